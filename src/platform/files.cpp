@@ -1,0 +1,79 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/errors.h"
+
+namespace qv::rt::files {
+
+QString combine(const QString& dir, const QString& name)
+{
+    if (dir.isEmpty())
+        return name;
+    return QDir(dir).filePath(name);
+}
+
+bool exists(const QString& dir, const QString& name) { return QFileInfo::exists(combine(dir, name)); }
+
+bool copy(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name)
+{
+    const QString from = combine(dir, name), to = combine(to_dir, to_name);
+    if (!QFileInfo(from).isFile())
+        return false;
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return true;
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool remove(const QString& dir, const QString& name) { return QFile::remove(combine(dir, name)); }
+
+QStringList list(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+qint64 size(const QString& dir, const QString& name) { return QFileInfo(combine(dir, name)).size(); }
+
+QByteArray read_bytes(const QString& dir, const QString& name)
+{
+    QFile f(combine(dir, name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw error(QStringLiteral("Cannot open %1: %2").arg(f.fileName(), f.errorString()));
+    return f.readAll();
+}
+
+QString read_string(const QString& dir, const QString& name)
+{
+    return QString::fromUtf8(read_bytes(dir, name));
+}
+
+QStringList read_lines(const QString& dir, const QString& name)
+{
+    QString text = read_string(dir, name);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the final line break does not start a line
+    return lines;
+}
+
+void write_bytes(const QString& dir, const QString& name, const QByteArray& data)
+{
+    QSaveFile f(combine(dir, name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw error(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+}
+
+void write_string(const QString& dir, const QString& name, const QString& text)
+{
+    write_bytes(dir, name, text.toUtf8());
+}
+
+}  // namespace qv::rt::files

@@ -1,0 +1,24 @@
+#pragma once
+// File helpers over (folder, name) pairs.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qv::rt::files {
+
+QString combine(const QString& dir, const QString& name);
+bool exists(const QString& dir, const QString& name);
+// Copies, replacing an existing target. Returns false on failure.
+bool copy(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name);
+bool remove(const QString& dir, const QString& name);
+QStringList list(const QString& dir);  // file and folder names, sorted
+qint64 size(const QString& dir, const QString& name);
+// Whole-file reads and writes as UTF-8; reads throw rt::error for a missing file.
+QStringList read_lines(const QString& dir, const QString& name);
+QString read_string(const QString& dir, const QString& name);
+QByteArray read_bytes(const QString& dir, const QString& name);
+// Writes through a temporary file and renames it into place. Throws rt::error on failure.
+void write_string(const QString& dir, const QString& name, const QString& text);
+void write_bytes(const QString& dir, const QString& name, const QByteArray& data);
+
+}  // namespace qv::rt::files

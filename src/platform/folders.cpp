@@ -1,0 +1,74 @@
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace qv::rt::folders {
+
+namespace {
+struct cache {
+    QString documents, temporary, assets;
+};
+cache& c()
+{
+    static cache s;
+    return s;
+}
+}  // namespace
+
+void reset() { c() = cache{}; }
+
+QString documents()
+{
+    auto& s = c();
+    if (s.documents.isEmpty()) {
+        QString dir = qEnvironmentVariable("QUORVEL_HOME");
+        if (dir.isEmpty())
+            dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (dir.isEmpty())
+            dir = QDir::homePath() + QStringLiteral("/.local/share/quorvel");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        s.documents = QDir(dir).absolutePath();
+    }
+    return s.documents;
+}
+
+QString temporary()
+{
+    auto& s = c();
+    if (s.temporary.isEmpty()) {
+        const QString dir = documents() + QStringLiteral("/tmp");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        s.temporary = dir;
+    }
+    return s.temporary;
+}
+
+QString assets()
+{
+    auto& s = c();
+    if (s.assets.isEmpty()) {
+        QStringList candidates;
+        candidates << qEnvironmentVariable("QUORVEL_ASSETS");
+        if (QCoreApplication::instance())
+            candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/assets")
+                       << QCoreApplication::applicationDirPath() + QStringLiteral("/../assets")
+                       << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quorvel/assets");
+#ifdef QV_BUILD_ASSETS_DIR
+        candidates << QStringLiteral(QV_BUILD_ASSETS_DIR);
+#endif
+        for (const auto& dir : candidates) {
+            if (!dir.isEmpty() && QDir(dir).exists()) {
+                s.assets = QDir(dir).canonicalPath();
+                break;
+            }
+        }
+    }
+    return s.assets;
+}
+
+}  // namespace qv::rt::folders

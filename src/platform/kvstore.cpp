@@ -1,0 +1,157 @@
+#include "platform/kvstore.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/values.h"
+
+namespace qv::rt {
+
+static QByteArray serialise(const QVariant& v)
+{
+    QByteArray out;
+    QDataStream ds(&out, QIODevice::WriteOnly);
+    ds.setVersion(QDataStream::Qt_6_4);
+    ds << v;
+    return out;
+}
+
+static QVariant deserialise(const QByteArray& data)
+{
+    QDataStream ds(data);
+    ds.setVersion(QDataStream::Qt_6_4);
+    QVariant v;
+    ds >> v;
+    return ds.status() == QDataStream::Ok ? v : QVariant();
+}
+
+kvstore::kvstore() { qRegisterMetaType<list>(); }
+kvstore::~kvstore() = default;
+
+void kvstore::delete_files(const QString& dir, const QString& name)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(files::combine(dir, name + QLatin1String(suffix)));
+}
+
+bool kvstore::try_open(const QString& file)
+{
+    try {
+        auto db = std::make_unique<SQLite::Database>(file.toStdString(),
+                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db->exec("PRAGMA journal_mode=WAL");
+        db->exec("PRAGMA synchronous=NORMAL");
+        SQLite::Statement check(*db, "PRAGMA quick_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+            throw error(QStringLiteral("integrity check failed"));
+        db->exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB)");
+        QHash<QString, QVariant> cache;
+        SQLite::Statement q(*db, "SELECT key, value FROM kv");
+        while (q.executeStep()) {
+            const auto col = q.getColumn(1);
+            const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
+            cache.insert(QString::fromStdString(q.getColumn(0).getString()), deserialise(blob));
+        }
+        db_ = std::move(db);
+        cache_ = std::move(cache);
+        return true;
+    } catch (const std::exception& e) {
+        log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
+            0xFFFF0000);
+        return false;
+    }
+}
+
+bool kvstore::open(const QString& dir, const QString& name)
+{
+    close();
+    moved_aside_.clear();
+    path_ = files::combine(dir, name);
+    if (try_open(path_))
+        return true;
+    // Keep the bad file for inspection and start with an empty store.
+    const QString aside = name + QStringLiteral(".corrupt-") +
+                          QString::number(QDateTime::currentMSecsSinceEpoch());
+    QFile::rename(path_, files::combine(dir, aside));
+    delete_files(dir, name);
+    moved_aside_ = aside;
+    log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
+    return try_open(path_);
+}
+
+void kvstore::close()
+{
+    db_.reset();
+    cache_.clear();
+}
+
+void kvstore::require() const
+{
+    if (!db_)
+        throw error(QStringLiteral("Key-value store is not open."));
+}
+
+void kvstore::put(const QString& key, const QVariant& value)
+{
+    require();
+    try {
+        SQLite::Statement q(*db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)");
+        q.bind(1, key.toStdString());
+        const QByteArray blob = serialise(value);
+        q.bind(2, blob.constData(), int(blob.size()));
+        q.exec();
+    } catch (const std::exception& e) {
+        throw error(QStringLiteral("Cannot store key %1: %2").arg(key, QString::fromUtf8(e.what())));
+    }
+    cache_.insert(key, value);
+}
+
+QVariant kvstore::get(const QString& key) const { return cache_.value(key); }
+
+QVariant kvstore::getdefault(const QString& key, const QVariant& def) const
+{
+    auto it = cache_.constFind(key);
+    if (it == cache_.constEnd() || is_null(*it))
+        return def;
+    return *it;
+}
+
+bool kvstore::get_bool(const QString& key, bool def) const { return read_bool(get(key), def); }
+
+bool kvstore::containskey(const QString& key) const { return cache_.contains(key); }
+
+void kvstore::remove(const QString& key)
+{
+    require();
+    if (!cache_.contains(key))
+        return;
+    try {
+        SQLite::Statement q(*db_, "DELETE FROM kv WHERE key = ?");
+        q.bind(1, key.toStdString());
+        q.exec();
+    } catch (const std::exception& e) {
+        throw error(QStringLiteral("Cannot remove key %1: %2").arg(key, QString::fromUtf8(e.what())));
+    }
+    cache_.remove(key);
+}
+
+QStringList kvstore::listkeys() const
+{
+    QStringList keys = cache_.keys();
+    keys.sort();
+    return keys;
+}
+
+void kvstore::remove_all()
+{
+    require();
+    db_->exec("DELETE FROM kv");
+    cache_.clear();
+}
+
+}  // namespace qv::rt

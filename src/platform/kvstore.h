@@ -1,0 +1,53 @@
+#pragma once
+// The key-value store: a SQLite file holding key -> QVariant (serialised with QDataStream),
+// so values come back with the type they were stored with. Every put is in the file when
+// the call returns. A corrupt or foreign file is moved aside and the store starts empty.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+namespace qv::rt {
+
+class kvstore {
+public:
+    kvstore();
+    ~kvstore();
+    kvstore(const kvstore&) = delete;
+    kvstore& operator=(const kvstore&) = delete;
+
+    // Opens (creating when missing). Returns false only when even a fresh file cannot be made.
+    bool open(const QString& dir, const QString& name);
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+    QString path() const { return path_; }
+    // Name of the file a corrupt store was moved to at the last open (empty when none).
+    QString moved_aside() const { return moved_aside_; }
+
+    void put(const QString& key, const QVariant& value);  // throws rt::error on failure
+    QVariant get(const QString& key) const;               // null when absent
+    QVariant getdefault(const QString& key, const QVariant& def) const;
+    bool get_bool(const QString& key, bool def) const;    // 1/0, "true"/"false", booleans
+    bool containskey(const QString& key) const;
+    void remove(const QString& key);
+    QStringList listkeys() const;
+    void remove_all();
+
+    // Deletes a store's file and its journal files (the temporary store at start).
+    static void delete_files(const QString& dir, const QString& name);
+
+private:
+    bool try_open(const QString& file);
+    void require() const;
+    std::unique_ptr<SQLite::Database> db_;
+    QHash<QString, QVariant> cache_;
+    QString path_;
+    QString moved_aside_;
+};
+
+}  // namespace qv::rt

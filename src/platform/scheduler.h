@@ -1,0 +1,136 @@
+#pragma once
+// All timing goes through the scheduler: wall and monotonic clocks, one-shot work,
+// posted work (first in, first out) and timers. Production runs on Qt timers; tests
+// install the virtual backend and advance time by hand.
+#include <QObject>
+#include <QPointer>
+#include <coroutine>
+#include <functional>
+#include <map>
+#include <memory>
+#include <deque>
+#include <unordered_map>
+
+namespace qv::rt {
+
+class scheduler {
+public:
+    using task_id = quint64;
+    virtual ~scheduler() = default;
+
+    virtual qint64 now_ticks() const = 0;      // wall time, ms since 1970
+    virtual qint64 monotonic_ms() const = 0;   // never goes back; for measuring
+    virtual qint64 monotonic_ns() const = 0;
+    // Runs fn once after delay_ms; returns an id for cancel().
+    virtual task_id schedule(qint64 delay_ms, std::function<void()> fn) = 0;
+    virtual void cancel(task_id id) = 0;
+    // Runs fn after the current event, in the order of posting.
+    virtual void post(std::function<void()> fn) = 0;
+    // Animations run in zero time when this is true (virtual time).
+    virtual bool instant_animations() const { return false; }
+
+    static scheduler& get();
+    // Replaces the process scheduler (tests install a virtual one). Returns the previous one.
+    static std::unique_ptr<scheduler> install(std::unique_ptr<scheduler> s);
+};
+
+// Production backend.
+class qt_scheduler final : public scheduler {
+public:
+    qt_scheduler();
+    ~qt_scheduler() override;
+    qint64 now_ticks() const override;
+    qint64 monotonic_ms() const override;
+    qint64 monotonic_ns() const override;
+    task_id schedule(qint64 delay_ms, std::function<void()> fn) override;
+    void cancel(task_id id) override;
+    void post(std::function<void()> fn) override;
+
+private:
+    void drain();
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
+
+// Virtual time for tests: nothing runs until the test advances time or runs pending work.
+class virtual_scheduler final : public scheduler {
+public:
+    explicit virtual_scheduler(qint64 start_ticks = 1'767'261'600'000);  // 2026-01-01 10:00 UTC
+    qint64 now_ticks() const override { return wall_base_ + now_; }
+    qint64 monotonic_ms() const override { return now_; }
+    qint64 monotonic_ns() const override { return now_ * 1'000'000; }
+    task_id schedule(qint64 delay_ms, std::function<void()> fn) override;
+    void cancel(task_id id) override;
+    void post(std::function<void()> fn) override;
+    bool instant_animations() const override { return true; }
+
+    // Runs posted work, then every task due within ms in order of due time, moving the
+    // clock to each task's time; ends with the clock ms later and posted work drained.
+    void advance(qint64 ms);
+    // Runs posted work (and work it posts) without moving the clock.
+    void run_pending();
+    void set_wall_ticks(qint64 ticks) { wall_base_ = ticks - now_; }
+    size_t pending_tasks() const { return due_.size(); }
+
+private:
+    qint64 wall_base_;
+    qint64 now_ = 0;
+    task_id next_id_ = 1;
+    std::map<std::pair<qint64, task_id>, std::function<void()>> due_;
+    std::unordered_map<task_id, qint64> when_;
+    std::deque<std::function<void()>> posted_;
+};
+
+// The clocks, read through the scheduler.
+struct clock {
+    static qint64 now() { return scheduler::get().now_ticks(); }
+    static qint64 monotonic_ms() { return scheduler::get().monotonic_ms(); }
+    static qint64 monotonic_ns() { return scheduler::get().monotonic_ns(); }
+};
+
+inline void post(std::function<void()> fn) { scheduler::get().post(std::move(fn)); }
+
+// A one-shot or repeating timer with an enabled flag; ticks call the tick handler.
+class timer {
+public:
+    timer() = default;
+    explicit timer(qint64 interval_ms, std::function<void()> on_tick = {}, bool repeating = true);
+    ~timer();
+    timer(const timer&) = delete;
+    timer& operator=(const timer&) = delete;
+
+    void set_interval(qint64 ms);
+    qint64 interval() const { return interval_; }
+    void set_enabled(bool on);
+    bool enabled() const { return enabled_; }
+    void set_repeating(bool r) { repeating_ = r; }
+    void on_tick(std::function<void()> fn) { tick_ = std::move(fn); }
+
+private:
+    void arm();
+    void fire();
+    qint64 interval_ = 1000;
+    bool enabled_ = false;
+    bool repeating_ = true;
+    scheduler::task_id pending_ = 0;
+    std::function<void()> tick_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// co_await rt::sleep(ms): resumes after ms on the scheduler; sleep(0) yields once and
+// coroutines resume in the order in which they yielded.
+struct sleep_awaiter {
+    qint64 ms;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        if (ms <= 0)
+            scheduler::get().post([h] { h.resume(); });
+        else
+            scheduler::get().schedule(ms, [h] { h.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+inline sleep_awaiter sleep(qint64 ms) { return {ms}; }
+
+}  // namespace qv::rt

@@ -1,0 +1,356 @@
+#include "platform/values.h"
+
+#include <QDataStream>
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+namespace qv::rt {
+
+bool is_number(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool is_integral(const QVariant& v)
+{
+    const int t = v.typeId();
+    return is_number(v) && t != QMetaType::Double && t != QMetaType::Float;
+}
+
+bool values_equal(const QVariant& a, const QVariant& b)
+{
+    const bool an = is_null(a), bn = is_null(b);
+    if (an || bn)
+        return an && bn;
+    if (is_number(a) || is_number(b)) {
+        if (!is_number(a) || !is_number(b))
+            return false;
+        if (is_integral(a) && is_integral(b))
+            return a.toLongLong() == b.toLongLong();
+        return a.toDouble() == b.toDouble();
+    }
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString)
+        return ta == tb && a.toString() == b.toString();
+    if (ta == QMetaType::Bool || tb == QMetaType::Bool)
+        return ta == tb && a.toBool() == b.toBool();
+    if (a.canConvert<list>() && ta == qMetaTypeId<list>() && tb == qMetaTypeId<list>()) {
+        const auto la = a.value<list>(), lb = b.value<list>();
+        if (la.same_as(lb))
+            return true;
+        if (la.size() != lb.size())
+            return false;
+        for (int i = 0; i < la.size(); ++i)
+            if (!values_equal(la.get(i), lb.get(i)))
+                return false;
+        return la.is_initialized() == lb.is_initialized();
+    }
+    if (ta == QMetaType::QVariantList && tb == QMetaType::QVariantList) {
+        const auto la = a.toList(), lb = b.toList();
+        if (la.size() != lb.size())
+            return false;
+        for (qsizetype i = 0; i < la.size(); ++i)
+            if (!values_equal(la[i], lb[i]))
+                return false;
+        return true;
+    }
+    if (ta != tb)
+        return false;
+    return a == b;
+}
+
+QString number_text(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NaN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+QString number_text(float f)
+{
+    if (std::isnan(f) || std::isinf(f))
+        return number_text(double(f));
+    if (f == std::trunc(f) && std::fabs(f) < 1e15f)
+        return QString::number(qint64(f));
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+QString to_text(const QVariant& v)
+{
+    if (is_null(v))
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Double:
+        return number_text(v.toDouble());
+    case QMetaType::Float:
+        return number_text(v.toFloat());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        break;
+    }
+    if (is_integral(v))
+        return v.typeId() == QMetaType::ULongLong ? QString::number(v.toULongLong())
+                                                  : QString::number(v.toLongLong());
+    if (v.typeId() == qMetaTypeId<list>())
+        return v.value<list>().to_text();
+    if (v.typeId() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const auto& item : v.toList())
+            parts << to_text(item);
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        QStringList parts;
+        const auto m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it)
+            parts << it.key() + QLatin1Char('=') + to_text(it.value());
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    return v.toString();
+}
+
+// The decimal number at the start of a text; `ok` false when there is none.
+static double leading_number(const QString& s, bool* found)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const auto m = re.match(s);
+    *found = m.hasMatch();
+    return *found ? m.captured(1).toDouble() : 0.0;
+}
+
+double read_double(const QVariant& v)
+{
+    if (is_number(v))
+        return v.toDouble();
+    if (is_null(v) || v.typeId() != QMetaType::QString)
+        throw number_format_error(QStringLiteral("Not a number: ") + to_text(v));
+    const QString s = v.toString();
+    bool found = false;
+    const double d = leading_number(s, &found);
+    if (d == 0.0) {
+        const QString t = s.trimmed();
+        if (!(t.startsWith(QLatin1Char('0')) || t.startsWith(QLatin1Char('.'))) || !found)
+            throw number_format_error(QStringLiteral("Not a number: \"%1\"").arg(s));
+    }
+    return d;
+}
+
+float read_float(const QVariant& v) { return float(read_double(v)); }
+
+int read_int(const QVariant& v)
+{
+    if (is_integral(v))
+        return int(v.toLongLong());
+    return int(std::trunc(read_double(v)));
+}
+
+qint64 read_long(const QVariant& v)
+{
+    if (is_integral(v))
+        return v.toLongLong();
+    return qint64(std::trunc(read_double(v)));
+}
+
+bool is_numeric_text(const QString& s)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?\\s*$"));
+    return re.match(s).hasMatch();
+}
+
+bool is_numeric(const QVariant& v)
+{
+    if (is_number(v))
+        return true;
+    return v.typeId() == QMetaType::QString && is_numeric_text(v.toString());
+}
+
+bool read_bool(const QVariant& v, bool fallback)
+{
+    if (is_null(v))
+        return fallback;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (is_number(v))
+        return v.toDouble() != 0.0;
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("1"))
+        return true;
+    if (s == QLatin1String("false") || s == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+// ---- list ----
+
+list list::make(QVariantList items)
+{
+    list l;
+    l.d_ = std::make_shared<QVariantList>(std::move(items));
+    return l;
+}
+
+void list::initialize() { d_ = std::make_shared<QVariantList>(); }
+
+void list::require() const
+{
+    if (!d_)
+        throw uninitialized_error(QStringLiteral("List was not initialized."));
+}
+
+void list::check_index(int index, int limit) const
+{
+    require();
+    if (index < 0 || index >= limit)
+        throw out_of_range_error(QStringLiteral("Index %1 out of range (size %2).").arg(index).arg(size()));
+}
+
+void list::add(const QVariant& v) { require(); d_->append(v); }
+
+void list::add_all(const list& other)
+{
+    require();
+    const QVariantList items = other.items();  // safe when other is this list
+    d_->append(items);
+}
+
+void list::insert_at(int index, const QVariant& v)
+{
+    check_index(index, size() + 1);
+    d_->insert(index, v);
+}
+
+const QVariant& list::get(int index) const
+{
+    check_index(index, size());
+    return d_->at(index);
+}
+
+void list::set(int index, const QVariant& v)
+{
+    check_index(index, size());
+    (*d_)[index] = v;
+}
+
+void list::remove_at(int index)
+{
+    check_index(index, size());
+    d_->removeAt(index);
+}
+
+void list::clear() { require(); d_->clear(); }
+
+int list::index_of(const QVariant& v) const
+{
+    if (!d_)
+        return -1;
+    for (int i = 0; i < d_->size(); ++i)
+        if (values_equal(d_->at(i), v))
+            return i;
+    return -1;
+}
+
+list list::copy() const
+{
+    return d_ ? make(*d_) : list();
+}
+
+QVariantList& list::raw()
+{
+    require();
+    return *d_;
+}
+
+QString list::to_text() const
+{
+    if (!d_)
+        return QStringLiteral("(uninitialized list)");
+    QStringList parts;
+    for (const auto& item : *d_)
+        parts << rt::to_text(item);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+size_t qHash(const vkey& k, size_t seed)
+{
+    const QVariant& v = k.v;
+    if (is_null(v))
+        return ::qHash(0x9e37, seed);
+    if (is_number(v)) {
+        const double d = v.toDouble();
+        if (is_integral(v) || (d == std::trunc(d) && std::fabs(d) < 9e18))
+            return ::qHash(is_integral(v) ? v.toLongLong() : qint64(d), seed);
+        return ::qHash(d, seed);
+    }
+    if (v.typeId() == QMetaType::QString)
+        return ::qHash(v.toString(), seed) ^ 0x51;
+    if (v.typeId() == QMetaType::Bool)
+        return ::qHash(int(v.toBool()) + 7, seed);
+    return ::qHash(v.typeId(), seed);
+}
+
+static QStringList drop_trailing_empty(QStringList parts)
+{
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+QStringList split_literal(const QString& text, const QString& separator)
+{
+    if (separator.isEmpty() || !text.contains(separator))
+        return {text};
+    return drop_trailing_empty(text.split(separator, Qt::KeepEmptyParts));
+}
+
+QStringList split_regex(const QString& text, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    if (pattern.isEmpty() || !re.isValid() || !re.match(text).hasMatch())
+        return {text};
+    return drop_trailing_empty(text.split(re, Qt::KeepEmptyParts));
+}
+
+}  // namespace qv::rt
+
+QDataStream& operator<<(QDataStream& out, const qv::rt::list& l)
+{
+    out << l.is_initialized();
+    if (l.is_initialized())
+        out << l.items();
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, qv::rt::list& l)
+{
+    bool init = false;
+    in >> init;
+    if (init) {
+        QVariantList items;
+        in >> items;
+        l = qv::rt::list::make(items);
+    } else {
+        l = qv::rt::list();
+    }
+    return in;
+}

@@ -1,0 +1,40 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/fixtures.h"
+
+using namespace qv;
+
+class Files : public test::temp_home {};
+
+TEST_F(Files, FoldersFollowTheEnvironment)
+{
+    EXPECT_EQ(rt::folders::documents(), QDir(home()).absolutePath());
+    const QString tmp = rt::folders::temporary();
+    EXPECT_TRUE(tmp.startsWith(rt::folders::documents()));
+    EXPECT_EQ(QFileInfo(tmp).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    qputenv("QUORVEL_ASSETS", home().toUtf8());
+    rt::folders::reset();
+    EXPECT_EQ(rt::folders::assets(), QDir(home()).canonicalPath());
+    qunsetenv("QUORVEL_ASSETS");
+}
+
+TEST_F(Files, CopyReplacesReadLinesIsUtf8)
+{
+    const QString d = rt::folders::documents();
+    rt::files::write_string(d, QStringLiteral("a.txt"), QStringLiteral("\xFEFFzwölf\r\nÿes\n\nend\n"));
+    rt::files::write_string(d, QStringLiteral("b.txt"), QStringLiteral("old"));
+    ASSERT_TRUE(rt::files::copy(d, QStringLiteral("a.txt"), d, QStringLiteral("b.txt")));
+    EXPECT_EQ(rt::files::read_lines(d, QStringLiteral("b.txt")),
+              (QStringList{QStringLiteral("zwölf"), QStringLiteral("ÿes"), QString(), QStringLiteral("end")}));
+    EXPECT_FALSE(rt::files::copy(d, QStringLiteral("missing"), d, QStringLiteral("c.txt")));
+    EXPECT_TRUE(rt::files::remove(d, QStringLiteral("a.txt")));
+    EXPECT_FALSE(rt::files::exists(d, QStringLiteral("a.txt")));
+    EXPECT_TRUE(rt::files::list(d).contains(QStringLiteral("b.txt")));
+    EXPECT_THROW(rt::files::read_lines(d, QStringLiteral("missing")), rt::error);
+}

@@ -1,0 +1,101 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/kvstore.h"
+#include "platform/values.h"
+#include "support/fixtures.h"
+
+using namespace qv;
+
+class KvStore : public test::temp_home {};
+
+TEST_F(KvStore, ValuesKeepTheirTypeAcrossReopen)
+{
+    const QString d = rt::folders::documents();
+    {
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+        s.put(QStringLiteral("one"), 1);
+        s.put(QStringLiteral("text"), QStringLiteral("1"));
+        s.put(QStringLiteral("dbl"), 2.5);
+        s.put(QStringLiteral("flag"), true);
+        s.put(QStringLiteral("zero"), 0);
+        s.put(QStringLiteral("list"), QVariant::fromValue(rt::list::of({1, QStringLiteral("a")})));
+        s.put(QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), 3}});
+    }
+    rt::kvstore s;
+    ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+    EXPECT_EQ(s.get(QStringLiteral("one")).typeId(), QMetaType::Int);
+    EXPECT_EQ(s.get(QStringLiteral("text")).typeId(), QMetaType::QString);
+    EXPECT_DOUBLE_EQ(s.get(QStringLiteral("dbl")).toDouble(), 2.5);
+    EXPECT_EQ(s.getdefault(QStringLiteral("zero"), 1).toInt(), 0);
+    EXPECT_EQ(s.getdefault(QStringLiteral("lang"), -1).toInt(), -1);
+    EXPECT_TRUE(rt::is_null(s.get(QStringLiteral("absent"))));
+    EXPECT_EQ(rt::to_text(s.get(QStringLiteral("list"))), "[1, a]");
+    EXPECT_EQ(s.get(QStringLiteral("map")).toMap().value(QStringLiteral("k")).toInt(), 3);
+    EXPECT_EQ(s.listkeys().size(), 7);
+    s.remove(QStringLiteral("one"));
+    s.remove(QStringLiteral("absent"));
+    EXPECT_FALSE(s.containskey(QStringLiteral("one")));
+}
+
+TEST_F(KvStore, BooleansReadFromNumbersAndWords)
+{
+    rt::kvstore s;
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("k.txt")));
+    s.put(QStringLiteral("n1"), 1);
+    s.put(QStringLiteral("n0"), 0);
+    s.put(QStringLiteral("t"), QStringLiteral("true"));
+    s.put(QStringLiteral("b"), false);
+    EXPECT_TRUE(s.get_bool(QStringLiteral("n1"), false));
+    EXPECT_FALSE(s.get_bool(QStringLiteral("n0"), true));
+    EXPECT_TRUE(s.get_bool(QStringLiteral("t"), false));
+    EXPECT_FALSE(s.get_bool(QStringLiteral("b"), true));
+    EXPECT_TRUE(s.get_bool(QStringLiteral("absent"), true));
+}
+
+TEST_F(KvStore, CorruptOrForeignFileIsMovedAsideAndStoreStartsEmpty)
+{
+    const QString d = rt::folders::documents();
+    for (const QByteArray& junk : {QByteArray("this is not a database at all, just text\n"),
+                                   QByteArray("SQLite format 3\0garbage-garbage-garbage", 40)}) {
+        rt::files::write_bytes(d, QStringLiteral("bad.txt"), junk.repeated(200));
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(d, QStringLiteral("bad.txt")));
+        EXPECT_FALSE(s.moved_aside().isEmpty());
+        EXPECT_TRUE(rt::files::exists(d, s.moved_aside()));
+        EXPECT_TRUE(s.listkeys().isEmpty());
+        s.put(QStringLiteral("k"), 1);
+        EXPECT_EQ(s.get(QStringLiteral("k")).toInt(), 1);
+        s.close();
+        rt::kvstore::delete_files(d, QStringLiteral("bad.txt"));
+    }
+}
+
+TEST_F(KvStore, TemporaryStoreIsEmptyAfterRestart)
+{
+    const QString d = rt::folders::documents();
+    {
+        rt::kvstore persistent, temp;
+        persistent.open(d, QStringLiteral("qvsettings.txt"));
+        temp.open(d, QStringLiteral("qvsettingstemp.txt"));
+        persistent.put(QStringLiteral("DarkMode"), true);
+        temp.put(QStringLiteral("returning"), 1);
+    }
+    // A restart deletes the temporary file before opening it.
+    rt::kvstore::delete_files(d, QStringLiteral("qvsettingstemp.txt"));
+    rt::kvstore persistent, temp;
+    persistent.open(d, QStringLiteral("qvsettings.txt"));
+    temp.open(d, QStringLiteral("qvsettingstemp.txt"));
+    EXPECT_TRUE(temp.listkeys().isEmpty());
+    EXPECT_TRUE(persistent.get(QStringLiteral("DarkMode")).toBool());
+}
+
+TEST_F(KvStore, UsingAClosedStoreThrows)
+{
+    rt::kvstore s;
+    EXPECT_THROW(s.put(QStringLiteral("k"), 1), rt::error);
+    EXPECT_TRUE(rt::is_null(s.get(QStringLiteral("k"))));
+}

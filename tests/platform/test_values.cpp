@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "platform/values.h"
+
+using namespace qv::rt;
+
+TEST(Values, EqualityFollowsValueRules)
+{
+    struct row { QVariant a, b; bool eq; };
+    const row rows[] = {
+        {1, 1.0, true},
+        {1, 1.5, false},
+        {5, QStringLiteral("5"), false},
+        {QStringLiteral("a"), QStringLiteral("a"), true},
+        {QStringLiteral("a"), QStringLiteral("A"), false},
+        {QVariant(), QVariant(), true},
+        {QVariant(), 0, false},
+        {QVariant(), QStringLiteral(""), false},
+        {QVariant::fromValue(nullptr), QVariant(), true},
+        {qint64(7), 7.0f, true},
+        {true, true, true},
+        {true, 1, false},
+        {QVariant::fromValue(list::of({1, "x"})), QVariant::fromValue(list::of({1.0, "x"})), true},
+        {QVariant::fromValue(list::of({1})), QVariant::fromValue(list::of({1, 2})), false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(values_equal(r.a, r.b), r.eq) << to_text(r.a).toStdString() << " vs " << to_text(r.b).toStdString();
+}
+
+TEST(Values, HashAgreesWithEquality)
+{
+    hashmap m;
+    m.insert(1, QStringLiteral("int"));
+    EXPECT_EQ(m.value(1.0).toString(), "int");
+    EXPECT_FALSE(m.contains(QStringLiteral("1")));
+    m.insert(QStringLiteral("1"), QStringLiteral("text"));
+    EXPECT_EQ(m.size(), 2);
+    m.insert(QVariant(), 0);
+    EXPECT_TRUE(m.contains(QVariant()));
+}
+
+TEST(Values, TextFormIsShortest)
+{
+    EXPECT_EQ(to_text(2.0), "2");
+    EXPECT_EQ(to_text(0.1), "0.1");
+    EXPECT_EQ(to_text(-3.25), "-3.25");
+    EXPECT_EQ(to_text(1.0f / 3.0f), "0.33333334");
+    EXPECT_EQ(to_text(0.1f), "0.1");
+    EXPECT_EQ(to_text(QVariant()), "null");
+    EXPECT_EQ(to_text(true), "true");
+    EXPECT_EQ(to_text(qint64(12345678901)), "12345678901");
+    EXPECT_EQ(to_text(QVariant::fromValue(list::of({1, "a", 2.5}))), "[1, a, 2.5]");
+}
+
+TEST(Values, LenientNumberReading)
+{
+    EXPECT_DOUBLE_EQ(read_double(QStringLiteral("  12.5abc")), 12.5);
+    EXPECT_DOUBLE_EQ(read_double(QStringLiteral("0")), 0.0);
+    EXPECT_DOUBLE_EQ(read_double(QStringLiteral(".0")), 0.0);
+    EXPECT_DOUBLE_EQ(read_double(QStringLiteral("-4")), -4.0);
+    EXPECT_DOUBLE_EQ(read_double(QStringLiteral("1e3")), 1000.0);
+    EXPECT_EQ(read_int(QStringLiteral("-7.9")), -7);
+    EXPECT_EQ(read_int(7.9), 7);
+    EXPECT_FLOAT_EQ(read_float(QStringLiteral("0.1")), 0.1f);
+    for (const char* bad : {"", "abc", "  x1", "-0"})
+        EXPECT_THROW(read_double(QString::fromLatin1(bad)), number_format_error) << bad;
+    EXPECT_THROW(read_double(QVariant()), number_format_error);
+    EXPECT_TRUE(is_numeric_text(QStringLiteral(" 3.5 ")));
+    EXPECT_FALSE(is_numeric_text(QStringLiteral("3.5x")));
+}
+
+TEST(Values, ReadBoolAcceptsNumbersAndWords)
+{
+    EXPECT_TRUE(read_bool(1));
+    EXPECT_FALSE(read_bool(0));
+    EXPECT_TRUE(read_bool(QStringLiteral("true")));
+    EXPECT_FALSE(read_bool(QStringLiteral("False")));
+    EXPECT_TRUE(read_bool(QStringLiteral("1")));
+    EXPECT_TRUE(read_bool(QVariant(), true));
+    EXPECT_TRUE(read_bool(QStringLiteral("maybe"), true));
+}
+
+TEST(Values, ListHasThreeStates)
+{
+    list uninit;
+    EXPECT_FALSE(uninit.is_initialized());
+    EXPECT_EQ(uninit.size(), 0);
+    EXPECT_THROW(uninit.add(1), uninitialized_error);
+
+    list empty = list::make();
+    EXPECT_TRUE(empty.is_initialized());
+    EXPECT_TRUE(empty.empty());
+    EXPECT_FALSE(values_equal(QVariant::fromValue(uninit), QVariant::fromValue(empty)));
+
+    list shared = empty;  // reference semantics
+    shared.add(QStringLiteral("x"));
+    EXPECT_EQ(empty.size(), 1);
+    list copy = empty.copy();
+    copy.add(2);
+    EXPECT_EQ(empty.size(), 1);
+    EXPECT_THROW(empty.get(1), out_of_range_error);
+    EXPECT_EQ(copy.index_of(2.0), 1);
+    EXPECT_EQ(copy.index_of(QStringLiteral("2")), -1);
+    copy.add_all(copy);
+    EXPECT_EQ(copy.size(), 4);
+}
+
+TEST(Values, SplitKeepsInnerEmptyPiecesAndDropsTrailingOnes)
+{
+    struct row { const char* text; const char* sep; QStringList out; };
+    const row rows[] = {
+        {"a,b,c", ",", {"a", "b", "c"}},
+        {",a,,b,,", ",", {"", "a", "", "b"}},
+        {"abc", ",", {"abc"}},
+        {"", ",", {""}},
+        {",,,", ",", {}},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(split_literal(QString::fromLatin1(r.text), QString::fromLatin1(r.sep)), r.out) << r.text;
+    EXPECT_EQ(split_regex(QStringLiteral("a1b22c333"), QStringLiteral("\\d+")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(split_regex(QStringLiteral("a b"), QStringLiteral(",")), (QStringList{"a b"}));
+}
