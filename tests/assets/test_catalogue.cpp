@@ -205,7 +205,7 @@ TEST_F(catalogue, texts_the_start_up_menu_data_and_helpers_need_exist_in_every_l
         "Skip", "Welcome", "Guest", "Default user", "Loading", "Best Score:", "Not yet played", "Today", "Best",
         "Most Recent Score:", "Percentile:", "Tap this area for score history.",
         "Games are chosen to maximize your progress and enjoyment.", "Training Center", "Play", "Next Game",
-        "Classification:", "Games", "Percentile", "Reminder for brain training."};
+        "Classification:", "Games", "Percentile", "Reminder for brain training.", "Error connecting to server."};
     for (const char* text : english) {
         SQLite::Statement q(*db_, "SELECT * FROM translationdata WHERE LANG1 = ?");
         q.bind(1, text);
