@@ -57,6 +57,11 @@ struct broken_source {
     const char* expected;  // part of the error message
 };
 
+void PrintTo(const broken_source& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 QString replace_first(QString text, const QString& from, const QString& to)
 {
     const qsizetype at = text.indexOf(from);

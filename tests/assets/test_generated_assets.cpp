@@ -39,6 +39,11 @@ const picture pictures[] = {
     {"1px.png", 1, 1},
 };
 
+void PrintTo(const picture& p, std::ostream* os)
+{
+    *os << p.file;
+}
+
 class generated_picture : public ::testing::TestWithParam<picture> {};
 
 TEST_P(generated_picture, exists_with_its_size)
