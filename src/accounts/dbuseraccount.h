@@ -1,0 +1,33 @@
+#pragma once
+// The server account object. A stand-in: only what the data object calls. The accounts
+// issue replaces it with the real account object (sign-in, registration, server requests).
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+// The signed-in server account.
+struct userrecord {
+    bool IsInitialized = false;
+    QString UserName;
+    QString UserEmail;
+    QString LocalUniqueId;
+    QString AccountId;
+    int YOB = 0;  // -1 skipped, 0 not given
+    void Initialize() { *this = userrecord{true, {}, {}, {}, {}, 0}; }
+};
+
+class dbuseraccount {
+public:
+    userrecord currentuser;
+
+    // Sends the year of birth, the age range and the nickname to the server; completes
+    // with true when the server accepted them.
+    QCoro::Task<bool> remote_update_yob(int yob, QString age, QString nick);
+
+    // The server request of the stand-in (tests answer it); without one the request fails.
+    std::function<QCoro::Task<bool>(int yob, QString age, QString nick)> yob_request;
+};
+
+}  // namespace qv

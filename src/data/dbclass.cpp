@@ -1,0 +1,330 @@
+// The data object: fields, set-up of both databases, schema upgrade and query helpers.
+#include "data/dbclass.h"
+
+#include <QRegularExpression>
+
+#include "app/globalvars.h"
+#include "app/starter.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/modules.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+
+const QString gamedb_file = QStringLiteral("gamedb.db");
+const QString norms_file = QStringLiteral("norms.db");
+
+const QString gamers_create = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS GAMERS (NAME TEXT, UNIQUEID INT, EDUC TEXT, AGE TEXT, TIMESPLAYED INT, SCORE1 INT, "
+    "SCORE2 INT, langno INT, YOB INT)");
+const QString scores_create = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS SCORES (GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, ACCURACY TEXT, "
+    "GAMENAME TEXT, OS TEXT, REACTIONTIME TEXT, TOTALANSWERED TEXT, TOTALRIGHT TEXT, UNIQUEID TEXT, NAME TEXT, "
+    "GAMEDATE DATETIME, YOB INT, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT)");
+const QString view_create = QStringLiteral(
+    "CREATE VIEW IF NOT EXISTS SCORES_PLAYCOUNT_VIEW AS select *, (select count(*) from scores b where "
+    "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
+    "a.gamedate>b.gamedate)+1 play_sequence from scores a order by play_sequence");
+
+bool plain_identifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+void require_identifiers(std::initializer_list<QString> names)
+{
+    for (const QString& n : names)
+        if (!plain_identifier(n))
+            throw rt::sql_error(QStringLiteral("not a plain SQL name: ") + n);
+}
+
+}  // namespace
+
+QRgb dbclass_colour(const QString& hex)
+{
+    return misc::get().getcolor(hex.startsWith(QLatin1Char('#')) ? hex : QLatin1Char('#') + hex);
+}
+
+dbclass::dbclass()
+{
+    initialize();
+    initialized_ = false;
+}
+
+void dbclass::initialize()
+{
+    sql1.close();
+    sqlnorms.close();
+    gameno = 0;
+    instrpath.clear();
+    for (QString* s : {&murbestscore, &mnotytplayed, &mtoday, &mpercentile, &mbest, &mtapforscorehistory,
+                       &mmostrecentscore, &mtc, &mtcintro, &mplay, &mskip, &mnextgame, &mclassification, &mgames,
+                       &mpercentile2})
+        s->clear();
+    langnoprev = 1;
+    langno = 1;
+    player1.clear();
+    player2.clear();
+    playername.clear();
+    uniqueid.clear();
+    age.clear();
+    age2.clear();
+    yob = 0;
+    agelist = rt::list::make();
+    agelist2 = rt::list::make();
+    langlist = rt::list::make();
+    timesplayed = 0;
+    for (QString* s : {&lastgame, &lastgamescore, &lastgamescore2, &lastgamelevel, &lastgamever, &lastgameaccuracy,
+                       &lastgamecorrect, &lastgameincorrect, &lastgamert})
+        s->clear();
+    lastssscore = 0;
+    dbready = false;
+    scoresloaded = false;
+    bestscores = orderedmap::make();
+    lastscores = orderedmap::make();
+    percentiles = orderedmap::make();
+    areasandgameslistmxp = orderedmap::make();
+    areas = rt::list::make();
+    lastscoresandareas = rt::list::make();
+    lastplayedfortclist.clear();
+    gameslist2.clear();
+    fullgameslist.clear();
+    crosswalkmap = orderedmap::make();
+    gamenametotopscorestrmap = orderedmap::make();
+    fieldcrosswalkmap_remotetolocal = orderedmap::make();
+    fieldcrosswalkmap_localtoremote = orderedmap::make();
+    currentgame.clear();
+    langdatastringsmap.reset();
+    langdatavalmap.reset();
+    initialized_ = true;
+}
+
+void dbclass::local_db_init()
+{
+    dbready = false;
+    const QString docs = rt::folders::documents();
+    if (!rt::files::exists(docs, norms_file) &&
+        !rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
+        throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
+    sqlnorms.initialize(docs, norms_file, true);
+
+    int version = 0;
+    try {
+        const QString text =
+            rt::to_text(isnull2(sqlnorms.exec_query_single_result(QStringLiteral("select dbversion from general")),
+                                QStringLiteral("0")))
+                .trimmed();
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (ok)
+            version = n;
+        else if (const double d = text.toDouble(&ok); ok)
+            version = int(d);
+    } catch (const rt::error&) {
+        version = 0;
+    }
+    if (version < globalvars::get().dbversion) {
+        rt::log(2220, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
+                          .arg(version)
+                          .arg(globalvars::get().dbversion));
+        sqlnorms.close();
+        if (!rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
+            throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
+        sqlnorms.initialize(docs, norms_file, true);
+    }
+
+    scoresloaded = false;
+    rt::kvstore& kvs = starter::get().globalkvs;
+    const QVariant fresh = kvs.getdefault(QStringLiteral("freshinstall"), QString());
+    if (fresh.typeId() == QMetaType::QString && fresh.toString().isEmpty())
+        kvs.put(QStringLiteral("freshinstall"), rt::files::exists(docs, gamedb_file) ? 0 : 1);
+
+    copyandinitdb();
+    sql1.exec(gamers_create);
+    for (const char* c : {"langno", "YOB", "EDUC", "AGE"})
+        check_add_field(QString::fromLatin1(c), QStringLiteral("INT"), QStringLiteral("GAMERS"));
+    check_create_scores_table();
+    for (const char* c : {"ACCURACY", "GAMENAME", "OS", "REACTIONTIME", "TOTALANSWERED", "TOTALRIGHT"})
+        check_add_field(QString::fromLatin1(c), QStringLiteral("TEXT"), QStringLiteral("SCORES"));
+    check_add_field(QStringLiteral("YOB"), QStringLiteral("INT"), QStringLiteral("SCORES"));
+    sql1.exec(view_create);
+
+    agelist = rt::list::make();
+    for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30",
+                          "31-40", "41-50", "51-60", "61-70", "71+"})
+        agelist.add(QString::fromLatin1(a));
+    agelist2 = rt::list::make();
+    for (const char* a : {"5-9", "10-15", "16-20", "21-30", "31-40", "41-50", "51-60", "61-70"})
+        agelist2.add(QString::fromLatin1(a));
+    agelist.set(0, translate(QStringLiteral("Skip")));
+
+    checkupdateblanknicknames();
+    dbready = true;
+}
+
+void dbclass::copyandinitdb() { sql1.initialize(rt::folders::documents(), gamedb_file, true); }
+
+void dbclass::check_create_scores_table() { sql1.exec(scores_create); }
+
+void dbclass::check_add_field(const QString& column, const QString& type, const QString& table)
+{
+    require_identifiers({column, type, table});
+    try {
+        sql1.exec_query_single_result(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                                      QStringLiteral(" LIMIT 1"));
+        return;
+    } catch (const rt::error&) {
+    }
+    sql1.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') +
+              type);
+}
+
+bool dbclass::check_table(const QString& table)
+{
+    try {
+        const QVariant n = sql1.exec_query_single_result(
+            QStringLiteral("SELECT count(name) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+            {table});
+        return rt::to_text(n).toInt() > 0;
+    } catch (const rt::error& e) {
+        rt::log(2221, QStringLiteral("check_table: ") + e.message());
+        return false;
+    }
+}
+
+void dbclass::check_ready()
+{
+    if (!scoresloaded)
+        return;
+    dbready = true;
+    rt::call_sub(QStringLiteral("gameslist"), QStringLiteral("create_view"));
+}
+
+void dbclass::sync_init()
+{
+    copyandinitdb();
+    if (!sqlnorms.is_initialized())
+        sqlnorms.initialize(rt::folders::documents(), norms_file, true);
+}
+
+void dbclass::fixusername()
+{
+    const QString old = playername;
+    playername.remove(QLatin1Char('\''));
+    for (const char* table : {"GAMERS", "USERS", "SCORES"}) {
+        const QString t = QString::fromLatin1(table);
+        if (t == QLatin1String("USERS") && !check_table(t))
+            continue;  // the account object has not created it yet
+        sql1.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET NAME=? WHERE NAME=?"), {playername, old});
+    }
+}
+
+void dbclass::checkupdateblanknicknames()
+{
+    if (!check_table(QStringLiteral("USERS")))
+        return;
+    const QString nick = rt::to_text(isnull2(
+        sql1.exec_query_single_result(QStringLiteral("select name from users limit 1")), QString()));
+    updateusernickname(QString(), nick.isEmpty() ? QStringLiteral("Default user") : nick);
+}
+
+// ---- Query helpers ----------------------------------------------------------------------
+
+bool dbclass::isnull(const QVariant& v) { return rt::is_null(v); }
+
+QVariant dbclass::isnull2(const QVariant& v, const QVariant& def)
+{
+    if (rt::is_null(v))
+        return def;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.isEmpty() || s == QLatin1String("null"))
+            return def;
+    }
+    return v;
+}
+
+QVariant dbclass::isval(const QVariant& v, const QVariant& match, const QVariant& replacement)
+{
+    return rt::values_equal(v, match) ? replacement : v;
+}
+
+QVariant dbclass::isval2(const QVariant& v, const QVariant& match, const QVariant& if_equal, const QVariant& if_not)
+{
+    return rt::values_equal(v, match) ? if_equal : if_not;
+}
+
+QString dbclass::listtosql(const rt::list& items)
+{
+    QStringList parts;
+    for (int i = 0; i < items.size(); ++i)
+        parts << rt::to_text(items.get(i)).replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("('") + parts.join(QStringLiteral("','")) + QStringLiteral("')");
+}
+
+QString dbclass::qrystr(const QString& text, const QString& keycolumn, const QString& table) const
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("select ifnull(") + keycolumn + QStringLiteral(",'')  from ") + table +
+           QStringLiteral(" where length(replace(upper('") + quoted + QStringLiteral("' ), upper(lang") +
+           QString::number(langnoprev) + QStringLiteral("), '1')) < ") + QString::number(text.length());
+}
+
+QVariant dbclass::getvalue(const QString& query, const QVariantList& args)
+{
+    try {
+        return sqlnorms.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
+    } catch (const rt::error& e) {
+        rt::log(2222, QStringLiteral("getvalue: ") + e.message());
+        return QString();
+    }
+}
+
+QString dbclass::getvaluegamedb(const QString& query, const QVariantList& args)
+{
+    try {
+        const QVariant v = sql1.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
+        return rt::is_null(v) ? QString() : v.toString();
+    } catch (const rt::error& e) {
+        rt::log(2223, QStringLiteral("getvaluegamedb: ") + e.message());
+        return QString();
+    }
+}
+
+rt::list dbclass::get_column_to_list(const QString& column, const QString& table, const QString&)
+{
+    rt::list out = rt::list::make();
+    rt::resultset rs = sql1.exec_query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                                       QStringLiteral(" where ") + column + QStringLiteral("<>'null'"));
+    while (rs.next())
+        out.add(rs.value(0));
+    return out;
+}
+
+rt::list dbclass::get_column_to_list_normsdb(const QString& column, const QString& table, const QString& condition,
+                                             bool distinct)
+{
+    QString q = QStringLiteral("select ") + (distinct ? QStringLiteral("distinct ") : QString()) + column +
+                QStringLiteral(" from ") + table + QStringLiteral(" where (") + column +
+                QStringLiteral("!='null' and ifnull(") + column + QStringLiteral(",'')!='')");
+    if (!condition.isEmpty())
+        q += QStringLiteral(" and ") + condition;
+    try {
+        rt::list out = rt::list::make();
+        rt::resultset rs = sqlnorms.exec_query(q);
+        while (rs.next())
+            out.add(rs.value(0));
+        return out;
+    } catch (const rt::error& e) {
+        rt::log(2224, QStringLiteral("get_column_to_list_normsdb: ") + e.message());
+        return {};
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,216 @@
+#pragma once
+// The data object: the player-and-score database "gamedb.db", the catalogue-and-norms
+// database "norms.db", the game catalogue, the translations, the current player and the
+// score summaries. One instance lives in starter (starter::get().db).
+//
+// Failures: the subs documented as guarded return their neutral value; the others let
+// rt::sql_error (an rt::error) reach the caller, who catches rt::error where it must not fail.
+#include <QCoroTask>
+#include <QHash>
+#include <QRgb>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "data/dbutils2.h"
+#include "data/orderedmap.h"
+#include "platform/sql.h"
+#include "platform/values.h"
+
+class QWidget;
+
+namespace qv {
+
+namespace rt {
+class sub_host;
+}
+
+// An opaque colour from six hexadecimal digits of the catalogue ("#" optional).
+QRgb dbclass_colour(const QString& hex);
+
+class dbclass {
+public:
+    dbclass();
+    dbclass(const dbclass&) = delete;
+    dbclass& operator=(const dbclass&) = delete;
+
+    // ---- Fields, in declaration order -------------------------------------------------
+    int gameno = 0;
+    QString instrpath;
+    // Translated interface words (filled at start-up).
+    QString murbestscore, mnotytplayed, mtoday, mpercentile, mbest, mtapforscorehistory, mmostrecentscore, mtc,
+        mtcintro, mplay, mskip, mnextgame, mclassification, mgames, mpercentile2;
+    int langnoprev = 1;
+    int langno = 1;
+    QString player1, player2;
+    rt::sql sql1;      // "gamedb.db"
+    rt::sql sqlnorms;  // "norms.db"
+    // Current player.
+    QString playername, uniqueid, age, age2;
+    int yob = 0;
+    rt::list agelist;   // 15 player age ranges, entry 0 "Skip" (translated)
+    rt::list agelist2;  // 8 norms age ranges
+    rt::list langlist;  // language display names, index + 1 = language number
+    int timesplayed = 0;
+    // The last saved game.
+    QString lastgame, lastgamescore, lastgamescore2, lastgamelevel, lastgamever, lastgameaccuracy,
+        lastgamecorrect, lastgameincorrect, lastgamert;
+    float lastssscore = 0;
+    bool dbready = false;
+    bool scoresloaded = false;
+    // Score summaries (get_score_data).
+    orderedmap bestscores, lastscores, percentiles, areasandgameslistmxp;
+    rt::list areas;                // area names (texts)
+    rt::list lastscoresandareas;   // "GAME,area,score" texts
+    rowlist lastplayedfortclist;   // rows with game, score1, gamedate
+    // Catalogue (loadgames).
+    rowlist gameslist2, fullgameslist;
+    orderedmap crosswalkmap, gamenametotopscorestrmap, fieldcrosswalkmap_remotetolocal,
+        fieldcrosswalkmap_localtoremote;
+    QString currentgame;
+    // Translations: English text to text, string id to text. Unset until loaded.
+    std::optional<QHash<QString, QVariant>> langdatastringsmap, langdatavalmap;
+
+    // ---- Set-up and maintenance ------------------------------------------------------
+    void initialize();  // every field to its initial value; closes both connections
+    bool is_initialized() const { return initialized_; }
+    void local_db_init();
+    void copyandinitdb();
+    void check_create_scores_table();
+    void check_add_field(const QString& column, const QString& type, const QString& table);
+    bool check_table(const QString& table);  // guarded: false on failure
+    void check_ready();
+    void sync_init();
+    void fixusername();
+    void checkupdateblanknicknames();
+
+    // ---- Query helpers ---------------------------------------------------------------
+    static bool isnull(const QVariant& v);
+    static QVariant isnull2(const QVariant& v, const QVariant& def);
+    static QVariant isval(const QVariant& v, const QVariant& match, const QVariant& replacement);
+    static QVariant isval2(const QVariant& v, const QVariant& match, const QVariant& if_equal,
+                           const QVariant& if_not);
+    // "('a','b')"; apostrophes inside elements are doubled.
+    static QString listtosql(const rt::list& items);
+    QString qrystr(const QString& text, const QString& keycolumn, const QString& table) const;
+    // Guarded: the empty text on failure. getvalue gives null for NULL.
+    QVariant getvalue(const QString& query, const QVariantList& args = {});
+    QString getvaluegamedb(const QString& query, const QVariantList& args = {});
+    rt::list get_column_to_list(const QString& column, const QString& table, const QString& unused = {});
+    // Guarded: an uninitialised list on failure.
+    rt::list get_column_to_list_normsdb(const QString& column, const QString& table, const QString& condition,
+                                        bool distinct);
+
+    // ---- Game catalogue (guarded lookups) ---------------------------------------------
+    void loadgames();
+    QString getwherestringforplatformgames();
+    void loadcrosswalkmap();
+    std::optional<rowmap> getgamedata(const QString& acttxt);
+    std::optional<rowmap> getgamedatabytopscorestring(const QString& game);
+    std::optional<rowmap> get_game_settings(const QString& game);
+    int getgameid(const QString& game);
+    QVariant geticon(const QString& game);        // null when no row
+    QString gamename(const QString& english);
+    QVariant get_game_name(const QString& game);  // null when no row
+    QString getgamearea(int gameid);              // "null" when none
+    QRgb get_area_color(const QString& area);
+    // Sets TextColor, BackColor and ButtonColor of a game record from its catalogue row.
+    template <class Record>
+    Record get_game_colors(Record rec);
+    QString get_game_crosswalk(const QString& name, bool localtoremote);
+    // "mean", "sd" and "n" of the player's age range (else the norms range); unset when none.
+    std::optional<rowmap> get_game_norms(const QString& game, const QString& level);
+
+    // ---- Languages and translation ---------------------------------------------------
+    QString getpreferredlanguage();
+    int getdevicelangno();
+    int lang_code_to_langno(const QString& code);  // -1 for an unknown code
+    rt::list getlanguages();
+    void set_lang_from_device();
+    void update_language();
+    void loadlanguagemaps();
+    void checklangdatavalmap();
+    QString translate(const QString& english);
+    QString translater(const QVariant& value, const QString& english);
+    void translatepanel(QWidget* panel);
+    void changetextlangact(QWidget* panel, const QString& unused = {});
+    void changetextlangtab(QWidget* panel, const QString& unused = {});
+    void changetextlangtabp1(QWidget* panel, const QString& unused = {});
+    void changetextmainmenu(QWidget* panel);
+    QString getvalstronly(const QVariant& number);
+    QString getvalhowto(const QVariant& number);
+    QString getvalgoal(const QVariant& number);
+    QString getvalinstruction(const QVariant& number);
+    QString getvalgame(const QVariant& number);
+    QString getvalbyfullid(const QString& id);
+    QString getvalstronly_fromstring(const QString& english);
+    QString getvalstronly_fromstring_reteng(const QString& english);
+    QVariant getlayval(const QString& layoutid);  // null when no row
+    QVariant getvalset(const QString& column);    // null when no row
+    void setinstructionpath();
+    void setaccessibilitydescriptionsfromtag(QWidget* panel);
+
+    // ---- Current player and age ranges -----------------------------------------------
+    QString calcagerangefromyob(int year);
+    void setagerangefromage(int years);
+    void setage2();
+    void persistcurrentplayer();
+    void saveusertodb();
+    QCoro::Task<bool> update_age();
+    QCoro::Task<bool> update_remote_yob();
+    void updateusernickname(const QString& oldname, const QString& newname);
+    bool userexists(const QString& name);
+    bool useraccoutexists(const QString& email);
+    int usercount();
+    bool check_id(const QString& id);  // guarded: false on failure
+    void complete(const QVariant&) {}
+
+    // ---- Scores, sync marks and score data -------------------------------------------
+    void save_top_score(const QString& game, const QString& score, const QString& score2, const QString& level,
+                        const QString& version, const QString& accuracy, const QString& correct,
+                        const QString& incorrect, const QString& reactiontime);
+    void remote_score_unsaved();
+    void remote_score_saved();
+    // True when the player already has a row of this game at this GAMEDATE.
+    bool checkexistsscore(const QString& game, const QString& uniqueid, const QString& gamedate);
+    // Marks the given SCORES rows (by ROWID) as uploaded.
+    void scores_synced(const rt::list& rowids);
+    int unsync_count();
+    void remote_scores_unreceived();
+    void get_score_data();
+    void get_score_data_with_event(rt::sub_host* module, const QString& sub);
+    int get_times_played(const QString& game);  // guarded: -1 on failure (as are the three below)
+    int get_times_played2(const QString& game, const QString& gamedate);
+    int get_times_played_by_anyone(const QString& game);
+    int get_total_times_played();
+    // Per game of the area: {rowid, game key, score} of the latest row not among rowids.
+    QList<rt::list> getareaandgamescoredataexcludinggamerowids(const QString& area, const rt::list& rowids);
+    rowlist get_game_score_history(const QString& game);
+    bool populateplayhistoryfortc();
+    void set_last_played(const QString& game);
+
+private:
+    QString current_gamedate() const;
+    QString start_of_today() const;
+    void open_norms();
+    std::optional<rowmap> first_gameseq_row(const QString& column, const QString& value);
+    std::optional<rowmap> norms_row(const QString& game, const QString& level, const QString& agerange);
+    QString numbered(const QString& prefix, const QVariant& number);
+    void insert_score(bool synced);
+
+    bool initialized_ = false;
+};
+
+template <class Record>
+Record dbclass::get_game_colors(Record rec)
+{
+    const auto row = getgamedatabytopscorestring(rec.TopScoresString);
+    if (!row)
+        return rec;
+    rec.TextColor = dbclass_colour(row->value(QStringLiteral("bottomlabelcolor")).toString());
+    rec.BackColor = dbclass_colour(row->value(QStringLiteral("topbgcolor")).toString());
+    rec.ButtonColor = dbclass_colour(row->value(QStringLiteral("nextbuttoncolor")).toString());
+    return rec;
+}
+
+}  // namespace qv

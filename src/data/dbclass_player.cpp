@@ -1,0 +1,211 @@
+// The data object: the current player, age ranges and player rows.
+#include "app/starter.h"
+#include "data/dbclass.h"
+#include "platform/datetime.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "util/comparisonhelper.h"
+#include "util/stringhelper.h"
+
+namespace qv {
+
+namespace {
+
+// "L-H" as two whole numbers; false for any other text.
+bool split_range(const QString& range, int& low, int& high)
+{
+    const int dash = range.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return false;
+    bool ok1 = false, ok2 = false;
+    low = range.left(dash).trimmed().toInt(&ok1);
+    high = range.mid(dash + 1).trimmed().toInt(&ok2);
+    return ok1 && ok2;
+}
+
+}  // namespace
+
+QString dbclass::calcagerangefromyob(int year)
+{
+    // 0 means not given and -1 skipped: no age range, never "71+".
+    if (year <= 0)
+        return QStringLiteral("Skip");
+    const int years = rt::datetime::to_local(rt::clock::now()).date().year() - year;
+    if (years > 70)
+        return QStringLiteral("71+");
+    QString result;
+    for (int i = 0; i < agelist.size(); ++i) {
+        const QString entry = rt::to_text(agelist.get(i));
+        int low = 0, high = 0;
+        if (split_range(entry, low, high) && comparisonhelper::get().betweenlowerinclusive(years, low, high + 1))
+            result = entry;
+    }
+    return result;
+}
+
+void dbclass::setagerangefromage(int years)
+{
+    if (years > 70) {
+        age = QStringLiteral("71+");
+        age2 = QStringLiteral("70+");
+        return;
+    }
+    if (years == -1) {
+        age = QStringLiteral("Skip");
+        age2 = QStringLiteral("Skip");
+        return;
+    }
+    for (int i = 0; i < agelist.size(); ++i) {
+        const QString entry = rt::to_text(agelist.get(i));
+        int low = 0, high = 0;
+        if (split_range(entry, low, high) && comparisonhelper::get().betweenlowerinclusive(years, low, high + 1)) {
+            age = entry;
+            age2 = entry;
+        }
+    }
+}
+
+void dbclass::setage2()
+{
+    if (age == QLatin1String("70+"))
+        age = QStringLiteral("71+");
+    if (age == QLatin1String("Skip") || age == translate(QStringLiteral("Skip"))) {
+        age2 = QStringLiteral("Skip");
+        age = QStringLiteral("Skip");
+        return;
+    }
+    if (age == QLatin1String("71+")) {
+        age2 = QStringLiteral("70+");
+        return;
+    }
+    int low = 0, high = 0;
+    if (!split_range(age, low, high)) {
+        // No range (an empty text for an age below 5): no norms range either.
+        age2 = QStringLiteral("Skip");
+        return;
+    }
+    const int middle = int((double(low) + double(high)) / 2.0);
+    for (int i = 0; i < agelist2.size(); ++i) {
+        const QString entry = rt::to_text(agelist2.get(i));
+        int l = 0, h = 0;
+        if (split_range(entry, l, h) && l <= middle && middle <= h) {
+            age2 = entry;
+            return;
+        }
+    }
+}
+
+void dbclass::persistcurrentplayer()
+{
+    rt::kvstore& kvs = starter::get().globalkvs;
+    kvs.put(QStringLiteral("playername"), playername);
+    kvs.put(QStringLiteral("age"), age);
+    kvs.put(QStringLiteral("yob"), yob);
+    kvs.put(QStringLiteral("uniqueid"), uniqueid);
+    kvs.put(QStringLiteral("lang"), langno);
+}
+
+void dbclass::saveusertodb()
+{
+    if (playername == translate(QStringLiteral("Guest")))
+        playername = QStringLiteral("Guest");
+    else if (playername == translate(QStringLiteral("Default user")))
+        playername = QStringLiteral("Default user");
+    if (uniqueid == QLatin1String("-1") || uniqueid == QLatin1String("0") || uniqueid.isEmpty())
+        uniqueid = stringhelper::get().guid();
+    if (!userexists(playername))
+        sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, "
+                                 "YOB) VALUES (?, ?, ?, ?, 0, 0, 0, ?, ?)"),
+                  {playername, uniqueid, QString(), age, langno, yob});
+    persistcurrentplayer();
+}
+
+QCoro::Task<bool> dbclass::update_age()
+{
+    // Every statement binds the name, so a name with an apostrophe stays as the player wrote it.
+    try {
+        if (uniqueid != QLatin1String("0")) {
+            sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
+            if (check_table(QStringLiteral("USERS")))
+                sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
+            sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
+        }
+        rt::kvstore& kvs = starter::get().globalkvs;
+        kvs.put(QStringLiteral("age"), age);
+        kvs.put(QStringLiteral("yob"), yob);
+    } catch (const rt::error& e) {
+        rt::log(2240, QStringLiteral("update_age: ") + e.message(), 0xFFFF0000);
+        co_return false;
+    }
+    rt::log(417563663, QStringLiteral("calling update_remote_yob from dbclass"));
+    co_return co_await update_remote_yob();
+}
+
+QCoro::Task<bool> dbclass::update_remote_yob()
+{
+    // The key names the player whose values are sent, even if the player changes meanwhile.
+    const QString key = playername + QStringLiteral("YOBUpdateNeeded");
+    bool needed = true;
+    try {
+        const rt::kvstore& kvs = starter::get().globalkvs;
+        needed = kvs.get_bool(key, true);
+        rt::log(417629186, key + QStringLiteral(": ") + rt::to_text(kvs.getdefault(key, true)));
+    } catch (const rt::error& e) {
+        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+    }
+    if (!needed)
+        co_return true;
+    const bool accepted = co_await starter::get().dbuseraccountclass.remote_update_yob(yob, age, playername);
+    try {
+        starter::get().globalkvs.put(key, accepted ? 0 : 1);
+    } catch (const rt::error& e) {
+        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+    }
+    co_return accepted;
+}
+
+void dbclass::updateusernickname(const QString& oldname, const QString& newname)
+{
+    if (playername == oldname)
+        playername = newname;
+    for (const char* table : {"USERS", "GAMERS", "SCORES"}) {
+        try {
+            sql1.exec(QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET NAME=? WHERE NAME=?"),
+                      {newname, oldname});
+        } catch (const rt::error& e) {
+            rt::log(2242, QStringLiteral("updateusernickname: ") + e.message());
+        }
+    }
+}
+
+bool dbclass::userexists(const QString& name)
+{
+    return rt::to_text(sql1.exec_query_single_result(
+                           QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(?)"), {name}))
+               .toInt() > 0;
+}
+
+bool dbclass::useraccoutexists(const QString& email)
+{
+    return rt::to_text(sql1.exec_query_single_result(
+                           QStringLiteral("select count(*) from users where UPPER(email) = UPPER(?)"), {email}))
+               .toInt() > 0;
+}
+
+int dbclass::usercount()
+{
+    return rt::to_text(sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS"))).toInt();
+}
+
+bool dbclass::check_id(const QString& id)
+{
+    try {
+        rt::resultset rs = sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
+        return rs.next() && rt::to_text(rs.value(0)) == id;
+    } catch (const rt::error& e) {
+        rt::log(2243, QStringLiteral("check_id: ") + e.message());
+        return false;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,177 @@
+#include "platform/sql.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include "platform/files.h"
+#include "platform/values.h"
+
+namespace qv::rt {
+
+namespace {
+
+[[noreturn]] void rethrow(const std::exception& e, const QString& context)
+{
+    throw sql_error(QString::fromUtf8(e.what()) + QStringLiteral(" [") + context + QLatin1Char(']'));
+}
+
+void bind_value(SQLite::Statement& st, int index, const QVariant& v)
+{
+    if (is_null(v)) {
+        st.bind(index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        st.bind(index, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        st.bind(index, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        st.bind(index, b.constData(), int(b.size()));
+        return;
+    }
+    default:
+        break;
+    }
+    if (is_number(v)) {
+        st.bind(index, static_cast<int64_t>(v.toLongLong()));
+        return;
+    }
+    st.bind(index, to_text(v).toStdString());
+}
+
+}  // namespace
+
+resultset::resultset() = default;
+resultset::resultset(std::unique_ptr<SQLite::Statement> st) : st_(std::move(st)) {}
+resultset::resultset(resultset&&) noexcept = default;
+resultset& resultset::operator=(resultset&&) noexcept = default;
+resultset::~resultset() = default;
+
+bool resultset::next()
+{
+    if (!st_)
+        return false;
+    try {
+        return st_->executeStep();
+    } catch (const std::exception& e) {
+        rethrow(e, QString::fromStdString(st_->getQuery()));
+    }
+}
+
+int resultset::column_count() const { return st_ ? st_->getColumnCount() : 0; }
+
+QString resultset::column_name(int index) const
+{
+    if (!st_)
+        throw sql_error(QStringLiteral("The result set is closed"));
+    try {
+        return QString::fromUtf8(st_->getColumnName(index));
+    } catch (const std::exception& e) {
+        rethrow(e, QString::fromStdString(st_->getQuery()));
+    }
+}
+
+QVariant resultset::value(int index) const
+{
+    if (!st_)
+        throw sql_error(QStringLiteral("The result set is closed"));
+    try {
+        const SQLite::Column c = st_->getColumn(index);
+        if (c.isNull())
+            return {};
+        return QString::fromUtf8(c.getText(), c.getBytes());
+    } catch (const std::exception& e) {
+        rethrow(e, QString::fromStdString(st_->getQuery()));
+    }
+}
+
+void resultset::close() { st_.reset(); }
+
+sql::sql() = default;
+sql::~sql() = default;
+
+void sql::initialize(const QString& dir, const QString& name, bool create_if_missing)
+{
+    close();
+    const QString file = files::combine(dir, name);
+    int flags = SQLite::OPEN_READWRITE;
+    if (create_if_missing)
+        flags |= SQLite::OPEN_CREATE;
+    try {
+        db_ = std::make_unique<SQLite::Database>(file.toStdString(), flags);
+        path_ = file;
+    } catch (const std::exception& e) {
+        rethrow(e, file);
+    }
+}
+
+void sql::close()
+{
+    db_.reset();
+    path_.clear();
+}
+
+SQLite::Database& sql::require() const
+{
+    if (!db_)
+        throw sql_error(QStringLiteral("The database connection is not open"));
+    return *db_;
+}
+
+std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVariantList& args)
+{
+    SQLite::Database& db = require();
+    try {
+        auto st = std::make_unique<SQLite::Statement>(db, text.toStdString());
+        if (st->getBindParameterCount() != int(args.size()))
+            throw sql_error(QStringLiteral("%1 arguments given for %2 parameters")
+                                .arg(args.size())
+                                .arg(st->getBindParameterCount()));
+        for (int i = 0; i < int(args.size()); ++i)
+            bind_value(*st, i + 1, args.at(i));
+        return st;
+    } catch (const sql_error& e) {
+        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'));
+    } catch (const std::exception& e) {
+        rethrow(e, text);
+    }
+}
+
+void sql::exec(const QString& statement, const QVariantList& args)
+{
+    auto st = prepare(statement, args);
+    try {
+        while (st->executeStep()) {
+        }
+    } catch (const std::exception& e) {
+        rethrow(e, statement);
+    }
+}
+
+resultset sql::exec_query(const QString& query, const QVariantList& args)
+{
+    return resultset(prepare(query, args));
+}
+
+QVariant sql::exec_query_single_result(const QString& query, const QVariantList& args)
+{
+    resultset rs = exec_query(query, args);
+    if (!rs.next())
+        return QString();
+    return rs.value(0);
+}
+
+void sql::begin_transaction() { exec(QStringLiteral("BEGIN TRANSACTION")); }
+void sql::commit() { exec(QStringLiteral("COMMIT")); }
+void sql::rollback() { exec(QStringLiteral("ROLLBACK")); }
+
+bool sql::in_transaction() const { return db_ && sqlite3_get_autocommit(db_->getHandle()) == 0; }
+
+int sql::changes() const { return sqlite3_changes(require().getHandle()); }
+
+}  // namespace qv::rt

@@ -1,0 +1,78 @@
+#pragma once
+// The SQL connection: a SQLite file in a folder, statements with bound arguments,
+// forward-only result sets and explicit transactions. Every failure throws sql_error.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+#include "platform/errors.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace qv::rt {
+
+// A statement the database refused, a file that cannot be opened, a closed connection.
+class sql_error : public error {
+public:
+    using error::error;
+};
+
+// Rows of a query, read one at a time. Values come back as text, or null for NULL.
+class resultset {
+public:
+    resultset();
+    resultset(resultset&&) noexcept;
+    resultset& operator=(resultset&&) noexcept;
+    ~resultset();
+
+    bool next();  // moves to the next row; false after the last
+    int column_count() const;
+    QString column_name(int index) const;
+    QVariant value(int index) const;
+    void close();
+    bool is_open() const { return st_ != nullptr; }
+
+private:
+    friend class sql;
+    explicit resultset(std::unique_ptr<SQLite::Statement> st);
+    std::unique_ptr<SQLite::Statement> st_;
+};
+
+class sql {
+public:
+    sql();
+    ~sql();
+    sql(const sql&) = delete;
+    sql& operator=(const sql&) = delete;
+
+    // Opens dir/name; a missing file is created only when create_if_missing is set.
+    // Opening again replaces the previous connection.
+    void initialize(const QString& dir, const QString& name, bool create_if_missing);
+    bool is_initialized() const { return db_ != nullptr; }
+    void close();
+    QString path() const { return path_; }
+
+    // Arguments bind in order: null as NULL, numbers as numbers, booleans as 0/1, the rest as text.
+    void exec(const QString& statement, const QVariantList& args = {});
+    resultset exec_query(const QString& query, const QVariantList& args = {});
+    // First column of the first row as text; the empty text without a row; null for NULL.
+    QVariant exec_query_single_result(const QString& query, const QVariantList& args = {});
+
+    void begin_transaction();
+    void commit();
+    void rollback();
+    bool in_transaction() const;
+    int changes() const;  // rows changed by the last statement
+
+private:
+    std::unique_ptr<SQLite::Statement> prepare(const QString& text, const QVariantList& args);
+    SQLite::Database& require() const;
+    std::unique_ptr<SQLite::Database> db_;
+    QString path_;
+};
+
+}  // namespace qv::rt

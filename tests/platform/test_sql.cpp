@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "platform/folders.h"
+#include "platform/languages.h"
+#include "platform/sql.h"
+#include "platform/values.h"
+#include "support/fixtures.h"
+
+using namespace qv;
+
+class Sql : public test::temp_home {
+protected:
+    void SetUp() override
+    {
+        temp_home::SetUp();
+        db.initialize(rt::folders::documents(), QStringLiteral("t.db"), true);
+        db.exec(QStringLiteral("CREATE TABLE T (NAME TEXT, N INT, X REAL)"));
+    }
+    rt::sql db;
+};
+
+TEST_F(Sql, OpeningAMissingFileWithoutCreateFails)
+{
+    rt::sql other;
+    EXPECT_THROW(other.initialize(rt::folders::documents(), QStringLiteral("absent.db"), false), rt::sql_error);
+    EXPECT_FALSE(other.is_initialized());
+    EXPECT_THROW(other.exec(QStringLiteral("SELECT 1")), rt::sql_error);
+}
+
+TEST_F(Sql, BoundValuesRoundTripAsTextOrNull)
+{
+    db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QStringLiteral("O'Neil"), 25, 0.5});
+    db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QVariant(), true, 25.0});
+    rt::resultset rs = db.exec_query(QStringLiteral("SELECT NAME AS Who, N, X FROM T ORDER BY rowid"));
+    ASSERT_EQ(rs.column_count(), 3);
+    EXPECT_EQ(rs.column_name(0), "Who");
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toString(), "O'Neil");
+    EXPECT_EQ(rs.value(1).typeId(), QMetaType::QString);
+    EXPECT_EQ(rs.value(1).toString(), "25");
+    EXPECT_EQ(rs.value(2).toString(), "0.5");
+    ASSERT_TRUE(rs.next());
+    EXPECT_TRUE(rt::is_null(rs.value(0)));
+    EXPECT_EQ(rs.value(1).toString(), "1");
+    EXPECT_EQ(rs.value(2).toString(), "25.0");
+    EXPECT_FALSE(rs.next());
+}
+
+TEST_F(Sql, SingleResultDistinguishesNoRowFromNull)
+{
+    db.exec(QStringLiteral("INSERT INTO T (NAME) VALUES (NULL)"));
+    const QVariant none = db.exec_query_single_result(QStringLiteral("SELECT NAME FROM T WHERE N = ?"), {7});
+    EXPECT_EQ(none.typeId(), QMetaType::QString);
+    EXPECT_TRUE(none.toString().isEmpty());
+    EXPECT_TRUE(rt::is_null(db.exec_query_single_result(QStringLiteral("SELECT NAME FROM T"))));
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "1");
+}
+
+TEST_F(Sql, FailuresThrowAndRollbackUndoes)
+{
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT NOPE FROM T")), rt::sql_error);
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO T (NAME) VALUES (?)"), {}), rt::sql_error);
+    db.begin_transaction();
+    EXPECT_TRUE(db.in_transaction());
+    db.exec(QStringLiteral("INSERT INTO T (NAME) VALUES ('a')"));
+    db.rollback();
+    EXPECT_FALSE(db.in_transaction());
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "0");
+}
+
+TEST(Languages, OverrideReplacesTheSystemList)
+{
+    rt::languages::set_preferred({QStringLiteral("fr-CA")});
+    EXPECT_EQ(rt::languages::preferred().value(0), "fr-CA");
+    rt::languages::set_preferred({});
+    EXPECT_FALSE(rt::languages::preferred().isEmpty());
+}
