@@ -1,26 +1,22 @@
 #include "util/misc.h"
 
 #include "platform/errors.h"
+#include "platform/values.h"
 #include "util/stringhelper.h"
 
 namespace qv {
 
-misc::misc() : rt::code_module(QStringLiteral("misc")) {}
+misc::misc() : rt::code_module(QStringLiteral("misc"))
+{
+    qRegisterMetaType<rt::list>();  // lists inside stored objects are read back by type name
+    def(QStringLiteral("tc_result"), [this](int result) { tc_result(result); });
+}
 
 misc& misc::get()
 {
     static misc instance;
     return instance;
 }
-
-// Placeholder until the scoring helpers are built.
-QVariantMap misc::calc_all_scores(const QString&, const QString&, double)
-{
-    return {{QStringLiteral("ss"), -1000.0}, {QStringLiteral("percentile"), 0.0},
-            {QStringLiteral("classification"), QString()}};
-}
-
-double misc::calc_percentile(float) { return 0.0; }
 
 QString misc::round2xp(double number, int decimals) const { return stringhelper::get().round2xp(number, decimals); }
 
@@ -50,6 +46,8 @@ QRgb misc::getcolor(const QString& colour) const
     return qRgb(pair(1), pair(3), pair(5));
 }
 
+QRgb misc::getcolorbackground() const { return links.darkmode ? qRgb(55, 55, 55) : qRgb(255, 255, 255); }
+
 bool misc::between(int x, int low, int high) const { return x >= low && x <= high; }
 
 QString misc::parsefilename(const QString& path) const { return stringhelper::get().parsefilename(path); }
@@ -67,5 +65,11 @@ bool misc::checkbitmapmemory() const { return true; }
 bool misc::checkmeminterstitial() const { return true; }
 bool misc::checkmemsmallad() const { return true; }
 bool misc::hardwarekeyboardpresent() const { return false; }
+
+void misc::gen_error() const
+{
+    if (links.generateerrors)
+        rt::read_double(QStringLiteral("sdf"));
+}
 
 }  // namespace qv
