@@ -29,6 +29,9 @@ const QString view_create = QStringLiteral(
     "CREATE VIEW IF NOT EXISTS SCORES_PLAYCOUNT_VIEW AS select *, (select count(*) from scores b where "
     "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
     "a.gamedate>b.gamedate)+1 play_sequence from scores a order by play_sequence");
+// The score summaries look up each player's latest rows per game; without it they scan the table per game.
+const QString scores_index = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS SCORES_PLAYER_GAME_DATE ON SCORES (UNIQUEID, GAME, GAMEDATE)");
 
 bool plain_identifier(const QString& name)
 {
@@ -153,6 +156,7 @@ void dbclass::local_db_init()
         check_add_field(QString::fromLatin1(c), QStringLiteral("TEXT"), QStringLiteral("SCORES"));
     check_add_field(QStringLiteral("YOB"), QStringLiteral("INT"), QStringLiteral("SCORES"));
     sql1.exec(view_create);
+    sql1.exec(scores_index);
 
     agelist = rt::list::make();
     for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30",

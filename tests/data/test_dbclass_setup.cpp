@@ -28,6 +28,9 @@ TEST_F(DbSetup, FirstStartCopiesNormsCreatesTheSchemaAndFillsTheAgeLists)
     EXPECT_TRUE(db().check_table(QStringLiteral("SCORES")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='SCORES_PLAYCOUNT_VIEW'")).toString(),
               "1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='SCORES'"))
+                  .toString(),
+              "1");
     EXPECT_EQ(kvs().get(QStringLiteral("freshinstall")).toInt(), 1);
     ASSERT_EQ(db().agelist.size(), 15);
     EXPECT_EQ(db().agelist.get(0).toString(), "Skip");

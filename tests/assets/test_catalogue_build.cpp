@@ -1,0 +1,161 @@
+// The build step that makes norms.db refuses inconsistent sources, says why, and writes nothing.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Copies the catalogue sources so that a case can change them.
+bool copy_sources(const QString& to)
+{
+    const QDir from(QStringLiteral(QV_DB_SOURCE_DIR));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(from.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+void edit(const QString& path, const std::function<QString(QString)>& change)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(f.readAll());
+    f.close();
+    const QString after = change(before);
+    ASSERT_NE(before, after) << "the edit changed nothing in " << path.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(after.toUtf8());
+}
+
+struct build_result {
+    int exit_code;
+    QString errors;
+};
+
+build_result run_build(const QString& dir, const QString& out)
+{
+    QProcess p;
+    p.start(QStringLiteral(QV_DBBUILD),
+            {"--schema", dir + "/schema.sql", "--rows", dir + "/rows", "--checks", dir + "/checks.sql", "--out", out});
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+struct broken_source {
+    const char* name;
+    const char* file;  // relative to the sources folder
+    std::function<QString(QString)> change;
+    const char* expected;  // part of the error message
+};
+
+QString replace_first(QString text, const QString& from, const QString& to)
+{
+    const qsizetype at = text.indexOf(from);
+    return at < 0 ? text : text.replace(at, from.size(), to);
+}
+
+const broken_source cases[] = {
+    {"duplicate_score_key", "rows/gameseq.csv",
+     [](QString t) { return replace_first(t, "\n102,ALTEREDSTATES,", "\n102,ATTENTION,"); },
+     "UNIQUE constraint failed: gameseq.topscore"},
+    {"duplicate_english_name", "rows/gameseq.csv",
+     [](QString t) { return replace_first(t, ",MENTALFLEX1,Mental Flex Level 1,", ",MENTALFLEX1,Mental Flex,"); },
+     "UNIQUE constraint failed: gameseq.lang1"},
+    {"duplicate_server_name", "rows/gameseq.csv",
+     [](QString t) { return replace_first(t, ",alteredstates.png,Dudivid Evidur,", ",alteredstates.png,Dazi Vovu,"); },
+     "UNIQUE constraint failed: gameseq.crosswalk"},
+    {"missing_language_column", "rows/translationdata.csv",
+     [](QString t) { return replace_first(t, ",LANG7,", ","); },
+     "translationdata.csv: missing column LANG7"},
+    {"missing_game_name_column", "rows/gameseq.csv",
+     [](QString t) {
+         // Drops the column lang12 from the header and from every row.
+         QStringList lines = t.split(u'\n');
+         for (QString& line : lines) {
+             static const QRegularExpression field(QStringLiteral("^((?:[^,\"]*|\"[^\"]*\"),){14}[^,]*,"));
+             const auto m = field.match(line);
+             if (m.hasMatch())
+                 line.remove(m.capturedEnd(1), m.capturedLength() - m.capturedEnd(1));
+         }
+         return lines.join(u'\n');
+     },
+     "gameseq.csv: missing column lang12"},
+    {"comma_in_area_name", "rows/gameseq.csv",
+     [](QString t) { return t.replace(",Working Memory,Memoria de trabajo,", ",\"Working, Memory\",Memoria de trabajo,"); },
+     "area names hold no comma"},
+    {"missing_norms_group", "rows/normsdata.csv",
+     [](QString t) { return t.remove(QRegularExpression(QStringLiteral("^ATTENTION,21-30,[^\n]*\n"), QRegularExpression::MultilineOption)); },
+     "every game has norms for every age range"},
+    {"positive_sd_for_lower_is_better", "rows/normsdata.csv",
+     [](QString t) {
+         return t.replace(QRegularExpression(QStringLiteral("^(REACTIONSEQUENCE,21-30,,[^,]*,)-"), QRegularExpression::MultilineOption),
+                          QStringLiteral("\\1"));
+     },
+     "negative exactly for lower-is-better games"},
+    {"small_norms_group", "rows/normsdata.csv",
+     [](QString t) {
+         // The last field of the row is N.
+         const qsizetype row = t.indexOf(QStringLiteral("\nMATHFLOW,5-9,"));
+         const qsizetype end = t.indexOf(u'\n', row + 1);
+         const qsizetype n = t.lastIndexOf(u',', end) + 1;
+         return t.replace(n, end - n, QStringLiteral("7"));
+     },
+     "N of 8 or more"},
+    {"unknown_table", "rows/gameseqs.csv", [](QString) { return QStringLiteral("x\n1\n"); }, "the schema has no table gameseqs"},
+};
+
+class catalogue_build : public ::testing::TestWithParam<broken_source> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(copy_sources(dir_.path()));
+    }
+    QTemporaryDir dir_;
+};
+
+TEST(catalogue_build_sources, build_from_the_shipped_sources)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(copy_sources(dir.path()));
+    const QString out = dir.filePath("norms.db");
+    const build_result r = run_build(dir.path(), out);
+    EXPECT_EQ(r.exit_code, 0) << r.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+TEST_P(catalogue_build, refuses_an_inconsistent_source)
+{
+    const broken_source& c = GetParam();
+    const QString path = dir_.filePath(c.file);
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    edit(path, c.change);
+
+    const QString out = dir_.filePath("norms.db");
+    QFile stale(out);  // an earlier build's file must not survive a failed build
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    const build_result r = run_build(dir_.path(), out);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.errors.contains(QString::fromUtf8(c.expected))) << r.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, catalogue_build, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The data object over the catalogue database that the build makes.
+#include <gtest/gtest.h>
+
+#include "db_fixture.h"
+
+using namespace qv;
+
+class BuiltCatalogue : public test::db_test {
+protected:
+    void SetUp() override
+    {
+        db_test::SetUp();
+        const QString built = QStringLiteral(QV_BUILT_ASSETS_DIR);
+        if (!rt::files::exists(built, QStringLiteral("norms.db")))
+            GTEST_SKIP() << "the built catalogue is not available";
+        qputenv("QUORVEL_ASSETS", built.toUtf8());
+        rt::folders::reset();
+        start_with_player();
+    }
+};
+
+TEST_F(BuiltCatalogue, EveryLanguageLoadsGamesTranslationsAndSummaries)
+{
+    EXPECT_EQ(db().getlanguages().size(), 13);
+    for (int lang = 1; lang <= 13; ++lang) {
+        db().langno = lang;
+        db().update_language();
+        db().loadgames();
+        EXPECT_FALSE(db().gameslist2.isEmpty()) << lang;
+        db().get_score_data();
+        EXPECT_EQ(db().langno, lang) << "the area column of language " << lang << " is missing";
+        EXPECT_FALSE(db().areas.empty()) << lang;
+        EXPECT_EQ(db().areasandgameslistmxp.count(), db().areas.size()) << lang;
+        EXPECT_NE(db().translate(QStringLiteral("Skip")), QString()) << lang;
+        for (const rowmap& row : db().gameslist2)
+            EXPECT_GE(db().getgameid(row.value(QStringLiteral("topscore")).toString()), 0);
+    }
+    EXPECT_GT(db().percentiles.count(), 90);
+}
+
+TEST_F(BuiltCatalogue, NormsExistForEveryOfferedGameAndNormsRange)
+{
+    db().loadgames();
+    for (int i = 0; i < db().agelist2.size(); ++i) {
+        db().age = QStringLiteral("none");
+        db().age2 = db().agelist2.get(i).toString();
+        for (const rowmap& row : db().gameslist2) {
+            const QString game = row.value(QStringLiteral("topscore")).toString();
+            EXPECT_TRUE(db().get_game_norms(game, QString()).has_value()) << game.toStdString() << " "
+                                                                          << db().age2.toStdString();
+        }
+    }
+}
+
+TEST_F(BuiltCatalogue, SavingAScoreUsesTheServerName)
+{
+    db().loadgames();
+    const QString game = db().gameslist2.first().value(QStringLiteral("topscore")).toString();
+    db().save_top_score(game, QStringLiteral("10"), QString(), QStringLiteral("1"), QString(), QString(),
+                        QStringLiteral("1"), QStringLiteral("0"), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GAMENAME FROM SCORES")).toString(),
+              db().get_game_crosswalk(game, true));
+    EXPECT_TRUE(db().bestscores.containskey(game));
+}

@@ -1,0 +1,161 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "db_fixture.h"
+
+using namespace qv;
+
+class Language : public test::db_test {
+protected:
+    void SetUp() override
+    {
+        db_test::SetUp();
+        start_with_player();
+    }
+    void use(int langno)
+    {
+        db().langno = langno;
+        db().update_language();
+    }
+};
+
+TEST_F(Language, DeviceLanguageToNumber)
+{
+    const std::pair<const char*, int> cases[] = {{"fr-CA", 4}, {"nl", -1}, {"nl-BE", -1}, {"id", 11}, {"in", 11},
+                                                 {"en-US", 1}, {"ar-EG", 6}, {"el", 13},  {"zh-Hans-CN", 12}};
+    for (const auto& [tag, number] : cases) {
+        rt::languages::set_preferred({QString::fromLatin1(tag), QStringLiteral("en-US")});
+        EXPECT_EQ(db().getdevicelangno(), number) << tag;
+    }
+    EXPECT_EQ(db().lang_code_to_langno(QStringLiteral("fr")), 4);
+    EXPECT_EQ(db().lang_code_to_langno(QStringLiteral("xx")), -1);
+    const rt::list names = db().getlanguages();
+    ASSERT_EQ(names.size(), 13);
+    EXPECT_EQ(names.get(3).toString(), QString::fromUtf8("Fran\u00e7ais"));
+}
+
+TEST_F(Language, FrenchCanadaGivesFrenchAndDutchRunsInEnglishWithMinusOneStored)
+{
+    rt::languages::set_preferred({QStringLiteral("fr-CA")});
+    db().set_lang_from_device();
+    EXPECT_EQ(db().langno, 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT langno FROM GAMERS WHERE UNIQUEID='ID-1'")).toString(), "4");
+    EXPECT_EQ(db().translate(QStringLiteral("Skip")), "Passer");
+
+    rt::languages::set_preferred({QStringLiteral("nl")});
+    db().set_lang_from_device();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT langno FROM GAMERS WHERE UNIQUEID='ID-1'")).toString(), "-1");
+    EXPECT_EQ(db().langno, 1);
+    EXPECT_EQ(db().translate(QStringLiteral("Skip")), "Skip");
+
+    rt::languages::set_preferred({QStringLiteral("id-ID")});
+    db().set_lang_from_device();
+    EXPECT_EQ(db().langno, 11);
+}
+
+TEST_F(Language, TranslateFallsBackToTheEnglishText)
+{
+    use(1);
+    EXPECT_EQ(db().translate(QStringLiteral("Not in the table")), "Not in the table");
+    use(4);
+    EXPECT_EQ(db().translate(QStringLiteral("Guest")), QString::fromUtf8("Invit\u00e9"));
+    EXPECT_EQ(db().translate(QStringLiteral("Play")), "Play");  // empty French text
+    EXPECT_EQ(db().translate(QStringLiteral("Not in the table")), "Not in the table");
+    EXPECT_EQ(db().translater(42, QStringLiteral("Score: %s")), "Score : 42");
+    EXPECT_EQ(db().gamename(QStringLiteral("Skip")), "Passer");
+    use(6);
+    EXPECT_EQ(db().translate(QStringLiteral("Why?")), QString::fromUtf8("\u061F"));
+    EXPECT_EQ(db().translate(QStringLiteral("Really?")), QString::fromUtf8("\u062d\u0642\u0627?"));
+}
+
+TEST_F(Language, NumberedStringsAndTheirFallbacks)
+{
+    use(4);
+    EXPECT_EQ(db().getvalstronly(1), "Passer");
+    EXPECT_EQ(db().getvalstronly(QStringLiteral("2")), QString::fromUtf8("Invit\u00e9"));
+    EXPECT_EQ(db().getvalstronly(999), "null");
+    EXPECT_EQ(db().getvalhowto(1), "Tournez la forme.");
+    EXPECT_EQ(db().getvalgoal(1), "null");
+    EXPECT_EQ(db().getvalinstruction(1), "null");
+    EXPECT_EQ(db().getvalgame(1), "null");
+    EXPECT_EQ(db().getvalbyfullid(QStringLiteral("AREA2")), QString::fromUtf8("M\u00e9moire"));
+    EXPECT_EQ(db().getvalbyfullid(QStringLiteral("STR4")), "");  // empty cell
+    EXPECT_EQ(db().getvalbyfullid(QStringLiteral("NOPE")), "");
+    EXPECT_EQ(db().getvalstronly_fromstring(QStringLiteral("Skip")), "Passer");
+    EXPECT_EQ(db().getvalstronly_fromstring(QStringLiteral("Nope")), "null");
+    EXPECT_EQ(db().getvalstronly_fromstring_reteng(QStringLiteral("Nope")), "Nope");
+    EXPECT_EQ(db().getlayval(QStringLiteral("L1")).toString(), "");
+    EXPECT_TRUE(rt::is_null(db().getlayval(QStringLiteral("O'Neil"))));
+    use(1);
+    EXPECT_EQ(db().getlayval(QStringLiteral("L1")).toString(), "Hello");
+    EXPECT_EQ(db().getvalset(QStringLiteral("gametime")).toString(), "120");
+    EXPECT_EQ(db().getvalset(QStringLiteral("gametime) from gamesettings; --")).toString(), "");
+    EXPECT_EQ(db().getvalset(QStringLiteral("nosuchcolumn")).toString(), "");
+
+    db().setinstructionpath();
+    EXPECT_EQ(db().instrpath, "file:///android_asset/instructions/1/");
+}
+
+TEST_F(Language, OneIdRowMakesEveryLookupReload)
+{
+    db().langdatastringsmap.reset();
+    db().langdatavalmap = QHash<QString, QVariant>{{QStringLiteral("STR1"), QStringLiteral("stale")}};
+    db().langdatastringsmap = QHash<QString, QVariant>{};
+    EXPECT_EQ(db().getvalstronly(1), "Skip");  // reloaded from the catalogue
+    EXPECT_GT(db().langdatavalmap->size(), 1);
+}
+
+TEST_F(Language, TranslatePanelKeepsAsterisksAndIconGlyphs)
+{
+    use(4);
+    QWidget root;
+    auto* inner = new QWidget(&root);
+    auto* both = new QLabel(QStringLiteral("*Skip*"), inner);
+    auto* trailing = new QLabel(QStringLiteral("Skip*"), &root);
+    auto* icon = new QPushButton(QString::fromUtf8("\u2605 Guest"), &root);
+    icon->setProperty("tag", QStringLiteral("has_icon"));
+    auto* custom = new QWidget(&root);
+    custom->setProperty("qv_kind", QStringLiteral("label"));
+    custom->setProperty("text", QStringLiteral("Skip"));
+    db().translatepanel(&root);
+    EXPECT_EQ(both->text(), "*Passer*");
+    EXPECT_EQ(trailing->text(), "Passer*");
+    EXPECT_EQ(icon->text(), QString::fromUtf8("\u2605 Invit\u00e9"));
+    EXPECT_EQ(custom->property("text").toString(), "Passer");
+}
+
+TEST_F(Language, LabelTranslationEntersOnlyPlainPanels)
+{
+    use(4);
+    QWidget root;
+    auto* top = new QLabel(QStringLiteral("Skip"), &root);
+    auto* panel = new QWidget(&root);
+    auto* nested = new QLabel(QStringLiteral("Guest"), panel);
+    auto* scroll = new QScrollArea(&root);
+    auto* hidden = new QLabel(QStringLiteral("Skip"), scroll);
+    db().changetextlangact(&root);
+    EXPECT_EQ(top->text(), "Passer");
+    EXPECT_EQ(nested->text(), QString::fromUtf8("Invit\u00e9"));
+    EXPECT_EQ(hidden->text(), "Skip");
+
+    QWidget menu;
+    auto* tagged = new QLabel(QStringLiteral("old"), new QWidget(&menu));
+    tagged->setProperty("tag", QStringLiteral(" Skip "));
+    db().changetextmainmenu(&menu);
+    EXPECT_EQ(tagged->text(), "Passer");
+}
+
+TEST_F(Language, ReTranslationFromThePreviousLanguage)
+{
+    db().langnoprev = 1;
+    use(4);
+    QWidget root;
+    auto* label = new QLabel(QStringLiteral("Mental Rotation - Games - Best"), &root);
+    auto* quote = new QLabel(QStringLiteral("O'Neil's Games"), &root);
+    db().changetextlangtabp1(&root);
+    EXPECT_EQ(label->text(), "Rotation mentale - Jeux - Meilleur");
+    EXPECT_EQ(quote->text(), "O'Neil's Jeux");
+}
