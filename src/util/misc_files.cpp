@@ -1,0 +1,131 @@
+// Per-player object files: lists and maps kept in "r" + player id + name in the
+// documents folder.
+#include <QDataStream>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include "app/starter.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 3004;
+constexpr quint32 magic = 0x51564f42;  // "QVOB"
+constexpr quint8 kind_list = 1, kind_map = 2;
+
+}  // namespace
+
+QString misc::player_file_name(const QString& name) const
+{
+    static const QRegularExpression plain_id(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    static const QRegularExpression plain_name(QStringLiteral("^[^/\\\\\\x00]+$"));
+    const QString id = starter::get().db.uniqueid;
+    if (id.isEmpty() || !plain_name.match(name).hasMatch() || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return QString();
+    const QString safe_id = plain_id.match(id).hasMatch() ? id : QString::fromLatin1(id.toUtf8().toHex());
+    return QStringLiteral("r") + safe_id + name;
+}
+
+void misc::data_list_persist(const rt::list& list, const QString& name)
+{
+    const QString file = player_file_name(name);
+    if (file.isEmpty()) {
+        rt::log(log_id, QStringLiteral("data_list_persist: no player file for \"%1\"").arg(name), 0xFFFF0000);
+        return;
+    }
+    if (!list.is_initialized()) {
+        rt::files::remove(rt::folders::documents(), file);
+        return;
+    }
+    try {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << magic << kind_list << list.items();
+        if (out.status() != QDataStream::Ok)
+            throw rt::error(QStringLiteral("a value of the list cannot be stored"));
+        rt::files::write_bytes(rt::folders::documents(), file, bytes);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("data_list_persist: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+rt::list misc::data_list_restore(const QString& name)
+{
+    const QString file = player_file_name(name);
+    try {
+        if (!file.isEmpty() && rt::files::exists(rt::folders::documents(), file)) {
+            QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
+            in.setVersion(QDataStream::Qt_6_4);
+            quint32 m = 0;
+            quint8 kind = 0;
+            in >> m >> kind;
+            QVariantList items;
+            if (m == magic && kind == kind_list)
+                in >> items;
+            if (in.status() == QDataStream::Ok && m == magic && kind == kind_list)
+                return rt::list::make(items);
+        }
+    } catch (const rt::error&) {
+    }
+    return rt::list::make();
+}
+
+void misc::data_list_clear(const QString& name)
+{
+    const QString file = player_file_name(name);
+    if (!file.isEmpty())
+        rt::files::remove(rt::folders::documents(), file);
+}
+
+void misc::data_map_persist(const std::optional<rt::hashmap>& map, const QString& name)
+{
+    if (!map)
+        return;
+    const QString file = player_file_name(name);
+    if (file.isEmpty())
+        throw rt::error(QStringLiteral("data_map_persist: no player file for \"%1\"").arg(name));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << magic << kind_map << qint32(map->size());
+    for (auto it = map->cbegin(); it != map->cend(); ++it)
+        out << it.key().v << it.value();
+    if (out.status() != QDataStream::Ok)
+        throw rt::error(QStringLiteral("data_map_persist: a value of the map cannot be stored"));
+    rt::files::write_bytes(rt::folders::documents(), file, bytes);
+}
+
+rt::hashmap misc::data_map_restore(const QString& name)
+{
+    const QString file = player_file_name(name);
+    try {
+        if (!file.isEmpty() && rt::files::exists(rt::folders::documents(), file)) {
+            QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
+            in.setVersion(QDataStream::Qt_6_4);
+            quint32 m = 0;
+            quint8 kind = 0;
+            qint32 count = 0;
+            in >> m >> kind;
+            if (m == magic && kind == kind_map)
+                in >> count;
+            rt::hashmap out;
+            for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+                QVariant k, v;
+                in >> k >> v;
+                out.insert(k, v);
+            }
+            if (in.status() == QDataStream::Ok && m == magic && kind == kind_map)
+                return out;
+        }
+    } catch (const rt::error&) {
+    }
+    return {};
+}
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+// The results hand-off and the shared ways of leaving a page.
+#include "app/starter.h"
+#include "data/kvs_helper.h"
+#include "games_list/gameresults.h"
+#include "util/misc.h"
+
+namespace qv {
+
+void misc::set_returning() { starter::get().globalkvstemp.put(QStringLiteral("returning"), 1); }
+
+void misc::delete_temp_keys_like(const QString& keypart)
+{
+    kvs_helper::get().deletekeyslike(starter::get().globalkvstemp, keypart);
+}
+
+resultsdata misc::results_record(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
+                                 const QString& callingactivitystringname, const QString& topscore, QRgb basecolor,
+                                 const QString& level, const QString& header, std::shared_ptr<orderedmap> scores,
+                                 const QString& extrahtmlresults)
+{
+    resultsdata r;
+    r.Initialize();
+    r.basecolor = basecolor;
+    r.CallingModule = QVariant::fromValue(callingmodule);
+    r.GameName = gamename;
+    r.Header = header;
+    r.Level = level;
+    r.Scores->initialize();
+    r.Scores = std::move(scores);  // the caller's own map, not a copy
+    r.topscore = topscore;
+    r.ExtraHtmlResults = extrahtmlresults;
+    r.ParentModule = QVariant::fromValue(parentmodule);
+    r.CallingActivityStringName = callingactivitystringname;
+    gameresults::get().starting = true;
+    return r;
+}
+
+void misc::open_results(const resultsdata& record)
+{
+    gameresults::get().resultsinfo = record;
+    if (links.startactivity)
+        links.startactivity(&gameresults::get(), QStringLiteral("GameResults"));
+}
+
+void misc::tc_result(int) {}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#include <QDir>
+
+#include "misc_fixture.h"
+
+using namespace qv;
+using qv::test::misc_test;
+
+namespace {
+misc& m() { return misc::get(); }
+}  // namespace
+
+TEST_F(misc_test, ClearingErasesEverything)
+{
+    start_player("ID-1");
+    add_play("WORDMEMORY2", "30", "2021-03-04 10:20:00");
+    kvs().put("anykey", 5);
+    starter::get().globalkvstemp.put("tempkey", 6);
+    m().data_list_persist(rt::list::of({1, 2}), "TrialData");
+    rt::files::write_string(docs(), "other.txt", "x");
+    QDir(docs()).mkpath("sub/deeper");
+    rt::files::write_string(docs() + "/sub/deeper", "f.txt", "x");
+    int signed_out = 0, import_reset = 0;
+    m().links.signout = [&] { ++signed_out; };
+    m().links.reset_importchecked = [&] { ++import_reset; };
+
+    EXPECT_TRUE(m().clearthedatanow());
+    EXPECT_EQ(signed_out, 1);
+    EXPECT_EQ(import_reset, 1);
+    EXPECT_FALSE(kvs().containskey("anykey"));
+    EXPECT_TRUE(kvs().is_open());
+    EXPECT_FALSE(starter::get().globalkvstemp.containskey("tempkey"));
+    EXPECT_TRUE(starter::get().globalkvstemp.is_open());
+    EXPECT_FALSE(rt::files::exists(docs(), "other.txt"));
+    EXPECT_FALSE(rt::files::exists(docs(), "sub"));
+    EXPECT_FALSE(rt::files::exists(docs(), "rID-1TrialData"));
+    // A fresh, empty player database with its tables; the data object as new.
+    EXPECT_TRUE(rt::files::exists(docs(), "gamedb.db"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GAMERS").toInt(), 0);
+    EXPECT_TRUE(db().uniqueid.isEmpty());
+    EXPECT_EQ(db().langno, 1);
+    EXPECT_TRUE(db().dbready);
+    EXPECT_TRUE(m().data_list_restore("TrialData").empty());
+    // The temporary folder comes back on its next use.
+    EXPECT_TRUE(QDir(rt::folders::temporary()).exists());
+}
+
+TEST_F(misc_test, ClearingReportsAFailedSignOutAndGoesOn)
+{
+    start_player("ID-1");
+    kvs().put("anykey", 5);
+    m().links.signout = [] { throw rt::error("provider unreachable"); };
+    EXPECT_FALSE(m().clearthedatanow());
+    EXPECT_FALSE(kvs().containskey("anykey"));
+    EXPECT_TRUE(db().uniqueid.isEmpty());
+}

@@ -1,0 +1,183 @@
+#include <QRegularExpression>
+
+#include "misc_fixture.h"
+#include "platform/log.h"
+
+using namespace qv;
+using qv::test::misc_test;
+
+namespace {
+misc& m() { return misc::get(); }
+
+// The JSON text a series was put into the page as.
+QString series(const QString& page, const QString& id)
+{
+    const QRegularExpression re(QStringLiteral("<script type=\"application/json\" id=\"%1\">(.*)</script>").arg(id));
+    const auto match = re.match(page);
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("(missing)");
+}
+QString q(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+}  // namespace
+
+TEST_F(misc_test, HistoryWithoutPlays)
+{
+    start_player();
+    const QString page = m().ts_html("WORDMEMORY2", 500, 300, false);
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"en\">")));  // the English template
+    EXPECT_TRUE(page.contains(QStringLiteral(">") + str(120) + QStringLiteral("</h3>")));
+    EXPECT_EQ(series(page, "d1"), "\"\"");
+    EXPECT_EQ(series(page, "d2"), "\"\"");
+    EXPECT_EQ(series(page, "d3"), "\"\"");
+    EXPECT_TRUE(page.contains(QStringLiteral("height: 50px")));
+    EXPECT_TRUE(page.contains(QStringLiteral("parseFloat(\"*WIDTH\")")));  // left for the caller
+    EXPECT_TRUE(page.contains(QStringLiteral("*color")));
+    EXPECT_TRUE(page.contains(QStringLiteral("\"*align*\"")));
+    // The chart script is the one in the assets folder.
+    EXPECT_TRUE(page.contains(QStringLiteral("file://") + assets() + QStringLiteral("/html/chart.min.js")));
+    EXPECT_FALSE(page.contains(QStringLiteral("android_asset")));
+}
+
+TEST_F(misc_test, HistoryWithStandardScores)
+{
+    start_player();
+    add_play("WORDMEMORY2", "31.5", "2021-03-04 10:20:05");
+    add_play("WORDMEMORY2", "32.5", "2021-03-05 09:00:00");
+    add_play("WORDMEMORY2", "10", "2021-03-06 18:45:59");
+    add_play("MENTALROTATION", "99", "2021-03-06 18:45:59");  // another game
+    const QString page = m().ts_html("WORDMEMORY2", 500, 375, true);
+    const QString p1 = QString::number(rt::read_float(db().percentiles.get(QStringLiteral("104"))));
+    const QString p2 = QString::number(rt::read_float(db().percentiles.get(QStringLiteral("108"))));
+    // Percentiles with one decimal at most (0.1 as .1), standard scores rounded half to even.
+    EXPECT_EQ(series(page, "d1"), q(p1 + ",2021-03-04 10:20|" + p2 + ",2021-03-05 09:00|.1,2021-03-06 18:45"));
+    EXPECT_EQ(series(page, "d2"), q("104,2021-03-04 10:20|108,2021-03-05 09:00|40,2021-03-06 18:45"));
+    EXPECT_EQ(series(page, "d3"), q("31.5,2021-03-04 10:20|32.5,2021-03-05 09:00|10,2021-03-06 18:45"));
+    EXPECT_TRUE(page.contains(QStringLiteral(">") + str(121) + QStringLiteral("</h3>")));
+    EXPECT_TRUE(page.contains(QStringLiteral(">") + str(122) + QStringLiteral("</h3>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("height: 125px")));
+    EXPECT_TRUE(page.contains(QStringLiteral("parseFloat(\"337.5\")")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>WORDMEMORY2</title>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("*BODYTEXT")));  // not in the English template
+}
+
+TEST_F(misc_test, HistoryRawOnly)
+{
+    start_player();
+    add_play("WORDMEMORY2", "31", "2021-03-04 10:20:00");
+    add_play("WORDMEMORY2", "12", "2021-03-05 10:20:00");
+    scores_switch(false);
+    const QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    EXPECT_FALSE(page.contains(QStringLiteral("id=\"d2\"")));  // the raw-only template
+    EXPECT_EQ(series(page, "d1"), q("31,2021-03-04 10:20|12,2021-03-05 10:20"));
+    EXPECT_TRUE(page.contains(QStringLiteral(">") + str(120) + QStringLiteral("</h3>")));
+
+    // A game without norms is raw-only too.
+    scores_switch(true);
+    add_play("SPEEDTRIVIA", "7", "2021-03-04 10:20:00");
+    EXPECT_EQ(series(m().ts_html("SPEEDTRIVIA", 0, 0, false), "d1"), q("7,2021-03-04 10:20"));
+}
+
+TEST_F(misc_test, HistoryPartlyWithoutStandardScoresChartsRawScores)
+{
+    start_player();
+    add_play("MEMORYSPAN", "6", "2021-03-04 10:20:00", "4");  // norms for level 4
+    add_play("MEMORYSPAN", "9", "2021-03-05 10:20:00", "9");  // none for level 9
+    const QString page = m().ts_html("MEMORYSPAN", 0, 0, false);
+    EXPECT_FALSE(page.contains(QStringLiteral("id=\"d2\"")));
+    EXPECT_EQ(series(page, "d1"), q("6,2021-03-04 10:20|9,2021-03-05 10:20"));
+}
+
+TEST_F(misc_test, HistoryTemplatesByLanguage)
+{
+    start_player();
+    set_language(6);
+    QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    EXPECT_TRUE(page.contains(QStringLiteral("dir=\"rtl\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("ar168")));
+    set_language(2);
+    page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    EXPECT_TRUE(page.contains(QStringLiteral("lang=\"es\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<p class=\"bodytext\">es168</p>")));
+    set_language(8);
+    page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"\">")));  // index0.html
+    EXPECT_FALSE(page.contains(QStringLiteral("*BODYTEXT")));
+}
+
+TEST_F(misc_test, HistoryValuesCannotBreakThePage)
+{
+    start_player();
+    add_play("WORDMEMORY2", "12</script><script>alert(1)</script>", "2021-03-04 10:20:00");
+    add_play("WORDMEMORY2", "13", "2021-03-05 10:20\"</script><b>");
+    add_play("WORDMEMORY2", "not a number", "2021-03-06 10:20:00");
+    QStringList lines;
+    rt::set_log_sink([&](int, const QString& text, QRgb) { lines << text; });
+    const QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    rt::set_log_sink(nullptr);
+    EXPECT_FALSE(page.contains(QStringLiteral("alert(1)")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<b>")));
+    EXPECT_EQ(series(page, "d3"), q("12,2021-03-04 10:20"));
+    EXPECT_EQ(lines.filter(QStringLiteral("ts_html")).size(), 2);  // the two bad rows, logged and skipped
+    EXPECT_TRUE(page.contains(QStringLiteral("height: 125px")));     // every stored play counts
+}
+
+TEST_F(misc_test, HistoryEntityRepairAppliesToTheTemplateOnly)
+{
+    start_player();
+    rt::files::write_string(assets() + QStringLiteral("/html"), QStringLiteral("index1.html"),
+                            QStringLiteral("&lt;h1>*TITLE2&lt;/h1>"));
+    rt::sql cat;
+    cat.initialize(docs(), QStringLiteral("norms.db"), false);
+    cat.exec(QStringLiteral("UPDATE translationdata SET LANG1='a &lt;b&gt; c' WHERE STRID='STR122'"));
+    cat.close();
+    db().loadlanguagemaps();
+    EXPECT_EQ(m().ts_html("WORDMEMORY2", 0, 0, false), "<h1>a &lt;b&gt; c</h1>");
+}
+
+TEST_F(misc_test, HistoryFailures)
+{
+    start_player();
+    QFile::remove(assets() + QStringLiteral("/html/index1.html"));
+    EXPECT_EQ(m().ts_html("WORDMEMORY2", 0, 0, false), "");  // logged, empty page
+    QFile::remove(assets() + QStringLiteral("/html/rawonly.html"));
+    EXPECT_THROW(m().ts_html("WORDMEMORY2", 0, 0, false), rt::error);
+}
+
+TEST_F(misc_test, AssetTextHelpers)
+{
+    rt::files::write_string(assets(), QStringLiteral("about.txt"), QStringLiteral("A and B"));
+    orderedmap values = orderedmap::make();
+    values.put(QStringLiteral("A"), QStringLiteral("B"));
+    values.put(QStringLiteral("B"), QStringLiteral("C"));
+    EXPECT_EQ(m().replacevar(QStringLiteral("about.txt"), values), "C and C");
+    EXPECT_TRUE(m().assetsfileexists(QStringLiteral("about.txt")));
+    EXPECT_FALSE(m().assetsfileexists(QStringLiteral("missing.txt")));
+    EXPECT_THROW(m().replacevar(QStringLiteral("missing.txt"), values), rt::error);
+}
+
+// Writes a filled page for a person to render (tests/util/qv_render_html) when asked.
+TEST_F(misc_test, HistoryPageForRendering)
+{
+    const QString out = qEnvironmentVariable("QV_SCORE_HISTORY_HTML");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set QV_SCORE_HISTORY_HTML to a file name";
+    // The shipped catalogue gives the page its real titles.
+    for (const char* name : {"norms.db", "percentiles.csv"}) {
+        QFile::remove(assets() + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(built_assets_ + QLatin1Char('/') + QLatin1String(name), assets() + QLatin1Char('/') + QLatin1String(name));
+    }
+    start_player();
+    const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"}, {"25", "2021-03-03 18:40:00"},
+                                    {"23", "2021-03-06 08:05:00"}, {"29", "2021-03-09 20:15:00"},
+                                    {"33", "2021-03-12 07:55:00"}};
+    for (const auto& p : plays)
+        add_play("WORDMEMORY2", p[0], p[1]);
+    set_language(qEnvironmentVariableIntValue("QV_SCORE_HISTORY_LANG") > 0
+                     ? qEnvironmentVariableIntValue("QV_SCORE_HISTORY_LANG")
+                     : 1);
+    QString page = m().ts_html("WORDMEMORY2", 600, 375, true);
+    page.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
+    page.replace(QStringLiteral("*align*"), db().langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
+    // The rendering helper resolves the assets through the built folder.
+    page.replace(QStringLiteral("file://") + assets(), QStringLiteral("file://") + built_assets_);
+    rt::files::write_string(QString(), out, page);
+}

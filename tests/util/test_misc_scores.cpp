@@ -1,0 +1,83 @@
+#include <cmath>
+
+#include "misc_fixture.h"
+
+using namespace qv;
+using qv::test::misc_test;
+
+namespace {
+misc& m() { return misc::get(); }
+}  // namespace
+
+TEST_F(misc_test, StandardScoreAgainstTheNorms)
+{
+    start_player();
+    // WORDMEMORY2: mean 30, SD 5 for the player's range.
+    EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 30), 100.0f);
+    EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 35), 115.0f);
+    // Difference in single precision, quotient narrowed, 100 + 15 z in single precision.
+    const float z = float(double(31.3f - 30.0f) / 5.0);
+    EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 31.3f), 100.0f + 15.0f * z);
+    // The fallback range (21-30: mean 55, SD 12) when the player's range has too few subjects.
+    EXPECT_EQ(m().calc_standard_score("MENTALROTATION", "%", 67), 115.0f);
+    // A negative SD rewards a lower score.
+    EXPECT_EQ(m().calc_standard_score("NEGSD", "%", 800), 115.0f);
+}
+
+TEST_F(misc_test, NoStandardScore)
+{
+    start_player();
+    EXPECT_EQ(m().calc_standard_score("SPEEDTRIVIA", "%", 10), -1000.0f);  // no norms
+    EXPECT_EQ(m().calc_standard_score("ZEROSD", "%", 10), -1000.0f);       // SD 0
+    EXPECT_EQ(m().calc_standard_score("BADMEAN", "%", 10), -1000.0f);      // mean is not a number
+    scores_switch(false);
+    EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 30), -1000.0f);
+    const QVariantMap all = m().calc_all_scores("WORDMEMORY2", "%", 30);
+    EXPECT_EQ(all.value("ss").toFloat(), -1000.0f);
+    EXPECT_EQ(all.value("percentile").toFloat(), 0.1f);
+    EXPECT_EQ(all.value("percentile").typeId(), QMetaType::Float);
+    EXPECT_EQ(all.value("classification").toString(), str(24));
+}
+
+TEST_F(misc_test, AllThreeAtOnce)
+{
+    start_player();
+    const QVariantMap all = m().calc_all_scores("WORDMEMORY2", "%", 35);
+    EXPECT_EQ(all.value("ss").typeId(), QMetaType::Float);
+    EXPECT_EQ(all.value("ss").toFloat(), 115.0f);
+    EXPECT_EQ(all.value("percentile").toFloat(), rt::read_float(db().percentiles.get(QStringLiteral("115"))));
+    EXPECT_EQ(all.value("classification").toString(), str(21));
+}
+
+TEST_F(misc_test, ClassificationBands)
+{
+    start_player();
+    struct row { float ss; int str; };
+    const row rows[] = {{139.9995f, 19}, {140.0f, 18}, {129.9995f, 20}, {110.0f, 21}, {109.99f, 22},
+                        {90.0f, 22},     {89.99f, 23}, {80.0f, 23},     {79.99f, 24}, {-1000.0f, 24},
+                        {INFINITY, 18},  {-INFINITY, 24}};
+    for (const auto& r : rows)
+        EXPECT_EQ(m().classify_standard_score(r.ss), str(r.str)) << r.ss;
+    EXPECT_EQ(m().classify_standard_score(std::nanf("")), "");
+}
+
+TEST_F(misc_test, PercentileKeysRoundHalfToEven)
+{
+    start_player();
+    EXPECT_EQ(db().percentiles.count(), 0);
+    const float p100 = m().calc_percentile(100.5f);  // loads the table on first use
+    EXPECT_GT(db().percentiles.count(), 0);
+    EXPECT_EQ(p100, rt::read_float(db().percentiles.get(QStringLiteral("100"))));
+    EXPECT_EQ(m().calc_percentile(101.5f), rt::read_float(db().percentiles.get(QStringLiteral("102"))));
+    EXPECT_EQ(m().calc_percentile(99.5f), rt::read_float(db().percentiles.get(QStringLiteral("100"))));
+    EXPECT_EQ(m().calc_percentile(150), 99.9f);
+    EXPECT_EQ(m().calc_percentile(-1000), 0.1f);
+    db().percentiles.remove(QStringLiteral("51"));
+    db().percentiles.remove(QStringLiteral("149"));
+    db().percentiles.remove(QStringLiteral("120"));
+    EXPECT_EQ(m().calc_percentile(50.6f), 0.1f);    // key 51 missing, below 51
+    EXPECT_EQ(m().calc_percentile(149.4f), 99.9f);  // key 149 missing, above 149
+    EXPECT_EQ(m().calc_percentile(120.0f), 0.0f);   // missing in between
+    db().percentiles.put(QStringLiteral("77"), QStringLiteral("x"));
+    EXPECT_THROW(m().calc_percentile(77), rt::number_format_error);
+}
