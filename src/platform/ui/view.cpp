@@ -412,7 +412,16 @@ void view::drop_layer()
     update();
 }
 
-QImage view::snapshot() { return grab().toImage(); }
+QImage view::snapshot()
+{
+    const qreal dpr = devicePixelRatioF();
+    QImage img(QSize(std::max(1, QWidget::width()), std::max(1, QWidget::height())) * dpr,
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    render(&img, QPoint(), QRegion(), QWidget::DrawChildren);  // without what lies behind the view
+    return img;
+}
 
 void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border,
                             double radius)
