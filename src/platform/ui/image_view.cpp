@@ -6,7 +6,7 @@
 
 namespace qv::rt {
 
-image_view::image_view(QWidget* parent) : view(parent) {}
+image_view::image_view(QWidget* parent) : view(parent) { pass_touches_by_default(); }
 
 void image_view::set_bitmap(const QImage& img)
 {

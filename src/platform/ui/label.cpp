@@ -10,7 +10,7 @@
 
 namespace qv::rt {
 
-label::label(QWidget* parent) : view(parent) {}
+label::label(QWidget* parent) : view(parent) { pass_touches_by_default(); }
 
 void label::changed()
 {

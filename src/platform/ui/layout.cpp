@@ -231,8 +231,8 @@ static void apply_props(view* v, const layout_view_spec& spec, const QString& wh
         v->set_visible(false);
     if (!o.value(QStringLiteral("enabled")).toBool(true))
         v->set_enabled(false);
-    if (!o.value(QStringLiteral("user_interaction")).toBool(true))
-        v->set_user_interaction(false);
+    if (o.contains(QStringLiteral("user_interaction")))
+        v->set_user_interaction(o.value(QStringLiteral("user_interaction")).toBool(true));
     if (o.value(QStringLiteral("clickable")).toBool(false))
         v->set_clickable(true);
     const QVariant tag = o.contains(QStringLiteral("tag")) ? o.value(QStringLiteral("tag")).toVariant() : QVariant();

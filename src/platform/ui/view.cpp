@@ -91,6 +91,21 @@ void view::set_event(sub_host* owner, const QString& event_name)
 {
     owner_ = owner;
     event_name_ = event_name;
+    if (interaction_by_default_ && !event_name.isEmpty())
+        set_user_interaction(true);
+}
+
+void view::set_clickable(bool on)
+{
+    clickable_ = on;
+    if (interaction_by_default_ && on)
+        set_user_interaction(true);
+}
+
+void view::pass_touches_by_default()
+{
+    set_user_interaction(false);
+    interaction_by_default_ = true;
 }
 
 bool view::fire(const QString& event, const QVariantList& args)
@@ -237,6 +252,7 @@ void view::set_visible_animated(qint64 ms, bool v)
 
 void view::set_user_interaction(bool on)
 {
+    interaction_by_default_ = false;
     user_interaction_ = on;
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     if (!on)

@@ -140,7 +140,7 @@ public:
 
     // Whether presses on this view are taken (it has an event name or is clickable).
     bool takes_touches() const;
-    void set_clickable(bool on) { clickable_ = on; }
+    void set_clickable(bool on);
 
     static constexpr qint64 long_press_ms = 300;
     // Touch actions of the "Touch" event.
@@ -165,6 +165,10 @@ protected:
     // Called when the pressed state changes (for a pressed look).
     virtual void on_pressed_changed(bool) {}
     bool pressed() const { return pressed_; }
+
+    // Labels and image views let touches through to the views below them until they are
+    // given an event name, made clickable or have their touch handling set explicitly.
+    void pass_touches_by_default();
 
     // Paints a rounded background with border in r.
     static void paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width,
@@ -194,6 +198,7 @@ private:
     double shown_rotation_ = 0;
     bool visible_ = true;
     bool user_interaction_ = true;
+    bool interaction_by_default_ = false;
     bool clickable_ = false;
     bool removed_ = false;
     QImage layer_;
