@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/values.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/depth_button.h"
@@ -317,4 +318,35 @@ TEST_F(kinds_test, canvas_draws_on_the_views_layer_and_colour_zero_clears)
     img = pnl->snapshot();
     EXPECT_EQ(img.pixelColor(50, 42).rgba(), 0xFF000000u);
     EXPECT_EQ(img.pixelColor(42, 50).rgba(), 0xFFFFFFFFu);
+}
+
+TEST_F(kinds_test, bitmaps_load_resize_and_replace_a_colour)
+{
+    QImage src(40, 20, QImage::Format_ARGB32);
+    src.fill(qRgba(10, 20, 30, 255));
+    src.setPixel(0, 0, qRgba(10, 20, 30, 100));
+    src.setPixel(1, 0, qRgba(99, 20, 30, 255));
+    ASSERT_TRUE(src.save(home() + "/pic.png"));
+    EXPECT_EQ(rt::bitmap::load(home(), "pic.png").size(), QSize(40, 20));
+    EXPECT_TRUE(rt::bitmap::load(home(), "none.png").isNull());
+    EXPECT_EQ(rt::bitmap::load_sized(home(), "pic.png", 10, 10, false).size(), QSize(10, 10));
+    EXPECT_EQ(rt::bitmap::load_sized(home(), "pic.png", 10, 10, true).size(), QSize(10, 5));
+
+    const QImage kept = rt::bitmap::replace_color(src, qRgba(10, 20, 30, 255), qRgba(200, 0, 0, 255), true);
+    EXPECT_EQ(kept.pixel(0, 0), qRgba(200, 0, 0, 100));  // alpha not compared, kept
+    EXPECT_EQ(kept.pixel(5, 5), qRgba(200, 0, 0, 255));
+    EXPECT_EQ(kept.pixel(1, 0), qRgba(99, 20, 30, 255));
+    const QImage exact = rt::bitmap::replace_color(src, qRgba(10, 20, 30, 255), qRgba(200, 0, 0, 128), false);
+    EXPECT_EQ(exact.pixel(0, 0), qRgba(10, 20, 30, 100));  // alpha differs: left alone
+    EXPECT_EQ(exact.pixel(5, 5), qRgba(200, 0, 0, 128));
+}
+
+TEST_F(kinds_test, dashed_border_outlines_the_view)
+{
+    auto* v = add<rt::view>("v", 0, 0, 30, 30);
+    v->set_dashed_border(0xFFFF0000);
+    const QImage img = v->snapshot();
+    EXPECT_EQ(img.pixelColor(1, 0).rgba(), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(img.pixel(5, 0)), 0);  // a gap of the dash pattern
+    EXPECT_EQ(qAlpha(img.pixel(15, 15)), 0);
 }

@@ -188,6 +188,12 @@ void view::set_color_and_border(QRgb argb, double border_width, QRgb border_colo
     set_color(argb);
 }
 
+void view::set_dashed_border(QRgb argb)
+{
+    dashed_border_ = argb;
+    update();
+}
+
 void view::set_alpha(double a)
 {
     alpha_anim_.stop();
@@ -473,6 +479,13 @@ void view::paintEvent(QPaintEvent*)
         p.drawImage(QPointF(0, 0), layer_);
     else
         paint_content(p, r);
+    if (dashed_border_) {
+        QPen pen(QColor::fromRgba(dashed_border_), 1.0);
+        pen.setDashPattern({4.0, 2.0});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 // ---- touch ----

@@ -74,6 +74,9 @@ public:
     double border_width() const { return border_width_; }
     QRgb border_color() const { return border_color_; }
     double corner_radius() const { return corner_radius_; }
+    // A dashed outline (4 points drawn, 2 blank, 1 point wide) over the view; 0: none.
+    void set_dashed_border(QRgb argb);
+    QRgb dashed_border() const { return dashed_border_; }
 
     double alpha() const { return alpha_; }
     void set_alpha(double a);
@@ -191,6 +194,7 @@ private:
     double border_width_ = 0;
     QRgb border_color_ = 0;
     double corner_radius_ = 0;
+    QRgb dashed_border_ = 0;
     double alpha_ = 1.0;
     double shown_alpha_ = 1.0;
     QTransform transform_;
