@@ -20,7 +20,7 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
 {
     if (!over)
         over = msgbox::default_panel();
-    auto* host = new dialog_host(over);
+    auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
     const double row = 44;
     const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);

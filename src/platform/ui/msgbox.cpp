@@ -23,7 +23,7 @@ handle<int> msgbox::show(const QString& message, const QString& title, const QSt
 {
     if (!over)
         over = default_panel();
-    auto* host = new dialog_host(over);
+    auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
 
     const double pw = over ? over->width() : 320;
