@@ -4,10 +4,13 @@
 
 int main(int argc, char** argv)
 {
+    // Web views share OpenGL contexts with the window; this must precede QApplication.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     qv::init_application();
-    QMainWindow* window = qv::create_main_window();
+    qv::rt::main_window* window = qv::create_main_window();
     window->show();
+    window->forward_urls(app.arguments().mid(1));
     const int rc = app.exec();
     delete window;
     return rc;

@@ -4,6 +4,8 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
 
 namespace qv {
 
@@ -17,11 +19,10 @@ void init_application()
     rt::log(1, QStringLiteral("Documents folder: %1").arg(rt::folders::documents()));
 }
 
-QMainWindow* create_main_window()
+rt::main_window* create_main_window()
 {
-    auto* w = new QMainWindow;
-    w->setWindowTitle(QStringLiteral("Quorvel"));
-    w->resize(375, 667);
+    auto* w = new rt::main_window;
+    w->nav()->push(new rt::page);
     return w;
 }
 

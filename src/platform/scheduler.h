@@ -62,7 +62,9 @@ public:
     task_id schedule(qint64 delay_ms, std::function<void()> fn) override;
     void cancel(task_id id) override;
     void post(std::function<void()> fn) override;
-    bool instant_animations() const override { return true; }
+    bool instant_animations() const override { return instant_; }
+    // Tests of animations themselves turn this off to watch them frame by frame.
+    void set_instant_animations(bool on) { instant_ = on; }
 
     // Runs posted work, then every task due within ms in order of due time, moving the
     // clock to each task's time; ends with the clock ms later and posted work drained.
@@ -75,6 +77,7 @@ public:
 private:
     qint64 wall_base_;
     qint64 now_ = 0;
+    bool instant_ = true;
     task_id next_id_ = 1;
     std::map<std::pair<qint64, task_id>, std::function<void()>> due_;
     std::unordered_map<task_id, qint64> when_;

@@ -18,10 +18,12 @@ TEST_F(Files, FoldersFollowTheEnvironment)
     const QString tmp = rt::folders::temporary();
     EXPECT_TRUE(tmp.startsWith(rt::folders::documents()));
     EXPECT_EQ(QFileInfo(tmp).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    const QByteArray previous = qgetenv("QUORVEL_ASSETS");
     qputenv("QUORVEL_ASSETS", home().toUtf8());
     rt::folders::reset();
     EXPECT_EQ(rt::folders::assets(), QDir(home()).canonicalPath());
-    qunsetenv("QUORVEL_ASSETS");
+    qputenv("QUORVEL_ASSETS", previous);
+    rt::folders::reset();
 }
 
 TEST_F(Files, CopyReplacesReadLinesIsUtf8)

@@ -1,12 +1,20 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "platform/log.h"
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Test binaries also run by hand: default to the built assets and, as root, no web sandbox.
+    if (qEnvironmentVariableIsEmpty("QUORVEL_ASSETS"))
+        qputenv("QUORVEL_ASSETS", QV_TEST_ASSETS_DIR);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
     QApplication app(argc, argv);
     qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
     return RUN_ALL_TESTS();

@@ -1,0 +1,49 @@
+#include "platform/ui/action_sheet.h"
+
+#include <memory>
+
+#include "platform/ui/button.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/view.h"
+
+namespace qv::rt {
+
+static QCoro::Task<QString> run_sheet(dialog_host* host, handle<int> closed, std::shared_ptr<QString> chosen)
+{
+    co_await closed;
+    host->deleteLater();
+    co_return *chosen;
+}
+
+handle<QString> action_sheet::show(const QString& title, const QStringList& choices, view* over)
+{
+    if (!over)
+        over = msgbox::default_panel();
+    auto* host = new dialog_host(over, over);  // goes with the page if never answered
+    host->set_title(title);
+    const double row = 44;
+    const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);
+    auto* content = new view;
+    content->set_name(QStringLiteral("sheetchoices"));
+    content->set_frame(0, 0, w, row * choices.size());
+    auto chosen = std::make_shared<QString>();
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* b = new button;
+        b->set_name(QStringLiteral("choice%1").arg(i));
+        b->set_text(choices[i]);
+        b->set_text_size(17);
+        b->set_text_color(0xFF64B5F6);
+        b->set_color_and_border(0xFF48484A, 0, 0, 8);
+        const QString text = choices[i];
+        QObject::connect(b, &view::clicked, host, [host, chosen, text] {
+            *chosen = text;
+            host->close(dialog_host::positive);
+        });
+        content->add_view(b, 0, i * row + 2, w, row - 4);
+    }
+    handle<int> closed = host->show(content, {}, {}, {});
+    return start(run_sheet(host, closed, chosen));
+}
+
+}  // namespace qv::rt

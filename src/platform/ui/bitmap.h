@@ -1,0 +1,20 @@
+#pragma once
+// Bitmaps: loading pictures (at full size or fitted to a size), resizing, and the colour
+// replacement of the bitmap effects.
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+namespace qv::rt::bitmap {
+
+// A null image when the file cannot be read.
+QImage load(const QString& dir, const QString& file);
+// Loaded and scaled to w x h; keep_aspect fits it inside that size instead.
+QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect);
+QImage resized(const QImage& img, int w, int h, bool keep_aspect);
+// Every pixel whose red, green and blue equal old_color's takes new_color's red, green and
+// blue. With keep_alpha the pixel keeps its own alpha, which is then not compared; without it
+// the alpha must match too and the new alpha is taken.
+QImage replace_color(const QImage& img, QRgb old_color, QRgb new_color, bool keep_alpha);
+
+}  // namespace qv::rt::bitmap

@@ -1,0 +1,49 @@
+#include "platform/ui/button.h"
+
+#include <QPainter>
+
+#include "platform/ui/fonts.h"
+#include "platform/ui/label.h"
+
+namespace qv::rt {
+
+button::button(QWidget* parent) : view(parent) { set_clickable(true); }
+
+void button::set_text(const QString& text)
+{
+    text_ = text;
+    update();
+}
+
+void button::set_text_color(QRgb argb)
+{
+    text_color_ = argb;
+    update();
+}
+
+void button::set_text_size(double size)
+{
+    text_size_ = std::max(0.0, size);
+    update();
+}
+
+void button::set_font(const QString& family, double size, bool bold)
+{
+    family_ = family;
+    bold_ = bold;
+    set_text_size(size);
+}
+
+void button::paint_content(QPainter& p, const QRectF& r)
+{
+    if (text_.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (pressed() || !isEnabled())
+        p.setOpacity(p.opacity() * 0.4);
+    draw_text_in_box(p, r, text_, fonts::make(family_, text_size_, bold_), text_color_, Qt::AlignCenter, false);
+    p.restore();
+}
+
+}  // namespace qv::rt

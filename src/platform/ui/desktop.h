@@ -1,0 +1,26 @@
+#pragma once
+// Services of the desktop: opening an address outside the application, and the file dialogs
+// that stand for the share sheet (save a copy of a file where the user chooses) and the
+// document picker (choose a file to open). The dialogs do not block: their handles complete
+// with the chosen path, or "" when the user cancels.
+#include <QString>
+#include <functional>
+
+#include "platform/coro.h"
+
+class QWidget;
+
+namespace qv::rt::desktop {
+
+// Opens http, https and mailto addresses with the system; other schemes are refused.
+bool open_url(const QString& url);
+// Tests replace the system (nullptr restores it); the opener's answer is returned.
+void set_url_opener(std::function<bool(const QString& url)> opener);
+
+// Asks where to save a copy of source_path (proposing suggested_name) and copies it there.
+handle<QString> share_file(const QString& source_path, const QString& suggested_name,
+                           const QString& filter = {}, QWidget* parent = nullptr);
+// Asks for a file to open.
+handle<QString> pick_file(const QString& filter = {}, QWidget* parent = nullptr);
+
+}  // namespace qv::rt::desktop

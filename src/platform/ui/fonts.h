@@ -1,0 +1,18 @@
+#pragma once
+// Fonts sized in points (1 point = 1 logical pixel), text measurement and the icon fonts.
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+
+namespace qv::rt::fonts {
+
+// A font of the family (empty: the default face) at a size in points, fractions kept.
+QFont make(const QString& family, double size, bool bold = false, bool italic = false);
+// The size in points of a font made by make().
+double size_of(const QFont& font);
+// Width and height of a text on one line.
+QSizeF measure(const QString& text, const QFont& font);
+// Registers the icon fonts ("FontAwesome", "Material Icons") when the system lacks them.
+void ensure_icon_fonts();
+
+}  // namespace qv::rt::fonts

@@ -1,0 +1,62 @@
+#include "platform/ui/image_view.h"
+
+#include <QPainter>
+
+#include "platform/files.h"
+
+namespace qv::rt {
+
+image_view::image_view(QWidget* parent) : view(parent) { pass_touches_by_default(); }
+
+void image_view::set_bitmap(const QImage& img)
+{
+    bitmap_ = img;
+    update();
+}
+
+bool image_view::load(const QString& dir, const QString& file)
+{
+    QImage img(files::combine(dir, file));
+    set_bitmap(img);
+    return !img.isNull();
+}
+
+void image_view::set_content_mode(mode m)
+{
+    mode_ = m;
+    update();
+}
+
+QRectF image_view::picture_rect() const
+{
+    const QRectF r(0, 0, QWidget::width(), QWidget::height());
+    if (bitmap_.isNull())
+        return {};
+    const QSizeF img = bitmap_.deviceIndependentSize();
+    switch (mode_) {
+    case mode::fill:
+        return r;
+    case mode::center:
+        return QRectF(r.center().x() - img.width() / 2, r.center().y() - img.height() / 2, img.width(), img.height());
+    case mode::fit:
+    case mode::cover: {
+        QSizeF s = img;
+        s.scale(r.size(), mode_ == mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        return QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
+    }
+    }
+    return r;
+}
+
+void image_view::paint_content(QPainter& p, const QRectF& r)
+{
+    if (bitmap_.isNull())
+        return;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(picture_rect(), bitmap_);
+    p.restore();
+}
+
+}  // namespace qv::rt

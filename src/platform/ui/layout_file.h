@@ -1,0 +1,61 @@
+#pragma once
+// A designed layout file, assets/layouts/NAME.json:
+//
+//   { "variants": ["320x568", "568x320"],
+//     "views": [ { "name": "lbltitle", "kind": "label", "parent": "pnlhead",
+//                  "frame": { "320x568": [10, 20, 300, 40], "568x320": [10, 10, 548, 40] },
+//                  "anchor": { "h": "left|right|both", "v": "top|bottom|both" },
+//                  "event": "lbltitle", "tag": "Title", ...properties of the kind... } ] }
+//
+// A view's parent is an earlier view of the file (none: the panel the layout is loaded into).
+// "frame" may also be one [l, t, w, h] for every variant; a variant without a frame takes
+// the first variant's. A file without "variants" has the one variant 320x568.
+// Names are matched without regard to case.
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace qv::rt {
+
+struct layout_view_spec {
+    enum class h_anchor { left, right, both };
+    enum class v_anchor { top, bottom, both };
+    QString name;
+    QString kind;
+    QString parent;  // empty: the layout's panel
+    int parent_index = -1;
+    QString event;
+    QHash<QString, QRectF> frames;  // by variant text "WxH"
+    h_anchor h = h_anchor::left;
+    v_anchor v = v_anchor::top;
+    QJsonObject props;  // the whole entry, for the kind's own properties
+};
+
+class layout_file {
+public:
+    QString name;
+    QList<QSize> variants;
+    QList<layout_view_spec> views;
+
+    // The designed frame of a view for a variant.
+    QRectF frame_of(const layout_view_spec& spec, QSize variant) const;
+
+    // Parses a layout file; throws rt::error with the reason.
+    static layout_file parse(const QByteArray& json, const QString& name);
+    // Finds, reads and parses NAME.json (cached); throws rt::error when missing or invalid.
+    static std::shared_ptr<const layout_file> load(const QString& name);
+    // Folders searched before assets/layouts (tests and tools).
+    static void add_folder(const QString& dir);
+    static QStringList folders();
+    static void clear_cache();
+
+    static QString variant_text(QSize s);
+    static QSize parse_variant(const QString& text);  // invalid: empty size
+};
+
+}  // namespace qv::rt

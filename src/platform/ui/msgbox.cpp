@@ -1,0 +1,67 @@
+#include "platform/ui/msgbox.h"
+
+#include <QFontMetricsF>
+
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/page.h"
+
+namespace qv::rt {
+
+view* msgbox::default_panel()
+{
+    main_window* w = main_window::instance();
+    page* p = w ? w->current_page() : nullptr;
+    return p ? p->root() : nullptr;
+}
+
+handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
+                         const QString& negative, const QImage& icon, sub_host* owner, view* over)
+{
+    if (!over)
+        over = default_panel();
+    auto* host = new dialog_host(over, over);  // goes with the page if never answered
+    host->set_title(title);
+
+    const double pw = over ? over->width() : 320;
+    const double w = std::clamp(pw - 80, 160.0, 420.0);
+    const double icon_side = icon.isNull() ? 0 : 48;
+    const double text_w = w - (icon_side > 0 ? icon_side + 10 : 0);
+    auto* msg = new label;
+    msg->set_name(QStringLiteral("msgboxtext"));
+    msg->set_text(message);
+    msg->set_text_size(16);
+    msg->set_text_color(0xFFFFFFFF);
+    msg->set_multiline(true);
+    msg->set_alignment(icon.isNull() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    const QRectF need = QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, message);
+    const double max_h = over ? std::max(60.0, over->height() - 200) : 300;
+    const double h = std::min(max_h, std::max(icon_side, std::ceil(need.height()) + 4));
+    msg->set_shrink_to_fit(need.height() > max_h);
+
+    auto* content = new view;
+    content->set_name(QStringLiteral("msgboxcontent"));
+    content->set_frame(0, 0, w, h);
+    if (!icon.isNull()) {
+        auto* iv = new image_view;
+        iv->set_name(QStringLiteral("msgboxicon"));
+        iv->set_bitmap(icon);
+        iv->set_content_mode(image_view::mode::fit);
+        content->add_view(iv, 0, (h - icon_side) / 2, icon_side, icon_side);
+    }
+    content->add_view(msg, w - text_w, 0, text_w, h);
+
+    handle<int> result = host->show(content, positive, cancel, negative);
+    QPointer<sub_host> target(owner);
+    result.on_complete([host, target](const int& code) {
+        host->deleteLater();
+        if (target)
+            raise_event(target, QStringLiteral("msgbox"), QStringLiteral("result"), {code});
+    });
+    return result;
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,25 @@
+#pragma once
+// The asynchronous message box: a title, a message, up to three buttons and an optional icon,
+// shown in the dialog host over a page. The handle completes with the response code
+// (dialog_host::positive -1, negative -2, cancel -3); with an owner, "Msgbox_Result" (code)
+// is raised on it as well, for code that waits for that event.
+#include <QImage>
+
+#include "platform/coro.h"
+#include "platform/modules.h"
+
+namespace qv::rt {
+
+class view;
+
+class msgbox {
+public:
+    // over: the panel to cover; nullptr: the root panel of the main window's current page.
+    static handle<int> show(const QString& message, const QString& title, const QString& positive,
+                            const QString& cancel, const QString& negative, const QImage& icon = {},
+                            sub_host* owner = nullptr, view* over = nullptr);
+    // The panel a dialog covers when none is given (nullptr without a window or page).
+    static view* default_panel();
+};
+
+}  // namespace qv::rt

@@ -1,0 +1,91 @@
+#include "platform/ui/page.h"
+
+#include <QResizeEvent>
+
+#include "platform/ui/view.h"
+
+namespace qv::rt {
+
+page::page(QWidget* parent) : QWidget(parent), root_(new view(this))
+{
+    root_->set_name(QStringLiteral("root"));
+    root_->set_color(0xFFFFFFFF);
+    root_->set_frame(0, 0, QWidget::width(), QWidget::height());
+}
+
+page::~page()
+{
+    *alive_ = false;
+    if (settle_task_)
+        scheduler::get().cancel(settle_task_);
+}
+
+void page::set_event(sub_host* owner, const QString& event_name)
+{
+    owner_ = owner;
+    event_name_ = event_name;
+}
+
+void page::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    schedule_first_layout();
+}
+
+void page::schedule_first_layout()
+{
+    if (laid_out_ || first_pending_ || QWidget::width() <= 0 || QWidget::height() <= 0)
+        return;
+    first_pending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    post([this, alive] {
+        if (alive.expired() || !*alive.lock())
+            return;
+        first_pending_ = false;
+        if (!laid_out_ && QWidget::width() > 0 && QWidget::height() > 0)
+            raise_layout();
+    });
+}
+
+void page::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    root_->set_frame(0, 0, QWidget::width(), QWidget::height());
+    if (!laid_out_) {
+        if (isVisible())
+            schedule_first_layout();
+        return;
+    }
+    // Coalesce a burst of resizes; the layout event comes once the size has settled.
+    if (settle_task_)
+        scheduler::get().cancel(settle_task_);
+    std::weak_ptr<bool> alive = alive_;
+    settle_task_ = scheduler::get().schedule(settle_ms, [this, alive] {
+        if (alive.expired() || !*alive.lock())
+            return;
+        settle_task_ = 0;
+        if (QSize(QWidget::width(), QWidget::height()) != last_size_)
+            raise_layout();
+    });
+}
+
+void page::raise_layout()
+{
+    laid_out_ = true;
+    last_size_ = QSize(QWidget::width(), QWidget::height());
+    const int w = last_size_.width(), h = last_size_.height();
+    QPointer<page> self(this);
+    emit layout(w, h);
+    if (self && owner_)
+        raise_event(owner_, event_name_, QStringLiteral("Resize"), {w, h});
+}
+
+void page::raise_disappear()
+{
+    QPointer<page> self(this);
+    emit disappeared();
+    if (self && owner_)
+        raise_event(owner_, event_name_, QStringLiteral("Disappear"));
+}
+
+}  // namespace qv::rt

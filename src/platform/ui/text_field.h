@@ -1,0 +1,65 @@
+#pragma once
+// A one-line text entry. Events: "TextChanged" (old text, new text) for the user's edits,
+// "EnterPressed" for the return key, "BeginEdit" and "EndEdit" when it gains and loses the focus.
+#include "platform/ui/view.h"
+
+class QLineEdit;
+
+namespace qv::rt {
+
+class text_field : public view {
+    Q_OBJECT
+public:
+    explicit text_field(QWidget* parent = nullptr);
+    QString kind() const override { return QStringLiteral("text_field"); }
+
+    bool has_text() const override { return true; }
+    QString text() const override;
+    // Setting the text from code raises no event.
+    void set_text(const QString& t) override;
+    QRgb text_color() const override { return text_color_; }
+    void set_text_color(QRgb argb) override;
+    double text_size() const override { return text_size_; }
+    void set_text_size(double size) override;
+    void set_font(const QString& family, double size, bool bold = false);
+    QString hint() const;
+    void set_hint(const QString& hint);
+    void set_hint_color(QRgb argb);
+    bool password() const;
+    void set_password(bool on);
+    void set_alignment(Qt::Alignment a);
+    Qt::Alignment alignment() const;
+    void set_read_only(bool on);
+
+    // The kind of keyboard asked for; kept for the callers, the desktop keyboard is one.
+    enum class keyboard { text, number_pad, decimal_pad, numbers_and_punctuation, email, url };
+    keyboard keyboard_type() const { return keyboard_; }
+    void set_keyboard_type(keyboard k) { keyboard_ = k; }
+
+    int selection_start() const;
+    int selection_length() const;
+    void set_selection(int start, int length);
+    void select_all();
+    void request_focus();
+    void resign_focus();
+    bool has_focus() const;
+
+    QLineEdit* editor() const { return edit_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void apply_style();
+    QLineEdit* edit_;
+    QString last_text_;
+    QRgb text_color_ = 0xFF000000;
+    QRgb hint_color_ = 0xFF9E9E9E;
+    QString family_;
+    bool bold_ = false;
+    double text_size_ = 17.0;
+    keyboard keyboard_ = keyboard::text;
+};
+
+}  // namespace qv::rt

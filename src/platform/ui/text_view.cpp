@@ -1,0 +1,89 @@
+#include "platform/ui/text_view.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "platform/ui/fonts.h"
+
+namespace qv::rt {
+
+text_view::text_view(QWidget* parent) : view(parent), edit_(new QPlainTextEdit(this))
+{
+    edit_->setFrameShape(QFrame::NoFrame);
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit_->installEventFilter(this);
+    apply_style();
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
+        if (setting_)
+            return;
+        const QString now = edit_->toPlainText();
+        if (now == last_text_)
+            return;
+        const QString old = last_text_;
+        last_text_ = now;
+        fire(QStringLiteral("TextChanged"), {old, now});
+    });
+}
+
+QString text_view::text() const { return edit_->toPlainText(); }
+
+void text_view::set_text(const QString& t)
+{
+    setting_ = true;
+    last_text_ = t;
+    edit_->setPlainText(t);
+    setting_ = false;
+}
+
+void text_view::apply_style()
+{
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, QColor::fromRgba(text_color_));
+    edit_->setPalette(pal);
+    edit_->viewport()->setAutoFillBackground(false);
+    edit_->setFont(fonts::make(family_, text_size_, bold_));
+}
+
+void text_view::set_text_color(QRgb argb)
+{
+    text_color_ = argb;
+    apply_style();
+}
+
+void text_view::set_text_size(double size)
+{
+    text_size_ = std::max(1.0, size);
+    apply_style();
+}
+
+void text_view::set_font(const QString& family, double size, bool bold)
+{
+    family_ = family;
+    bold_ = bold;
+    set_text_size(size);
+}
+
+bool text_view::editable() const { return !edit_->isReadOnly(); }
+void text_view::set_editable(bool on) { edit_->setReadOnly(!on); }
+void text_view::scroll_to_top() { edit_->verticalScrollBar()->setValue(0); }
+
+void text_view::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    edit_->setGeometry(0, 0, QWidget::width(), QWidget::height());
+}
+
+bool text_view::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edit_) {
+        if (e->type() == QEvent::FocusIn)
+            fire(QStringLiteral("BeginEdit"));
+        else if (e->type() == QEvent::FocusOut)
+            fire(QStringLiteral("EndEdit"));
+    }
+    return view::eventFilter(o, e);
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,170 @@
+#include "platform/ui/web_view.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "platform/files.h"
+#include "platform/values.h"
+
+namespace qv::rt {
+
+static const char* disable_scroll_script =
+    "(function(){var s=document.createElement('style');"
+    "s.textContent='html,body{overflow:hidden !important;}';"
+    "(document.head||document.documentElement).appendChild(s);})()";
+
+web_view::web_view(QWidget* parent) : view(parent) {}
+
+web_view::~web_view() = default;
+
+QWebEngineProfile* web_view::profile()
+{
+    static QPointer<QWebEngineProfile> p;
+    if (!p) {
+        p = new QWebEngineProfile(QCoreApplication::instance());  // off the record: nothing on disk
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    }
+    return p;
+}
+
+void web_view::ensure_engine()
+{
+    if (engine_)
+        return;
+    engine_ = new QWebEngineView(this);
+    auto* page = new QWebEnginePage(profile(), engine_);
+    engine_->setPage(page);
+    engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
+    engine_->setContextMenuPolicy(Qt::NoContextMenu);
+    apply_settings();
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!scroll_enabled_)
+            engine_->page()->runJavaScript(QString::fromLatin1(disable_scroll_script));
+        const QString u = url();
+        QPointer<web_view> self(this);
+        emit page_finished(ok, u);
+        if (self)
+            fire(QStringLiteral("PageFinished"), {ok, u});
+    });
+    engine_->show();
+}
+
+void web_view::apply_settings()
+{
+    if (!engine_)
+        return;
+    QWebEngineSettings* s = engine_->page()->settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, scroll_bars_);
+    engine_->page()->setBackgroundColor(transparent_ ? QColor(Qt::transparent) : QColor(Qt::white));
+}
+
+void web_view::load_url(const QString& url)
+{
+    ensure_engine();
+    engine_->load(QUrl(url));
+}
+
+void web_view::load_file(const QString& dir, const QString& file)
+{
+    ensure_engine();
+    engine_->load(QUrl::fromLocalFile(files::combine(dir, file)));
+}
+
+void web_view::load_html(const QString& html, const QString& base_folder)
+{
+    ensure_engine();
+    QUrl base;
+    if (!base_folder.isEmpty())
+        base = QUrl::fromLocalFile(base_folder.endsWith(QLatin1Char('/')) ? base_folder : base_folder + QLatin1Char('/'));
+    engine_->setHtml(html, base);
+}
+
+// The script's value as text: texts as they are, numbers in the runtime's form, other
+// values as JSON; undefined and null give "null".
+static QString result_text(const QVariant& v)
+{
+    if (is_null(v))
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+    case QMetaType::QVariantList:
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(v.toList())).toJson(QJsonDocument::Compact));
+    case QMetaType::QVariantMap:
+        return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(v.toMap())).toJson(QJsonDocument::Compact));
+    default:
+        return to_text(v);
+    }
+}
+
+void web_view::run_script(const QVariant& tag, const QString& script)
+{
+    ensure_engine();
+    // Wrapped so that a script that throws reports failure with the error's text.
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact));
+    const QString wrapped = QStringLiteral(
+                                "(function(){try{var r=eval(%1[0]);return [true,(r===undefined)?null:r];}"
+                                "catch(e){return [false,String(e)];}})()")
+                                .arg(quoted);
+    QPointer<web_view> self(this);
+    engine_->page()->runJavaScript(wrapped, [self, tag](const QVariant& v) {
+        if (!self)
+            return;
+        const QVariantList pair = v.toList();
+        const bool ok = pair.size() == 2 && pair[0].toBool();
+        const QString text = pair.size() == 2 ? result_text(pair[1]) : QStringLiteral("null");
+        emit self->script_done(ok, tag, text);
+        if (self)
+            self->fire(QStringLiteral("JSComplete"), {ok, tag, text});
+    });
+}
+
+QString web_view::url() const { return engine_ ? engine_->url().toString() : QString(); }
+
+void web_view::set_transparent(bool on)
+{
+    transparent_ = on;
+    apply_settings();
+}
+
+void web_view::set_scroll_enabled(bool on)
+{
+    scroll_enabled_ = on;
+    if (engine_ && !on)
+        engine_->page()->runJavaScript(QString::fromLatin1(disable_scroll_script));
+}
+
+void web_view::set_scroll_bars(bool on)
+{
+    scroll_bars_ = on;
+    apply_settings();
+}
+
+bool web_view::can_go_back() const { return engine_ && engine_->history()->canGoBack(); }
+
+void web_view::go_back()
+{
+    if (can_go_back())
+        engine_->back();
+}
+
+void web_view::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    if (engine_)
+        engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,196 @@
+// Message box, dialog host with templates, action sheet, toast and progress display.
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/hud.h"
+#include "platform/ui/label.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toast.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+using qv::test::ui_test;
+
+namespace {
+
+class dialogs_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        root = push_page()->root();
+    }
+    rt::view* root = nullptr;
+};
+
+// Records the host's calls in order.
+class test_template : public rt::dialog_template {
+public:
+    QStringList calls;
+    rt::view* panel = nullptr;
+    rt::view* get_panel(rt::dialog_host&) override
+    {
+        calls << "get_panel";
+        if (!panel) {
+            panel = new rt::view;
+            panel->set_name("tplpanel");
+            panel->set_frame(0, 0, 250, 80);
+        }
+        return panel;
+    }
+    void show(rt::dialog_host& host) override
+    {
+        calls << "show";
+        host.set_put_at_top(true);
+        host.set_button_state(rt::dialog_host::positive, false);
+    }
+    void dialog_closed(int result) override { calls << QStringLiteral("closed %1").arg(result); }
+};
+
+}  // namespace
+
+TEST_F(dialogs_test, message_box_completes_with_the_code_of_the_tapped_button)
+{
+    const struct {
+        const char* button;
+        int code;
+    } cases[] = {{"btnpositive", -1}, {"btnnegative", -2}, {"btncancel", -3}};
+    for (const auto& c : cases) {
+        rt::handle<int> h = rt::msgbox::show("Delete the player?", "Players", "Yes", "Cancel", "No");
+        EXPECT_FALSE(h.done());
+        ASSERT_NE(find("msgboxtext"), nullptr);
+        EXPECT_EQ(find("msgboxtext")->text(), "Delete the player?");
+        EXPECT_EQ(find("dialogtitle")->text(), "Players");
+        click(c.button);
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(h.result(), c.code);
+        EXPECT_EQ(find("msgboxtext"), nullptr);
+    }
+}
+
+TEST_F(dialogs_test, a_coroutine_waits_for_msgbox_result_on_its_owner)
+{
+    rt::sub_host owner;
+    int got = 0;
+    auto waiter = [&]() -> QCoro::Task<void> {
+        rt::msgbox::show("Saved", "", "OK", "", "", {}, &owner);
+        const QVariantList args = co_await rt::wait_for(&owner, "msgbox_result");
+        got = args.value(0).toInt();
+    };
+    auto h = rt::start(waiter());
+    EXPECT_EQ(find("btncancel"), nullptr);  // an empty caption shows no button
+    EXPECT_EQ(find("dialogtitle"), nullptr);
+    click("btnpositive");
+    EXPECT_TRUE(h.done());
+    EXPECT_EQ(got, rt::dialog_host::positive);
+}
+
+TEST_F(dialogs_test, taps_outside_the_dialog_are_ignored)
+{
+    rt::sub_host owner;
+    int clicks = 0;
+    owner.def("under_click", [&] { ++clicks; });
+    auto* under = new rt::view;
+    under->set_name("under");
+    under->set_event(&owner, "under");
+    root->add_view(under, 0, 0, 375, 80);
+    rt::handle<int> h = rt::msgbox::show("Text", "Title", "OK", "", "");
+    click("under");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(h.done());
+    click("btnpositive");
+    click("under");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(dialogs_test, host_drives_a_template_and_resets_put_at_top_after_closing)
+{
+    rt::dialog_host host(root);
+    host.set_title("Enter your year of birth");
+    test_template t;
+    rt::handle<int> h = host.show_template(&t, "OK", "Cancel", "");
+    EXPECT_EQ(t.calls, (QStringList{"get_panel", "show"}));
+    EXPECT_TRUE(host.showing());
+    EXPECT_TRUE(host.put_at_top());
+    EXPECT_EQ(host.dialog_panel()->top(), 20);
+    EXPECT_FALSE(host.button_of(rt::dialog_host::positive)->isEnabled());
+    click("btnpositive");  // disabled: nothing happens
+    EXPECT_FALSE(h.done());
+    host.set_button_state(rt::dialog_host::positive, true);
+    host.close(rt::dialog_host::positive);
+    EXPECT_EQ(t.calls.last(), "closed -1");
+    EXPECT_EQ(h.result(), -1);
+    EXPECT_FALSE(host.put_at_top());
+    EXPECT_FALSE(host.showing());
+}
+
+TEST_F(dialogs_test, a_showing_dialog_is_placed_again_after_a_resize)
+{
+    rt::dialog_host host(root);
+    auto* content = new rt::view;
+    content->set_frame(0, 0, 200, 100);
+    host.show(content, "OK", "", "");
+    resize_window(667, 375);
+    root->set_frame(0, 0, 667, 375);
+    host.resize(667, 375);
+    const QRectF d = host.dialog_panel()->frame();
+    EXPECT_EQ(host.overlay()->frame(), QRectF(0, 0, 667, 375));
+    EXPECT_NEAR(d.left() + d.width() / 2, 667 / 2.0, 1);
+    EXPECT_NEAR(d.top() + d.height() / 2, 375 / 2.0, 1);
+}
+
+TEST_F(dialogs_test, action_sheet_completes_with_the_tapped_text)
+{
+    rt::handle<QString> h = rt::action_sheet::show("Choose a player", {"Ann", "Bob", "Cancel"});
+    click("choice1");
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), "Bob");
+}
+
+TEST_F(dialogs_test, toast_shows_for_its_time_and_a_new_one_replaces_it)
+{
+    rt::toast::show("Saved");
+    EXPECT_TRUE(rt::toast::showing());
+    EXPECT_EQ(rt::toast::text(), "Saved");
+    advance(1999);
+    EXPECT_TRUE(rt::toast::showing());
+    advance(1);
+    EXPECT_FALSE(rt::toast::showing());
+
+    rt::toast::show("First", true);
+    advance(1000);
+    rt::toast::show("Second");
+    advance(1500);
+    EXPECT_EQ(rt::toast::text(), "Second");  // the first one's time does not end the second
+    advance(500);
+    EXPECT_FALSE(rt::toast::showing());
+    rt::toast::show("Long", true);
+    advance(3499);
+    EXPECT_TRUE(rt::toast::showing());
+    advance(1);
+    EXPECT_FALSE(rt::toast::showing());
+}
+
+TEST_F(dialogs_test, progress_display_covers_the_window_until_hidden)
+{
+    rt::sub_host owner;
+    int clicks = 0;
+    owner.def("under_click", [&] { ++clicks; });
+    auto* under = new rt::view;
+    under->set_name("under");
+    under->set_event(&owner, "under");
+    root->add_view(under, 0, 0, 375, 667);
+    rt::hud::show("Loading");
+    EXPECT_TRUE(rt::hud::showing());
+    EXPECT_EQ(rt::hud::text(), "Loading");
+    rt::hud::show("Still loading");
+    EXPECT_EQ(rt::hud::text(), "Still loading");
+    click("under");
+    EXPECT_EQ(clicks, 0);
+    save_png("hud.png");
+    rt::hud::hide();
+    settle();
+    EXPECT_FALSE(rt::hud::showing());
+    click("under");
+    EXPECT_EQ(clicks, 1);
+}

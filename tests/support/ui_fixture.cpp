@@ -1,0 +1,139 @@
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include "platform/ui/nav_controller.h"
+
+#ifndef QV_TEST_PNG_DEFAULT_DIR
+#define QV_TEST_PNG_DEFAULT_DIR "test-pngs"
+#endif
+
+namespace qv::test {
+
+void ui_test::SetUp()
+{
+    app_test::SetUp();
+    window_ = std::make_unique<rt::main_window>();
+    window_->show();
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    settle();
+}
+
+void ui_test::TearDown()
+{
+    window_.reset();
+    settle();
+    app_test::TearDown();
+}
+
+rt::page* ui_test::current_page() const { return window_->current_page(); }
+
+rt::page* ui_test::push_page(rt::sub_host* owner, const QString& event_name)
+{
+    auto* p = new rt::page;
+    p->set_event(owner, event_name);
+    window_->nav()->push(p);
+    settle();
+    return p;
+}
+
+rt::view* ui_test::find(const QString& name) const
+{
+    // Overlays first: they are on top of the page.
+    for (QObject* o : window_->overlay_layer()->children()) {
+        auto* v = qobject_cast<rt::view*>(o);
+        if (!v || v->removed())
+            continue;
+        if (v->name().compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+        if (rt::view* found = v->find(name))
+            return found;
+    }
+    if (rt::page* p = current_page()) {
+        if (rt::view* found = p->root()->find(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void ui_test::click(const QString& name)
+{
+    rt::view* v = find(name);
+    EXPECT_NE(v, nullptr) << "no view named " << name.toStdString();
+    if (v)
+        click(v);
+}
+
+// The widget that a press at the centre of w reaches, as the window would deliver it: views
+// on top (dialog covers, overlays) and views that let touches through count.
+static std::pair<QWidget*, QPoint> hit(QWidget* w)
+{
+    QWidget* top = w->window();
+    const QPoint p = w->mapTo(top, w->rect().center());
+    QWidget* target = top->childAt(p);
+    if (!target)
+        target = top;
+    return {target, target->mapFrom(top, p)};
+}
+
+void ui_test::click(QWidget* w)
+{
+    const auto [target, pos] = hit(w);
+    QTest::mouseClick(target, Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void ui_test::press_for(QWidget* w, qint64 ms)
+{
+    const auto [target, pos] = hit(w);
+    QPointer<QWidget> guard(target);
+    QTest::mousePress(target, Qt::LeftButton, {}, pos);
+    settle();
+    advance(ms);
+    if (guard)
+        QTest::mouseRelease(target, Qt::LeftButton, {}, pos);
+    settle();
+}
+
+void ui_test::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        clock_->run_pending();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void ui_test::advance(qint64 ms)
+{
+    settle();
+    clock_->advance(ms);
+    settle();
+}
+
+void ui_test::resize_window(int w, int h)
+{
+    window_->resize(w, h);
+    settle();
+    advance(rt::page::settle_ms);
+}
+
+QString ui_test::png_dir()
+{
+    const QString env = qEnvironmentVariable("QV_TEST_PNG_DIR");
+    return env.isEmpty() ? QStringLiteral(QV_TEST_PNG_DEFAULT_DIR) : env;
+}
+
+QString ui_test::save_png(const QString& file_name, QWidget* w) const
+{
+    QDir().mkpath(png_dir());
+    const QString path = QDir(png_dir()).filePath(file_name);
+    QWidget* target = w ? w : window_->overlay_layer();
+    target->grab().save(path, "PNG");
+    return path;
+}
+
+}  // namespace qv::test

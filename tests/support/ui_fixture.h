@@ -1,0 +1,54 @@
+#pragma once
+// UI tests: the main window shown offscreen with a temporary QUORVEL_HOME and virtual time.
+// Views are found by name on the current page (and the window's overlays) and clicked with
+// real mouse events; save_png() keeps a picture of the window for a person to look at.
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "fixtures.h"
+#include "platform/modules.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/page.h"
+#include "platform/ui/view.h"
+
+namespace qv::test {
+
+class ui_test : public app_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    rt::main_window& window() const { return *window_; }
+    rt::page* current_page() const;
+    // Pushes a new page and runs its first layout event.
+    rt::page* push_page(rt::sub_host* owner = nullptr, const QString& event_name = QStringLiteral("Page"));
+
+    // The first view of that name on the current page or in the window's overlays.
+    rt::view* find(const QString& name) const;
+    template <class T>
+    T* find_as(const QString& name) const
+    {
+        return qobject_cast<T*>(find(name));
+    }
+    // A press and release at the view's centre (fails the test when the view is missing).
+    void click(const QString& name);
+    void click(QWidget* w);
+    // A press held for ms of virtual time, then released.
+    void press_for(QWidget* w, qint64 ms);
+    // Runs Qt events, posted work and deferred deletions (no time passes).
+    void settle();
+    // Moves virtual time on, then settles.
+    void advance(qint64 ms);
+    // Resizes the window's client area and lets the page settle.
+    void resize_window(int w, int h);
+
+    // Saves a picture of the window's client area (or of w) as PNG; returns its path.
+    QString save_png(const QString& file_name, QWidget* w = nullptr) const;
+    static QString png_dir();
+
+private:
+    std::unique_ptr<rt::main_window> window_;
+};
+
+}  // namespace qv::test
