@@ -17,12 +17,11 @@
 #include "platform/sql.h"
 #include "platform/values.h"
 
-class QWidget;
-
 namespace qv {
 
 namespace rt {
 class sub_host;
+class view;
 }
 
 // An opaque colour from six hexadecimal digits of the catalogue ("#" optional).
@@ -132,11 +131,12 @@ public:
     void checklangdatavalmap();
     QString translate(const QString& english);
     QString translater(const QVariant& value, const QString& english);
-    void translatepanel(QWidget* panel);
-    void changetextlangact(QWidget* panel, const QString& unused = {});
-    void changetextlangtab(QWidget* panel, const QString& unused = {});
-    void changetextlangtabp1(QWidget* panel, const QString& unused = {});
-    void changetextmainmenu(QWidget* panel);
+    // Views translated in place: labels, buttons and depth buttons below the panel.
+    void translatepanel(rt::view* panel);
+    void changetextlangact(rt::view* panel, const QString& unused = {});
+    void changetextlangtab(rt::view* panel, const QString& unused = {});
+    void changetextlangtabp1(rt::view* panel, const QString& unused = {});
+    void changetextmainmenu(rt::view* panel);
     QString getvalstronly(const QVariant& number);
     QString getvalhowto(const QVariant& number);
     QString getvalgoal(const QVariant& number);
@@ -148,7 +148,7 @@ public:
     QVariant getlayval(const QString& layoutid);  // null when no row
     QVariant getvalset(const QString& column);    // null when no row
     void setinstructionpath();
-    void setaccessibilitydescriptionsfromtag(QWidget* panel);
+    void setaccessibilitydescriptionsfromtag(rt::view* panel);
 
     // ---- Current player and age ranges -----------------------------------------------
     QString calcagerangefromyob(int year);

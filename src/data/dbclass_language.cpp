@@ -1,51 +1,44 @@
 // The data object: languages, translation maps and translating views in place.
-#include <QAbstractButton>
-#include <QFrame>
-#include <QLabel>
 #include <QMetaObject>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include "app/starter.h"
 #include "data/dbclass.h"
 #include "platform/languages.h"
 #include "platform/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/depth_button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 
 namespace qv {
 
 namespace {
 
-enum class view_kind { label, button, panel, other };
+bool is_label(const rt::view* v) { return qobject_cast<const rt::label*>(v) != nullptr; }
 
-// Views say what they are through the "qv_kind" property ("label", "button", "panel");
-// otherwise Qt's own labels, buttons and plain containers count as such.
-view_kind kind_of(const QWidget* w)
+// Plain buttons and depth buttons.
+bool is_button(const rt::view* v)
 {
-    const QVariant k = w->property("qv_kind");
-    if (k.isValid()) {
-        const QString s = k.toString();
-        if (s == QLatin1String("label"))
-            return view_kind::label;
-        if (s == QLatin1String("button"))
-            return view_kind::button;
-        if (s == QLatin1String("panel"))
-            return view_kind::panel;
-        return view_kind::other;
-    }
-    if (w->inherits("QLabel"))
-        return view_kind::label;
-    if (w->inherits("QAbstractButton"))
-        return view_kind::button;
-    const QMetaObject* mo = w->metaObject();
-    if (mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject)
-        return view_kind::panel;
-    return view_kind::other;
+    return qobject_cast<const rt::button*>(v) || qobject_cast<const rt::depth_button*>(v);
 }
 
-QString text_of(const QWidget* w) { return w->property("text").toString(); }
-void set_text(QWidget* w, const QString& t) { w->setProperty("text", t); }
+// A plain panel: the base kind (composite views and scroll views are not entered).
+bool is_panel(const rt::view* v) { return v->kind() == QLatin1String("panel"); }
 
-QList<QWidget*> direct_children(QWidget* panel) { return panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
+// A depth button's caption label: its text is the button's, translated with the button.
+bool is_caption(const rt::view* v)
+{
+    const auto* b = qobject_cast<const rt::depth_button*>(v->parent_view());
+    return b && b->xlbl() == v;
+}
+
+// The tag the page gave the view (a depth button holds itself in tag()).
+QVariant designer_tag(const rt::view* v)
+{
+    const auto* b = qobject_cast<const rt::depth_button*>(v);
+    return b ? b->button_tag() : v->tag();
+}
 
 // Device codes of the thirteen languages, position + 1 = language number.
 const char* const device_codes[] = {"en", "es", "pt", "fr", "de", "ar", "ru", "ja", "tr", "it", "in", "zh", "el"};
@@ -179,69 +172,68 @@ QString dbclass::translater(const QVariant& value, const QString& english)
     return translate(english).replace(QStringLiteral("%s"), rt::to_text(value));
 }
 
-void dbclass::translatepanel(QWidget* panel)
+void dbclass::translatepanel(rt::view* panel)
 {
     if (!panel)
         return;
-    for (QWidget* v : panel->findChildren<QWidget*>()) {
+    for (rt::view* v : panel->views_below()) {
+        if (is_caption(v))
+            continue;
         try {
-            const QVariant tag = v->property("tag");
-            if (tag.isValid() && !tag.isNull()) {
+            const QVariant tag = designer_tag(v);
+            if (!rt::is_null(tag)) {
                 QObject* field = tag.value<QObject*>();
                 if (field && (field->inherits("qv::floattextfield2") || field->inherits("qv::borderfloattextfield"))) {
                     field->setProperty("hinttext", translate(field->property("hinttext").toString()));
                     QMetaObject::invokeMethod(field, "update");
                 } else if (rt::to_text(tag).contains(QLatin1String("has_icon"))) {
-                    const QString t = text_of(v);
-                    set_text(v, t.left(2) + translate(t.mid(2)));
+                    const QString t = v->text();
+                    v->set_text(t.left(2) + translate(t.mid(2)));
                 }
             }
         } catch (const std::exception& e) {
             rt::log(2233, QStringLiteral("translatepanel: ") + QString::fromUtf8(e.what()));
         }
-        const view_kind k = kind_of(v);
-        if (k != view_kind::label && k != view_kind::button)
+        if (!is_label(v) && !is_button(v))
             continue;
-        const QString t = text_of(v);
+        const QString t = v->text();
         QString out = translate(QString(t).remove(QLatin1Char('*')));
         if (t.startsWith(QLatin1Char('*')))
             out.prepend(QLatin1Char('*'));
         if (t.endsWith(QLatin1Char('*')))
             out.append(QLatin1Char('*'));
-        set_text(v, out);
+        v->set_text(out);
     }
 }
 
-void dbclass::changetextlangact(QWidget* panel, const QString& unused)
+void dbclass::changetextlangact(rt::view* panel, const QString& unused)
 {
     if (!panel)
         return;
-    for (QWidget* v : direct_children(panel)) {
-        const view_kind k = kind_of(v);
-        if (k == view_kind::label)
-            set_text(v, translate(text_of(v)));
-        else if (k == view_kind::panel)
+    for (rt::view* v : panel->child_views()) {
+        if (is_label(v))
+            v->set_text(translate(v->text()));
+        else if (is_panel(v))
             changetextlangact(v, unused);
     }
 }
 
-void dbclass::changetextlangtab(QWidget* panel, const QString& unused) { changetextlangact(panel, unused); }
+void dbclass::changetextlangtab(rt::view* panel, const QString& unused) { changetextlangact(panel, unused); }
 
-void dbclass::changetextlangtabp1(QWidget* panel, const QString& unused)
+void dbclass::changetextlangtabp1(rt::view* panel, const QString& unused)
 {
     if (!panel)
         return;
     const QString prev = QStringLiteral("lang") + QString::number(langnoprev);
     const QString cur = QStringLiteral("lang") + QString::number(langno);
-    for (QWidget* v : direct_children(panel)) {
-        const view_kind k = kind_of(v);
-        if (k == view_kind::panel) {
+    for (rt::view* v : panel->child_views()) {
+        if (is_panel(v)) {
             changetextlangtabp1(v, unused);
             continue;
         }
-        if (k != view_kind::label || text_of(v).trimmed().isEmpty())
+        if (!is_label(v) || v->text().trimmed().isEmpty())
             continue;
-        QString text = text_of(v);
+        QString text = v->text();
         QString remaining = text;
         for (int pass = 0; pass < 4; ++pass) {
             const QString table = pass == 0 ? QStringLiteral("gameseq") : QStringLiteral("stronly");
@@ -264,17 +256,17 @@ void dbclass::changetextlangtabp1(QWidget* panel, const QString& unused)
                 rt::log(2234, QStringLiteral("changetextlangtabp1: ") + e.message());
             }
         }
-        set_text(v, text);
+        v->set_text(text);
     }
 }
 
-void dbclass::changetextmainmenu(QWidget* panel)
+void dbclass::changetextmainmenu(rt::view* panel)
 {
     if (!panel)
         return;
-    for (QWidget* v : panel->findChildren<QWidget*>())
-        if (kind_of(v) == view_kind::label)
-            set_text(v, translate(rt::to_text(v->property("tag")).trimmed()));
+    for (rt::view* v : panel->views_below())
+        if (is_label(v) && !is_caption(v))
+            v->set_text(translate(rt::to_text(v->tag()).trimmed()));
 }
 
 QString dbclass::numbered(const QString& prefix, const QVariant& number)
@@ -354,6 +346,6 @@ void dbclass::setinstructionpath()
     instrpath = QStringLiteral("file:///android_asset/instructions/") + QString::number(langno) + QLatin1Char('/');
 }
 
-void dbclass::setaccessibilitydescriptionsfromtag(QWidget*) {}
+void dbclass::setaccessibilitydescriptionsfromtag(rt::view*) {}
 
 }  // namespace qv

@@ -1,10 +1,11 @@
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "db_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/depth_button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view.h"
 
 using namespace qv;
 
@@ -108,54 +109,86 @@ TEST_F(Language, OneIdRowMakesEveryLookupReload)
     EXPECT_GT(db().langdatavalmap->size(), 1);
 }
 
-TEST_F(Language, TranslatePanelKeepsAsterisksAndIconGlyphs)
+namespace {
+
+template <class T>
+T* add(rt::view* parent, const QString& text = {}, const QVariant& tag = {})
 {
+    auto* v = new T;
+    parent->add_view(v, 0, 0, 100, 30);
+    if (!text.isEmpty())
+        v->set_text(text);
+    v->set_tag(tag);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(Language, TranslatePanelReachesEveryTextViewOnce)
+{
+    // A translation that is itself a key: a second pass over a text would show.
+    db().sqlnorms.exec(QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG4) VALUES "
+                                      "('TXT9001', 'Passer', 'Twice')"));
     use(4);
-    QWidget root;
-    auto* inner = new QWidget(&root);
-    auto* both = new QLabel(QStringLiteral("*Skip*"), inner);
-    auto* trailing = new QLabel(QStringLiteral("Skip*"), &root);
-    auto* icon = new QPushButton(QString::fromUtf8("\u2605 Guest"), &root);
-    icon->setProperty("tag", QStringLiteral("has_icon"));
-    auto* custom = new QWidget(&root);
-    custom->setProperty("qv_kind", QStringLiteral("label"));
-    custom->setProperty("text", QStringLiteral("Skip"));
+    rt::view root;
+    auto* inner = add<rt::view>(&root);
+    auto* both = add<rt::label>(add<rt::view>(inner), QStringLiteral("*Skip*"));
+    auto* trailing = add<rt::label>(&root, QStringLiteral("Skip*"));
+    auto* icon = add<rt::label>(&root, QString::fromUtf8("\u2605 Guest"), QStringLiteral("has_icon"));
+    auto* plain = add<rt::button>(&root, QStringLiteral("Skip"));
+    auto* depth = add<rt::depth_button>(inner, QStringLiteral("Skip"));
+    auto* depth_icon = add<rt::depth_button>(&root, QString::fromUtf8("\u2605 Guest"));
+    depth_icon->set_button_tag(QStringLiteral("has_icon"));
+    depth_icon->xlbl()->set_tag(QVariant::fromValue(static_cast<QObject*>(depth_icon)));  // as the theme tags it
+    auto* scroll = add<rt::scroll_view>(&root);
+    auto* scrolled = add<rt::label>(scroll->panel(), QStringLiteral("Guest"));
+    auto* untagged_icon = add<rt::button>(&root, QString::fromUtf8("\u2605 Guest"));
+
     db().translatepanel(&root);
     EXPECT_EQ(both->text(), "*Passer*");
     EXPECT_EQ(trailing->text(), "Passer*");
     EXPECT_EQ(icon->text(), QString::fromUtf8("\u2605 Invit\u00e9"));
-    EXPECT_EQ(custom->property("text").toString(), "Passer");
+    EXPECT_EQ(plain->text(), "Passer");
+    EXPECT_EQ(depth->text(), "Passer");
+    EXPECT_EQ(depth_icon->text(), QString::fromUtf8("\u2605 Invit\u00e9"));
+    EXPECT_EQ(scrolled->text(), QString::fromUtf8("Invit\u00e9"));
+    EXPECT_EQ(untagged_icon->text(), QString::fromUtf8("\u2605 Guest"));  // the whole text is no key
 }
 
 TEST_F(Language, LabelTranslationEntersOnlyPlainPanels)
 {
     use(4);
-    QWidget root;
-    auto* top = new QLabel(QStringLiteral("Skip"), &root);
-    auto* panel = new QWidget(&root);
-    auto* nested = new QLabel(QStringLiteral("Guest"), panel);
-    auto* scroll = new QScrollArea(&root);
-    auto* hidden = new QLabel(QStringLiteral("Skip"), scroll);
+    rt::view root;
+    auto* top = add<rt::label>(&root, QStringLiteral("Skip"));
+    auto* nested = add<rt::label>(add<rt::view>(add<rt::view>(&root)), QStringLiteral("Guest"));
+    auto* button = add<rt::button>(&root, QStringLiteral("Skip"));
+    auto* depth = add<rt::depth_button>(&root, QStringLiteral("Skip"));
+    auto* scrolled = add<rt::label>(add<rt::scroll_view>(&root)->panel(), QStringLiteral("Skip"));
     db().changetextlangact(&root);
     EXPECT_EQ(top->text(), "Passer");
     EXPECT_EQ(nested->text(), QString::fromUtf8("Invit\u00e9"));
-    EXPECT_EQ(hidden->text(), "Skip");
+    EXPECT_EQ(button->text(), "Skip");
+    EXPECT_EQ(depth->text(), "Skip");
+    EXPECT_EQ(scrolled->text(), "Skip");
 
-    QWidget menu;
-    auto* tagged = new QLabel(QStringLiteral("old"), new QWidget(&menu));
-    tagged->setProperty("tag", QStringLiteral(" Skip "));
+    rt::view menu;
+    auto* tagged = add<rt::label>(add<rt::view>(&menu), QStringLiteral("old"), QStringLiteral(" Skip "));
+    auto* menu_button = add<rt::depth_button>(&menu, QStringLiteral("Guest"));
     db().changetextmainmenu(&menu);
     EXPECT_EQ(tagged->text(), "Passer");
+    EXPECT_EQ(menu_button->text(), "Guest");  // its caption is the button's, not a menu label
 }
 
 TEST_F(Language, ReTranslationFromThePreviousLanguage)
 {
     db().langnoprev = 1;
     use(4);
-    QWidget root;
-    auto* label = new QLabel(QStringLiteral("Mental Rotation - Games - Best"), &root);
-    auto* quote = new QLabel(QStringLiteral("O'Neil's Games"), &root);
+    rt::view root;
+    auto* label = add<rt::label>(add<rt::view>(&root), QStringLiteral("Mental Rotation - Games - Best"));
+    auto* quote = add<rt::label>(&root, QStringLiteral("O'Neil's Games"));
+    auto* blank = add<rt::label>(&root, QStringLiteral("  "));
     db().changetextlangtabp1(&root);
     EXPECT_EQ(label->text(), "Rotation mentale - Jeux - Meilleur");
     EXPECT_EQ(quote->text(), "O'Neil's Jeux");
+    EXPECT_EQ(blank->text(), "  ");
 }
