@@ -16,25 +16,25 @@
 #include "platform/values.h"
 #include "util/resultsdata.h"
 
-class QLabel;
-class QWidget;
-
 namespace qv {
+
+namespace rt {
+class label;
+class view;
+}  // namespace rt
 
 // What misc needs of start-up, the page stack and the account object that those modules
 // do not offer yet. Start-up sets them; the defaults let everything else run.
 struct misc_links {
     // main.startactivity(page module, page key)
     std::function<void(QObject* module, const QString& key)> startactivity;
-    // The size of the current page in points (default: the parent window's size).
+    // Replaces the size of the current page in points (default: the main window's page).
     std::function<QSize()> current_page_size;
     // main.importchecked = False
     std::function<void()> reset_importchecked;
     // Signs the account object out of every provider and clears its signed-in user;
     // throws rt::error when a provider fails.
     std::function<void()> signout;
-    // Hands an address to the system (default: the desktop's browser).
-    std::function<bool(const QString& url)> open_url;
 
     QString privacyurl;                     // starter.privacyurl
     int api = 17;                           // globalvars.api
@@ -107,8 +107,13 @@ public:
     bool clearthedatanow();
 
     // ---- start panel, store links, ad heights ----
-    void add_start_panel(QWidget* parent, QPointer<QLabel>& label, const QString& text, QPointer<QWidget>& panel,
-                         QRgb labelcolor, QRgb panelcolor, const QString& eventname);
+    // Covers the parent with a panel in the page background holding a round caption label
+    // in its centre. A label made here raises its events on owner under eventname; an
+    // earlier panel leaves the parent.
+    void add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text,
+                         QPointer<rt::view>& panel, QRgb labelcolor, QRgb panelcolor, const QString& eventname,
+                         rt::sub_host* owner);
+    // Addresses open through the desktop (rt::desktop::open_url).
     void rateapp();
     void store_open_app(const QString& storeid, bool review);
     void moreapps();
@@ -126,6 +131,8 @@ public:
     // rt::out_of_range_error, a pair that is not hexadecimal reads its leading digits.
     QRgb getcolor(const QString& colour) const;
     QRgb getcolorbackground() const;  // white, or RGB(55,55,55) in dark mode
+    // The colour as background without a border, corner radius half the view's height.
+    void applybackground(rt::view* view, QRgb colour) const;
 
     // ---- small tests and text ----
     bool between(int x, int low, int high) const;  // low <= x <= high
@@ -149,6 +156,8 @@ public:
 
 private:
     misc();
+    // The current page's size in points (the links' override, else the main window's).
+    QSize current_page_size() const;
     void set_returning();
     void delete_temp_keys_like(const QString& keypart);
     // Also marks the results page to build itself anew.

@@ -1,12 +1,12 @@
 // The start panel, store links and the heights reserved for an ad strip.
-#include <QDesktopServices>
-#include <QLabel>
-#include <QUrl>
-#include <QWidget>
-
 #include "app/globalvars.h"
 #include "app/starter.h"
 #include "platform/log.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/page.h"
+#include "platform/ui/view.h"
 #include "util/misc.h"
 
 namespace qv {
@@ -14,86 +14,76 @@ namespace qv {
 namespace {
 constexpr int log_id = 3006;
 constexpr QRgb deeppink = 0xFFFF1493;
-
-QString css_colour(QRgb c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
-}
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr double caption_size = 30;
+constexpr double caption_side = 150;
 }  // namespace
 
-void misc::add_start_panel(QWidget* parent, QPointer<QLabel>& label, const QString& text, QPointer<QWidget>& panel,
-                           QRgb labelcolor, QRgb panelcolor, const QString& eventname)
+QSize misc::current_page_size() const
 {
-    if (!label) {
-        label = new QLabel;
-        label->setProperty("event_name", eventname);
-    }
-    label->setText(starter::get().db.translate(text));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPixelSize(30);
-    label->setFont(f);
-    label->setWordWrap(false);
-    label->setAlignment(Qt::AlignCenter);
-
-    if (panel) {
-        panel->hide();
-        panel->setParent(nullptr);
-        panel->deleteLater();
-    }
-    panel = new QWidget(parent);
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(css_colour(panelcolor)));
-    panel->setGeometry(0, 0, parent->width(), parent->height());
-
-    const int page_width = links.current_page_size ? links.current_page_size().width() : parent->window()->width();
-    label->setParent(panel);
-    label->setGeometry(page_width / 2 - 75, (parent->height() - 150) / 2, 150, 150);
-    // A round caption: corner radius half the height.
-    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 0px solid %1; border-radius: %2px; "
-                                        "color: white; }")
-                             .arg(css_colour(labelcolor))
-                             .arg(label->height() / 2));
-    // Fit the text within the circle, at most 30.
-    for (int size = 30; size > 6; --size) {
-        f.setPixelSize(size);
-        if (QFontMetrics(f).horizontalAdvance(label->text()) <= label->width())
-            break;
-    }
-    label->setFont(f);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(css_colour(getcolorbackground())));
-    panel->show();
-    label->show();
+    if (links.current_page_size)
+        return links.current_page_size();
+    rt::main_window* w = rt::main_window::instance();
+    if (!w)
+        return {};
+    if (rt::page* p = w->current_page())
+        return p->size();
+    return rt::main_window::screen_size();
 }
 
-static bool open_address(const misc_links& links, const QString& url)
+void misc::applybackground(rt::view* view, QRgb colour) const
 {
-    if (links.open_url)
-        return links.open_url(url);
-    return QDesktopServices::openUrl(QUrl(url));
+    view->set_color_and_border(colour, 0, colour, view->height() / 2);
+}
+
+void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text,
+                           QPointer<rt::view>& panel, QRgb labelcolor, QRgb panelcolor, const QString& eventname,
+                           rt::sub_host* owner)
+{
+    if (!label) {
+        label = new rt::label;
+        label->set_event(owner, eventname);
+    }
+    label->set_text(starter::get().db.translate(text));
+    // One bold line of size 30, centred both ways, drawn smaller when it does not fit.
+    label->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+    label->set_font(QString(), caption_size, true);
+    label->set_lines(1);
+    label->set_shrink_to_fit(true);
+    label->set_text_color(white);
+
+    if (panel)
+        panel->remove_view();
+    panel = new rt::view;
+    panel->set_color(panelcolor);
+    parent->add_view(panel, 0, 0, parent->width(), parent->height());
+    panel->add_view(label, current_page_size().width() / 2.0 - caption_side / 2,
+                    (parent->height() - caption_side) / 2, caption_side, caption_side);
+    applybackground(label, labelcolor);  // a circle
+    panel->set_color(getcolorbackground());
 }
 
 void misc::rateapp()
 {
     rt::log(log_id, QStringLiteral("misc.RateApp"), deeppink);
     starter::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
-    open_address(links, links.store_app_url + links.store_app_id + QStringLiteral("?action=write-review"));
+    rt::desktop::open_url(links.store_app_url + links.store_app_id + QStringLiteral("?action=write-review"));
 }
 
 void misc::store_open_app(const QString& storeid, bool review)
 {
     if (review)
         starter::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
-    open_address(links, links.store_app_url + storeid + (review ? QStringLiteral("?action=write-review") : QString()));
+    rt::desktop::open_url(links.store_app_url + storeid + (review ? QStringLiteral("?action=write-review") : QString()));
 }
 
-void misc::moreapps() { open_address(links, links.developer_page_url); }
+void misc::moreapps() { rt::desktop::open_url(links.developer_page_url); }
 
-void misc::openprivacyurl() { open_address(links, links.privacyurl); }
+void misc::openprivacyurl() { rt::desktop::open_url(links.privacyurl); }
 
 int misc::adbannerheight()
 {
-    const int h = links.current_page_size ? links.current_page_size().height() : 0;
+    const int h = current_page_size().height();
     if (h >= 728)
         return 90;
     if (h >= 468)

@@ -9,9 +9,11 @@
 #include "platform/modules.h"
 #include "platform/values.h"
 
-class QLabel;
-
 namespace qv {
+
+namespace rt {
+class label;
+}
 
 class stringhelper : public rt::code_module {
     Q_OBJECT
@@ -86,8 +88,8 @@ public:
     bool isvalidemailloose(const QString& address) const;
     bool isvalidemailstring(const QString& address) const;
     QString striphtmltags(const QString& html) const;
-    // Shows the HTML in the label as rich text in the label's font family and size.
-    void sethtml(QLabel* label, const QString& html) const;
+    // Shows the HTML in the label as formatted text in the label's font family and size.
+    void sethtml(rt::label* label, const QString& html) const;
     QString convertandroidfilereferenceshtmltoios(const QString& html) const;
 
 private:

@@ -1,10 +1,10 @@
 // Keyword matching, e-mail checks and HTML text.
-#include <QLabel>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/ui/label.h"
 #include "util/stringhelper.h"
 #include "util/text_parts.h"
 
@@ -86,15 +86,13 @@ QString stringhelper::striphtmltags(const QString& html) const
     return out;
 }
 
-void stringhelper::sethtml(QLabel* label, const QString& html) const
+void stringhelper::sethtml(rt::label* label, const QString& html) const
 {
     if (!label)
         return;
-    const QFont f = label->font();
     const QString style = QStringLiteral("<style>*{font-family: '%1'; font-size:%2px;}</style>")
-                              .arg(f.family(), QString::asprintf("%f", f.pointSizeF()));
-    label->setTextFormat(Qt::RichText);
-    label->setText(html + style);
+                              .arg(label->text_font().family(), QString::asprintf("%f", label->text_size()));
+    label->set_html(html + style);
 }
 
 QString stringhelper::convertandroidfilereferenceshtmltoios(const QString& html) const

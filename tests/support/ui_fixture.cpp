@@ -121,18 +121,25 @@ void ui_test::resize_window(int w, int h)
     advance(rt::page::settle_ms);
 }
 
-QString ui_test::png_dir()
+static QString picture_dir()
 {
     const QString env = qEnvironmentVariable("QV_TEST_PNG_DIR");
     return env.isEmpty() ? QStringLiteral(QV_TEST_PNG_DEFAULT_DIR) : env;
 }
 
+QString ui_test::png_dir() { return picture_dir(); }
+
 QString ui_test::save_png(const QString& file_name, QWidget* w) const
 {
-    QDir().mkpath(png_dir());
-    const QString path = QDir(png_dir()).filePath(file_name);
-    QWidget* target = w ? w : window_->overlay_layer();
-    target->grab().save(path, "PNG");
+    return save_widget_png(file_name, w ? w : window_->overlay_layer());
+}
+
+QString save_widget_png(const QString& file_name, QWidget* w)
+{
+    const QString dir = picture_dir();
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(file_name);
+    w->grab().save(path, "PNG");
     return path;
 }
 

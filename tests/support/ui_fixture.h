@@ -14,6 +14,9 @@
 
 namespace qv::test {
 
+// Saves a picture of the widget as PNG in the tests' picture folder; returns its path.
+QString save_widget_png(const QString& file_name, QWidget* w);
+
 class ui_test : public app_test {
 protected:
     void SetUp() override;

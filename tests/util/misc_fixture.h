@@ -1,10 +1,16 @@
 #pragma once
 // The data fixture plus the score-history templates in its assets folder and the
 // numbered texts the shared helpers show.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 #include "data/db_fixture.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
 #include "util/misc.h"
 
 namespace qv::test {
@@ -35,8 +41,31 @@ protected:
     }
     void TearDown() override
     {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rt::desktop::set_url_opener(nullptr);
         misc::get().links = misc_links{};
         db_test::TearDown();
+    }
+
+    // The main window shown offscreen with one empty page, which becomes the current page.
+    rt::page* show_window()
+    {
+        window_ = std::make_unique<rt::main_window>();
+        window_->show();
+        auto* p = new rt::page;
+        window_->nav()->push(p);
+        QCoreApplication::processEvents();
+        return p;
+    }
+    rt::main_window& window() const { return *window_; }
+    // The shipped catalogue, for pages that show its real texts.
+    void use_built_catalogue()
+    {
+        for (const char* name : {"norms.db", "percentiles.csv"}) {
+            QFile::remove(assets() + QLatin1Char('/') + name);
+            QFile::copy(built_assets_ + QLatin1Char('/') + name, assets() + QLatin1Char('/') + name);
+        }
     }
 
     void start_player(const QString& id = QStringLiteral("ID-1"))
@@ -59,6 +88,9 @@ protected:
     static QString str(int n) { return QStringLiteral("en%1").arg(n); }
 
     QString built_assets_;
+
+private:
+    std::unique_ptr<rt::main_window> window_;
 };
 
 }  // namespace qv::test

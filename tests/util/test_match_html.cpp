@@ -1,10 +1,9 @@
-#include <QLabel>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/ui/label.h"
 #include "util/stringhelper.h"
 
 using namespace qv;
@@ -68,16 +67,13 @@ TEST(HtmlText, StripTags)
 
 TEST(HtmlText, SetHtmlKeepsTheLabelFont)
 {
-    QLabel label;
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(17);
-    label.setFont(f);
+    rt::label label;
+    label.set_font(QStringLiteral("DejaVu Sans"), 17);
     sh().sethtml(&label, QStringLiteral("<b>Bold</b> plain"));
-    EXPECT_EQ(label.textFormat(), Qt::RichText);
-    EXPECT_TRUE(label.text().contains(QStringLiteral("font-family: 'DejaVu Sans'; font-size:17.000000px;")));
-    QTextDocument doc;
-    doc.setHtml(label.text());
-    EXPECT_EQ(doc.toPlainText(), "Bold plain");
+    EXPECT_TRUE(label.is_html());
+    EXPECT_TRUE(label.html().endsWith(QStringLiteral("<style>*{font-family: 'DejaVu Sans'; font-size:17.000000px;}</style>")))
+        << label.html().toStdString();
+    EXPECT_EQ(label.text(), "Bold plain");
 }
 
 TEST(HtmlText, AssetReferences)

@@ -1,9 +1,8 @@
-#include <QLabel>
-#include <QWidget>
-
 #include "app/globalvars.h"
 #include "misc_fixture.h"
 #include "platform/log.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -26,6 +25,15 @@ TEST_F(misc_test, AdHeights)
         EXPECT_EQ(m().adheight_allow_native(320, h), expected) << h;
     m().links.native_instead_of_banner = false;
     EXPECT_EQ(m().adheight_allow_native(320, 801), 100);
+
+    // Without the override the current page of the main window counts.
+    m().links.current_page_size = nullptr;
+    EXPECT_EQ(m().adbannerheight(), 50);  // no window
+    rt::page* page = show_window();
+    window().resize(375, 728);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->height(), 728);
+    EXPECT_EQ(m().adbannerheight(), 90);
     EXPECT_EQ(misc::adheight_allow_native(320, 801, true), 150);
     EXPECT_EQ(m().adclick("x"), "");
 }
@@ -45,10 +53,10 @@ TEST_F(misc_test, PlatformCheck)
 TEST_F(misc_test, StoreLinks)
 {
     QStringList opened;
-    m().links.open_url = [&](const QString& url) {
+    rt::desktop::set_url_opener([&](const QString& url) {
         opened << url;
         return true;
-    };
+    });
     m().links.privacyurl = "https://example.com/privacy";
     QList<QRgb> colours;
     QStringList lines;
@@ -71,37 +79,81 @@ TEST_F(misc_test, StoreLinks)
     EXPECT_EQ(opened, QStringList({store + m().links.store_app_id + "?action=write-review", store + "123",
                                    store + "123?action=write-review", m().links.developer_page_url,
                                    "https://example.com/privacy"}));
+
+    // Only web and mail addresses leave the application.
+    opened.clear();
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
+        m().links.privacyurl = url;
+        m().openprivacyurl();
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+}
+
+TEST_F(misc_test, RoundBackground)
+{
+    rt::view v;
+    for (auto [height, radius] : {std::pair{40.0, 20.0}, {0.0, 0.0}, {150.0, 75.0}}) {
+        v.set_frame(0, 0, 100, height);
+        m().applybackground(&v, 0xFF112233);
+        EXPECT_EQ(v.color(), 0xFF112233u);
+        EXPECT_EQ(v.border_width(), 0);
+        EXPECT_EQ(v.border_color(), 0xFF112233u);
+        EXPECT_EQ(v.corner_radius(), radius) << height;
+    }
 }
 
 TEST_F(misc_test, StartPanel)
 {
     start_player();
-    QWidget page;
-    page.resize(375, 667);
-    QWidget parent(&page);
-    parent.setGeometry(0, 60, 375, 500);
-    QPointer<QLabel> label;
-    QPointer<QWidget> panel;
-    m().add_start_panel(&parent, label, "Tap to start", panel, 0xFF0000FF, 0xFF00FF00, "lblstart");
+    set_language(2);
+    rt::page* page = show_window();
+    ASSERT_EQ(page->width(), 375);
+    auto* parent = new rt::view;
+    page->root()->add_view(parent, 0, 60, 375, 501);
+    rt::sub_host game;
+    int taps = 0;
+    game.def("start_click", [&] { ++taps; });
+    QPointer<rt::label> label;
+    QPointer<rt::view> panel;
+    m().add_start_panel(parent, label, str(18), panel, 0xFF0000FF, 0xFF00FF00, "start", &game);
     ASSERT_TRUE(label);
     ASSERT_TRUE(panel);
-    EXPECT_EQ(label->text(), "Tap to start");
-    EXPECT_EQ(label->property("event_name").toString(), "lblstart");
-    EXPECT_EQ(panel->geometry(), QRect(0, 0, 375, 500));
-    EXPECT_EQ(label->parentWidget(), panel.data());
-    EXPECT_EQ(label->geometry(), QRect(375 / 2 - 75, (500 - 150) / 2, 150, 150));
-    EXPECT_TRUE(label->font().bold());
-    EXPECT_LE(label->font().pixelSize(), 30);
-    EXPECT_TRUE(label->styleSheet().contains("border-radius: 75px"));
-    EXPECT_TRUE(panel->styleSheet().contains("rgba(255,255,255,255)"));  // the page background
+    EXPECT_EQ(label->text(), "es18");
+    EXPECT_EQ(label->event_name(), "start");
+    EXPECT_EQ(label->owner(), &game);
+    EXPECT_EQ(panel->parent_view(), parent);
+    EXPECT_EQ(panel->frame(), QRectF(0, 0, 375, 501));
+    EXPECT_EQ(panel->color(), 0xFFFFFFFFu);  // the page background
+    EXPECT_EQ(label->parent_view(), panel.data());
+    EXPECT_EQ(label->frame(), QRectF(112, 175, 150, 150));  // 187.5 - 75 and 175.5 truncate
+    EXPECT_EQ(label->color(), 0xFF0000FFu);
+    EXPECT_EQ(label->corner_radius(), 75);
+    EXPECT_EQ(label->text_color(), 0xFFFFFFFFu);
+    EXPECT_EQ(label->text_size(), 30);
+    EXPECT_TRUE(label->bold());
+    EXPECT_TRUE(label->shrink_to_fit());
+    EXPECT_EQ(label->lines(), 1);
+    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    label->fire("Click");
+    EXPECT_EQ(taps, 1);
 
-    QPointer<QWidget> first = panel;
-    m().add_start_panel(&parent, label, "Again", panel, 0xFF0000FF, 0xFF00FF00, "lblstart");
-    EXPECT_NE(panel.data(), first.data());
-    int panels = 0;
-    for (QObject* child : parent.children())
-        panels += child == panel.data() || child == first.data();
-    EXPECT_EQ(panels, 1);  // the old panel left the page
+    // A long caption is drawn smaller inside the circle.
+    m().add_start_panel(parent, label, "A caption far too long for a circle", panel, 0xFF0000FF, 0xFF00FF00,
+                        "other", &game);
+    EXPECT_LT(label->drawn_text_size(), 30);
+    EXPECT_EQ(label->text_size(), 30);
+
+    // Again with a panel shown: the old one leaves, the label moves to the new one and keeps its event.
+    m().links.darkmode = true;
+    QPointer<rt::view> first = panel;
+    m().add_start_panel(parent, label, "Again", panel, 0xFF0000FF, 0xFF00FF00, "other", &game);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->parent_view(), panel.data());
+    EXPECT_EQ(label->event_name(), "start");
+    EXPECT_EQ(parent->child_views(), QList<rt::view*>({panel.data()}));
+    EXPECT_EQ(panel->color(), qRgb(55, 55, 55));
 }
 
 TEST_F(misc_test, ForcedErrors)

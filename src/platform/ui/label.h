@@ -20,6 +20,7 @@ public:
     // HTML shown as formatted text in the label's font; text() gives its plain text.
     void set_html(const QString& html);
     bool is_html() const { return html_; }
+    QString html() const { return html_text_; }
 
     QRgb text_color() const override { return text_color_; }
     void set_text_color(QRgb argb) override;
