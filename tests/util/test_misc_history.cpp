@@ -153,31 +153,3 @@ TEST_F(misc_test, AssetTextHelpers)
     EXPECT_FALSE(m().assetsfileexists(QStringLiteral("missing.txt")));
     EXPECT_THROW(m().replacevar(QStringLiteral("missing.txt"), values), rt::error);
 }
-
-// Writes a filled page for a person to render (tests/util/qv_render_html) when asked.
-TEST_F(misc_test, HistoryPageForRendering)
-{
-    const QString out = qEnvironmentVariable("QV_SCORE_HISTORY_HTML");
-    if (out.isEmpty())
-        GTEST_SKIP() << "set QV_SCORE_HISTORY_HTML to a file name";
-    // The shipped catalogue gives the page its real titles.
-    for (const char* name : {"norms.db", "percentiles.csv"}) {
-        QFile::remove(assets() + QLatin1Char('/') + QLatin1String(name));
-        QFile::copy(built_assets_ + QLatin1Char('/') + QLatin1String(name), assets() + QLatin1Char('/') + QLatin1String(name));
-    }
-    start_player();
-    const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"}, {"25", "2021-03-03 18:40:00"},
-                                    {"23", "2021-03-06 08:05:00"}, {"29", "2021-03-09 20:15:00"},
-                                    {"33", "2021-03-12 07:55:00"}};
-    for (const auto& p : plays)
-        add_play("WORDMEMORY2", p[0], p[1]);
-    set_language(qEnvironmentVariableIntValue("QV_SCORE_HISTORY_LANG") > 0
-                     ? qEnvironmentVariableIntValue("QV_SCORE_HISTORY_LANG")
-                     : 1);
-    QString page = m().ts_html("WORDMEMORY2", 600, 375, true);
-    page.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
-    page.replace(QStringLiteral("*align*"), db().langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
-    // The rendering helper resolves the assets through the built folder.
-    page.replace(QStringLiteral("file://") + assets(), QStringLiteral("file://") + built_assets_);
-    rt::files::write_string(QString(), out, page);
-}
