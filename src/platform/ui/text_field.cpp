@@ -4,15 +4,15 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "platform/ui/fonts.h"
 
 namespace qv::rt {
 
-text_field::text_field(QWidget* parent) : view(parent), edit_(new QLineEdit(this))
+text_field::text_field(QWidget* parent) : text_field(new QLineEdit, parent) {}
+
+text_field::text_field(QLineEdit* editor, QWidget* parent) : text_entry(editor, parent), edit_(editor)
 {
     edit_->setFrame(false);
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    edit_->installEventFilter(this);
     apply_style();
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& now) {
         const QString old = last_text_;
@@ -37,26 +37,7 @@ void text_field::apply_style()
     pal.setColor(QPalette::Text, QColor::fromRgba(text_color_));
     pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(hint_color_));
     edit_->setPalette(pal);
-    edit_->setFont(fonts::make(family_, text_size_, bold_));
-}
-
-void text_field::set_text_color(QRgb argb)
-{
-    text_color_ = argb;
-    apply_style();
-}
-
-void text_field::set_text_size(double size)
-{
-    text_size_ = std::max(1.0, size);
-    apply_style();
-}
-
-void text_field::set_font(const QString& family, double size, bool bold)
-{
-    family_ = family;
-    bold_ = bold;
-    set_text_size(size);
+    edit_->setFont(entry_font());
 }
 
 QString text_field::hint() const { return edit_->placeholderText(); }
@@ -101,17 +82,6 @@ void text_field::resizeEvent(QResizeEvent* e)
     view::resizeEvent(e);
     const int pad = 4;
     edit_->setGeometry(pad, 0, std::max(0, QWidget::width() - 2 * pad), QWidget::height());
-}
-
-bool text_field::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == edit_) {
-        if (e->type() == QEvent::FocusIn)
-            fire(QStringLiteral("BeginEdit"));
-        else if (e->type() == QEvent::FocusOut)
-            fire(QStringLiteral("EndEdit"));
-    }
-    return view::eventFilter(o, e);
 }
 
 }  // namespace qv::rt

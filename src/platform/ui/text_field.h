@@ -1,27 +1,21 @@
 #pragma once
 // A one-line text entry. Events: "TextChanged" (old text, new text) for the user's edits,
 // "EnterPressed" for the return key, "BeginEdit" and "EndEdit" when it gains and loses the focus.
-#include "platform/ui/view.h"
+#include "platform/ui/text_entry.h"
 
 class QLineEdit;
 
 namespace qv::rt {
 
-class text_field : public view {
+class text_field : public text_entry {
     Q_OBJECT
 public:
     explicit text_field(QWidget* parent = nullptr);
     QString kind() const override { return QStringLiteral("text_field"); }
 
-    bool has_text() const override { return true; }
     QString text() const override;
     // Setting the text from code raises no event.
     void set_text(const QString& t) override;
-    QRgb text_color() const override { return text_color_; }
-    void set_text_color(QRgb argb) override;
-    double text_size() const override { return text_size_; }
-    void set_text_size(double size) override;
-    void set_font(const QString& family, double size, bool bold = false);
     QString hint() const;
     void set_hint(const QString& hint);
     void set_hint_color(QRgb argb);
@@ -48,17 +42,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void apply_style() override;
 
 private:
-    void apply_style();
+    text_field(QLineEdit* editor, QWidget* parent);
     QLineEdit* edit_;
     QString last_text_;
-    QRgb text_color_ = 0xFF000000;
     QRgb hint_color_ = 0xFF9E9E9E;
-    QString family_;
-    bool bold_ = false;
-    double text_size_ = 17.0;
     keyboard keyboard_ = keyboard::text;
 };
 

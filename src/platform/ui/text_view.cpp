@@ -4,15 +4,15 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "platform/ui/fonts.h"
 
 namespace qv::rt {
 
-text_view::text_view(QWidget* parent) : view(parent), edit_(new QPlainTextEdit(this))
+text_view::text_view(QWidget* parent) : text_view(new QPlainTextEdit, parent) {}
+
+text_view::text_view(QPlainTextEdit* editor, QWidget* parent) : text_entry(editor, parent), edit_(editor)
 {
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit_->installEventFilter(this);
     apply_style();
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
         if (setting_)
@@ -43,26 +43,7 @@ void text_view::apply_style()
     pal.setColor(QPalette::Text, QColor::fromRgba(text_color_));
     edit_->setPalette(pal);
     edit_->viewport()->setAutoFillBackground(false);
-    edit_->setFont(fonts::make(family_, text_size_, bold_));
-}
-
-void text_view::set_text_color(QRgb argb)
-{
-    text_color_ = argb;
-    apply_style();
-}
-
-void text_view::set_text_size(double size)
-{
-    text_size_ = std::max(1.0, size);
-    apply_style();
-}
-
-void text_view::set_font(const QString& family, double size, bool bold)
-{
-    family_ = family;
-    bold_ = bold;
-    set_text_size(size);
+    edit_->setFont(entry_font());
 }
 
 bool text_view::editable() const { return !edit_->isReadOnly(); }
@@ -73,17 +54,6 @@ void text_view::resizeEvent(QResizeEvent* e)
 {
     view::resizeEvent(e);
     edit_->setGeometry(0, 0, QWidget::width(), QWidget::height());
-}
-
-bool text_view::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == edit_) {
-        if (e->type() == QEvent::FocusIn)
-            fire(QStringLiteral("BeginEdit"));
-        else if (e->type() == QEvent::FocusOut)
-            fire(QStringLiteral("EndEdit"));
-    }
-    return view::eventFilter(o, e);
 }
 
 }  // namespace qv::rt
