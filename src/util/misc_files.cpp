@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <functional>
 
 #include "app/starter.h"
 #include "platform/files.h"
@@ -16,6 +17,27 @@ namespace {
 constexpr int log_id = 3004;
 constexpr quint32 magic = 0x51564f42;  // "QVOB"
 constexpr quint8 kind_list = 1, kind_map = 2;
+
+// Reads a player file of the given kind with `read`; false when it is missing, of another kind
+// or unreadable.
+bool read_player_file(const QString& file, quint8 kind, const std::function<void(QDataStream&)>& read)
+{
+    if (file.isEmpty() || !rt::files::exists(rt::folders::documents(), file))
+        return false;
+    try {
+        QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
+        in.setVersion(QDataStream::Qt_6_4);
+        quint32 m = 0;
+        quint8 k = 0;
+        in >> m >> k;
+        if (in.status() != QDataStream::Ok || m != magic || k != kind)
+            return false;
+        read(in);
+        return in.status() == QDataStream::Ok;
+    } catch (const rt::error&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -57,22 +79,9 @@ void misc::data_list_persist(const rt::list& list, const QString& name)
 
 rt::list misc::data_list_restore(const QString& name)
 {
-    const QString file = player_file_name(name);
-    try {
-        if (!file.isEmpty() && rt::files::exists(rt::folders::documents(), file)) {
-            QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
-            in.setVersion(QDataStream::Qt_6_4);
-            quint32 m = 0;
-            quint8 kind = 0;
-            in >> m >> kind;
-            QVariantList items;
-            if (m == magic && kind == kind_list)
-                in >> items;
-            if (in.status() == QDataStream::Ok && m == magic && kind == kind_list)
-                return rt::list::make(items);
-        }
-    } catch (const rt::error&) {
-    }
+    QVariantList items;
+    if (read_player_file(player_file_name(name), kind_list, [&](QDataStream& in) { in >> items; }))
+        return rt::list::make(items);
     return rt::list::make();
 }
 
@@ -103,29 +112,17 @@ void misc::data_map_persist(const std::optional<rt::hashmap>& map, const QString
 
 rt::hashmap misc::data_map_restore(const QString& name)
 {
-    const QString file = player_file_name(name);
-    try {
-        if (!file.isEmpty() && rt::files::exists(rt::folders::documents(), file)) {
-            QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
-            in.setVersion(QDataStream::Qt_6_4);
-            quint32 m = 0;
-            quint8 kind = 0;
-            qint32 count = 0;
-            in >> m >> kind;
-            if (m == magic && kind == kind_map)
-                in >> count;
-            rt::hashmap out;
-            for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-                QVariant k, v;
-                in >> k >> v;
-                out.insert(k, v);
-            }
-            if (in.status() == QDataStream::Ok && m == magic && kind == kind_map)
-                return out;
+    rt::hashmap out;
+    const bool ok = read_player_file(player_file_name(name), kind_map, [&](QDataStream& in) {
+        qint32 count = 0;
+        in >> count;
+        for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QVariant k, v;
+            in >> k >> v;
+            out.insert(k, v);
         }
-    } catch (const rt::error&) {
-    }
-    return {};
+    });
+    return ok ? out : rt::hashmap();
 }
 
 }  // namespace qv
