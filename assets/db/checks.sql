@@ -50,11 +50,11 @@ WHERE (LANG1 || LANG2 || LANG3 || LANG4 || LANG5 || LANG6 || LANG7 || LANG8 || L
 
 -- check: colours are written as the readers expect
 SELECT topscore FROM gameseq
-WHERE areacolor NOT GLOB '#[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR topbgcolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR bottomlabelcolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR nextbuttoncolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR gamecolor NOT GLOB '[0-9]*,[0-9]*,[0-9]*';
+WHERE ifnull(areacolor, '') NOT GLOB '#[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(topbgcolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(bottomlabelcolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(nextbuttoncolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(gamecolor, '') NOT GLOB '[0-9]*,[0-9]*,[0-9]*';
 
 -- check: a game's picture is its key in lower case followed by .png
 SELECT topscore, img FROM gameseq WHERE img IS NOT lower(topscore) || '.png';
