@@ -38,6 +38,12 @@ WHERE a.areacolor IS NOT b.areacolor OR a.area2 IS NOT b.area2 OR a.area3 IS NOT
    OR a.area10 IS NOT b.area10 OR a.area11 IS NOT b.area11 OR a.area12 IS NOT b.area12
    OR a.area13 IS NOT b.area13;
 
+-- check: in every language, two areas never share a name (lists and colours are keyed by it)
+SELECT DISTINCT a.area1, b.area1 FROM gameseq a JOIN gameseq b ON a.area1 < b.area1
+WHERE a.area2 = b.area2 OR a.area3 = b.area3 OR a.area4 = b.area4 OR a.area5 = b.area5
+   OR a.area6 = b.area6 OR a.area7 = b.area7 OR a.area8 = b.area8 OR a.area9 = b.area9
+   OR a.area10 = b.area10 OR a.area11 = b.area11 OR a.area12 = b.area12 OR a.area13 = b.area13;
+
 -- check: game names, area names and texts hold no ASCII apostrophe (use the typographic one)
 SELECT topscore FROM gameseq
 WHERE (lang1 || lang2 || lang3 || lang4 || lang5 || lang6 || lang7 || lang8 || lang9 || lang10 ||
@@ -50,11 +56,11 @@ WHERE (LANG1 || LANG2 || LANG3 || LANG4 || LANG5 || LANG6 || LANG7 || LANG8 || L
 
 -- check: colours are written as the readers expect
 SELECT topscore FROM gameseq
-WHERE areacolor NOT GLOB '#[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR topbgcolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR bottomlabelcolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR nextbuttoncolor NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
-   OR gamecolor NOT GLOB '[0-9]*,[0-9]*,[0-9]*';
+WHERE ifnull(areacolor, '') NOT GLOB '#[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(topbgcolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(bottomlabelcolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(nextbuttoncolor, '') NOT GLOB '[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]'
+   OR ifnull(gamecolor, '') NOT GLOB '[0-9]*,[0-9]*,[0-9]*';
 
 -- check: a game's picture is its key in lower case followed by .png
 SELECT topscore, img FROM gameseq WHERE img IS NOT lower(topscore) || '.png';

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSet>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -205,7 +206,8 @@ TEST_F(catalogue, texts_the_start_up_menu_data_and_helpers_need_exist_in_every_l
         "Skip", "Welcome", "Guest", "Default user", "Loading", "Best Score:", "Not yet played", "Today", "Best",
         "Most Recent Score:", "Percentile:", "Tap this area for score history.",
         "Games are chosen to maximize your progress and enjoyment.", "Training Center", "Play", "Next Game",
-        "Classification:", "Games", "Percentile", "Reminder for brain training.", "Error connecting to server."};
+        "Classification:", "Games", "Percentile", "Reminder for brain training.", "Error connecting to server.",
+        "Games List"};
     for (const char* text : english) {
         SQLite::Statement q(*db_, "SELECT * FROM translationdata WHERE LANG1 = ?");
         q.bind(1, text);
@@ -261,6 +263,11 @@ TEST_F(catalogue, percentile_table_covers_every_whole_score_from_51_to_149)
     EXPECT_DOUBLE_EQ(table[70], 2.3);    // two SDs below
     for (int k = 1; k <= 49; ++k)
         EXPECT_NEAR(table[100 + k] + table[100 - k], 100.0, 0.11) << k;
+    // Every line is the normal distribution's value to one decimal, kept within 0.1..99.9.
+    for (int score = 51; score <= 149; ++score) {
+        const double exact = 50.0 * (1.0 + std::erf((score - 100.0) / (15.0 * std::sqrt(2.0))));
+        EXPECT_NEAR(table[score], std::clamp(exact, 0.1, 99.9), 0.05 + 1e-9) << score;
+    }
 }
 
 }  // namespace

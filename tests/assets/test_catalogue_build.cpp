@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,9 @@ const broken_source cases[] = {
     {"comma_in_area_name", "rows/gameseq.csv",
      [](QString t) { return t.replace(",Working Memory,Memoria de trabajo,", ",\"Working, Memory\",Memoria de trabajo,"); },
      "area names hold no comma"},
+    {"two_areas_with_one_name", "rows/gameseq.csv",
+     [](QString t) { return t.replace(",Working Memory,Memoria de trabajo,", ",Working Memory,Memoria,"); },
+     "two areas never share a name"},
     {"missing_norms_group", "rows/normsdata.csv",
      [](QString t) { return t.remove(QRegularExpression(QStringLiteral("^ATTENTION,21-30,[^\n]*\n"), QRegularExpression::MultilineOption)); },
      "every game has norms for every age range"},
@@ -115,6 +120,9 @@ const broken_source cases[] = {
          return t.replace(n, end - n, QStringLiteral("7"));
      },
      "N of 8 or more"},
+    {"colour_left_null_by_a_rows_script", "rows/zz_break.sql",
+     [](QString) { return QStringLiteral("UPDATE gameseq SET areacolor = NULL WHERE topscore = 'ATTENTION';\n"); },
+     "colours are written as the readers expect"},
     {"unknown_table", "rows/gameseqs.csv", [](QString) { return QStringLiteral("x\n1\n"); }, "the schema has no table gameseqs"},
 };
 
@@ -136,6 +144,41 @@ TEST(catalogue_build_sources, build_from_the_shipped_sources)
     const build_result r = run_build(dir.path(), out);
     EXPECT_EQ(r.exit_code, 0) << r.errors.toStdString();
     EXPECT_TRUE(QFile::exists(out));
+}
+
+// The committed norms and percentile tables are exactly what their scripts write, so the method
+// that the README describes is the one the shipped numbers follow.
+TEST(catalogue_build_sources, generated_tables_match_their_scripts)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 is missing (scripts/packages.txt)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(copy_sources(dir.path()));
+    for (const char* file : {"rows/normsdata.csv", "percentiles.csv"})
+        ASSERT_TRUE(QFile::remove(dir.filePath(QString::fromLatin1(file)))) << file;
+    for (const char* script : {"gen_normsdata.py", "gen_percentiles.py"}) {
+        QProcess p;
+        p.start(python, {dir.filePath(QString::fromLatin1(script))});
+        ASSERT_TRUE(p.waitForFinished(60000)) << script;
+        EXPECT_EQ(p.exitCode(), 0) << script << ": " << p.readAllStandardError().toStdString();
+    }
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    for (const char* file : {"rows/normsdata.csv", "percentiles.csv"}) {
+        const QString name = QString::fromLatin1(file);
+        const QList<QByteArray> written = read(dir.filePath(name)).split('\n');
+        const QList<QByteArray> committed = read(QDir(QStringLiteral(QV_DB_SOURCE_DIR)).filePath(name)).split('\n');
+        EXPECT_EQ(written.size(), committed.size()) << file;
+        for (qsizetype i = 0; i < std::min(written.size(), committed.size()); ++i) {
+            if (written[i] != committed[i]) {
+                ADD_FAILURE() << file << ":" << i + 1 << " is \"" << committed[i].toStdString() << "\", its script writes \""
+                              << written[i].toStdString() << "\"; run the script and commit its output";
+                break;
+            }
+        }
+    }
 }
 
 TEST_P(catalogue_build, refuses_an_inconsistent_source)
