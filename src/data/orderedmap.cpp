@@ -183,8 +183,9 @@ QString orderedmap::getcsvvalues2() const { require(); return csv(valuelist2); }
 
 void orderedmap::loadfrommap(const rt::hashmap& plain)
 {
+    const rt::hashmap entries = plain;  // the map may be this map's own lookup
     clear();
-    for (auto it = plain.constBegin(); it != plain.constEnd(); ++it)
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         put(it.key().v, it.value());
 }
 

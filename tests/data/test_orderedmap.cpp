@@ -205,6 +205,9 @@ TEST(OrderedMap, LoadFromMapAndUninitialised)
     EXPECT_EQ(m.size(), "0");
     m.loadfrommap(QVariantMap{{S("a"), 1}, {S("b"), 2}});
     EXPECT_EQ(m.size(), "2");
+    m.loadfrommap(m.tomap());  // its own lookup: the entries stay
+    EXPECT_EQ(m.size(), "2");
+    EXPECT_EQ(m.get(S("b")).toInt(), 2);
     orderedmap u;
     EXPECT_THROW(u.put(S("a"), 1), rt::uninitialized_error);
     EXPECT_THROW(u.size(), rt::uninitialized_error);
