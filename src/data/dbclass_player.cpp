@@ -155,7 +155,12 @@ QCoro::Task<bool> dbclass::update_remote_yob()
     }
     if (!needed)
         co_return true;
-    const bool accepted = co_await starter::get().dbuseraccountclass.remote_update_yob(yob, age, playername);
+    bool accepted = false;
+    try {
+        accepted = co_await starter::get().dbuseraccountclass.remote_update_yob(yob, age, playername);
+    } catch (const rt::error& e) {  // a failed request is a refusal: the flag stays set
+        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+    }
     try {
         starter::get().globalkvs.put(key, accepted ? 0 : 1);
     } catch (const rt::error& e) {

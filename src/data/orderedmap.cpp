@@ -56,8 +56,10 @@ void orderedmap::clear()
     initialize();
 }
 
-void orderedmap::put(const QVariant& key, const QVariant& value)
+void orderedmap::put(const QVariant& key_in, const QVariant& value_in)
 {
+    // Copies: the arguments may be items of this map's own lists, which change below.
+    const QVariant key = key_in, value = value_in;
     require();
     if (m.contains(key)) {
         const int pos = keyslist.index_of(key);
@@ -93,8 +95,9 @@ bool orderedmap::containskey(const QVariant& key) const
     return keyslist.index_of(key) >= 0;
 }
 
-void orderedmap::remove(const QVariant& key)
+void orderedmap::remove(const QVariant& key_in)
 {
+    const QVariant key = key_in;  // may be an item of keyslist
     require();
     if (m.contains(key)) {
         const int pos = keyslist.index_of(key);
@@ -183,8 +186,9 @@ QString orderedmap::getcsvvalues2() const { require(); return csv(valuelist2); }
 
 void orderedmap::loadfrommap(const rt::hashmap& plain)
 {
+    const rt::hashmap entries = plain;  // the map may be this map's own lookup
     clear();
-    for (auto it = plain.constBegin(); it != plain.constEnd(); ++it)
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         put(it.key().v, it.value());
 }
 
@@ -252,8 +256,9 @@ void orderedmap::replacekeys(const orderedmap& keymap, bool keep_others)
     }
 }
 
-void orderedmap::put_sum_if_exists(const QVariant& key, const QVariant& value)
+void orderedmap::put_sum_if_exists(const QVariant& key_in, const QVariant& value_in)
 {
+    const QVariant key = key_in, value = value_in;  // may be items of this map's lists
     require();
     if (!rt::is_numeric_text(rt::to_text(key)) || !rt::is_numeric_text(rt::to_text(value))) {
         put(key, value);
@@ -274,8 +279,9 @@ void orderedmap::put_sum_if_exists(const QVariant& key, const QVariant& value)
     valuelist.add(sum);
 }
 
-void orderedmap::putwithtime(const QVariant& key, const QVariant& value)
+void orderedmap::putwithtime(const QVariant& key_in, const QVariant& value)
 {
+    const QVariant key = key_in;  // may be an item of keyslist
     put(key, value);
     timemap.insert(key, rt::clock::now());
 }
@@ -295,8 +301,9 @@ orderedmap orderedmap::getwithtime(qint64 time) const
     return result;
 }
 
-void orderedmap::putdoublevalue(const QVariant& key, const QVariant& value, const QVariant& value2)
+void orderedmap::putdoublevalue(const QVariant& key_in, const QVariant& value_in, const QVariant& value2_in)
 {
+    const QVariant key = key_in, value = value_in, value2 = value2_in;  // may be items of this map's lists
     remove(key);
     m.insert(key, value);
     keyslist.add(key);
@@ -324,8 +331,9 @@ rt::hashmap orderedmap::tomap2() const
     return out;
 }
 
-void orderedmap::putdoublekey(const QVariant& key, const QVariant& key2, const QVariant& value)
+void orderedmap::putdoublekey(const QVariant& key_in, const QVariant& key2_in, const QVariant& value_in)
 {
+    const QVariant key = key_in, key2 = key2_in, value = value_in;  // may be items of this map's lists
     removedoublekey(key, key2);
     m.insert(key, value);
     keyslist.add(key);

@@ -99,10 +99,14 @@ void kvstore::require() const
 void kvstore::put(const QString& key, const QVariant& value)
 {
     require();
+    const QByteArray blob = serialise(value);
+    // QDataStream reports no error for a type it cannot write: read the value back to be sure.
+    if (!is_null(value) && !deserialise(blob).isValid())
+        throw error(QStringLiteral("Cannot store key %1: a value of type %2 cannot be stored")
+                        .arg(key, QString::fromLatin1(value.typeName())));
     try {
         SQLite::Statement q(*db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)");
         q.bind(1, key.toStdString());
-        const QByteArray blob = serialise(value);
         q.bind(2, blob.constData(), int(blob.size()));
         q.exec();
     } catch (const std::exception& e) {

@@ -191,6 +191,20 @@ TEST_F(Player, TheFlagBelongsToThePlayerWhoseValuesWereSent)
     EXPECT_FALSE(kvs().containskey(QStringLiteral("BoYOBUpdateNeeded")));
 }
 
+TEST_F(Player, AFailingServerRequestCompletesFalseAndKeepsTheFlag)
+{
+    db().playername = QStringLiteral("Cy");
+    db().uniqueid = QStringLiteral("ID-9");
+    starter::get().dbuseraccountclass.yob_request = [](int, QString, QString) -> QCoro::Task<bool> {
+        throw rt::error(QStringLiteral("no connection"));
+        co_return true;
+    };
+    auto h = rt::start(db().update_age());
+    ASSERT_TRUE(h.done());
+    EXPECT_FALSE(h.result());
+    EXPECT_EQ(kvs().get(QStringLiteral("CyYOBUpdateNeeded")).toInt(), 1);
+}
+
 TEST_F(Player, RenamingGoesOnWhenATableIsMissing)
 {
     db().playername = QStringLiteral("O'Neil");

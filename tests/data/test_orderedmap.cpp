@@ -25,6 +25,18 @@ TEST(OrderedMap, RePutMovesKeyToTheEnd)
     EXPECT_EQ(m.size(), "3");
 }
 
+TEST(OrderedMap, KeysTakenFromItsOwnListsStayValid)
+{
+    orderedmap m = with({{S("a"), 1}, {S("b"), 2}, {S("c"), 3}, {S("d"), 4}});
+    m.put(m.keyslist.get(1), m.valuelist.get(1));  // b becomes the newest
+    EXPECT_EQ(m.getcsvkeys(), "a,c,d,b");
+    EXPECT_EQ(m.getcsvvalues(), "1,3,4,2");
+    m.remove(m.keyslist.get(1));
+    EXPECT_EQ(m.getcsvkeys(), "a,d,b");
+    EXPECT_FALSE(m.tomap().contains(S("c")));
+    EXPECT_EQ(m.get(S("d")).toInt(), 4);
+}
+
 TEST(OrderedMap, NumberAndTextKeysDiffer)
 {
     orderedmap m = with({{5, S("number")}, {S("5"), S("text")}});
@@ -205,6 +217,9 @@ TEST(OrderedMap, LoadFromMapAndUninitialised)
     EXPECT_EQ(m.size(), "0");
     m.loadfrommap(QVariantMap{{S("a"), 1}, {S("b"), 2}});
     EXPECT_EQ(m.size(), "2");
+    m.loadfrommap(m.tomap());  // its own lookup: the entries stay
+    EXPECT_EQ(m.size(), "2");
+    EXPECT_EQ(m.get(S("b")).toInt(), 2);
     orderedmap u;
     EXPECT_THROW(u.put(S("a"), 1), rt::uninitialized_error);
     EXPECT_THROW(u.size(), rt::uninitialized_error);

@@ -39,6 +39,16 @@ TEST_F(KvStore, ValuesKeepTheirTypeAcrossReopen)
     s.remove(QStringLiteral("one"));
     s.remove(QStringLiteral("absent"));
     EXPECT_FALSE(s.containskey(QStringLiteral("one")));
+
+    // A value the file cannot hold is refused, never kept in memory only.
+    QObject object;
+    for (const QVariant& v : {QVariant::fromValue(&object),
+                              QVariant(QVariantMap{{QStringLiteral("o"), QVariant::fromValue(&object)}})}) {
+        EXPECT_THROW(s.put(QStringLiteral("object"), v), rt::error);
+        EXPECT_FALSE(s.containskey(QStringLiteral("object")));
+    }
+    s.put(QStringLiteral("none"), QVariant());
+    EXPECT_TRUE(s.containskey(QStringLiteral("none")));
 }
 
 TEST_F(KvStore, BooleansReadFromNumbersAndWords)
