@@ -99,7 +99,7 @@ qint64 parse(const QString& text, const QString& unicode_pattern)
     const QString qp = to_qt_pattern(unicode_pattern);
     QDateTime dt = c_locale().toDateTime(text.trimmed(), qp);
     if (!dt.isValid()) {
-        // A pattern without a date part parses as a time of 1900-01-01.
+        // A pattern without a date part parses as a time of 1970-01-01.
         const QTime t = c_locale().toTime(text.trimmed(), qp);
         if (!t.isValid())
             throw error(QStringLiteral("Unparseable date: \"%1\" (format %2)").arg(text, unicode_pattern));

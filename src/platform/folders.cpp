@@ -67,6 +67,11 @@ QString assets()
                 break;
             }
         }
+        // None found: name a folder that holds nothing rather than the working directory.
+        if (s.assets.isEmpty())
+            s.assets = QCoreApplication::instance()
+                           ? QCoreApplication::applicationDirPath() + QStringLiteral("/assets")
+                           : QDir::currentPath() + QStringLiteral("/.quorvel-assets-missing");
     }
     return s.assets;
 }

@@ -1,13 +1,13 @@
 #include "platform/kvstore.h"
 
 #include <QDataStream>
-#include <QDateTime>
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform/values.h"
 
 namespace qv::rt {
@@ -74,13 +74,19 @@ bool kvstore::open(const QString& dir, const QString& name)
     path_ = files::combine(dir, name);
     if (try_open(path_))
         return true;
-    // Keep the bad file for inspection and start with an empty store.
-    const QString aside = name + QStringLiteral(".corrupt-") +
-                          QString::number(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(path_, files::combine(dir, aside));
+    // Keep the bad file for inspection and start with an empty store. A file that cannot be
+    // moved is never deleted: the store then stays closed.
+    if (QFile::exists(path_)) {
+        const QString aside = name + QStringLiteral(".corrupt-") + QString::number(clock::now());
+        if (!QFile::rename(path_, files::combine(dir, aside))) {
+            log(2103, QStringLiteral("Cannot move the unreadable store %1 aside; it stays closed.").arg(path_),
+                0xFFFF0000);
+            return false;
+        }
+        moved_aside_ = aside;
+        log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
+    }
     delete_files(dir, name);
-    moved_aside_ = aside;
-    log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
     return try_open(path_);
 }
 
