@@ -262,7 +262,7 @@ void view::set_user_interaction(bool on)
     user_interaction_ = on;
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     if (!on)
-        cancel_long_press();
+        cancel_touch(false);
 }
 
 // ---- transform ----
@@ -399,7 +399,7 @@ void view::remove_view()
     if (removed_)
         return;
     removed_ = true;
-    cancel_long_press();
+    cancel_touch(false);
     QWidget::setVisible(false);
     deleteLater();
 }
@@ -509,6 +509,34 @@ void view::cancel_long_press()
     }
 }
 
+// The press ends without a tap or long press; the release, if it comes, is ignored.
+void view::cancel_touch(bool report_up)
+{
+    cancel_long_press();
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    on_pressed_changed(false);
+    if (!report_up)
+        return;
+    // Posted: the hiding may happen inside the owner's own touch handler.
+    const QPointF pos = last_pos_;
+    QPointer<view> self(this);
+    post([self, pos] {
+        if (!self || self->removed_)
+            return;
+        emit self->touched(touch_up, pos.x(), pos.y());
+        if (self)
+            self->fire(QStringLiteral("Touch"), {int(touch_up), pos.x(), pos.y()});
+    });
+}
+
+void view::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    cancel_touch(!removed_);
+}
+
 void view::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !takes_touches() || !isEnabled()) {
@@ -532,6 +560,7 @@ void view::mousePressEvent(QMouseEvent* e)
     });
     on_pressed_changed(true);
     const QPointF pos = e->position();
+    last_pos_ = pos;
     QPointer<view> self(this);
     emit touched(touch_down, pos.x(), pos.y());
     if (self)
@@ -545,6 +574,7 @@ void view::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     const QPointF pos = e->position();
+    last_pos_ = pos;
     QPointer<view> self(this);
     emit touched(touch_move, pos.x(), pos.y());
     if (self)
