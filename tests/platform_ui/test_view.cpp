@@ -89,6 +89,17 @@ TEST_F(view_test, removal_hides_at_once_leaves_lookups_and_deletes_later)
     EXPECT_EQ(root->find("inner"), nullptr);
     settle();
     EXPECT_FALSE(guard);
+
+    // Removed and added again (moved to another panel): it stays.
+    rt::view* moved = add("moved", 0, 0, 10, 10);
+    rt::view* other = add("other", 0, 0, 100, 100);
+    QPointer<rt::view> kept(moved);
+    moved->remove_view();
+    other->add_view(moved, 5, 5, 10, 10);
+    settle();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(moved->isVisible());
+    EXPECT_EQ(root->find("moved"), moved);
 }
 
 TEST_F(view_test, colour_border_and_text_colour_setters)

@@ -1,5 +1,6 @@
 #include "platform/ui/view.h"
 
+#include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -387,6 +388,8 @@ view* view::find_by_tag(const QVariant& tag) const
 void view::add_view(view* v, double l, double t, double w, double h)
 {
     v->setParent(this);
+    if (v->removed_)  // added again after its removal: it stays
+        QCoreApplication::removePostedEvents(v, QEvent::DeferredDelete);
     v->removed_ = false;
     v->set_frame(l, t, w, h);
     if (v->visible_)
