@@ -540,6 +540,13 @@ void view::hideEvent(QHideEvent* e)
     cancel_touch(!removed_);
 }
 
+void view::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && !isEnabled())
+        cancel_touch(!removed_);
+}
+
 void view::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !takes_touches() || !isEnabled()) {

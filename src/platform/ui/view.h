@@ -162,8 +162,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // A view hidden while pressed ends the touch: no tap or long press, "Touch" up is posted.
+    // A view hidden or disabled while pressed ends the touch: no tap or long press, and
+    // "Touch" up is posted.
     void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
     // Called for a tap and a long press; the base raises "Click" / "LongClick".
     virtual void on_tap();
     virtual void on_long_press();
