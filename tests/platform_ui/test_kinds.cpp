@@ -195,7 +195,21 @@ TEST_F(kinds_test, scroll_view_has_an_explicit_content_size_and_reports_offsets)
     EXPECT_EQ(sv->offset_y(), 700);  // content height - view height
     sv->set_content_height(500);
     EXPECT_EQ(sv->offset_y(), 200);
-    EXPECT_EQ(owner.log, (QStringList{"sv_scrollchanged(0,400)", "sv_scrollchanged(0,700)", "sv_scrollchanged(0,200)"}));
+    sv->set_content_width(300);
+    sv->scroll_to(50, 100);  // both offsets: one event
+    EXPECT_EQ(owner.log, (QStringList{"sv_scrollchanged(0,400)", "sv_scrollchanged(0,700)", "sv_scrollchanged(0,200)",
+                                      "sv_scrollchanged(50,100)"}));
+
+    // Scrolled before it is shown (built off the page): the offset holds.
+    auto* later = new rt::scroll_view;
+    later->set_frame(0, 0, 200, 300);
+    later->set_content_size(200, 1000);
+    later->scroll_to(0, 400);
+    EXPECT_EQ(later->offset_y(), 400);
+    root->add_view(later, 0, 0, 200, 300);
+    settle();
+    EXPECT_EQ(later->offset_y(), 400);
+    EXPECT_EQ(later->panel()->mapTo(later, QPoint(0, 0)), QPoint(0, -400));
 }
 
 TEST_F(kinds_test, text_field_reports_edits_with_old_and_new_text_and_the_return_key)

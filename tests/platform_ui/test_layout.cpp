@@ -113,6 +113,12 @@ TEST_F(layout_test, scale_all_multiplies_designed_values_and_text_sizes_by_f)
     EXPECT_EQ(l.find("btnok")->top(), std::trunc(667 - 10 * f - 50 * f));
     EXPECT_DOUBLE_EQ(l.find("lbltitle")->text_size(), 20 * f);
     EXPECT_DOUBLE_EQ(l.find("btnok")->text_size(), 18 * f);
+
+    // The page size counts in whole points, like W and H.
+    auto* odd = new rt::view;
+    root->add_view(odd, 0, 0, 1, 1);
+    odd->set_frame_exact(QRectF(0, 0, 320.9, 568.9));
+    EXPECT_NEAR(rt::layout::load(odd, "anchors").scale_factor(), 1.0242, 5e-5);
 }
 
 TEST_F(layout_test, the_general_script_runs_before_the_variant_script_with_truncating_setters)

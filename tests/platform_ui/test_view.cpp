@@ -89,6 +89,17 @@ TEST_F(view_test, removal_hides_at_once_leaves_lookups_and_deletes_later)
     EXPECT_EQ(root->find("inner"), nullptr);
     settle();
     EXPECT_FALSE(guard);
+
+    // Removed and added again (moved to another panel): it stays.
+    rt::view* moved = add("moved", 0, 0, 10, 10);
+    rt::view* other = add("other", 0, 0, 100, 100);
+    QPointer<rt::view> kept(moved);
+    moved->remove_view();
+    other->add_view(moved, 5, 5, 10, 10);
+    settle();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(moved->isVisible());
+    EXPECT_EQ(root->find("moved"), moved);
 }
 
 TEST_F(view_test, colour_border_and_text_colour_setters)
@@ -202,6 +213,36 @@ TEST_F(view_test, touch_events_carry_the_action_and_the_position)
     EXPECT_EQ(owner.args[0], (QVariantList{0, 20.0, 30.0}));
     EXPECT_EQ(owner.args[1], (QVariantList{2, 50.0, 60.0}));
     EXPECT_EQ(owner.args[2], (QVariantList{1, 50.0, 60.0}));
+}
+
+TEST_F(view_test, a_view_hidden_or_disabled_while_pressed_ends_the_touch_without_a_click)
+{
+    const std::function<void(rt::view*)> cases[] = {[](rt::view* v) { v->set_visible(false); },
+                                                     [](rt::view* v) { v->set_enabled(false); }};
+    for (const auto& change : cases) {
+        recorder owner;
+        for (const char* e : {"pnl_click", "pnl_longclick"})
+            owner.listen(e, 0);
+        rt::view* v = add("pnl", 0, 0, 100, 100);
+        v->set_event(&owner, "pnl");
+        owner.register_sub("pnl_touch", 3, [&](const QVariantList& a) {
+            owner.events << "pnl_touch";
+            owner.args << a;
+            if (a[0].toInt() == rt::view::touch_down)
+                change(v);  // the handler changes the view it was touched on
+            return QVariant();
+        });
+        // Through the window, as the system delivers it (the changed view gets no release).
+        const QPoint at = v->mapTo(&window(), QPoint(50, 50));
+        QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, at);
+        advance(400);
+        QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_EQ(owner.events, (QStringList{"pnl_touch", "pnl_touch"}));
+        ASSERT_EQ(owner.args.size(), 2);
+        EXPECT_EQ(owner.args[1], (QVariantList{1, 50.0, 50.0}));  // a cancelled touch arrives as up
+        v->remove_view();
+    }
 }
 
 TEST_F(view_test, views_without_events_and_views_without_user_interaction_let_taps_through)

@@ -65,12 +65,15 @@ TEST_F(web_test, loads_an_html_text_and_returns_script_results_under_their_tags)
     web->run_script(7, "getComputedStyle(document.getElementById('p')).color");
     web->run_script("Fails", "nosuchfunction()");
     web->run_script("Nothing", "undefined");
-    ASSERT_TRUE(wait_for([&] { return results.size() == 4; }));
+    web->run_script("Declare", "var qvtotal = 41; let qvlocal = 1;");
+    web->run_script("Use", "qvtotal + 1");  // a script's globals stay for the next
+    ASSERT_TRUE(wait_for([&] { return results.size() == 6; }));
     EXPECT_EQ(results[0], (QVariantList{true, "GetTitle", "Scores:3"}));
     EXPECT_EQ(results[1], (QVariantList{true, 7, "rgb(255, 0, 0)"}));  // the base folder served the style
     EXPECT_EQ(results[2][0], false);
     EXPECT_TRUE(results[2][2].toString().contains("nosuchfunction"));
     EXPECT_EQ(results[3], (QVariantList{true, "Nothing", "null"}));
+    EXPECT_EQ(results[5], (QVariantList{true, "Use", "42"}));
 }
 
 TEST_F(web_test, a_coroutine_can_wait_for_the_completion_event)

@@ -97,6 +97,20 @@ TEST_F(window_test, pages_stack_and_the_covered_or_removed_page_disappears)
     EXPECT_EQ(window().nav()->count(), 0);
 }
 
+TEST_F(window_test, a_covered_page_lays_out_when_it_shows_again_at_a_new_size)
+{
+    page_owner below, above;
+    push_page(&below, "Activity");
+    push_page(&above, "Activity");
+    below.log.clear();
+    resize_window(667, 375);
+    EXPECT_EQ(above.log.last(), "resize 667x375");
+    EXPECT_TRUE(below.log.isEmpty());  // not rebuilt while covered
+    window().nav()->pop();
+    settle();
+    EXPECT_EQ(below.log, QStringList{"resize 667x375"});
+}
+
 TEST_F(window_test, minimising_or_hiding_is_background_and_showing_again_foreground)
 {
     QSignalSpy bg(&window(), &rt::main_window::background);

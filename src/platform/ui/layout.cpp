@@ -306,7 +306,7 @@ layout layout::load(view* panel, const QString& name, sub_host* owner, const QLi
     d->panel = panel;
     d->screen = screen_size(panel);
     d->variant = d->file->variants.value(choose_variant(d->file->variants, d->screen));
-    d->page = QSizeF(panel->width(), panel->height());
+    d->page = QSizeF(trunc_points(panel->width()), trunc_points(panel->height()));  // W x H
 
     const auto& specs = d->file->views;
     d->entries.reserve(size_t(specs.size()));

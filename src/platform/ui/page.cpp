@@ -29,7 +29,10 @@ void page::set_event(sub_host* owner, const QString& event_name)
 void page::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    schedule_first_layout();
+    if (laid_out_)
+        schedule_layout(0);  // resized while it was hidden
+    else
+        schedule_first_layout();
 }
 
 void page::schedule_first_layout()
@@ -56,15 +59,38 @@ void page::resizeEvent(QResizeEvent* e)
             schedule_first_layout();
         return;
     }
-    // Coalesce a burst of resizes; the layout event comes once the size has settled.
+    // Coalesce a burst of resizes; the layout event comes once the size has settled. A hidden
+    // page waits until it shows.
+    if (isVisible()) {
+        schedule_layout(settle_ms);
+    } else if (settle_task_) {
+        scheduler::get().cancel(settle_task_);
+        settle_task_ = 0;
+    }
+}
+
+void page::schedule_layout(qint64 delay_ms)
+{
+    std::weak_ptr<bool> alive = alive_;
+    auto due = [this, alive] {
+        if (alive.expired() || !*alive.lock())
+            return false;
+        return isVisible() && QSize(QWidget::width(), QWidget::height()) != last_size_;
+    };
+    if (delay_ms <= 0) {
+        post([this, due] {
+            if (due())
+                raise_layout();
+        });
+        return;
+    }
     if (settle_task_)
         scheduler::get().cancel(settle_task_);
-    std::weak_ptr<bool> alive = alive_;
-    settle_task_ = scheduler::get().schedule(settle_ms, [this, alive] {
+    settle_task_ = scheduler::get().schedule(delay_ms, [this, alive, due] {
         if (alive.expired() || !*alive.lock())
             return;
         settle_task_ = 0;
-        if (QSize(QWidget::width(), QWidget::height()) != last_size_)
+        if (due())
             raise_layout();
     });
 }

@@ -2,8 +2,9 @@
 // A navigation page: a root panel that fills it, and its layout event. The page raises
 // "Resize" (width, height) on its owner at its first layout (after the code that created it
 // has returned) and again once its size has settled after a change: resize bursts are
-// coalesced for settle_ms and a settled size equal to the last one raises nothing. It raises
-// "Disappear" when another page covers it or it leaves the navigation stack.
+// coalesced for settle_ms and a settled size equal to the last one raises nothing; a page
+// resized while hidden (covered) lays out when it shows again. It raises "Disappear" when
+// another page covers it or it leaves the navigation stack.
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ protected:
 private:
     friend class nav_controller;
     void schedule_first_layout();
+    // The layout event after delay_ms (0: posted) if the page shows at a new size by then.
+    void schedule_layout(qint64 delay_ms);
     void raise_layout();
     void raise_disappear();
 

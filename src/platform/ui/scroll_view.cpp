@@ -37,10 +37,22 @@ void scroll_view::set_content_size(double w, double h)
 int scroll_view::offset_x() const { return area_->horizontalScrollBar()->value(); }
 int scroll_view::offset_y() const { return area_->verticalScrollBar()->value(); }
 
+void scroll_view::update_ranges()
+{
+    area_->horizontalScrollBar()->setRange(0, std::max(0, panel_->QWidget::width() - QWidget::width()));
+    area_->verticalScrollBar()->setRange(0, std::max(0, panel_->QWidget::height() - QWidget::height()));
+}
+
 void scroll_view::scroll_to(int x, int y)
 {
+    update_ranges();
+    const int old_x = offset_x(), old_y = offset_y();
+    scrolling_ = true;  // one event for both offsets
     area_->horizontalScrollBar()->setValue(x);
     area_->verticalScrollBar()->setValue(y);
+    scrolling_ = false;
+    if (offset_x() != old_x || offset_y() != old_y)
+        offset_changed();
 }
 
 void scroll_view::resizeEvent(QResizeEvent* e)
@@ -49,6 +61,10 @@ void scroll_view::resizeEvent(QResizeEvent* e)
     area_->setGeometry(0, 0, QWidget::width(), QWidget::height());
 }
 
-void scroll_view::offset_changed() { fire(QStringLiteral("ScrollChanged"), {offset_x(), offset_y()}); }
+void scroll_view::offset_changed()
+{
+    if (!scrolling_)
+        fire(QStringLiteral("ScrollChanged"), {offset_x(), offset_y()});
+}
 
 }  // namespace qv::rt

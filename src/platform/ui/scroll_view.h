@@ -29,8 +29,11 @@ protected:
 
 private:
     void offset_changed();
+    // The scroll ranges from the sizes (the area updates them only once it shows).
+    void update_ranges();
     QScrollArea* area_;
     view* panel_;
+    bool scrolling_ = false;
 };
 
 }  // namespace qv::rt

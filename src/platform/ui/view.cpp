@@ -1,5 +1,6 @@
 #include "platform/ui/view.h"
 
+#include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -262,7 +263,7 @@ void view::set_user_interaction(bool on)
     user_interaction_ = on;
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     if (!on)
-        cancel_long_press();
+        cancel_touch(false);
 }
 
 // ---- transform ----
@@ -387,6 +388,8 @@ view* view::find_by_tag(const QVariant& tag) const
 void view::add_view(view* v, double l, double t, double w, double h)
 {
     v->setParent(this);
+    if (v->removed_)  // added again after its removal: it stays
+        QCoreApplication::removePostedEvents(v, QEvent::DeferredDelete);
     v->removed_ = false;
     v->set_frame(l, t, w, h);
     if (v->visible_)
@@ -399,7 +402,7 @@ void view::remove_view()
     if (removed_)
         return;
     removed_ = true;
-    cancel_long_press();
+    cancel_touch(false);
     QWidget::setVisible(false);
     deleteLater();
 }
@@ -509,6 +512,41 @@ void view::cancel_long_press()
     }
 }
 
+// The press ends without a tap or long press; the release, if it comes, is ignored.
+void view::cancel_touch(bool report_up)
+{
+    cancel_long_press();
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    on_pressed_changed(false);
+    if (!report_up)
+        return;
+    // Posted: the hiding may happen inside the owner's own touch handler.
+    const QPointF pos = last_pos_;
+    QPointer<view> self(this);
+    post([self, pos] {
+        if (!self || self->removed_)
+            return;
+        emit self->touched(touch_up, pos.x(), pos.y());
+        if (self)
+            self->fire(QStringLiteral("Touch"), {int(touch_up), pos.x(), pos.y()});
+    });
+}
+
+void view::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    cancel_touch(!removed_);
+}
+
+void view::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && !isEnabled())
+        cancel_touch(!removed_);
+}
+
 void view::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !takes_touches() || !isEnabled()) {
@@ -532,6 +570,7 @@ void view::mousePressEvent(QMouseEvent* e)
     });
     on_pressed_changed(true);
     const QPointF pos = e->position();
+    last_pos_ = pos;
     QPointer<view> self(this);
     emit touched(touch_down, pos.x(), pos.y());
     if (self)
@@ -545,6 +584,7 @@ void view::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     const QPointF pos = e->position();
+    last_pos_ = pos;
     QPointer<view> self(this);
     emit touched(touch_move, pos.x(), pos.y());
     if (self)

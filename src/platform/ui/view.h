@@ -162,6 +162,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A view hidden or disabled while pressed ends the touch: no tap or long press, and
+    // "Touch" up is posted.
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
     // Called for a tap and a long press; the base raises "Click" / "LongClick".
     virtual void on_tap();
     virtual void on_long_press();
@@ -182,6 +186,7 @@ private:
     void update_effect();
     void set_presented_transform(const QTransform& t);
     void cancel_long_press();
+    void cancel_touch(bool report_up);
 
     QString name_;
     QVariant tag_;
@@ -213,6 +218,7 @@ private:
     bool pressed_ = false;
     bool long_fired_ = false;
     qint64 press_ms_ = 0;
+    QPointF last_pos_;
     scheduler::task_id long_task_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -112,10 +112,11 @@ static QString result_text(const QVariant& v)
 void web_view::run_script(const QVariant& tag, const QString& script)
 {
     ensure_engine();
-    // Wrapped so that a script that throws reports failure with the error's text.
+    // Wrapped so that a script that throws reports failure with the error's text; the indirect
+    // eval runs it in the page's global scope, as a script run on its own would be.
     const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact));
     const QString wrapped = QStringLiteral(
-                                "(function(){try{var r=eval(%1[0]);return [true,(r===undefined)?null:r];}"
+                                "(function(){try{var r=(0,eval)(%1[0]);return [true,(r===undefined)?null:r];}"
                                 "catch(e){return [false,String(e)];}})()")
                                 .arg(quoted);
     QPointer<web_view> self(this);
