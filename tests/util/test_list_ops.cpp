@@ -4,14 +4,13 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "util/listhelper.h"
+#include "util/list_cases.h"
 
 using namespace qv;
 
-namespace {
-listhelper& lh() { return listhelper::get(); }
-rt::list L(std::initializer_list<QVariant> items) { return rt::list::of(items); }
-QVariant row(std::initializer_list<QVariant> items) { return QVariant::fromValue(rt::list::of(items)); }
-}  // namespace
+using test::L;
+using test::lh;
+using test::row;
 
 TEST(ListOperations, Subtracting)
 {
