@@ -526,11 +526,8 @@ void view::cancel_touch(bool report_up)
     const QPointF pos = last_pos_;
     QPointer<view> self(this);
     post([self, pos] {
-        if (!self || self->removed_)
-            return;
-        emit self->touched(touch_up, pos.x(), pos.y());
-        if (self)
-            self->fire(QStringLiteral("Touch"), {int(touch_up), pos.x(), pos.y()});
+        if (self && !self->removed_)
+            self->report_touch(touch_up, pos);
     });
 }
 
@@ -571,10 +568,7 @@ void view::mousePressEvent(QMouseEvent* e)
     on_pressed_changed(true);
     const QPointF pos = e->position();
     last_pos_ = pos;
-    QPointer<view> self(this);
-    emit touched(touch_down, pos.x(), pos.y());
-    if (self)
-        fire(QStringLiteral("Touch"), {int(touch_down), pos.x(), pos.y()});
+    report_touch(touch_down, pos);
 }
 
 void view::mouseMoveEvent(QMouseEvent* e)
@@ -585,10 +579,7 @@ void view::mouseMoveEvent(QMouseEvent* e)
     }
     const QPointF pos = e->position();
     last_pos_ = pos;
-    QPointer<view> self(this);
-    emit touched(touch_move, pos.x(), pos.y());
-    if (self)
-        fire(QStringLiteral("Touch"), {int(touch_move), pos.x(), pos.y()});
+    report_touch(touch_move, pos);
 }
 
 void view::mouseReleaseEvent(QMouseEvent* e)
@@ -607,16 +598,22 @@ void view::mouseReleaseEvent(QMouseEvent* e)
     on_pressed_changed(false);
     if (!self)
         return;
-    emit touched(touch_up, pos.x(), pos.y());
-    if (!self)
-        return;
-    fire(QStringLiteral("Touch"), {int(touch_up), pos.x(), pos.y()});
-    if (!self || removed_)
+    if (!report_touch(touch_up, pos) || removed_)
         return;
     if (tap && inside)
         on_tap();
     else if (late_long && inside)
         on_long_press();
+}
+
+bool view::report_touch(int action, QPointF pos)
+{
+    QPointer<view> self(this);
+    emit touched(action, pos.x(), pos.y());
+    if (!self)
+        return false;
+    fire(QStringLiteral("Touch"), {action, pos.x(), pos.y()});
+    return !self.isNull();
 }
 
 void view::on_tap()

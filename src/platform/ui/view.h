@@ -186,6 +186,8 @@ private:
     void update_effect();
     void set_presented_transform(const QTransform& t);
     void cancel_long_press();
+    // Emits touched and raises "Touch"; false when a handler deleted the view.
+    bool report_touch(int action, QPointF pos);
     void cancel_touch(bool report_up);
 
     QString name_;
