@@ -20,7 +20,18 @@ protected:
         ui_test::SetUp();
         root = push_page()->root();
     }
+    // A view named "under" at the top of the page, counting the clicks that reach it.
+    void add_view_under(double height)
+    {
+        owner.def("under_click", [this] { ++under_clicks; });
+        auto* under = new rt::view;
+        under->set_name("under");
+        under->set_event(&owner, "under");
+        root->add_view(under, 0, 0, 375, height);
+    }
     rt::view* root = nullptr;
+    rt::sub_host owner;
+    int under_clicks = 0;
 };
 
 // Records the host's calls in order.
@@ -70,7 +81,6 @@ TEST_F(dialogs_test, message_box_completes_with_the_code_of_the_tapped_button)
 
 TEST_F(dialogs_test, a_coroutine_waits_for_msgbox_result_on_its_owner)
 {
-    rt::sub_host owner;
     int got = 0;
     auto waiter = [&]() -> QCoro::Task<void> {
         rt::msgbox::show("Saved", "", "OK", "", "", {}, &owner);
@@ -87,20 +97,14 @@ TEST_F(dialogs_test, a_coroutine_waits_for_msgbox_result_on_its_owner)
 
 TEST_F(dialogs_test, taps_outside_the_dialog_are_ignored)
 {
-    rt::sub_host owner;
-    int clicks = 0;
-    owner.def("under_click", [&] { ++clicks; });
-    auto* under = new rt::view;
-    under->set_name("under");
-    under->set_event(&owner, "under");
-    root->add_view(under, 0, 0, 375, 80);
+    add_view_under(80);
     rt::handle<int> h = rt::msgbox::show("Text", "Title", "OK", "", "");
     click("under");
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(under_clicks, 0);
     EXPECT_FALSE(h.done());
     click("btnpositive");
     click("under");
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(under_clicks, 1);
 }
 
 TEST_F(dialogs_test, host_drives_a_template_and_resets_put_at_top_after_closing)
@@ -173,24 +177,18 @@ TEST_F(dialogs_test, toast_shows_for_its_time_and_a_new_one_replaces_it)
 
 TEST_F(dialogs_test, progress_display_covers_the_window_until_hidden)
 {
-    rt::sub_host owner;
-    int clicks = 0;
-    owner.def("under_click", [&] { ++clicks; });
-    auto* under = new rt::view;
-    under->set_name("under");
-    under->set_event(&owner, "under");
-    root->add_view(under, 0, 0, 375, 667);
+    add_view_under(667);
     rt::hud::show("Loading");
     EXPECT_TRUE(rt::hud::showing());
     EXPECT_EQ(rt::hud::text(), "Loading");
     rt::hud::show("Still loading");
     EXPECT_EQ(rt::hud::text(), "Still loading");
     click("under");
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(under_clicks, 0);
     save_png("hud.png");
     rt::hud::hide();
     settle();
     EXPECT_FALSE(rt::hud::showing());
     click("under");
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(under_clicks, 1);
 }
