@@ -1,0 +1,28 @@
+# Compiler cache and linker choices that keep rebuilds fast, also for a fresh clone in
+# another folder (docs/building.md).
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT QV_NO_CCACHE)
+  # base_dir makes paths inside the clone relative, so two clones share cache entries;
+  # hash_dir off drops the working folder from the hash (debug info keeps relative paths
+  # through -fdebug-prefix-map below). The sloppiness settings let ccache cache compiles
+  # that use precompiled headers (with -fpch-preprocess).
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
+      CCACHE_MAXSIZE=5G
+      ${CCACHE_PROGRAM})
+  add_compile_options(-fpch-preprocess)
+endif()
+add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+
+# A faster linker where one is installed.
+find_program(QV_MOLD mold)
+find_program(QV_LLD ld.lld)
+if(QV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(QV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
