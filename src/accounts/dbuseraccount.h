@@ -1,6 +1,5 @@
 #pragma once
-// The server account object. A stand-in: only what the data object calls. The accounts
-// issue replaces it with the real account object (sign-in, registration, server requests).
+// The server account object: the signed-in user and the year-of-birth request.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -26,7 +25,7 @@ public:
     // with true when the server accepted them.
     QCoro::Task<bool> remote_update_yob(int yob, QString age, QString nick);
 
-    // The server request of the stand-in (tests answer it); without one the request fails.
+    // The server request (tests answer it); without one the request fails.
     std::function<QCoro::Task<bool>(int yob, QString age, QString nick)> yob_request;
 };
 

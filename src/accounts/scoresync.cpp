@@ -1,6 +1,6 @@
 #include "accounts/scoresync.h"
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 
@@ -18,7 +18,7 @@ void scoresync::service_create() { rt::start(upload()); }
 
 QCoro::Task<void> scoresync::upload()
 {
-    dbclass& db = starter::get().db;
+    dbclass& db = appstate::get().db;
     rowlist rows;
     try {
         if (!db.is_initialized())
@@ -39,7 +39,7 @@ QCoro::Task<void> scoresync::upload()
     for (const rowmap& r : rows)
         ids.add(r.value(QStringLiteral("rowid")));
     try {
-        starter::get().db.scores_synced(ids);
+        appstate::get().db.scores_synced(ids);
     } catch (const rt::error& e) {
         rt::log(2291, QStringLiteral("Score upload: ") + e.message(), 0xFFFF0000);
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Score upload. A stand-in: it prepares the databases, collects the unsynced SCORES rows and
-// hands them to `sender`; when the sender reports that the server accepted them, exactly
-// those rows are marked synced. The accounts issue replaces it with the server request.
+// Score upload: prepares the databases, collects the unsynced SCORES rows and hands them to
+// `sender`; when the sender reports that the server accepted them, exactly those rows are
+// marked synced.
 #include <QCoroTask>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/wiring.h"
+
 #include <QCoreApplication>
 
 #include "platform/folders.h"
@@ -17,6 +19,7 @@ void init_application()
     if (!log_file.isEmpty())
         rt::set_log_file(log_file);
     rt::log(1, QStringLiteral("Documents folder: %1").arg(rt::folders::documents()));
+    connect_layers();
 }
 
 rt::main_window* create_main_window()

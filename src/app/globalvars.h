@@ -1,6 +1,5 @@
 #pragma once
-// Application-wide values. Minimal for now: only the members the data object reads;
-// the start-up issue completes the module and its remote-configuration record.
+// Application-wide values: version, platform tag, test modes and the remotely configured values.
 #include <QString>
 
 #include "platform/modules.h"

@@ -2,7 +2,14 @@
 
 namespace qv {
 
-starter::starter() : rt::code_module(QStringLiteral("starter")) { globals(); }
+starter::starter()
+    : rt::code_module(QStringLiteral("starter")),
+      globalkvs(appstate::get().globalkvs),
+      globalkvstemp(appstate::get().globalkvstemp),
+      db(appstate::get().db)
+{
+    globals();
+}
 
 starter& starter::get()
 {

@@ -1,11 +1,10 @@
 #pragma once
-// The start-up module. Minimal for now: it owns the data object, the two settings stores,
-// the account object and the server address; the start-up issue adds the start sequence.
+// The start-up module: the settings stores and the data object (held below every page in
+// appstate), the account object and the server address.
 #include <QString>
 
 #include "accounts/dbuseraccount.h"
-#include "data/dbclass.h"
-#include "platform/kvstore.h"
+#include "data/appstate.h"
 #include "platform/modules.h"
 
 namespace qv {
@@ -16,11 +15,11 @@ public:
     static starter& get();
     void globals() override;
 
-    rt::kvstore globalkvs;      // "qvsettings.txt", persistent
-    rt::kvstore globalkvstemp;  // "qvsettingstemp.txt", emptied at every start
-    dbclass db;
+    rt::kvstore& globalkvs;      // "qvsettings.txt", persistent
+    rt::kvstore& globalkvstemp;  // "qvsettingstemp.txt", emptied at every start
+    dbclass& db;
     dbuseraccount dbuseraccountclass;
-    QString weburl;             // base address of the server scripts (set by start-up)
+    QString weburl;  // base address of the server scripts
 
 private:
     starter();

@@ -4,12 +4,12 @@
 #include <QRegularExpression>
 
 #include "app/globalvars.h"
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/modules.h"
-#include "util/misc.h"
+#include "util/colortext.h"
 
 namespace qv {
 
@@ -50,7 +50,7 @@ void require_identifiers(std::initializer_list<QString> names)
 
 QRgb dbclass_colour(const QString& hex)
 {
-    return misc::get().getcolor(hex.startsWith(QLatin1Char('#')) ? hex : QLatin1Char('#') + hex);
+    return parse_hex_color(hex.startsWith(QLatin1Char('#')) ? hex : QLatin1Char('#') + hex);
 }
 
 dbclass::dbclass()
@@ -142,7 +142,7 @@ void dbclass::local_db_init()
     }
 
     scoresloaded = false;
-    rt::kvstore& kvs = starter::get().globalkvs;
+    rt::kvstore& kvs = appstate::get().globalkvs;
     const QVariant fresh = kvs.getdefault(QStringLiteral("freshinstall"), QString());
     if (fresh.typeId() == QMetaType::QString && fresh.toString().isEmpty())
         kvs.put(QStringLiteral("freshinstall"), rt::files::exists(docs, gamedb_file) ? 0 : 1);

@@ -1,19 +1,26 @@
 // The data object: the game catalogue of "norms.db".
 #include "app/globalvars.h"
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbclass.h"
 #include "platform/log.h"
-#include "training/tc_funcs.h"
-#include "util/misc.h"
+#include "util/colortext.h"
 
 namespace qv {
+
+namespace {
+rt::list games_to_exclude()
+{
+    const auto& exclude = appstate::get().links.games_to_exclude;
+    return exclude ? exclude() : rt::list::make();
+}
+}  // namespace
 
 void dbclass::loadgames()
 {
     const QString filter = getwherestringforplatformgames();
     const bool by_rank =
         globalvars::get().remotecfgdata.SortGamesByPopularity &&
-        rt::to_text(starter::get().globalkvs.getdefault(QStringLiteral("rated"), QStringLiteral("no"))) ==
+        rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("rated"), QStringLiteral("no"))) ==
             QLatin1String("no");
     const QString order = QStringLiteral(" order by ") + (by_rank ? QStringLiteral("rank") : QStringLiteral("sortorder")) +
                           QStringLiteral(", lang1");
@@ -31,7 +38,7 @@ QString dbclass::getwherestringforplatformgames()
         s += QStringLiteral(" and topscore not in ('SPEEDTRIVIA','TRIVIAPOWER') ");
     if (!globalvars::get().beta)
         s += QStringLiteral(" and ifnull(beta,0)!=1 ");
-    s += QStringLiteral(" and topscore not in ") + listtosql(tc_funcs::get().getdeprecatedgamestoexclude());
+    s += QStringLiteral(" and topscore not in ") + listtosql(games_to_exclude());
     s += QStringLiteral(" and ifnull(AndroidOnly,0)!=1 ");
     return s;
 }
@@ -134,7 +141,7 @@ QRgb dbclass::get_area_color(const QString& area)
     } catch (const rt::error& e) {
         rt::log(2227, QStringLiteral("get_area_color: ") + e.message());
     }
-    return misc::get().getcolor(QStringLiteral("#0000CC"));
+    return parse_hex_color(QStringLiteral("#0000CC"));
 }
 
 QString dbclass::get_game_crosswalk(const QString& name, bool localtoremote)

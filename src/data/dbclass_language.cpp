@@ -2,7 +2,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbclass.h"
 #include "platform/languages.h"
 #include "platform/log.h"

@@ -1,5 +1,5 @@
 // The data object: the current player, age ranges and player rows.
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbclass.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
@@ -97,7 +97,7 @@ void dbclass::setage2()
 
 void dbclass::persistcurrentplayer()
 {
-    rt::kvstore& kvs = starter::get().globalkvs;
+    rt::kvstore& kvs = appstate::get().globalkvs;
     kvs.put(QStringLiteral("playername"), playername);
     kvs.put(QStringLiteral("age"), age);
     kvs.put(QStringLiteral("yob"), yob);
@@ -130,7 +130,7 @@ QCoro::Task<bool> dbclass::update_age()
                 sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
             sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
         }
-        rt::kvstore& kvs = starter::get().globalkvs;
+        rt::kvstore& kvs = appstate::get().globalkvs;
         kvs.put(QStringLiteral("age"), age);
         kvs.put(QStringLiteral("yob"), yob);
     } catch (const rt::error& e) {
@@ -147,7 +147,7 @@ QCoro::Task<bool> dbclass::update_remote_yob()
     const QString key = playername + QStringLiteral("YOBUpdateNeeded");
     bool needed = true;
     try {
-        const rt::kvstore& kvs = starter::get().globalkvs;
+        const rt::kvstore& kvs = appstate::get().globalkvs;
         needed = kvs.get_bool(key, true);
         rt::log(417629186, key + QStringLiteral(": ") + rt::to_text(kvs.getdefault(key, true)));
     } catch (const rt::error& e) {
@@ -157,12 +157,15 @@ QCoro::Task<bool> dbclass::update_remote_yob()
         co_return true;
     bool accepted = false;
     try {
-        accepted = co_await starter::get().dbuseraccountclass.remote_update_yob(yob, age, playername);
+        if (const auto& request = appstate::get().links.remote_update_yob)
+            accepted = co_await request(yob, age, playername);
+        else
+            rt::log(2241, QStringLiteral("update_remote_yob: no server account"), 0xFFFF0000);
     } catch (const rt::error& e) {  // a failed request is a refusal: the flag stays set
         rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
     try {
-        starter::get().globalkvs.put(key, accepted ? 0 : 1);
+        appstate::get().globalkvs.put(key, accepted ? 0 : 1);
     } catch (const rt::error& e) {
         rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }

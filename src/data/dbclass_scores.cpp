@@ -1,9 +1,8 @@
 // The data object: saving scores, sync marks, play counts and the score summaries.
 #include <limits>
 
-#include "accounts/scoresync.h"
 #include "app/globalvars.h"
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbclass.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
@@ -11,7 +10,6 @@
 #include "platform/log.h"
 #include "platform/modules.h"
 #include "platform/scheduler.h"
-#include "util/misc.h"
 
 namespace qv {
 
@@ -97,7 +95,8 @@ void dbclass::save_top_score(const QString& game, const QString& score, const QS
     lastgameincorrect = incorrect;
     lastgamert = reactiontime;
     remote_score_unsaved();
-    scoresync::get().service_create();
+    if (appstate::get().links.upload_scores)
+        appstate::get().links.upload_scores();
 }
 
 void dbclass::insert_score(bool synced)
@@ -147,7 +146,7 @@ int dbclass::unsync_count()
 
 void dbclass::remote_scores_unreceived()
 {
-    starter::get().globalkvs.put(QStringLiteral("noscores"), 1);
+    appstate::get().globalkvs.put(QStringLiteral("noscores"), 1);
     scoresloaded = true;
     check_ready();
 }
@@ -162,7 +161,7 @@ void dbclass::get_score_data()
     const int count =
         count_of(sql1, QStringLiteral("select count(*) from SCORES where UNIQUEID=? LIMIT 1"), {uniqueid});
     const bool fresh =
-        rt::values_equal(starter::get().globalkvs.getdefault(QStringLiteral("freshinstall"), 1), 1);
+        rt::values_equal(appstate::get().globalkvs.getdefault(QStringLiteral("freshinstall"), 1), 1);
     if (count >= 1 || fresh) {
         for (const rowmap& r : u.executelistofmaps(sql1, memoryspan_query, {today, today, uniqueid})) {
             const QString game = rt::to_text(r.value(QStringLiteral("game")));
@@ -330,14 +329,16 @@ rowlist dbclass::get_game_score_history(const QString& game)
     rowlist rows = dbutils2::get().executelistofmaps(
         sql1, QStringLiteral("SELECT SCORE1, GAME, LEVEL, GAMEDATE FROM SCORES WHERE GAME=? AND UNIQUEID=? ORDER BY GAMEDATE"),
         {game, uniqueid});
+    const auto& calc = appstate::get().links.calc_all_scores;
     for (rowmap& r : rows) {
         bool ok = false;
         double raw = rt::to_text(r.value(QStringLiteral("score1"))).trimmed().toDouble(&ok);
         if (!ok)
             raw = std::numeric_limits<double>::quiet_NaN();  // no standard score for it
         r.insert(QStringLiteral("standard_scores"),
-                 misc::get().calc_all_scores(rt::to_text(r.value(QStringLiteral("game"))),
-                                             rt::to_text(r.value(QStringLiteral("level"))), raw));
+                 calc ? calc(rt::to_text(r.value(QStringLiteral("game"))),
+                             rt::to_text(r.value(QStringLiteral("level"))), raw)
+                      : QVariantMap());
     }
     return rows;
 }
@@ -351,9 +352,9 @@ bool dbclass::populateplayhistoryfortc()
 
 void dbclass::set_last_played(const QString& game)
 {
-    rt::kvstore& kvs = starter::get().globalkvs;
+    rt::kvstore& kvs = appstate::get().globalkvs;
     kvs.put(QStringLiteral("lastplayed") + uniqueid, game);
-    starter::get().globalkvstemp.put(QStringLiteral("returning"), 0);
+    appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0);
     kvs.put(QStringLiteral("uniqueid"), uniqueid);
     kvs.put(QStringLiteral("playername"), playername);
     kvs.put(QStringLiteral("age"), age);

@@ -1,6 +1,5 @@
 #pragma once
-// The results page. A stand-in with the two process globals that the results hand-off
-// writes; the games-list issue replaces it with the page.
+// The results page's record: what the results hand-off gives it, and the opening of the page.
 #include "platform/modules.h"
 #include "util/resultsdata.h"
 
@@ -14,6 +13,9 @@ public:
 
     resultsdata resultsinfo;  // what the page shows; replaced at every hand-off
     bool starting = false;    // set before the page opens: build it anew
+
+    // Takes the record and opens the page (misc.links.startactivity).
+    void open(const resultsdata& record);
 
 private:
     gameresults();

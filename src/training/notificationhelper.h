@@ -1,6 +1,5 @@
 #pragma once
-// Local notifications. A stand-in that keeps the schedule it is given, for the reminder
-// schedule to hand over; the training issue replaces it with delivery.
+// Local notifications: keeps the schedule it is given (nothing is delivered yet).
 #include <QString>
 
 #include "platform/modules.h"

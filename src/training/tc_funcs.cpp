@@ -1,7 +1,7 @@
 #include "training/tc_funcs.h"
 
 #include "app/globalvars.h"
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbutils2.h"
 #include "platform/log.h"
 
@@ -20,7 +20,7 @@ rt::list tc_funcs::getdeprecatedgamestoexclude()
     rt::list out = rt::list::make();
     if (globalvars::get().showdeprecatedgames)
         return out;
-    dbclass& db = starter::get().db;
+    dbclass& db = appstate::get().db;
     try {
         const rowlist rows = dbutils2::get().executelistofmaps(
             db.sqlnorms,

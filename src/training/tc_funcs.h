@@ -1,6 +1,5 @@
 #pragma once
-// Training Center helpers. A stand-in with the one member the game catalogue needs;
-// the training issue replaces it.
+// Training Center helpers: the games the games lists leave out.
 #include "platform/modules.h"
 #include "platform/values.h"
 

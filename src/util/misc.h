@@ -30,6 +30,8 @@ struct misc_links {
     std::function<void(QObject* module, const QString& key)> startactivity;
     // Replaces the size of the current page in points (default: the main window's page).
     std::function<QSize()> current_page_size;
+    // Hands the record to the results page and opens it.
+    std::function<void(const resultsdata& record)> open_results;
     // main.importchecked = False
     std::function<void()> reset_importchecked;
     // Signs the account object out of every provider and clears its signed-in user;

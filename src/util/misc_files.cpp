@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -45,7 +45,7 @@ QString misc::player_file_name(const QString& name) const
 {
     static const QRegularExpression plain_id(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
     static const QRegularExpression plain_name(QStringLiteral("^[^/\\\\\\x00]+$"));
-    const QString id = starter::get().db.uniqueid;
+    const QString id = appstate::get().db.uniqueid;
     if (id.isEmpty() || !plain_name.match(name).hasMatch() || name == QLatin1String(".")
         || name == QLatin1String(".."))
         return QString();

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/dbutils2.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -66,7 +66,7 @@ QString fill(const QString& page, const QHash<QString, QString>& values)
 QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool setwidth)
 {
     const QString rawonlypage = rt::files::read_string(html_folder(), QStringLiteral("rawonly.html"));
-    dbclass& db = starter::get().db;
+    dbclass& db = appstate::get().db;
     QString page;
     bool rawonly = false;
     try {

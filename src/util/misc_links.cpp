@@ -1,6 +1,6 @@
 // The start panel, store links and the heights reserved for an ad strip.
 #include "app/globalvars.h"
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "platform/log.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/label.h"
@@ -44,7 +44,7 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
         label = new rt::label;
         label->set_event(owner, eventname);
     }
-    label->set_text(starter::get().db.translate(text));
+    label->set_text(appstate::get().db.translate(text));
     // One bold line of size 30, centred both ways, drawn smaller when it does not fit.
     label->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     label->set_font(QString(), caption_size, true);
@@ -66,14 +66,14 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
 void misc::rateapp()
 {
     rt::log(log_id, QStringLiteral("misc.RateApp"), deeppink);
-    starter::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
+    appstate::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
     rt::desktop::open_url(links.store_app_url + links.store_app_id + QStringLiteral("?action=write-review"));
 }
 
 void misc::store_open_app(const QString& storeid, bool review)
 {
     if (review)
-        starter::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
+        appstate::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
     rt::desktop::open_url(links.store_app_url + storeid + (review ? QStringLiteral("?action=write-review") : QString()));
 }
 

@@ -1,16 +1,15 @@
 // The results hand-off and the shared ways of leaving a page.
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "data/kvs_helper.h"
-#include "games_list/gameresults.h"
 #include "util/misc.h"
 
 namespace qv {
 
-void misc::set_returning() { starter::get().globalkvstemp.put(QStringLiteral("returning"), 1); }
+void misc::set_returning() { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 1); }
 
 void misc::delete_temp_keys_like(const QString& keypart)
 {
-    kvs_helper::get().deletekeyslike(starter::get().globalkvstemp, keypart);
+    kvs_helper::get().deletekeyslike(appstate::get().globalkvstemp, keypart);
 }
 
 resultsdata misc::results_record(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
@@ -31,15 +30,13 @@ resultsdata misc::results_record(const QString& gamename, QObject* callingmodule
     r.ExtraHtmlResults = extrahtmlresults;
     r.ParentModule = QVariant::fromValue(parentmodule);
     r.CallingActivityStringName = callingactivitystringname;
-    gameresults::get().starting = true;
     return r;
 }
 
 void misc::open_results(const resultsdata& record)
 {
-    gameresults::get().resultsinfo = record;
-    if (links.startactivity)
-        links.startactivity(&gameresults::get(), QStringLiteral("GameResults"));
+    if (links.open_results)
+        links.open_results(record);
 }
 
 void misc::tc_result(int) {}

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -34,7 +34,7 @@ void misc::set_schedule()
 {
     notificationhelper& notes = notificationhelper::get();
     notes.disableallnotifications_ios();
-    const rt::kvstore& kvs = starter::get().globalkvs;
+    const rt::kvstore& kvs = appstate::get().globalkvs;
     const QDateTime now = rt::datetime::to_local(rt::clock::now());
     QList<qint64> fire_times;
     for (int i = 1; i <= 3; ++i) {
@@ -61,12 +61,12 @@ void misc::set_schedule()
     for (qint64 t : fire_times)
         ticks.add(t);
     notes.scheduledailynotificationsfromlist_ios(
-        ticks, starter::get().db.translate(QStringLiteral("Reminder for brain training.")), true);
+        ticks, appstate::get().db.translate(QStringLiteral("Reminder for brain training.")), true);
 }
 
 bool misc::clearthedatanow()
 {
-    starter& s = starter::get();
+    appstate& s = appstate::get();
     const QString docs = rt::folders::documents();
     bool ok = true;
     auto step = [&](const QString& what, const std::function<void()>& f) {

@@ -1,14 +1,14 @@
 // Standard scores, percentiles and classifications against the age norms.
 #include <cmath>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "util/misc.h"
 
 namespace qv {
 
 bool misc::scores_on()
 {
-    starter& s = starter::get();
+    appstate& s = appstate::get();
     if (!s.globalkvs.is_open())
         return true;
     const QVariant v = s.globalkvs.getdefault(s.db.uniqueid + QStringLiteral("scoreson"), 1);
@@ -21,7 +21,7 @@ float misc::calc_standard_score(const QString& game, const QString& level, float
     if (!scores_on())
         return none;
     try {
-        const auto norms = starter::get().db.get_game_norms(game, level);
+        const auto norms = appstate::get().db.get_game_norms(game, level);
         if (!norms || norms->isEmpty())
             return none;
         const float mean = rt::read_float(norms->value(QStringLiteral("mean")));
@@ -39,7 +39,7 @@ float misc::calc_standard_score(const QString& game, const QString& level, float
 
 float misc::calc_percentile(float ss)
 {
-    dbclass& db = starter::get().db;
+    dbclass& db = appstate::get().db;
     // The data object starts with an empty table: empty also means not loaded yet.
     if (!db.percentiles.is_initialized() || db.percentiles.count() == 0)
         db.get_score_data();
@@ -72,7 +72,7 @@ QString misc::classify_standard_score(float ss)
         number = 24;
     if (number == 0)
         return QString();  // not a number
-    return starter::get().db.getvalstronly(QString::number(number));
+    return appstate::get().db.getvalstronly(QString::number(number));
 }
 
 QVariantMap misc::calc_all_scores(const QString& game, const QString& level, double raw)

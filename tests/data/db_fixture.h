@@ -6,6 +6,7 @@
 
 #include "app/globalvars.h"
 #include "app/starter.h"
+#include "app/wiring.h"
 #include "accounts/scoresync.h"
 #include "data/dbclass.h"
 #include "platform/files.h"
@@ -35,6 +36,8 @@ protected:
         s.dbuseraccountclass = dbuseraccount{};
         scoresync::get().sender = nullptr;
         globalvars::get().globals();
+        disconnect_layers();
+        connect_layers();
         rt::languages::set_preferred({QStringLiteral("en-US")});
         db().initialize();
     }
@@ -45,6 +48,7 @@ protected:
         starter::get().globalkvstemp.close();
         scoresync::get().sender = nullptr;
         starter::get().dbuseraccountclass = dbuseraccount{};
+        disconnect_layers();
         rt::languages::set_preferred({});
         qputenv("QUORVEL_ASSETS", previous_assets_);
         app_test::TearDown();

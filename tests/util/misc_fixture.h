@@ -37,14 +37,12 @@ protected:
                                 "('BADMEAN','25-30','','abc','5','40'), "
                                 "('NEGSD','25-30','','900','-100','40')"));
         cat.close();
-        misc::get().links = misc_links{};
     }
     void TearDown() override
     {
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rt::desktop::set_url_opener(nullptr);
-        misc::get().links = misc_links{};
         db_test::TearDown();
     }
 
