@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "qv_build_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,9 +60,7 @@ QString assets()
             candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/assets")
                        << QCoreApplication::applicationDirPath() + QStringLiteral("/../assets")
                        << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quorvel/assets");
-#ifdef QV_BUILD_ASSETS_DIR
         candidates << QStringLiteral(QV_BUILD_ASSETS_DIR);
-#endif
         for (const auto& dir : candidates) {
             if (!dir.isEmpty() && QDir(dir).exists()) {
                 s.assets = QDir(dir).canonicalPath();

@@ -10,12 +10,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
+
 namespace {
 
 // Copies the catalogue sources so that a case can change them.
 bool copy_sources(const QString& to)
 {
-    const QDir from(QStringLiteral(QV_DB_SOURCE_DIR));
+    const QDir from(qv::test::source_path(QStringLiteral("assets/db")));
     QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -46,7 +48,7 @@ struct build_result {
 build_result run_build(const QString& dir, const QString& out)
 {
     QProcess p;
-    p.start(QStringLiteral(QV_DBBUILD),
+    p.start(qv::test::dbbuild_program(),
             {"--schema", dir + "/schema.sql", "--rows", dir + "/rows", "--checks", dir + "/checks.sql", "--out", out});
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
@@ -169,7 +171,7 @@ TEST(catalogue_build_sources, generated_tables_match_their_scripts)
     for (const char* file : {"rows/normsdata.csv", "percentiles.csv"}) {
         const QString name = QString::fromLatin1(file);
         const QList<QByteArray> written = read(dir.filePath(name)).split('\n');
-        const QList<QByteArray> committed = read(QDir(QStringLiteral(QV_DB_SOURCE_DIR)).filePath(name)).split('\n');
+        const QList<QByteArray> committed = read(QDir(qv::test::source_path(QStringLiteral("assets/db"))).filePath(name)).split('\n');
         EXPECT_EQ(written.size(), committed.size()) << file;
         for (qsizetype i = 0; i < std::min(written.size(), committed.size()); ++i) {
             if (written[i] != committed[i]) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "db_fixture.h"
+#include "support/build_paths.h"
 
 using namespace qv;
 
@@ -10,7 +11,7 @@ protected:
     void SetUp() override
     {
         db_test::SetUp();
-        const QString built = QStringLiteral(QV_BUILT_ASSETS_DIR);
+        const QString built = test::built_assets_dir();
         if (!rt::files::exists(built, QStringLiteral("norms.db")))
             GTEST_SKIP() << "the built catalogue is not available";
         qputenv("QUORVEL_ASSETS", built.toUtf8());

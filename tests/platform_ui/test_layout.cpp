@@ -5,6 +5,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "support/build_paths.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        rt::layout_file::add_folder(QStringLiteral(QV_TEST_LAYOUTS_DIR));
+        rt::layout_file::add_folder(test::source_path(QStringLiteral("tests/platform_ui/layouts")));
         root = push_page()->root();
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/nav_controller.h"
+#include "support/build_paths.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -139,7 +140,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        rt::layout_file::add_folder(QStringLiteral(QV_TEST_LAYOUTS_DIR));
+        rt::layout_file::add_folder(test::source_path(QStringLiteral("tests/platform_ui/layouts")));
         register_sample_scripts();
         owner.page = new rt::page;
         owner.page->set_event(&owner, "Page");

@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include "platform/log.h"
+#include "support/build_paths.h"
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Test binaries also run by hand: default to the built assets and, as root, no web sandbox.
     if (qEnvironmentVariableIsEmpty("QUORVEL_ASSETS"))
-        qputenv("QUORVEL_ASSETS", QV_TEST_ASSETS_DIR);
+        qputenv("QUORVEL_ASSETS", qv::test::built_assets_dir().toUtf8());
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);

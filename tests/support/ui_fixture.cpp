@@ -5,10 +5,8 @@
 #include <QTest>
 
 #include "platform/ui/nav_controller.h"
+#include "support/build_paths.h"
 
-#ifndef QV_TEST_PNG_DEFAULT_DIR
-#define QV_TEST_PNG_DEFAULT_DIR "test-pngs"
-#endif
 
 namespace qv::test {
 
@@ -124,7 +122,7 @@ void ui_test::resize_window(int w, int h)
 static QString picture_dir()
 {
     const QString env = qEnvironmentVariable("QV_TEST_PNG_DIR");
-    return env.isEmpty() ? QStringLiteral(QV_TEST_PNG_DEFAULT_DIR) : env;
+    return env.isEmpty() ? binary_path(QStringLiteral("test-pngs")) : env;
 }
 
 QString ui_test::png_dir() { return picture_dir(); }
