@@ -336,8 +336,9 @@ rowlist dbclass::get_game_score_history(const QString& game)
         if (!ok)
             raw = std::numeric_limits<double>::quiet_NaN();  // no standard score for it
         r.insert(QStringLiteral("standard_scores"),
-                 misc::get().calc_all_scores(rt::to_text(r.value(QStringLiteral("game"))),
-                                             rt::to_text(r.value(QStringLiteral("level"))), raw));
+                 QVariant::fromValue(std::make_shared<orderedmap>(
+                     misc::get().calc_all_scores(rt::to_text(r.value(QStringLiteral("game"))),
+                                                 rt::to_text(r.value(QStringLiteral("level"))), raw))));
     }
     return rows;
 }
