@@ -3,10 +3,10 @@
 // object, and what the data object needs from higher layers (set by start-up).
 #include <QCoroTask>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 
 #include "data/dbclass.h"
+#include "data/orderedmap.h"
 #include "platform/kvstore.h"
 #include "platform/modules.h"
 #include "platform/values.h"
@@ -23,7 +23,7 @@ struct data_links {
     // Sends year of birth, age range and nickname to the server; true when it accepted them.
     std::function<QCoro::Task<bool>(int yob, QString age, QString nick)> remote_update_yob;
     // "ss", "percentile" and "classification" of a play of a game at a level.
-    std::function<QVariantMap(const QString& game, const QString& level, double raw)> calc_all_scores;
+    std::function<orderedmap(const QString& game, const QString& level, double raw)> calc_all_scores;
 };
 
 class appstate : public rt::code_module {

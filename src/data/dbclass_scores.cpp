@@ -336,9 +336,10 @@ rowlist dbclass::get_game_score_history(const QString& game)
         if (!ok)
             raw = std::numeric_limits<double>::quiet_NaN();  // no standard score for it
         r.insert(QStringLiteral("standard_scores"),
-                 calc ? calc(rt::to_text(r.value(QStringLiteral("game"))),
-                             rt::to_text(r.value(QStringLiteral("level"))), raw)
-                      : QVariantMap());
+                 QVariant::fromValue(std::make_shared<orderedmap>(
+                     calc ? calc(rt::to_text(r.value(QStringLiteral("game"))),
+                                 rt::to_text(r.value(QStringLiteral("level"))), raw)
+                          : orderedmap::make())));
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -30,7 +31,7 @@ static QVariant deserialise(const QByteArray& data)
     return ds.status() == QDataStream::Ok ? v : QVariant();
 }
 
-kvstore::kvstore() { qRegisterMetaType<list>(); }
+kvstore::kvstore() { register_value_types(); }
 kvstore::~kvstore() = default;
 
 void kvstore::delete_files(const QString& dir, const QString& name)
@@ -39,16 +40,29 @@ void kvstore::delete_files(const QString& dir, const QString& name)
         QFile::remove(files::combine(dir, name + QLatin1String(suffix)));
 }
 
-bool kvstore::try_open(const QString& file)
+namespace {
+// Only these mean that the file itself is bad; anything else (busy, locked, I/O,
+// permissions) may pass and must never cost the player the stored values.
+bool is_corruption(int sqlite_code)
+{
+    const int primary = sqlite_code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+}  // namespace
+
+kvstore::open_result kvstore::try_open(const QString& file)
 {
     try {
         auto db = std::make_unique<SQLite::Database>(file.toStdString(),
                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db->setBusyTimeout(busy_timeout_ms_);
         db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA synchronous=NORMAL");
         SQLite::Statement check(*db, "PRAGMA quick_check");
-        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-            throw error(QStringLiteral("integrity check failed"));
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+            log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
+            return open_result::corrupt;
+        }
         db->exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB)");
         QHash<QString, QVariant> cache;
         SQLite::Statement q(*db, "SELECT key, value FROM kv");
@@ -59,11 +73,16 @@ bool kvstore::try_open(const QString& file)
         }
         db_ = std::move(db);
         cache_ = std::move(cache);
-        return true;
+        return open_result::opened;
+    } catch (const SQLite::Exception& e) {
+        log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
+            0xFFFF0000);
+        return is_corruption(e.getErrorCode()) || is_corruption(e.getExtendedErrorCode()) ? open_result::corrupt
+                                                                                          : open_result::failed;
     } catch (const std::exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
-        return false;
+        return open_result::failed;
     }
 }
 
@@ -72,22 +91,24 @@ bool kvstore::open(const QString& dir, const QString& name)
     close();
     moved_aside_.clear();
     path_ = files::combine(dir, name);
-    if (try_open(path_))
+    const open_result first = try_open(path_);
+    if (first == open_result::opened)
         return true;
+    if (first == open_result::failed || !QFile::exists(path_)) {
+        log(2104, QStringLiteral("Key-value store %1 stays closed; its file is left as it is.").arg(path_), 0xFFFF0000);
+        return false;
+    }
     // Keep the bad file for inspection and start with an empty store. A file that cannot be
     // moved is never deleted: the store then stays closed.
-    if (QFile::exists(path_)) {
-        const QString aside = name + QStringLiteral(".corrupt-") + QString::number(clock::now());
-        if (!QFile::rename(path_, files::combine(dir, aside))) {
-            log(2103, QStringLiteral("Cannot move the unreadable store %1 aside; it stays closed.").arg(path_),
-                0xFFFF0000);
-            return false;
-        }
-        moved_aside_ = aside;
-        log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
+    const QString aside = name + QStringLiteral(".corrupt-") + QString::number(clock::now());
+    if (!QFile::rename(path_, files::combine(dir, aside))) {
+        log(2103, QStringLiteral("Cannot move the unreadable store %1 aside; it stays closed.").arg(path_), 0xFFFF0000);
+        return false;
     }
+    moved_aside_ = aside;
+    log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
     delete_files(dir, name);
-    return try_open(path_);
+    return try_open(path_) == open_result::opened;
 }
 
 void kvstore::close()
@@ -160,7 +181,11 @@ QStringList kvstore::listkeys() const
 void kvstore::remove_all()
 {
     require();
-    db_->exec("DELETE FROM kv");
+    try {
+        db_->exec("DELETE FROM kv");
+    } catch (const std::exception& e) {
+        throw error(QStringLiteral("Cannot empty the store: %1").arg(QString::fromUtf8(e.what())));
+    }
     cache_.clear();
 }
 

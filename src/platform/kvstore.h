@@ -1,7 +1,9 @@
 #pragma once
 // The key-value store: a SQLite file holding key -> QVariant (serialised with QDataStream),
 // so values come back with the type they were stored with. Every put is in the file when
-// the call returns. A corrupt or foreign file is moved aside and the store starts empty.
+// the call returns. A file that SQLite reports as corrupt or not a database is moved aside
+// and the store starts empty; a store locked by another connection is waited for (busy
+// time-out) and, when the lock stays, left closed and untouched.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,13 +23,18 @@ public:
     kvstore(const kvstore&) = delete;
     kvstore& operator=(const kvstore&) = delete;
 
-    // Opens (creating when missing). Returns false only when even a fresh file cannot be made.
+    // Opens (creating when missing). Returns false when the file cannot be opened (locked past
+    // the busy time-out, unreadable, or a fresh file cannot be made); the file then stays.
     bool open(const QString& dir, const QString& name);
     void close();
     bool is_open() const { return db_ != nullptr; }
     QString path() const { return path_; }
     // Name of the file a corrupt store was moved to at the last open (empty when none).
     QString moved_aside() const { return moved_aside_; }
+
+    // How long a statement waits for another connection's lock before failing (ms).
+    void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
+    static constexpr int default_busy_timeout_ms = 2000;
 
     void put(const QString& key, const QVariant& value);  // throws rt::error on failure
     QVariant get(const QString& key) const;               // null when absent
@@ -42,12 +49,14 @@ public:
     static void delete_files(const QString& dir, const QString& name);
 
 private:
-    bool try_open(const QString& file);
+    enum class open_result { opened, corrupt, failed };
+    open_result try_open(const QString& file);
     void require() const;
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
     QString path_;
     QString moved_aside_;
+    int busy_timeout_ms_ = default_busy_timeout_ms;
 };
 
 }  // namespace qv::rt

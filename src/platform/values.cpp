@@ -25,6 +25,45 @@ static bool is_integral(const QVariant& v)
     return is_number(v) && t != QMetaType::Double && t != QMetaType::Float;
 }
 
+namespace {
+bool is_list(const QVariant& v)
+{
+    return v.typeId() == qMetaTypeId<list>() || v.typeId() == QMetaType::QVariantList;
+}
+
+bool is_hashmap(const QVariant& v) { return v.typeId() == QMetaType::fromType<hashmap>().id(); }
+
+// An rt::list or a QVariantList as a list (a QVariantList is always initialised).
+list as_list(const QVariant& v)
+{
+    return v.typeId() == qMetaTypeId<list>() ? v.value<list>() : list::make(v.toList());
+}
+
+bool lists_equal(const list& la, const list& lb)
+{
+    if (la.same_as(lb))
+        return true;
+    if (la.is_initialized() != lb.is_initialized() || la.size() != lb.size())
+        return false;
+    for (int i = 0; i < la.size(); ++i)
+        if (!values_equal(la.get(i), lb.get(i)))
+            return false;
+    return true;
+}
+
+bool hashmaps_equal(const hashmap& ma, const hashmap& mb)
+{
+    if (ma.size() != mb.size())
+        return false;
+    for (auto it = ma.cbegin(); it != ma.cend(); ++it) {
+        const auto other = mb.constFind(it.key());
+        if (other == mb.cend() || !values_equal(it.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool values_equal(const QVariant& a, const QVariant& b)
 {
     const bool an = is_null(a), bn = is_null(b);
@@ -42,26 +81,10 @@ bool values_equal(const QVariant& a, const QVariant& b)
         return ta == tb && a.toString() == b.toString();
     if (ta == QMetaType::Bool || tb == QMetaType::Bool)
         return ta == tb && a.toBool() == b.toBool();
-    if (a.canConvert<list>() && ta == qMetaTypeId<list>() && tb == qMetaTypeId<list>()) {
-        const auto la = a.value<list>(), lb = b.value<list>();
-        if (la.same_as(lb))
-            return true;
-        if (la.size() != lb.size())
-            return false;
-        for (int i = 0; i < la.size(); ++i)
-            if (!values_equal(la.get(i), lb.get(i)))
-                return false;
-        return la.is_initialized() == lb.is_initialized();
-    }
-    if (ta == QMetaType::QVariantList && tb == QMetaType::QVariantList) {
-        const auto la = a.toList(), lb = b.toList();
-        if (la.size() != lb.size())
-            return false;
-        for (qsizetype i = 0; i < la.size(); ++i)
-            if (!values_equal(la[i], lb[i]))
-                return false;
-        return true;
-    }
+    if (is_list(a) || is_list(b))
+        return is_list(a) && is_list(b) && lists_equal(as_list(a), as_list(b));
+    if (is_hashmap(a) || is_hashmap(b))
+        return is_hashmap(a) && is_hashmap(b) && hashmaps_equal(a.value<hashmap>(), b.value<hashmap>());
     if (ta != tb)
         return false;
     return a == b;
@@ -306,7 +329,20 @@ size_t qHash(const vkey& k, size_t seed)
         return ::qHash(v.toString(), seed) ^ 0x51;
     if (v.typeId() == QMetaType::Bool)
         return ::qHash(int(v.toBool()) + 7, seed);
+    // Equal lists may be of either list type, so both hash alike.
+    if (is_list(v))
+        return ::qHash(as_list(v).size() + 0x4c00, seed);
     return ::qHash(v.typeId(), seed);
+}
+
+QDataStream& operator<<(QDataStream& out, const vkey& k) { return out << k.v; }
+
+QDataStream& operator>>(QDataStream& in, vkey& k) { return in >> k.v; }
+
+void register_value_types()
+{
+    qRegisterMetaType<list>();
+    qRegisterMetaType<hashmap>();
 }
 
 static QStringList drop_trailing_empty(QStringList parts)

@@ -9,12 +9,15 @@
 
 #include "platform/errors.h"
 
+class QDataStream;
+
 namespace qv::rt {
 
 // True for the three number kinds (and the other integral/floating types).
 bool is_number(const QVariant& v);
 
-// Value equality: 1 == 1.0, "5" != 5, null only equals null, lists item by item.
+// Value equality: 1 == 1.0, "5" != 5, null only equals null, lists item by item (an
+// rt::list and a QVariantList alike), hash maps entry by entry.
 bool values_equal(const QVariant& a, const QVariant& b);
 
 // Text form: a text is itself, numbers in shortest form (2.0 -> "2"), null -> "null".
@@ -88,8 +91,16 @@ struct vkey {
 };
 size_t qHash(const vkey& k, size_t seed = 0);
 
+// Keys are stored as the values they wrap (so a hashmap can be stored).
+QDataStream& operator<<(QDataStream& out, const vkey& k);
+QDataStream& operator>>(QDataStream& in, vkey& k);
+
 // The system's plain hash map: key to value, no defined order.
 using hashmap = QHash<vkey, QVariant>;
+
+// Registers the runtime's own value types (rt::list, rt::hashmap) by name, so that stored
+// values holding them can be read back. Cheap after the first call.
+void register_value_types();
 
 // Splitting: empty pieces at the start and between separators stay, trailing empty
 // pieces are dropped, and a text without the separator is one piece.
@@ -98,7 +109,6 @@ QStringList split_regex(const QString& text, const QString& pattern);
 
 }  // namespace qv::rt
 
-class QDataStream;
 QDataStream& operator<<(QDataStream& out, const qv::rt::list& l);
 QDataStream& operator>>(QDataStream& in, qv::rt::list& l);
 

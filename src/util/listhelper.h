@@ -7,8 +7,8 @@
 #include <QRgb>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
+#include "data/orderedmap.h"
 #include "platform/modules.h"
 #include "platform/values.h"
 
@@ -37,10 +37,10 @@ public:
     rt::list calc_sumlistoflistcolumns(const rt::list& rows) const;
     rt::list calc_meanlistoflistcolumns(const rt::list& rows) const;
     rt::list calc_sumofcrossproducts(const rt::list& rows, bool skipequal) const;
-    // "slope", "intercept", "r2" (Double) of ys on xs.
-    QVariantMap calc_regressionline(const rt::list& xs, const rt::list& ys) const;
-    // As above on the indices 0, 1, 2 ..., plus "equation": "y=<slope>x + <intercept>".
-    QVariantMap calc_regressionlinesinglevector(const rt::list& ys) const;
+    // "slope", "intercept", "r2" (Double) of ys on xs, in that order.
+    orderedmap calc_regressionline(const rt::list& xs, const rt::list& ys) const;
+    // As above on the indices 0, 1, 2 ..., then "equation": "y=<slope>x + <intercept>".
+    orderedmap calc_regressionlinesinglevector(const rt::list& ys) const;
 
     // ---- list operations ----
     rt::list byreflistcopy(const rt::list& list) const;

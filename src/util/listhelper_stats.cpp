@@ -28,7 +28,7 @@ struct sums {
     std::int32_t n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
 };
 
-QVariantMap regression(const sums& s)
+orderedmap regression(const sums& s)
 {
     const std::int64_t n = s.n, sx = s.sx, sy = s.sy;
     const std::int32_t num = wrap(n * s.sxy - sx * sy);
@@ -37,10 +37,10 @@ QVariantMap regression(const sums& s)
     const double slope = double(num) / double(den_x);
     const double intercept = (double(sy) - slope * double(sx)) / double(n);
     const double r = double(num) / std::sqrt(double(wrap(std::int64_t(den_x) * den_y)));
-    QVariantMap out;
-    out.insert(QStringLiteral("slope"), slope);
-    out.insert(QStringLiteral("intercept"), intercept);
-    out.insert(QStringLiteral("r2"), r * r);
+    orderedmap out = orderedmap::make();
+    out.put(QStringLiteral("slope"), slope);
+    out.put(QStringLiteral("intercept"), intercept);
+    out.put(QStringLiteral("r2"), r * r);
     return out;
 }
 }  // namespace
@@ -202,7 +202,7 @@ rt::list listhelper::calc_sumofcrossproducts(const rt::list& rows, bool skipequa
     return out;
 }
 
-QVariantMap listhelper::calc_regressionline(const rt::list& xs, const rt::list& ys) const
+orderedmap listhelper::calc_regressionline(const rt::list& xs, const rt::list& ys) const
 {
     sums s;
     s.n = xs.size();
@@ -218,7 +218,7 @@ QVariantMap listhelper::calc_regressionline(const rt::list& xs, const rt::list& 
     return regression(s);
 }
 
-QVariantMap listhelper::calc_regressionlinesinglevector(const rt::list& ys) const
+orderedmap listhelper::calc_regressionlinesinglevector(const rt::list& ys) const
 {
     sums s;
     s.n = ys.size();
@@ -230,10 +230,10 @@ QVariantMap listhelper::calc_regressionlinesinglevector(const rt::list& ys) cons
         s.sxy = trunc_int(double(s.sxy) + y * double(i));
         s.syy = trunc_int(double(s.syy) + y * y);
     }
-    QVariantMap out = regression(s);
-    out.insert(QStringLiteral("equation"), QStringLiteral("y=") + rt::to_text(out.value(QStringLiteral("slope")))
-                                               + QStringLiteral("x + ")
-                                               + rt::to_text(out.value(QStringLiteral("intercept"))));
+    orderedmap out = regression(s);
+    out.put(QStringLiteral("equation"), QStringLiteral("y=") + rt::to_text(out.get(QStringLiteral("slope")))
+                                            + QStringLiteral("x + ")
+                                            + rt::to_text(out.get(QStringLiteral("intercept"))));
     return out;
 }
 

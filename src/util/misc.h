@@ -62,7 +62,8 @@ public:
     float calc_percentile(float ss);
     QString classify_standard_score(float ss);
     // "ss", "percentile" (Float) and "classification" of a play of a game at a level.
-    QVariantMap calc_all_scores(const QString& game, const QString& level, double raw);
+    // "ss", "percentile", "classification", in that order.
+    orderedmap calc_all_scores(const QString& game, const QString& level, double raw);
     // The number as text with at most `decimals` fraction digits: 1234.5678, 2 -> "1,234.57".
     QString round2xp(double number, int decimals) const;
 

@@ -18,6 +18,22 @@ constexpr int log_id = 3004;
 constexpr quint32 magic = 0x51564f42;  // "QVOB"
 constexpr quint8 kind_list = 1, kind_map = 2;
 
+// Reads a player file's bytes of the given kind with `read`; false when they are of another
+// kind or unreadable.
+bool read_object(const QByteArray& bytes, quint8 kind, const std::function<void(QDataStream&)>& read)
+{
+    rt::register_value_types();  // stored lists and maps are found by type name
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 m = 0;
+    quint8 k = 0;
+    in >> m >> k;
+    if (in.status() != QDataStream::Ok || m != magic || k != kind)
+        return false;
+    read(in);
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
 // Reads a player file of the given kind with `read`; false when it is missing, of another kind
 // or unreadable.
 bool read_player_file(const QString& file, quint8 kind, const std::function<void(QDataStream&)>& read)
@@ -25,17 +41,36 @@ bool read_player_file(const QString& file, quint8 kind, const std::function<void
     if (file.isEmpty() || !rt::files::exists(rt::folders::documents(), file))
         return false;
     try {
-        QDataStream in(rt::files::read_bytes(rt::folders::documents(), file));
-        in.setVersion(QDataStream::Qt_6_4);
-        quint32 m = 0;
-        quint8 k = 0;
-        in >> m >> k;
-        if (in.status() != QDataStream::Ok || m != magic || k != kind)
-            return false;
-        read(in);
-        return in.status() == QDataStream::Ok;
+        return read_object(rt::files::read_bytes(rt::folders::documents(), file), kind, read);
     } catch (const rt::error&) {
         return false;
+    }
+}
+
+// Replaces a player file with an object's bytes. QDataStream writes no error for a value it
+// cannot store, so the bytes are read back first: a value that does not come back leaves the
+// previous file as it was and throws.
+void write_player_file(const QString& file, quint8 kind, const std::function<void(QDataStream&)>& write,
+                       const std::function<void(QDataStream&)>& read)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << magic << kind;
+    write(out);
+    if (out.status() != QDataStream::Ok || !read_object(bytes, kind, read))
+        throw rt::error(QStringLiteral("a value cannot be stored; \"%1\" is left as it was").arg(file));
+    rt::files::write_bytes(rt::folders::documents(), file, bytes);
+}
+
+void read_map(QDataStream& in, rt::hashmap& out)
+{
+    qint32 count = 0;
+    in >> count;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QVariant k, v;
+        in >> k >> v;
+        out.insert(k, v);
     }
 }
 
@@ -65,13 +100,9 @@ void misc::data_list_persist(const rt::list& list, const QString& name)
         return;
     }
     try {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << magic << kind_list << list.items();
-        if (out.status() != QDataStream::Ok)
-            throw rt::error(QStringLiteral("a value of the list cannot be stored"));
-        rt::files::write_bytes(rt::folders::documents(), file, bytes);
+        QVariantList back;
+        write_player_file(
+            file, kind_list, [&](QDataStream& out) { out << list.items(); }, [&](QDataStream& in) { in >> back; });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("data_list_persist: ") + e.message(), 0xFFFF0000);
     }
@@ -99,29 +130,21 @@ void misc::data_map_persist(const std::optional<rt::hashmap>& map, const QString
     const QString file = player_file_name(name);
     if (file.isEmpty())
         throw rt::error(QStringLiteral("data_map_persist: no player file for \"%1\"").arg(name));
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << magic << kind_map << qint32(map->size());
-    for (auto it = map->cbegin(); it != map->cend(); ++it)
-        out << it.key().v << it.value();
-    if (out.status() != QDataStream::Ok)
-        throw rt::error(QStringLiteral("data_map_persist: a value of the map cannot be stored"));
-    rt::files::write_bytes(rt::folders::documents(), file, bytes);
+    rt::hashmap back;
+    write_player_file(
+        file, kind_map,
+        [&](QDataStream& out) {
+            out << qint32(map->size());
+            for (auto it = map->cbegin(); it != map->cend(); ++it)
+                out << it.key().v << it.value();
+        },
+        [&](QDataStream& in) { read_map(in, back); });
 }
 
 rt::hashmap misc::data_map_restore(const QString& name)
 {
     rt::hashmap out;
-    const bool ok = read_player_file(player_file_name(name), kind_map, [&](QDataStream& in) {
-        qint32 count = 0;
-        in >> count;
-        for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-            QVariant k, v;
-            in >> k >> v;
-            out.insert(k, v);
-        }
-    });
+    const bool ok = read_player_file(player_file_name(name), kind_map, [&](QDataStream& in) { read_map(in, out); });
     return ok ? out : rt::hashmap();
 }
 

@@ -23,17 +23,30 @@ constexpr int log_id = 3003;
 // The score-history templates live in the assets' "html" folder.
 QString html_folder() { return rt::files::combine(rt::folders::assets(), QStringLiteral("html")); }
 
-// A play's date-time as "yyyy-MM-dd HH:mm"; throws for a text that is not one.
+// A play's date-time as "yyyy-MM-dd HH:mm", or "yyyy-MM-dd" for a date stored without a time
+// of day; throws for a text that is neither.
 QString play_date(const QVariant& gamedate)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})[ T](\\d{1,2}):(\\d{1,2})(?::\\d{1,2}(?:\\.\\d+)?)?\\s*$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::\\d{1,2}(?:\\.\\d+)?)?)?\\s*$"));
     const auto m = re.match(rt::to_text(gamedate));
     const QDate d = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
-    const QTime t = m.hasMatch() ? QTime(m.captured(4).toInt(), m.captured(5).toInt()) : QTime();
+    const bool has_time = m.hasMatch() && m.capturedLength(4) > 0;
+    const QTime t = has_time ? QTime(m.captured(4).toInt(), m.captured(5).toInt()) : QTime(0, 0);
     if (!d.isValid() || !t.isValid())
         throw rt::error(QStringLiteral("Not a play date: ") + rt::to_text(gamedate));
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm"));
+    const QString day = d.toString(QStringLiteral("yyyy-MM-dd"));
+    return has_time ? day + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm")) : day;
+}
+
+// A raw score as stored ("31.50" stays "31.50") when the text is a number; a text that only
+// begins with one gives that number; throws when there is none.
+QString raw_score(const QVariant& score1)
+{
+    const QString text = rt::to_text(score1).trimmed();
+    if (rt::is_numeric_text(text))
+        return text;
+    return rt::number_text(rt::read_double(score1));
 }
 
 // A series as a JavaScript string literal; "<" is escaped so that it cannot close a script.
@@ -87,7 +100,7 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
             try {
                 const QString date = play_date(row.value(QStringLiteral("gamedate")));
                 const QVariant score1 = row.value(QStringLiteral("score1"));
-                const QString raw = rt::number_text(rt::read_double(score1)) + QLatin1Char(',') + date;
+                const QString raw = raw_score(score1) + QLatin1Char(',') + date;
                 raw_all << raw;
                 const float ss = calc_standard_score(rt::to_text(row.value(QStringLiteral("game"))),
                                                      rt::to_text(row.value(QStringLiteral("level"))),

@@ -75,13 +75,13 @@ QString misc::classify_standard_score(float ss)
     return appstate::get().db.getvalstronly(QString::number(number));
 }
 
-QVariantMap misc::calc_all_scores(const QString& game, const QString& level, double raw)
+orderedmap misc::calc_all_scores(const QString& game, const QString& level, double raw)
 {
     const float ss = calc_standard_score(game, level, float(raw));
-    QVariantMap out;
-    out.insert(QStringLiteral("ss"), ss);
-    out.insert(QStringLiteral("percentile"), calc_percentile(ss));
-    out.insert(QStringLiteral("classification"), classify_standard_score(ss));
+    orderedmap out = orderedmap::make();
+    out.put(QStringLiteral("ss"), ss);
+    out.put(QStringLiteral("percentile"), calc_percentile(ss));
+    out.put(QStringLiteral("classification"), classify_standard_score(ss));
     return out;
 }
 

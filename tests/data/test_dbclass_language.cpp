@@ -187,8 +187,11 @@ TEST_F(Language, ReTranslationFromThePreviousLanguage)
     auto* label = add<rt::label>(add<rt::view>(&root), QStringLiteral("Mental Rotation - Games - Best"));
     auto* quote = add<rt::label>(&root, QStringLiteral("O'Neil's Games"));
     auto* blank = add<rt::label>(&root, QStringLiteral("  "));
+    // A piece in other letter case is not replaced, but the later passes still reach "Best".
+    auto* shouting = add<rt::label>(&root, QStringLiteral("GAMES - Best"));
     db().changetextlangtabp1(&root);
     EXPECT_EQ(label->text(), "Rotation mentale - Jeux - Meilleur");
     EXPECT_EQ(quote->text(), "O'Neil's Jeux");
     EXPECT_EQ(blank->text(), "  ");
+    EXPECT_EQ(shouting->text(), "GAMES - Meilleur");
 }

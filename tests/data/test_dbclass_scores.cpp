@@ -225,7 +225,9 @@ TEST_F(Scores, HistoryTrainingListAndLastPlayed)
     ASSERT_EQ(h.size(), 3);
     EXPECT_EQ(h[1].value(QStringLiteral("score1")).toString(), "12");
     EXPECT_EQ(h[2].value(QStringLiteral("gamedate")).toString(), "2025-12-31 09:00:00");
-    EXPECT_TRUE(h[0].value(QStringLiteral("standard_scores")).toMap().contains(QStringLiteral("ss")));
+    const auto scores = h[0].value(QStringLiteral("standard_scores")).value<std::shared_ptr<orderedmap>>();
+    ASSERT_TRUE(scores);
+    EXPECT_EQ(scores->keys().to_text(), "[ss, percentile, classification]");
     EXPECT_TRUE(db().get_game_score_history(QStringLiteral("MENTALROTATION")).isEmpty());
 
     EXPECT_TRUE(db().populateplayhistoryfortc());

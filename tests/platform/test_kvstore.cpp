@@ -1,5 +1,10 @@
+#include <QDir>
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -9,7 +14,31 @@
 
 using namespace qv;
 
-class KvStore : public test::temp_home {};
+class KvStore : public test::temp_home {
+protected:
+    // A store file holding one setting, closed again.
+    QString make_store()
+    {
+        rt::kvstore s;
+        EXPECT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+        s.put(QStringLiteral("DarkMode"), true);
+        return s.path();
+    }
+    QStringList files_aside() const
+    {
+        return QDir(rt::folders::documents()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files);
+    }
+};
+
+namespace {
+// A second connection that takes the store's file for itself until it is released.
+void hold_exclusive(SQLite::Database& other)
+{
+    other.exec("PRAGMA locking_mode=EXCLUSIVE");
+    other.exec("BEGIN EXCLUSIVE");
+    other.exec("INSERT OR REPLACE INTO kv (key, value) VALUES ('other', NULL)");
+}
+}  // namespace
 
 TEST_F(KvStore, ValuesKeepTheirTypeAcrossReopen)
 {
@@ -108,4 +137,91 @@ TEST_F(KvStore, UsingAClosedStoreThrows)
     rt::kvstore s;
     EXPECT_THROW(s.put(QStringLiteral("k"), 1), rt::error);
     EXPECT_TRUE(rt::is_null(s.get(QStringLiteral("k"))));
+}
+
+TEST_F(KvStore, LockedStoreStaysClosedAndIsNeverMovedAside)
+{
+    const QString path = make_store();
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        hold_exclusive(other);
+        rt::kvstore s;
+        s.set_busy_timeout(50);
+        EXPECT_FALSE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+        EXPECT_FALSE(s.is_open());
+        EXPECT_TRUE(s.moved_aside().isEmpty());
+        EXPECT_TRUE(files_aside().isEmpty());
+        EXPECT_THROW(s.put(QStringLiteral("k"), 1), rt::error);
+        other.exec("COMMIT");
+    }
+    rt::kvstore s;
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_TRUE(s.containskey(QStringLiteral("other")));
+}
+
+TEST_F(KvStore, OpeningWaitsForAShortLock)
+{
+    const QString path = make_store();
+    std::promise<void> locked;
+    std::thread holder([&] {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        hold_exclusive(other);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.exec("COMMIT");
+    });
+    locked.get_future().wait();
+    rt::kvstore s;
+    s.set_busy_timeout(30000);
+    const bool opened = s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
+    holder.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(s.moved_aside().isEmpty());
+    EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_TRUE(s.containskey(QStringLiteral("other")));
+}
+
+TEST_F(KvStore, WriteLockOfAnotherConnectionFailsThePutOnly)
+{
+    const QString path = make_store();
+    rt::kvstore s;
+    s.set_busy_timeout(50);
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        EXPECT_THROW(s.put(QStringLiteral("DarkMode"), false), rt::error);
+        EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // the cache keeps what the file has
+        other.exec("ROLLBACK");
+    }
+    s.put(QStringLiteral("DarkMode"), false);
+    s.close();
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true));
+}
+
+TEST_F(KvStore, HashMapsKeepTheirType)
+{
+    rt::hashmap inner;
+    inner.insert(1, QStringLiteral("one"));
+    rt::hashmap map;
+    map.insert(QStringLiteral("n"), 2.5);
+    map.insert(7, QVariant::fromValue(rt::list::of({1, QStringLiteral("a")})));
+    map.insert(true, QVariant::fromValue(inner));
+    map.insert(QVariant(), QVariant());
+    const QVariant value = QVariant::fromValue(map);
+    {
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+        s.put(QStringLiteral("map"), value);
+    }
+    rt::kvstore s;
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    const QVariant back = s.get(QStringLiteral("map"));
+    EXPECT_EQ(back.metaType(), QMetaType::fromType<rt::hashmap>());
+    EXPECT_TRUE(rt::values_equal(back, value));
+    const rt::hashmap m = back.value<rt::hashmap>();
+    EXPECT_EQ(m.value(7).typeId(), qMetaTypeId<rt::list>());
+    EXPECT_EQ(m.value(true).value<rt::hashmap>().value(1).toString(), "one");
 }

@@ -4,8 +4,19 @@
 
 using namespace qv::rt;
 
+namespace {
+QVariant map_of(std::initializer_list<std::pair<QVariant, QVariant>> entries)
+{
+    hashmap m;
+    for (const auto& [k, v] : entries)
+        m.insert(k, v);
+    return QVariant::fromValue(m);
+}
+}  // namespace
+
 TEST(Values, EqualityFollowsValueRules)
 {
+    const QVariant abc = QVariant::fromValue(list::of({1, "b"}));
     struct row { QVariant a, b; bool eq; };
     const row rows[] = {
         {1, 1.0, true},
@@ -22,6 +33,17 @@ TEST(Values, EqualityFollowsValueRules)
         {true, 1, false},
         {QVariant::fromValue(list::of({1, "x"})), QVariant::fromValue(list::of({1.0, "x"})), true},
         {QVariant::fromValue(list::of({1})), QVariant::fromValue(list::of({1, 2})), false},
+        {abc, QVariantList{1.0, "b"}, true},
+        {QVariantList{1.0, "b"}, abc, true},
+        {abc, QVariantList{1, "c"}, false},
+        {QVariant::fromValue(list::of({abc})), QVariantList{QVariantList{1, "b"}}, true},
+        {QVariant::fromValue(list()), QVariantList{}, false},
+        {QVariant::fromValue(list::make()), QVariantList{}, true},
+        {abc, QStringLiteral("[1, b]"), false},
+        {map_of({{1, "x"}, {"k", abc}}), map_of({{1.0, "x"}, {"k", QVariantList{1, "b"}}}), true},
+        {map_of({{1, "x"}}), map_of({{"1", "x"}}), false},
+        {map_of({{1, "x"}}), map_of({{1, "x"}, {2, "y"}}), false},
+        {map_of({}), QVariantList{}, false},
     };
     for (const auto& r : rows)
         EXPECT_EQ(values_equal(r.a, r.b), r.eq) << to_text(r.a).toStdString() << " vs " << to_text(r.b).toStdString();
@@ -37,6 +59,8 @@ TEST(Values, HashAgreesWithEquality)
     EXPECT_EQ(m.size(), 2);
     m.insert(QVariant(), 0);
     EXPECT_TRUE(m.contains(QVariant()));
+    m.insert(QVariant::fromValue(list::of({1, 2})), QStringLiteral("list"));
+    EXPECT_EQ(m.value(QVariant(QVariantList{1, 2.0})).toString(), "list");
 }
 
 TEST(Values, TextFormIsShortest)

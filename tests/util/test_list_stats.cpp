@@ -101,28 +101,31 @@ TEST(ListStatistics, ListsOfLists)
 
 TEST(ListStatistics, Regression)
 {
-    const QVariantMap line = lh().calc_regressionline(L({1, 2, 3}), L({2, 4, 6}));
-    EXPECT_EQ(line.value("slope").toDouble(), 2.0);
-    EXPECT_EQ(line.value("intercept").toDouble(), 0.0);
-    EXPECT_EQ(line.value("r2").toDouble(), 1.0);
-    EXPECT_EQ(line.value("slope").typeId(), QMetaType::Double);
+    const orderedmap line = lh().calc_regressionline(L({1, 2, 3}), L({2, 4, 6}));
+    EXPECT_EQ(line.get(QStringLiteral("slope")).toDouble(), 2.0);
+    EXPECT_EQ(line.get(QStringLiteral("intercept")).toDouble(), 0.0);
+    EXPECT_EQ(line.get(QStringLiteral("r2")).toDouble(), 1.0);
+    EXPECT_EQ(line.get(QStringLiteral("slope")).typeId(), QMetaType::Double);
+    EXPECT_EQ(line.keys().to_text(), "[slope, intercept, r2]");
 
-    const QVariantMap v = lh().calc_regressionlinesinglevector(L({2, 4, 6}));
-    EXPECT_EQ(v.value("slope").toDouble(), 2.0);
-    EXPECT_EQ(v.value("intercept").toDouble(), 2.0);
-    EXPECT_EQ(v.value("r2").toDouble(), 1.0);
-    EXPECT_EQ(v.value("equation").toString(), "y=2x + 2");
-    EXPECT_EQ(lh().calc_regressionlinesinglevector(L({-1, 1, 3})).value("equation").toString(), "y=2x + -1");
+    const orderedmap v = lh().calc_regressionlinesinglevector(L({2, 4, 6}));
+    EXPECT_EQ(v.get(QStringLiteral("slope")).toDouble(), 2.0);
+    EXPECT_EQ(v.get(QStringLiteral("intercept")).toDouble(), 2.0);
+    EXPECT_EQ(v.get(QStringLiteral("r2")).toDouble(), 1.0);
+    EXPECT_EQ(v.get(QStringLiteral("equation")).toString(), "y=2x + 2");
+    EXPECT_EQ(v.keys().to_text(), "[slope, intercept, r2, equation]");
+    EXPECT_EQ(lh().calc_regressionlinesinglevector(L({-1, 1, 3})).get(QStringLiteral("equation")).toString(),
+              "y=2x + -1");
 
-    const QVariantMap flat = lh().calc_regressionlinesinglevector(L({3, 3, 3}));
-    EXPECT_EQ(flat.value("slope").toDouble(), 0.0);
-    EXPECT_EQ(flat.value("intercept").toDouble(), 3.0);
-    EXPECT_TRUE(std::isnan(flat.value("r2").toDouble()));
-    const QVariantMap none = lh().calc_regressionlinesinglevector(rt::list::make());
+    const orderedmap flat = lh().calc_regressionlinesinglevector(L({3, 3, 3}));
+    EXPECT_EQ(flat.get(QStringLiteral("slope")).toDouble(), 0.0);
+    EXPECT_EQ(flat.get(QStringLiteral("intercept")).toDouble(), 3.0);
+    EXPECT_TRUE(std::isnan(flat.get(QStringLiteral("r2")).toDouble()));
+    const orderedmap none = lh().calc_regressionlinesinglevector(rt::list::make());
     for (const char* k : {"slope", "intercept", "r2"})
-        EXPECT_TRUE(std::isnan(none.value(k).toDouble())) << k;
+        EXPECT_TRUE(std::isnan(none.get(QString::fromLatin1(k)).toDouble())) << k;
 
     // Running sums are truncated to whole numbers at every step: Sx = 3, Sxy = 6, Sxx = 8.
-    const QVariantMap cut = lh().calc_regressionline(L({1.5, 2.5}), L({1, 2}));
-    EXPECT_DOUBLE_EQ(cut.value("slope").toDouble(), 3.0 / 7.0);
+    const orderedmap cut = lh().calc_regressionline(L({1.5, 2.5}), L({1, 2}));
+    EXPECT_DOUBLE_EQ(cut.get(QStringLiteral("slope")).toDouble(), 3.0 / 7.0);
 }

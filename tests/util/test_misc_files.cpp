@@ -1,4 +1,5 @@
 #include "misc_fixture.h"
+#include "platform/log.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -78,4 +79,54 @@ TEST_F(misc_test, PlayerFileNamesStayInTheDocumentsFolder)
     EXPECT_FALSE(rt::files::exists(docs(), "rTrialData"));
     EXPECT_TRUE(m().data_list_restore("TrialData").empty());
     EXPECT_THROW(m().data_map_persist(rt::hashmap{}, "Map"), rt::error);
+}
+
+TEST_F(misc_test, HashMapsInPlayerFilesKeepTheirType)
+{
+    start_player("ID-1");
+    rt::hashmap inner;
+    inner.insert(1, QStringLiteral("one"));
+    inner.insert(QStringLiteral("l"), QVariant::fromValue(rt::list::of({2, 3})));
+    const QVariant inner_value = QVariant::fromValue(inner);
+
+    m().data_list_persist(rt::list::of({inner_value, 4}), "conceptids");
+    const rt::list list_back = m().data_list_restore("conceptids");
+    ASSERT_EQ(list_back.size(), 2);
+    EXPECT_EQ(list_back.get(0).metaType(), QMetaType::fromType<rt::hashmap>());
+    EXPECT_TRUE(rt::values_equal(list_back.get(0), inner_value));
+
+    rt::hashmap map;
+    map.insert(QStringLiteral("inner"), inner_value);
+    m().data_map_persist(map, "ExtraStringDataMap");
+    const rt::hashmap map_back = m().data_map_restore("ExtraStringDataMap");
+    EXPECT_EQ(map_back.value(QStringLiteral("inner")).metaType(), QMetaType::fromType<rt::hashmap>());
+    EXPECT_TRUE(rt::values_equal(QVariant::fromValue(map_back), QVariant::fromValue(map)));
+}
+
+TEST_F(misc_test, AValueThatCannotBeStoredLeavesThePreviousFile)
+{
+    start_player("ID-1");
+    QObject object;
+    const QVariant unstorable = QVariant::fromValue(&object);
+    QStringList lines;
+    rt::set_log_sink([&](int, const QString& text, QRgb) { lines << text; });
+
+    m().data_list_persist(rt::list::of({1, 2}), "TrialData");
+    for (const QVariant& bad : {unstorable, QVariant::fromValue(rt::list::of({3, unstorable}))})
+        m().data_list_persist(rt::list::of({9, bad}), "TrialData");  // logged; the caller goes on
+    EXPECT_EQ(m().data_list_restore("TrialData").to_text(), "[1, 2]");
+    EXPECT_EQ(lines.filter(QStringLiteral("data_list_persist")).size(), 2);
+    rt::set_log_sink(nullptr);
+
+    rt::hashmap map;
+    map.insert(QStringLiteral("a"), 1);
+    m().data_map_persist(map, "ExtraStringDataMap");
+    rt::hashmap bad_value = map, bad_key = map;
+    bad_value.insert(QStringLiteral("o"), unstorable);
+    bad_key.insert(unstorable, 1);
+    for (const rt::hashmap& bad : {bad_value, bad_key})
+        EXPECT_THROW(m().data_map_persist(bad, "ExtraStringDataMap"), rt::error);
+    const rt::hashmap back = m().data_map_restore("ExtraStringDataMap");
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_EQ(back.value(QStringLiteral("a")).toInt(), 1);
 }

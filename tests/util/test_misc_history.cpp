@@ -86,6 +86,21 @@ TEST_F(misc_test, HistoryPartlyWithoutStandardScoresChartsRawScores)
     EXPECT_EQ(series(page, "d1"), q("6,2021-03-04 10:20|9,2021-03-05 10:20"));
 }
 
+TEST_F(misc_test, HistoryShowsScoresAsStoredAndPlaysWithoutATime)
+{
+    start_player();
+    add_play("WORDMEMORY2", "31.50", "2021-03-04 10:20:05");
+    add_play("WORDMEMORY2", " 32.5 ", "2021-03-05");       // a date without a time of day
+    add_play("WORDMEMORY2", "1e1", "2021-3-6T18:45");
+    const QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
+    EXPECT_EQ(series(page, "d3"), q("31.50,2021-03-04 10:20|32.5,2021-03-05|1e1,2021-03-06 18:45"));
+    EXPECT_EQ(series(page, "d2"), q("104,2021-03-04 10:20|108,2021-03-05|40,2021-03-06 18:45"));
+
+    scores_switch(false);
+    EXPECT_EQ(series(m().ts_html("WORDMEMORY2", 0, 0, false), "d1"),
+              q("31.50,2021-03-04 10:20|32.5,2021-03-05|1e1,2021-03-06 18:45"));
+}
+
 TEST_F(misc_test, HistoryTemplatesByLanguage)
 {
     start_player();

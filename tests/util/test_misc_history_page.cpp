@@ -1,5 +1,6 @@
 // The score-history page drawn by the application's web view, in a left-to-right and a
 // right-to-left language.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -18,8 +19,9 @@ namespace {
 const char* const drawn_script = R"(
 (function () {
   var root = document.documentElement;
-  var out = { dir: getComputedStyle(document.body).direction,
-              rows: document.getElementById("plays").rows.length,
+  var table = document.getElementById("plays");
+  var out = { dir: getComputedStyle(document.body).direction, rows: table.rows.length,
+              newest: Array.prototype.map.call(table.rows[1].cells, function (c) { return c.textContent; }),
               overflows: root.scrollWidth > root.clientWidth, charts: [] };
   [1, 2, 3].forEach(function (n) {
     var canvas = document.getElementById("c" + n);
@@ -64,7 +66,7 @@ TEST_F(misc_test, HistoryPageDrawsItsChartsInTheWebView)
     start_player();
     const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"}, {"25", "2021-03-03 18:40:00"},
                                     {"23", "2021-03-06 08:05:00"}, {"29", "2021-03-09 20:15:00"},
-                                    {"33", "2021-03-12 07:55:00"}};
+                                    {"33.50", "2021-03-12"}};  // a score as stored, a date without a time
     for (const auto& p : plays)
         add_play("WORDMEMORY2", p[0], p[1]);
     rt::page* page = show_window();
@@ -92,6 +94,10 @@ TEST_F(misc_test, HistoryPageDrawsItsChartsInTheWebView)
         EXPECT_EQ(out.value("dir").toString(), langno == 6 ? "rtl" : "ltr");
         EXPECT_EQ(out.value("rows").toInt(), 6);  // a heading and the five plays
         EXPECT_FALSE(out.value("overflows").toBool());
+        const QJsonArray newest = out.value("newest").toArray();
+        ASSERT_EQ(newest.size(), 4) << result.toStdString();
+        EXPECT_EQ(newest[0].toString(), "2021-03-12");
+        EXPECT_EQ(newest[3].toString(), "33.50");
         for (const auto chart : out.value("charts").toArray()) {
             EXPECT_EQ(chart.toObject().value("points").toInt(), 5) << result.toStdString();
             EXPECT_GT(chart.toObject().value("painted").toInt(), 1000) << result.toStdString();

@@ -32,21 +32,23 @@ TEST_F(misc_test, NoStandardScore)
     EXPECT_EQ(m().calc_standard_score("BADMEAN", "%", 10), -1000.0f);      // mean is not a number
     scores_switch(false);
     EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 30), -1000.0f);
-    const QVariantMap all = m().calc_all_scores("WORDMEMORY2", "%", 30);
-    EXPECT_EQ(all.value("ss").toFloat(), -1000.0f);
-    EXPECT_EQ(all.value("percentile").toFloat(), 0.1f);
-    EXPECT_EQ(all.value("percentile").typeId(), QMetaType::Float);
-    EXPECT_EQ(all.value("classification").toString(), str(24));
+    const orderedmap all = m().calc_all_scores("WORDMEMORY2", "%", 30);
+    EXPECT_EQ(all.get(QStringLiteral("ss")).toFloat(), -1000.0f);
+    EXPECT_EQ(all.get(QStringLiteral("percentile")).toFloat(), 0.1f);
+    EXPECT_EQ(all.get(QStringLiteral("percentile")).typeId(), QMetaType::Float);
+    EXPECT_EQ(all.get(QStringLiteral("classification")).toString(), str(24));
 }
 
 TEST_F(misc_test, AllThreeAtOnce)
 {
     start_player();
-    const QVariantMap all = m().calc_all_scores("WORDMEMORY2", "%", 35);
-    EXPECT_EQ(all.value("ss").typeId(), QMetaType::Float);
-    EXPECT_EQ(all.value("ss").toFloat(), 115.0f);
-    EXPECT_EQ(all.value("percentile").toFloat(), rt::read_float(db().percentiles.get(QStringLiteral("115"))));
-    EXPECT_EQ(all.value("classification").toString(), str(21));
+    const orderedmap all = m().calc_all_scores("WORDMEMORY2", "%", 35);
+    EXPECT_EQ(all.get(QStringLiteral("ss")).typeId(), QMetaType::Float);
+    EXPECT_EQ(all.get(QStringLiteral("ss")).toFloat(), 115.0f);
+    EXPECT_EQ(all.get(QStringLiteral("percentile")).toFloat(),
+              rt::read_float(db().percentiles.get(QStringLiteral("115"))));
+    EXPECT_EQ(all.get(QStringLiteral("classification")).toString(), str(21));
+    EXPECT_EQ(all.keys().to_text(), "[ss, percentile, classification]");
 }
 
 TEST_F(misc_test, ClassificationBands)
