@@ -109,8 +109,9 @@ TEST_F(theme_test, equalising_sizes)
             lx().normalizetext(views);
         for (int i = 0; i < views.size(); ++i)
             EXPECT_EQ(views[i]->text_size(), c.want[i]) << c.what << " #" << i;
-        if (c.two_level)
+        if (c.two_level) {
             EXPECT_TRUE(qobject_cast<rt::label*>(views[0])->shrink_to_fit()) << c.what;
+        }
     }
     // Placeholders are skipped.
     QList<rt::view*> views{nullptr, label_in(root, 50, 20, 16), label_in(root, 50, 20, 12)};
@@ -238,7 +239,8 @@ TEST_F(theme_test, auto_text_size_label_texts_in_quick_succession_keep_the_last)
     a->settext(QStringLiteral("second, longer"));
     advance(0);
     EXPECT_EQ(a->gettext(), QStringLiteral("second, longer"));
-    EXPECT_EQ(a->getbaselabel()->text_size(), expected_fit(*a, QStringLiteral("second, longer")));
+    const double got = a->getbaselabel()->text_size();
+    EXPECT_EQ(got, expected_fit(*a, QStringLiteral("second, longer")));
 }
 
 class tap_owner : public rt::sub_host {

@@ -383,6 +383,7 @@ void build_sample(rt::view* root, const sample_texts& s, bool rtl)
     name->set_tag(QStringLiteral("EditText"));
     name->set_text(s.name);
     name->set_font(QString(), 16);
+    name->set_alignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     place(form, name, 16, 36, fw - 32, 40);
     text(form, s.language, 16, 88, fw - 32, 22, 14, false);
     auto* lang = new rt::dropdown;
@@ -410,7 +411,7 @@ void build_sample(rt::view* root, const sample_texts& s, bool rtl)
     bar->set_tag(QStringLiteral("ButtonBar"));
     place(root, bar, 0, H - 76, W, 76);
     auto* cancel = new rt::depth_button;
-    cancel->set_button_tag(QStringLiteral("CancelButton"));
+    cancel->set_button_tag(QStringLiteral("DefaultButton"));
     cancel->set_text(s.cancel);
     place(bar, cancel, 20, 16, (W - 60) / 2, 44);
     auto* save = new rt::depth_button;
@@ -430,9 +431,9 @@ TEST_F(theme_test, sample_page_in_dark_light_and_arabic)
         bool dark, rtl;
         QSize size;
     } shots[] = {
-        {"theme_sample_light", false, false, {375, 667}},
-        {"theme_sample_dark", true, false, {375, 667}},
-        {"theme_sample_lang6", false, true, {375, 667}},
+        {"theme_sample_light.png", false, false, {375, 667}},
+        {"theme_sample_dark.png", true, false, {375, 667}},
+        {"theme_sample_lang6.png", false, true, {375, 667}},
     };
     for (const shot& s : shots) {
         resize_window(s.size.width(), s.size.height());
