@@ -46,8 +46,6 @@ QRgb misc::getcolor(const QString& colour) const
     return qRgb(pair(1), pair(3), pair(5));
 }
 
-QRgb misc::getcolorbackground() const { return links.darkmode ? qRgb(55, 55, 55) : qRgb(255, 255, 255); }
-
 bool misc::between(int x, int low, int high) const { return x >= low && x <= high; }
 
 QString misc::parsefilename(const QString& path) const { return stringhelper::get().parsefilename(path); }
