@@ -17,6 +17,7 @@ void globalvars::globals()
     os = QStringLiteral("ios");
     beta = false;
     showdeprecatedgames = false;
+    darkmode = false;
     remotecfgdata = remoteconfigdata{};
 }
 

@@ -24,6 +24,7 @@ public:
     QString os;           // platform tag stored with every saved score
     bool beta = false;    // test mode: beta games are listed
     bool showdeprecatedgames = false;
+    bool darkmode = false;  // the dark theme is chosen (the page colours read it)
     remoteconfigdata remotecfgdata;
 
 private:

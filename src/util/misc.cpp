@@ -24,8 +24,6 @@ QString misc::round2xp(double number, int decimals) const { return stringhelper:
 
 QRgb misc::getcolor(const QString& colour) const { return parse_hex_color(colour); }
 
-QRgb misc::getcolorbackground() const { return links.darkmode ? qRgb(55, 55, 55) : qRgb(255, 255, 255); }
-
 bool misc::between(int x, int low, int high) const { return x >= low && x <= high; }
 
 QString misc::parsefilename(const QString& path) const { return stringhelper::get().parsefilename(path); }

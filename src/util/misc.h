@@ -133,9 +133,6 @@ public:
     // "#RRGGBB" or "RRGGBB" to an opaque colour; a text too short for three pairs throws
     // rt::out_of_range_error, a pair that is not hexadecimal reads its leading digits.
     QRgb getcolor(const QString& colour) const;
-    QRgb getcolorbackground() const;  // white, or RGB(55,55,55) in dark mode
-    // The colour as background without a border, corner radius half the view's height.
-    void applybackground(rt::view* view, QRgb colour) const;
 
     // ---- small tests and text ----
     bool between(int x, int low, int high) const;  // low <= x <= high

@@ -31,11 +31,6 @@ QSize misc::current_page_size() const
     return rt::main_window::screen_size();
 }
 
-void misc::applybackground(rt::view* view, QRgb colour) const
-{
-    view->set_color_and_border(colour, 0, colour, view->height() / 2);
-}
-
 void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text,
                            QPointer<rt::view>& panel, QRgb labelcolor, QRgb panelcolor, const QString& eventname,
                            rt::sub_host* owner)
@@ -59,8 +54,8 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
     parent->add_view(panel, 0, 0, parent->width(), parent->height());
     panel->add_view(label, current_page_size().width() / 2.0 - caption_side / 2,
                     (parent->height() - caption_side) / 2, caption_side, caption_side);
-    applybackground(label, labelcolor);  // a circle
-    panel->set_color(getcolorbackground());
+    label->set_color_and_border(labelcolor, 0, labelcolor, label->height() / 2);  // a circle
+    panel->set_color(links.darkmode ? qRgb(55, 55, 55) : white);                   // the page background
 }
 
 void misc::rateapp()

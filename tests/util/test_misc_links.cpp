@@ -89,19 +89,6 @@ TEST_F(misc_test, StoreLinks)
     EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
 }
 
-TEST_F(misc_test, RoundBackground)
-{
-    rt::view v;
-    for (auto [height, radius] : {std::pair{40.0, 20.0}, {0.0, 0.0}, {150.0, 75.0}}) {
-        v.set_frame(0, 0, 100, height);
-        m().applybackground(&v, 0xFF112233);
-        EXPECT_EQ(v.color(), 0xFF112233u);
-        EXPECT_EQ(v.border_width(), 0);
-        EXPECT_EQ(v.border_color(), 0xFF112233u);
-        EXPECT_EQ(v.corner_radius(), radius) << height;
-    }
-}
-
 TEST_F(misc_test, StartPanel)
 {
     start_player();

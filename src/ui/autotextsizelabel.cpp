@@ -1,0 +1,141 @@
+#include "ui/autotextsizelabel.h"
+
+#include <QJsonObject>
+#include <QResizeEvent>
+#include <limits>
+
+#include "platform/scheduler.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/layout_file.h"
+
+namespace qv {
+
+autotextsizelabel::autotextsizelabel(QWidget* parent) : rt::view(parent)
+{
+    set_tag(QVariant::fromValue(static_cast<QObject*>(this)));
+    mlbl = new rt::label;
+    add_view(mlbl, 0, 0, 0, 0);
+    mautopnl = new rt::view;
+    mautopnl->set_name(QStringLiteral("mautopnl"));
+    mautopnl->set_clickable(true);
+    add_view(mautopnl, 0, 0, 0, 0);
+    connect(mautopnl, &rt::view::clicked, this, [this] { raise(QStringLiteral("_Click")); });
+    connect(mautopnl, &rt::view::long_clicked, this, [this] { raise(QStringLiteral("_LongClick")); });
+}
+
+void autotextsizelabel::register_kind()
+{
+    rt::layout::register_kind(QStringLiteral("autotextsizelabel"), [](const rt::layout_view_spec& spec,
+                                                                       rt::sub_host* owner) -> rt::view* {
+        auto* v = new autotextsizelabel;
+        v->initialize(owner, spec.event);
+        const QJsonObject& o = spec.props;
+        v->mlbl->set_font(o.value(QStringLiteral("font")).toString(), o.value(QStringLiteral("text_size")).toDouble(17),
+                          o.value(QStringLiteral("bold")).toBool(), o.value(QStringLiteral("italic")).toBool());
+        v->mlbl->set_text_alignment(o.value(QStringLiteral("valign")).toString(QStringLiteral("CENTER")),
+                                    o.value(QStringLiteral("align")).toString(QStringLiteral("CENTER")));
+        return v;
+    });
+}
+
+void autotextsizelabel::initialize(rt::sub_host* callback, const QString& eventname)
+{
+    mcallback = callback;
+    meventname = eventname;
+}
+
+void autotextsizelabel::raise(const QString& event)
+{
+    const QString sub = meventname + event;
+    if (mcallback && rt::sub_exists(mcallback, sub, 0))
+        rt::call_sub(mcallback, sub);
+}
+
+void autotextsizelabel::settext(const QVariant& value) { rt::start(fit(value.toString())); }
+
+QString autotextsizelabel::gettext() const { return mlbl->text(); }
+
+void autotextsizelabel::refreshview() { settext(mlbl->text()); }
+
+QRgb autotextsizelabel::text_color() const { return mlbl->text_color(); }
+void autotextsizelabel::set_text_color(QRgb c) { mlbl->set_text_color(c); }
+double autotextsizelabel::text_size() const { return mlbl->text_size(); }
+void autotextsizelabel::set_text_size(double s) { mlbl->set_text_size(s); }
+
+QCoro::Task<void> autotextsizelabel::fit(QString text)
+{
+    QPointer<autotextsizelabel> self(this);
+    co_await rt::sleep(0);
+    if (!self)
+        co_return;
+    mlbl->set_text(text);
+    const bool multiple = text.contains(QLatin1Char('\n'));
+    double size = 201;
+    for (int s = 2; s <= 200; ++s) {
+        if (checksize(s, multiple)) {
+            size = s;
+            break;
+        }
+    }
+    size -= 0.5;
+    if (checksize(size, multiple))
+        size -= 0.5;
+    co_await rt::sleep(0);
+    if (self)
+        mlbl->set_text_size(size);
+}
+
+bool autotextsizelabel::checksize(double size, bool multiplelines)
+{
+    mlbl->set_text_size(size);
+    const QFont font = mlbl->text_font();
+    if (multiplelines) {
+        mlbl->set_lines(0);
+        return gettextheight(mlbl->text(), font, mlbl->width()) > mlbl->height();
+    }
+    return measuretextwidth(mlbl->text(), font) > mlbl->width() ||
+           measuretextheight(mlbl->text(), font) > mlbl->height();
+}
+
+int autotextsizelabel::measuretextwidth(const QString& text, const QFont& font)
+{
+    return int(rt::fonts::measure(text, font).width());
+}
+
+int autotextsizelabel::measuretextheight(const QString& text, const QFont& font)
+{
+    return int(rt::fonts::measure(text, font).height());
+}
+
+double autotextsizelabel::gettextheight(const QString& text, const QFont& font, double width)
+{
+    if (!(width > 0))
+        return std::numeric_limits<double>::infinity();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1)
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+    const double line_height = rt::fonts::measure(QStringLiteral("大"), font).height();
+    double total = 0;
+    for (const QString& line : lines)
+        total += int(rt::fonts::measure(line, font).width() / width + 1) * line_height;
+    return total + line_height;
+}
+
+void autotextsizelabel::base_resize(double width, double height)
+{
+    mlbl->set_frame_exact(QRectF(mlbl->left(), mlbl->top(), width, height));
+    mautopnl->set_frame_exact(QRectF(mautopnl->left(), mautopnl->top(), width, height));
+    settext(mlbl->text());
+}
+
+void autotextsizelabel::resizeEvent(QResizeEvent* e)
+{
+    rt::view::resizeEvent(e);
+    if (mlbl->width() != width() || mlbl->height() != height())
+        base_resize(width(), height());
+}
+
+}  // namespace qv

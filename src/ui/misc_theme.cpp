@@ -1,0 +1,122 @@
+#include "ui/misc_theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/globalvars.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/halo.h"
+#include "ui/panelhelper.h"
+#include "ui/rippleoverlay.h"
+#include "ui/theme_records.h"
+#include "util/listhelper.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+constexpr int halo_ms = 200;
+constexpr int halo_min_api = 24;
+}  // namespace
+
+misc_theme::misc_theme() : rt::code_module(QStringLiteral("misc_theme")) {}
+
+misc_theme& misc_theme::get()
+{
+    static misc_theme instance;
+    return instance;
+}
+
+QList<int> misc_theme::getargb(QRgb color) { return panelhelper::getargb(color); }
+
+QRgb misc_theme::color_darken(QRgb color, int percent) { return panelhelper::color_darken(color, percent); }
+
+QRgb misc_theme::color_lighten(QRgb color, int percent)
+{
+    auto light = [&](int c) { return std::clamp(int(std::trunc(c + (percent / 100.0) * c)), 0, 255); };
+    return qRgb(light(qRed(color)), light(qGreen(color)), light(qBlue(color)));
+}
+
+QRgb misc_theme::getcolorbackground() { return panelhelper::getcolorbackground(); }
+QRgb misc_theme::getcolorbackgrounddarker() { return panelhelper::getcolorbackgrounddarker(); }
+QRgb misc_theme::getcolorbackgroundwithblack() { return panelhelper::getcolorbackgroundwithblack(); }
+QRgb misc_theme::getcolortext() { return panelhelper::getcolortext(); }
+
+QRgb misc_theme::getcolorshadow()
+{
+    return globalvars::get().darkmode ? xcolors::LightGray : xcolors::DarkGray;
+}
+
+void misc_theme::applybackground(rt::view* v, QRgb colour)
+{
+    v->set_color_and_border(colour, 0, colour, v->height() / 2);
+}
+
+void misc_theme::normalizetext(const QList<rt::view*>& views)
+{
+    if (views.isEmpty())
+        return;
+    int size = int(views.first()->text_size());
+    for (rt::view* v : views.mid(1))
+        size = std::min(size, int(v->text_size()));
+    for (rt::view* v : views)
+        v->set_text_size(size);
+}
+
+void misc_theme::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
+{
+    QList<float> sizes;
+    for (rt::view* v : views)
+        if (v)
+            sizes.append(float(v->text_size()));
+    if (sizes.isEmpty())
+        return;
+    std::sort(sizes.begin(), sizes.end());
+    rt::list sorted = rt::list::make();
+    for (float s : sizes)
+        sorted.add(s);
+    const rt::list z = listhelper::get().calc_z_scores(sorted);
+    float current = rt::read_float(z.get(0));
+    int index = 1;
+    while (current < -threshold && index < z.size())
+        current = rt::read_float(z.get(index++));
+    const int smallest = int(sizes.first()), chosen = int(sizes.at(index - 1));
+    for (rt::view* v : views) {
+        if (!v)
+            continue;
+        if (v->text_size() < chosen)
+            v->set_text_size(smallest);
+        if (v->text_size() > chosen)
+            v->set_text_size(chosen);
+        if (autofit)
+            if (auto* l = qobject_cast<rt::label*>(v))
+                l->set_shrink_to_fit(true);
+    }
+}
+
+QString misc_theme::createhaloeffect(rt::view* parent, int x, int y, QRgb clr, int radius)
+{
+    if (misc::get().links.api < halo_min_api || !parent)
+        return {};
+    rt::start(createhaloeffecthelper(parent, halo::draw_disc(clr, radius), x, y, clr, radius));
+    return {};
+}
+
+QCoro::Task<void> misc_theme::createhaloeffecthelper(rt::view* parent, QImage bmp, int x, int y, QRgb /*clr*/,
+                                                     int radius)
+{
+    rt::image_view* iv = halo::make_view(bmp);
+    parent->add_view(iv, x, y, 0, 0);
+    co_await halo::grow_and_remove(iv, x, y, radius, halo_ms);
+}
+
+QList<std::shared_ptr<rippleoverlay>> misc_theme::views_addrippleoverlays(rt::view* root, rt::sub_host* module,
+                                                                         int memorylimit)
+{
+    return rippleoverlay::add_to_marked_views(root, root, module, false, memorylimit);
+}
+
+}  // namespace qv

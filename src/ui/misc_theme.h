@@ -1,0 +1,53 @@
+#pragma once
+// The theme and view members of misc (misc.getcolorbackground, misc.applybackground and the
+// rest of its colours, its text equalising, halo and ripple overlays). They sit here, above
+// misc, because they build on the theme's views and overlays; callers reach them as
+// misc_theme::get(). Their rules differ from panelhelper's where the names are the same:
+// color_lighten does not rescale, normalizetext/normalizetext2 skip nothing and have no floor.
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <memory>
+
+#include "platform/coro.h"
+#include "platform/modules.h"
+
+namespace qv {
+
+namespace rt {
+class view;
+}
+class rippleoverlay;
+
+class misc_theme : public rt::code_module {
+    Q_OBJECT
+public:
+    static misc_theme& get();
+
+    static QList<int> getargb(QRgb color);
+    static QRgb color_darken(QRgb color, int percent);
+    // Each component grown by the percentage, truncated; callers keep it within 255.
+    static QRgb color_lighten(QRgb color, int percent);
+    // Page colours by globalvars.darkmode.
+    static QRgb getcolorbackground();
+    static QRgb getcolorbackgrounddarker();
+    static QRgb getcolorbackgroundwithblack();
+    static QRgb getcolortext();
+    static QRgb getcolorshadow();
+    // The colour as background without a border, corner radius half the view's height.
+    static void applybackground(rt::view* v, QRgb colour);
+    // All views to the first view's size and the smaller of the others', truncated.
+    static void normalizetext(const QList<rt::view*>& views);
+    static void normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit);
+    // Touch feedback of the games-list tiles: 200 ms, only when globalvars.api is above 23.
+    QString createhaloeffect(rt::view* parent, int x, int y, QRgb clr, int radius);
+    QCoro::Task<void> createhaloeffecthelper(rt::view* parent, QImage bmp, int x, int y, QRgb clr, int radius);
+    // Overlays in click mode for the marked views under the page's root panel.
+    static QList<std::shared_ptr<rippleoverlay>> views_addrippleoverlays(rt::view* root, rt::sub_host* module,
+                                                                        int memorylimit);
+
+private:
+    misc_theme();
+};
+
+}  // namespace qv

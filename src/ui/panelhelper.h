@@ -1,0 +1,128 @@
+#pragma once
+// panelhelper: the theme engine. It builds the dark and the light theme, applies a theme to a
+// page by walking its views and reading their tags, holds the colour routines of the theme,
+// the dark-mode test and the page colours, draws halos and adds ripple overlays to the views
+// a layout marks. Dark mode follows the desktop's colour scheme unless the player chose it.
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "platform/coro.h"
+#include "platform/modules.h"
+#include "ui/theme_records.h"
+
+namespace qv {
+
+namespace rt {
+class view;
+class label;
+class depth_button;
+class dropdown;
+}  // namespace rt
+
+class rippleoverlay;
+
+class panelhelper : public rt::code_module {
+    Q_OBJECT
+public:
+    static panelhelper& get();
+
+    // ---- theme records and palettes ----
+    static void initall(appearancetheme& theme);
+    static void initbasecolors(basethemecolors& set);
+    static void setpanelbackgroundproperties(backgroundproperties& props, QRgb backgroundcolor, QRgb bordercolor,
+                                             int borderwidth, int cornerradius);
+    static void setbuttonproperties(buttonproperties& props, QRgb backgroundcolor, QRgb bordercolor, int borderwidth,
+                                    int cornerradius, QRgb textcolor);
+    static void setpaneltextproperties(textthemecolors& props, QRgb textcolor, QRgb titletextbackgroundcolor,
+                                       QRgb titletextcolor, QRgb emphasistextcolor);
+    // The colours arrive as decimal text of the signed colour value.
+    static void setedittextproperties(edittextproperties& props, const QString& textcolor,
+                                      const QString& texthintcolor, const QString& backgroundcolor);
+    static void initstandardbuttonpack() {}
+    static appearancetheme darktheme();
+    static appearancetheme lighttheme();
+
+    // ---- dark mode ----
+    // Whether the desktop shows the dark appearance (false below version 13).
+    static bool isdarkmode_ios();
+    static bool isnightmode() { return isdarkmode_ios(); }
+    // globalvars.darkmode from the stored "DarkMode", else the desktop's appearance.
+    static bool decide_darkmode();
+    // From now on a change of the desktop's scheme, while no "DarkMode" is stored, sets
+    // globalvars.darkmode and applies the theme again to the pages on the stack (reapplytheme).
+    void follow_desktop_appearance();
+    // The chosen theme (dark or light by globalvars.darkmode) applied to the panel.
+    static void applytheme(rt::view* panel, bool recursive = true);
+    // The chosen theme again on every panel at or below root that had a theme applied, each
+    // with the walk (recursive or not) it had.
+    static void reapplytheme(rt::view* root);
+
+    // ---- applying a theme ----
+    static void applydefaultdarktheme(rt::view* panel, bool recursive);
+    static void applydefaultlighttheme(rt::view* panel, bool recursive);
+    static void applypropertiestopanel(rt::view* panel, const appearancetheme& theme, bool recursive);
+    static void processview(rt::view* v, const appearancetheme& theme);
+    static void applyformcolors(rt::view* panel, const basethemecolors& set);
+    static void applybuttonbarcolors(rt::view* panel, const basethemecolors& set);
+    static void applypanelchildviewproperties(rt::view* v, const basethemecolors& set);
+    static void applybackground(rt::view* v, const backgroundproperties& props);
+    static void setborderdrawable(rt::view* v, QRgb color, QRgb bordercolor, int radius, int borderwidth);
+    static void applybuttonproperties(rt::view* v, const buttonproperties& props);
+    static void fixswiftbuttonxlbltags(rt::view* panel);
+    static void chooseswiftbuttonpropertiesandapply(rt::depth_button* button, const basethemecolors& set);
+    static void applyswiftbuttonproperties(rt::depth_button* button, const buttonproperties& props);
+    static void applyxpcomboboxproperties(rt::dropdown* list, const edittextproperties& colors);
+    // The floating-hint text fields of the dialogs (objects with the fields' properties).
+    static void applyxpfloattextfield2properties(QObject* field, const edittextproperties& colors);
+    static void applybrxpfloattextfield2properties(QObject* field, const edittextproperties& colors);
+    static void settextshadow(rt::view* v, QRgb color, double extra, double offsetx, double offsety);
+    static void applylabelshadow(rt::label* label, QRgb color);
+    static void views_applytextshadow(rt::view* panel, QRgb color);
+    static void views_applytextshadowhaving(rt::view* panel, QRgb textcolor, QRgb shadowcolor);
+    // A tag as the engine reads it; nullopt when it cannot be read as text.
+    static std::optional<QString> tag_text(const QVariant& tag);
+
+    // ---- colours ----
+    static QList<int> getargb(QRgb color);  // alpha, red, green, blue
+    // "#rrggbb" to the signed colour value; a text that cannot be read gives opaque black
+    // and a log line.
+    static double getcolor(const QString& hex);
+    static QRgb color_darken(QRgb color, int percent);
+    static QRgb color_lighten(QRgb color, int percent);
+    static bool iscolordark(QRgb color);
+    static QRgb autotextcolorfrombackground(QRgb backgroundcolor);
+    static QRgb getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb fordark);
+    static QString getautoclickcolor(const rt::view* v);
+    static QImage replacecolor(const QImage& bmp, QRgb oldcolor, QRgb newcolor, bool keepalpha);
+    static QRgb getcolorbackground();
+    static QRgb getcolorbackgrounddarker();
+    static QRgb getcolorbackgroundwithblack();
+    static QRgb getcolortext();
+    static QRgb getcolorbackground2(bool isdark);
+    static QRgb getcolorbackgrounddarker2(bool isdark);
+    static QRgb getcolorbackgroundwithblack2(bool isdark);
+    static QRgb getcolortext2(bool isdark);
+
+    // ---- halo and ripple overlays ----
+    // The disc drawn, then shown growing and fading at (x, y) of parent; makeasync yields first.
+    static QCoro::Task<void> createhaloeffect(rt::view* parent, int x, int y, QRgb color, int radius, int duration,
+                                              bool makeasync);
+    static QCoro::Task<void> createhaloeffecthelper(rt::view* parent, QImage bmp, int x, int y, QRgb clr, int radius,
+                                                    int duration);
+    // An overlay in touch mode for every view below the panel whose tag holds "AddOverlay".
+    static QList<std::shared_ptr<rippleoverlay>> addrippleoverlaystoviewswithtags(rt::view* panel,
+                                                                                 rt::sub_host* module,
+                                                                                 int memorylimit);
+
+private:
+    panelhelper();
+    bool following_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+// panelhelper: colour parsing and arithmetic, dark tests and the page colours.
+#include <cmath>
+
+#include "app/globalvars.h"
+#include "platform/log.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/panelhelper.h"
+#include "util/listhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 4005;
+
+int channel(double v) { return std::clamp(int(v), 0, 255); }
+
+// The leading hexadecimal digits of a pair; 0 when it has none.
+int read_pair(const QString& pair)
+{
+    int value = 0;
+    for (QChar c : pair) {
+        const int d = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+        if (d < 0)
+            break;
+        value = value * 16 + d;
+    }
+    return value;
+}
+}  // namespace
+
+QList<int> panelhelper::getargb(QRgb color)
+{
+    return {int((color & 0xFF000000u) >> 24), int((color & 0x00FF0000u) >> 16), int((color & 0x0000FF00u) >> 8),
+            int(color & 0xFFu)};
+}
+
+double panelhelper::getcolor(const QString& hex)
+{
+    if (hex.size() < 7) {
+        rt::log(log_id, QStringLiteral("Colour text \"%1\" is too short for #rrggbb; black is used").arg(hex));
+        return double(qint32(xcolors::Black));
+    }
+    const QRgb c = qRgb(read_pair(hex.mid(1, 2)), read_pair(hex.mid(3, 2)), read_pair(hex.mid(5, 2)));
+    return double(qint32(c));
+}
+
+QRgb panelhelper::color_darken(QRgb color, int percent)
+{
+    const QList<int> argb = getargb(color);
+    auto dark = [&](int c) { return channel(std::trunc(c - (percent / 100.0) * c)); };
+    return qRgb(dark(argb[1]), dark(argb[2]), dark(argb[3]));
+}
+
+QRgb panelhelper::color_lighten(QRgb color, int percent)
+{
+    const QList<int> argb = getargb(color);
+    const int in[3] = {argb[1], argb[2], argb[3]};
+    int out[3];
+    rt::list lightened = rt::list::make();
+    for (int i = 0; i < 3; ++i) {
+        out[i] = int(std::trunc(in[i] + (percent / 100.0) * in[i]));
+        lightened.add(out[i]);
+    }
+    const int largest = listhelper::get().getmaxnum(lightened);
+    if (largest > 255) {
+        const int i = int(std::find(std::begin(out), std::end(out), largest) - std::begin(out));
+        const float k = float(double(largest - 255) / double(in[i]));
+        for (int& c : out)
+            c = int(std::trunc(float(float(c) - k * float(c))));
+    }
+    return qRgb(channel(out[0]), channel(out[1]), channel(out[2]));
+}
+
+bool panelhelper::iscolordark(QRgb color)
+{
+    const QList<int> argb = getargb(color);
+    const double darkness = 1 - (0.299 * argb[1] + 0.587 * argb[2] + 0.114 * argb[3]) / 255;
+    return darkness > 0.5;
+}
+
+QRgb panelhelper::autotextcolorfrombackground(QRgb backgroundcolor)
+{
+    return iscolordark(backgroundcolor) ? xcolors::White : xcolors::DarkGray;
+}
+
+QRgb panelhelper::getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb fordark)
+{
+    return iscolordark(backgroundcolor) ? fordark : forlight;
+}
+
+QString panelhelper::getautoclickcolor(const rt::view* v)
+{
+    QRgb back = v->color();
+    if (back == 0 && v->parent_view())
+        back = v->parent_view()->color();
+    const QRgb result = qint32(back) < qint32(0xFF7A7A7Au) ? qRgba(200, 200, 200, 200) : qRgba(30, 30, 30, 200);
+    return QString::number(qint32(result));
+}
+
+QImage panelhelper::replacecolor(const QImage& bmp, QRgb oldcolor, QRgb newcolor, bool keepalpha)
+{
+    return rt::bitmap::replace_color(bmp, oldcolor, newcolor, keepalpha);
+}
+
+QRgb panelhelper::getcolorbackground() { return getcolorbackground2(globalvars::get().darkmode); }
+QRgb panelhelper::getcolorbackgrounddarker() { return getcolorbackgrounddarker2(globalvars::get().darkmode); }
+QRgb panelhelper::getcolorbackgroundwithblack() { return getcolorbackgroundwithblack2(globalvars::get().darkmode); }
+QRgb panelhelper::getcolortext() { return getcolortext2(globalvars::get().darkmode); }
+
+QRgb panelhelper::getcolorbackground2(bool isdark) { return isdark ? qRgb(55, 55, 55) : xcolors::White; }
+QRgb panelhelper::getcolorbackgrounddarker2(bool isdark) { return isdark ? qRgb(40, 40, 40) : xcolors::White; }
+QRgb panelhelper::getcolorbackgroundwithblack2(bool isdark) { return isdark ? xcolors::Black : xcolors::White; }
+QRgb panelhelper::getcolortext2(bool isdark) { return isdark ? xcolors::White : qRgb(69, 69, 69); }
+
+}  // namespace qv

@@ -1,0 +1,207 @@
+// Colour parsing and arithmetic, the page colours and the named colours.
+#include <QImage>
+#include <QStringList>
+
+#include "app/globalvars.h"
+#include "platform/log.h"
+#include "platform/ui/view.h"
+#include "support/fixtures.h"
+#include "ui/colorsextra.h"
+#include "ui/panelhelper.h"
+#include "ui/theme_records.h"
+
+using namespace qv;
+using ph = panelhelper;
+
+namespace {
+
+struct arith_case {
+    const char* what;
+    QRgb in;
+    int percent;
+    bool lighten;
+    QRgb want;
+};
+
+const arith_case arith[] = {
+    {"lighten overflowing red scales all three", qRgb(250, 100, 50), 20, true, qRgb(246, 98, 49)},
+    {"lighten grey 70 by 40", qRgb(70, 70, 70), 40, true, qRgb(98, 98, 98)},
+    {"lighten bar blue", 0xFF11598C, 20, true, qRgb(20, 106, 168)},
+    {"lighten bar green", 0xFF00870F, 20, true, qRgb(0, 162, 18)},
+    {"lighten form grey", qRgb(69, 69, 69), 20, true, qRgb(82, 82, 82)},
+    {"lighten light grey base", qRgb(180, 180, 180), 20, true, qRgb(216, 216, 216)},
+    {"lighten white stays below 255", 0xFFFFFFFF, 10, true, qRgb(252, 252, 252)},
+    {"lighten 200 by 40", qRgb(200, 200, 200), 40, true, qRgb(245, 245, 245)},
+    {"lighten black stays black", 0xFF000000, 80, true, 0xFF000000},
+    {"lighten 100 by 20", qRgb(100, 100, 100), 20, true, qRgb(120, 120, 120)},
+    {"lighten drops alpha", qRgba(10, 20, 30, 40), 0, true, qRgb(10, 20, 30)},
+    {"darken bar blue", 0xFF11598C, 20, false, qRgb(13, 71, 112)},
+    {"darken dark grey by 30", 0xFF444444, 30, false, qRgb(47, 47, 47)},
+    {"darken 200 by 40", qRgb(200, 200, 200), 40, false, qRgb(120, 120, 120)},
+    {"darken white by 20", 0xFFFFFFFF, 20, false, qRgb(204, 204, 204)},
+    {"darken by 0 makes opaque", qRgba(1, 2, 3, 0), 0, false, qRgb(1, 2, 3)},
+    {"darken by 100 is black", qRgb(9, 200, 255), 100, false, 0xFF000000},
+};
+
+TEST(colors, lighten_and_darken)
+{
+    for (const arith_case& c : arith) {
+        const QRgb got = c.lighten ? ph::color_lighten(c.in, c.percent) : ph::color_darken(c.in, c.percent);
+        EXPECT_EQ(got, c.want) << c.what << ": got " << std::hex << got;
+    }
+}
+
+TEST(colors, darkness)
+{
+    struct dark_case {
+        QRgb c;
+        bool dark;
+    } cases[] = {
+        {qRgb(127, 127, 127), true},  // darkness 0.502
+        {qRgb(128, 128, 128), false}, // 0.498
+        {0x00000000, true},           // transparent counts as dark
+        {0xFFFFFFFF, false},
+        {qRgba(255, 255, 255, 0), false},  // alpha is not looked at
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ph::iscolordark(c.c), c.dark) << std::hex << c.c;
+    EXPECT_EQ(ph::autotextcolorfrombackground(qRgb(127, 127, 127)), xcolors::White);
+    EXPECT_EQ(ph::autotextcolorfrombackground(qRgb(128, 128, 128)), xcolors::DarkGray);
+    EXPECT_EQ(ph::getautotextcolor(0xFF000000, 1, 2), 2u);
+    EXPECT_EQ(ph::getautotextcolor(0xFFFFFFFF, 1, 2), 1u);
+}
+
+TEST(colors, components)
+{
+    EXPECT_EQ(ph::getargb(0x80112233), (QList<int>{128, 0x11, 0x22, 0x33}));
+    EXPECT_EQ(ph::getargb(0xFFFFFFFF), (QList<int>{255, 255, 255, 255}));
+}
+
+TEST(colors, parsing)
+{
+    struct parse_case {
+        const char* text;
+        QRgb want;
+    } cases[] = {
+        {"#0000CC", qRgb(0, 0, 204)},
+        {"#0379c3", qRgb(3, 0x79, 0xC3)},
+        {"#112233FFEE", qRgb(0x11, 0x22, 0x33)},  // after the seventh character: ignored
+        {"#zz2233", qRgb(0, 0x22, 0x33)},         // no leading hexadecimal digit: 0
+        {"#1z2233", qRgb(1, 0x22, 0x33)},         // leading digits count
+        {"x0000CC", qRgb(0, 0, 204)},             // position 0 is not looked at
+    };
+    for (const auto& c : cases) {
+        const double v = ph::getcolor(QString::fromLatin1(c.text));
+        EXPECT_LT(v, 0) << c.text;  // opaque colours come back negative
+        EXPECT_EQ(QRgb(quint32(qint32(v))), c.want) << c.text;
+    }
+}
+
+TEST(colors, unreadable_colour_text_gives_black_and_a_log_line)
+{
+    QStringList lines;
+    rt::set_log_sink([&](int, const QString& t, QRgb) { lines << t; });
+    for (const char* text : {"", "#12345", "0000CC"}) {
+        double v = 0;
+        EXPECT_NO_THROW(v = ph::getcolor(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(QRgb(quint32(qint32(v))), xcolors::Black) << text;
+    }
+    rt::set_log_sink(nullptr);
+    EXPECT_EQ(lines.size(), 3);
+}
+
+TEST(colors, click_colour_from_the_background)
+{
+    rt::view parent;
+    rt::view child;
+    struct click_case {
+        QRgb own, parent;
+        QRgb want;
+    } cases[] = {
+        {0xFFFFFFFF, 0, qRgba(30, 30, 30, 200)},
+        {0xFF000000, 0, qRgba(200, 200, 200, 200)},
+        {0, 0, qRgba(30, 30, 30, 200)},           // 0 is not below -8750470
+        {0, 0xFF000000, qRgba(200, 200, 200, 200)},  // a clear view takes its parent's colour
+        {0xFF7A7A7A, 0, qRgba(30, 30, 30, 200)},  // equal: not below
+        {0xFF797979, 0, qRgba(200, 200, 200, 200)},
+    };
+    parent.add_view(&child, 0, 0, 10, 10);
+    for (const auto& c : cases) {
+        child.set_color(c.own);
+        parent.set_color(c.parent);
+        EXPECT_EQ(ph::getautoclickcolor(&child), QString::number(qint32(c.want))) << std::hex << c.own;
+    }
+}
+
+TEST(colors, page_colours_follow_dark_mode)
+{
+    struct page_case {
+        QRgb (*fn)();
+        QRgb (*fn2)(bool);
+        QRgb dark, light;
+    } cases[] = {
+        {ph::getcolorbackground, ph::getcolorbackground2, qRgb(55, 55, 55), xcolors::White},
+        {ph::getcolorbackgrounddarker, ph::getcolorbackgrounddarker2, qRgb(40, 40, 40), xcolors::White},
+        {ph::getcolorbackgroundwithblack, ph::getcolorbackgroundwithblack2, xcolors::Black, xcolors::White},
+        {ph::getcolortext, ph::getcolortext2, xcolors::White, qRgb(69, 69, 69)},
+    };
+    for (const auto& c : cases) {
+        globalvars::get().darkmode = true;
+        EXPECT_EQ(c.fn(), c.dark);
+        globalvars::get().darkmode = false;
+        EXPECT_EQ(c.fn(), c.light);
+        EXPECT_EQ(c.fn2(true), c.dark);
+        EXPECT_EQ(c.fn2(false), c.light);
+    }
+}
+
+TEST(colors, replacecolor_keeps_or_compares_alpha)
+{
+    QImage img(2, 1, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    img.setPixel(1, 0, qRgba(10, 20, 30, 100));
+    const QImage kept = ph::replacecolor(img, qRgb(10, 20, 30), qRgb(1, 2, 3), true);
+    EXPECT_EQ(kept.pixel(0, 0), qRgba(1, 2, 3, 255));
+    EXPECT_EQ(qRed(kept.pixel(1, 0)), 1);
+    const QImage strict = ph::replacecolor(img, qRgb(10, 20, 30), qRgb(1, 2, 3), false);
+    EXPECT_EQ(qRed(strict.pixel(1, 0)), 10);  // alpha differs: left alone
+}
+
+TEST(colors, edit_text_colours_arrive_as_signed_text)
+{
+    edittextproperties p;
+    ph::setedittextproperties(p, QStringLiteral("-1"), QStringLiteral("0"), QString::number(qint32(0xFF112233)));
+    EXPECT_EQ(p.TextColor, xcolors::White);
+    EXPECT_EQ(p.TextHintColor, xcolors::Transparent);
+    EXPECT_EQ(p.BackgroundColor, 0xFF112233u);
+}
+
+TEST(colors, named_and_log_colours)
+{
+    const colorsextra& c = colorsextra::get();
+    EXPECT_EQ(c.green, qRgb(0, 128, 0));
+    EXPECT_EQ(c.lime, qRgb(0, 255, 0));
+    EXPECT_EQ(c.gray, qRgb(128, 128, 128));
+    EXPECT_EQ(c.silver, qRgb(192, 192, 192));
+    EXPECT_EQ(c.aqua, c.cyan);
+    EXPECT_EQ(c.magenta, c.basiccolors.Magenta);
+    EXPECT_EQ(c.tancolor, qRgb(210, 180, 140));
+    EXPECT_EQ(c.darkred, qRgb(139, 0, 0));
+    EXPECT_EQ(c.blueviolet, qRgb(138, 43, 226));
+    EXPECT_EQ(c.darksalmon, qRgb(233, 150, 122));
+    EXPECT_EQ(c.firebrick, qRgb(178, 34, 34));
+    EXPECT_EQ(c.deeppink, qRgb(255, 20, 147));
+    EXPECT_EQ(c.dodgerblue, qRgb(30, 144, 255));
+    EXPECT_EQ(c.xpcodingcolors.AdEvents.Loaded, qRgb(0, 250, 154));
+    EXPECT_EQ(c.xpcodingcolors.AdEvents.Loaded, c.xpcodingcolors.AdEvents.General);
+    EXPECT_EQ(c.xpcodingcolors.android.Activity_Resume, c.basiccolors.Maroon);
+    EXPECT_EQ(c.xpcodingcolors.xpPagesCustom.XPPage_SmallResize, c.basiccolors.Lime);
+    EXPECT_EQ(c.xpcodingcolors.Events.View_Clicked, c.lightslategray);
+    int count = 0;
+#define QV_CHECK_OPAQUE(n) ++count; EXPECT_EQ(qAlpha(c.n), 255) << #n;
+    QV_NAMED_COLOURS(QV_CHECK_OPAQUE)
+#undef QV_CHECK_OPAQUE
+    EXPECT_EQ(count, 138);
+}
+
+}  // namespace
