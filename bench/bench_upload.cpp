@@ -74,7 +74,7 @@ static void BM_Upload1000Rows(benchmark::State& state)
         state.ResumeTiming();
         scoresync::get().service_create();
         while (scoresync::get().passes_waiting() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["unsynced_after"] = double(db.unsync_count());
     state.counters["server_rows"] = double(setup.server.score_count());

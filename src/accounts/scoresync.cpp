@@ -1,6 +1,5 @@
 #include "accounts/scoresync.h"
 
-#include <QRegularExpression>
 #include <memory>
 
 #include "accounts/dbuseraccount.h"
@@ -25,14 +24,43 @@ bool blank(const QVariant& v)
 
 QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
+// A plain decimal number: digits with an optional sign, fraction and exponent.
+bool plain_number(const QString& s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            ++i;
+        return i > start;
+    };
+    if (i < n && s[i] == QLatin1Char('-'))
+        ++i;
+    if (!digits())
+        return false;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
+}
+
 // A bare value: a plain decimal number as stored, anything else the word null.
 QString number_or_null(const QVariant& v)
 {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
     if (rt::is_null(v))
         return QStringLiteral("null");
     const QString s = rt::to_text(v).trimmed();
-    return number.match(s).hasMatch() ? s : QStringLiteral("null");
+    return plain_number(s) ? s : QStringLiteral("null");
 }
 }  // namespace
 

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "account_fixture.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
+#include "support/ui_fixture.h"
 
 using namespace qv;
 using fault = test::loopback_server::fault;
@@ -130,4 +137,27 @@ TEST_F(Maintenance, PasswordResetHandsBackTheReplyOrFailed)
     m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
     EXPECT_EQ(m.count(), 1);
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+}
+
+TEST_F(Maintenance, AFailedUpdateShowsTheConnectionErrorAndWaitsForIt)
+{
+    rt::main_window window;
+    window.show();
+    auto* page = new rt::page;
+    window.nav()->push(page);
+    wait([] { return false; }, 50);
+    sign_in();
+    server->inject(fault::status_500);
+    auto h = rt::start(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo")));
+    ASSERT_TRUE(wait([&] { return page->root()->find(QStringLiteral("msgboxtext")) != nullptr; }));
+    EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("msgboxtext")))->text(),
+              "Error connecting to server.");
+    EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("dialogtitle")))->text(), "Error");
+    test::save_widget_png(QStringLiteral("accounts_connection_error.png"), &window);
+    EXPECT_FALSE(h.done());  // waits for the box
+    auto* ok = qobject_cast<QWidget*>(page->root()->find(QStringLiteral("btnpositive")));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_FALSE(h.result());
 }

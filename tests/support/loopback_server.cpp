@@ -45,6 +45,7 @@ loopback_server::loopback_server()
 {
     db_ = std::make_unique<SQLite::Database>(text(dir_.filePath(QStringLiteral("server.db"))),
                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db_->exec("PRAGMA synchronous=OFF");  // a test server: no need to wait for the disk
     db_->exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, email TEXT UNIQUE COLLATE NOCASE, password TEXT, "
               "nickname TEXT, photourl TEXT, yob INTEGER, age_range TEXT)");
     db_->exec("CREATE TABLE guests (remoteid TEXT PRIMARY KEY, yob INTEGER, age_range TEXT, nickname TEXT)");
