@@ -140,3 +140,20 @@ TEST_F(AccountStart, SavingTheAccountWritesOneRowPerAddressAndTheStoredPlayerId)
     EXPECT_EQ(players[0].value(QStringLiteral("name")).toString(), "Ann");
     EXPECT_EQ(players[0].value(QStringLiteral("age")).toString(), db().calcagerangefromyob(1990));
 }
+
+TEST_F(AccountStart, ServerTextsGoIntoUsersAsValues)
+{
+    account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);
+    userrecord& u = account().currentuser;
+    u.Initialize();
+    u.UserName = QStringLiteral("x'); DROP TABLE USERS; --");
+    u.UserEmail = QStringLiteral("o'hara@example.com' OR '1'='1");
+    u.PhotoURL = QStringLiteral("'");
+    u.AccountId = QStringLiteral("1 OR 1=1");
+    account().local_saveuserafterlogin();
+    account().local_saveuserafterlogin();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM USERS")).toString(), "1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAME || '|' || EMAIL || '|' || PHOTOURL || '|' || ACCOUNTID FROM USERS"))
+                  .toString(),
+              u.UserName + QLatin1Char('|') + u.UserEmail + QStringLiteral("|'|1 OR 1=1"));
+}
