@@ -1,18 +1,243 @@
 #include "accounts/dbuseraccount.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "data/appstate.h"
+#include "platform/coro.h"
+#include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/values.h"
 
 namespace qv {
 
-QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age, QString nick)
+namespace {
+constexpr int log_id = 15020;
+}
+
+dbuseraccount::dbuseraccount() { globals(); }
+
+dbuseraccount& dbuseraccount::instance()
 {
-    if (yob_request) {
-        const bool ok = co_await yob_request(yob, age, nick);
-        if (ok)
-            co_return true;
+    static dbuseraccount account;
+    return account;
+}
+
+void dbuseraccount::globals()
+{
+    localuserdatabase.close();
+    currentuser = userrecord{};
+    parentmodule = nullptr;
+    signinmodule = nullptr;
+    accountcreationmodule = nullptr;
+    lastsigninmodule = nullptr;
+    urlstart.clear();
+    createaccountuser = userrecord{};
+    auth.signed_in = nullptr;  // the service keeps its user: it outlives a restart
+    appuser = auth_user{};
+    databasefile.clear();
+}
+
+bool dbuseraccount::blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }
+
+QString dbuseraccount::stored_text(const QString& key, const QVariant& def) const
+{
+    try {
+        return rt::to_text(appstate::get().globalkvs.getdefault(key, def));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Store not readable: ") + e.message(), 0xFFFF0000);
+        return rt::to_text(def);
     }
-    rt::log(2290, QStringLiteral("Error connecting to server."), 0xFFFF0000);
-    co_return false;
+}
+
+void dbuseraccount::initialize(const QString& database_file, rt::sub_host* parent_module, const QString& url_start,
+                               bool skip_auth)
+{
+    globals();
+    parentmodule = parent_module;
+    lastsigninmodule = parent_module;
+    urlstart = url_start;
+    databasefile = database_file;
+    initdb();
+    if (skip_auth)
+        return;
+    if (versionfloor(QString::fromLatin1(os_version)) < 13) {
+        notloggedin();
+        return;
+    }
+    auth.signed_in = [this](const auth_user& user) { auth_signedin(user); };
+    auth.initialize(QStringLiteral("auth"));
+    if (!auth.has_current_user())
+        notloggedin();
+}
+
+void dbuseraccount::initdb()
+{
+    try {
+        localuserdatabase.initialize(rt::folders::documents(), databasefile, true);
+        local_checkaddtables();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("User database not opened: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+void dbuseraccount::local_checkaddtables()
+{
+    localuserdatabase.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS [USERS] ([NAME] TEXT, [EMAIL] TEXT, [UNIQUEID] TEXT, [PHOTOURL] TEXT, "
+        "[ACCOUNTID] INT, [YOB] INT, [LOCAL_LASTDATAOPTIME] INT)"));
+}
+
+void dbuseraccount::notloggedin()
+{
+    initdb();
+    initlocaluser();
+}
+
+void dbuseraccount::initlocaluser()
+{
+    if (appuser.IsInitialized) {
+        currentuser.Initialize();
+        currentuser.UserName = blank(appuser.DisplayName) ? QString::fromLatin1(default_user) : appuser.DisplayName;
+        currentuser.UserEmail = appuser.Email;
+        currentuser.PhotoURL = appuser.PhotoUrl;
+        currentuser.AccountId = appuser.Uid;
+        currentuser.LocalUniqueId = appuser.Uid;
+        return;
+    }
+    currentuser = local_getuserfromdatabase(stored_text(QStringLiteral("ServerAccountID"), 0),
+                                            stored_text(QStringLiteral("UNIQUEID"), 0));
+    if (!currentuser.IsInitialized) {
+        if (!auth.has_current_user())
+            rt::call_sub_delayed(parentmodule, QStringLiteral("DbUserAccount_NoAccountFound"));
+    } else {
+        rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
+    }
+}
+
+userrecord dbuseraccount::local_getuserfromdatabase(QString accountid, const QString& uniqueid)
+{
+    userrecord u;
+    try {
+        if (accountid == QLatin1String("0"))
+            accountid = rt::to_text(
+                localuserdatabase.exec_query_single_result(QStringLiteral("SELECT ACCOUNTID FROM USERS LIMIT 1")));
+        if (blank(accountid))
+            accountid.clear();
+        if (accountid.isEmpty() && (uniqueid == QLatin1String("0") || blank(uniqueid)))
+            return u;
+        rt::resultset rs = localuserdatabase.exec_query(
+            QStringLiteral("SELECT NAME, EMAIL, PHOTOURL, ACCOUNTID FROM USERS WHERE ACCOUNTID=? OR UNIQUEID=? LIMIT 1"),
+            {accountid, uniqueid});
+        if (!rs.next())
+            return u;
+        u.Initialize();
+        const QVariant name = rs.value(0);
+        u.UserName = rt::is_null(name) ? QString() : name.toString();
+        u.UserEmail = rt::to_text(rs.value(1));
+        u.PhotoURL = rt::to_text(rs.value(2));
+        u.AccountId = rt::to_text(rs.value(3));
+        rs.close();
+        // The server is told after the record is in place, so the update carries its account id.
+        const auto tell_server = [this](const QString& oldname, const QString& newname) {
+            rt::post([this, oldname, newname] { rt::start(remote_update_nickname(oldname, newname)); });
+        };
+        if (u.UserName.isEmpty()) {
+            u.UserName = QString::fromLatin1(default_user);
+            tell_server(QString(), u.UserName);
+        } else if (u.UserName.contains(QLatin1Char('\''))) {
+            const QString old = u.UserName;
+            u.UserName.remove(QLatin1Char('\''));
+            tell_server(old, u.UserName);
+        }
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Account not read: ") + e.message(), 0xFFFF0000);
+        return userrecord{};
+    }
+    return u;
+}
+
+void dbuseraccount::local_saveuserafterlogin()
+{
+    dbclass& db = appstate::get().db;
+    QString name = blank(currentuser.UserName) ? QString::fromLatin1(default_user) : currentuser.UserName;
+    if (name == db.translate(QStringLiteral("Guest")))
+        name = QStringLiteral("Guest");
+    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
+    const QVariant exists = localuserdatabase.exec_query_single_result(
+        QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UPPER(EMAIL)=UPPER(?)"), {currentuser.UserEmail});
+    if (rt::read_int(exists) > 0)
+        return;
+    localuserdatabase.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
+                                          "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {name, currentuser.UserEmail, currentuser.LocalUniqueId, currentuser.PhotoURL,
+                            currentuser.AccountId, currentuser.YOB, rt::clock::now()});
+}
+
+rowlist dbuseraccount::createplayerfromaccount()
+{
+    dbclass& db = appstate::get().db;
+    rowlist rows = dbutils2::get().executelistofmaps(db.sql1, QStringLiteral("select name, yob, uniqueid from users"));
+    for (rowmap& r : rows) {
+        int yob = -1;
+        try {
+            yob = rt::read_int(r.value(QStringLiteral("yob")));
+        } catch (const rt::error&) {
+        }
+        r.insert(QStringLiteral("age"), db.calcagerangefromyob(yob));
+    }
+    return rows;
+}
+
+void dbuseraccount::auth_signedin(const auth_user& user)
+{
+    if (appuser.IsInitialized)
+        return;  // only the first report of a run counts
+    appstate::get().globalkvs.put(QStringLiteral("SignedIn"), true);
+    appuser = user;
+    appuser.IsInitialized = true;
+    dbclass& db = appstate::get().db;
+    currentuser.Initialize();
+    db.playername = blank(user.DisplayName) ? QString::fromLatin1(default_user) : user.DisplayName;
+    currentuser.UserEmail = user.Email;
+    currentuser.PhotoURL = user.PhotoUrl;
+    currentuser.UserName = db.playername;
+    currentuser.YOB = -1;
+    if (appstate::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false)) {
+        currentuser.AccountId = stored_text(QStringLiteral("ServerAccountID"), QString());
+        rt::call_sub(QStringLiteral("starter"), QStringLiteral("signedin"));
+        return;
+    }
+    // The server login of a new authentication-service user belongs to the sign-in pages.
+    rt::log(log_id, QStringLiteral("Authentication-service user without a server login"));
+}
+
+int dbuseraccount::versionfloor(const QString& version)
+{
+    try {
+        return rt::read_int(version.section(QLatin1Char('.'), 0, 0));
+    } catch (const rt::error&) {
+        return 0;
+    }
+}
+
+QVariantMap dbuseraccount::jsonstringtomap(const QString& text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        throw rt::error(QStringLiteral("not a JSON object"));
+    return doc.object().toVariantMap();
+}
+
+QString dbuseraccount::buildurlstring(const orderedmap& fields)
+{
+    if (fields.count() == 0)
+        throw rt::error(QStringLiteral("no fields"));
+    QStringList pairs;
+    for (int i = 0; i < fields.count(); ++i)
+        pairs << rt::to_text(fields.getkeyat(i)) + QLatin1Char('=') + rt::to_text(fields.getvalueat(i));
+    return pairs.join(QLatin1Char('&'));
 }
 
 }  // namespace qv

@@ -1,32 +1,113 @@
 #pragma once
-// The server account object: the signed-in user and the year-of-birth request.
+// The account object: finds the device's server account at start (USERS table and the
+// stored ids, or the authentication service), keeps it as `currentuser`, writes the USERS
+// row, and sends the account requests (request frame: base address + script, platform
+// field, GET query fields in order or a POST body, a JSON object as reply).
+#include <QByteArray>
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
-#include <functional>
+#include <QVariantMap>
+
+#include "accounts/auth_service.h"
+#include "accounts/http_job.h"
+#include "data/dbutils2.h"
+#include "data/orderedmap.h"
+#include "platform/modules.h"
+#include "platform/sql.h"
 
 namespace qv {
 
-// The signed-in server account.
+// The account of the device. Only created (not initialised) means "no account".
 struct userrecord {
     bool IsInitialized = false;
     QString UserName;
     QString UserEmail;
+    QString PhotoURL;
     QString LocalUniqueId;
     QString AccountId;
-    int YOB = 0;  // -1 skipped, 0 not given
-    void Initialize() { *this = userrecord{true, {}, {}, {}, {}, 0}; }
+    int YOB = 0;  // -1 still to be asked, 0 not given
+    qint64 LastLocalDataChange = 0;
+    void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
+};
+
+// What a request brought back: success of the exchange and the reply's fields.
+struct server_reply {
+    bool success = false;
+    QVariantMap fields;
 };
 
 class dbuseraccount {
 public:
+    // The one account object (starter.dbuseraccountclass refers to it).
+    static dbuseraccount& instance();
+    dbuseraccount(const dbuseraccount&) = delete;
+    dbuseraccount& operator=(const dbuseraccount&) = delete;
+
+    // Every global to its initial value (the connection closed).
+    void globals();
+
+    rt::sql localuserdatabase;
     userrecord currentuser;
+    QPointer<rt::sub_host> parentmodule;        // gets DbUserAccount_NoAccountFound
+    QPointer<rt::sub_host> signinmodule;        // gets the login events
+    QPointer<rt::sub_host> accountcreationmodule;
+    QPointer<rt::sub_host> lastsigninmodule;    // gets SignedIn
+    QString urlstart;                           // server base address
+    userrecord createaccountuser;
+    auth_service auth;
+    auth_user appuser;
+    QString databasefile;
 
-    // Sends the year of birth, the age range and the nickname to the server; completes
-    // with true when the server accepted them.
-    QCoro::Task<bool> remote_update_yob(int yob, QString age, QString nick);
+    // The operating-system version the account object reports.
+    static constexpr const char* os_version = "17.0";
+    static constexpr const char* default_user = "Default user";
 
-    // The server request (tests answer it); without one the request fails.
-    std::function<QCoro::Task<bool>(int yob, QString age, QString nick)> yob_request;
+    // ---- Start and the USERS table ------------------------------------------------------
+    void initialize(const QString& database_file, rt::sub_host* parent_module, const QString& url_start,
+                    bool skip_auth);
+    void initdb();
+    void local_checkaddtables();
+    void notloggedin();
+    void initlocaluser();
+    userrecord local_getuserfromdatabase(QString accountid, const QString& uniqueid);
+    void local_saveuserafterlogin();
+    // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".
+    rowlist createplayerfromaccount();
+    void auth_signedin(const auth_user& user);
+    bool issignedintogoogle() const { return auth.has_current_user(); }
+    static int versionfloor(const QString& version);
+    // The text as one JSON object; throws rt::error when it is not one.
+    static QVariantMap jsonstringtomap(const QString& text);
+    // "name=value&..." in the map's order, values not encoded; throws rt::error for an empty map.
+    static QString buildurlstring(const orderedmap& fields);
+
+    // ---- Request frame -----------------------------------------------------------------
+    static QString platform_tag();
+    QCoro::Task<server_reply> send_get(QString job_name, QString script, http_job::field_list fields,
+                                       bool carries_password = false);
+    // POST to base + script + "?platform=" + tag.
+    QCoro::Task<server_reply> send_post(QString job_name, QString script, QByteArray body);
+
+    // ---- Account endpoints (the exchanges; replies handed back as they came) ------------
+    QCoro::Task<server_reply> request_login(QString email, QString password);
+    QCoro::Task<server_reply> request_oauth_login();
+    QCoro::Task<server_reply> request_createaccount(userrecord user, QString password);
+
+    // ---- Maintenance -------------------------------------------------------------------
+    // "success", and "status" ("Success" or "Server Error") when the exchange succeeded.
+    QCoro::Task<QVariantMap> remote_deleteaccount();
+    QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
+    QCoro::Task<bool> remote_update_yob(int yob, QString age_range, QString nickname);
+    QCoro::Task<orderedmap> remote_requestpasswordchange(QString email);
+    // The JSON body of the password-reset request, in the current language.
+    QByteArray passwordreset_body(const QString& email);
+
+private:
+    dbuseraccount();
+    QCoro::Task<void> show_connection_error();
+    QString stored_text(const QString& key, const QVariant& def) const;
+    static bool blank(const QString& s);
 };
 
 }  // namespace qv

@@ -1,9 +1,12 @@
 #pragma once
-// Score upload: prepares the databases, collects the unsynced SCORES rows and hands them to
-// `sender`; when the sender reports that the server accepted them, exactly those rows are
-// marked synced.
+// Score upload: every SCORES row not yet synced goes to the server in one POST of value
+// tuples; the rows a request carried are marked synced when its reply says "updated".
+// Passes may overlap: rows already on their way are left out of a later pass, and each
+// reply marks only its own rows. A pass waits at most `timeout_ms` for its reply; rows of a
+// pass that failed or timed out stay unsynced and go with the next pass.
 #include <QCoroTask>
-#include <functional>
+#include <QSet>
+#include <QString>
 
 #include "data/dbutils2.h"
 #include "platform/modules.h"
@@ -14,16 +17,36 @@ class scoresync : public rt::code_module {
     Q_OBJECT
 public:
     static scoresync& get();
+    void globals() override;
 
-    // Starts one upload and returns at once.
+    static constexpr qint64 timeout_ms = 120000;
+    QString jobstatus;  // "Idle"; nothing reads it
+
+    // Starts one pass and returns once its request is on its way (or there is nothing to send).
     void service_create();
+    void service_destroy() {}
+    // Reads the unsynced rows (less those on their way) and sends them.
+    void send_unsynced();
+    // Builds the body of the rows and sends it.
+    void send_offline_scores(const rowlist& rows);
+    // The request body of the rows: one tuple of 21 values per row. Quoted values have their
+    // apostrophes doubled; bare values are numbers or null. Throws rt::error on a failure.
+    QString build_body(const rowlist& rows);
+    // The script the body goes to: the guest one without a usable account.
+    QString endpoint() const;
 
-    // Sends the rows (each with its "rowid"); true when the server accepted them.
-    std::function<QCoro::Task<bool>(rowlist rows)> sender;
+    int passes_waiting() const { return int(passes_.size()); }
+    int rows_on_their_way() const { return int(on_their_way_.size()); }
 
 private:
     scoresync();
-    QCoro::Task<void> upload();
+    QCoro::Task<void> executeremotequery(QString body, QList<qint64> rowids);
+    void mark_synced(const QList<qint64>& rowids);
+
+    QSet<qint64> on_their_way_;
+    QSet<quint64> passes_;
+    quint64 next_pass_ = 1;
+    quint64 generation_ = 0;
 };
 
 }  // namespace qv

@@ -1,12 +1,15 @@
 #include "app/starter.h"
 
+#include "accounts/server_config.h"
+
 namespace qv {
 
 starter::starter()
     : rt::code_module(QStringLiteral("starter")),
       globalkvs(appstate::get().globalkvs),
       globalkvstemp(appstate::get().globalkvstemp),
-      db(appstate::get().db)
+      db(appstate::get().db),
+      dbuseraccountclass(dbuseraccount::instance())
 {
     globals();
 }
@@ -17,6 +20,6 @@ starter& starter::get()
     return instance;
 }
 
-void starter::globals() { weburl.clear(); }
+void starter::globals() { weburl = server_config::get().weburl; }
 
 }  // namespace qv

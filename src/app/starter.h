@@ -18,7 +18,7 @@ public:
     rt::kvstore& globalkvs;      // "qvsettings.txt", persistent
     rt::kvstore& globalkvstemp;  // "qvsettingstemp.txt", emptied at every start
     dbclass& db;
-    dbuseraccount dbuseraccountclass;
+    dbuseraccount& dbuseraccountclass;  // the one account object
     QString weburl;  // base address of the server scripts
 
 private:

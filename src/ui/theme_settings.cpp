@@ -1,10 +1,9 @@
 #include "ui/theme_settings.h"
 
-#include "app/starter.h"
+#include "data/appstate.h"
 
 namespace qv {
 
-// Until the stores move below the pages, the start-up module holds them.
-rt::kvstore& theme_settings() { return starter::get().globalkvs; }
+rt::kvstore& theme_settings() { return appstate::get().globalkvs; }
 
 }  // namespace qv

@@ -33,8 +33,8 @@ protected:
         s.globalkvs.open(docs(), QStringLiteral("qvsettings.txt"));
         rt::kvstore::delete_files(docs(), QStringLiteral("qvsettingstemp.txt"));
         s.globalkvstemp.open(docs(), QStringLiteral("qvsettingstemp.txt"));
-        s.dbuseraccountclass = dbuseraccount{};
-        scoresync::get().sender = nullptr;
+        s.dbuseraccountclass.globals();
+        scoresync::get().globals();
         globalvars::get().globals();
         disconnect_layers();
         connect_layers();
@@ -46,8 +46,8 @@ protected:
         db().initialize();
         starter::get().globalkvs.close();
         starter::get().globalkvstemp.close();
-        scoresync::get().sender = nullptr;
-        starter::get().dbuseraccountclass = dbuseraccount{};
+        scoresync::get().globals();
+        starter::get().dbuseraccountclass.globals();
         disconnect_layers();
         rt::languages::set_preferred({});
         qputenv("QUORVEL_ASSETS", previous_assets_);

@@ -17,8 +17,8 @@ protected:
     // The server's answer to the year-of-birth request, after a delay in virtual time.
     void server_answers(bool ok, qint64 delay_ms = 0)
     {
-        starter::get().dbuseraccountclass.yob_request = [this, ok, delay_ms](int yob, QString age,
-                                                                               QString nick) -> QCoro::Task<bool> {
+        appstate::get().links.remote_update_yob = [this, ok, delay_ms](int yob, QString age,
+                                                                         QString nick) -> QCoro::Task<bool> {
             requests << QStringLiteral("%1|%2|%3").arg(yob).arg(age, nick);
             if (delay_ms > 0)
                 co_await rt::sleep(delay_ms);
@@ -195,7 +195,7 @@ TEST_F(Player, AFailingServerRequestCompletesFalseAndKeepsTheFlag)
 {
     db().playername = QStringLiteral("Cy");
     db().uniqueid = QStringLiteral("ID-9");
-    starter::get().dbuseraccountclass.yob_request = [](int, QString, QString) -> QCoro::Task<bool> {
+    appstate::get().links.remote_update_yob = [](int, QString, QString) -> QCoro::Task<bool> {
         throw rt::error(QStringLiteral("no connection"));
         co_return true;
     };

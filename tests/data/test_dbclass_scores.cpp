@@ -13,12 +13,7 @@ protected:
         db_test::SetUp();
         start_with_player();
         db().loadgames();  // as start-up does: the cross-walk gives GAMENAME
-        scoresync::get().sender = [this](rowlist rows) -> QCoro::Task<bool> {
-            uploads << rows.size();
-            if (upload_delay_ms > 0)
-                co_await rt::sleep(upload_delay_ms);
-            co_return upload_accepted;
-        };
+        appstate::get().links.upload_scores = [this] { uploads << db().unsync_count(); };
     }
     // Saves a play now, then moves the clock on by one second.
     void play(const QString& game, const QString& score, const QString& level = QStringLiteral("1"),
@@ -42,9 +37,7 @@ protected:
         return scalar(QStringLiteral("SELECT count(*) FROM SCORES WHERE ") + where).toString();
     }
 
-    QList<int> uploads;
-    qint64 upload_delay_ms = 0;
-    bool upload_accepted = false;
+    QList<int> uploads;  // unsynced rows at each upload start
 };
 
 TEST_F(Scores, SavedRowHoldsEveryColumn)
@@ -140,21 +133,10 @@ TEST_F(Scores, SameSecondDuplicatesOnlyForTheSamePlayerAndGame)
     EXPECT_EQ(uploads, (QList<int>{1, 1, 2, 3}));  // every save starts an upload
 }
 
-TEST_F(Scores, AnUploadMarksOnlyTheRowsItSent)
+TEST_F(Scores, SyncMarksGoOnlyToTheGivenRows)
 {
-    upload_accepted = true;
-    upload_delay_ms = 5000;
-    play(QStringLiteral("MENTALROTATION"), QStringLiteral("9"));     // upload 1 sends one row
-    play(QStringLiteral("WORDMEMORY2"), QStringLiteral("4"), QStringLiteral("1"), false);  // upload 2 sends two
-    clock_->advance(4000);
-    EXPECT_EQ(rows_where(QStringLiteral("GAME='MENTALROTATION' AND SYNCED='YES'")), "1");
-    EXPECT_EQ(rows_where(QStringLiteral("GAME='WORDMEMORY2' AND SYNCED='NO'")), "1");
-    EXPECT_EQ(db().unsync_count(), 1);
-    clock_->advance(1000);
-    EXPECT_EQ(db().unsync_count(), 0);
-    EXPECT_EQ(uploads, (QList<int>{1, 2}));
-
-    insert_row(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2025-01-01 00:00:00"));
+    for (const char* game : {"A", "B", "C"})
+        insert_row(QString::fromLatin1(game), QStringLiteral("1"), QStringLiteral("2025-01-01 00:00:00"));
     db().sql1.exec(QStringLiteral("UPDATE SCORES SET SYNCED='NO'"));
     db().scores_synced(rt::list::of({1, QStringLiteral("2")}));
     EXPECT_EQ(db().unsync_count(), 1);

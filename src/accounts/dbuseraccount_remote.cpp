@@ -1,0 +1,203 @@
+// The request frame, the account endpoints and the maintenance requests.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+#include "accounts/dbuseraccount.h"
+#include "accounts/server_config.h"
+#include "app/globalvars.h"
+#include "data/appstate.h"
+#include "platform/coro.h"
+#include "platform/log.h"
+#include "platform/ui/msgbox.h"
+#include "platform/values.h"
+#include "util/stringhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 15030;
+
+// A reply that lacks a field the caller reads is a failed request.
+bool has_field(const server_reply& r, const QString& field, const QString& job)
+{
+    if (r.fields.contains(field))
+        return true;
+    rt::log(log_id, job + QStringLiteral(": the reply lacks \"") + field + QStringLiteral("\""), 0xFFFF0000);
+    return false;
+}
+
+// Query fields from names and values in turn.
+http_job::field_list fields(const QStringList& names_and_values)
+{
+    http_job::field_list out;
+    for (qsizetype i = 0; i + 1 < names_and_values.size(); i += 2)
+        out.append({names_and_values[i], names_and_values[i + 1]});
+    return out;
+}
+}  // namespace
+
+QString dbuseraccount::platform_tag() { return globalvars::get().os; }
+
+QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString script, http_job::field_list fields,
+                                                  bool carries_password)
+{
+    auto job = std::make_unique<http_job>(job_name);
+    server_reply r;
+    r.success = co_await job->get(urlstart + script, fields, carries_password);
+    if (r.success)
+        r.fields = job->reply.toVariantMap();
+    co_return r;
+}
+
+QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString script, QByteArray body)
+{
+    auto job = std::make_unique<http_job>(job_name);
+    server_reply r;
+    r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
+    if (r.success)
+        r.fields = job->reply.toVariantMap();
+    co_return r;
+}
+
+QCoro::Task<server_reply> dbuseraccount::request_login(QString email, QString password)
+{
+    return send_get(QStringLiteral("Login"), QStringLiteral("_login.php"),
+                                {{QStringLiteral("platform"), platform_tag()},
+                                 {QStringLiteral("email"), email},
+                                 {QStringLiteral("password"), password}},
+                                true);
+}
+
+QCoro::Task<server_reply> dbuseraccount::request_oauth_login()
+{
+    const QString name = blank(appuser.DisplayName) ? QString::fromLatin1(default_user) : appuser.DisplayName;
+    return send_get(QStringLiteral("LoginOauth"), QStringLiteral("_oath_login.php"),
+                                {{QStringLiteral("platform"), platform_tag()},
+                                 {QStringLiteral("email"), appuser.Email},
+                                 {QStringLiteral("accounttype"), server_config::get().accounttype},
+                                 {QStringLiteral("photourl"), appuser.PhotoUrl},
+                                 {QStringLiteral("nickname"), stringhelper::get().limitstringsize(name, 50)}});
+}
+
+QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, QString password)
+{
+    return send_get(QStringLiteral("CreateAccount"), QStringLiteral("_createaccount.php"),
+                                {{QStringLiteral("platform"), platform_tag()},
+                                 {QStringLiteral("email"), user.UserEmail},
+                                 {QStringLiteral("nickname"), user.UserName},
+                                 {QStringLiteral("password"), password},
+                                 {QStringLiteral("yob"), QString::number(user.YOB)},
+                                 {QStringLiteral("photourl"), user.PhotoURL},
+                                 {QStringLiteral("accounttype"), server_config::get().accounttype}},
+                                true);
+}
+
+QCoro::Task<void> dbuseraccount::show_connection_error()
+{
+    dbclass& db = appstate::get().db;
+    co_await rt::msgbox::show(db.translate(QStringLiteral("Error connecting to server.")),
+                              db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")), QString(),
+                              QString());
+}
+
+QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount()
+{
+    const QString job = QStringLiteral("DeleteAccount");
+    const http_job::field_list f = [this] {
+        return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("id"), currentuser.AccountId});
+    }();
+    const server_reply r = co_await send_get(job, QStringLiteral("_delete_account.php"), f);
+    QVariantMap result;
+    const bool ok = r.success && has_field(r, QStringLiteral("status"), job);
+    result.insert(QStringLiteral("success"), ok);
+    if (ok)
+        result.insert(QStringLiteral("status"),
+                      rt::to_text(r.fields.value(QStringLiteral("status"))) == QLatin1String("failed")
+                          ? QStringLiteral("Server Error")
+                          : QStringLiteral("Success"));
+    co_return result;
+}
+
+QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QString newnickname)
+{
+    if (currentuser.AccountId.isEmpty())
+        currentuser.AccountId = stored_text(QStringLiteral("ServerAccountID"), QString());
+    if (blank(currentuser.AccountId))
+        co_return false;
+    const http_job::field_list f = [&] {
+        return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("id"), currentuser.AccountId,
+                       QStringLiteral("oldnickname"), oldnickname, QStringLiteral("newnickname"), newnickname});
+    }();
+    const server_reply r = co_await send_get(QStringLiteral("NicknameUpdate"), QStringLiteral("_update_name.php"), f);
+    if (!r.success)
+        co_await show_connection_error();
+    co_return r.success;
+}
+
+QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age_range, QString nickname)
+{
+    rt::log(log_id, QStringLiteral("Remote_Update_YOB"));
+    bool guest = !currentuser.IsInitialized;
+    if (currentuser.IsInitialized && blank(currentuser.AccountId)) {
+        currentuser.AccountId = stored_text(QStringLiteral("ServerAccountID"), QString());
+        guest = blank(currentuser.AccountId);  // the stored id makes it an account request
+    }
+    const QString year = QString::number(yob == 0 ? -1 : yob);
+    const QString job = QStringLiteral("YOBUpdate");
+    const http_job::field_list f = [&] {
+        if (guest)
+            return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("yob"), year,
+                           QStringLiteral("age_range"), age_range, QStringLiteral("nickname"), nickname,
+                           QStringLiteral("remoteid"), appstate::get().db.uniqueid});
+        return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("id"), currentuser.AccountId,
+                       QStringLiteral("yob"), year, QStringLiteral("age_range"), age_range, QStringLiteral("nickname"),
+                       nickname});
+    }();
+    const server_reply r = co_await send_get(
+        job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
+    if (!r.success)
+        co_await show_connection_error();
+    co_return r.success;
+}
+
+QByteArray dbuseraccount::passwordreset_body(const QString& email)
+{
+    dbclass& db = appstate::get().db;
+    const auto t = [&db](const char* english) { return db.translate(QString::fromUtf8(english)); };
+    QJsonObject o;
+    o.insert(QStringLiteral("platform"), platform_tag());
+    o.insert(QStringLiteral("email"), email);
+    o.insert(QStringLiteral("apptitle"), t("Quorvel"));
+    o.insert(QStringLiteral("pwreset"), t("Password Reset"));
+    o.insert(QStringLiteral("newpw"), t("New Password"));
+    o.insert(QStringLiteral("confirmpw"), t("Confirm Password"));
+    o.insert(QStringLiteral("emailtext"), db.getvalbyfullid(QStringLiteral("STR204")));
+    o.insert(QStringLiteral("resetpw"), t("Reset Password"));
+    o.insert(QStringLiteral("timeouttext"),
+             t("This link has expired. Please submit another request to change your password."));
+    o.insert(QStringLiteral("afterresettext"), t("Your password was successfully reset."));
+    o.insert(QStringLiteral("passwordlentext"), t("Password must be at least 6 characters in length."));
+    o.insert(QStringLiteral("mismatchtext"), t("Mismatch Password and Confirm Password"));
+    o.insert(QStringLiteral("invalidkeytext"), t("Your password reset key is invalid."));
+    o.insert(QStringLiteral("failuretext"),
+             db.translate(QStringLiteral("Sorry. We were unable to reset your password. Please contact ") +
+                          server_config::get().helpdeskemail + QStringLiteral(" for help.")));
+    o.insert(QStringLiteral("emailtitle"), t("Quorvel - Password Reset"));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<orderedmap> dbuseraccount::remote_requestpasswordchange(QString email)
+{
+    const QString job = QStringLiteral("ForgotPassword");
+    const server_reply r = co_await send_post(job, QStringLiteral("_forgotpassword.php"), passwordreset_body(email));
+    orderedmap result;
+    result.initialize();
+    if (r.success && has_field(r, QStringLiteral("status"), job))
+        result.loadfrommap(r.fields);
+    else
+        result.put(QStringLiteral("status"), QStringLiteral("failed"));
+    co_return result;
+}
+
+}  // namespace qv

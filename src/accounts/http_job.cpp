@@ -1,0 +1,213 @@
+#include "accounts/http_job.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+#include "platform/log.h"
+#include "platform/scheduler.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 15010;
+
+bool is_password_field(const QString& name)
+{
+    return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+http_job::http_job(QString job_name, QObject* parent) : QObject(parent), jobname(std::move(job_name)) {}
+
+http_job::~http_job()
+{
+    *alive_ = false;
+    drop_reply();
+    if (timeout_task_ && timeout_scheduler_ == &rt::scheduler::get())
+        rt::scheduler::get().cancel(timeout_task_);
+}
+
+QNetworkAccessManager& http_job::manager()
+{
+    static QPointer<QNetworkAccessManager> m;
+    if (!m)
+        m = new QNetworkAccessManager(QCoreApplication::instance());
+    return *m;
+}
+
+QByteArray http_job::encode_fields(const field_list& fields)
+{
+    QByteArray out;
+    for (const auto& [name, value] : fields) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+QString http_job::masked(const QUrl& url)
+{
+    if (!url.hasQuery())
+        return url.toString(QUrl::FullyEncoded);
+    QByteArrayList parts = url.query(QUrl::FullyEncoded).toUtf8().split('&');
+    for (QByteArray& p : parts) {
+        const qsizetype eq = p.indexOf('=');
+        const QString name = QUrl::fromPercentEncoding(p.left(eq < 0 ? p.size() : eq));
+        if (eq >= 0 && is_password_field(name))
+            p = p.left(eq + 1) + "***";
+    }
+    QUrl copy(url);
+    copy.setQuery(QString::fromUtf8(parts.join('&')), QUrl::StrictMode);
+    return copy.toString(QUrl::FullyEncoded);
+}
+
+bool http_job::may_carry_password(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+QCoro::Task<bool> http_job::get(const QString& address, const field_list& fields, bool carries_password)
+{
+    QByteArray encoded = address.toUtf8();
+    if (!fields.isEmpty())
+        encoded += '?' + encode_fields(fields);
+    const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    if (begin(url, carries_password)) {
+        rt::log(log_id, jobname + QStringLiteral(": GET ") + masked(url));
+        watch(manager().get(QNetworkRequest(url)));
+    }
+    co_await done_awaiter{this};
+    co_return success;
+}
+
+QCoro::Task<bool> http_job::post(const QString& address, const QByteArray& payload, bool carries_password)
+{
+    const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    if (begin(url, carries_password)) {
+        rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
+        watch(manager().post(request, payload));
+    }
+    co_await done_awaiter{this};
+    co_return success;
+}
+
+bool http_job::begin(const QUrl& url, bool carries_password)
+{
+    drop_reply();
+    finished = false;
+    success = false;
+    http_status = 0;
+    errormessage.clear();
+    body.clear();
+    reply = QJsonObject();
+    if (!url.isValid() || url.host().isEmpty()) {
+        finish(false, QStringLiteral("invalid address"));
+        return false;
+    }
+    if (carries_password && !may_carry_password(url)) {
+        rt::log(log_id, jobname + QStringLiteral(": refused, a password goes only over https"), 0xFFFF0000);
+        finish(false, QStringLiteral("insecure address"));
+        return false;
+    }
+    return true;
+}
+
+void http_job::watch(QNetworkReply* r)
+{
+    net_ = r;
+    connect(r, &QNetworkReply::finished, this, &http_job::on_reply);
+    std::weak_ptr<bool> alive = alive_;
+    timeout_scheduler_ = &rt::scheduler::get();
+    timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
+        if (alive.expired() || finished)
+            return;
+        timeout_task_ = 0;
+        drop_reply();
+        finish(false, QStringLiteral("time-out"));
+    });
+}
+
+void http_job::on_reply()
+{
+    QNetworkReply* r = net_;
+    if (!r)
+        return;
+    net_ = nullptr;
+    r->deleteLater();
+    http_status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    body = r->readAll();
+    if (http_status != 0 && (http_status < 200 || http_status > 299)) {
+        finish(false, QStringLiteral("status %1").arg(http_status));
+        return;
+    }
+    if (r->error() != QNetworkReply::NoError) {
+        finish(false, r->errorString());
+        return;
+    }
+    if (http_status == 0) {
+        finish(false, QStringLiteral("status %1").arg(http_status));
+        return;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        rt::log(log_id, jobname + QStringLiteral(": the reply is not a JSON object: ") +
+                            QString::fromUtf8(body.left(200)), 0xFFFF0000);
+        finish(false, QStringLiteral("reply is not a JSON object"));
+        return;
+    }
+    reply = doc.object();
+    finish(true, {});
+}
+
+void http_job::finish(bool ok, const QString& error)
+{
+    if (finished)
+        return;
+    finished = true;
+    success = ok;
+    errormessage = error;
+    if (timeout_task_ && timeout_scheduler_ == &rt::scheduler::get())
+        rt::scheduler::get().cancel(timeout_task_);
+    timeout_task_ = 0;
+    rt::log(log_id, jobname + QStringLiteral(": JobDone Success ") + (ok ? QStringLiteral("true") : QStringLiteral("false")) +
+                        (ok ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
+    emit jobdone(this);
+    if (auto h = std::exchange(waiter_, {}))
+        h.resume();  // may release this job: nothing follows
+}
+
+void http_job::cancel()
+{
+    if (finished)
+        return;
+    drop_reply();
+    finish(false, QStringLiteral("cancelled"));
+}
+
+void http_job::drop_reply()
+{
+    if (!net_)
+        return;
+    QNetworkReply* r = net_;
+    net_ = nullptr;
+    disconnect(r, nullptr, this, nullptr);
+    r->abort();
+    r->deleteLater();
+}
+
+}  // namespace qv

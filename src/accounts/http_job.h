@@ -1,0 +1,79 @@
+#pragma once
+// One server request on the UI thread's network manager: a GET whose query fields keep
+// their order, or a POST of a text body. The reply must be one JSON object; a reply that is
+// not, an error status, no network or the time-out (on rt::scheduler) fail the job.
+// A request that carries a password goes only to an https address (or a loopback host).
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+#include <coroutine>
+#include <memory>
+#include <utility>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace qv {
+
+class http_job : public QObject {
+    Q_OBJECT
+public:
+    using field_list = QList<std::pair<QString, QString>>;
+    static constexpr qint64 default_timeout_ms = 30000;
+
+    explicit http_job(QString job_name, QObject* parent = nullptr);
+    ~http_job() override;
+
+    // Send and wait; true when the job succeeded (also in `success`).
+    QCoro::Task<bool> get(const QString& address, const field_list& fields, bool carries_password = false);
+    QCoro::Task<bool> post(const QString& address, const QByteArray& body, bool carries_password = false);
+    // Ends a running job as failed; its reply, should it come, is dropped.
+    void cancel();
+
+    QString jobname;
+    qint64 timeout_ms = default_timeout_ms;
+    bool success = false;
+    bool finished = false;
+    int http_status = 0;
+    QString errormessage;
+    QByteArray body;    // the reply's bytes
+    QJsonObject reply;  // the reply's object (empty unless success)
+
+    // "name=value&..." with every name and value percent-encoded as UTF-8.
+    static QByteArray encode_fields(const field_list& fields);
+    // The address with the values of password fields replaced by "***", for the log.
+    static QString masked(const QUrl& url);
+    // https, or plain http to a loopback host.
+    static bool may_carry_password(const QUrl& url);
+    // The one network manager (created on first use, owned by the application object).
+    static QNetworkAccessManager& manager();
+
+signals:
+    void jobdone(qv::http_job* job);
+
+private:
+    struct done_awaiter {
+        http_job* job;
+        bool await_ready() const noexcept { return job->finished; }
+        void await_suspend(std::coroutine_handle<> h) { job->waiter_ = h; }
+        void await_resume() const noexcept {}
+    };
+    bool begin(const QUrl& url, bool carries_password);
+    void watch(QNetworkReply* r);
+    void on_reply();
+    void finish(bool ok, const QString& error);
+    void drop_reply();
+
+    QPointer<QNetworkReply> net_;
+    std::coroutine_handle<> waiter_;
+    quint64 timeout_task_ = 0;
+    void* timeout_scheduler_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+#include "accounts/server_config.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "platform/folders.h"
+#include "platform/log.h"
+
+namespace qv {
+
+server_config::server_config()
+    : weburl(QStringLiteral("https://server.quorvel.invalid/qv_scripts/quorvel")),
+      accounttype(QStringLiteral("quorvel")),
+      noaccountemail(QStringLiteral("noaccount@quorvel.invalid")),
+      helpdeskemail(QStringLiteral("help@quorvel.invalid"))
+{
+}
+
+server_config& server_config::get()
+{
+    static server_config instance = [] {
+        server_config c;
+        c.load(rt::folders::assets() + QStringLiteral("/config/server.json"));
+        return c;
+    }();
+    return instance;
+}
+
+bool server_config::load(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        rt::log(15001, QStringLiteral("Server settings not found: ") + path);
+        return false;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject()) {
+        rt::log(15001, QStringLiteral("Server settings unreadable: ") + path, 0xFFFF0000);
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    const auto read = [&o](const char* key, QString& field) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isString())
+            field = v.toString();
+    };
+    read("weburl", weburl);
+    read("accounttype", accounttype);
+    read("noaccountemail", noaccountemail);
+    read("helpdeskemail", helpdeskemail);
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+#pragma once
+// Deployment values of the server connection, read from "config/server.json" in the assets
+// folder. The shipped file holds neutral placeholders; nothing secret is built in.
+#include <QString>
+
+namespace qv {
+
+class server_config {
+public:
+    // The values in use (loaded from the assets on first use; tests set them).
+    static server_config& get();
+    // Reads the file; missing keys keep the built-in neutral defaults. False when unreadable.
+    bool load(const QString& path);
+
+    QString weburl;          // base address of the scripts: https, host, "/qv_scripts/quorvel"
+    QString accounttype;     // account-type word of this client
+    QString noaccountemail;  // placeholder e-mail address that means "no account"
+    QString helpdeskemail;   // address at which users get help
+
+private:
+    server_config();
+};
+
+}  // namespace qv

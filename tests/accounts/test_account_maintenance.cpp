@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "account_fixture.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+using fault = test::loopback_server::fault;
+
+class Maintenance : public test::account_test {
+protected:
+    // A signed-in account known to the server.
+    int sign_in(const QString& email = QStringLiteral("ann@example.com"))
+    {
+        server->add_account(email, QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+        const int id = server->account_id(email);
+        userrecord& u = account().currentuser;
+        u.Initialize();
+        u.UserEmail = email;
+        u.UserName = QStringLiteral("Ann");
+        u.AccountId = QString::number(id);
+        return id;
+    }
+};
+
+TEST_F(Maintenance, DeleteAccountReportsTheServersAnswer)
+{
+    const int id = sign_in();
+    EXPECT_EQ(run(account().remote_deleteaccount()),
+              (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Success")}}));
+    EXPECT_TRUE(server->account(id).isEmpty());
+    EXPECT_EQ(server->requests().last().field(QStringLiteral("id")), QString::number(id));
+    // The account is gone now: the server answers "failed".
+    EXPECT_EQ(run(account().remote_deleteaccount()),
+              (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Server Error")}}));
+    EXPECT_TRUE(account().currentuser.IsInitialized);  // the page clears the data, not the request
+
+    const QVariantMap failed{{QStringLiteral("success"), false}};
+    server->inject(fault::status_500);
+    EXPECT_EQ(run(account().remote_deleteaccount()), failed);
+    server->set_reply(QStringLiteral("_delete_account.php"), R"({"message":"no status"})");
+    EXPECT_EQ(run(account().remote_deleteaccount()), failed);
+    EXPECT_TRUE(logged(QStringLiteral("lacks \"status\"")));
+}
+
+TEST_F(Maintenance, NicknameUpdateNeedsAnAccountId)
+{
+    account().currentuser.Initialize();
+    EXPECT_FALSE(run(account().remote_update_nickname(QString(), QStringLiteral("Default user"))));
+    EXPECT_EQ(server->request_count(), 0);
+
+    const int id = sign_in();
+    account().currentuser.AccountId.clear();
+    kvs().put(QStringLiteral("ServerAccountID"), QString::number(id));  // the stored id is used
+    EXPECT_TRUE(run(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Anna B."))));
+    EXPECT_EQ(server->account(id).value(1), "Anna B.");
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+
+    server->inject(fault::not_json);
+    EXPECT_FALSE(run(account().remote_update_nickname(QStringLiteral("Anna B."), QStringLiteral("Bo"))));
+    EXPECT_EQ(server->account(id).value(1), "Anna B.");
+}
+
+TEST_F(Maintenance, YearOfBirthGoesToTheAccountOrTheGuestScript)
+{
+    const int id = sign_in();
+    EXPECT_TRUE(run(account().remote_update_yob(1985, QStringLiteral("31-40"), QStringLiteral("Ann"))));
+    test::server_request r = server->requests().last();
+    EXPECT_EQ(r.script, "_update_yob.php");
+    EXPECT_EQ(r.field_names(), (QStringList{"platform", "id", "yob", "age_range", "nickname"}));
+    EXPECT_EQ(server->account(id), (QStringList{"ann@example.com", "Ann", "1985", "31-40"}));
+
+    // 0 is sent as -1.
+    EXPECT_TRUE(run(account().remote_update_yob(0, QStringLiteral("Skip"), QStringLiteral("Ann"))));
+    EXPECT_EQ(server->account(id).value(2), "-1");
+
+    // No account: the guest script with the current player's id.
+    account().currentuser = userrecord{};
+    EXPECT_TRUE(run(account().remote_update_yob(2001, QStringLiteral("25-30"), QStringLiteral("Ann"))));
+    r = server->requests().last();
+    EXPECT_EQ(r.script, "_update_yob_guest.php");
+    EXPECT_EQ(r.field_names(), (QStringList{"platform", "yob", "age_range", "nickname", "remoteid"}));
+    EXPECT_EQ(server->guest(db().uniqueid), (QStringList{"2001", "25-30", "Ann"}));
+
+    server->inject(fault::drop);
+    EXPECT_FALSE(run(account().remote_update_yob(2002, QStringLiteral("19-24"), QStringLiteral("Ann"))));
+}
+
+TEST_F(Maintenance, YearOfBirthUsesTheStoredAccountIdWhenTheRecordHasNone)
+{
+    const int id = sign_in();
+    account().currentuser.AccountId.clear();
+    kvs().put(QStringLiteral("ServerAccountID"), QString::number(id));
+    EXPECT_TRUE(run(account().remote_update_yob(1970, QStringLiteral("51-60"), QStringLiteral("Ann"))));
+    const test::server_request r = server->requests().last();
+    EXPECT_EQ(r.script, "_update_yob.php");
+    EXPECT_EQ(r.field(QStringLiteral("id")), QString::number(id));
+    EXPECT_EQ(server->account(id).value(2), "1970");
+
+    // Without a stored id it stays a guest request.
+    kvs().remove(QStringLiteral("ServerAccountID"));
+    account().currentuser.AccountId.clear();
+    EXPECT_TRUE(run(account().remote_update_yob(1970, QStringLiteral("51-60"), QStringLiteral("Ann"))));
+    EXPECT_EQ(server->requests().last().script, "_update_yob_guest.php");
+}
+
+TEST_F(Maintenance, TheDataObjectsAgeUpdateReachesTheServer)
+{
+    db().yob = 1980;
+    db().age = QStringLiteral("41-50");
+    auto h = rt::start(db().update_age());
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(server->guest(QStringLiteral("ID-1")), (QStringList{"1980", "41-50", "Ann"}));
+    EXPECT_EQ(kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt(), 0);
+}
+
+TEST_F(Maintenance, PasswordResetHandsBackTheReplyOrFailed)
+{
+    sign_in();
+    orderedmap m = run(account().remote_requestpasswordchange(QStringLiteral("nobody@example.com")));
+    EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "notexists");
+    EXPECT_EQ(rt::to_text(m.get(QStringLiteral("message"))), "No account with this e-mail address.");
+
+    for (const fault f : {fault::status_500, fault::not_json, fault::drop}) {
+        server->inject(f);
+        m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
+        EXPECT_EQ(m.count(), 1);
+        EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+    }
+    server->set_reply(QStringLiteral("_forgotpassword.php"), R"({"message":"?"})");
+    m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
+    EXPECT_EQ(m.count(), 1);
+    EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+}
+
+TEST_F(Maintenance, AFailedUpdateShowsTheConnectionErrorAndWaitsForIt)
+{
+    rt::main_window window;
+    window.show();
+    auto* page = new rt::page;
+    window.nav()->push(page);
+    wait([] { return false; }, 50);
+    sign_in();
+    server->inject(fault::status_500);
+    auto h = rt::start(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo")));
+    ASSERT_TRUE(wait([&] { return page->root()->find(QStringLiteral("msgboxtext")) != nullptr; }));
+    EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("msgboxtext")))->text(),
+              "Error connecting to server.");
+    EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("dialogtitle")))->text(), "Error");
+    test::save_widget_png(QStringLiteral("accounts_connection_error.png"), &window);
+    EXPECT_FALSE(h.done());  // waits for the box
+    auto* ok = qobject_cast<QWidget*>(page->root()->find(QStringLiteral("btnpositive")));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_FALSE(h.result());
+}

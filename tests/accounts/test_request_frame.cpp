@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "account_fixture.h"
+
+using namespace qv;
+
+class RequestFrame : public test::account_test {};
+
+TEST_F(RequestFrame, GetSendsTheFieldsInOrderAndEveryValueArrivesIntact)
+{
+    userrecord u;
+    u.Initialize();
+    u.UserEmail = QStringLiteral("a+b@example.com");
+    u.UserName = QStringLiteral("Zoë & Ünal = 名前 ?#%");
+    u.PhotoURL = QStringLiteral("https://pics.example.com/a b.png?x=1&y=2");
+    u.YOB = 1990;
+    const server_reply r = run(account().request_createaccount(u, QStringLiteral("p&ss=wörd+1")));
+    ASSERT_TRUE(r.success);
+    EXPECT_EQ(r.fields.value(QStringLiteral("result")).toString(), "inserted");
+    const auto got = server->requests_to(QStringLiteral("_createaccount.php"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].field_names(),
+              (QStringList{"platform", "email", "nickname", "password", "yob", "photourl", "accounttype"}));
+    EXPECT_EQ(got[0].field(QStringLiteral("platform")), "ios");
+    EXPECT_EQ(got[0].field(QStringLiteral("email")), u.UserEmail);
+    EXPECT_EQ(got[0].field(QStringLiteral("nickname")), u.UserName);
+    EXPECT_EQ(got[0].field(QStringLiteral("password")), "p&ss=wörd+1");
+    EXPECT_EQ(got[0].field(QStringLiteral("yob")), "1990");
+    EXPECT_EQ(got[0].field(QStringLiteral("photourl")), u.PhotoURL);
+    EXPECT_EQ(got[0].field(QStringLiteral("accounttype")), server_config::get().accounttype);
+    EXPECT_EQ(server->account_id(u.UserEmail), 1);
+}
+
+TEST_F(RequestFrame, PasswordsAreMaskedInTheLogAndRefusedOverPlainHttp)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw"), QStringLiteral("Ann"), 1990);
+    const server_reply ok = run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
+    ASSERT_TRUE(ok.success);
+    EXPECT_EQ(ok.fields.value(QStringLiteral("status")).toString(), "success");
+    EXPECT_TRUE(logged(QStringLiteral("password=***")));
+    for (const QString& line : log_lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();
+
+    // A plain-http host that is not this machine never sees the password.
+    for (const char* base : {"http://scores.example.invalid/qv_scripts/quorvel", "ftp://127.0.0.1/x"}) {
+        account().urlstart = QString::fromLatin1(base);
+        log_lines.clear();
+        const server_reply refused =
+            run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
+        EXPECT_FALSE(refused.success) << base;
+        EXPECT_TRUE(logged(QStringLiteral("refused"))) << base;
+    }
+    EXPECT_TRUE(http_job::may_carry_password(QUrl(QStringLiteral("https://scores.example.com/x"))));
+    EXPECT_TRUE(http_job::may_carry_password(QUrl(QStringLiteral("http://[::1]:8080/x"))));
+    EXPECT_FALSE(http_job::may_carry_password(QUrl(QStringLiteral("http://127.0.0.1.example.com/x"))));
+    EXPECT_EQ(server->request_count(), 1);
+}
+
+TEST_F(RequestFrame, OauthNicknameIsCutToFiftyCharactersOrDefaulted)
+{
+    const std::pair<QString, QString> cases[] = {{QString(60, QLatin1Char('n')), QString(50, QLatin1Char('n'))},
+                                                 {QStringLiteral("null"), QStringLiteral("Default user")},
+                                                 {QString(), QStringLiteral("Default user")}};
+    for (const auto& [display, sent] : cases) {
+        account().appuser = auth_user{true, display, QStringLiteral("g@example.com"), QStringLiteral("pic"),
+                                      QStringLiteral("uid")};
+        ASSERT_TRUE(run(account().request_oauth_login()).success);
+        const test::server_request last = server->requests().last();
+        EXPECT_EQ(last.script, "_oath_login.php");
+        EXPECT_EQ(last.field_names(), (QStringList{"platform", "email", "accounttype", "photourl", "nickname"}));
+        EXPECT_EQ(last.field(QStringLiteral("nickname")), sent);
+    }
+}
+
+TEST_F(RequestFrame, PostGoesToTheScriptWithThePlatformInTheAddress)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+    const orderedmap result = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
+    EXPECT_EQ(rt::to_text(result.get(QStringLiteral("status"))), "success");
+    EXPECT_EQ(rt::to_text(result.get(QStringLiteral("message"))), "An e-mail is on its way.");
+    const auto got = server->requests_to(QStringLiteral("_forgotpassword.php"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_TRUE(got[0].target.endsWith(QStringLiteral("_forgotpassword.php?platform=ios")));
+    const QJsonObject body = QJsonDocument::fromJson(got[0].body).object();
+    EXPECT_EQ(body.size(), 15);
+    for (const char* key : {"platform", "email", "apptitle", "pwreset", "newpw", "confirmpw", "emailtext", "resetpw",
+                            "timeouttext", "afterresettext", "passwordlentext", "mismatchtext", "invalidkeytext",
+                            "failuretext", "emailtitle"})
+        EXPECT_TRUE(body.value(QLatin1String(key)).isString()) << key;
+    EXPECT_EQ(body.value(QStringLiteral("email")).toString(), "ann@example.com");
+    EXPECT_EQ(body.value(QStringLiteral("pwreset")).toString(), "Password Reset");
+    EXPECT_TRUE(body.value(QStringLiteral("failuretext")).toString().contains(server_config::get().helpdeskemail));
+}
+
+TEST_F(RequestFrame, FailedExchangesAndUnreadableRepliesFailTheRequest)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+    using fault = test::loopback_server::fault;
+    struct fault_case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* logged;
+    };
+    const fault_case cases[] = {
+        {"status 500", [this] { server->inject(fault::status_500); }, "status 500"},
+        {"not JSON", [this] { server->inject(fault::not_json); }, "not a JSON object"},
+        {"JSON array", [this] { server->set_reply(QStringLiteral("_login.php"), "[1,2]"); }, "not a JSON object"},
+        {"dropped", [this] { server->inject(fault::drop); }, "JobDone Success false"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        log_lines.clear();
+        const server_reply r = run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("pw1234")));
+        EXPECT_FALSE(r.success) << c.name;
+        EXPECT_TRUE(r.fields.isEmpty()) << c.name;
+        EXPECT_TRUE(logged(QString::fromLatin1(c.logged))) << c.name;
+    }
+    // No server at all.
+    const int port = server->port();
+    server.reset();
+    account().urlstart = QStringLiteral("http://127.0.0.1:%1/qv_scripts/quorvel").arg(port);
+    EXPECT_FALSE(run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"))).success);
+}
+
+TEST_F(RequestFrame, ARequestTimesOutOnTheSchedulerClock)
+{
+    server->inject(test::loopback_server::fault::delay, 1, 1500);
+    auto h = rt::start(account().remote_deleteaccount());
+    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    clock_->advance(http_job::default_timeout_ms - 1);
+    EXPECT_FALSE(h.done());
+    clock_->advance(1);
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
+    EXPECT_TRUE(logged(QStringLiteral("time-out")));
+    // The late reply is dropped.
+    EXPECT_TRUE(wait([this] { return server->handled_count() == 1; }));
+    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
+}
+
+TEST_F(RequestFrame, ReplyTextsBecomeMapsAndVersionsWholeNumbers)
+{
+    const QVariantMap m = dbuseraccount::jsonstringtomap(QStringLiteral(R"({"a":1,"b":{"c":[1,"x"]},"d":null})"));
+    EXPECT_EQ(m.value(QStringLiteral("a")).toInt(), 1);
+    EXPECT_EQ(m.value(QStringLiteral("b")).toMap().value(QStringLiteral("c")).toList().size(), 2);
+    EXPECT_EQ(rt::to_text(m.value(QStringLiteral("d"))), "null");
+    EXPECT_EQ(rt::to_text(m.value(QStringLiteral("missing"))), "null");
+    for (const char* bad : {"[1]", "oops", ""})
+        EXPECT_THROW(dbuseraccount::jsonstringtomap(QString::fromLatin1(bad)), rt::error) << bad;
+    EXPECT_EQ(dbuseraccount::versionfloor(QStringLiteral("13.0")), 13);
+    EXPECT_EQ(dbuseraccount::versionfloor(QStringLiteral("9.3.5")), 9);
+    orderedmap f;
+    f.initialize();
+    f.put(QStringLiteral("b"), 2);
+    f.put(QStringLiteral("a"), QStringLiteral("x y"));
+    EXPECT_EQ(dbuseraccount::buildurlstring(f), "b=2&a=x y");
+    f.clear();
+    EXPECT_THROW(dbuseraccount::buildurlstring(f), rt::error);
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "account_fixture.h"
+
+using namespace qv;
+using fault = test::loopback_server::fault;
+
+class ScoreUpload : public test::account_test {
+protected:
+    // A SCORES row waiting for upload; values not given are those of an ordinary play.
+    void add_score(QVariantMap v = {})
+    {
+        static int n = 0;
+        const QVariantMap defaults{{"GAME", "MENTALROTATION"}, {"LEVEL", "1"},          {"SCORE1", "9"},
+                                   {"SCORE2", "0"},            {"SCORE3", "0"},         {"ACCURACY", "0.8"},
+                                   {"GAMENAME", "MentalRot"},  {"OS", "ios"},           {"REACTIONTIME", "1.5"},
+                                   {"TOTALANSWERED", "25.0"},  {"TOTALRIGHT", "20"},    {"UNIQUEID", "ID-1"},
+                                   {"NAME", "Ann"},            {"GAMEDATE", QStringLiteral("2026-01-01 10:00:%1").arg(++n)},
+                                   {"YOB", 1999},              {"VERSION", "3.1.0ip"},  {"REMOTEKEY", 0},
+                                   {"SYNCED", "NO"}};
+        for (auto it = defaults.begin(); it != defaults.end(); ++it)
+            if (!v.contains(it.key()))
+                v.insert(it.key(), it.value());
+        QStringList marks;
+        for (int i = 0; i < v.size(); ++i)
+            marks << QStringLiteral("?");
+        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (") + v.keys().join(QLatin1Char(',')) +
+                           QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       v.values());
+    }
+    void add_scores(int count)
+    {
+        db().sql1.begin_transaction();
+        for (int i = 0; i < count; ++i)
+            add_score({{"GAMEDATE", QStringLiteral("2025-02-03 04:05:%1").arg(i, 4, 10, QLatin1Char('0'))}});
+        db().sql1.commit();
+    }
+    int unsynced() { return db().unsync_count(); }
+    // One pass, waited for to its end.
+    void pass()
+    {
+        sync().service_create();
+        EXPECT_TRUE(wait([&] { return sync().passes_waiting() == 0; })) << "pass did not end";
+    }
+    void sign_in(const QString& id, const QString& email)
+    {
+        userrecord& u = account().currentuser;
+        u.Initialize();
+        u.AccountId = id;
+        u.UserEmail = email;
+    }
+};
+
+TEST_F(ScoreUpload, OneRowMakesOneTupleInTheServersFormat)
+{
+    add_score({{"NAME", "O'Neil"}, {"SCORE2", QVariant()}, {"SCORE3", QVariant()}, {"REACTIONTIME", QVariant()},
+               {"YOB", 0}, {"GAMENAME", QVariant()}, {"GAMEDATE", "1/2/2026 9:5"}});
+    const rowlist rows = dbutils2::get().executelistofmaps(db().sql1, QStringLiteral("SELECT * FROM SCORES"));
+    EXPECT_EQ(sync().build_body(rows),
+              "('MentalRot', null, 20, 25.0, 9, 0.8, null, 'O''Neil', '-1', '2026-01-02 09:05', 'ios', null, null, "
+              "'3.1.0ip', 'ID-1', 'MENTALROTATION', 'Skip', '-1', '1', '', '')");
+    pass();
+    const auto got = server->requests_to(QStringLiteral("_addscoressecure_guest.php"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].field_names(), QStringList{"platform"});
+    EXPECT_EQ(server->scores().value(0).value(7), "O'Neil");
+    EXPECT_TRUE(server->scores().value(0).value(19).isEmpty());
+    EXPECT_EQ(unsynced(), 0);
+}
+
+TEST_F(ScoreUpload, NoStoredTextBreaksOutOfItsValue)
+{
+    const QString hostile = QStringLiteral("x'), ('evil', 1); DROP TABLE scores; --");
+    add_score({{"NAME", hostile}, {"VERSION", "a''b'"}, {"LEVEL", "\\'"}, {"SCORE1", "1); DROP TABLE x; --"},
+               {"ACCURACY", "1e3"}, {"TOTALRIGHT", " 7 "}, {"REACTIONTIME", "0x10"}});
+    pass();
+    ASSERT_EQ(server->score_count(), 1);
+    const QStringList row = server->scores()[0];
+    EXPECT_EQ(row[7], hostile);
+    EXPECT_EQ(row[13], "a''b'");
+    EXPECT_EQ(row[18], "\\'");
+    EXPECT_TRUE(row[4].isNull());  // not a number: sent as null
+    EXPECT_EQ(row[5], "1e3");
+    EXPECT_EQ(row[2], "7");
+    EXPECT_TRUE(row[1].isNull());
+    EXPECT_EQ(unsynced(), 0);
+}
+
+TEST_F(ScoreUpload, NoRowsSendNothingAndManyRowsGoInOneRequest)
+{
+    pass();
+    EXPECT_EQ(server->request_count(), 0);
+    add_scores(1000);
+    pass();
+    EXPECT_EQ(server->request_count(), 1);
+    EXPECT_EQ(server->score_count(), 1000);
+    EXPECT_EQ(unsynced(), 0);
+    pass();  // all synced: nothing more
+    EXPECT_EQ(server->request_count(), 1);
+}
+
+TEST_F(ScoreUpload, TheAccountEndpointNeedsAnIdAndARealAddress)
+{
+    struct endpoint_case {
+        const char* id;
+        const char* email;
+        const char* script;
+        const char* column7;
+    };
+    const endpoint_case cases[] = {
+        {"", "a@example.com", "_addscoressecure_guest.php", nullptr},
+        {"0", "a@example.com", "_addscoressecure_guest.php", "0"},
+        {"12", "", "_addscoressecure_guest.php", "12"},
+        {"12", "NoAccount@Quorvel.invalid", "_addscoressecure_guest.php", "12"},
+        {"12", "a@example.com", "_addscoressecure.php", "12"},
+        {"x1", "a@example.com", "_addscoressecure.php", nullptr},  // not a number: null
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        sign_in(QString::fromLatin1(c.id), QString::fromLatin1(c.email));
+        add_score();
+        pass();
+        ASSERT_EQ(server->request_count(), ++n) << c.id << c.email;
+        EXPECT_EQ(server->requests().last().script, c.script) << c.id << c.email;
+        const QString col7 = server->scores().last().value(6);
+        EXPECT_EQ(col7, c.column7 ? QString::fromLatin1(c.column7) : QString()) << c.id << c.email;
+        EXPECT_EQ(col7.isNull(), c.column7 == nullptr);
+    }
+}
+
+TEST_F(ScoreUpload, FailingRepliesMarkNothingAndTheRowsGoAgain)
+{
+    add_score();
+    add_score();
+    struct reply_case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const reply_case cases[] = {
+        {"500", [this] { server->inject(fault::status_500); }},
+        {"not JSON", [this] { server->inject(fault::not_json); }},
+        {"no status", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"x":1})"); }},
+        {"failed", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"status":"failed","message":"Try later."})"); }},
+        {"bad query", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"status":"failed","message":"Error: Bad query. near x"})"); }},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        c.arrange();
+        pass();
+        EXPECT_EQ(server->request_count(), ++sent) << c.name;
+        EXPECT_EQ(unsynced(), 2) << c.name;
+    }
+    EXPECT_TRUE(logged(QStringLiteral("Bad query.")));
+    EXPECT_EQ(server->score_count(), 0);  // every fixed reply above skipped the server's own work
+}
+
+TEST_F(ScoreUpload, RowsSavedWhileARequestIsOnItsWayStayUnsynced)
+{
+    add_score();
+    server->inject(fault::delay, 1, 300);
+    sync().service_create();
+    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    add_score({{"GAME", "WORDMEMORY2"}});  // saved meanwhile; no pass of its own
+    ASSERT_TRUE(wait([this] { return sync().passes_waiting() == 0; }));
+    EXPECT_EQ(unsynced(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GAME FROM SCORES WHERE SYNCED='NO'")).toString(), "WORDMEMORY2");
+    pass();
+    EXPECT_EQ(unsynced(), 0);
+    EXPECT_EQ(server->score_count(), 2);
+}
+
+TEST_F(ScoreUpload, OverlappingPassesSendEachRowOnceAndEachReplyMarksItsOwnRows)
+{
+    add_score();
+    server->inject(fault::delay, 1, 400);  // the first request is answered last
+    sync().service_create();
+    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    add_score({{"GAME", "WORDMEMORY2"}});
+    sync().service_create();  // sends only the new row
+    ASSERT_TRUE(wait([this] { return server->handled_count() == 1 && sync().passes_waiting() == 1; }));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GAME FROM SCORES WHERE SYNCED='NO'")).toString(), "MENTALROTATION");
+    ASSERT_TRUE(wait([this] { return sync().passes_waiting() == 0; }));
+    EXPECT_EQ(unsynced(), 0);
+    const auto got = server->requests();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(got[1].body.contains("WORDMEMORY2"));
+    EXPECT_FALSE(got[1].body.contains("MENTALROTATION"));
+    EXPECT_EQ(server->score_count(), 2);
+}
+
+TEST_F(ScoreUpload, ThePassGivesUpAfterTwoMinutesOfVirtualTime)
+{
+    add_score();
+    server->inject(fault::delay, 1, 400);
+    sync().service_create();
+    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    clock_->advance(scoresync::timeout_ms - 1);
+    EXPECT_EQ(sync().passes_waiting(), 1);
+    clock_->advance(1);
+    EXPECT_EQ(sync().passes_waiting(), 0);
+    ASSERT_TRUE(wait([this] { return server->handled_count() == 1; }));
+    wait([] { return false; }, 100);
+    EXPECT_EQ(unsynced(), 1);  // the late reply marks nothing
+    EXPECT_EQ(server->score_count(), 1);
+    pass();  // sent again; the server keeps one copy
+    EXPECT_EQ(unsynced(), 0);
+    EXPECT_EQ(server->request_count(), 2);
+    EXPECT_EQ(server->score_count(), 1);
+}
+
+TEST_F(ScoreUpload, AnInterruptionBetweenSendingAndMarkingLosesNothing)
+{
+    add_scores(3);
+    server->inject(fault::drop);  // the server stores the rows, the reply never arrives
+    pass();
+    EXPECT_EQ(server->score_count(), 3);
+    EXPECT_EQ(unsynced(), 3);
+
+    // A restart while a request is on its way: its reply marks nothing.
+    server->inject(fault::delay, 1, 300);
+    sync().service_create();
+    ASSERT_TRUE(wait([this] { return server->request_count() == 2; }));
+    sync().globals();
+    ASSERT_TRUE(wait([this] { return server->handled_count() == 2; }));
+    wait([] { return false; }, 100);
+    EXPECT_EQ(unsynced(), 3);
+
+    pass();
+    EXPECT_EQ(unsynced(), 0);
+    EXPECT_EQ(server->request_count(), 3);
+    EXPECT_EQ(server->score_count(), 3);
+}
+
+TEST_F(ScoreUpload, SavingAScoreStartsAPass)
+{
+    db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"),
+                        QStringLiteral("1"), QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("20"),
+                        QStringLiteral("5"), QStringLiteral("1.5"));
+    ASSERT_TRUE(wait([this] { return unsynced() == 0; }));
+    ASSERT_EQ(server->scores().size(), 1);
+    EXPECT_EQ(server->scores()[0].value(15), "MENTALROTATION");
+}

@@ -1,0 +1,418 @@
+#include "support/loopback_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <chrono>
+#include <httplib.h>
+
+namespace qv::test {
+
+namespace {
+const QString prefix = QStringLiteral("/qv_scripts/quorvel");
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QString percent_decoded(const QByteArray& s)
+{
+    QByteArray plus_as_space = s;
+    plus_as_space.replace('+', ' ');  // form encoding, as a PHP server reads it
+    return QUrl::fromPercentEncoding(plus_as_space);
+}
+
+std::string text(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+QString server_request::field(const QString& name) const
+{
+    for (const auto& [n, v] : fields)
+        if (n == name)
+            return v;
+    return {};
+}
+
+QStringList server_request::field_names() const
+{
+    QStringList names;
+    for (const auto& f : fields)
+        names << f.first;
+    return names;
+}
+
+loopback_server::loopback_server()
+{
+    db_ = std::make_unique<SQLite::Database>(text(dir_.filePath(QStringLiteral("server.db"))),
+                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db_->exec("PRAGMA synchronous=OFF");  // a test server: no need to wait for the disk
+    db_->exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, email TEXT UNIQUE COLLATE NOCASE, password TEXT, "
+              "nickname TEXT, photourl TEXT, yob INTEGER, age_range TEXT)");
+    db_->exec("CREATE TABLE guests (remoteid TEXT PRIMARY KEY, yob INTEGER, age_range TEXT, nickname TEXT)");
+    QStringList cols;
+    for (int i = 1; i <= 21; ++i)
+        cols << QStringLiteral("v%1 TEXT").arg(i);
+    // One score per player, game, date and level: a row sent twice is stored once.
+    db_->exec(text(QStringLiteral("CREATE TABLE scores (") + cols.join(QStringLiteral(", ")) +
+                   QStringLiteral(", UNIQUE (v15, v16, v10, v19))")));
+
+    http_ = std::make_unique<httplib::Server>();
+    http_->set_keep_alive_max_count(1);  // one request per connection: stopping waits for no idle one
+    const auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    http_->Get(".*", handler);
+    http_->Post(".*", handler);
+    port_ = http_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    while (!http_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+loopback_server::~loopback_server() { stop(); }
+
+void loopback_server::stop()
+{
+    if (http_)
+        http_->stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QString loopback_server::base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_) + prefix; }
+
+void loopback_server::inject(fault f, int count, int delay_ms)
+{
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < count; ++i)
+        faults_.append({f, delay_ms});
+}
+
+void loopback_server::set_reply(const QString& script, const QByteArray& body)
+{
+    std::lock_guard lock(mutex_);
+    fixed_.append({script, body});
+}
+
+QList<server_request> loopback_server::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int loopback_server::request_count() const
+{
+    std::lock_guard lock(mutex_);
+    return int(requests_.size());
+}
+
+int loopback_server::handled_count() const
+{
+    std::lock_guard lock(mutex_);
+    return handled_;
+}
+
+QList<server_request> loopback_server::requests_to(const QString& script) const
+{
+    QList<server_request> out;
+    for (const server_request& r : requests())
+        if (r.script == script)
+            out << r;
+    return out;
+}
+
+void loopback_server::handle(const httplib::Request& req, httplib::Response& res)
+{
+    server_request r;
+    r.method = QString::fromStdString(req.method);
+    r.target = QString::fromStdString(req.target);
+    const QByteArray target = QByteArray::fromStdString(req.target);
+    const qsizetype q = target.indexOf('?');
+    const QString path = QUrl::fromPercentEncoding(target.left(q < 0 ? target.size() : q));
+    r.script = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+    if (q >= 0)
+        for (const QByteArray& pair : target.mid(q + 1).split('&')) {
+            const qsizetype eq = pair.indexOf('=');
+            r.fields.append({percent_decoded(pair.left(eq < 0 ? pair.size() : eq)),
+                             eq < 0 ? QString() : percent_decoded(pair.mid(eq + 1))});
+        }
+    r.body = QByteArray::fromStdString(req.body);
+
+    std::optional<std::pair<fault, int>> f;
+    QByteArray fixed;
+    bool has_fixed = false;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.append(r);
+        if (!faults_.isEmpty())
+            f = faults_.takeFirst();
+        for (const auto& [script, body] : fixed_)
+            if (script == r.script) {
+                fixed = body;
+                has_fixed = true;
+            }
+    }
+    const auto done = [this] {
+        std::lock_guard lock(mutex_);
+        ++handled_;
+    };
+    if (f && f->first == fault::delay)
+        std::this_thread::sleep_for(std::chrono::milliseconds(f->second));
+    if (f && f->first == fault::status_500) {
+        res.status = 500;
+        res.set_content("Internal Server Error", "text/plain");
+        done();
+        return;
+    }
+    if (f && f->first == fault::not_json) {
+        res.set_content("<html><body>Service unavailable</body></html>", "text/html");
+        done();
+        return;
+    }
+    const QByteArray body = has_fixed ? fixed : answer(r);
+    if (f && f->first == fault::drop) {
+        res.set_content_provider(size_t(body.size()), "application/json",
+                                 [](size_t, size_t, httplib::DataSink&) { return false; });
+        done();
+        return;
+    }
+    res.set_content(body.toStdString(), "application/json");
+    done();
+}
+
+QByteArray loopback_server::answer(const server_request& r)
+{
+    std::lock_guard lock(mutex_);
+    const auto failed = [](const char* message) {
+        return json({{QStringLiteral("status"), QStringLiteral("failed")},
+                     {QStringLiteral("message"), QString::fromLatin1(message)}});
+    };
+    if (r.field(QStringLiteral("platform")).isEmpty())
+        return failed("No platform.");
+    try {
+        if (r.script == QLatin1String("_login.php")) {
+            SQLite::Statement st(*db_, "SELECT id, nickname, email, photourl, yob FROM accounts "
+                                       "WHERE email=? AND password=?");
+            st.bind(1, text(r.field(QStringLiteral("email"))));
+            st.bind(2, text(r.field(QStringLiteral("password"))));
+            if (!st.executeStep())
+                return json({{QStringLiteral("status"), QStringLiteral("notexists")},
+                             {QStringLiteral("message"), QStringLiteral("Wrong e-mail address or password.")}});
+            return json({{QStringLiteral("status"), QStringLiteral("success")},
+                         {QStringLiteral("id"), st.getColumn(0).getInt()},
+                         {QStringLiteral("nickname"), QString::fromStdString(st.getColumn(1).getString())},
+                         {QStringLiteral("email"), QString::fromStdString(st.getColumn(2).getString())},
+                         {QStringLiteral("photourl"), QString::fromStdString(st.getColumn(3).getString())},
+                         {QStringLiteral("age"), st.getColumn(4).getInt()},
+                         {QStringLiteral("scorestatus"), QStringLiteral("notexists")}});
+        }
+        if (r.script == QLatin1String("_createaccount.php")) {
+            SQLite::Statement st(*db_, "INSERT OR IGNORE INTO accounts (email, password, nickname, photourl, yob) "
+                                       "VALUES (?, ?, ?, ?, ?)");
+            for (int i = 0; const char* name : {"email", "password", "nickname", "photourl", "yob"})
+                st.bind(++i, text(r.field(QString::fromLatin1(name))));
+            if (st.exec() == 0)
+                return json({{QStringLiteral("result"), QStringLiteral("exists")}});
+            return json({{QStringLiteral("result"), QStringLiteral("inserted")},
+                         {QStringLiteral("id"), qint64(db_->getLastInsertRowid())}});
+        }
+        if (r.script == QLatin1String("_delete_account.php")) {
+            SQLite::Statement st(*db_, "DELETE FROM accounts WHERE id=?");
+            st.bind(1, text(r.field(QStringLiteral("id"))));
+            return st.exec() > 0 ? json({{QStringLiteral("status"), QStringLiteral("deleted")}})
+                                 : failed("No such account.");
+        }
+        if (r.script == QLatin1String("_update_name.php")) {
+            SQLite::Statement st(*db_, "UPDATE accounts SET nickname=? WHERE id=?");
+            st.bind(1, text(r.field(QStringLiteral("newnickname"))));
+            st.bind(2, text(r.field(QStringLiteral("id"))));
+            return st.exec() > 0 ? json({{QStringLiteral("status"), QStringLiteral("updated")}})
+                                 : failed("No such account.");
+        }
+        if (r.script == QLatin1String("_update_yob.php")) {
+            SQLite::Statement st(*db_, "UPDATE accounts SET yob=?, age_range=?, nickname=? WHERE id=?");
+            for (int i = 0; const char* name : {"yob", "age_range", "nickname", "id"})
+                st.bind(++i, text(r.field(QString::fromLatin1(name))));
+            return st.exec() > 0 ? json({{QStringLiteral("status"), QStringLiteral("updated")}})
+                                 : failed("No such account.");
+        }
+        if (r.script == QLatin1String("_update_yob_guest.php")) {
+            SQLite::Statement st(*db_, "INSERT OR REPLACE INTO guests (yob, age_range, nickname, remoteid) "
+                                       "VALUES (?, ?, ?, ?)");
+            for (int i = 0; const char* name : {"yob", "age_range", "nickname", "remoteid"})
+                st.bind(++i, text(r.field(QString::fromLatin1(name))));
+            st.exec();
+            return json({{QStringLiteral("status"), QStringLiteral("updated")}});
+        }
+        if (r.script == QLatin1String("_forgotpassword.php")) {
+            const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+            if (!doc.isObject())
+                return failed("Unreadable request.");
+            SQLite::Statement st(*db_, "SELECT COUNT(*) FROM accounts WHERE email=?");
+            st.bind(1, text(doc.object().value(QStringLiteral("email")).toString()));
+            st.executeStep();
+            if (st.getColumn(0).getInt() == 0)
+                return json({{QStringLiteral("status"), QStringLiteral("notexists")},
+                             {QStringLiteral("message"), QStringLiteral("No account with this e-mail address.")}});
+            return json({{QStringLiteral("status"), QStringLiteral("success")},
+                         {QStringLiteral("message"), QStringLiteral("An e-mail is on its way.")}});
+        }
+        if (r.script == QLatin1String("_addscoressecure.php") ||
+            r.script == QLatin1String("_addscoressecure_guest.php")) {
+            QList<QStringList> tuples;
+            if (!parse_tuples(r.body, tuples))
+                return failed("Bad query.");
+            SQLite::Transaction tx(*db_);
+            QStringList marks;
+            for (int i = 0; i < 21; ++i)
+                marks << QStringLiteral("?");
+            SQLite::Statement st(*db_, text(QStringLiteral("INSERT OR IGNORE INTO scores VALUES (") +
+                                            marks.join(QLatin1Char(',')) + QLatin1Char(')')));
+            for (const QStringList& t : tuples) {
+                for (int i = 0; i < 21; ++i)
+                    t[i].isNull() ? st.bind(i + 1) : st.bind(i + 1, text(t[i]));
+                st.exec();
+                st.reset();
+            }
+            tx.commit();
+            return json({{QStringLiteral("status"), QStringLiteral("updated")}});
+        }
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    }
+    return failed("Unknown script.");
+}
+
+bool loopback_server::parse_tuples(const QByteArray& raw, QList<QStringList>& tuples)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    const QString s = QString::fromUtf8(raw);
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+    };
+    tuples.clear();
+    while (true) {
+        skip();
+        if (i >= s.size() || s[i] != QLatin1Char('('))
+            return false;
+        ++i;
+        QStringList values;
+        while (true) {
+            skip();
+            if (i < s.size() && s[i] == QLatin1Char('\'')) {
+                QString v(QLatin1String(""));
+                ++i;
+                while (true) {
+                    if (i >= s.size())
+                        return false;
+                    if (s[i] == QLatin1Char('\'')) {
+                        if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\'')) {
+                            v += QLatin1Char('\'');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    v += s[i++];
+                }
+                values << v;
+            } else {
+                const qsizetype start = i;
+                while (i < s.size() && s[i] != QLatin1Char(',') && s[i] != QLatin1Char(')'))
+                    ++i;
+                const QString token = s.mid(start, i - start).trimmed();
+                if (token == QLatin1String("null"))
+                    values << QString();
+                else if (number.match(token).hasMatch())
+                    values << token;
+                else
+                    return false;
+            }
+            skip();
+            if (i < s.size() && s[i] == QLatin1Char(',')) {
+                ++i;
+                continue;
+            }
+            if (i < s.size() && s[i] == QLatin1Char(')')) {
+                ++i;
+                break;
+            }
+            return false;
+        }
+        if (values.size() != 21)
+            return false;
+        tuples << values;
+        skip();
+        if (i >= s.size())
+            return true;
+        if (s[i] != QLatin1Char(','))
+            return false;
+        ++i;
+    }
+}
+
+void loopback_server::add_account(const QString& email, const QString& password, const QString& nickname, int yob)
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Statement st(*db_, "INSERT INTO accounts (email, password, nickname, photourl, yob) VALUES (?, ?, ?, '', ?)");
+    st.bind(1, text(email));
+    st.bind(2, text(password));
+    st.bind(3, text(nickname));
+    st.bind(4, yob);
+    st.exec();
+}
+
+int loopback_server::account_id(const QString& email) const
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Statement st(*db_, "SELECT id FROM accounts WHERE email=?");
+    st.bind(1, text(email));
+    return st.executeStep() ? st.getColumn(0).getInt() : 0;
+}
+
+QStringList loopback_server::account(int id) const
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Statement st(*db_, "SELECT email, nickname, yob, age_range FROM accounts WHERE id=?");
+    st.bind(1, id);
+    QStringList out;
+    if (st.executeStep())
+        for (int i = 0; i < 4; ++i)
+            out << QString::fromStdString(st.getColumn(i).getString());
+    return out;
+}
+
+QStringList loopback_server::guest(const QString& remoteid) const
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Statement st(*db_, "SELECT yob, age_range, nickname FROM guests WHERE remoteid=?");
+    st.bind(1, text(remoteid));
+    QStringList out;
+    if (st.executeStep())
+        for (int i = 0; i < 3; ++i)
+            out << QString::fromStdString(st.getColumn(i).getString());
+    return out;
+}
+
+int loopback_server::score_count() const
+{
+    std::lock_guard lock(mutex_);
+    return db_->execAndGet("SELECT COUNT(*) FROM scores").getInt();
+}
+
+QList<QStringList> loopback_server::scores() const
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Statement st(*db_, "SELECT * FROM scores ORDER BY rowid");
+    QList<QStringList> out;
+    while (st.executeStep()) {
+        QStringList row;
+        for (int i = 0; i < 21; ++i)
+            row << (st.getColumn(i).isNull() ? QString() : QString::fromStdString(st.getColumn(i).getString()));
+        out << row;
+    }
+    return out;
+}
+
+}  // namespace qv::test
