@@ -16,7 +16,7 @@ protected:
         scoresync::get().sender = [this](rowlist rows) -> QCoro::Task<bool> {
             uploads << rows.size();
             if (upload_delay_ms > 0)
-                co_await rt::sleep(upload_delay_ms);
+                co_await rt::sleep(server, upload_delay_ms);
             co_return upload_accepted;
         };
     }
@@ -44,6 +44,7 @@ protected:
 
     QList<int> uploads;
     qint64 upload_delay_ms = 0;
+    rt::lifetime server;  // owns the fake server's waits
     bool upload_accepted = false;
 };
 
