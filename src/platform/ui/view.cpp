@@ -456,10 +456,10 @@ view* view::find_by_tag(const QVariant& tag) const
 void view::add_view(view* v, double l, double t, double w, double h)
 {
     v->setParent(this);
-    if (v->holds_web_view())  // a web view moved under a faded or turned view: the effect goes
-        for (view* a = this; a; a = a->parent_view())
-            if (a->effect_)
-                a->update_effect(true);
+    // A web view moved under a faded or turned view: the effect goes.
+    for (view* a = this; a; a = a->parent_view())
+        if (a->effect_ && v->holds_web_view())
+            a->update_effect(true);
     if (v->removed_)  // added again after its removal: it stays
         QCoreApplication::removePostedEvents(v, QEvent::DeferredDelete);
     v->removed_ = false;
