@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -217,6 +219,38 @@ static void BM_PaintHtmlLabel(benchmark::State& state)
         l.render(&target);
 }
 BENCHMARK(BM_PaintHtmlLabel)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same label laying its document out at every paint.
+static void BM_PaintHtmlLabel_DocumentEachPaint(benchmark::State& state)
+{
+    const QString html = QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile "
+                                        "<font color='#c00'>79</font> in <u>Working Memory</u> for ages 25-30");
+    QImage target(300, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        QTextDocument doc;
+        doc.setDefaultFont(QFont(QString(), 17));
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(300);
+        doc.setHtml(html);
+        doc.drawContents(&p);
+    }
+}
+BENCHMARK(BM_PaintHtmlLabel_DocumentEachPaint)->Unit(benchmark::kMicrosecond);
+
+// For comparison: drawing the large picture smoothly scaled at every paint.
+static void BM_PaintLargePicture_ScaledEachPaint(benchmark::State& state)
+{
+    QImage big(2048, 2048, QImage::Format_ARGB32);
+    big.fill(0xFF336699);
+    QImage target(120, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(0, 0, 120, 120), big);
+    }
+}
+BENCHMARK(BM_PaintLargePicture_ScaledEachPaint)->Unit(benchmark::kMicrosecond);
 
 // Painting a 2048 x 2048 picture in a 120 x 120 view again (the smooth scaled copy is kept).
 static void BM_PaintLargePicture(benchmark::State& state)

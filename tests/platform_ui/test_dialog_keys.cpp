@@ -115,6 +115,11 @@ TEST_F(dialog_keys_test, TabGoesRoundInsideTheDialog)
     content->set_frame(0, 0, 240, 90);
     auto* first = new rt::text_field;
     auto* second = new rt::text_field;
+    for (auto* f : {first, second}) {
+        f->set_color_and_border(0xFF48484A, 1, 0xFF8E8E93, 6);
+        f->set_text_color(0xFFFFFFFF);
+        f->set_hint("Name");
+    }
     content->add_view(first, 0, 0, 240, 40);
     content->add_view(second, 0, 50, 240, 40);
     rt::handle<int> h = host.show(content, "OK", "Cancel", "");

@@ -28,8 +28,11 @@ public:
     {
         s->order = next_++;
         running_.emplace(s->order, s);
-        if (!task_ || epoch_ != scheduler::epoch())  // none, or one of a scheduler since replaced
+        if (!task_ || epoch_ != scheduler::epoch()) {  // none, or one of a scheduler since replaced
+            due_ = clock::monotonic_ms();
+            epoch_ = scheduler::epoch();
             arm();
+        }
     }
     // An idle driver's last task runs once and finds nothing to do; it is never cancelled.
     void remove(const animator::state& s) { running_.erase(s.order); }
@@ -37,11 +40,17 @@ public:
     quint64 frames() const { return frames_; }
 
 private:
+    // Frames keep a steady beat: each is due one frame after the one before, not after the
+    // previous one ended (a late frame is followed at once by the next due).
     void arm()
     {
+        const qint64 now = clock::monotonic_ms();
+        if (epoch_ != scheduler::epoch() || due_ <= now - animator::frame_ms)
+            due_ = now;
         epoch_ = scheduler::epoch();
+        due_ += animator::frame_ms;
         const quint64 armed = ++armed_;
-        task_ = scheduler::get().schedule(animator::frame_ms, [this, armed] {
+        task_ = scheduler::get().schedule(std::max<qint64>(1, due_ - now), [this, armed] {
             if (armed == armed_)
                 frame();
         });
@@ -52,7 +61,6 @@ private:
         if (running_.empty())
             return;
         ++frames_;
-        // The next frame is due one frame after this one started, whatever this one costs.
         arm();
         const qint64 now = clock::monotonic_ms();
         // Animations started during this frame wait for the next one.
@@ -72,6 +80,7 @@ private:
     quint64 frames_ = 0;
     quint64 armed_ = 0;
     quint64 epoch_ = 0;
+    qint64 due_ = 0;
     scheduler::task_id task_ = 0;
 };
 
