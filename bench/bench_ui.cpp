@@ -1,13 +1,24 @@
-// Loading and laying out a designed layout of 50 views (qv_bench_ui).
+// Loading and laying out a designed layout of 50 views; a page of 200 views with 20 running
+// animations, frame by frame; painting HTML labels and large pictures (qv_bench_ui).
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/layout_file.h"
 #include "platform/ui/view.h"
 
 using namespace qv;
@@ -105,6 +116,155 @@ static void BM_LoadLayout50_AndPaint(benchmark::State& state)
         load_once(true);
 }
 BENCHMARK(BM_LoadLayout50_AndPaint)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A page of 200 views: 50 rows of a panel with a label, a button and a picture.
+struct busy_page {
+    rt::view window;
+    QList<rt::view*> rows;
+    busy_page()
+    {
+        QImage picture(256, 256, QImage::Format_ARGB32);
+        picture.fill(0xFF4080C0);
+        window.resize(375, 667);
+        window.set_color(0xFFFFFFFF);
+        for (int r = 0; r < 50; ++r) {
+            auto* row = new rt::view;
+            row->set_color_and_border(0xFFE8EEF4, 1, 0xFF8090A0, 6);
+            window.add_view(row, 4 + (r % 2) * 186, (r / 2) * 26, 180, 24);
+            auto* l = new rt::label;
+            l->set_text(QStringLiteral("Row %1").arg(r));
+            l->set_text_size(12);
+            row->add_view(l, 4, 2, 80, 20);
+            auto* b = new rt::button;
+            b->set_text(QStringLiteral("Go"));
+            b->set_text_size(12);
+            row->add_view(b, 90, 2, 50, 20);
+            auto* iv = new rt::image_view;
+            iv->set_bitmap(picture);
+            iv->set_content_mode(rt::image_view::mode::fit);
+            row->add_view(iv, 150, 2, 20, 20);
+            rows << row;
+        }
+        window.show();
+    }
+    // 20 animations: fades, moves and turns of 20 rows, long enough to run all along.
+    void animate(qint64 ms)
+    {
+        for (int i = 0; i < 20; ++i) {
+            rt::view* row = rows[i * 2];
+            switch (i % 3) {
+            case 0: row->set_alpha_animated(ms, row->alpha() > 0.5 ? 0.2 : 1.0); break;
+            case 1: row->set_layout_animated(ms, row->left(), row->top() + 4, row->width(), row->height()); break;
+            default: row->set_rotation_animated(ms, row->rotation() > 90 ? 0 : 179); break;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// One frame under virtual time: the driver's tick moves the 20 animations, then the page paints.
+static void BM_Frame200Views20Animations(benchmark::State& state)
+{
+    auto vs = std::make_unique<rt::virtual_scheduler>();
+    rt::virtual_scheduler* clock = vs.get();
+    clock->set_instant_animations(false);
+    auto previous = rt::scheduler::install(std::move(vs));
+    {
+        busy_page page;
+        QCoreApplication::processEvents();
+        page.animate(1'000'000);
+        for (auto _ : state) {
+            clock->advance(rt::animator::frame_ms);
+            page.window.repaint();
+        }
+        state.counters["animations"] = rt::animator::running_count();
+        state.counters["fps_possible"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    rt::scheduler::install(std::move(previous));
+}
+BENCHMARK(BM_Frame200Views20Animations)->Unit(benchmark::kMillisecond);
+
+// One real second on the Qt-timer scheduler with the event loop painting: frames driven per second.
+static void BM_RealSecond200Views20Animations(benchmark::State& state)
+{
+    for (auto _ : state) {
+        busy_page page;
+        QCoreApplication::processEvents();
+        page.animate(2000);
+        const quint64 frames = rt::animator::frames_driven();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.counters["frames_per_s"] = double(rt::animator::frames_driven() - frames) * 1000.0 / double(t.elapsed());
+        state.counters["animations"] = rt::animator::running_count();
+    }
+}
+BENCHMARK(BM_RealSecond200Views20Animations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Painting a label with HTML again (the laid-out document is kept).
+static void BM_PaintHtmlLabel(benchmark::State& state)
+{
+    rt::label l;
+    l.resize(300, 120);
+    l.set_frame(0, 0, 300, 120);
+    l.set_multiline(true);
+    l.set_html(QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile <font color='#c00'>79</font>"
+                              " in <u>Working Memory</u> for ages 25-30"));
+    QImage target(300, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        l.render(&target);
+}
+BENCHMARK(BM_PaintHtmlLabel)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the same label laying its document out at every paint.
+static void BM_PaintHtmlLabel_DocumentEachPaint(benchmark::State& state)
+{
+    const QString html = QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile "
+                                        "<font color='#c00'>79</font> in <u>Working Memory</u> for ages 25-30");
+    QImage target(300, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        QTextDocument doc;
+        doc.setDefaultFont(QFont(QString(), 17));
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(300);
+        doc.setHtml(html);
+        doc.drawContents(&p);
+    }
+}
+BENCHMARK(BM_PaintHtmlLabel_DocumentEachPaint)->Unit(benchmark::kMicrosecond);
+
+// For comparison: drawing the large picture smoothly scaled at every paint.
+static void BM_PaintLargePicture_ScaledEachPaint(benchmark::State& state)
+{
+    QImage big(2048, 2048, QImage::Format_ARGB32);
+    big.fill(0xFF336699);
+    QImage target(120, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(0, 0, 120, 120), big);
+    }
+}
+BENCHMARK(BM_PaintLargePicture_ScaledEachPaint)->Unit(benchmark::kMicrosecond);
+
+// Painting a 2048 x 2048 picture in a 120 x 120 view again (the smooth scaled copy is kept).
+static void BM_PaintLargePicture(benchmark::State& state)
+{
+    QImage big(2048, 2048, QImage::Format_ARGB32);
+    big.fill(0xFF336699);
+    rt::image_view iv;
+    iv.set_frame(0, 0, 120, 120);
+    iv.set_bitmap(big);
+    QImage target(120, 120, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        iv.render(&target);
+}
+BENCHMARK(BM_PaintLargePicture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

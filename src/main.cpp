@@ -1,12 +1,11 @@
-#include <QApplication>
-
 #include "app/application.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv)
 {
     // Web views share OpenGL contexts with the window; this must precede QApplication.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     qv::init_application();
     qv::rt::main_window* window = qv::create_main_window();
     window->show();

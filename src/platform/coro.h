@@ -2,13 +2,23 @@
 // Coroutines are QCoro::Task<T>, which start eagerly and run up to their first wait.
 // rt::handle<T> is the "Complete" handle of a started coroutine: it carries the result,
 // can be awaited any number of times (also after completion) and tells whether it is done.
+//
+// A handle ends in one of three ways: with a result; cancelled (a wait of the coroutine lost
+// its owner, see lifetime.h); or failed (an exception escaped the coroutine). Awaiting it
+// then gives the result, throws rt::cancelled, or rethrows the exception. result() throws an
+// rt::error while the handle is pending or when it was cancelled.
 #include <QCoroTask>
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
+
+#include "platform/errors.h"
+#include "platform/last_resort.h"
+#include "platform/lifetime.h"
 
 namespace qv::rt {
 
@@ -17,8 +27,11 @@ class handle {
     using stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     struct state {
         std::optional<stored> result;
-        std::vector<std::coroutine_handle<>> waiters;
+        bool cancelled = false;
+        std::exception_ptr failure;
+        std::vector<std::shared_ptr<detail::bound_wait>> waiters;
         std::vector<std::function<void(const stored&)>> callbacks;
+        bool finished() const { return result.has_value() || cancelled || failure; }
     };
 
 public:
@@ -30,45 +43,85 @@ public:
     }
 
     bool valid() const { return s_ != nullptr; }
-    bool done() const { return s_ && s_->result.has_value(); }
-    const stored& result() const { return *s_->result; }
+    // Ended, in any of the three ways.
+    bool done() const { return s_ && s_->finished(); }
+    bool cancelled() const { return s_ && s_->cancelled; }
+    bool failed() const { return s_ && s_->failure; }
+    const stored& result() const
+    {
+        if (!s_ || !s_->finished())
+            throw error(QStringLiteral("the coroutine has not completed yet"));
+        if (s_->failure)
+            std::rethrow_exception(s_->failure);
+        if (s_->cancelled)
+            throw error(QStringLiteral("the coroutine was cancelled"));
+        return *s_->result;
+    }
 
-    // Calls fn with the result when the coroutine completes (at once when it already has).
+    // Calls fn with the result when the coroutine completes with one (at once when it already
+    // has). A cancelled or failed coroutine never calls it.
     void on_complete(std::function<void(const stored&)> fn) const
     {
-        if (done())
+        if (!s_)
+            return;
+        if (s_->result)
             fn(*s_->result);
-        else if (s_)
+        else if (!s_->finished())
             s_->callbacks.push_back(std::move(fn));
     }
 
     struct awaiter {
         std::shared_ptr<state> s;
-        bool await_ready() const noexcept { return !s || s->result.has_value(); }
-        void await_suspend(std::coroutine_handle<> h) { s->waiters.push_back(h); }
+        std::shared_ptr<detail::life_state> owner;  // null: not bound
+        std::shared_ptr<detail::bound_wait> wait = std::make_shared<detail::bound_wait>();
+        bool await_ready() const noexcept { return !s || s->finished(); }
+        bool await_suspend(std::coroutine_handle<> h)
+        {
+            if (!wait->bind(owner, h))
+                return false;
+            s->waiters.push_back(wait);
+            return true;
+        }
         T await_resume() const
         {
+            if (wait->was_cancelled() || (s && s->cancelled))
+                throw rt::cancelled{};
+            if (s && s->failure)
+                std::rethrow_exception(s->failure);
             if constexpr (!std::is_void_v<T>)
                 return s ? *s->result : T{};
         }
     };
-    awaiter operator co_await() const { return awaiter{s_}; }
+    awaiter operator co_await() const { return awaiter{s_, nullptr}; }
+    // co_await h.wait(owner): the same, and cancelled when the owner goes first.
+    awaiter wait(owner_ref owner) const { return awaiter{s_, owner.state()}; }
 
 private:
     static QCoro::Task<void> follow(std::shared_ptr<state> s, QCoro::Task<T> task)
     {
-        if constexpr (std::is_void_v<T>) {
-            co_await task;
-            s->result.emplace();
-        } else {
-            s->result.emplace(co_await task);
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                s->result.emplace();
+            } else {
+                s->result.emplace(co_await task);
+            }
+        } catch (const rt::cancelled&) {
+            s->cancelled = true;
+        } catch (...) {
+            s->failure = std::current_exception();
         }
         auto waiters = std::move(s->waiters);
         auto callbacks = std::move(s->callbacks);
-        for (auto& cb : callbacks)
-            cb(*s->result);
-        for (auto h : waiters)
-            h.resume();
+        s->waiters.clear();
+        s->callbacks.clear();
+        if (s->failure && waiters.empty())
+            last_resort::report(QStringLiteral("a coroutine"), s->failure);
+        if (s->result)
+            for (auto& cb : callbacks)
+                last_resort::run(QStringLiteral("a completion callback"), [&] { cb(*s->result); });
+        for (auto& w : waiters)
+            w->resume();
     }
 
     std::shared_ptr<state> s_;

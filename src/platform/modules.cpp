@@ -1,5 +1,6 @@
 #include "platform/modules.h"
 
+#include "platform/last_resort.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 
@@ -32,6 +33,16 @@ QVariant sub_host::invoke(const QString& name, const QVariantList& args)
     return fn(args);
 }
 
+sub_host::~sub_host()
+{
+    auto all = std::move(waiters_);
+    waiters_.clear();
+    for (auto& list : all)
+        for (auto& w : list)
+            if (w.cancel)
+                w.cancel();
+}
+
 bool sub_host::deliver_to_waiters(const QString& full_event, const QVariantList& args)
 {
     auto it = waiters_.find(key_of(full_event));
@@ -39,14 +50,62 @@ bool sub_host::deliver_to_waiters(const QString& full_event, const QVariantList&
         return false;
     auto waiting = std::move(*it);
     waiters_.erase(it);
-    for (auto& resume : waiting)
-        resume(args);
+    for (auto& w : waiting)
+        w.resume(args);
     return true;
 }
 
-void sub_host::add_waiter(const QString& full_event, std::function<void(const QVariantList&)> resume)
+quint64 sub_host::add_waiter(const QString& full_event, std::function<void(const QVariantList&)> resume,
+                             std::function<void()> cancel)
 {
-    waiters_[key_of(full_event)].push_back(std::move(resume));
+    const quint64 id = next_waiter_++;
+    waiters_[key_of(full_event)].push_back({id, std::move(resume), std::move(cancel)});
+    return id;
+}
+
+void sub_host::remove_waiter(quint64 id)
+{
+    for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
+        auto& list = *it;
+        const auto before = list.size();
+        std::erase_if(list, [id](const waiter& w) { return w.id == id; });
+        if (list.size() != before) {
+            if (list.empty())
+                waiters_.erase(it);
+            return;
+        }
+    }
+}
+
+bool event_awaiter::await_suspend(std::coroutine_handle<> h)
+{
+    if (!source) {
+        wait->bind(owner_ref(nullptr).state(), h);
+        return false;  // the owner is gone: cancelled at once
+    }
+    // Bound to the extra owner when given, else to the source itself.
+    auto waiter_id = std::make_shared<quint64>(0);
+    QPointer<sub_host> src = source;
+    const owner_ref owner = bound_to ? *bound_to : owner_ref(source.data());
+    if (!wait->bind(owner.state(), h, [src, waiter_id] {
+            if (src && *waiter_id)
+                src->remove_waiter(*waiter_id);
+        }))
+        return false;
+    std::weak_ptr<detail::bound_wait> w = wait;
+    *waiter_id = source->add_waiter(
+        full_event,
+        [this, w](const QVariantList& args) {
+            if (auto s = w.lock()) {
+                result = args;
+                s->resume();
+            }
+        },
+        [w] {
+            if (auto s = w.lock())
+                s->cancel();
+        });
+    return true;
 }
 
 int sub_host::waiter_count(const QString& full_event) const
@@ -109,8 +168,14 @@ void call_sub_delayed(sub_host* target, const QString& sub, const QVariantList& 
 {
     QPointer<sub_host> guard(target);
     post([guard, sub, args] {
-        if (guard)
+        if (!guard)
+            return;
+        try {
             guard->invoke(sub, args);
+        } catch (...) {
+            last_resort::report(QStringLiteral("the delayed call %1.%2").arg(guard ? guard->objectName() : QString(), sub),
+                                std::current_exception());
+        }
     });
 }
 

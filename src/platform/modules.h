@@ -9,9 +9,12 @@
 #include <QVariant>
 #include <coroutine>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include "platform/lifetime.h"
 
 namespace qv::rt {
 
@@ -21,6 +24,8 @@ class sub_host : public QObject {
     Q_OBJECT
 public:
     explicit sub_host(QObject* parent = nullptr) : QObject(parent) {}
+    // Waits for this host's events that are still pending are cancelled.
+    ~sub_host() override;
 
     void register_sub(const QString& name, int arity, sub_fn fn);
     // Registers a callable whose parameters are read from the argument list by type.
@@ -34,7 +39,10 @@ public:
 
     // Waiting for a named event (see wait_for): returns true when a waiter took the event.
     bool deliver_to_waiters(const QString& full_event, const QVariantList& args);
-    void add_waiter(const QString& full_event, std::function<void(const QVariantList&)> resume);
+    // cancel runs instead of resume when the host goes first. Returns an id for remove_waiter.
+    quint64 add_waiter(const QString& full_event, std::function<void(const QVariantList&)> resume,
+                       std::function<void()> cancel = {});
+    void remove_waiter(quint64 id);
     int waiter_count(const QString& full_event) const;
 
 private:
@@ -57,8 +65,14 @@ private:
         }
     }
 
+    struct waiter {
+        quint64 id;
+        std::function<void(const QVariantList&)> resume;
+        std::function<void()> cancel;
+    };
     QHash<QString, QHash<int, sub_fn>> subs_;
-    QHash<QString, std::vector<std::function<void(const QVariantList&)>>> waiters_;
+    QHash<QString, std::vector<waiter>> waiters_;
+    quint64 next_waiter_ = 1;
 };
 
 class code_module : public sub_host {
@@ -92,23 +106,28 @@ bool sub_exists(const sub_host* target, const QString& sub, int arity);
 bool raise_event(sub_host* owner, const QString& event_name, const QString& event,
                  const QVariantList& args = {});
 
-// co_await wait_for(owner, "httpjob_jobdone") resumes with the event's arguments.
+// co_await wait_for(owner, "httpjob_jobdone") resumes with the event's arguments. The wait is
+// bound to the owner that raises the event, and also to `bound_to` when given (the page or
+// object the waiting code belongs to): when either goes first, the wait throws rt::cancelled.
 struct event_awaiter {
-    QPointer<sub_host> owner;
+    QPointer<sub_host> source;
     QString full_event;
+    std::optional<owner_ref> bound_to;
     QVariantList result;
+    std::shared_ptr<detail::bound_wait> wait = std::make_shared<detail::bound_wait>();
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h)
+    bool await_suspend(std::coroutine_handle<> h);
+    QVariantList await_resume()
     {
-        if (!owner)
-            return;  // never resumes: the owner is gone
-        owner->add_waiter(full_event, [this, h](const QVariantList& args) {
-            result = args;
-            h.resume();
-        });
+        if (wait->was_cancelled())
+            throw cancelled{};
+        return std::move(result);
     }
-    QVariantList await_resume() { return std::move(result); }
 };
-inline event_awaiter wait_for(sub_host* owner, const QString& full_event) { return {owner, full_event, {}}; }
+inline event_awaiter wait_for(sub_host* owner, const QString& full_event) { return {owner, full_event, {}, {}}; }
+inline event_awaiter wait_for(sub_host* owner, const QString& full_event, owner_ref bound_to)
+{
+    return {owner, full_event, std::move(bound_to), {}};
+}
 
 }  // namespace qv::rt

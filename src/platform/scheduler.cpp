@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/last_resort.h"
+
 namespace qv::rt {
 
 static std::unique_ptr<scheduler>& current()
@@ -13,16 +15,23 @@ static std::unique_ptr<scheduler>& current()
     return s;
 }
 
+static quint64 installs = 0;
+
 scheduler& scheduler::get()
 {
     auto& s = current();
-    if (!s)
+    if (!s) {
         s = std::make_unique<qt_scheduler>();
+        ++installs;
+    }
     return *s;
 }
 
+quint64 scheduler::epoch() { return installs; }
+
 std::unique_ptr<scheduler> scheduler::install(std::unique_ptr<scheduler> s)
 {
+    ++installs;
     auto old = std::move(current());
     current() = std::move(s);
     return old;
@@ -63,7 +72,7 @@ scheduler::task_id qt_scheduler::schedule(qint64 delay_ms, std::function<void()>
             return;
         it->second->deleteLater();
         d_->timers.erase(it);
-        fn();
+        last_resort::run(QStringLiteral("a scheduled task"), fn);
     });
     d_->timers.emplace(id, t);
     t->start(int(std::clamp<qint64>(delay_ms, 0, std::numeric_limits<int>::max())));
@@ -96,7 +105,7 @@ void qt_scheduler::drain()
     auto batch = std::move(d_->posted);
     d_->posted.clear();
     for (auto& fn : batch)
-        fn();
+        last_resort::run(QStringLiteral("posted work"), fn);
 }
 
 // ---- virtual_scheduler ----
@@ -128,7 +137,7 @@ void virtual_scheduler::run_pending()
     while (!posted_.empty()) {
         auto fn = std::move(posted_.front());
         posted_.pop_front();
-        fn();
+        last_resort::run(QStringLiteral("posted work"), fn);
     }
 }
 
@@ -140,7 +149,7 @@ void virtual_scheduler::advance(qint64 ms)
         auto node = due_.extract(due_.begin());
         when_.erase(node.key().second);
         now_ = std::max(now_, node.key().first);
-        node.mapped()();
+        last_resort::run(QStringLiteral("a scheduled task"), node.mapped());
         run_pending();
     }
     now_ = target;
@@ -149,16 +158,32 @@ void virtual_scheduler::advance(qint64 ms)
 
 // ---- timer ----
 
-timer::timer(qint64 interval_ms, std::function<void()> on_tick, bool repeating)
-    : interval_(interval_ms), repeating_(repeating), tick_(std::move(on_tick))
+timer::timer(owner_ref owner, qint64 interval_ms, std::function<void()> on_tick, bool repeating)
+    : owner_(owner.state()), interval_(interval_ms), repeating_(repeating), tick_(std::move(on_tick))
 {
+    std::weak_ptr<bool> alive = alive_;
+    owner_reg_ = owner_->on_end([this, alive] {
+        if (!alive.expired() && *alive.lock())
+            owner_gone();
+    });
+    if (!owner_reg_)
+        owner_gone();
 }
 
 timer::~timer()
 {
     *alive_ = false;
+    if (owner_ && owner_reg_)
+        owner_->forget(owner_reg_);
     if (pending_)
         scheduler::get().cancel(pending_);
+}
+
+void timer::owner_gone()
+{
+    owner_reg_ = 0;
+    set_enabled(false);
+    tick_ = nullptr;
 }
 
 void timer::set_interval(qint64 ms)
@@ -170,7 +195,7 @@ void timer::set_interval(qint64 ms)
 
 void timer::set_enabled(bool on)
 {
-    if (on == enabled_)
+    if (on == enabled_ || (on && owner_ && owner_->ended()))
         return;
     enabled_ = on;
     if (on) {
@@ -204,8 +229,30 @@ void timer::fire()
         enabled_ = false;
     if (tick_) {
         auto tick = tick_;  // the handler may destroy or reconfigure this timer
-        tick();
+        last_resort::run(QStringLiteral("a timer tick"), tick);
     }
+}
+
+// ---- sleep ----
+
+bool sleep_awaiter::await_suspend(std::coroutine_handle<> h)
+{
+    auto task = std::make_shared<scheduler::task_id>(0);
+    if (!wait->bind(owner.state(), h, [task] {
+            if (*task)
+                scheduler::get().cancel(*task);
+        }))
+        return false;  // the owner is gone: resume at once and throw
+    std::weak_ptr<detail::bound_wait> w = wait;
+    auto wake = [w] {
+        if (auto s = w.lock())
+            s->resume();
+    };
+    if (ms <= 0)
+        scheduler::get().post(std::move(wake));
+    else
+        *task = scheduler::get().schedule(ms, std::move(wake));
+    return true;
 }
 
 }  // namespace qv::rt

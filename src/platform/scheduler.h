@@ -11,6 +11,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "platform/lifetime.h"
+
 namespace qv::rt {
 
 class scheduler {
@@ -32,6 +34,8 @@ public:
     static scheduler& get();
     // Replaces the process scheduler (tests install a virtual one). Returns the previous one.
     static std::unique_ptr<scheduler> install(std::unique_ptr<scheduler> s);
+    // Counts installations: task ids of an earlier epoch belong to a scheduler since replaced.
+    static quint64 epoch();
 };
 
 // Production backend.
@@ -93,11 +97,13 @@ struct clock {
 
 inline void post(std::function<void()> fn) { scheduler::get().post(std::move(fn)); }
 
-// A one-shot or repeating timer with an enabled flag; ticks call the tick handler.
+// A one-shot or repeating timer with an enabled flag; ticks call the tick handler. A timer
+// with an owner stops for good and drops its handler when the owner goes; a timer without
+// one is a member of its owner and goes with it.
 class timer {
 public:
     timer() = default;
-    explicit timer(qint64 interval_ms, std::function<void()> on_tick = {}, bool repeating = true);
+    timer(owner_ref owner, qint64 interval_ms, std::function<void()> on_tick = {}, bool repeating = true);
     ~timer();
     timer(const timer&) = delete;
     timer& operator=(const timer&) = delete;
@@ -112,6 +118,9 @@ public:
 private:
     void arm();
     void fire();
+    void owner_gone();
+    std::shared_ptr<detail::life_state> owner_;
+    quint64 owner_reg_ = 0;
     qint64 interval_ = 1000;
     bool enabled_ = false;
     bool repeating_ = true;
@@ -120,20 +129,21 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// co_await rt::sleep(ms): resumes after ms on the scheduler; sleep(0) yields once and
-// coroutines resume in the order in which they yielded.
+// co_await rt::sleep(owner, ms): resumes after ms on the scheduler; sleep(owner, 0) yields
+// once and coroutines resume in the order in which they yielded. When the owner goes first,
+// the sleep throws rt::cancelled (see lifetime.h) instead of returning.
 struct sleep_awaiter {
+    owner_ref owner;
     qint64 ms;
+    std::shared_ptr<detail::bound_wait> wait = std::make_shared<detail::bound_wait>();
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const
+    bool await_suspend(std::coroutine_handle<> h);
+    void await_resume() const
     {
-        if (ms <= 0)
-            scheduler::get().post([h] { h.resume(); });
-        else
-            scheduler::get().schedule(ms, [h] { h.resume(); });
+        if (wait->was_cancelled())
+            throw cancelled{};
     }
-    void await_resume() const noexcept {}
 };
-inline sleep_awaiter sleep(qint64 ms) { return {ms}; }
+inline sleep_awaiter sleep(owner_ref owner, qint64 ms) { return {std::move(owner), ms}; }
 
 }  // namespace qv::rt

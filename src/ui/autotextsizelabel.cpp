@@ -67,7 +67,7 @@ void autotextsizelabel::set_text_size(double s) { mlbl->set_text_size(s); }
 QCoro::Task<void> autotextsizelabel::fit(QString text)
 {
     QPointer<autotextsizelabel> self(this);
-    co_await rt::sleep(0);
+    co_await rt::sleep(this, 0);
     if (!self)
         co_return;
     mlbl->set_text(text);
@@ -82,7 +82,7 @@ QCoro::Task<void> autotextsizelabel::fit(QString text)
     size -= 0.5;
     if (checksize(size, multiple))
         size -= 0.5;
-    co_await rt::sleep(0);
+    co_await rt::sleep(this, 0);
     if (self)
         mlbl->set_text_size(size);
 }

@@ -31,7 +31,7 @@ QCoro::Task<void> grow_and_remove(rt::image_view* v, int x, int y, int radius, i
     QPointer<rt::image_view> keep(v);
     v->set_layout_animated(ms, x - radius, y - radius, 2.0 * radius, 2.0 * radius);
     v->set_visible_animated(ms, false);
-    co_await rt::sleep(ms);
+    co_await rt::sleep(v, ms);
     if (keep)
         keep->remove_view();
 }

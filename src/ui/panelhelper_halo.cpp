@@ -21,7 +21,7 @@ QCoro::Task<void> panelhelper::createhaloeffect(rt::view* parent, int x, int y, 
 {
     QPointer<rt::view> target(parent);
     if (makeasync) {
-        co_await rt::sleep(0);
+        co_await rt::sleep(parent, 0);
         if (!target)
             co_return;
     }

@@ -134,7 +134,7 @@ QCoro::Task<void> rippleoverlay::feedback_and_click(int x, int y)
 {
     QPointer<rippleoverlay> self(this);
     createhaloeffect(halo_target(), x, y, halocolor, haloradiussize);
-    co_await rt::sleep(0);
+    co_await rt::sleep(this, 0);
     if (!self)
         co_return;
     rt::call_sub_delayed(callingmodule, eventprefix + QStringLiteral("_Click"));

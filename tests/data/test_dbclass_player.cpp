@@ -21,11 +21,12 @@ protected:
                                                                          QString nick) -> QCoro::Task<bool> {
             requests << QStringLiteral("%1|%2|%3").arg(yob).arg(age, nick);
             if (delay_ms > 0)
-                co_await rt::sleep(delay_ms);
+                co_await rt::sleep(server, delay_ms);
             co_return ok;
         };
     }
     QStringList requests;
+    rt::lifetime server;  // owns the fake server's waits
 };
 
 TEST_F(Player, AgeRangeFromYearOfBirth)

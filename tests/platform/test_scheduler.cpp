@@ -28,8 +28,9 @@ TEST(Scheduler, VirtualTimeRunsDueWorkInOrder)
 TEST(Scheduler, RepeatingTimerTicksUntilDisabled)
 {
     test::virtual_time vt;
+    rt::lifetime life;
     int ticks = 0;
-    rt::timer t(1000, [&] { ++ticks; });
+    rt::timer t(life, 1000, [&] { ++ticks; });
     vt->advance(5000);
     EXPECT_EQ(ticks, 0);  // not enabled yet
     t.set_enabled(true);
@@ -43,14 +44,15 @@ TEST(Scheduler, RepeatingTimerTicksUntilDisabled)
 TEST(Scheduler, OneShotTimerAndDestroyedTimer)
 {
     test::virtual_time vt;
+    rt::lifetime life;
     int ticks = 0;
-    rt::timer once(500, [&] { ++ticks; }, false);
+    rt::timer once(life, 500, [&] { ++ticks; }, false);
     once.set_enabled(true);
     vt->advance(2000);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(once.enabled());
     {
-        rt::timer gone(100, [&] { ++ticks; });
+        rt::timer gone(life, 100, [&] { ++ticks; });
         gone.set_enabled(true);
     }
     vt->advance(1000);
@@ -60,18 +62,25 @@ TEST(Scheduler, OneShotTimerAndDestroyedTimer)
 TEST(Scheduler, TimerHandlerMayDisableItself)
 {
     test::virtual_time vt;
+    rt::lifetime life;
     int ticks = 0;
-    rt::timer t(100);
+    rt::timer t(life, 100);
     t.on_tick([&] { if (++ticks == 3) t.set_enabled(false); });
     t.set_enabled(true);
     vt->advance(1000);
     EXPECT_EQ(ticks, 3);
 }
 
+static rt::lifetime& test_owner()
+{
+    static rt::lifetime life;
+    return life;
+}
+
 static QCoro::Task<int> sleeper(QStringList* log, QString name, qint64 ms)
 {
     *log << name + QStringLiteral(":start");
-    co_await rt::sleep(ms);
+    co_await rt::sleep(test_owner(), ms);
     *log << name + QStringLiteral(":end");
     co_return int(ms);
 }

@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include "platform/log.h"
+#include "platform/ui/application.h"
 #include "support/build_paths.h"
 
 int main(int argc, char** argv)
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
-    QApplication app(argc, argv);
+    qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
     return RUN_ALL_TESTS();
 }

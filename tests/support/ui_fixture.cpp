@@ -6,6 +6,7 @@
 
 #include "platform/ui/nav_controller.h"
 #include "support/build_paths.h"
+#include "platform/ui/touch_router.h"
 
 
 namespace qv::test {
@@ -65,12 +66,13 @@ void ui_test::click(const QString& name)
         click(v);
 }
 
-// The widget that a press at the centre of w reaches, as the window would deliver it: views
-// on top (dialog covers, overlays) and views that let touches through count.
+// The widget that a press at the centre of w (where it is drawn, through mirroring and
+// rotation) reaches, as the window would deliver it: views on top (dialog covers, overlays)
+// and views that let touches through count.
 static std::pair<QWidget*, QPoint> hit(QWidget* w)
 {
     QWidget* top = w->window();
-    const QPoint p = w->mapTo(top, w->rect().center());
+    const QPoint p = rt::touch_router::map_to_window(w, QRectF(w->rect()).center()).toPoint();
     QWidget* target = top->childAt(p);
     if (!target)
         target = top;

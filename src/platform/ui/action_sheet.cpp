@@ -9,10 +9,11 @@
 
 namespace qv::rt {
 
-static QCoro::Task<QString> run_sheet(dialog_host* host, handle<int> closed, std::shared_ptr<QString> chosen)
+static QCoro::Task<QString> run_sheet(QPointer<dialog_host> host, handle<int> closed, std::shared_ptr<QString> chosen)
 {
     co_await closed;
-    host->deleteLater();
+    if (host)
+        host->deleteLater();
     co_return *chosen;
 }
 
@@ -22,6 +23,7 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
         over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
+    host->set_escape_cancels(false);  // no way out without a choice
     const double row = 44;
     const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);
     auto* content = new view;

@@ -1,6 +1,7 @@
 #pragma once
 // A list of choices shown over a page; the handle completes with the text of the tapped
-// choice. There is no way out without a choice: callers add a "Cancel" entry when they need one.
+// choice. There is no way out without a choice (Escape does nothing): callers add a "Cancel"
+// entry when they need one. A sheet whose page closes or is rebuilt completes with "".
 #include <QStringList>
 
 #include "platform/coro.h"

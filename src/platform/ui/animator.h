@@ -1,7 +1,8 @@
 #pragma once
 // Animations driven by the scheduler: a step function receives the progress (0 to 1) on
 // every frame. Under virtual time (instant animations) and for durations of 0 or less the
-// last step runs at once.
+// last step runs at once. One driver moves every running animation on a single scheduler
+// task per frame, in the order in which they started.
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -24,10 +25,15 @@ public:
     bool running() const { return state_ != nullptr; }
 
     static constexpr qint64 frame_ms = 16;
+    // Animations the driver is moving now, and the driver's frames so far (benchmarks, tests).
+    static int running_count();
+    static quint64 frames_driven();
+
+    struct state;
 
 private:
-    struct state;
-    void tick(const std::shared_ptr<state>& s);
+    friend class animation_driver;
+    void tick(const std::shared_ptr<state>& s, qint64 now);
     std::shared_ptr<state> state_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing on a view's drawing layer: rectangles, lines, circles, paths, bitmaps (also turned
 // about their centre) and text, in points. Filling with the transparent colour 0 clears.
-// What is drawn shows after refresh(); the layer keeps the size the view had at the start.
+// What is drawn shows after refresh(); the layer follows the view's size (see view::layer).
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>

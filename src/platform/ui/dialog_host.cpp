@@ -1,5 +1,8 @@
 #include "platform/ui/dialog_host.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -11,14 +14,92 @@ namespace {
 constexpr double pad = 12;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
+
+// The dialogs showing, oldest first: the keyboard belongs to the last one.
+QList<QPointer<dialog_host>>& showing_hosts()
+{
+    static QList<QPointer<dialog_host>> hosts;
+    return hosts;
+}
+
+bool is_top_dialog(const dialog_host* h)
+{
+    auto& hosts = showing_hosts();
+    hosts.removeAll(nullptr);
+    return !hosts.isEmpty() && hosts.last() == h;
+}
+
+// The cover takes the keyboard focus and every key; Tab goes round inside the dialog.
+class dialog_cover : public view {
+public:
+    explicit dialog_cover(dialog_host* host) : host_(host) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (host_)
+            host_->handle_key(e->key());
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+    bool focusNextPrevChild(bool next) override
+    {
+        QList<QWidget*> chain;
+        for (QWidget* w : findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+                chain << w;
+        if (chain.isEmpty()) {
+            setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        const auto at = chain.indexOf(QApplication::focusWidget());
+        const auto n = chain.size();
+        const auto i = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+        chain[i]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<dialog_host> host_;
+};
 }  // namespace
 
 dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
 
 dialog_host::~dialog_host()
 {
-    if (overlay_)
-        overlay_->remove_view();
+    // No caller waits forever: a dialog still open completes as cancel.
+    if (open_)
+        close(cancel);
+}
+
+void dialog_host::handle_key(int key)
+{
+    if (!open_)
+        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (button* b = button_of(positive); b && b->isEnabled())
+            close(positive);
+    } else if (key == Qt::Key_Escape && escape_cancels_) {
+        close(cancel);
+    }
+}
+
+// While the dialog shows, keys meant for any widget of its window outside the dialog are
+// taken by the dialog.
+bool dialog_host::eventFilter(QObject* o, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod)
+        return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!open_ || !overlay_ || !w || !is_top_dialog(this))
+        return false;
+    if (w == overlay_ || overlay_->isAncestorOf(w) || w->window() != overlay_->window())
+        return false;
+    if (t == QEvent::KeyPress)
+        handle_key(static_cast<QKeyEvent*>(e)->key());
+    return true;
 }
 
 void dialog_host::set_put_at_top(bool on)
@@ -36,7 +117,7 @@ QCoro::Task<int> dialog_host::wait_result()
 handle<int> dialog_host::show(view* content, const QString& positive_caption, const QString& cancel_caption,
                               const QString& negative_caption)
 {
-    if (overlay_)
+    if (open_)
         close(cancel);  // one dialog at a time
     if (!parent_) {
         log(0, QStringLiteral("dialog host: no parent panel"));
@@ -44,7 +125,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
             content->remove_view();
         return start([]() -> QCoro::Task<int> { co_return cancel; }());
     }
-    overlay_ = new view;
+    overlay_ = new dialog_cover(this);
     overlay_->set_name(QStringLiteral("dialogcover"));
     overlay_->set_color(0x66000000);
     overlay_->set_clickable(true);  // taps outside the dialog go nowhere
@@ -89,6 +170,16 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
         buttons_ << b;
     }
     place();
+
+    open_ = true;
+    connect(overlay_, &QObject::destroyed, this, [this] {
+        if (open_)
+            finish(cancel);  // the page was closed or rebuilt under the dialog
+    });
+    showing_hosts() << this;
+    qApp->installEventFilter(this);
+    focus_before_ = QApplication::focusWidget();
+    overlay_->setFocus(Qt::OtherFocusReason);
 
     auto h = start(wait_result());
     if (template_)
@@ -136,12 +227,32 @@ void dialog_host::resize(double, double) { place(); }
 
 void dialog_host::close(int result)
 {
-    if (!overlay_)
+    if (!open_)
         return;
+    finish(result);
+}
+
+void dialog_host::finish(int result)
+{
+    open_ = false;
+    qApp->removeEventFilter(this);
+    showing_hosts().removeAll(this);
     dialog_template* t = std::exchange(template_, nullptr);
     if (t)
         t->dialog_closed(result);
-    overlay_->remove_view();
+    if (overlay_) {
+        disconnect(overlay_, nullptr, this, nullptr);
+        const bool had_focus = overlay_->isAncestorOf(QApplication::focusWidget()) ||
+                               QApplication::focusWidget() == overlay_;
+        overlay_->remove_view();
+        if (had_focus) {
+            if (focus_before_ && focus_before_->isVisible())
+                focus_before_->setFocus(Qt::OtherFocusReason);
+            else if (QWidget* moved = QApplication::focusWidget())  // Qt passed it on to a view below
+                moved->clearFocus();
+        }
+    }
+    focus_before_ = nullptr;
     overlay_ = nullptr;
     dialog_ = nullptr;
     content_ = nullptr;

@@ -3,6 +3,11 @@
 // with an optional title bar, custom content and up to three buttons (one per non-empty
 // caption). show() returns at once; its handle completes with the response code of the button
 // that closed the dialog (or the code given to close()). No nested event loop.
+//
+// The dialog takes the keyboard while it shows: Enter presses the positive button (when it is
+// there and enabled), Escape closes it as cancel, Tab stays inside it, and no key reaches the
+// views below; the focus goes back where it was when the dialog closes. A dialog whose cover
+// goes (its page closed or rebuilt) or whose host is destroyed completes as cancel.
 #include <QPointer>
 #include <QRgb>
 
@@ -49,6 +54,9 @@ public:
     void set_buttons_text_color(QRgb c) { buttons_text_color_ = c; }
     QRgb title_color() const { return title_color_; }
     void set_title_color(QRgb c) { title_color_ = c; }
+    // Whether Escape closes the dialog as cancel (default true; an action sheet has no way out).
+    bool escape_cancels() const { return escape_cancels_; }
+    void set_escape_cancels(bool on) { escape_cancels_ = on; }
 
     // The content is shown at its own size and goes away with the dialog.
     handle<int> show(view* content, const QString& positive_caption, const QString& cancel_caption,
@@ -60,16 +68,26 @@ public:
     void resize(double width, double height);
     void set_button_state(int code, bool enabled);
     button* button_of(int code) const;
-    bool showing() const { return !overlay_.isNull(); }
+    bool showing() const { return open_; }
     view* overlay() const { return overlay_; }
     view* dialog_panel() const { return dialog_; }
+
+    // A key for the dialog: Enter and Escape act, every key is taken.
+    void handle_key(int key);
 
 signals:
     void closed(int result);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     QCoro::Task<int> wait_result();
     void place();
+    void finish(int result);
+    QPointer<QWidget> focus_before_;
+    bool open_ = false;
+    bool escape_cancels_ = true;
     QPointer<view> parent_;
     QPointer<view> overlay_;
     QPointer<view> dialog_;

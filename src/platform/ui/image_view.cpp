@@ -11,6 +11,8 @@ image_view::image_view(QWidget* parent) : view(parent) { pass_touches_by_default
 void image_view::set_bitmap(const QImage& img)
 {
     bitmap_ = img;
+    scaled_ = QImage();
+    scaled_size_ = QSize();
     update();
 }
 
@@ -48,14 +50,29 @@ QRectF image_view::picture_rect() const
     return r;
 }
 
+const QImage& image_view::scaled_for(const QRectF& target, qreal dpr)
+{
+    const QSize px(std::max(1, int(std::lround(target.width() * dpr))), std::max(1, int(std::lround(target.height() * dpr))));
+    // Pictures drawn at (about) their own size need no copy.
+    if (std::abs(px.width() - bitmap_.width()) <= 1 && std::abs(px.height() - bitmap_.height()) <= 1)
+        return bitmap_;
+    if (scaled_size_ != px) {
+        scaled_ = bitmap_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(dpr);
+        scaled_size_ = px;
+    }
+    return scaled_;
+}
+
 void image_view::paint_content(QPainter& p, const QRectF& r)
 {
     if (bitmap_.isNull())
         return;
+    const QRectF target = picture_rect();
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(picture_rect(), bitmap_);
+    p.drawImage(target, scaled_for(target, p.device()->devicePixelRatioF()));
     p.restore();
 }
 

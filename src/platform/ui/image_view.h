@@ -29,8 +29,12 @@ protected:
     void paint_content(QPainter& p, const QRectF& r) override;
 
 private:
+    // The bitmap smoothly scaled to the size it is drawn at, made once per size.
+    const QImage& scaled_for(const QRectF& target, qreal dpr);
     QImage bitmap_;
     mode mode_ = mode::fill;
+    QImage scaled_;
+    QSize scaled_size_;
 };
 
 }  // namespace qv::rt

@@ -12,10 +12,30 @@ namespace qv::rt {
 
 label::label(QWidget* parent) : view(parent) { pass_touches_by_default(); }
 
+label::~label() = default;
+
 void label::changed()
 {
     cached_size_ = -1;
+    doc_.reset();
     update();
+}
+
+QTextDocument& label::html_document(const QFont& f, double width)
+{
+    if (doc_ && doc_font_ == f && doc_width_ == width)
+        return *doc_;
+    doc_ = std::make_unique<QTextDocument>();
+    doc_->setDefaultFont(f);
+    doc_->setDocumentMargin(0);
+    doc_->setTextWidth(width);
+    QTextOption opt(halign_);
+    opt.setWrapMode(lines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    doc_->setDefaultTextOption(opt);
+    doc_->setHtml(html_text_);
+    doc_font_ = f;
+    doc_width_ = width;
+    return *doc_;
 }
 
 void label::set_text(const QString& text)
@@ -96,6 +116,7 @@ void label::set_alignment(Qt::Alignment a)
         halign_ = Qt::AlignLeft;
     if (!valign_)
         valign_ = Qt::AlignVCenter;
+    doc_.reset();
     update();
 }
 
@@ -184,14 +205,7 @@ void label::paint_content(QPainter& p, const QRectF& r)
     const QFont f = fonts::make(family_, drawn_text_size(), bold_, italic_);
     const Qt::Alignment align = halign_ | valign_;
     if (html_) {
-        QTextDocument doc;
-        doc.setDefaultFont(f);
-        doc.setDocumentMargin(0);
-        doc.setTextWidth(r.width());
-        QTextOption opt(halign_);
-        opt.setWrapMode(lines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
-        doc.setDefaultTextOption(opt);
-        doc.setHtml(html_text_);
+        QTextDocument& doc = html_document(f, r.width());
         const double h = doc.size().height();
         double y = 0;
         if (valign_ & Qt::AlignVCenter)

@@ -3,6 +3,9 @@
 // shrink-to-fit. The text size that was set is kept apart from the size the label draws
 // with: shrink-to-fit draws smaller, in half points, down to the minimum scale of the set size.
 #include <QFont>
+#include <memory>
+
+class QTextDocument;
 
 #include "platform/ui/view.h"
 
@@ -12,6 +15,7 @@ class label : public view {
     Q_OBJECT
 public:
     explicit label(QWidget* parent = nullptr);
+    ~label() override;
     QString kind() const override { return QStringLiteral("label"); }
 
     bool has_text() const override { return true; }
@@ -67,6 +71,8 @@ protected:
 private:
     bool fits(double size, const QSizeF& box) const;
     void changed();
+    // The laid-out HTML document, kept between paints while text, font and width stay.
+    QTextDocument& html_document(const QFont& f, double width);
 
     QString text_;
     bool html_ = false;
@@ -87,6 +93,9 @@ private:
 
     mutable double cached_size_ = -1;
     mutable QSizeF cached_box_;
+    std::unique_ptr<QTextDocument> doc_;
+    QFont doc_font_;
+    double doc_width_ = -1;
 };
 
 // Drawing of a text in a box with the label rules (shared by labels and buttons).

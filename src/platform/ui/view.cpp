@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "platform/log.h"
+#include "platform/ui/touch_router.h"
 #include "platform/values.h"
 
 namespace qv::rt {
@@ -80,6 +82,8 @@ view::~view()
 {
     *alive_ = false;
     cancel_long_press();
+    if (transformed_)
+        touch_router::view_transformed(false);
 }
 
 void view::set_name(const QString& name)
@@ -131,6 +135,7 @@ void view::set_frame_exact(const QRectF& r)
     frame_anim_.stop();
     frame_ = r;
     apply_geometry(r);
+    fit_layer();
 }
 
 void view::set_left(double v) { set_frame_exact(QRectF(trunc_points(v), top(), width(), height())); }
@@ -148,11 +153,33 @@ void view::set_layout_animated(qint64 ms, double l, double t, double w, double h
     const QRectF from = QRectF(geometry());
     const QRectF to(trunc_points(l), trunc_points(t), trunc_points(w), trunc_points(h));
     frame_ = to;
+    fit_layer();
     frame_anim_.start(ms, [this, from, to](double k) {
         apply_geometry(QRectF(from.x() + (to.x() - from.x()) * k, from.y() + (to.y() - from.y()) * k,
                               from.width() + (to.width() - from.width()) * k,
                               from.height() + (to.height() - from.height()) * k));
     });
+}
+
+QSize view::layer_pixels() const
+{
+    const qreal dpr = devicePixelRatioF();
+    return {std::max(1, int(std::ceil(frame_.width() * dpr))), std::max(1, int(std::ceil(frame_.height() * dpr)))};
+}
+
+void view::fit_layer()
+{
+    if (layer_.isNull() || layer_.size() == layer_pixels())
+        return;
+    QImage next(layer_pixels(), QImage::Format_ARGB32_Premultiplied);
+    next.setDevicePixelRatio(layer_.devicePixelRatio());
+    next.fill(Qt::transparent);
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), layer_);
+    p.end();
+    layer_ = std::move(next);
+    update();
 }
 
 void view::resizeEvent(QResizeEvent* e)
@@ -268,9 +295,34 @@ void view::set_user_interaction(bool on)
 
 // ---- transform ----
 
-void view::update_effect()
+bool view::holds_web_view() const
 {
-    const bool needed = shown_alpha_ < 1.0 || !shown_transform_.isIdentity();
+    if (kind() == QLatin1String("web_view"))
+        return true;
+    for (view* v : views_below())
+        if (v->kind() == QLatin1String("web_view"))
+            return true;
+    return false;
+}
+
+bool view::effect_allowed()
+{
+    if (!holds_web_view()) {
+        effect_refused_ = false;
+        return true;
+    }
+    if (!effect_refused_) {
+        effect_refused_ = true;
+        log(2002, QStringLiteral("view %1: no fade or rotation on a view holding a web view").arg(name_));
+    }
+    Q_ASSERT_X(false, "rt::view", "fade or rotation on a view holding a web view");
+    return false;
+}
+
+void view::update_effect(bool recheck)
+{
+    const bool wanted = shown_alpha_ < 1.0 || !shown_transform_.isIdentity();
+    const bool needed = wanted && ((effect_ && !recheck) || effect_allowed());
     if (!needed) {
         if (effect_) {
             setGraphicsEffect(nullptr);  // deletes it
@@ -289,7 +341,23 @@ void view::update_effect()
 void view::set_presented_transform(const QTransform& t)
 {
     shown_transform_ = t;
+    if (transformed_ != !t.isIdentity()) {
+        transformed_ = !t.isIdentity();
+        touch_router::view_transformed(transformed_);
+    }
     update_effect();
+}
+
+QTransform view::picture_mapping() const
+{
+    if (shown_transform_.isIdentity() || !effect_)
+        return {};
+    const QPointF c = QRectF(rect()).center();
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t = shown_transform_ * t;
+    t.translate(-c.x(), -c.y());
+    return t;
 }
 
 void view::set_transform(const QTransform& t)
@@ -388,6 +456,10 @@ view* view::find_by_tag(const QVariant& tag) const
 void view::add_view(view* v, double l, double t, double w, double h)
 {
     v->setParent(this);
+    // A web view moved under a faded or turned view: the effect goes.
+    for (view* a = this; a; a = a->parent_view())
+        if (a->effect_ && v->holds_web_view())
+            a->update_effect(true);
     if (v->removed_)  // added again after its removal: it stays
         QCoreApplication::removePostedEvents(v, QEvent::DeferredDelete);
     v->removed_ = false;
@@ -421,11 +493,8 @@ void view::send_to_back() { QWidget::lower(); }
 QImage& view::layer()
 {
     if (layer_.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        const QSize px(std::max(1, int(std::ceil(frame_.width() * dpr))),
-                       std::max(1, int(std::ceil(frame_.height() * dpr))));
-        layer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-        layer_.setDevicePixelRatio(dpr);
+        layer_ = QImage(layer_pixels(), QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(devicePixelRatioF());
         layer_.fill(Qt::transparent);
     }
     return layer_;

@@ -105,6 +105,9 @@ public:
     void set_rotation_animated(qint64 ms, double degrees);
     // What the picture shows now (differs from the model while an animation runs).
     QTransform presented_transform() const { return shown_transform_; }
+    // The presented transform as it maps the view's own points to where they are drawn
+    // (about the centre); touches are hit-tested through it (see touch_router).
+    QTransform picture_mapping() const;
     double presented_alpha() const { return shown_alpha_; }
     QRgb presented_color() const { return shown_color_; }
 
@@ -136,7 +139,9 @@ public:
 
     // ---- drawing layer (see rt::canvas) ----
     bool has_layer() const { return !layer_.isNull(); }
-    QImage& layer();  // created on first use at the view's size
+    // Created on first use at the view's size, and follows the size: what was drawn stays at
+    // the top left, and new room is clear.
+    QImage& layer();
     void drop_layer();
     // A picture of the view as it shows now (with the views inside it).
     QImage snapshot();
@@ -183,7 +188,14 @@ protected:
 
 private:
     void apply_geometry(const QRectF& r);
-    void update_effect();
+    void fit_layer();
+    QSize layer_pixels() const;
+    // recheck: look again whether the effect is allowed (a web view may have come in).
+    void update_effect(bool recheck = false);
+    // Fades and turns are kept off views holding a web view: the web engine's surface does not
+    // draw through a graphics effect. Asserts in debug builds, logs (id 2002) otherwise.
+    bool effect_allowed();
+    bool holds_web_view() const;
     void set_presented_transform(const QTransform& t);
     void cancel_long_press();
     // Emits touched and raises "Touch"; false when a handler deleted the view.
@@ -212,6 +224,8 @@ private:
     bool interaction_by_default_ = false;
     bool clickable_ = false;
     bool removed_ = false;
+    bool transformed_ = false;
+    bool effect_refused_ = false;
     QImage layer_;
 
     animator frame_anim_, alpha_anim_, color_anim_, rotation_anim_;

@@ -1,0 +1,179 @@
+// Dialogs are modal for the keyboard and never leave their callers waiting.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/text_field.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+using qv::test::ui_test;
+
+namespace {
+
+class dialog_keys_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        root = push_page()->root();
+        field = new rt::text_field;
+        field->set_name("playername");
+        root->add_view(field, 20, 80, 300, 40);
+        settle();
+        field->request_focus();
+        QTest::keyClicks(field->editor(), "ab");
+        settle();
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    bool focus_in_dialog() const
+    {
+        rt::view* cover = find("dialogcover");
+        return cover && (focus() == cover || cover->isAncestorOf(focus()));
+    }
+    rt::view* root = nullptr;
+    rt::text_field* field = nullptr;
+};
+
+}  // namespace
+
+TEST_F(dialog_keys_test, TypedKeysNeverReachThePageAndFocusComesBack)
+{
+    ASSERT_EQ(focus(), field->editor());
+    rt::handle<int> h = rt::msgbox::show("Delete the player?", "Players", "Yes", "No", "");
+    settle();
+    EXPECT_TRUE(focus_in_dialog());
+    QTest::keyClicks(focus(), "xyz");
+    QTest::keyClicks(field->editor(), "q");  // a stray key sent to the page below
+    settle();
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_FALSE(h.done());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), rt::dialog_host::positive);
+    EXPECT_EQ(focus(), field->editor());  // back where it was
+    QTest::keyClicks(focus(), "c");
+    EXPECT_EQ(field->text(), "abc");
+}
+
+TEST_F(dialog_keys_test, EnterNeedsAnEnabledPositiveButtonAndEscapeCancels)
+{
+    struct key_case {
+        const char* name;
+        QString positive;
+        bool disable_positive;
+        Qt::Key key;
+        int expected;  // 0: still open
+    } cases[] = {
+        {"enter", "OK", false, Qt::Key_Return, rt::dialog_host::positive},
+        {"keypad enter", "OK", false, Qt::Key_Enter, rt::dialog_host::positive},
+        {"enter without a positive button", "", false, Qt::Key_Return, 0},
+        {"enter on a disabled positive button", "OK", true, Qt::Key_Return, 0},
+        {"escape", "OK", false, Qt::Key_Escape, rt::dialog_host::cancel},
+        {"escape without a cancel button", "OK", true, Qt::Key_Escape, rt::dialog_host::cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::dialog_host host(root);
+        auto* content = new rt::view;
+        content->set_frame(0, 0, 200, 60);
+        rt::handle<int> h = host.show(content, c.positive, c.disable_positive ? "" : "Cancel", "");
+        if (c.disable_positive)
+            host.set_button_state(rt::dialog_host::positive, false);
+        settle();
+        QTest::keyClick(focus(), c.key);
+        settle();
+        if (c.expected == 0) {
+            EXPECT_FALSE(h.done());
+            host.close(rt::dialog_host::negative);
+        } else {
+            ASSERT_TRUE(h.done());
+            EXPECT_EQ(h.result(), c.expected);
+        }
+        settle();
+    }
+    EXPECT_EQ(field->text(), "ab");
+
+    rt::handle<QString> sheet = rt::action_sheet::show("Choose", {"Ann", "Bob"});
+    settle();
+    QTest::keyClick(focus(), Qt::Key_Escape);  // an action sheet has no way out but a choice
+    settle();
+    EXPECT_FALSE(sheet.done());
+    click("choice1");
+    EXPECT_EQ(sheet.result(), "Bob");
+}
+
+TEST_F(dialog_keys_test, TabGoesRoundInsideTheDialog)
+{
+    rt::dialog_host host(root);
+    auto* content = new rt::view;
+    content->set_frame(0, 0, 240, 90);
+    auto* first = new rt::text_field;
+    auto* second = new rt::text_field;
+    for (auto* f : {first, second}) {
+        f->set_color_and_border(0xFF48484A, 1, 0xFF8E8E93, 6);
+        f->set_text_color(0xFFFFFFFF);
+        f->set_hint("Name");
+    }
+    content->add_view(first, 0, 0, 240, 40);
+    content->add_view(second, 0, 50, 240, 40);
+    rt::handle<int> h = host.show(content, "OK", "Cancel", "");
+    settle();
+    first->request_focus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_TRUE(focus_in_dialog()) << i;
+    }
+    QTest::keyClicks(focus(), "typed");
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(first->text() + second->text(), "typed");
+    save_png("dialog_keys.png");
+    QTest::keyClick(focus(), Qt::Key_Return);  // a one-line field passes Enter on to the dialog
+    settle();
+    EXPECT_EQ(h.result(), rt::dialog_host::positive);
+}
+
+static QCoro::Task<int> ask(rt::sub_host* owner)
+{
+    rt::msgbox::show("Leave the game?", "", "Yes", "No", "", {}, owner);
+    const QVariantList args = co_await rt::wait_for(owner, QStringLiteral("msgbox_result"));
+    co_return args.value(0).toInt();
+}
+
+// The page under a dialog is closed, replaced or rebuilt: the dialog completes as cancel.
+TEST_F(dialog_keys_test, ADialogWhosePageGoesCompletesAsCancel)
+{
+    enum class page_end { popped, replaced, rebuilt };
+    for (const page_end how : {page_end::popped, page_end::replaced, page_end::rebuilt}) {
+        SCOPED_TRACE(int(how));
+        rt::page* p = push_page();
+        rt::sub_host module;
+        rt::handle<int> by_event = rt::start(ask(&module));
+        rt::dialog_host own_host(p->root(), &module);  // a host that outlives the page
+        rt::handle<int> direct = own_host.show(nullptr, "OK", "", "");
+        QPointer<rt::dialog_host> box_host = p->root()->findChild<rt::dialog_host*>();
+        settle();
+        if (how == page_end::popped)
+            window().nav()->pop();
+        else if (how == page_end::replaced)
+            window().nav()->set_pages({window().nav()->pages().first()});
+        else
+            p->root()->remove_all_views();
+        settle();
+        ASSERT_TRUE(by_event.done());
+        EXPECT_EQ(by_event.result(), rt::dialog_host::cancel);
+        ASSERT_TRUE(direct.done());
+        EXPECT_EQ(direct.result(), rt::dialog_host::cancel);
+        EXPECT_FALSE(own_host.showing());
+        EXPECT_TRUE(box_host.isNull());  // nothing left behind
+        if (how == page_end::rebuilt)
+            window().nav()->pop();
+        settle();
+    }
+    EXPECT_EQ(current_page()->root(), root);
+}
