@@ -1,4 +1,5 @@
-// Loading and laying out a designed layout of 50 views (qv_bench_ui).
+// Loading and laying out a designed layout of 50 views, and drawing a score-history chart
+// (qv_bench_ui).
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/log.h"
+#include "platform/ui/chart_view.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/view.h"
 
@@ -105,6 +107,27 @@ static void BM_LoadLayout50_AndPaint(benchmark::State& state)
         load_once(true);
 }
 BENCHMARK(BM_LoadLayout50_AndPaint)->Unit(benchmark::kMicrosecond);
+
+// A score-history chart as the pages build it (one line, labels 1..n), drawn and painted.
+static void BM_ChartDraw(benchmark::State& state)
+{
+    fx();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        auto* chart = new rt::chart_view(&fx().window);
+        chart->set_frame(0, 0, 375, 200);
+        chart->show();
+        chart->set_title("Memory");
+        chart->set_subtitle("Score History");
+        chart->add_line("", qRgb(0, 255, 255));
+        for (int i = 0; i < n; ++i)
+            chart->add_line_point(QString::number(i + 1), {80.0 + (i * 37) % 50}, n <= 20 || i % 5 == 0);
+        chart->draw_chart();
+        benchmark::DoNotOptimize(chart->snapshot());
+        delete chart;
+    }
+}
+BENCHMARK(BM_ChartDraw)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -66,17 +66,6 @@ void layout::register_custom_view(const QString& kind, custom_factory factory)
     reg().custom_kinds[kind.toLower()] = std::move(factory);
 }
 
-static view* create_builtin(const QString& kind);
-
-bool layout::has_kind(const QString& kind)
-{
-    const QString k = kind.toLower();
-    if (reg().kinds.contains(k) || reg().custom_kinds.contains(k))
-        return true;
-    std::unique_ptr<view> v(create_builtin(k));
-    return v != nullptr;
-}
-
 void layout::declare_bound_names(const QString& layout_name, const QList<bound_name>& names)
 {
     reg().bound[layout_name.toLower()] << names;
@@ -194,7 +183,7 @@ static QRgb parse_color(const QJsonValue& v, const QString& where)
     return s.size() == 6 ? (0xFF000000u | n) : n;
 }
 
-view* create_builtin(const QString& kind)
+static view* create_builtin(const QString& kind)
 {
     if (kind == QLatin1String("panel") || kind == QLatin1String("canvas"))
         return new view;

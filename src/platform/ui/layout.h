@@ -110,7 +110,6 @@ public:
     {
         register_custom_view(kind, [] { return new T; });
     }
-    static bool has_kind(const QString& kind);
 
     // Names a page binds from the layout (see layout_bindings); the layout check tests them.
     static void declare_bound_names(const QString& layout_name, const QList<bound_name>& names);
