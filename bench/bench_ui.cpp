@@ -1,5 +1,6 @@
 // Loading and laying out a designed layout of 50 views; a page of 200 views with 20 running
-// animations, frame by frame; painting HTML labels and large pictures (qv_bench_ui).
+// animations, frame by frame; painting HTML labels and large pictures; drawing a score-history
+// chart (qv_bench_ui).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/chart_view.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_file.h"
 #include "platform/ui/view.h"
@@ -265,6 +267,26 @@ static void BM_PaintLargePicture(benchmark::State& state)
         iv.render(&target);
 }
 BENCHMARK(BM_PaintLargePicture)->Unit(benchmark::kMicrosecond);
+// A score-history chart as the pages build it (one line, labels 1..n), drawn and painted.
+static void BM_ChartDraw(benchmark::State& state)
+{
+    fx();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        auto* chart = new rt::chart_view(&fx().window);
+        chart->set_frame(0, 0, 375, 200);
+        chart->show();
+        chart->set_title("Memory");
+        chart->set_subtitle("Score History");
+        chart->add_line("", qRgb(0, 255, 255));
+        for (int i = 0; i < n; ++i)
+            chart->add_line_point(QString::number(i + 1), {80.0 + (i * 37) % 50}, n <= 20 || i % 5 == 0);
+        chart->draw_chart();
+        benchmark::DoNotOptimize(chart->snapshot());
+        delete chart;
+    }
+}
+BENCHMARK(BM_ChartDraw)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -11,4 +11,18 @@ function(qv_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS})
+  set_property(GLOBAL APPEND PROPERTY QV_LIBRARIES ${name})
+endfunction()
+
+# Links every library of the application whole, so that the layout scripts, bindings and
+# kinds that their source files register from static objects are all present (the layout
+# check and the layout renderer, which reference no page).
+function(qv_link_all_libraries target)
+  get_property(libs GLOBAL PROPERTY QV_LIBRARIES)
+  set(files)
+  foreach(lib ${libs})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
 endfunction()

@@ -220,7 +220,7 @@ TEST_F(layout_test, layout_files_are_checked_when_read)
 
 TEST_F(layout_test, kinds_of_other_modules_can_be_registered)
 {
-    rt::layout::register_kind("test_badge", [](const rt::layout_view_spec& spec, rt::sub_host*) {
+    rt::layout::register_kind("test_badge", [](const rt::layout_file_entry& spec, rt::sub_host*) {
         auto* l = new rt::label;
         l->set_text(spec.props.value("badge").toString());
         return l;

@@ -7,6 +7,8 @@
 
 #include "platform/coro.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/ui/desktop.h"
 #include "platform/ui/web_view.h"
 #include "support/ui_fixture.h"
 
@@ -100,5 +102,94 @@ TEST_F(web_test, local_files_load_and_cannot_reach_remote_addresses)
     EXPECT_TRUE(finished[0].endsWith("/index.html"));
     const QWebEngineSettings* s = web->engine()->page()->settings();
     EXPECT_FALSE(s->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+    EXPECT_TRUE(web->engine()->page()->profile()->isOffTheRecord());
+}
+
+TEST_F(web_test, links_are_offered_to_the_owner_which_can_cancel_them_and_open_the_browser)
+{
+    QStringList opened;
+    rt::desktop::set_url_opener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    QStringList offered;
+    owner.def("wkwebview1_overrideurl", [&](QString url) {
+        offered << url;
+        // External links go to the browser and stay out of the view; local pages load here.
+        return rt::web_view::open_in_browser(url);
+    });
+    rt::files::write_string(home(), "second.html", "<html><body id=second>second</body></html>");
+    rt::files::write_string(home(), "index.html",
+                            "<html><body><a id=ext href='https://example.org/help?x=1'>help</a>"
+                            "<a id=local href='second.html'>next</a></body></html>");
+    web->load_file(home(), "index.html");  // asked for in code: not offered
+    ASSERT_TRUE(wait_for([&] { return finished.size() == 1; }));
+    EXPECT_TRUE(offered.isEmpty());
+
+    web->run_script("ext", "document.getElementById('ext').click()");
+    ASSERT_TRUE(wait_for([&] { return offered.size() == 1; }));
+    EXPECT_EQ(offered[0], "https://example.org/help?x=1");
+    EXPECT_EQ(opened, QStringList{"https://example.org/help?x=1"});
+    EXPECT_TRUE(web->url().endsWith("/index.html"));  // cancelled: the page stays
+
+    web->run_script("local", "document.getElementById('local').click()");
+    ASSERT_TRUE(wait_for([&] { return !finished.filter("second.html").isEmpty(); })) << finished.join("|").toStdString();
+    EXPECT_EQ(offered.size(), 2);
+    EXPECT_TRUE(web->url().endsWith("/second.html"));
+    EXPECT_EQ(opened.size(), 1);  // a file address never goes to the browser
+    EXPECT_TRUE(finished.filter("false").isEmpty()) << finished.join("|").toStdString();  // no failure for a cancel
+
+    web->load_html("<html><body>text</body></html>", home());
+    ASSERT_TRUE(wait_for([&] { return finished.last().startsWith("true file://") && !finished.last().contains(".html"); }))
+        << finished.join("|").toStdString();
+    EXPECT_EQ(offered.size(), 2);
+
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "https://", "ftp://x.org/"})
+        EXPECT_FALSE(rt::web_view::open_in_browser(refused)) << refused;
+    EXPECT_EQ(opened.size(), 1);
+    rt::desktop::set_url_opener(nullptr);
+}
+
+TEST_F(web_test, a_persistent_view_keeps_web_storage_in_the_documents_folder)
+{
+    auto* keeper = new rt::web_view;
+    keeper->set_persistent(true);
+    root->add_view(keeper, 0, 0, 100, 100);
+    QStringList done;
+    QObject::connect(keeper, &rt::web_view::page_finished, [&](bool ok, QString) { done << (ok ? "ok" : "failed"); });
+    QString stored;
+    QObject::connect(keeper, &rt::web_view::script_done, [&](bool, QVariant, QString r) { stored = r; });
+    rt::files::write_string(rt::folders::temporary(), "index.html", "<html><body>old edition</body></html>");
+    keeper->load_file(rt::folders::temporary(), "index.html");
+    ASSERT_TRUE(wait_for([&] { return done.size() == 1; }));
+    QWebEngineProfile* p = keeper->engine()->page()->profile();
+    EXPECT_FALSE(p->isOffTheRecord());
+    EXPECT_TRUE(p->persistentStoragePath().startsWith(rt::folders::documents()));
+    EXPECT_EQ(p, rt::web_view::persistent_profile());
+    keeper->run_script("put", "localStorage.setItem('userData', 'u1,u2'); 'stored'");
+    ASSERT_TRUE(wait_for([&] { return stored == "stored"; }));
+
+    // Another persistent view of the same page reads it; an in-memory one does not.
+    auto* reader = new rt::web_view;
+    reader->set_persistent(true);
+    root->add_view(reader, 0, 0, 100, 100);
+    QString read;
+    QObject::connect(reader, &rt::web_view::page_finished, [&](bool, QString) {
+        reader->run_script("get", "localStorage.getItem('userData')");
+    });
+    QObject::connect(reader, &rt::web_view::script_done, [&](bool, QVariant, QString r) { read = r; });
+    keeper->remove_view();
+    reader->load_file(rt::folders::temporary(), "index.html");
+    ASSERT_TRUE(wait_for([&] { return !read.isEmpty(); }));
+    EXPECT_EQ(read, "u1,u2");
+
+    QString other;
+    QObject::connect(web, &rt::web_view::page_finished, [&](bool, QString) {
+        web->run_script("get", "localStorage.getItem('userData')");
+    });
+    QObject::connect(web, &rt::web_view::script_done, [&](bool, QVariant, QString r) { other = r; });
+    web->load_file(rt::folders::temporary(), "index.html");
+    ASSERT_TRUE(wait_for([&] { return !other.isEmpty(); }));
+    EXPECT_EQ(other, "null");
     EXPECT_TRUE(web->engine()->page()->profile()->isOffTheRecord());
 }

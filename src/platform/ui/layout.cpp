@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/chart_view.h"
 #include "platform/ui/depth_button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image_view.h"
@@ -28,6 +29,8 @@ namespace {
 struct registry {
     QHash<QString, QHash<QString, layout::script_fn>> scripts;  // layout -> variant -> script
     QHash<QString, layout::kind_factory> kinds;
+    QHash<QString, layout::custom_factory> custom_kinds;
+    QHash<QString, QList<bound_name>> bound;  // layout -> names its pages bind
     QSize screen;
 };
 registry& reg()
@@ -58,7 +61,37 @@ void layout::remove_scripts(const QString& layout_name) { reg().scripts.remove(l
 
 void layout::register_kind(const QString& kind, kind_factory factory) { reg().kinds[kind.toLower()] = std::move(factory); }
 
+void layout::register_custom_view(const QString& kind, custom_factory factory)
+{
+    reg().custom_kinds[kind.toLower()] = std::move(factory);
+}
+
+void layout::declare_bound_names(const QString& layout_name, const QList<bound_name>& names)
+{
+    reg().bound[layout_name.toLower()] << names;
+}
+
+QList<bound_name> layout::bound_names(const QString& layout_name) { return reg().bound.value(layout_name.toLower()); }
+
+QStringList layout::registered_layouts()
+{
+    QStringList out = reg().scripts.keys();
+    for (auto it = reg().bound.constBegin(); it != reg().bound.constEnd(); ++it)
+        if (!out.contains(it.key()))
+            out << it.key();
+    out.sort();
+    return out;
+}
+
+QStringList layout::script_variants(const QString& layout_name)
+{
+    QStringList out = reg().scripts.value(layout_name.toLower()).keys();
+    out.sort();
+    return out;
+}
+
 void layout::set_screen_size(QSize s) { reg().screen = s; }
+QSize layout::screen_override() { return reg().screen; }
 
 QSize layout::screen_size(const view* panel)
 {
@@ -126,10 +159,11 @@ struct layout::state {
     double rate = 0.3;
     struct entry {
         QPointer<view> v;
-        const layout_view_spec* spec;
+        const layout_file_entry* file_entry;
         QRectF designed;
         QSizeF parent_designed;
         double text_size = 0;  // designed; 0: none
+        QPointer<custom_view> control;
     };
     std::vector<entry> entries;
     QHash<QString, int> by_name;
@@ -175,6 +209,8 @@ static view* create_builtin(const QString& kind)
         return new list_view;
     if (kind == QLatin1String("web_view"))
         return new web_view;
+    if (kind == QLatin1String("chart_view"))
+        return new chart_view;
     return nullptr;
 }
 
@@ -218,9 +254,9 @@ static void apply_text_props(view* v, const QJsonObject& o, const QString& where
         v->set_text_color(parse_color(o.value(QStringLiteral("text_color")), where));
 }
 
-static void apply_props(view* v, const layout_view_spec& spec, const QString& where)
+static void apply_props(view* v, const layout_file_entry& entry, const QString& where)
 {
-    const QJsonObject& o = spec.props;
+    const QJsonObject& o = entry.props;
     const QRgb color = o.contains(QStringLiteral("color")) ? parse_color(o.value(QStringLiteral("color")), where) : v->color();
     const double bw = o.value(QStringLiteral("border_width")).toDouble(0);
     const QRgb bc = o.contains(QStringLiteral("border_color")) ? parse_color(o.value(QStringLiteral("border_color")), where) : 0;
@@ -275,26 +311,67 @@ static void apply_props(view* v, const layout_view_spec& spec, const QString& wh
                              o.value(QStringLiteral("content_height")).toDouble(0));
     if (auto* wv = qobject_cast<web_view*>(v))
         wv->set_transparent(o.value(QStringLiteral("transparent")).toBool(false));
+    if (auto* cv = qobject_cast<chart_view*>(v)) {
+        cv->set_title(o.value(QStringLiteral("title")).toString());
+        cv->set_subtitle(o.value(QStringLiteral("subtitle")).toString());
+        cv->set_x_axis_name(o.value(QStringLiteral("x_axis_name")).toString());
+        cv->set_y_axis_name(o.value(QStringLiteral("y_axis_name")).toString());
+    }
     apply_text_props(v, o, where);
 }
 
 // The frame of a view from its designed frame times f, with its anchors against the
 // parent's actual size.
-static QRectF anchored(const QRectF& d, QSizeF parent_designed, QSizeF parent_actual, const layout_view_spec& s,
+static QRectF anchored(const QRectF& d, QSizeF parent_designed, QSizeF parent_actual, const layout_file_entry& s,
                        double f)
 {
     double l = d.x() * f, t = d.y() * f, w = d.width() * f, h = d.height() * f;
     const double right_gap = (parent_designed.width() - d.x() - d.width()) * f;
     const double bottom_gap = (parent_designed.height() - d.y() - d.height()) * f;
-    if (s.h == layout_view_spec::h_anchor::right)
+    if (s.h == layout_file_entry::h_anchor::right)
         l = parent_actual.width() - right_gap - w;
-    else if (s.h == layout_view_spec::h_anchor::both)
+    else if (s.h == layout_file_entry::h_anchor::both)
         w = parent_actual.width() - right_gap - l;
-    if (s.v == layout_view_spec::v_anchor::bottom)
+    if (s.v == layout_file_entry::v_anchor::bottom)
         t = parent_actual.height() - bottom_gap - h;
-    else if (s.v == layout_view_spec::v_anchor::both)
+    else if (s.v == layout_file_entry::v_anchor::both)
         h = parent_actual.height() - bottom_gap - t;
     return QRectF(l, t, w, h);
+}
+
+// Builds the view of one entry (a built-in kind, a registered kind or a custom control's base).
+static view* create_view(const layout_file_entry& entry, sub_host* owner, custom_view*& control, const QString& where)
+{
+    control = nullptr;
+    if (view* v = create_builtin(entry.kind))
+        return v;
+    if (const auto custom = reg().custom_kinds.value(entry.kind)) {
+        control = custom();
+        if (!control)
+            throw error(QStringLiteral("%1: kind \"%2\" made no control").arg(where, entry.kind));
+        return new view;
+    }
+    const auto f = reg().kinds.value(entry.kind);
+    if (!f)
+        throw error(QStringLiteral("%1: unknown kind \"%2\"").arg(where, entry.kind));
+    view* v = f(entry, owner);
+    if (!v)
+        throw error(QStringLiteral("%1: kind \"%2\" made no view").arg(where, entry.kind));
+    return v;
+}
+
+// The designer label of a custom control: the entry's text properties on a label.
+static label* designer_label_for(const layout_file_entry& entry, const QString& where)
+{
+    auto* l = new label;
+    apply_text_props(l, entry.props, where);
+    return l;
+}
+
+static bool scales_text(view* v)
+{
+    return qobject_cast<label*>(v) || qobject_cast<button*>(v) || qobject_cast<depth_button*>(v) ||
+           qobject_cast<text_field*>(v) || qobject_cast<text_view*>(v) || qobject_cast<chart_view*>(v);
 }
 
 layout layout::load(view* panel, const QString& name, sub_host* owner, const QList<layout_binding>& bindings)
@@ -308,54 +385,88 @@ layout layout::load(view* panel, const QString& name, sub_host* owner, const QLi
     d->variant = d->file->variants.value(choose_variant(d->file->variants, d->screen));
     d->page = QSizeF(trunc_points(panel->width()), trunc_points(panel->height()));  // W x H
 
-    const auto& specs = d->file->views;
-    d->entries.reserve(size_t(specs.size()));
-    for (const layout_view_spec& spec : specs) {
-        const QString where = QStringLiteral("layout %1, view %2").arg(name, spec.name);
-        view* v = create_builtin(spec.kind);
-        if (!v) {
-            const auto f = reg().kinds.value(spec.kind);
-            if (!f)
-                throw error(QStringLiteral("%1: unknown kind \"%2\"").arg(where, spec.kind));
-            v = f(spec, owner);
+    // All or nothing: a failure removes what this load added to the panel and unbinds.
+    const QList<view*> before = panel->child_views();
+    QList<const layout_binding*> bound;
+    auto undo = [&] {
+        for (auto it = bound.rbegin(); it != bound.rend(); ++it)
+            if ((*it)->undo)
+                (*it)->undo();
+        for (view* v : panel->child_views())
+            if (!before.contains(v))
+                v->remove_view();
+        for (auto& e : d->entries)
+            if (e.v)
+                e.v->remove_view();
+    };
+    try {
+        build(*d, owner);
+        layout result(d);
+        for (const layout_binding& b : bindings) {
+            view* v = result.find(b.name);
             if (!v)
-                throw error(QStringLiteral("%1: kind \"%2\" made no view").arg(where, spec.kind));
+                log(0, QStringLiteral("layout %1 has no view %2").arg(name, b.name));
+            bound << &b;
+            if (!b.assign(v))
+                throw error(QStringLiteral("layout %1: view %2 is a %3, not the kind it is bound to")
+                                .arg(name, b.name, v->kind()));
         }
-        v->set_name(spec.name);
-        if (!spec.event.isEmpty())
-            v->set_event(owner, spec.event);
-        apply_props(v, spec, where);
+        layout_script ctx(result, trunc_points(panel->width()), trunc_points(panel->height()));
+        const auto scripts = reg().scripts.value(name.toLower());
+        if (auto g = scripts.constFind(QString()); g != scripts.constEnd())
+            (*g)(ctx);
+        if (auto s = scripts.constFind(layout_file::variant_text(d->variant)); s != scripts.constEnd())
+            (*s)(ctx);
+        result.report_sizes();
+        return result;
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
 
-        view* parent = spec.parent_index < 0 ? panel : d->entries[size_t(spec.parent_index)].v.data();
-        const QSizeF parent_designed = spec.parent_index < 0 ? QSizeF(d->variant)
-                                                             : d->entries[size_t(spec.parent_index)].designed.size();
-        const QRectF designed = d->file->frame_of(spec, d->variant);
-        const QRectF r = anchored(designed, parent_designed, QSizeF(parent->width(), parent->height()), spec, 1.0);
+void layout::build(state& d, sub_host* owner)
+{
+    const QString& name = d.file->name;
+    const auto& entries = d.file->views;
+    d.entries.reserve(size_t(entries.size()));
+    for (const layout_file_entry& entry : entries) {
+        const QString where = QStringLiteral("layout %1, view %2").arg(name, entry.name);
+        custom_view* control = nullptr;
+        view* v = create_view(entry, owner, control, where);
+        view* parent = entry.parent_index < 0 ? d.panel.data() : d.entries[size_t(entry.parent_index)].v.data();
+        const QSizeF parent_designed = entry.parent_index < 0 ? QSizeF(d.variant)
+                                                              : d.entries[size_t(entry.parent_index)].designed.size();
+        const QRectF designed = d.file->frame_of(entry, d.variant);
+        const QRectF r = anchored(designed, parent_designed, QSizeF(parent->width(), parent->height()), entry, 1.0);
+        d.by_name.insert(entry.name.toLower(), int(d.entries.size()));
+        if (control) {
+            // A custom control: a plain base with the designer's look, then the control's own build.
+            std::unique_ptr<custom_view> owned(control);
+            layout_file_entry base_entry = entry;
+            for (const char* k : {"text", "text_color", "text_size"})
+                base_entry.props.remove(QLatin1String(k));
+            v->set_name(entry.name);
+            apply_props(v, base_entry, where);
+            const QVariant tag = v->tag();
+            parent->add_view(v, r.x(), r.y(), r.width(), r.height());
+            d.entries.push_back({v, &entry, designed, parent_designed, 0.0, control});
+            label* lbl = designer_label_for(entry, where);
+            control->attach(v, lbl, tag);
+            owned.release();  // a child of its base now
+            control->initialize(owner, entry.event);
+            control->designercreateview(v, lbl, entry.props.value(QStringLiteral("properties")).toObject().toVariantMap());
+            control->note_size();
+            d.entries.back().text_size = control->text_size();
+            continue;
+        }
+        v->set_name(entry.name);
+        if (!entry.event.isEmpty())
+            v->set_event(owner, entry.event);
+        apply_props(v, entry, where);
         parent->add_view(v, r.x(), r.y(), r.width(), r.height());
-        d->by_name.insert(spec.name.toLower(), int(d->entries.size()));
-        const bool scales_text = qobject_cast<label*>(v) || qobject_cast<button*>(v) ||
-                                 qobject_cast<depth_button*>(v) || qobject_cast<text_field*>(v) ||
-                                 qobject_cast<text_view*>(v);
-        d->entries.push_back({v, &spec, designed, parent_designed, scales_text ? v->text_size() : 0.0});
+        d.entries.push_back({v, &entry, designed, parent_designed, scales_text(v) ? v->text_size() : 0.0, {}});
     }
-
-    layout result(d);
-    for (const layout_binding& b : bindings) {
-        view* v = result.find(b.name);
-        if (!v)
-            log(0, QStringLiteral("layout %1 has no view %2").arg(name, b.name));
-        if (!b.assign(v))
-            throw error(QStringLiteral("layout %1: view %2 is a %3, not the kind it is bound to")
-                            .arg(name, b.name, v->kind()));
-    }
-
-    layout_script ctx(result, trunc_points(panel->width()), trunc_points(panel->height()));
-    const auto scripts = reg().scripts.value(name.toLower());
-    if (auto g = scripts.constFind(QString()); g != scripts.constEnd())
-        (*g)(ctx);
-    if (auto s = scripts.constFind(layout_file::variant_text(d->variant)); s != scripts.constEnd())
-        (*s)(ctx);
-    return result;
 }
 
 // ---- the loaded layout ----
@@ -405,14 +516,27 @@ void layout::scale_all()
     for (auto& e : d_->entries) {
         if (!e.v)
             continue;
-        view* parent = e.spec->parent_index < 0 ? d_->panel.data() : d_->entries[size_t(e.spec->parent_index)].v.data();
+        view* parent = e.file_entry->parent_index < 0 ? d_->panel.data() : d_->entries[size_t(e.file_entry->parent_index)].v.data();
         if (!parent)
             continue;
-        const QRectF r = anchored(e.designed, e.parent_designed, QSizeF(parent->width(), parent->height()), *e.spec, f);
+        const QRectF r = anchored(e.designed, e.parent_designed, QSizeF(parent->width(), parent->height()), *e.file_entry, f);
         e.v->set_frame(r.x(), r.y(), r.width(), r.height());
-        if (e.text_size > 0)
-            e.v->set_text_size(e.text_size * f);
+        if (e.text_size > 0) {
+            if (e.control)
+                e.control->set_text_size(e.text_size * f);
+            else
+                e.v->set_text_size(e.text_size * f);
+        }
     }
+}
+
+void layout::report_sizes()
+{
+    if (!d_)
+        return;
+    for (auto& e : d_->entries)
+        if (e.control)
+            e.control->report_size();
 }
 
 // ---- scripts ----

@@ -18,11 +18,15 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
 
 #include "platform/errors.h"
 #include "platform/modules.h"
+#include "platform/ui/custom_view.h"
 #include "platform/ui/layout_file.h"
 #include "platform/ui/view.h"
 
@@ -34,35 +38,64 @@ class layout_script;
 struct layout_binding {
     QString name;
     std::function<bool(view*)> assign;  // false: the view is of another kind
+    std::function<void()> undo;         // puts the member's earlier value back
 };
+
+// The view as T: the view itself, or the custom control kept in its tag.
+template <class T>
+T* layout_cast(view* v)
+{
+    if (!v)
+        return nullptr;
+    if (auto* t = qobject_cast<T*>(v))
+        return t;
+    return qobject_cast<T*>(v->tag().template value<QObject*>());
+}
+
+template <class M>
+layout_binding bind_member(const QString& name, M& member)
+{
+    using T = std::remove_pointer_t<decltype(&*member)>;
+    auto before = std::make_shared<M>(member);
+    return {name,
+            [&member, before](view* v) {
+                *before = member;
+                member = layout_cast<T>(v);
+                return v == nullptr || member != nullptr;
+            },
+            [&member, before] { member = *before; }};
+}
 
 template <class T>
 layout_binding bind(const QString& name, QPointer<T>& member)
 {
-    return {name, [&member](view* v) {
-                member = qobject_cast<T*>(v);
-                return v == nullptr || member != nullptr;
-            }};
+    return bind_member(name, member);
 }
 
 template <class T>
 layout_binding bind(const QString& name, T*& member)
 {
-    return {name, [&member](view* v) {
-                member = qobject_cast<T*>(v);
-                return v == nullptr || member != nullptr;
-            }};
+    return bind_member(name, member);
 }
+
+// A name a page binds from a layout, with the test of the kind it binds to.
+struct bound_name {
+    QString name;
+    std::function<bool(view*)> accepts;
+};
 
 class layout {
 public:
     using script_fn = std::function<void(layout_script&)>;
     // Creates the view of a kind that layouts may name (besides the built-in kinds).
-    using kind_factory = std::function<view*(const layout_view_spec& spec, sub_host* owner)>;
+    using kind_factory = std::function<view*(const layout_file_entry& entry, sub_host* owner)>;
+    // Creates the control of a custom kind (see custom_view.h).
+    using custom_factory = std::function<custom_view*()>;
 
     layout() = default;
 
-    // Loads the layout NAME into the panel (see the file comment). Throws rt::error.
+    // Loads the layout NAME into the panel (see the file comment). Throws rt::error; a load
+    // that fails removes every view it built and puts bound members back as they were.
     static layout load(view* panel, const QString& name, sub_host* owner = nullptr,
                        const QList<layout_binding>& bindings = {});
 
@@ -71,9 +104,24 @@ public:
     static bool has_script(const QString& layout_name, const QString& variant);
     static void remove_scripts(const QString& layout_name);
     static void register_kind(const QString& kind, kind_factory factory);
+    static void register_custom_view(const QString& kind, custom_factory factory);
+    template <class T>
+    static void register_custom_view(const QString& kind)
+    {
+        register_custom_view(kind, [] { return new T; });
+    }
+
+    // Names a page binds from the layout (see layout_bindings); the layout check tests them.
+    static void declare_bound_names(const QString& layout_name, const QList<bound_name>& names);
+    static QList<bound_name> bound_names(const QString& layout_name);
+    // Layout names (lower case) with scripts or bound names registered.
+    static QStringList registered_layouts();
+    // The variants ("" and "WxH") that have a script for the layout.
+    static QStringList script_variants(const QString& layout_name);
 
     // The screen size used to choose variants; empty: the main window's client area.
     static void set_screen_size(QSize s);
+    static QSize screen_override();  // the size set, or empty
     static QSize screen_size(const view* panel = nullptr);
 
     // The rules, for testing and for callers that need them.
@@ -93,11 +141,15 @@ public:
     // F for the current rate, the panel's size at loading and the screen.
     double scale_factor() const;
     // Every view back to its designed frame times F (anchors against the parents' sizes),
-    // and designed text sizes times F.
+    // and designed text sizes times F (custom controls through set_text_size).
     void scale_all();
+    // Custom controls whose base changed size get base_resize (the loader calls it after
+    // the scripts; later changes reach them by themselves).
+    void report_sizes();
 
 private:
     struct state;
+    static void build(state& d, sub_host* owner);
     explicit layout(std::shared_ptr<state> d) : d_(std::move(d)) {}
     friend class layout_script;
     std::shared_ptr<state> d_;
@@ -147,6 +199,55 @@ public:
 private:
     layout& l_;
     double w_, h_;
+};
+
+// The views a page class binds from a layout, declared once from a static object in the
+// page's source file, so that the layout check sees every bound name:
+//
+//   static const rt::layout_bindings<mainmenu> mainmenu_views("mainmenu", {
+//       {"lbltitle", &mainmenu::lbltitle}, {"btnplay", &mainmenu::btnplay}});
+//   ...
+//   rt::layout::load(panel, "mainmenu", this, mainmenu_views.of(*this));
+template <class Owner>
+class layout_bindings {
+public:
+    struct entry {
+        template <class T>
+        entry(const char* n, QPointer<T> Owner::*m)
+            : name(QString::fromUtf8(n)),
+              make([n = name, m](Owner& o) { return bind(n, o.*m); }),
+              accepts([](view* v) { return layout_cast<T>(v) != nullptr; })
+        {
+        }
+        template <class T>
+        entry(const char* n, T* Owner::*m)
+            : name(QString::fromUtf8(n)),
+              make([n = name, m](Owner& o) { return bind(n, o.*m); }),
+              accepts([](view* v) { return layout_cast<T>(v) != nullptr; })
+        {
+        }
+        QString name;
+        std::function<layout_binding(Owner&)> make;
+        std::function<bool(view*)> accepts;
+    };
+
+    layout_bindings(const QString& layout_name, std::initializer_list<entry> entries) : entries_(entries)
+    {
+        QList<bound_name> names;
+        for (const entry& e : entries_)
+            names << bound_name{e.name, e.accepts};
+        layout::declare_bound_names(layout_name, names);
+    }
+    QList<layout_binding> of(Owner& owner) const
+    {
+        QList<layout_binding> out;
+        for (const entry& e : entries_)
+            out << e.make(owner);
+        return out;
+    }
+
+private:
+    QList<entry> entries_;
 };
 
 // Registers scripts from a static object in the same source file as the page that loads the

@@ -45,17 +45,17 @@ QSize layout_file::parse_variant(const QString& text)
     return QSize(m.captured(1).toInt(), m.captured(2).toInt());
 }
 
-QRectF layout_file::frame_of(const layout_view_spec& spec, QSize variant) const
+QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) const
 {
-    auto it = spec.frames.constFind(variant_text(variant));
-    if (it != spec.frames.constEnd())
+    auto it = entry.frames.constFind(variant_text(variant));
+    if (it != entry.frames.constEnd())
         return *it;
     for (const QSize& v : variants) {
-        auto f = spec.frames.constFind(variant_text(v));
-        if (f != spec.frames.constEnd())
+        auto f = entry.frames.constFind(variant_text(v));
+        if (f != entry.frames.constEnd())
             return *f;
     }
-    return spec.frames.value(QString());
+    return entry.frames.value(QString());
 }
 
 layout_file layout_file::parse(const QByteArray& json, const QString& name)
@@ -79,7 +79,7 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
     QHash<QString, int> index;
     for (const auto& entry : root.value(QStringLiteral("views")).toArray()) {
         const QJsonObject o = entry.toObject();
-        layout_view_spec s;
+        layout_file_entry s;
         s.name = o.value(QStringLiteral("name")).toString();
         s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
         s.parent = o.value(QStringLiteral("parent")).toString();
@@ -112,15 +112,15 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
         const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
         const QString v = anchor.value(QStringLiteral("v")).toString(QStringLiteral("top")).toLower();
         if (h == QLatin1String("right"))
-            s.h = layout_view_spec::h_anchor::right;
+            s.h = layout_file_entry::h_anchor::right;
         else if (h == QLatin1String("both"))
-            s.h = layout_view_spec::h_anchor::both;
+            s.h = layout_file_entry::h_anchor::both;
         else if (h != QLatin1String("left"))
             throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where, h));
         if (v == QLatin1String("bottom"))
-            s.v = layout_view_spec::v_anchor::bottom;
+            s.v = layout_file_entry::v_anchor::bottom;
         else if (v == QLatin1String("both"))
-            s.v = layout_view_spec::v_anchor::both;
+            s.v = layout_file_entry::v_anchor::both;
         else if (v != QLatin1String("top"))
             throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where, v));
         s.props = o;

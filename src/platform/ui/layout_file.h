@@ -22,7 +22,7 @@
 
 namespace qv::rt {
 
-struct layout_view_spec {
+struct layout_file_entry {
     enum class h_anchor { left, right, both };
     enum class v_anchor { top, bottom, both };
     QString name;
@@ -40,10 +40,10 @@ class layout_file {
 public:
     QString name;
     QList<QSize> variants;
-    QList<layout_view_spec> views;
+    QList<layout_file_entry> views;
 
     // The designed frame of a view for a variant.
-    QRectF frame_of(const layout_view_spec& spec, QSize variant) const;
+    QRectF frame_of(const layout_file_entry& entry, QSize variant) const;
 
     // Parses a layout file; throws rt::error with the reason.
     static layout_file parse(const QByteArray& json, const QString& name);

@@ -149,6 +149,8 @@ public:
     // Whether presses on this view are taken (it has an event name or is clickable).
     bool takes_touches() const;
     void set_clickable(bool on);
+    // Ends a press as hiding does (no tap or long press; "Touch" up is posted): a scroll drag.
+    void end_touch() { cancel_touch(true); }
 
     static constexpr qint64 long_press_ms = 300;
     // Touch actions of the "Touch" event.

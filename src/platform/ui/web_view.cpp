@@ -1,6 +1,8 @@
 #include "platform/ui/web_view.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,9 @@
 #include <QWebEngineView>
 
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/desktop.h"
 #include "platform/values.h"
 
 namespace qv::rt {
@@ -21,6 +26,30 @@ static const char* disable_scroll_script =
     "(function(){var s=document.createElement('style');"
     "s.textContent='html,body{overflow:hidden !important;}';"
     "(document.head||document.documentElement).appendChild(s);})()";
+
+namespace {
+// Offers the page's own navigations (links, forms, redirects, scripts) to the web view.
+class filtered_page : public QWebEnginePage {
+public:
+    filtered_page(QWebEngineProfile* profile, web_view* owner, QObject* parent)
+        : QWebEnginePage(profile, parent), owner_(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override
+    {
+        // Loads asked for in code (an HTML text comes as a data address) go ahead unasked.
+        if (!main_frame || type == NavigationTypeTyped || type == NavigationTypeReload ||
+            type == NavigationTypeBackForward || url.scheme() == QLatin1String("data"))
+            return true;
+        return !owner_ || owner_->navigation_allowed(url.toString());
+    }
+
+private:
+    QPointer<web_view> owner_;
+};
+}  // namespace
 
 web_view::web_view(QWidget* parent) : view(parent) {}
 
@@ -37,17 +66,76 @@ QWebEngineProfile* web_view::profile()
     return p;
 }
 
+QWebEngineProfile* web_view::persistent_profile()
+{
+    // One per documents folder (tests change it); profiles stay until the application ends.
+    static QHash<QString, QPointer<QWebEngineProfile>> profiles;
+    const QString dir = files::combine(folders::documents(), QStringLiteral("webdata"));
+    QPointer<QWebEngineProfile>& p = profiles[dir];
+    if (!p) {
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        p = new QWebEngineProfile(QStringLiteral("quorvel"), QCoreApplication::instance());
+        p->setPersistentStoragePath(dir);
+        p->setCachePath(files::combine(dir, QStringLiteral("cache")));
+        p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    }
+    return p;
+}
+
+void web_view::set_persistent(bool on)
+{
+    if (engine_ && on != persistent_)
+        log(0, QStringLiteral("web view %1: the profile is chosen before the first load").arg(name()));
+    else
+        persistent_ = on;
+}
+
+bool web_view::open_in_browser(const QString& url)
+{
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || u.host().isEmpty())
+        return false;
+    return desktop::open_url(u.toString());
+}
+
+bool web_view::navigation_allowed(const QString& url)
+{
+    QPointer<web_view> self(this);
+    if (filter_ && filter_(url)) {
+        if (self)
+            cancelled_ = true;
+        return false;
+    }
+    if (!self || !owner() || event_name().isEmpty())
+        return true;
+    const QString sub = event_name() + QStringLiteral("_OverrideUrl");
+    if (!owner()->has_sub(sub, 1))
+        return true;
+    const bool cancel = owner()->invoke(sub, {url}).toBool();
+    if (cancel && self)
+        self->cancelled_ = true;
+    return !cancel;
+}
+
 void web_view::ensure_engine()
 {
     if (engine_)
         return;
     engine_ = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(profile(), engine_);
+    auto* page = new filtered_page(persistent_ ? persistent_profile() : profile(), this, engine_);
     engine_->setPage(page);
     engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
     engine_->setContextMenuPolicy(Qt::NoContextMenu);
     apply_settings();
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // The engine reports a cancelled navigation as a failed load: not a page event.
+        const bool cancelled = cancelled_;
+        cancelled_ = false;
+        if (!ok && cancelled)
+            return;
         if (!scroll_enabled_)
             engine_->page()->runJavaScript(QString::fromLatin1(disable_scroll_script));
         const QString u = url();
@@ -74,18 +162,21 @@ void web_view::apply_settings()
 
 void web_view::load_url(const QString& url)
 {
+    cancelled_ = false;
     ensure_engine();
     engine_->load(QUrl(url));
 }
 
 void web_view::load_file(const QString& dir, const QString& file)
 {
+    cancelled_ = false;
     ensure_engine();
     engine_->load(QUrl::fromLocalFile(files::combine(dir, file)));
 }
 
 void web_view::load_html(const QString& html, const QString& base_folder)
 {
+    cancelled_ = false;
     ensure_engine();
     QUrl base;
     if (!base_folder.isEmpty())

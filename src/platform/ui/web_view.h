@@ -2,7 +2,14 @@
 // A web view over Qt WebEngine, created on first use. Loads an address (a local file or the
 // web) or an HTML text with a base folder; local content cannot reach remote addresses.
 // Events: "PageFinished" (success, url) after every load, "JSComplete" (success, tag,
-// result text) after run_script.
+// result text) after run_script, and "OverrideUrl" (url) before the page follows a link, a
+// form, a redirect or a script's navigation: a handler that returns true cancels it (loads
+// asked for in code are not offered). open_in_browser hands http and https addresses to the
+// desktop's browser, so a handler can send external links there and cancel them.
+// Web storage lives in memory and ends with the run, unless the view is made persistent
+// before its first load: then it shares the profile kept in the documents folder.
+#include <functional>
+
 #include "platform/ui/view.h"
 
 class QWebEngineView;
@@ -32,10 +39,24 @@ public:
     bool can_go_back() const;
     void go_back();
 
+    // A C++ handler for "OverrideUrl", asked before the owner's sub: true cancels.
+    void set_navigation_filter(std::function<bool(const QString& url)> filter) { filter_ = std::move(filter); }
+    // Whether a navigation to url goes ahead (the filter, then "<event>_OverrideUrl").
+    bool navigation_allowed(const QString& url);
+    // Opens an http or https address in the desktop's browser; false for any other address.
+    static bool open_in_browser(const QString& url);
+
+    // Web storage and cookies kept on disk (the documents folder) for pages that need them
+    // across runs; set before the first load. Off: the shared in-memory profile.
+    void set_persistent(bool on);
+    bool persistent() const { return persistent_; }
+
     // The engine's view; nullptr until the first load.
     QWebEngineView* engine() const { return engine_; }
-    // The profile every web view shares (in memory only).
+    // The profile the in-memory web views share.
     static QWebEngineProfile* profile();
+    // The persistent profile of the current documents folder (folder "webdata").
+    static QWebEngineProfile* persistent_profile();
 
 signals:
     void page_finished(bool ok, const QString& url);
@@ -48,6 +69,9 @@ private:
     void ensure_engine();
     void apply_settings();
     QWebEngineView* engine_ = nullptr;
+    std::function<bool(const QString&)> filter_;
+    bool persistent_ = false;
+    bool cancelled_ = false;  // a navigation was cancelled: its failed load is not reported
     bool transparent_ = false;
     bool scroll_enabled_ = true;
     bool scroll_bars_ = true;
