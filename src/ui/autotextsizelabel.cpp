@@ -27,7 +27,7 @@ autotextsizelabel::autotextsizelabel(QWidget* parent) : rt::view(parent)
 
 void autotextsizelabel::register_kind()
 {
-    rt::layout::register_kind(QStringLiteral("autotextsizelabel"), [](const rt::layout_view_spec& spec,
+    rt::layout::register_kind(QStringLiteral("autotextsizelabel"), [](const rt::layout_file_entry& spec,
                                                                        rt::sub_host* owner) -> rt::view* {
         auto* v = new autotextsizelabel;
         v->initialize(owner, spec.event);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/chart_view.h"
 #include "platform/ui/layout.h"
+#include "support/build_paths.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        rt::layout_file::add_folder(QStringLiteral(QV_TEST_LAYOUTS_DIR));
+        rt::layout_file::add_folder(test::source_path(QStringLiteral("tests/platform_ui/layouts")));
         root = push_page()->root();
     }
     // The chart of a score history as the pages build it: one line, labels 1..n, every

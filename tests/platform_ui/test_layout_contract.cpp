@@ -8,6 +8,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_check.h"
+#include "support/build_paths.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -91,7 +92,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        rt::layout_file::add_folder(QStringLiteral(QV_TEST_LAYOUTS_DIR));
+        rt::layout_file::add_folder(test::source_path(QStringLiteral("tests/platform_ui/layouts")));
         rt::layout::register_custom_view<test_stars>("test_stars");
         rt::layout::register_custom_view<test_sidecar>("test_sidecar");
         test_stars::calls.clear();
@@ -217,7 +218,7 @@ TEST_F(contract_test, a_failing_load_removes_its_views_and_leaves_members_as_the
 
 TEST_F(contract_test, the_check_finds_names_that_scripts_and_pages_use_but_the_file_lacks)
 {
-    QFile sound(QStringLiteral(QV_TEST_LAYOUTS_DIR "/checked.json"));
+    QFile sound(test::source_path(QStringLiteral("tests/platform_ui/layouts/checked.json")));
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
     write_layout("checked_bindings", sound.readAll());
     EXPECT_TRUE(rt::layout_check::check("checked").isEmpty()) << rt::layout_check::check("checked").join("\n").toStdString();
