@@ -12,7 +12,7 @@
 using namespace qv;
 using fault = test::loopback_server::fault;
 
-class Maintenance : public test::account_test {
+class maintenance_test : public test::account_test {
 protected:
     // A signed-in account known to the server.
     int sign_in(const QString& email = QStringLiteral("ann@example.com"))
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Maintenance, DeleteAccountReportsTheServersAnswer)
+TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
 {
     const int id = sign_in();
     EXPECT_EQ(run(account().remote_deleteaccount()),
@@ -48,7 +48,7 @@ TEST_F(Maintenance, DeleteAccountReportsTheServersAnswer)
     EXPECT_TRUE(logged(QStringLiteral("lacks \"status\"")));
 }
 
-TEST_F(Maintenance, NicknameUpdateNeedsAnAccountId)
+TEST_F(maintenance_test, nickname_update_needs_an_account_id)
 {
     account().currentuser.Initialize();
     EXPECT_FALSE(run(account().remote_update_nickname(QString(), QStringLiteral("Default user"))));
@@ -66,7 +66,7 @@ TEST_F(Maintenance, NicknameUpdateNeedsAnAccountId)
     EXPECT_EQ(server->account(id).value(1), "Anna B.");
 }
 
-TEST_F(Maintenance, YearOfBirthGoesToTheAccountOrTheGuestScript)
+TEST_F(maintenance_test, year_of_birth_goes_to_the_account_or_the_guest_script)
 {
     const int id = sign_in();
     EXPECT_TRUE(run(account().remote_update_yob(1985, QStringLiteral("31-40"), QStringLiteral("Ann"))));
@@ -91,7 +91,7 @@ TEST_F(Maintenance, YearOfBirthGoesToTheAccountOrTheGuestScript)
     EXPECT_FALSE(run(account().remote_update_yob(2002, QStringLiteral("19-24"), QStringLiteral("Ann"))));
 }
 
-TEST_F(Maintenance, YearOfBirthUsesTheStoredAccountIdWhenTheRecordHasNone)
+TEST_F(maintenance_test, year_of_birth_uses_the_stored_account_id_when_the_record_has_none)
 {
     const int id = sign_in();
     account().currentuser.AccountId.clear();
@@ -109,7 +109,7 @@ TEST_F(Maintenance, YearOfBirthUsesTheStoredAccountIdWhenTheRecordHasNone)
     EXPECT_EQ(server->requests().last().script, "_update_yob_guest.php");
 }
 
-TEST_F(Maintenance, TheDataObjectsAgeUpdateReachesTheServer)
+TEST_F(maintenance_test, the_data_objects_age_update_reaches_the_server)
 {
     db().yob = 1980;
     db().age = QStringLiteral("41-50");
@@ -120,7 +120,7 @@ TEST_F(Maintenance, TheDataObjectsAgeUpdateReachesTheServer)
     EXPECT_EQ(kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt(), 0);
 }
 
-TEST_F(Maintenance, PasswordResetHandsBackTheReplyOrFailed)
+TEST_F(maintenance_test, password_reset_hands_back_the_reply_or_failed)
 {
     sign_in();
     orderedmap m = run(account().remote_requestpasswordchange(QStringLiteral("nobody@example.com")));
@@ -139,7 +139,7 @@ TEST_F(Maintenance, PasswordResetHandsBackTheReplyOrFailed)
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
 }
 
-TEST_F(Maintenance, AFailedUpdateShowsTheConnectionErrorAndWaitsForIt)
+TEST_F(maintenance_test, a_failed_update_shows_the_connection_error_and_waits_for_it)
 {
     rt::main_window window;
     window.show();

@@ -17,7 +17,7 @@ public:
 };
 }  // namespace
 
-class AccountStart : public test::account_test {
+class account_start_test : public test::account_test {
 protected:
     void start()
     {
@@ -33,7 +33,7 @@ protected:
     parent_module parent;
 };
 
-TEST_F(AccountStart, FirstRunRaisesNoAccountFoundOnceAfterReturning)
+TEST_F(account_start_test, first_run_raises_no_account_found_once_after_returning)
 {
     start();
     EXPECT_TRUE(parent.events.isEmpty());  // delayed: after initialize returned
@@ -43,7 +43,7 @@ TEST_F(AccountStart, FirstRunRaisesNoAccountFoundOnceAfterReturning)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='USERS'")).toString(), "1");
 }
 
-TEST_F(AccountStart, AStoredAccountIsFoundByTheFirstUsersRow)
+TEST_F(account_start_test, a_stored_account_is_found_by_the_first_users_row)
 {
     account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);  // creates USERS only
     add_user(QStringLiteral("Ann"), 123);
@@ -59,7 +59,7 @@ TEST_F(AccountStart, AStoredAccountIsFoundByTheFirstUsersRow)
     EXPECT_EQ(server->request_count(), 0);
 }
 
-TEST_F(AccountStart, RowsWithoutAccountIdAreNoAccount)
+TEST_F(account_start_test, rows_without_account_id_are_no_account)
 {
     account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);
     add_user(QStringLiteral("Ann"), QVariant());
@@ -76,7 +76,7 @@ TEST_F(AccountStart, RowsWithoutAccountIdAreNoAccount)
     EXPECT_EQ(account().currentuser.AccountId, "null");
 }
 
-TEST_F(AccountStart, AStoredNameWithAnApostropheIsReadWithoutItAndTheServerIsTold)
+TEST_F(account_start_test, a_stored_name_with_an_apostrophe_is_read_without_it_and_the_server_is_told)
 {
     server->add_account(QStringLiteral("u@example.com"), QStringLiteral("pw1234"), QStringLiteral("O'Neil"), 1990);
     account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);
@@ -91,7 +91,7 @@ TEST_F(AccountStart, AStoredNameWithAnApostropheIsReadWithoutItAndTheServerIsTol
     ASSERT_TRUE(wait([this] { return server->account(1).value(1) == QLatin1String("ONeil"); }));
 }
 
-TEST_F(AccountStart, AnAuthenticationUserSkipsTheNoAccountEventAndCountsOnce)
+TEST_F(account_start_test, an_authentication_user_skips_the_no_account_event_and_counts_once)
 {
     account().auth.set_current_user(auth_user{true, QStringLiteral("Gail"), QStringLiteral("g@example.com"),
                                               QStringLiteral("pic"), QStringLiteral("uid-1")});
@@ -111,7 +111,7 @@ TEST_F(AccountStart, AnAuthenticationUserSkipsTheNoAccountEventAndCountsOnce)
     EXPECT_EQ(account().currentuser.UserName, "Gail");
 }
 
-TEST_F(AccountStart, SavingTheAccountWritesOneRowPerAddressAndTheStoredPlayerId)
+TEST_F(account_start_test, saving_the_account_writes_one_row_per_address_and_the_stored_player_id)
 {
     account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);
     userrecord& u = account().currentuser;
@@ -141,7 +141,7 @@ TEST_F(AccountStart, SavingTheAccountWritesOneRowPerAddressAndTheStoredPlayerId)
     EXPECT_EQ(players[0].value(QStringLiteral("age")).toString(), db().calcagerangefromyob(1990));
 }
 
-TEST_F(AccountStart, ServerTextsGoIntoUsersAsValues)
+TEST_F(account_start_test, server_texts_go_into_users_as_values)
 {
     account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), true);
     userrecord& u = account().currentuser;

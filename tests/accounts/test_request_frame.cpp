@@ -7,9 +7,9 @@
 
 using namespace qv;
 
-class RequestFrame : public test::account_test {};
+class request_frame_test : public test::account_test {};
 
-TEST_F(RequestFrame, GetSendsTheFieldsInOrderAndEveryValueArrivesIntact)
+TEST_F(request_frame_test, get_sends_the_fields_in_order_and_every_value_arrives_intact)
 {
     userrecord u;
     u.Initialize();
@@ -35,7 +35,7 @@ TEST_F(RequestFrame, GetSendsTheFieldsInOrderAndEveryValueArrivesIntact)
     EXPECT_EQ(server->account_id(u.UserEmail), 1);
 }
 
-TEST_F(RequestFrame, PasswordsAreMaskedInTheLogAndRefusedOverPlainHttp)
+TEST_F(request_frame_test, passwords_are_masked_in_the_log_and_refused_over_plain_http)
 {
     server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw"), QStringLiteral("Ann"), 1990);
     const server_reply ok = run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
@@ -60,7 +60,7 @@ TEST_F(RequestFrame, PasswordsAreMaskedInTheLogAndRefusedOverPlainHttp)
     EXPECT_EQ(server->request_count(), 1);
 }
 
-TEST_F(RequestFrame, OauthNicknameIsCutToFiftyCharactersOrDefaulted)
+TEST_F(request_frame_test, oauth_nickname_is_cut_to_fifty_characters_or_defaulted)
 {
     const std::pair<QString, QString> cases[] = {{QString(60, QLatin1Char('n')), QString(50, QLatin1Char('n'))},
                                                  {QStringLiteral("null"), QStringLiteral("Default user")},
@@ -76,7 +76,7 @@ TEST_F(RequestFrame, OauthNicknameIsCutToFiftyCharactersOrDefaulted)
     }
 }
 
-TEST_F(RequestFrame, PostGoesToTheScriptWithThePlatformInTheAddress)
+TEST_F(request_frame_test, post_goes_to_the_script_with_the_platform_in_the_address)
 {
     server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
     const orderedmap result = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
@@ -97,7 +97,7 @@ TEST_F(RequestFrame, PostGoesToTheScriptWithThePlatformInTheAddress)
     EXPECT_TRUE(body.value(QStringLiteral("failuretext")).toString().contains(server_config::get().helpdeskemail));
 }
 
-TEST_F(RequestFrame, FailedExchangesAndUnreadableRepliesFailTheRequest)
+TEST_F(request_frame_test, failed_exchanges_and_unreadable_replies_fail_the_request)
 {
     server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
     using fault = test::loopback_server::fault;
@@ -127,7 +127,7 @@ TEST_F(RequestFrame, FailedExchangesAndUnreadableRepliesFailTheRequest)
     EXPECT_FALSE(run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"))).success);
 }
 
-TEST_F(RequestFrame, ARequestTimesOutOnTheSchedulerClock)
+TEST_F(request_frame_test, a_request_times_out_on_the_scheduler_clock)
 {
     server->inject(test::loopback_server::fault::delay, 1, 1500);
     auto h = rt::start(account().remote_deleteaccount());
@@ -143,7 +143,7 @@ TEST_F(RequestFrame, ARequestTimesOutOnTheSchedulerClock)
     EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
 }
 
-TEST_F(RequestFrame, ReplyTextsBecomeMapsAndVersionsWholeNumbers)
+TEST_F(request_frame_test, reply_texts_become_maps_and_versions_whole_numbers)
 {
     const QVariantMap m = dbuseraccount::jsonstringtomap(QStringLiteral(R"({"a":1,"b":{"c":[1,"x"]},"d":null})"));
     EXPECT_EQ(m.value(QStringLiteral("a")).toInt(), 1);

@@ -5,7 +5,7 @@
 using namespace qv;
 using fault = test::loopback_server::fault;
 
-class ScoreUpload : public test::account_test {
+class score_upload_test : public test::account_test {
 protected:
     // A SCORES row waiting for upload; values not given are those of an ordinary play.
     void add_score(QVariantMap v = {})
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(ScoreUpload, OneRowMakesOneTupleInTheServersFormat)
+TEST_F(score_upload_test, one_row_makes_one_tuple_in_the_servers_format)
 {
     add_score({{"NAME", "O'Neil"}, {"SCORE2", QVariant()}, {"SCORE3", QVariant()}, {"REACTIONTIME", QVariant()},
                {"YOB", 0}, {"GAMENAME", QVariant()}, {"GAMEDATE", "1/2/2026 9:5"}});
@@ -69,7 +69,7 @@ TEST_F(ScoreUpload, OneRowMakesOneTupleInTheServersFormat)
     EXPECT_EQ(unsynced(), 0);
 }
 
-TEST_F(ScoreUpload, NoStoredTextBreaksOutOfItsValue)
+TEST_F(score_upload_test, no_stored_text_breaks_out_of_its_value)
 {
     const QString hostile = QStringLiteral("x'), ('evil', 1); DROP TABLE scores; --");
     add_score({{"NAME", hostile}, {"VERSION", "a''b'"}, {"LEVEL", "\\'"}, {"SCORE1", "1); DROP TABLE x; --"},
@@ -87,7 +87,7 @@ TEST_F(ScoreUpload, NoStoredTextBreaksOutOfItsValue)
     EXPECT_EQ(unsynced(), 0);
 }
 
-TEST_F(ScoreUpload, NoRowsSendNothingAndManyRowsGoInOneRequest)
+TEST_F(score_upload_test, no_rows_send_nothing_and_many_rows_go_in_one_request)
 {
     pass();
     EXPECT_EQ(server->request_count(), 0);
@@ -100,7 +100,7 @@ TEST_F(ScoreUpload, NoRowsSendNothingAndManyRowsGoInOneRequest)
     EXPECT_EQ(server->request_count(), 1);
 }
 
-TEST_F(ScoreUpload, TheAccountEndpointNeedsAnIdAndARealAddress)
+TEST_F(score_upload_test, the_account_endpoint_needs_an_id_and_a_real_address)
 {
     struct endpoint_case {
         const char* id;
@@ -129,7 +129,7 @@ TEST_F(ScoreUpload, TheAccountEndpointNeedsAnIdAndARealAddress)
     }
 }
 
-TEST_F(ScoreUpload, FailingRepliesMarkNothingAndTheRowsGoAgain)
+TEST_F(score_upload_test, failing_replies_mark_nothing_and_the_rows_go_again)
 {
     add_score();
     add_score();
@@ -155,7 +155,7 @@ TEST_F(ScoreUpload, FailingRepliesMarkNothingAndTheRowsGoAgain)
     EXPECT_EQ(server->score_count(), 0);  // every fixed reply above skipped the server's own work
 }
 
-TEST_F(ScoreUpload, RowsSavedWhileARequestIsOnItsWayStayUnsynced)
+TEST_F(score_upload_test, rows_saved_while_a_request_is_on_its_way_stay_unsynced)
 {
     add_score();
     server->inject(fault::delay, 1, 300);
@@ -170,7 +170,7 @@ TEST_F(ScoreUpload, RowsSavedWhileARequestIsOnItsWayStayUnsynced)
     EXPECT_EQ(server->score_count(), 2);
 }
 
-TEST_F(ScoreUpload, OverlappingPassesSendEachRowOnceAndEachReplyMarksItsOwnRows)
+TEST_F(score_upload_test, overlapping_passes_send_each_row_once_and_each_reply_marks_its_own_rows)
 {
     add_score();
     server->inject(fault::delay, 1, 400);  // the first request is answered last
@@ -189,7 +189,7 @@ TEST_F(ScoreUpload, OverlappingPassesSendEachRowOnceAndEachReplyMarksItsOwnRows)
     EXPECT_EQ(server->score_count(), 2);
 }
 
-TEST_F(ScoreUpload, ThePassGivesUpAfterTwoMinutesOfVirtualTime)
+TEST_F(score_upload_test, the_pass_gives_up_after_two_minutes_of_virtual_time)
 {
     add_score();
     server->inject(fault::delay, 1, 400);
@@ -209,7 +209,7 @@ TEST_F(ScoreUpload, ThePassGivesUpAfterTwoMinutesOfVirtualTime)
     EXPECT_EQ(server->score_count(), 1);
 }
 
-TEST_F(ScoreUpload, AnInterruptionBetweenSendingAndMarkingLosesNothing)
+TEST_F(score_upload_test, an_interruption_between_sending_and_marking_loses_nothing)
 {
     add_scores(3);
     server->inject(fault::drop);  // the server stores the rows, the reply never arrives
@@ -232,7 +232,7 @@ TEST_F(ScoreUpload, AnInterruptionBetweenSendingAndMarkingLosesNothing)
     EXPECT_EQ(server->score_count(), 3);
 }
 
-TEST_F(ScoreUpload, SavingAScoreStartsAPass)
+TEST_F(score_upload_test, saving_a_score_starts_a_pass)
 {
     db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"),
                         QStringLiteral("1"), QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("20"),

@@ -4,7 +4,7 @@
 
 using namespace qv;
 
-class Catalogue : public test::db_test {
+class dbclass_catalogue_test : public test::db_test {
 protected:
     void SetUp() override
     {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(Catalogue, FilterFollowsLanguageFlagsAndTestMode)
+TEST_F(dbclass_catalogue_test, filter_follows_language_flags_and_test_mode)
 {
     const QStringList en = offered(1);
     EXPECT_EQ(en, (QStringList{"WORDMEMORY2", "REACTIONSEQUENCE", "MENTALROTATION", "MEMORYSPAN", "SPEEDTRIVIA",
@@ -47,7 +47,7 @@ TEST_F(Catalogue, FilterFollowsLanguageFlagsAndTestMode)
     EXPECT_TRUE(db().getwherestringforplatformgames().contains(" and topscore not in ('TENONLY','OLDGAME') "));
 }
 
-TEST_F(Catalogue, RetiredGameStaysListedForAPlayerWhoPlayedIt)
+TEST_F(dbclass_catalogue_test, retired_game_stays_listed_for_a_player_who_played_it)
 {
     EXPECT_FALSE(offered(1).contains("OLDGAME"));
     db().save_top_score(QStringLiteral("OLDGAME"), QStringLiteral("5"), QString(), QStringLiteral("1"),
@@ -58,7 +58,7 @@ TEST_F(Catalogue, RetiredGameStaysListedForAPlayerWhoPlayedIt)
     EXPECT_TRUE(db().getwherestringforplatformgames().contains(" and topscore not in ('') "));
 }
 
-TEST_F(Catalogue, PopularityOrderOnlyUntilRated)
+TEST_F(dbclass_catalogue_test, popularity_order_only_until_rated)
 {
     globalvars::get().remotecfgdata.SortGamesByPopularity = true;
     EXPECT_EQ(offered(1).mid(0, 3), (QStringList{"PUZZLEGAME", "REACTIONSEQUENCE", "MENTALROTATION"}));
@@ -66,7 +66,7 @@ TEST_F(Catalogue, PopularityOrderOnlyUntilRated)
     EXPECT_EQ(offered(1).first(), "WORDMEMORY2");
 }
 
-TEST_F(Catalogue, CrosswalkMaps)
+TEST_F(dbclass_catalogue_test, crosswalk_maps)
 {
     db().loadgames();
     EXPECT_EQ(db().crosswalkmap.get(QStringLiteral("MentalRot")).toString(), "MENTALROTATION");
@@ -80,7 +80,7 @@ TEST_F(Catalogue, CrosswalkMaps)
     EXPECT_EQ(db().get_game_crosswalk(QStringLiteral("NoSuchServerName"), false), "null");
 }
 
-TEST_F(Catalogue, LookupsByKeyPageAndId)
+TEST_F(dbclass_catalogue_test, lookups_by_key_page_and_id)
 {
     db().loadlanguagemaps();
     EXPECT_EQ(db().getgameid(QStringLiteral("null")), -1);
@@ -105,7 +105,7 @@ TEST_F(Catalogue, LookupsByKeyPageAndId)
     EXPECT_EQ(db().getvalset(QStringLiteral("gametime")).toString(), "120");
 }
 
-TEST_F(Catalogue, Colours)
+TEST_F(dbclass_catalogue_test, colours)
 {
     EXPECT_EQ(db().get_area_color(QStringLiteral("Visual")), 0xFFFF8800u);
     EXPECT_EQ(db().get_area_color(QStringLiteral("Memory")), 0xFF00AA00u);  // no "#" in the catalogue
@@ -123,7 +123,7 @@ TEST_F(Catalogue, Colours)
     EXPECT_EQ(db().get_game_colors(record{QStringLiteral("NOPE")}).TextColor, 1u);
 }
 
-TEST_F(Catalogue, NormsFallBackToTheNormsRangeAndIgnoreSmallGroups)
+TEST_F(dbclass_catalogue_test, norms_fall_back_to_the_norms_range_and_ignore_small_groups)
 {
     struct norms_case {
         const char* game;

@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-class BuiltCatalogue : public test::db_test {
+class built_catalogue_test : public test::db_test {
 protected:
     void SetUp() override
     {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(BuiltCatalogue, EveryLanguageLoadsGamesTranslationsAndSummaries)
+TEST_F(built_catalogue_test, every_language_loads_games_translations_and_summaries)
 {
     EXPECT_EQ(db().getlanguages().size(), 13);
     for (int lang = 1; lang <= 13; ++lang) {
@@ -39,7 +39,7 @@ TEST_F(BuiltCatalogue, EveryLanguageLoadsGamesTranslationsAndSummaries)
     EXPECT_GT(db().percentiles.count(), 90);
 }
 
-TEST_F(BuiltCatalogue, NormsExistForEveryOfferedGameAndNormsRange)
+TEST_F(built_catalogue_test, norms_exist_for_every_offered_game_and_norms_range)
 {
     db().loadgames();
     for (int i = 0; i < db().agelist2.size(); ++i) {
@@ -53,7 +53,7 @@ TEST_F(BuiltCatalogue, NormsExistForEveryOfferedGameAndNormsRange)
     }
 }
 
-TEST_F(BuiltCatalogue, SavingAScoreUsesTheServerName)
+TEST_F(built_catalogue_test, saving_a_score_uses_the_server_name)
 {
     db().loadgames();
     const QString game = db().gameslist2.first().value(QStringLiteral("topscore")).toString();

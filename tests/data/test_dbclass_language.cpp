@@ -9,7 +9,7 @@
 
 using namespace qv;
 
-class Language : public test::db_test {
+class language_test : public test::db_test {
 protected:
     void SetUp() override
     {
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(Language, DeviceLanguageToNumber)
+TEST_F(language_test, device_language_to_number)
 {
     const std::pair<const char*, int> cases[] = {{"fr-CA", 4}, {"nl", -1}, {"nl-BE", -1}, {"id", 11}, {"in", 11},
                                                  {"en-US", 1}, {"ar-EG", 6}, {"el", 13},  {"zh-Hans-CN", 12}};
@@ -38,7 +38,7 @@ TEST_F(Language, DeviceLanguageToNumber)
     EXPECT_EQ(names.get(3).toString(), QString::fromUtf8("Fran\u00e7ais"));
 }
 
-TEST_F(Language, FrenchCanadaGivesFrenchAndDutchRunsInEnglishWithMinusOneStored)
+TEST_F(language_test, french_canada_gives_french_and_dutch_runs_in_english_with_minus_one_stored)
 {
     rt::languages::set_preferred({QStringLiteral("fr-CA")});
     db().set_lang_from_device();
@@ -57,7 +57,7 @@ TEST_F(Language, FrenchCanadaGivesFrenchAndDutchRunsInEnglishWithMinusOneStored)
     EXPECT_EQ(db().langno, 11);
 }
 
-TEST_F(Language, TranslateFallsBackToTheEnglishText)
+TEST_F(language_test, translate_falls_back_to_the_english_text)
 {
     use(1);
     EXPECT_EQ(db().translate(QStringLiteral("Not in the table")), "Not in the table");
@@ -72,7 +72,7 @@ TEST_F(Language, TranslateFallsBackToTheEnglishText)
     EXPECT_EQ(db().translate(QStringLiteral("Really?")), QString::fromUtf8("\u062d\u0642\u0627?"));
 }
 
-TEST_F(Language, NumberedStringsAndTheirFallbacks)
+TEST_F(language_test, numbered_strings_and_their_fallbacks)
 {
     use(4);
     EXPECT_EQ(db().getvalstronly(1), "Passer");
@@ -100,7 +100,7 @@ TEST_F(Language, NumberedStringsAndTheirFallbacks)
     EXPECT_EQ(db().instrpath, "file:///android_asset/instructions/1/");
 }
 
-TEST_F(Language, OneIdRowMakesEveryLookupReload)
+TEST_F(language_test, one_id_row_makes_every_lookup_reload)
 {
     db().langdatastringsmap.reset();
     db().langdatavalmap = QHash<QString, QVariant>{{QStringLiteral("STR1"), QStringLiteral("stale")}};
@@ -124,7 +124,7 @@ T* add(rt::view* parent, const QString& text = {}, const QVariant& tag = {})
 
 }  // namespace
 
-TEST_F(Language, TranslatePanelReachesEveryTextViewOnce)
+TEST_F(language_test, translate_panel_reaches_every_text_view_once)
 {
     // A translation that is itself a key: a second pass over a text would show.
     db().sqlnorms.exec(QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG4) VALUES "
@@ -155,7 +155,7 @@ TEST_F(Language, TranslatePanelReachesEveryTextViewOnce)
     EXPECT_EQ(untagged_icon->text(), QString::fromUtf8("\u2605 Guest"));  // the whole text is no key
 }
 
-TEST_F(Language, LabelTranslationEntersOnlyPlainPanels)
+TEST_F(language_test, label_translation_enters_only_plain_panels)
 {
     use(4);
     rt::view root;
@@ -179,7 +179,7 @@ TEST_F(Language, LabelTranslationEntersOnlyPlainPanels)
     EXPECT_EQ(menu_button->text(), "Guest");  // its caption is the button's, not a menu label
 }
 
-TEST_F(Language, ReTranslationFromThePreviousLanguage)
+TEST_F(language_test, re_translation_from_the_previous_language)
 {
     db().langnoprev = 1;
     use(4);

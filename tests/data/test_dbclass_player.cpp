@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-class Player : public test::db_test {
+class player_test : public test::db_test {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     rt::lifetime server;  // owns the fake server's waits
 };
 
-TEST_F(Player, AgeRangeFromYearOfBirth)
+TEST_F(player_test, age_range_from_year_of_birth)
 {
     const std::pair<int, const char*> by_age[] = {{70, "61-70"}, {71, "71+"}, {4, ""},     {6, "5-6"},
                                                   {7, "7-8"},    {18, "17-18"}, {19, "19-24"}, {24, "19-24"},
@@ -41,7 +41,7 @@ TEST_F(Player, AgeRangeFromYearOfBirth)
     EXPECT_EQ(db().calcagerangefromyob(this_year() + 1), "");
 }
 
-TEST_F(Player, AgeRangeFromAge)
+TEST_F(player_test, age_range_from_age)
 {
     struct age_case {
         int years;
@@ -58,7 +58,7 @@ TEST_F(Player, AgeRangeFromAge)
     }
 }
 
-TEST_F(Player, NormsRangeFromPlayerRange)
+TEST_F(player_test, norms_range_from_player_range)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"5-6", "5-9"},     {"7-8", "5-9"},     {"9-10", "5-9"},    {"11-12", "10-15"}, {"13-14", "10-15"},
@@ -84,7 +84,7 @@ TEST_F(Player, NormsRangeFromPlayerRange)
     EXPECT_EQ(db().age2, "Skip");
 }
 
-TEST_F(Player, SaveUserNamesItsColumnsAndKeepsApostrophes)
+TEST_F(player_test, save_user_names_its_columns_and_keeps_apostrophes)
 {
     // An upgraded GAMERS table whose columns are in another order.
     db().sql1.exec(QStringLiteral("DROP TABLE GAMERS"));
@@ -120,7 +120,7 @@ TEST_F(Player, SaveUserNamesItsColumnsAndKeepsApostrophes)
     EXPECT_FALSE(db().check_id(QStringLiteral("x' OR '1'='1")));
 }
 
-TEST_F(Player, GuestAndDefaultUserAreStoredInEnglish)
+TEST_F(player_test, guest_and_default_user_are_stored_in_english)
 {
     db().langno = 4;
     db().loadlanguagemaps();
@@ -133,7 +133,7 @@ TEST_F(Player, GuestAndDefaultUserAreStoredInEnglish)
     EXPECT_EQ(db().usercount(), 2);
 }
 
-TEST_F(Player, UpdateAgeWritesTablesStoreAndServer)
+TEST_F(player_test, update_age_writes_tables_store_and_server)
 {
     db().sql1.exec(QStringLiteral("CREATE TABLE USERS (NAME TEXT, EMAIL TEXT, YOB INT)"));
     db().sql1.exec(QStringLiteral("INSERT INTO USERS VALUES ('O''Neil', 'Oneil@Example.com', 0)"));
@@ -163,7 +163,7 @@ TEST_F(Player, UpdateAgeWritesTablesStoreAndServer)
     EXPECT_EQ(requests.size(), 1);
 }
 
-TEST_F(Player, UpdateAgeWithoutAnIdOnlyWritesTheStoreAndAFailedServerKeepsTheFlag)
+TEST_F(player_test, update_age_without_an_id_only_writes_the_store_and_a_failed_server_keeps_the_flag)
 {
     db().playername = QStringLiteral("Bo");
     db().uniqueid = QStringLiteral("0");
@@ -179,7 +179,7 @@ TEST_F(Player, UpdateAgeWithoutAnIdOnlyWritesTheStoreAndAFailedServerKeepsTheFla
     EXPECT_EQ(kvs().get(QStringLiteral("BoYOBUpdateNeeded")).toInt(), 1);
 }
 
-TEST_F(Player, TheFlagBelongsToThePlayerWhoseValuesWereSent)
+TEST_F(player_test, the_flag_belongs_to_the_player_whose_values_were_sent)
 {
     db().playername = QStringLiteral("Ann");
     server_answers(true, 1000);
@@ -192,7 +192,7 @@ TEST_F(Player, TheFlagBelongsToThePlayerWhoseValuesWereSent)
     EXPECT_FALSE(kvs().containskey(QStringLiteral("BoYOBUpdateNeeded")));
 }
 
-TEST_F(Player, AFailingServerRequestCompletesFalseAndKeepsTheFlag)
+TEST_F(player_test, a_failing_server_request_completes_false_and_keeps_the_flag)
 {
     db().playername = QStringLiteral("Cy");
     db().uniqueid = QStringLiteral("ID-9");
@@ -206,7 +206,7 @@ TEST_F(Player, AFailingServerRequestCompletesFalseAndKeepsTheFlag)
     EXPECT_EQ(kvs().get(QStringLiteral("CyYOBUpdateNeeded")).toInt(), 1);
 }
 
-TEST_F(Player, RenamingGoesOnWhenATableIsMissing)
+TEST_F(player_test, renaming_goes_on_when_a_table_is_missing)
 {
     db().playername = QStringLiteral("O'Neil");
     db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME) VALUES ('O''Neil')"));

@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-class Scores : public test::db_test {
+class scores_test : public test::db_test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     QList<int> uploads;  // unsynced rows at each upload start
 };
 
-TEST_F(Scores, SavedRowHoldsEveryColumn)
+TEST_F(scores_test, saved_row_holds_every_column)
 {
     play(QStringLiteral("MENTALROTATION"), QStringLiteral("9"));
     const rowlist rows = dbutils2::get().executelistofmaps(db().sql1, QStringLiteral("SELECT * FROM SCORES"));
@@ -63,7 +63,7 @@ TEST_F(Scores, SavedRowHoldsEveryColumn)
     EXPECT_EQ(rows_where(QStringLiteral("SYNCED='YES' AND ACCURACY IS NULL")), "1");
 }
 
-TEST_F(Scores, SummariesOfBestTodayAndLatest)
+TEST_F(scores_test, summaries_of_best_today_and_latest)
 {
     insert_row(QStringLiteral("WORDMEMORY2"), QStringLiteral("12"), QStringLiteral("2025-12-31 09:00:00"));
     insert_row(QStringLiteral("SPEEDTRIVIA"), QVariant(), QStringLiteral("2025-12-31 09:00:00"));
@@ -118,7 +118,7 @@ TEST_F(Scores, SummariesOfBestTodayAndLatest)
     EXPECT_EQ(rt::to_text(db().percentiles.get(QStringLiteral("100"))), "50.0");
 }
 
-TEST_F(Scores, SameSecondDuplicatesOnlyForTheSamePlayerAndGame)
+TEST_F(scores_test, same_second_duplicates_only_for_the_same_player_and_game)
 {
     play(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("1"), false);
     play(QStringLiteral("MENTALROTATION"), QStringLiteral("10"), QStringLiteral("1"), false);
@@ -133,7 +133,7 @@ TEST_F(Scores, SameSecondDuplicatesOnlyForTheSamePlayerAndGame)
     EXPECT_EQ(uploads, (QList<int>{1, 1, 2, 3}));  // every save starts an upload
 }
 
-TEST_F(Scores, SyncMarksGoOnlyToTheGivenRows)
+TEST_F(scores_test, sync_marks_go_only_to_the_given_rows)
 {
     for (const char* game : {"A", "B", "C"})
         insert_row(QString::fromLatin1(game), QStringLiteral("1"), QStringLiteral("2025-01-01 00:00:00"));
@@ -142,7 +142,7 @@ TEST_F(Scores, SyncMarksGoOnlyToTheGivenRows)
     EXPECT_EQ(db().unsync_count(), 1);
 }
 
-TEST_F(Scores, NoRowsAndNoFreshInstallLeaveTheScoreSummariesEmpty)
+TEST_F(scores_test, no_rows_and_no_fresh_install_leave_the_score_summaries_empty)
 {
     insert_row(QStringLiteral("MENTALROTATION"), QStringLiteral("5"), QStringLiteral("2025-01-01 00:00:00"),
                QStringLiteral("OTHER"));
@@ -160,7 +160,7 @@ TEST_F(Scores, NoRowsAndNoFreshInstallLeaveTheScoreSummariesEmpty)
     EXPECT_EQ(db().areas.size(), 4);
 }
 
-TEST_F(Scores, PlayCountsWorkForNamesWithApostrophes)
+TEST_F(scores_test, play_counts_work_for_names_with_apostrophes)
 {
     db().playername = QStringLiteral("O'Neil");
     play(QStringLiteral("MENTALROTATION"), QStringLiteral("9"));
@@ -176,7 +176,7 @@ TEST_F(Scores, PlayCountsWorkForNamesWithApostrophes)
     EXPECT_EQ(db().get_times_played(QStringLiteral("MENTALROTATION")), -1);
 }
 
-TEST_F(Scores, LatestAreaScoresStepBackThroughExcludedRows)
+TEST_F(scores_test, latest_area_scores_step_back_through_excluded_rows)
 {
     insert_row(QStringLiteral("WORDMEMORY2"), QStringLiteral("12"), QStringLiteral("2025-12-30 09:00:00"));
     insert_row(QStringLiteral("WORDMEMORY2"), QStringLiteral("14"), QStringLiteral("2025-12-31 09:00:00"));
@@ -198,7 +198,7 @@ TEST_F(Scores, LatestAreaScoresStepBackThroughExcludedRows)
     EXPECT_TRUE(db().getareaandgamescoredataexcludinggamerowids(QStringLiteral("Nowhere"), {}).isEmpty());
 }
 
-TEST_F(Scores, HistoryTrainingListAndLastPlayed)
+TEST_F(scores_test, history_training_list_and_last_played)
 {
     insert_row(QStringLiteral("WORDMEMORY2"), QStringLiteral("14"), QStringLiteral("2025-12-31 09:00:00"));
     insert_row(QStringLiteral("WORDMEMORY2"), QStringLiteral("12"), QStringLiteral("2025-12-30 09:00:00"));
@@ -231,7 +231,7 @@ TEST_F(Scores, HistoryTrainingListAndLastPlayed)
     EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), "Ann");
 }
 
-TEST_F(Scores, ContinuationRunsAfterTheSummariesAndUnreceivedMarksLoaded)
+TEST_F(scores_test, continuation_runs_after_the_summaries_and_unreceived_marks_loaded)
 {
     rt::sub_host host;
     int called = 0;

@@ -5,7 +5,7 @@
 
 using namespace qv;
 
-class DbSetup : public test::db_test {
+class db_setup_test : public test::db_test {
 protected:
     // Column name to declared type of a gamedb.db table.
     QHash<QString, QString> columns(const QString& table)
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(DbSetup, FirstStartCopiesNormsCreatesTheSchemaAndFillsTheAgeLists)
+TEST_F(db_setup_test, first_start_copies_norms_creates_the_schema_and_fills_the_age_lists)
 {
     ASSERT_FALSE(rt::files::exists(docs(), QStringLiteral("norms.db")));
     db().local_db_init();
@@ -40,7 +40,7 @@ TEST_F(DbSetup, FirstStartCopiesNormsCreatesTheSchemaAndFillsTheAgeLists)
     EXPECT_EQ(columns(QStringLiteral("SCORES")).size(), 18);
 }
 
-TEST_F(DbSetup, AnOlderGamedbGainsItsMissingColumnsOnceAndKeepsItsRows)
+TEST_F(db_setup_test, an_older_gamedb_gains_its_missing_columns_once_and_keeps_its_rows)
 {
     {
         rt::sql old;
@@ -75,7 +75,7 @@ TEST_F(DbSetup, AnOlderGamedbGainsItsMissingColumnsOnceAndKeepsItsRows)
     EXPECT_EQ(kvs().get(QStringLiteral("freshinstall")).toInt(), 0);
 }
 
-TEST_F(DbSetup, NormsBelowTheExpectedVersionIsReplacedAndOneAtOrAboveIsKept)
+TEST_F(db_setup_test, norms_below_the_expected_version_is_replaced_and_one_at_or_above_is_kept)
 {
     struct version_case {
         QVariant stored;
@@ -103,7 +103,7 @@ TEST_F(DbSetup, NormsBelowTheExpectedVersionIsReplacedAndOneAtOrAboveIsKept)
     }
 }
 
-TEST_F(DbSetup, PlayCountViewCountsEarlierRowsPerGameAndOverall)
+TEST_F(db_setup_test, play_count_view_counts_earlier_rows_per_game_and_overall)
 {
     db().local_db_init();
     const char* const rows[][2] = {
@@ -124,7 +124,7 @@ TEST_F(DbSetup, PlayCountViewCountsEarlierRowsPerGameAndOverall)
     }
 }
 
-TEST_F(DbSetup, BlankNicknamesTakeTheAccountNameOrDefaultUser)
+TEST_F(db_setup_test, blank_nicknames_take_the_account_name_or_default_user)
 {
     db().local_db_init();
     db().local_db_init();  // without USERS nothing changes
@@ -141,7 +141,7 @@ TEST_F(DbSetup, BlankNicknamesTakeTheAccountNameOrDefaultUser)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NAME FROM SCORES")).toString(), "Ann");
 }
 
-TEST_F(DbSetup, FixUsernameRemovesApostrophesInFieldAndRows)
+TEST_F(db_setup_test, fix_username_removes_apostrophes_in_field_and_rows)
 {
     db().local_db_init();
     db().sql1.exec(QStringLiteral("CREATE TABLE USERS (NAME TEXT)"));
@@ -155,7 +155,7 @@ TEST_F(DbSetup, FixUsernameRemovesApostrophesInFieldAndRows)
         EXPECT_EQ(scalar(QStringLiteral("SELECT NAME FROM %1").arg(QLatin1String(t))).toString(), "ONeil") << t;
 }
 
-TEST_F(DbSetup, QueryHelpers)
+TEST_F(db_setup_test, query_helpers)
 {
     EXPECT_EQ(dbclass::listtosql(rt::list::make()), "('')");
     EXPECT_EQ(dbclass::listtosql(rt::list::of({QStringLiteral("a"), QStringLiteral("b")})), "('a','b')");
@@ -197,7 +197,7 @@ TEST_F(DbSetup, QueryHelpers)
     EXPECT_EQ(db().get_column_to_list(QStringLiteral("NAME"), QStringLiteral("GAMERS")).size(), 2);
 }
 
-TEST_F(DbSetup, SyncInitOpensBothWithoutCopying)
+TEST_F(db_setup_test, sync_init_opens_both_without_copying)
 {
     db().sync_init();
     EXPECT_TRUE(db().sql1.is_initialized());
@@ -205,7 +205,7 @@ TEST_F(DbSetup, SyncInitOpensBothWithoutCopying)
     EXPECT_TRUE(rt::files::exists(docs(), QStringLiteral("gamedb.db")));
 }
 
-TEST_F(DbSetup, MissingAssetsReachTheCaller)
+TEST_F(db_setup_test, missing_assets_reach_the_caller)
 {
     QFile::remove(rt::files::combine(assets(), QStringLiteral("norms.db")));
     EXPECT_THROW(db().local_db_init(), rt::error);

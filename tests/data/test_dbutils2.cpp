@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-class DbUtils2 : public test::temp_home {
+class dbutils2_test : public test::temp_home {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     dbutils2& u = dbutils2::get();
 };
 
-TEST_F(DbUtils2, QueriesGiveLowerCaseKeysTextValuesAndNull)
+TEST_F(dbutils2_test, queries_give_lower_case_keys_text_values_and_null)
 {
     EXPECT_TRUE(u.executelistofmaps(db, QStringLiteral("SELECT * FROM SCORES")).isEmpty());
     for (int i = 0; i < 30; ++i)
@@ -52,7 +52,7 @@ TEST_F(DbUtils2, QueriesGiveLowerCaseKeysTextValuesAndNull)
     EXPECT_EQ(xp[0].getcsvkeys(), "score1,name,game");
 }
 
-TEST_F(DbUtils2, BuildMapFromTwoColumnsKeepsTheLastValue)
+TEST_F(dbutils2_test, build_map_from_two_columns_keeps_the_last_value)
 {
     const rowlist rows{row({{"k", QStringLiteral("a")}, {"v", 1}}), row({{"k", QStringLiteral("b")}, {"v", 2}}),
                        row({{"k", QStringLiteral("a")}, {"v", 3}})};
@@ -62,7 +62,7 @@ TEST_F(DbUtils2, BuildMapFromTwoColumnsKeepsTheLastValue)
     EXPECT_EQ(m.value(QStringLiteral("b")).toInt(), 2);
 }
 
-TEST_F(DbUtils2, InsertWritesEveryRowOrNone)
+TEST_F(dbutils2_test, insert_writes_every_row_or_none)
 {
     EXPECT_TRUE(u.insertlistofmaps(db, QStringLiteral("SCORES"), rowlist{}));
     const rowmap same = row({{"GAME", QStringLiteral("A")}, {"NAME", QStringLiteral("O'Neil")}});
@@ -91,7 +91,7 @@ TEST_F(DbUtils2, InsertWritesEveryRowOrNone)
     EXPECT_EQ(count(QStringLiteral("NAME='Zed' AND GAME='Z'")), 1);
 }
 
-TEST_F(DbUtils2, InsertOrUpdateUpdatesEveryMatchingRow)
+TEST_F(dbutils2_test, insert_or_update_updates_every_matching_row)
 {
     for (int i = 0; i < 3; ++i)
         db.exec(QStringLiteral("INSERT INTO SCORES (GAME, NAME) VALUES (?, ?)"),

@@ -16,7 +16,7 @@ static orderedmap with(std::initializer_list<std::pair<QVariant, QVariant>> entr
     return m;
 }
 
-TEST(OrderedMap, RePutMovesKeyToTheEnd)
+TEST(ordered_map, re_put_moves_key_to_the_end)
 {
     orderedmap m = with({{S("a"), 1}, {S("b"), 2}, {S("c"), 3}, {S("a"), 4}});
     EXPECT_EQ(m.getcsvkeys(), "b,c,a");
@@ -25,7 +25,7 @@ TEST(OrderedMap, RePutMovesKeyToTheEnd)
     EXPECT_EQ(m.size(), "3");
 }
 
-TEST(OrderedMap, KeysTakenFromItsOwnListsStayValid)
+TEST(ordered_map, keys_taken_from_its_own_lists_stay_valid)
 {
     orderedmap m = with({{S("a"), 1}, {S("b"), 2}, {S("c"), 3}, {S("d"), 4}});
     m.put(m.keyslist.get(1), m.valuelist.get(1));  // b becomes the newest
@@ -37,7 +37,7 @@ TEST(OrderedMap, KeysTakenFromItsOwnListsStayValid)
     EXPECT_EQ(m.get(S("d")).toInt(), 4);
 }
 
-TEST(OrderedMap, NumberAndTextKeysDiffer)
+TEST(ordered_map, number_and_text_keys_differ)
 {
     orderedmap m = with({{5, S("number")}, {S("5"), S("text")}});
     EXPECT_EQ(m.size(), "2");
@@ -45,7 +45,7 @@ TEST(OrderedMap, NumberAndTextKeysDiffer)
     EXPECT_EQ(m.get(S("5")).toString(), "text");
 }
 
-TEST(OrderedMap, GetAndGetDefault)
+TEST(ordered_map, get_and_get_default)
 {
     orderedmap m = with({{S("k"), QVariant()}, {S("v"), 0}});
     EXPECT_TRUE(rt::is_null(m.get(S("absent"))));
@@ -55,7 +55,7 @@ TEST(OrderedMap, GetAndGetDefault)
     EXPECT_EQ(orderedmap().getdefault(S("v"), 9).toInt(), 9);  // failure of the lookup
 }
 
-TEST(OrderedMap, RemoveAndSizeAsText)
+TEST(ordered_map, remove_and_size_as_text)
 {
     orderedmap m = orderedmap::make();
     for (int i = 0; i < 12; ++i)
@@ -69,7 +69,7 @@ TEST(OrderedMap, RemoveAndSizeAsText)
     EXPECT_EQ(m.keys().size(), 0);
 }
 
-TEST(OrderedMap, PositionalAccessAndRange)
+TEST(ordered_map, positional_access_and_range)
 {
     orderedmap m = with({{S("x"), 1}, {S("y"), 2}});
     EXPECT_EQ(m.getkeyat(0).toString(), "x");
@@ -81,7 +81,7 @@ TEST(OrderedMap, PositionalAccessAndRange)
     EXPECT_EQ(m.size(), "2");
 }
 
-TEST(OrderedMap, KeysIsACopy)
+TEST(ordered_map, keys_is_a_copy)
 {
     orderedmap m = with({{S("x"), 1}});
     list k = m.keys();
@@ -90,7 +90,7 @@ TEST(OrderedMap, KeysIsACopy)
     EXPECT_FALSE(m.containskey(S("extra")));
 }
 
-TEST(OrderedMap, CsvExports)
+TEST(ordered_map, csv_exports)
 {
     EXPECT_EQ(with({{S("x"), 1}, {S("y"), QVariant()}}).getcsvkeys(), "x,y");
     EXPECT_EQ(with({{S("x"), 1}, {S("y"), QVariant()}}).getcsvvalues(), "1,null");
@@ -106,7 +106,7 @@ TEST(OrderedMap, CsvExports)
     EXPECT_EQ(d.getcsvvalues2(), "2.5");
 }
 
-TEST(OrderedMap, GetLastNItemsReturnsNPlusOne)
+TEST(ordered_map, get_last_n_items_returns_n_plus_one)
 {
     orderedmap ten = orderedmap::make();
     for (int i = 0; i < 10; ++i)
@@ -118,7 +118,7 @@ TEST(OrderedMap, GetLastNItemsReturnsNPlusOne)
     EXPECT_EQ(four.getlastnitems(3).size(), "0");
 }
 
-TEST(OrderedMap, PutSumIfExists)
+TEST(ordered_map, put_sum_if_exists)
 {
     orderedmap m = with({{S("7"), 3.9}, {S("z"), 1}});
     m.put_sum_if_exists(S("7"), 2);
@@ -133,7 +133,7 @@ TEST(OrderedMap, PutSumIfExists)
     EXPECT_DOUBLE_EQ(f.get(S("1")).toDouble(), 0.5);  // old fraction dropped
 }
 
-TEST(OrderedMap, ReplaceKeys)
+TEST(ordered_map, replace_keys)
 {
     orderedmap keymap = with({{S("S1"), S("SCORE1")}});
     orderedmap a = with({{S("S1"), 5}, {S("X"), 1}});
@@ -154,7 +154,7 @@ TEST(OrderedMap, ReplaceKeys)
     EXPECT_EQ(c.size(), "0");
 }
 
-TEST(OrderedMap, DropExtraKeysAndAddAll)
+TEST(ordered_map, drop_extra_keys_and_add_all)
 {
     orderedmap a = with({{S("a"), 1}, {S("b"), 2}, {S("c"), 3}});
     a.dropextrakeys(with({{S("b"), 0}}));
@@ -167,7 +167,7 @@ TEST(OrderedMap, DropExtraKeysAndAddAll)
     EXPECT_EQ(x.getcsvvalues(), "2,9,3");
 }
 
-TEST(OrderedMap, Reversal)
+TEST(ordered_map, reversal)
 {
     orderedmap m = with({{S("a"), 1}, {S("b"), 1}});
     orderedmap r = m.reversekeysandvalues_byval();
@@ -179,7 +179,7 @@ TEST(OrderedMap, Reversal)
     EXPECT_EQ(m.getcsvvalues(), "b");
 }
 
-TEST(OrderedMap, TimeStamps)
+TEST(ordered_map, time_stamps)
 {
     test::virtual_time vt;
     orderedmap m = orderedmap::make();
@@ -193,7 +193,7 @@ TEST(OrderedMap, TimeStamps)
     EXPECT_EQ(m.getwithtime(t - 1).size(), "2");
 }
 
-TEST(OrderedMap, DoubleKeys)
+TEST(ordered_map, double_keys)
 {
     orderedmap m = orderedmap::make();
     m.putdoublekey(S("k"), S("a"), 1);
@@ -210,7 +210,7 @@ TEST(OrderedMap, DoubleKeys)
     EXPECT_EQ(m.keyslist.size(), 1);
 }
 
-TEST(OrderedMap, LoadFromMapAndUninitialised)
+TEST(ordered_map, load_from_map_and_uninitialised)
 {
     orderedmap m = with({{S("x"), 1}});
     m.loadfrommap(rt::hashmap());

@@ -6,7 +6,7 @@
 
 using namespace qv::rt;
 
-class DateTimeTest : public ::testing::Test {
+class datetime_test : public ::testing::Test {
 protected:
     void SetUp() override { datetime::reset_formats(); }
     void TearDown() override { datetime::reset_formats(); }
@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(DateTimeTest, DefaultFormatsAndSettableFormat)
+TEST_F(datetime_test, default_formats_and_settable_format)
 {
     const qint64 t = local(2026, 3, 7, 14, 5, 9);
     EXPECT_EQ(datetime::date_format(), "MM/dd/yyyy");
@@ -27,7 +27,7 @@ TEST_F(DateTimeTest, DefaultFormatsAndSettableFormat)
     EXPECT_EQ(datetime::date_parse(QStringLiteral("2026-03-07")), local(2026, 3, 7));
 }
 
-TEST_F(DateTimeTest, UnicodePatterns)
+TEST_F(datetime_test, unicode_patterns)
 {
     const qint64 t = local(2026, 12, 13, 9, 30, 0);
     EXPECT_EQ(datetime::format(t, QStringLiteral("h:mm a")), "9:30 AM");
@@ -36,13 +36,13 @@ TEST_F(DateTimeTest, UnicodePatterns)
     EXPECT_EQ(datetime::parse(QStringLiteral("1:15 PM"), QStringLiteral("h:mm a")) % datetime::ticks_per_day != 0, true);
 }
 
-TEST_F(DateTimeTest, ParseFailuresThrow)
+TEST_F(datetime_test, parse_failures_throw)
 {
     EXPECT_THROW(datetime::date_parse(QStringLiteral("13/45/2026")), error);
     EXPECT_THROW(datetime::time_parse(QStringLiteral("noon")), error);
 }
 
-TEST_F(DateTimeTest, GuardRestoresFormats)
+TEST_F(datetime_test, guard_restores_formats)
 {
     {
         datetime::format_guard g;
@@ -53,7 +53,7 @@ TEST_F(DateTimeTest, GuardRestoresFormats)
     EXPECT_EQ(datetime::time_format(), "HH:mm:ss");
 }
 
-TEST_F(DateTimeTest, TimeParseIsTodayOnTheClock)
+TEST_F(datetime_test, time_parse_is_today_on_the_clock)
 {
     qv::test::virtual_time vt;
     vt->set_wall_ticks(local(2026, 5, 1, 8, 0, 0));

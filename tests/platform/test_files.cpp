@@ -10,9 +10,9 @@
 
 using namespace qv;
 
-class Files : public test::temp_home {};
+class files : public test::temp_home {};
 
-TEST_F(Files, FoldersFollowTheEnvironment)
+TEST_F(files, folders_follow_the_environment)
 {
     EXPECT_EQ(rt::folders::documents(), QDir(home()).absolutePath());
     const QString tmp = rt::folders::temporary();
@@ -26,7 +26,7 @@ TEST_F(Files, FoldersFollowTheEnvironment)
     rt::folders::reset();
 }
 
-TEST_F(Files, CopyReplacesReadLinesIsUtf8)
+TEST_F(files, copy_replaces_read_lines_is_utf8)
 {
     const QString d = rt::folders::documents();
     rt::files::write_string(d, QStringLiteral("a.txt"), QStringLiteral("\xFEFFzwölf\r\nÿes\n\nend\n"));

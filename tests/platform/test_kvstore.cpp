@@ -14,7 +14,7 @@
 
 using namespace qv;
 
-class KvStore : public test::temp_home {
+class kvstore_test : public test::temp_home {
 protected:
     // A store file holding one setting, closed again.
     QString make_store()
@@ -40,7 +40,7 @@ void hold_exclusive(SQLite::Database& other)
 }
 }  // namespace
 
-TEST_F(KvStore, ValuesKeepTheirTypeAcrossReopen)
+TEST_F(kvstore_test, values_keep_their_type_across_reopen)
 {
     const QString d = rt::folders::documents();
     {
@@ -80,7 +80,7 @@ TEST_F(KvStore, ValuesKeepTheirTypeAcrossReopen)
     EXPECT_TRUE(s.containskey(QStringLiteral("none")));
 }
 
-TEST_F(KvStore, BooleansReadFromNumbersAndWords)
+TEST_F(kvstore_test, booleans_read_from_numbers_and_words)
 {
     rt::kvstore s;
     ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("k.txt")));
@@ -95,7 +95,7 @@ TEST_F(KvStore, BooleansReadFromNumbersAndWords)
     EXPECT_TRUE(s.get_bool(QStringLiteral("absent"), true));
 }
 
-TEST_F(KvStore, CorruptOrForeignFileIsMovedAsideAndStoreStartsEmpty)
+TEST_F(kvstore_test, corrupt_or_foreign_file_is_moved_aside_and_store_starts_empty)
 {
     const QString d = rt::folders::documents();
     for (const QByteArray& junk : {QByteArray("this is not a database at all, just text\n"),
@@ -113,7 +113,7 @@ TEST_F(KvStore, CorruptOrForeignFileIsMovedAsideAndStoreStartsEmpty)
     }
 }
 
-TEST_F(KvStore, TemporaryStoreIsEmptyAfterRestart)
+TEST_F(kvstore_test, temporary_store_is_empty_after_restart)
 {
     const QString d = rt::folders::documents();
     {
@@ -132,14 +132,14 @@ TEST_F(KvStore, TemporaryStoreIsEmptyAfterRestart)
     EXPECT_TRUE(persistent.get(QStringLiteral("DarkMode")).toBool());
 }
 
-TEST_F(KvStore, UsingAClosedStoreThrows)
+TEST_F(kvstore_test, using_a_closed_store_throws)
 {
     rt::kvstore s;
     EXPECT_THROW(s.put(QStringLiteral("k"), 1), rt::error);
     EXPECT_TRUE(rt::is_null(s.get(QStringLiteral("k"))));
 }
 
-TEST_F(KvStore, LockedStoreStaysClosedAndIsNeverMovedAside)
+TEST_F(kvstore_test, locked_store_stays_closed_and_is_never_moved_aside)
 {
     const QString path = make_store();
     {
@@ -160,7 +160,7 @@ TEST_F(KvStore, LockedStoreStaysClosedAndIsNeverMovedAside)
     EXPECT_TRUE(s.containskey(QStringLiteral("other")));
 }
 
-TEST_F(KvStore, OpeningWaitsForAShortLock)
+TEST_F(kvstore_test, opening_waits_for_a_short_lock)
 {
     const QString path = make_store();
     std::promise<void> locked;
@@ -182,7 +182,7 @@ TEST_F(KvStore, OpeningWaitsForAShortLock)
     EXPECT_TRUE(s.containskey(QStringLiteral("other")));
 }
 
-TEST_F(KvStore, WriteLockOfAnotherConnectionFailsThePutOnly)
+TEST_F(kvstore_test, write_lock_of_another_connection_fails_the_put_only)
 {
     const QString path = make_store();
     rt::kvstore s;
@@ -201,7 +201,7 @@ TEST_F(KvStore, WriteLockOfAnotherConnectionFailsThePutOnly)
     EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true));
 }
 
-TEST_F(KvStore, HashMapsKeepTheirType)
+TEST_F(kvstore_test, hash_maps_keep_their_type)
 {
     rt::hashmap inner;
     inner.insert(1, QStringLiteral("one"));

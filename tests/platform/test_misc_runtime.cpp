@@ -7,7 +7,7 @@
 
 using namespace qv;
 
-TEST(Random, RndIsUniformInHalfOpenRangeAndSeedable)
+TEST(random, rnd_is_uniform_in_half_open_range_and_seedable)
 {
     rt::seed_random(42);
     std::set<int> seen;
@@ -27,7 +27,7 @@ TEST(Random, RndIsUniformInHalfOpenRangeAndSeedable)
     EXPECT_NE(rt::secure_hex(16), rt::secure_hex(16));
 }
 
-TEST(Log, LinesCarryIdAndColourAndNeverASecret)
+TEST(log, lines_carry_id_and_colour_and_never_a_secret)
 {
     int id = 0;
     QString text;

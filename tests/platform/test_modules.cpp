@@ -24,7 +24,7 @@ public:
 };
 }  // namespace
 
-TEST(Modules, CallsByNameAreCaseInsensitiveAndSkipMissingSubs)
+TEST(modules, calls_by_name_are_case_insensitive_and_skip_missing_subs)
 {
     sample_module m;
     EXPECT_EQ(rt::call_sub(&m, QStringLiteral("ADD"), {2, 3}).toInt(), 5);
@@ -38,7 +38,7 @@ TEST(Modules, CallsByNameAreCaseInsensitiveAndSkipMissingSubs)
     EXPECT_EQ(m.calls, 2);
 }
 
-TEST(Modules, DelayedCallsRunAfterTheCurrentEventInOrder)
+TEST(modules, delayed_calls_run_after_the_current_event_in_order)
 {
     test::virtual_time vt;
     sample_module m;
@@ -54,7 +54,7 @@ TEST(Modules, DelayedCallsRunAfterTheCurrentEventInOrder)
     vt->run_pending();  // no crash: the target is gone
 }
 
-TEST(Modules, EventsGoToTheOwnerOnlyWhenItHasTheSub)
+TEST(modules, events_go_to_the_owner_only_when_it_has_the_sub)
 {
     sample_module m;
     EXPECT_TRUE(rt::raise_event(&m, QStringLiteral("btn"), QStringLiteral("click")));
@@ -64,7 +64,7 @@ TEST(Modules, EventsGoToTheOwnerOnlyWhenItHasTheSub)
     EXPECT_FALSE(rt::raise_event(nullptr, QStringLiteral("btn"), QStringLiteral("click")));
 }
 
-TEST(Modules, RestartRunsEveryModulesGlobals)
+TEST(modules, restart_runs_every_modules_globals)
 {
     sample_module a;
     a.calls = 9;
@@ -79,7 +79,7 @@ static QCoro::Task<QString> wait_job(rt::sub_host* owner)
     co_return args.value(0).toString();
 }
 
-TEST(Modules, WaitingCoroutineTakesTheEventInsteadOfTheSub)
+TEST(modules, waiting_coroutine_takes_the_event_instead_of_the_sub)
 {
     sample_module m;
     auto h = rt::start(wait_job(&m));

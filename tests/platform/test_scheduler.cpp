@@ -7,7 +7,7 @@
 
 using namespace qv;
 
-TEST(Scheduler, VirtualTimeRunsDueWorkInOrder)
+TEST(scheduler, virtual_time_runs_due_work_in_order)
 {
     test::virtual_time vt;
     QStringList order;
@@ -25,7 +25,7 @@ TEST(Scheduler, VirtualTimeRunsDueWorkInOrder)
     EXPECT_EQ(order.last(), "300");
 }
 
-TEST(Scheduler, RepeatingTimerTicksUntilDisabled)
+TEST(scheduler, repeating_timer_ticks_until_disabled)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -41,7 +41,7 @@ TEST(Scheduler, RepeatingTimerTicksUntilDisabled)
     EXPECT_EQ(ticks, 120);
 }
 
-TEST(Scheduler, OneShotTimerAndDestroyedTimer)
+TEST(scheduler, one_shot_timer_and_destroyed_timer)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -59,7 +59,7 @@ TEST(Scheduler, OneShotTimerAndDestroyedTimer)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST(Scheduler, TimerHandlerMayDisableItself)
+TEST(scheduler, timer_handler_may_disable_itself)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -85,7 +85,7 @@ static QCoro::Task<int> sleeper(QStringList* log, QString name, qint64 ms)
     co_return int(ms);
 }
 
-TEST(Scheduler, SleepZeroYieldsFirstInFirstOut)
+TEST(scheduler, sleep_zero_yields_first_in_first_out)
 {
     test::virtual_time vt;
     QStringList log;
@@ -107,7 +107,7 @@ static QCoro::Task<int> chain(QStringList* log)
     co_return first + second + again;
 }
 
-TEST(Scheduler, CompleteHandleCarriesTheResult)
+TEST(scheduler, complete_handle_carries_the_result)
 {
     test::virtual_time vt;
     QStringList log;
@@ -122,7 +122,7 @@ TEST(Scheduler, CompleteHandleCarriesTheResult)
     EXPECT_EQ(seen, 3000);
 }
 
-TEST(Scheduler, ProductionBackendRunsOnTheEventLoop)
+TEST(scheduler, production_backend_runs_on_the_event_loop)
 {
     rt::qt_scheduler s;
     QStringList order;

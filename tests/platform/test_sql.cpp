@@ -8,7 +8,7 @@
 
 using namespace qv;
 
-class Sql : public test::temp_home {
+class sql_test : public test::temp_home {
 protected:
     void SetUp() override
     {
@@ -19,7 +19,7 @@ protected:
     rt::sql db;
 };
 
-TEST_F(Sql, OpeningAMissingFileWithoutCreateFails)
+TEST_F(sql_test, opening_a_missing_file_without_create_fails)
 {
     rt::sql other;
     EXPECT_THROW(other.initialize(rt::folders::documents(), QStringLiteral("absent.db"), false), rt::sql_error);
@@ -27,7 +27,7 @@ TEST_F(Sql, OpeningAMissingFileWithoutCreateFails)
     EXPECT_THROW(other.exec(QStringLiteral("SELECT 1")), rt::sql_error);
 }
 
-TEST_F(Sql, BoundValuesRoundTripAsTextOrNull)
+TEST_F(sql_test, bound_values_round_trip_as_text_or_null)
 {
     db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QStringLiteral("O'Neil"), 25, 0.5});
     db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QVariant(), true, 25.0});
@@ -46,7 +46,7 @@ TEST_F(Sql, BoundValuesRoundTripAsTextOrNull)
     EXPECT_FALSE(rs.next());
 }
 
-TEST_F(Sql, SingleResultDistinguishesNoRowFromNull)
+TEST_F(sql_test, single_result_distinguishes_no_row_from_null)
 {
     db.exec(QStringLiteral("INSERT INTO T (NAME) VALUES (NULL)"));
     const QVariant none = db.exec_query_single_result(QStringLiteral("SELECT NAME FROM T WHERE N = ?"), {7});
@@ -56,7 +56,7 @@ TEST_F(Sql, SingleResultDistinguishesNoRowFromNull)
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "1");
 }
 
-TEST_F(Sql, FailuresThrowAndRollbackUndoes)
+TEST_F(sql_test, failures_throw_and_rollback_undoes)
 {
     EXPECT_THROW(db.exec(QStringLiteral("SELECT NOPE FROM T")), rt::sql_error);
     EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO T (NAME) VALUES (?)"), {}), rt::sql_error);
@@ -68,7 +68,7 @@ TEST_F(Sql, FailuresThrowAndRollbackUndoes)
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "0");
 }
 
-TEST(Languages, OverrideReplacesTheSystemList)
+TEST(languages, override_replaces_the_system_list)
 {
     rt::languages::set_preferred({QStringLiteral("fr-CA")});
     EXPECT_EQ(rt::languages::preferred().value(0), "fr-CA");

@@ -14,7 +14,7 @@ QVariant map_of(std::initializer_list<std::pair<QVariant, QVariant>> entries)
 }
 }  // namespace
 
-TEST(Values, EqualityFollowsValueRules)
+TEST(values, equality_follows_value_rules)
 {
     const QVariant abc = QVariant::fromValue(list::of({1, "b"}));
     struct row { QVariant a, b; bool eq; };
@@ -49,7 +49,7 @@ TEST(Values, EqualityFollowsValueRules)
         EXPECT_EQ(values_equal(r.a, r.b), r.eq) << to_text(r.a).toStdString() << " vs " << to_text(r.b).toStdString();
 }
 
-TEST(Values, HashAgreesWithEquality)
+TEST(values, hash_agrees_with_equality)
 {
     hashmap m;
     m.insert(1, QStringLiteral("int"));
@@ -63,7 +63,7 @@ TEST(Values, HashAgreesWithEquality)
     EXPECT_EQ(m.value(QVariant(QVariantList{1, 2.0})).toString(), "list");
 }
 
-TEST(Values, TextFormIsShortest)
+TEST(values, text_form_is_shortest)
 {
     EXPECT_EQ(to_text(2.0), "2");
     EXPECT_EQ(to_text(0.1), "0.1");
@@ -76,7 +76,7 @@ TEST(Values, TextFormIsShortest)
     EXPECT_EQ(to_text(QVariant::fromValue(list::of({1, "a", 2.5}))), "[1, a, 2.5]");
 }
 
-TEST(Values, LenientNumberReading)
+TEST(values, lenient_number_reading)
 {
     EXPECT_DOUBLE_EQ(read_double(QStringLiteral("  12.5abc")), 12.5);
     EXPECT_DOUBLE_EQ(read_double(QStringLiteral("0")), 0.0);
@@ -93,7 +93,7 @@ TEST(Values, LenientNumberReading)
     EXPECT_FALSE(is_numeric_text(QStringLiteral("3.5x")));
 }
 
-TEST(Values, ReadBoolAcceptsNumbersAndWords)
+TEST(values, read_bool_accepts_numbers_and_words)
 {
     EXPECT_TRUE(read_bool(1));
     EXPECT_FALSE(read_bool(0));
@@ -104,7 +104,7 @@ TEST(Values, ReadBoolAcceptsNumbersAndWords)
     EXPECT_TRUE(read_bool(QStringLiteral("maybe"), true));
 }
 
-TEST(Values, ListHasThreeStates)
+TEST(values, list_has_three_states)
 {
     list uninit;
     EXPECT_FALSE(uninit.is_initialized());
@@ -129,7 +129,7 @@ TEST(Values, ListHasThreeStates)
     EXPECT_EQ(copy.size(), 4);
 }
 
-TEST(Values, SplitKeepsInnerEmptyPiecesAndDropsTrailingOnes)
+TEST(values, split_keeps_inner_empty_pieces_and_drops_trailing_ones)
 {
     struct row { const char* text; const char* sep; QStringList out; };
     const row rows[] = {

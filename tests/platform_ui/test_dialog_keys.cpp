@@ -41,7 +41,7 @@ protected:
 
 }  // namespace
 
-TEST_F(dialog_keys_test, TypedKeysNeverReachThePageAndFocusComesBack)
+TEST_F(dialog_keys_test, typed_keys_never_reach_the_page_and_focus_comes_back)
 {
     ASSERT_EQ(focus(), field->editor());
     rt::handle<int> h = rt::msgbox::show("Delete the player?", "Players", "Yes", "No", "");
@@ -61,7 +61,7 @@ TEST_F(dialog_keys_test, TypedKeysNeverReachThePageAndFocusComesBack)
     EXPECT_EQ(field->text(), "abc");
 }
 
-TEST_F(dialog_keys_test, EnterNeedsAnEnabledPositiveButtonAndEscapeCancels)
+TEST_F(dialog_keys_test, enter_needs_an_enabled_positive_button_and_escape_cancels)
 {
     struct key_case {
         const char* name;
@@ -108,7 +108,7 @@ TEST_F(dialog_keys_test, EnterNeedsAnEnabledPositiveButtonAndEscapeCancels)
     EXPECT_EQ(sheet.result(), "Bob");
 }
 
-TEST_F(dialog_keys_test, TabGoesRoundInsideTheDialog)
+TEST_F(dialog_keys_test, tab_goes_round_inside_the_dialog)
 {
     rt::dialog_host host(root);
     auto* content = new rt::view;
@@ -146,7 +146,7 @@ static QCoro::Task<int> ask(rt::sub_host* owner)
 }
 
 // The page under a dialog is closed, replaced or rebuilt: the dialog completes as cancel.
-TEST_F(dialog_keys_test, ADialogWhosePageGoesCompletesAsCancel)
+TEST_F(dialog_keys_test, a_dialog_whose_page_goes_completes_as_cancel)
 {
     enum class page_end { popped, replaced, rebuilt };
     for (const page_end how : {page_end::popped, page_end::replaced, page_end::rebuilt}) {

@@ -64,7 +64,7 @@ protected:
 
 using runtime_ui_test = ui_test;
 
-TEST_F(runtime_ui_test, ARotationCancelsTheOldEnginesSleeps)
+TEST_F(runtime_ui_test, a_rotation_cancels_the_old_engines_sleeps)
 {
     QStringList log;
     game_module module(&log);
@@ -86,7 +86,7 @@ TEST_F(runtime_ui_test, ARotationCancelsTheOldEnginesSleeps)
     EXPECT_EQ(log, (QStringList{"engine 2 feedback", "engine 2 next trial"}));
 }
 
-TEST_F(runtime_ui_test, AnExceptionFromAnEventHandlerIsLoggedAndTheLoopGoesOn)
+TEST_F(runtime_ui_test, an_exception_from_an_event_handler_is_logged_and_the_loop_goes_on)
 {
     QStringList logged;
     rt::set_log_sink([&](int id, const QString& text, QRgb) {

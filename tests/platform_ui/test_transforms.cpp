@@ -42,7 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(transforms_test, AMirroredButtonIsClickedWhereItIsDrawn)
+TEST_F(transforms_test, a_mirrored_button_is_clicked_where_it_is_drawn)
 {
     auto* panel = new rt::view;
     panel->set_name("panel");
@@ -72,7 +72,7 @@ TEST_F(transforms_test, AMirroredButtonIsClickedWhereItIsDrawn)
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(transforms_test, ARotatedButtonTakesTouchesOnItsPictureOnly)
+TEST_F(transforms_test, a_rotated_button_takes_touches_on_its_picture_only)
 {
     auto* btn = new rt::button;
     btn->set_name("turned");
@@ -94,7 +94,7 @@ TEST_F(transforms_test, ARotatedButtonTakesTouchesOnItsPictureOnly)
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(transforms_test, TheDrawingLayerFollowsTheViewsSize)
+TEST_F(transforms_test, the_drawing_layer_follows_the_views_size)
 {
     auto* v = new rt::view;
     root->add_view(v, 0, 0, 100, 50);
@@ -113,7 +113,7 @@ TEST_F(transforms_test, TheDrawingLayerFollowsTheViewsSize)
 }
 
 #ifdef QT_NO_DEBUG  // debug builds assert instead
-TEST_F(transforms_test, FadesAndTurnsStayOffViewsHoldingAWebView)
+TEST_F(transforms_test, fades_and_turns_stay_off_views_holding_a_web_view)
 {
     QStringList logged;
     rt::set_log_sink([&](int id, const QString&, QRgb) { logged << QString::number(id); });
@@ -138,7 +138,7 @@ TEST_F(transforms_test, FadesAndTurnsStayOffViewsHoldingAWebView)
 }
 #endif
 
-TEST_F(transforms_test, OneDriverTickMovesEveryRunningAnimation)
+TEST_F(transforms_test, one_driver_tick_moves_every_running_animation)
 {
     clock_->set_instant_animations(false);
     QList<rt::view*> views;
@@ -167,7 +167,7 @@ TEST_F(transforms_test, OneDriverTickMovesEveryRunningAnimation)
     EXPECT_EQ(clock_->pending_tasks(), before);  // an idle driver asks for no more frames
 }
 
-TEST_F(transforms_test, CachedPicturesFollowTheirLabelsAndImages)
+TEST_F(transforms_test, cached_pictures_follow_their_labels_and_images)
 {
     auto* l = new rt::label;
     root->add_view(l, 0, 0, 300, 80);

@@ -12,7 +12,7 @@ using test::L;
 using test::lh;
 using test::row;
 
-TEST(ListOperations, Subtracting)
+TEST(list_operations, subtracting)
 {
     EXPECT_FALSE(lh().listsubtract(L({1, 2, 3}), rt::list::make()).is_initialized());
     EXPECT_FALSE(lh().listsubtract(L({1, 2, 3}), rt::list()).is_initialized());
@@ -30,7 +30,7 @@ TEST(ListOperations, Subtracting)
     EXPECT_EQ(a.size(), 2);  // the argument stays as it was
 }
 
-TEST(ListOperations, RandomPicks)
+TEST(list_operations, random_picks)
 {
     rt::seed_random(42);
     const rt::list five = L({1, 2, 3, 4, 5});
@@ -44,7 +44,7 @@ TEST(ListOperations, RandomPicks)
     EXPECT_THROW(lh().getnrandomitems(five, 6), rt::out_of_range_error);
 }
 
-TEST(ListOperations, SimpleRoutines)
+TEST(list_operations, simple_routines)
 {
     EXPECT_TRUE(lh().byreflistcopy(rt::list()).is_initialized());
     EXPECT_EQ(lh().createlistwithduplicatedvalue("x", 3).to_text(), "[x, x, x]");
@@ -66,7 +66,7 @@ TEST(ListOperations, SimpleRoutines)
     EXPECT_EQ(lh().listvaluestofloat(L({"2.5", 1})).get(0).typeId(), QMetaType::Float);
 }
 
-TEST(ListOperations, InPlaceRoutines)
+TEST(list_operations, in_place_routines)
 {
     rt::list l = L({12, "a1"});
     const rt::list same = lh().replaceinall(l, "1", "x");
@@ -85,7 +85,7 @@ TEST(ListOperations, InPlaceRoutines)
     EXPECT_EQ(lh().getxyfromlistoflists(plain, 0, 0).toInt(), 9);
 }
 
-TEST(ListOperations, NumberItemsAndGrid)
+TEST(list_operations, number_items_and_grid)
 {
     const rt::list items = L({"1,5", "2,6", "3,7"});
     EXPECT_EQ(lh().removenumberitemscontaining(items, 5, 6).to_text(), "[3,7]");
@@ -103,7 +103,7 @@ TEST(ListOperations, NumberItemsAndGrid)
     EXPECT_THROW(lh().listtoxy(six, 1, 3, 2, 3, false), rt::out_of_range_error);
 }
 
-TEST(ListsOfLists, ColumnsRotationMirroringOneHot)
+TEST(lists_of_lists, columns_rotation_mirroring_one_hot)
 {
     const rt::list rows = L({row({1, 2, 3}), row({4, 5, 6})});
     EXPECT_EQ(lh().getcolumncountfromlistoflists(rows), 3);
@@ -130,7 +130,7 @@ TEST(ListsOfLists, ColumnsRotationMirroringOneHot)
     EXPECT_THROW(lh().nn_onehotencodelistoflists(L({row({"z"})}), cats, dict), rt::out_of_range_error);
 }
 
-TEST(ListText, CsvConversion)
+TEST(list_text, csv_conversion)
 {
     EXPECT_EQ(lh().listtocsv(L({1, "a", 2.5, QVariant()})), "1,a,2.5,null");
     EXPECT_EQ(lh().listtocsv(rt::list::make()), "");
@@ -159,7 +159,7 @@ TEST(ListText, CsvConversion)
     EXPECT_FALSE(lh().stringtostringlength(rt::list::make()).is_initialized());
 }
 
-TEST(ListText, Logging)
+TEST(list_text, logging)
 {
     QStringList lines;
     QList<QRgb> colours;

@@ -12,7 +12,7 @@ using test::L;
 using test::lh;
 using test::row;
 
-TEST(ListStatistics, MeanVarianceSdAndZ)
+TEST(list_statistics, mean_variance_sd_and_z)
 {
     const rt::list data = L({2, 4, 4, 4, 5, 5, 7, 9});
     EXPECT_EQ(lh().calc_mean(data), 5.0f);
@@ -35,7 +35,7 @@ TEST(ListStatistics, MeanVarianceSdAndZ)
         EXPECT_TRUE(std::isnan(v.toFloat()));
 }
 
-TEST(ListStatistics, SingleAndDoublePrecisionSteps)
+TEST(list_statistics, single_and_double_precision_steps)
 {
     // The mean adds in single precision: 16777216 + 1 stays 16777216.
     EXPECT_EQ(lh().calc_mean(L({16777216.0, 1.0})), 8388608.0f);
@@ -47,7 +47,7 @@ TEST(ListStatistics, SingleAndDoublePrecisionSteps)
     EXPECT_THROW(lh().calc_sum(L({1}), 0, 1), rt::out_of_range_error);
 }
 
-TEST(ListStatistics, PairwiseArithmetic)
+TEST(list_statistics, pairwise_arithmetic)
 {
     const rt::list prod = lh().calc_multiply(L({1, 2}), L({3, 4, 5}));
     EXPECT_EQ(prod.to_text(), "[3, 8]");
@@ -67,7 +67,7 @@ TEST(ListStatistics, PairwiseArithmetic)
     EXPECT_EQ(lines, QStringList({"calc accuracy - infinity", "calc accuracy - infinity"}));
 }
 
-TEST(ListStatistics, OneValueOperations)
+TEST(list_statistics, one_value_operations)
 {
     EXPECT_EQ(lh().calc_performmathoperationsinglevalue(L({1, 2}), "x", 3).to_text(), "[1, 2]");
     const rt::list div0 = lh().calc_performmathoperationsinglevalue(L({1, 2}), "/", 0);
@@ -79,7 +79,7 @@ TEST(ListStatistics, OneValueOperations)
     EXPECT_EQ(lh().calc_performmathoperationsinglevalue(L({1}), "/", 3).get(0).toFloat(), float(1.0 / 3.0));
 }
 
-TEST(ListStatistics, ListsOfLists)
+TEST(list_statistics, lists_of_lists)
 {
     const rt::list rows = L({row({1, 2}), row({3, 4}), row({5, 6})});
     const rt::list sums = lh().calc_sumlistoflistcolumns(rows);
@@ -99,7 +99,7 @@ TEST(ListStatistics, ListsOfLists)
               "[[2, 4], [1.5, 2]]");
 }
 
-TEST(ListStatistics, Regression)
+TEST(list_statistics, regression)
 {
     const orderedmap line = lh().calc_regressionline(L({1, 2, 3}), L({2, 4, 6}));
     EXPECT_EQ(line.get(QStringLiteral("slope")).toDouble(), 2.0);

@@ -13,7 +13,7 @@ stringhelper& sh() { return stringhelper::get(); }
 rt::list pats(std::initializer_list<QVariant> items) { return rt::list::of(items); }
 }  // namespace
 
-TEST(KeywordMatching, PatternForms)
+TEST(keyword_matching, pattern_forms)
 {
     EXPECT_TRUE(sh().containsanyoflist("That was good", pats({"good~not good"})));
     EXPECT_FALSE(sh().containsanyoflist("That was NOT good", pats({"good~not good"})));
@@ -33,7 +33,7 @@ TEST(KeywordMatching, PatternForms)
     EXPECT_TRUE(sh().containsanyoflist("  xy", pats({"q@Start", "xy@0"})));
 }
 
-TEST(KeywordMatching, DistinctWords)
+TEST(keyword_matching, distinct_words)
 {
     EXPECT_TRUE(sh().containsdistinctword("cat", "The cat sat.", false));
     EXPECT_TRUE(sh().containsdistinctword("cat", "cat-like", false));
@@ -43,7 +43,7 @@ TEST(KeywordMatching, DistinctWords)
     EXPECT_TRUE(sh().containsdistinctword("Cat", "the cat", false));
 }
 
-TEST(EmailChecks, LooseAndStrict)
+TEST(email_checks, loose_and_strict)
 {
     struct row { const char* address; bool loose; bool strict; };
     const row rows[] = {
@@ -57,7 +57,7 @@ TEST(EmailChecks, LooseAndStrict)
     }
 }
 
-TEST(HtmlText, StripTags)
+TEST(html_text, strip_tags)
 {
     EXPECT_EQ(sh().striphtmltags("<b>Hi</b> there"), "Hi there");
     EXPECT_EQ(sh().striphtmltags("no tags at all"), "no tags at all");
@@ -65,7 +65,7 @@ TEST(HtmlText, StripTags)
     EXPECT_EQ(sh().striphtmltags("text <unclosed"), "text ");
 }
 
-TEST(HtmlText, SetHtmlKeepsTheLabelFont)
+TEST(html_text, set_html_keeps_the_label_font)
 {
     rt::label label;
     label.set_font(QStringLiteral("DejaVu Sans"), 17);
@@ -76,7 +76,7 @@ TEST(HtmlText, SetHtmlKeepsTheLabelFont)
     EXPECT_EQ(label.text(), "Bold plain");
 }
 
-TEST(HtmlText, AssetReferences)
+TEST(html_text, asset_references)
 {
     const QString html = QStringLiteral("<img src=\"file:///android_asset/pic.png\">");
     const QString out = sh().convertandroidfilereferenceshtmltoios(html);

@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-TEST(MiscColours, HexTextToOpaqueColour)
+TEST(misc_colours, hex_text_to_opaque_colour)
 {
     auto& m = misc::get();
     EXPECT_EQ(m.getcolor("#0000CC"), qRgb(0, 0, 204));
@@ -20,7 +20,7 @@ TEST(MiscColours, HexTextToOpaqueColour)
     EXPECT_THROW(m.getcolor(""), rt::out_of_range_error);
 }
 
-TEST(MiscHooks, DoNothingAndNeverFail)
+TEST(misc_hooks, do_nothing_and_never_fail)
 {
     auto& m = misc::get();
     int lines = 0;

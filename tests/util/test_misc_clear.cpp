@@ -9,7 +9,7 @@ namespace {
 misc& m() { return misc::get(); }
 }  // namespace
 
-TEST_F(misc_test, ClearingErasesEverything)
+TEST_F(misc_test, clearing_erases_everything)
 {
     start_player("ID-1");
     add_play("WORDMEMORY2", "30", "2021-03-04 10:20:00");
@@ -45,7 +45,7 @@ TEST_F(misc_test, ClearingErasesEverything)
     EXPECT_TRUE(QDir(rt::folders::temporary()).exists());
 }
 
-TEST_F(misc_test, ClearingReportsAFailedSignOutAndGoesOn)
+TEST_F(misc_test, clearing_reports_a_failed_sign_out_and_goes_on)
 {
     start_player("ID-1");
     kvs().put("anykey", 5);

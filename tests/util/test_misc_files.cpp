@@ -8,7 +8,7 @@ namespace {
 misc& m() { return misc::get(); }
 }  // namespace
 
-TEST_F(misc_test, ListsRoundTripPerPlayer)
+TEST_F(misc_test, lists_round_trip_per_player)
 {
     start_player("ID-1");
     rt::hashmap inner;
@@ -42,7 +42,7 @@ TEST_F(misc_test, ListsRoundTripPerPlayer)
     EXPECT_TRUE(m().data_list_restore("nothing").is_initialized());
 }
 
-TEST_F(misc_test, MapsRoundTrip)
+TEST_F(misc_test, maps_round_trip)
 {
     start_player("ID-1");
     EXPECT_TRUE(m().data_map_restore("ExtraStringDataMap").isEmpty());
@@ -61,7 +61,7 @@ TEST_F(misc_test, MapsRoundTrip)
     EXPECT_TRUE(m().data_list_restore("Broken").empty());
 }
 
-TEST_F(misc_test, PlayerFileNamesStayInTheDocumentsFolder)
+TEST_F(misc_test, player_file_names_stay_in_the_documents_folder)
 {
     start_player("ID-1");
     EXPECT_EQ(m().player_file_name("TrialData"), "rID-1TrialData");
@@ -81,7 +81,7 @@ TEST_F(misc_test, PlayerFileNamesStayInTheDocumentsFolder)
     EXPECT_THROW(m().data_map_persist(rt::hashmap{}, "Map"), rt::error);
 }
 
-TEST_F(misc_test, HashMapsInPlayerFilesKeepTheirType)
+TEST_F(misc_test, hash_maps_in_player_files_keep_their_type)
 {
     start_player("ID-1");
     rt::hashmap inner;
@@ -103,7 +103,7 @@ TEST_F(misc_test, HashMapsInPlayerFilesKeepTheirType)
     EXPECT_TRUE(rt::values_equal(QVariant::fromValue(map_back), QVariant::fromValue(map)));
 }
 
-TEST_F(misc_test, AValueThatCannotBeStoredLeavesThePreviousFile)
+TEST_F(misc_test, a_value_that_cannot_be_stored_leaves_the_previous_file)
 {
     start_player("ID-1");
     QObject object;

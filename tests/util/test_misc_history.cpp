@@ -19,7 +19,7 @@ QString series(const QString& page, const QString& id)
 QString q(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 }  // namespace
 
-TEST_F(misc_test, HistoryWithoutPlays)
+TEST_F(misc_test, history_without_plays)
 {
     start_player();
     const QString page = m().ts_html("WORDMEMORY2", 500, 300, false);
@@ -37,7 +37,7 @@ TEST_F(misc_test, HistoryWithoutPlays)
     EXPECT_FALSE(page.contains(QStringLiteral("android_asset")));
 }
 
-TEST_F(misc_test, HistoryWithStandardScores)
+TEST_F(misc_test, history_with_standard_scores)
 {
     start_player();
     add_play("WORDMEMORY2", "31.5", "2021-03-04 10:20:05");
@@ -59,7 +59,7 @@ TEST_F(misc_test, HistoryWithStandardScores)
     EXPECT_FALSE(page.contains(QStringLiteral("*BODYTEXT")));  // not in the English template
 }
 
-TEST_F(misc_test, HistoryRawOnly)
+TEST_F(misc_test, history_raw_only)
 {
     start_player();
     add_play("WORDMEMORY2", "31", "2021-03-04 10:20:00");
@@ -76,7 +76,7 @@ TEST_F(misc_test, HistoryRawOnly)
     EXPECT_EQ(series(m().ts_html("SPEEDTRIVIA", 0, 0, false), "d1"), q("7,2021-03-04 10:20"));
 }
 
-TEST_F(misc_test, HistoryPartlyWithoutStandardScoresChartsRawScores)
+TEST_F(misc_test, history_partly_without_standard_scores_charts_raw_scores)
 {
     start_player();
     add_play("MEMORYSPAN", "6", "2021-03-04 10:20:00", "4");  // norms for level 4
@@ -86,7 +86,7 @@ TEST_F(misc_test, HistoryPartlyWithoutStandardScoresChartsRawScores)
     EXPECT_EQ(series(page, "d1"), q("6,2021-03-04 10:20|9,2021-03-05 10:20"));
 }
 
-TEST_F(misc_test, HistoryShowsScoresAsStoredAndPlaysWithoutATime)
+TEST_F(misc_test, history_shows_scores_as_stored_and_plays_without_a_time)
 {
     start_player();
     add_play("WORDMEMORY2", "31.50", "2021-03-04 10:20:05");
@@ -101,7 +101,7 @@ TEST_F(misc_test, HistoryShowsScoresAsStoredAndPlaysWithoutATime)
               q("31.50,2021-03-04 10:20|32.5,2021-03-05|1e1,2021-03-06 18:45"));
 }
 
-TEST_F(misc_test, HistoryTemplatesByLanguage)
+TEST_F(misc_test, history_templates_by_language)
 {
     start_player();
     set_language(6);
@@ -118,7 +118,7 @@ TEST_F(misc_test, HistoryTemplatesByLanguage)
     EXPECT_FALSE(page.contains(QStringLiteral("*BODYTEXT")));
 }
 
-TEST_F(misc_test, HistoryValuesCannotBreakThePage)
+TEST_F(misc_test, history_values_cannot_break_the_page)
 {
     start_player();
     add_play("WORDMEMORY2", "12</script><script>alert(1)</script>", "2021-03-04 10:20:00");
@@ -135,7 +135,7 @@ TEST_F(misc_test, HistoryValuesCannotBreakThePage)
     EXPECT_TRUE(page.contains(QStringLiteral("height: 125px")));     // every stored play counts
 }
 
-TEST_F(misc_test, HistoryEntityRepairAppliesToTheTemplateOnly)
+TEST_F(misc_test, history_entity_repair_applies_to_the_template_only)
 {
     start_player();
     rt::files::write_string(assets() + QStringLiteral("/html"), QStringLiteral("index1.html"),
@@ -148,7 +148,7 @@ TEST_F(misc_test, HistoryEntityRepairAppliesToTheTemplateOnly)
     EXPECT_EQ(m().ts_html("WORDMEMORY2", 0, 0, false), "<h1>a &lt;b&gt; c</h1>");
 }
 
-TEST_F(misc_test, HistoryFailures)
+TEST_F(misc_test, history_failures)
 {
     start_player();
     QFile::remove(assets() + QStringLiteral("/html/index1.html"));
@@ -157,7 +157,7 @@ TEST_F(misc_test, HistoryFailures)
     EXPECT_THROW(m().ts_html("WORDMEMORY2", 0, 0, false), rt::error);
 }
 
-TEST_F(misc_test, AssetTextHelpers)
+TEST_F(misc_test, asset_text_helpers)
 {
     rt::files::write_string(assets(), QStringLiteral("about.txt"), QStringLiteral("A and B"));
     orderedmap values = orderedmap::make();

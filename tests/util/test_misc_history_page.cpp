@@ -60,7 +60,7 @@ void save_picture(QWidget* w, const QString& name)
 
 }  // namespace
 
-TEST_F(misc_test, HistoryPageDrawsItsChartsInTheWebView)
+TEST_F(misc_test, history_page_draws_its_charts_in_the_web_view)
 {
     use_built_catalogue();  // the real titles
     start_player();

@@ -11,7 +11,7 @@ namespace {
 misc& m() { return misc::get(); }
 }  // namespace
 
-TEST_F(misc_test, AdHeights)
+TEST_F(misc_test, ad_heights)
 {
     int page_height = 0;
     m().links.current_page_size = [&] { return QSize(375, page_height); };
@@ -38,7 +38,7 @@ TEST_F(misc_test, AdHeights)
     EXPECT_EQ(m().adclick("x"), "");
 }
 
-TEST_F(misc_test, PlatformCheck)
+TEST_F(misc_test, platform_check)
 {
     EXPECT_TRUE(m().adapicheck());  // "ios" above 8
     m().links.api = 8;
@@ -50,7 +50,7 @@ TEST_F(misc_test, PlatformCheck)
     EXPECT_FALSE(m().adapicheck());
 }
 
-TEST_F(misc_test, StoreLinks)
+TEST_F(misc_test, store_links)
 {
     QStringList opened;
     rt::desktop::set_url_opener([&](const QString& url) {
@@ -89,7 +89,7 @@ TEST_F(misc_test, StoreLinks)
     EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
 }
 
-TEST_F(misc_test, StartPanel)
+TEST_F(misc_test, start_panel)
 {
     start_player();
     set_language(2);
@@ -143,7 +143,7 @@ TEST_F(misc_test, StartPanel)
     EXPECT_EQ(panel->color(), qRgb(55, 55, 55));
 }
 
-TEST_F(misc_test, ForcedErrors)
+TEST_F(misc_test, forced_errors)
 {
     EXPECT_NO_THROW(m().gen_error());
     m().links.generateerrors = true;

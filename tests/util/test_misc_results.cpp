@@ -20,7 +20,7 @@ struct fake_page {
 };
 }  // namespace
 
-TEST_F(misc_test, ResultsHandOffTakesTheGamesPlace)
+TEST_F(misc_test, results_hand_off_takes_the_games_place)
 {
     start_player();
     QStringList stack{"MainMenu", "GamesList", "WordMemory2"};
@@ -59,7 +59,7 @@ TEST_F(misc_test, ResultsHandOffTakesTheGamesPlace)
     EXPECT_EQ(returning.toInt(), 1);
 }
 
-TEST_F(misc_test, LeavingPages)
+TEST_F(misc_test, leaving_pages)
 {
     QStringList stack{"A", "B"};
     fake_page page{&stack, "B"};

@@ -38,7 +38,7 @@ protected:
     QDate today;
 };
 
-TEST_F(reminder_test, NextOccurrencesInOrder)
+TEST_F(reminder_test, next_occurrences_in_order)
 {
     reminder(1, true, "09:30");
     reminder(2, true, "18:00");
@@ -52,7 +52,7 @@ TEST_F(reminder_test, NextOccurrencesInOrder)
     EXPECT_EQ(rt::datetime::time_format(), "h:mm a");
 }
 
-TEST_F(reminder_test, TranslatedMessage)
+TEST_F(reminder_test, translated_message)
 {
     reminder(1, true, "18:00");
     set_language(2);
@@ -60,7 +60,7 @@ TEST_F(reminder_test, TranslatedMessage)
     EXPECT_EQ(notificationhelper::get().message, "Recordatorio");
 }
 
-TEST_F(reminder_test, SwitchedOffOrWithoutTime)
+TEST_F(reminder_test, switched_off_or_without_time)
 {
     reminder(1, false, "09:30");
     misc::get().set_schedule();
@@ -71,7 +71,7 @@ TEST_F(reminder_test, SwitchedOffOrWithoutTime)
     EXPECT_EQ(scheduled(), QList<qint64>({local(today.addDays(1), 7, 5)}));
 }
 
-TEST_F(reminder_test, UnreadableTimeIsSkippedAndLogged)
+TEST_F(reminder_test, unreadable_time_is_skipped_and_logged)
 {
     reminder(1, true, "half past nine");
     reminder(2, true, "25:00");
@@ -84,7 +84,7 @@ TEST_F(reminder_test, UnreadableTimeIsSkippedAndLogged)
     EXPECT_EQ(lines.filter(QStringLiteral("skipped")).size(), 2);
 }
 
-TEST_F(reminder_test, TomorrowIsTheNextCalendarDayAcrossDaylightSaving)
+TEST_F(reminder_test, tomorrow_is_the_next_calendar_day_across_daylight_saving)
 {
     const QByteArray tz = qgetenv("TZ");
     qputenv("TZ", "America/New_York");

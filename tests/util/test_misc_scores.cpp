@@ -9,7 +9,7 @@ namespace {
 misc& m() { return misc::get(); }
 }  // namespace
 
-TEST_F(misc_test, StandardScoreAgainstTheNorms)
+TEST_F(misc_test, standard_score_against_the_norms)
 {
     start_player();
     // WORDMEMORY2: mean 30, SD 5 for the player's range.
@@ -24,7 +24,7 @@ TEST_F(misc_test, StandardScoreAgainstTheNorms)
     EXPECT_EQ(m().calc_standard_score("NEGSD", "%", 800), 115.0f);
 }
 
-TEST_F(misc_test, NoStandardScore)
+TEST_F(misc_test, no_standard_score)
 {
     start_player();
     EXPECT_EQ(m().calc_standard_score("SPEEDTRIVIA", "%", 10), -1000.0f);  // no norms
@@ -39,7 +39,7 @@ TEST_F(misc_test, NoStandardScore)
     EXPECT_EQ(all.get(QStringLiteral("classification")).toString(), str(24));
 }
 
-TEST_F(misc_test, AllThreeAtOnce)
+TEST_F(misc_test, all_three_at_once)
 {
     start_player();
     const orderedmap all = m().calc_all_scores("WORDMEMORY2", "%", 35);
@@ -51,7 +51,7 @@ TEST_F(misc_test, AllThreeAtOnce)
     EXPECT_EQ(all.keys().to_text(), "[ss, percentile, classification]");
 }
 
-TEST_F(misc_test, ClassificationBands)
+TEST_F(misc_test, classification_bands)
 {
     start_player();
     struct row { float ss; int str; };
@@ -63,7 +63,7 @@ TEST_F(misc_test, ClassificationBands)
     EXPECT_EQ(m().classify_standard_score(std::nanf("")), "");
 }
 
-TEST_F(misc_test, PercentileKeysRoundHalfToEven)
+TEST_F(misc_test, percentile_keys_round_half_to_even)
 {
     start_player();
     EXPECT_EQ(db().percentiles.count(), 0);

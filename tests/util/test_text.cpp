@@ -11,7 +11,7 @@ stringhelper& sh() { return stringhelper::get(); }
 QString t(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
-TEST(TextUtilities, LeadingZerosDigitsAndLetters)
+TEST(text_utilities, leading_zeros_digits_and_letters)
 {
     EXPECT_EQ(sh().addlz(""), "");
     EXPECT_EQ(sh().addlz("5"), "05");
@@ -27,7 +27,7 @@ TEST(TextUtilities, LeadingZerosDigitsAndLetters)
     EXPECT_TRUE(sh().getnumberstolist("").empty());
 }
 
-TEST(TextUtilities, WhiteSpace)
+TEST(text_utilities, white_space)
 {
     EXPECT_EQ(sh().getleadingwhitespace("  \tx y"), "  \t");
     EXPECT_EQ(sh().removeleadingwhitespace("  \tx y "), "x y ");
@@ -38,7 +38,7 @@ TEST(TextUtilities, WhiteSpace)
     EXPECT_FALSE(sh().isemptyorwhitespaceonly("\n"));
 }
 
-TEST(TextUtilities, CuttingAndSplitting)
+TEST(text_utilities, cutting_and_splitting)
 {
     EXPECT_EQ(sh().limitstringsize("abcdef", 3), "abc");
     EXPECT_EQ(sh().limitstringsize("ab", 3), "ab");
@@ -54,7 +54,7 @@ TEST(TextUtilities, CuttingAndSplitting)
     EXPECT_FALSE(sh().stringtolist("").is_initialized());
 }
 
-TEST(TextUtilities, TextBetweenMarkers)
+TEST(text_utilities, text_between_markers)
 {
     EXPECT_EQ(sh().gettextstartingandendingwith("x<a>bc</a>y", "<a>", "</a>", true), "<a>bc</a>");
     EXPECT_EQ(sh().gettextstartingandendingwith("x<a>bc</a>y", "<a>", "</a>", false), "bc");
@@ -63,7 +63,7 @@ TEST(TextUtilities, TextBetweenMarkers)
     EXPECT_EQ(sh().gettextstartingandendingwith("abc", "[", "]", false), "");
 }
 
-TEST(TextUtilities, FileNameParts)
+TEST(text_utilities, file_name_parts)
 {
     EXPECT_EQ(sh().removefileextension("a.b.txt"), "a");
     EXPECT_EQ(sh().removefileextension("abc"), "abc");
@@ -77,7 +77,7 @@ TEST(TextUtilities, FileNameParts)
     EXPECT_EQ(sh().parsewindowsfilename("b.doc"), "b.doc");
 }
 
-TEST(TextUtilities, Replacing)
+TEST(text_utilities, replacing)
 {
     EXPECT_EQ(sh().replacenth("a-b-c", 2, "-", "+"), "a-b+c");
     EXPECT_EQ(sh().replacenth("a-b-c", 3, "-", "+"), "a-b-c");
@@ -90,7 +90,7 @@ TEST(TextUtilities, Replacing)
     EXPECT_EQ(sh().removewholewords(rt::list::make(), "ab"), "[a, b]");
 }
 
-TEST(TextUtilities, NumberText)
+TEST(text_utilities, number_text)
 {
     struct row { double n; int d; const char* text; };
     const row rows[] = {
@@ -104,7 +104,7 @@ TEST(TextUtilities, NumberText)
     }
 }
 
-TEST(TextUtilities, GuidShape)
+TEST(text_utilities, guid_shape)
 {
     const QRegularExpression shape(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}$"));
     QSet<QString> seen;

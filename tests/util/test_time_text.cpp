@@ -11,7 +11,7 @@ namespace {
 stringhelper& sh() { return stringhelper::get(); }
 }  // namespace
 
-TEST(TimeText, TwentyFourToTwelveHour)
+TEST(time_text, twenty_four_to_twelve_hour)
 {
     struct row { const char* in; bool lz; const char* out; };
     const row rows[] = {
@@ -25,7 +25,7 @@ TEST(TimeText, TwentyFourToTwelveHour)
     EXPECT_EQ(sh().convertto12hrtime(QString::fromUtf8("١٧:١٥"), true), "05:15 PM");
 }
 
-TEST(TimeText, TwelveToTwentyFourHour)
+TEST(time_text, twelve_to_twenty_four_hour)
 {
     struct row { const char* in; bool lz; const char* out; };
     const row rows[] = {
@@ -40,7 +40,7 @@ TEST(TimeText, TwelveToTwentyFourHour)
     EXPECT_EQ(sh().convertto24hrtime_manually("12:10 AM", true), "00:10");
 }
 
-TEST(TimeText, MarkersHoursAndMinutes)
+TEST(time_text, markers_hours_and_minutes)
 {
     EXPECT_FALSE(sh().is24hourtime("9:30 pm"));
     EXPECT_TRUE(sh().is24hourtime("05:15 PM"));
@@ -65,14 +65,14 @@ TEST(TimeText, MarkersHoursAndMinutes)
     EXPECT_DOUBLE_EQ(sh().timetoticks("7:30"), 7 * 3600000.0 + 30 * 60000.0);
 }
 
-TEST(TimeText, MalformedTimesRaise)
+TEST(time_text, malformed_times_raise)
 {
     EXPECT_THROW(sh().getminute("730"), rt::out_of_range_error);
     EXPECT_THROW(sh().convertto12hrtime("xx:30", true), rt::number_format_error);
     EXPECT_THROW(sh().getampm("07:30AM"), rt::out_of_range_error);
 }
 
-TEST(TimeText, Dates)
+TEST(time_text, dates)
 {
     const rt::datetime::format_guard keep;
     rt::datetime::set_date_format(QStringLiteral("dd.MM.yyyy"));
@@ -92,7 +92,7 @@ TEST(TimeText, Dates)
     EXPECT_EQ(rt::datetime::time_format(), "h:mm a");
 }
 
-TEST(TimeText, ValidDatesAndUtcText)
+TEST(time_text, valid_dates_and_utc_text)
 {
     for (const char* ok : {"12/31/2020", "1-2-2020", "1-2/2020"})
         EXPECT_TRUE(sh().isvaliddate(QString::fromLatin1(ok))) << ok;

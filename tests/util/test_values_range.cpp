@@ -12,7 +12,7 @@ namespace {
 bool in(const QVariant& v, const QString& range) { return comparisonhelper::get().inrange(v, range); }
 }  // namespace
 
-TEST(RangeObject, NumbersAgainstValuesAndIntervals)
+TEST(range_object, numbers_against_values_and_intervals)
 {
     const QString r = QStringLiteral("1, 3~5, 10~max");
     for (double v : {1.0, 3.0, 4.5, 5.0, 1000.0})
@@ -26,7 +26,7 @@ TEST(RangeObject, NumbersAgainstValuesAndIntervals)
     EXPECT_TRUE(in(5.0f, QStringLiteral("1~10")));
 }
 
-TEST(RangeObject, SingleValuesCompareInSinglePrecision)
+TEST(range_object, single_values_compare_in_single_precision)
 {
     EXPECT_TRUE(in(0.5, QStringLiteral("0.5")));
     EXPECT_FALSE(in(1000.1, QStringLiteral("1000.1")));
@@ -35,7 +35,7 @@ TEST(RangeObject, SingleValuesCompareInSinglePrecision)
     EXPECT_TRUE(r.set(QStringLiteral("1000.1")).checknumbers(1000.1));
 }
 
-TEST(RangeObject, TextsAgainstValuesAndAlphabeticalIntervals)
+TEST(range_object, texts_against_values_and_alphabetical_intervals)
 {
     EXPECT_TRUE(in(QStringLiteral("1"), QStringLiteral("1, %")));
     EXPECT_TRUE(in(QStringLiteral("%"), QStringLiteral("1, %")));
@@ -49,7 +49,7 @@ TEST(RangeObject, TextsAgainstValuesAndAlphabeticalIntervals)
     EXPECT_FALSE(in(QStringLiteral("5"), QStringLiteral("1~10")));
 }
 
-TEST(RangeObject, OtherValuesAndBadItems)
+TEST(range_object, other_values_and_bad_items)
 {
     EXPECT_FALSE(in(QVariant::fromValue(rt::list::of({1})), QStringLiteral("1")));
     EXPECT_FALSE(in(QVariant(), QStringLiteral("1")));
@@ -62,7 +62,7 @@ TEST(RangeObject, OtherValuesAndBadItems)
     EXPECT_EQ(r.ranges.to_text(), "[a, b~c]");
 }
 
-TEST(ValueTests, BoundsAndClamps)
+TEST(value_tests, bounds_and_clamps)
 {
     auto& c = comparisonhelper::get();
     EXPECT_TRUE(c.betweenlowerinclusive(5, 5, 10));
@@ -82,7 +82,7 @@ TEST(ValueTests, BoundsAndClamps)
     EXPECT_FALSE(m.between(7, 10, 5));
 }
 
-TEST(ValueTests, NullTestsAndSubstitutions)
+TEST(value_tests, null_tests_and_substitutions)
 {
     auto& c = comparisonhelper::get();
     auto& s = stringhelper::get();
