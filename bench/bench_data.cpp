@@ -1,5 +1,5 @@
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 #include "data/orderedmap.h"
 #include "platform/kvstore.h"
@@ -46,8 +46,10 @@ static void BM_KvStorePut(benchmark::State& state)
     rt::kvstore s;
     s.open(dir.path(), QStringLiteral("bench.txt"));
     int i = 0;
-    for (auto _ : state)
-        { s.put(QStringLiteral("key%1").arg(i % 200), i); ++i; }
+    for (auto _ : state) {
+        s.put(QStringLiteral("key%1").arg(i % 200), i);
+        ++i;
+    }
 }
 BENCHMARK(BM_KvStorePut);
 

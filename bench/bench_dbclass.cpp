@@ -1,5 +1,5 @@
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 #include "app/starter.h"
 #include "data/dbclass.h"

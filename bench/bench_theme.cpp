@@ -1,6 +1,6 @@
 // Theme and text fitting over a page of 200 views (qv_bench_theme; offscreen).
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include "platform/log.h"
 #include "platform/ui/depth_button.h"

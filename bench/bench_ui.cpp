@@ -1,6 +1,7 @@
 // Loading and laying out a designed layout of 50 views; a page of 200 views with 20 running
 // animations, frame by frame; painting HTML labels and large pictures; drawing a score-history
 // chart (qv_bench_ui).
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -8,17 +9,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QTextDocument>
 
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/chart_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
-#include "platform/ui/chart_view.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_file.h"
 #include "platform/ui/view.h"
@@ -34,16 +34,35 @@ QByteArray fifty_views()
     auto frame = [](double l, double t, double w, double h) { return QJsonArray{l, t, w, h}; };
     for (int r = 0; r < 10; ++r) {
         const QString row = QStringLiteral("row%1").arg(r);
-        views.append(QJsonObject{{"name", row}, {"kind", "panel"}, {"color", "#FF203040"},
-                                 {"frame", frame(0, r * 56, 320, 56)}, {"anchor", QJsonObject{{"h", "both"}}}});
-        views.append(QJsonObject{{"name", row + "lbl"}, {"kind", "label"}, {"parent", row}, {"text", "Caption " + row},
-                                 {"text_size", 17}, {"shrink", true}, {"frame", frame(8, 8, 150, 40)}});
-        views.append(QJsonObject{{"name", row + "btn"}, {"kind", "button"}, {"parent", row}, {"text", "Go"},
-                                 {"event", row + "btn"}, {"frame", frame(160, 8, 50, 40)}});
-        views.append(QJsonObject{{"name", row + "img"}, {"kind", "image_view"}, {"parent", row}, {"mode", "fit"},
+        views.append(QJsonObject{{"name", row},
+                                 {"kind", "panel"},
+                                 {"color", "#FF203040"},
+                                 {"frame", frame(0, r * 56, 320, 56)},
+                                 {"anchor", QJsonObject{{"h", "both"}}}});
+        views.append(QJsonObject{{"name", row + "lbl"},
+                                 {"kind", "label"},
+                                 {"parent", row},
+                                 {"text", "Caption " + row},
+                                 {"text_size", 17},
+                                 {"shrink", true},
+                                 {"frame", frame(8, 8, 150, 40)}});
+        views.append(QJsonObject{{"name", row + "btn"},
+                                 {"kind", "button"},
+                                 {"parent", row},
+                                 {"text", "Go"},
+                                 {"event", row + "btn"},
+                                 {"frame", frame(160, 8, 50, 40)}});
+        views.append(QJsonObject{{"name", row + "img"},
+                                 {"kind", "image_view"},
+                                 {"parent", row},
+                                 {"mode", "fit"},
                                  {"frame", frame(215, 8, 40, 40)}});
-        views.append(QJsonObject{{"name", row + "dbtn"}, {"kind", "depth_button"}, {"parent", row}, {"text", "Play"},
-                                 {"frame", frame(260, 8, 52, 40)}, {"anchor", QJsonObject{{"h", "right"}}}});
+        views.append(QJsonObject{{"name", row + "dbtn"},
+                                 {"kind", "depth_button"},
+                                 {"parent", row},
+                                 {"text", "Play"},
+                                 {"frame", frame(260, 8, 52, 40)},
+                                 {"anchor", QJsonObject{{"h", "right"}}}});
     }
     QJsonObject root{{"variants", QJsonArray{"320x568", "568x320"}}, {"views", views}};
     return QJsonDocument(root).toJson();
@@ -157,9 +176,15 @@ struct busy_page {
         for (int i = 0; i < 20; ++i) {
             rt::view* row = rows[i * 2];
             switch (i % 3) {
-            case 0: row->set_alpha_animated(ms, row->alpha() > 0.5 ? 0.2 : 1.0); break;
-            case 1: row->set_layout_animated(ms, row->left(), row->top() + 4, row->width(), row->height()); break;
-            default: row->set_rotation_animated(ms, row->rotation() > 90 ? 0 : 179); break;
+                case 0:
+                    row->set_alpha_animated(ms, row->alpha() > 0.5 ? 0.2 : 1.0);
+                    break;
+                case 1:
+                    row->set_layout_animated(ms, row->left(), row->top() + 4, row->width(), row->height());
+                    break;
+                default:
+                    row->set_rotation_animated(ms, row->rotation() > 90 ? 0 : 179);
+                    break;
             }
         }
     }
@@ -214,8 +239,9 @@ static void BM_PaintHtmlLabel(benchmark::State& state)
     l.resize(300, 120);
     l.set_frame(0, 0, 300, 120);
     l.set_multiline(true);
-    l.set_html(QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile <font color='#c00'>79</font>"
-                              " in <u>Working Memory</u> for ages 25-30"));
+    l.set_html(
+        QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile <font color='#c00'>79</font>"
+                       " in <u>Working Memory</u> for ages 25-30"));
     QImage target(300, 120, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         l.render(&target);
@@ -225,8 +251,9 @@ BENCHMARK(BM_PaintHtmlLabel)->Unit(benchmark::kMicrosecond);
 // For comparison: the same label laying its document out at every paint.
 static void BM_PaintHtmlLabel_DocumentEachPaint(benchmark::State& state)
 {
-    const QString html = QStringLiteral("<b>Standard score</b> 112 <i>(above average)</i><br>Percentile "
-                                        "<font color='#c00'>79</font> in <u>Working Memory</u> for ages 25-30");
+    const QString html = QStringLiteral(
+        "<b>Standard score</b> 112 <i>(above average)</i><br>Percentile "
+        "<font color='#c00'>79</font> in <u>Working Memory</u> for ages 25-30");
     QImage target(300, 120, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&target);

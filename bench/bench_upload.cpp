@@ -1,9 +1,9 @@
 // The score upload: building the body of 1,000 unsynced rows, posting it to the loopback
 // server and marking the rows synced when it answers.
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
@@ -41,12 +41,13 @@ struct upload_setup {
         db.loadgames();
         db.sql1.begin_transaction();
         for (int i = 0; i < 1000; ++i)
-            db.sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, SCORE2, SCORE3, ACCURACY, GAMENAME, "
-                                        "OS, REACTIONTIME, TOTALANSWERED, TOTALRIGHT, UNIQUEID, NAME, GAMEDATE, YOB, "
-                                        "VERSION, SYNCED) VALUES ('MENTALROTATION', '1', ?, '0', '0', '0.8', "
-                                        "'MentalRot', 'ios', '1.5', '25.0', '20', 'ID-1', 'O''Neil', ?, 1990, "
-                                        "'3.1.0ip', 'NO')"),
-                         {QString::number(i % 97), QStringLiteral("2025-01-01 00:00:%1").arg(i, 4, 10, QLatin1Char('0'))});
+            db.sql1.exec(
+                QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, SCORE2, SCORE3, ACCURACY, GAMENAME, "
+                               "OS, REACTIONTIME, TOTALANSWERED, TOTALRIGHT, UNIQUEID, NAME, GAMEDATE, YOB, "
+                               "VERSION, SYNCED) VALUES ('MENTALROTATION', '1', ?, '0', '0', '0.8', "
+                               "'MentalRot', 'ios', '1.5', '25.0', '20', 'ID-1', 'O''Neil', ?, 1990, "
+                               "'3.1.0ip', 'NO')"),
+                {QString::number(i % 97), QStringLiteral("2025-01-01 00:00:%1").arg(i, 4, 10, QLatin1Char('0'))});
         db.sql1.commit();
     }
     ~upload_setup()
@@ -86,7 +87,8 @@ static void BM_UploadBody1000Rows(benchmark::State& state)
 {
     upload_setup setup;
     dbclass& db = starter::get().db;
-    const rowlist rows = dbutils2::get().executelistofmaps(db.sql1, QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES"));
+    const rowlist rows =
+        dbutils2::get().executelistofmaps(db.sql1, QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES"));
     for (auto _ : state)
         benchmark::DoNotOptimize(scoresync::get().build_body(rows).size());
 }

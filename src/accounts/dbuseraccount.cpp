@@ -128,7 +128,8 @@ userrecord dbuseraccount::local_getuserfromdatabase(QString accountid, const QSt
         if (accountid.isEmpty() && (uniqueid == QLatin1String("0") || blank(uniqueid)))
             return u;
         rt::resultset rs = localuserdatabase.exec_query(
-            QStringLiteral("SELECT NAME, EMAIL, PHOTOURL, ACCOUNTID FROM USERS WHERE ACCOUNTID=? OR UNIQUEID=? LIMIT 1"),
+            QStringLiteral(
+                "SELECT NAME, EMAIL, PHOTOURL, ACCOUNTID FROM USERS WHERE ACCOUNTID=? OR UNIQUEID=? LIMIT 1"),
             {accountid, uniqueid});
         if (!rs.next())
             return u;

@@ -49,11 +49,11 @@ public:
 
     rt::sql localuserdatabase;
     userrecord currentuser;
-    QPointer<rt::sub_host> parentmodule;        // gets DbUserAccount_NoAccountFound
-    QPointer<rt::sub_host> signinmodule;        // gets the login events
+    QPointer<rt::sub_host> parentmodule;  // gets DbUserAccount_NoAccountFound
+    QPointer<rt::sub_host> signinmodule;  // gets the login events
     QPointer<rt::sub_host> accountcreationmodule;
-    QPointer<rt::sub_host> lastsigninmodule;    // gets SignedIn
-    QString urlstart;                           // server base address
+    QPointer<rt::sub_host> lastsigninmodule;  // gets SignedIn
+    QString urlstart;                         // server base address
     userrecord createaccountuser;
     auth_service auth;
     auth_user appuser;

@@ -63,34 +63,34 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
 QCoro::Task<server_reply> dbuseraccount::request_login(QString email, QString password)
 {
     return send_get(QStringLiteral("Login"), QStringLiteral("_login.php"),
-                                {{QStringLiteral("platform"), platform_tag()},
-                                 {QStringLiteral("email"), email},
-                                 {QStringLiteral("password"), password}},
-                                true);
+                    {{QStringLiteral("platform"), platform_tag()},
+                     {QStringLiteral("email"), email},
+                     {QStringLiteral("password"), password}},
+                    true);
 }
 
 QCoro::Task<server_reply> dbuseraccount::request_oauth_login()
 {
     const QString name = blank(appuser.DisplayName) ? QString::fromLatin1(default_user) : appuser.DisplayName;
     return send_get(QStringLiteral("LoginOauth"), QStringLiteral("_oath_login.php"),
-                                {{QStringLiteral("platform"), platform_tag()},
-                                 {QStringLiteral("email"), appuser.Email},
-                                 {QStringLiteral("accounttype"), server_config::get().accounttype},
-                                 {QStringLiteral("photourl"), appuser.PhotoUrl},
-                                 {QStringLiteral("nickname"), stringhelper::get().limitstringsize(name, 50)}});
+                    {{QStringLiteral("platform"), platform_tag()},
+                     {QStringLiteral("email"), appuser.Email},
+                     {QStringLiteral("accounttype"), server_config::get().accounttype},
+                     {QStringLiteral("photourl"), appuser.PhotoUrl},
+                     {QStringLiteral("nickname"), stringhelper::get().limitstringsize(name, 50)}});
 }
 
 QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, QString password)
 {
     return send_get(QStringLiteral("CreateAccount"), QStringLiteral("_createaccount.php"),
-                                {{QStringLiteral("platform"), platform_tag()},
-                                 {QStringLiteral("email"), user.UserEmail},
-                                 {QStringLiteral("nickname"), user.UserName},
-                                 {QStringLiteral("password"), password},
-                                 {QStringLiteral("yob"), QString::number(user.YOB)},
-                                 {QStringLiteral("photourl"), user.PhotoURL},
-                                 {QStringLiteral("accounttype"), server_config::get().accounttype}},
-                                true);
+                    {{QStringLiteral("platform"), platform_tag()},
+                     {QStringLiteral("email"), user.UserEmail},
+                     {QStringLiteral("nickname"), user.UserName},
+                     {QStringLiteral("password"), password},
+                     {QStringLiteral("yob"), QString::number(user.YOB)},
+                     {QStringLiteral("photourl"), user.PhotoURL},
+                     {QStringLiteral("accounttype"), server_config::get().accounttype}},
+                    true);
 }
 
 QCoro::Task<void> dbuseraccount::show_connection_error()
@@ -154,8 +154,8 @@ QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age_range, Q
                        QStringLiteral("yob"), year, QStringLiteral("age_range"), age_range, QStringLiteral("nickname"),
                        nickname});
     }();
-    const server_reply r = co_await send_get(
-        job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
+    const server_reply r =
+        co_await send_get(job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
     if (!r.success)
         co_await show_connection_error();
     co_return r.success;

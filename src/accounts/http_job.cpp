@@ -165,8 +165,9 @@ void http_job::on_reply()
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        rt::log(log_id, jobname + QStringLiteral(": the reply is not a JSON object: ") +
-                            QString::fromUtf8(body.left(200)), 0xFFFF0000);
+        rt::log(log_id,
+                jobname + QStringLiteral(": the reply is not a JSON object: ") + QString::fromUtf8(body.left(200)),
+                0xFFFF0000);
         finish(false, QStringLiteral("reply is not a JSON object"));
         return;
     }
@@ -184,7 +185,8 @@ void http_job::finish(bool ok, const QString& error)
     if (timeout_task_ && timeout_scheduler_ == &rt::scheduler::get())
         rt::scheduler::get().cancel(timeout_task_);
     timeout_task_ = 0;
-    rt::log(log_id, jobname + QStringLiteral(": JobDone Success ") + (ok ? QStringLiteral("true") : QStringLiteral("false")) +
+    rt::log(log_id, jobname + QStringLiteral(": JobDone Success ") +
+                        (ok ? QStringLiteral("true") : QStringLiteral("false")) +
                         (ok ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
     emit jobdone(this);
     if (auto h = std::exchange(waiter_, {}))

@@ -4,13 +4,13 @@
 // not, an error status, no network or the time-out (on rt::scheduler) fail the job.
 // A request that carries a password goes only to an https address (or a loopback host).
 #include <QByteArray>
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QCoroTask>
 #include <coroutine>
 #include <memory>
 #include <utility>

@@ -22,7 +22,10 @@ bool blank(const QVariant& v)
     return rt::is_null(v) || v.toString().isEmpty() || v.toString() == QLatin1String("null");
 }
 
-QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString quoted(QString s)
+{
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 // A plain decimal number: digits with an optional sign, fraction and exponent.
 bool plain_number(const QString& s)
@@ -100,8 +103,8 @@ void scoresync::send_unsynced()
     dbclass& db = appstate::get().db;
     rowlist rows;
     try {
-        rows = dbutils2::get().executelistofmaps(db.sql1,
-                                                 QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES WHERE SYNCED='NO'"));
+        rows = dbutils2::get().executelistofmaps(
+            db.sql1, QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES WHERE SYNCED='NO'"));
     } catch (const rt::error& e) {
         rt::log(log_build, QStringLiteral("Score upload: ") + e.message(), 0xFFFF0000);
         try {
@@ -111,9 +114,8 @@ void scoresync::send_unsynced()
         }
         return;
     }
-    rows.removeIf([this](const rowmap& r) {
-        return on_their_way_.contains(r.value(QStringLiteral("rowid")).toLongLong());
-    });
+    rows.removeIf(
+        [this](const rowmap& r) { return on_their_way_.contains(r.value(QStringLiteral("rowid")).toLongLong()); });
     if (!rows.isEmpty())
         send_offline_scores(rows);
 }

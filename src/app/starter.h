@@ -19,7 +19,7 @@ public:
     rt::kvstore& globalkvstemp;  // "qvsettingstemp.txt", emptied at every start
     dbclass& db;
     dbuseraccount& dbuseraccountclass;  // the one account object
-    QString weburl;  // base address of the server scripts
+    QString weburl;                     // base address of the server scripts
 
 private:
     starter();

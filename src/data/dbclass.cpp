@@ -30,8 +30,8 @@ const QString view_create = QStringLiteral(
     "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
     "a.gamedate>b.gamedate)+1 play_sequence from scores a order by play_sequence");
 // The score summaries look up each player's latest rows per game; without it they scan the table per game.
-const QString scores_index = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS SCORES_PLAYER_GAME_DATE ON SCORES (UNIQUEID, GAME, GAMEDATE)");
+const QString scores_index =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS SCORES_PLAYER_GAME_DATE ON SCORES (UNIQUEID, GAME, GAMEDATE)");
 
 bool plain_identifier(const QString& name)
 {
@@ -65,9 +65,9 @@ void dbclass::initialize()
     sqlnorms.close();
     gameno = 0;
     instrpath.clear();
-    for (QString* s : {&murbestscore, &mnotytplayed, &mtoday, &mpercentile, &mbest, &mtapforscorehistory,
-                       &mmostrecentscore, &mtc, &mtcintro, &mplay, &mskip, &mnextgame, &mclassification, &mgames,
-                       &mpercentile2})
+    for (QString* s :
+         {&murbestscore, &mnotytplayed, &mtoday, &mpercentile, &mbest, &mtapforscorehistory, &mmostrecentscore, &mtc,
+          &mtcintro, &mplay, &mskip, &mnextgame, &mclassification, &mgames, &mpercentile2})
         s->clear();
     langnoprev = 1;
     langno = 1;
@@ -111,8 +111,7 @@ void dbclass::local_db_init()
 {
     dbready = false;
     const QString docs = rt::folders::documents();
-    if (!rt::files::exists(docs, norms_file) &&
-        !rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
+    if (!rt::files::exists(docs, norms_file) && !rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
         throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
     sqlnorms.initialize(docs, norms_file, true);
 
@@ -159,8 +158,8 @@ void dbclass::local_db_init()
     sql1.exec(scores_index);
 
     agelist = rt::list::make();
-    for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30",
-                          "31-40", "41-50", "51-60", "61-70", "71+"})
+    for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30", "31-40",
+                          "41-50", "51-60", "61-70", "71+"})
         agelist.add(QString::fromLatin1(a));
     agelist2 = rt::list::make();
     for (const char* a : {"5-9", "10-15", "16-20", "21-30", "31-40", "41-50", "51-60", "61-70"})
@@ -232,8 +231,8 @@ void dbclass::checkupdateblanknicknames()
 {
     if (!check_table(QStringLiteral("USERS")))
         return;
-    const QString nick = rt::to_text(isnull2(
-        sql1.exec_query_single_result(QStringLiteral("select name from users limit 1")), QString()));
+    const QString nick = rt::to_text(
+        isnull2(sql1.exec_query_single_result(QStringLiteral("select name from users limit 1")), QString()));
     updateusernickname(QString(), nick.isEmpty() ? QStringLiteral("Default user") : nick);
 }
 

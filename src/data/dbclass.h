@@ -22,7 +22,7 @@ namespace qv {
 namespace rt {
 class sub_host;
 class view;
-}
+}  // namespace rt
 
 // An opaque colour from six hexadecimal digits of the catalogue ("#" optional).
 QRgb dbclass_colour(const QString& hex);
@@ -52,20 +52,19 @@ public:
     rt::list langlist;  // language display names, index + 1 = language number
     int timesplayed = 0;
     // The last saved game.
-    QString lastgame, lastgamescore, lastgamescore2, lastgamelevel, lastgamever, lastgameaccuracy,
-        lastgamecorrect, lastgameincorrect, lastgamert;
+    QString lastgame, lastgamescore, lastgamescore2, lastgamelevel, lastgamever, lastgameaccuracy, lastgamecorrect,
+        lastgameincorrect, lastgamert;
     float lastssscore = 0;
     bool dbready = false;
     bool scoresloaded = false;
     // Score summaries (get_score_data).
     orderedmap bestscores, lastscores, percentiles, areasandgameslistmxp;
-    rt::list areas;                // area names (texts)
-    rt::list lastscoresandareas;   // "GAME,area,score" texts
-    rowlist lastplayedfortclist;   // rows with game, score1, gamedate
+    rt::list areas;               // area names (texts)
+    rt::list lastscoresandareas;  // "GAME,area,score" texts
+    rowlist lastplayedfortclist;  // rows with game, score1, gamedate
     // Catalogue (loadgames).
     rowlist gameslist2, fullgameslist;
-    orderedmap crosswalkmap, gamenametotopscorestrmap, fieldcrosswalkmap_remotetolocal,
-        fieldcrosswalkmap_localtoremote;
+    orderedmap crosswalkmap, gamenametotopscorestrmap, fieldcrosswalkmap_remotetolocal, fieldcrosswalkmap_localtoremote;
     QString currentgame;
     // Translations: English text to text, string id to text. Unset until loaded.
     std::optional<QHash<QString, QVariant>> langdatastringsmap, langdatavalmap;
@@ -87,8 +86,7 @@ public:
     static bool isnull(const QVariant& v);
     static QVariant isnull2(const QVariant& v, const QVariant& def);
     static QVariant isval(const QVariant& v, const QVariant& match, const QVariant& replacement);
-    static QVariant isval2(const QVariant& v, const QVariant& match, const QVariant& if_equal,
-                           const QVariant& if_not);
+    static QVariant isval2(const QVariant& v, const QVariant& match, const QVariant& if_equal, const QVariant& if_not);
     // "('a','b')"; apostrophes inside elements are doubled.
     static QString listtosql(const rt::list& items);
     QString qrystr(const QString& text, const QString& keycolumn, const QString& table) const;
@@ -108,7 +106,7 @@ public:
     std::optional<rowmap> getgamedatabytopscorestring(const QString& game);
     std::optional<rowmap> get_game_settings(const QString& game);
     int getgameid(const QString& game);
-    QVariant geticon(const QString& game);        // null when no row
+    QVariant geticon(const QString& game);  // null when no row
     QString gamename(const QString& english);
     QVariant get_game_name(const QString& game);  // null when no row
     QString getgamearea(int gameid);              // "null" when none

@@ -18,12 +18,11 @@ rt::list games_to_exclude()
 void dbclass::loadgames()
 {
     const QString filter = getwherestringforplatformgames();
-    const bool by_rank =
-        globalvars::get().remotecfgdata.SortGamesByPopularity &&
-        rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("rated"), QStringLiteral("no"))) ==
-            QLatin1String("no");
-    const QString order = QStringLiteral(" order by ") + (by_rank ? QStringLiteral("rank") : QStringLiteral("sortorder")) +
-                          QStringLiteral(", lang1");
+    const bool by_rank = globalvars::get().remotecfgdata.SortGamesByPopularity &&
+                         rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("rated"),
+                                                                          QStringLiteral("no"))) == QLatin1String("no");
+    const QString order = QStringLiteral(" order by ") +
+                          (by_rank ? QStringLiteral("rank") : QStringLiteral("sortorder")) + QStringLiteral(", lang1");
     auto& u = dbutils2::get();
     gameslist2 = u.executelistofmaps(sqlnorms, QStringLiteral("select * from gameseq where ") + filter + order);
     fullgameslist = u.executelistofmaps(sqlnorms, QStringLiteral("select * from gameseq") + order);
@@ -133,8 +132,7 @@ QRgb dbclass::get_area_color(const QString& area)
     try {
         const rowlist rows = dbutils2::get().executelistofmaps(
             sqlnorms,
-            QStringLiteral("select areacolor from gameseq where area") + QString::number(langno) +
-                QStringLiteral("=?"),
+            QStringLiteral("select areacolor from gameseq where area") + QString::number(langno) + QStringLiteral("=?"),
             {area}, 1);
         if (!rows.isEmpty())
             return dbclass_colour(rt::to_text(isnull2(rows.first().value(QStringLiteral("areacolor")), QString())));

@@ -53,10 +53,7 @@ bool no_text(const QVariant& v)
 
 }  // namespace
 
-QString dbclass::getpreferredlanguage()
-{
-    return rt::languages::preferred().value(0).left(2);
-}
+QString dbclass::getpreferredlanguage() { return rt::languages::preferred().value(0).left(2); }
 
 int dbclass::getdevicelangno()
 {
@@ -117,11 +114,11 @@ void dbclass::loadlanguagemaps()
     auto& u = dbutils2::get();
     rowlist rows;
     try {
-        rows = u.executelistofmaps(sqlnorms,
-                                   QStringLiteral("SELECT STRID, LANG1, LANG") + n + QStringLiteral(" FROM translationdata"));
+        rows = u.executelistofmaps(
+            sqlnorms, QStringLiteral("SELECT STRID, LANG1, LANG") + n + QStringLiteral(" FROM translationdata"));
     } catch (const rt::error&) {
-        rows = u.executelistofmaps(sqlnorms, QStringLiteral("SELECT str\u0131d, LANG1, LANG") + n +
-                                                 QStringLiteral(" FROM translationdata"));
+        rows = u.executelistofmaps(
+            sqlnorms, QStringLiteral("SELECT str\u0131d, LANG1, LANG") + n + QStringLiteral(" FROM translationdata"));
     }
     QHash<QString, QVariant> strings, values;
     strings.reserve(rows.size());

@@ -178,8 +178,9 @@ void dbclass::updateusernickname(const QString& oldname, const QString& newname)
         playername = newname;
     for (const char* table : {"USERS", "GAMERS", "SCORES"}) {
         try {
-            sql1.exec(QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET NAME=? WHERE NAME=?"),
-                      {newname, oldname});
+            sql1.exec(
+                QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET NAME=? WHERE NAME=?"),
+                {newname, oldname});
         } catch (const rt::error& e) {
             rt::log(2242, QStringLiteral("updateusernickname: ") + e.message());
         }
@@ -208,7 +209,8 @@ int dbclass::usercount()
 bool dbclass::check_id(const QString& id)
 {
     try {
-        rt::resultset rs = sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
+        rt::resultset rs =
+            sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
         return rs.next() && rt::to_text(rs.value(0)) == id;
     } catch (const rt::error& e) {
         rt::log(2243, QStringLiteral("check_id: ") + e.message());

@@ -42,7 +42,8 @@ int count_of(rt::sql& db, const QString& query, const QVariantList& args)
 
 const QString insert_scores = QStringLiteral(
     "INSERT INTO SCORES (GAME, LEVEL, SCORE1, SCORE2, SCORE3, ACCURACY, GAMENAME, OS, REACTIONTIME, TOTALANSWERED, "
-    "TOTALRIGHT, UNIQUEID, NAME, GAMEDATE, YOB, VERSION, REMOTEKEY, SYNCED) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "TOTALRIGHT, UNIQUEID, NAME, GAMEDATE, YOB, VERSION, REMOTEKEY, SYNCED) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, "
     "?, ?, ?, ?, ?, ?)");
 
 const QString memoryspan_query = QStringLiteral(
@@ -160,8 +161,7 @@ void dbclass::get_score_data()
     const QString today = start_of_today();
     const int count =
         count_of(sql1, QStringLiteral("select count(*) from SCORES where UNIQUEID=? LIMIT 1"), {uniqueid});
-    const bool fresh =
-        rt::values_equal(appstate::get().globalkvs.getdefault(QStringLiteral("freshinstall"), 1), 1);
+    const bool fresh = rt::values_equal(appstate::get().globalkvs.getdefault(QStringLiteral("freshinstall"), 1), 1);
     if (count >= 1 || fresh) {
         for (const rowmap& r : u.executelistofmaps(sql1, memoryspan_query, {today, today, uniqueid})) {
             const QString game = rt::to_text(r.value(QStringLiteral("game")));
@@ -177,8 +177,8 @@ void dbclass::get_score_data()
         QVariantList hi_args{today, today, uniqueid}, lo_args{today, today, uniqueid};
         const QString hi = summary_query(QStringLiteral("MAX"), QStringLiteral("NOT IN ")) +
                            placeholders(lower, hi_args) + QStringLiteral(" GROUP BY GAME");
-        const QString lo = summary_query(QStringLiteral("MIN"), QStringLiteral("IN ")) +
-                           placeholders(lower, lo_args) + QStringLiteral(" GROUP BY GAME");
+        const QString lo = summary_query(QStringLiteral("MIN"), QStringLiteral("IN ")) + placeholders(lower, lo_args) +
+                           QStringLiteral(" GROUP BY GAME");
         rowlist rows = u.executelistofmaps(sql1, hi, hi_args);
         rows += u.executelistofmaps(sql1, lo, lo_args);
         for (const rowmap& r : rows) {
@@ -221,10 +221,10 @@ void dbclass::get_score_data()
     areasandgameslistmxp.clear();
     for (int i = 0; i < areas.size(); ++i) {
         rt::list games = rt::list::make();
-        rt::resultset q = sqlnorms.exec_query(QStringLiteral("select topscore from gameseq where area") +
-                                                  QString::number(langno) + QStringLiteral("=? and ") + filter +
-                                                  QStringLiteral(" order by sortorder"),
-                                              {areas.get(i)});
+        rt::resultset q =
+            sqlnorms.exec_query(QStringLiteral("select topscore from gameseq where area") + QString::number(langno) +
+                                    QStringLiteral("=? and ") + filter + QStringLiteral(" order by sortorder"),
+                                {areas.get(i)});
         while (q.next())
             games.add(q.value(0));
         areasandgameslistmxp.put(areas.get(i), QVariant::fromValue(games));
@@ -327,7 +327,9 @@ QList<rt::list> dbclass::getareaandgamescoredataexcludinggamerowids(const QStrin
 rowlist dbclass::get_game_score_history(const QString& game)
 {
     rowlist rows = dbutils2::get().executelistofmaps(
-        sql1, QStringLiteral("SELECT SCORE1, GAME, LEVEL, GAMEDATE FROM SCORES WHERE GAME=? AND UNIQUEID=? ORDER BY GAMEDATE"),
+        sql1,
+        QStringLiteral(
+            "SELECT SCORE1, GAME, LEVEL, GAMEDATE FROM SCORES WHERE GAME=? AND UNIQUEID=? ORDER BY GAMEDATE"),
         {game, uniqueid});
     const auto& calc = appstate::get().links.calc_all_scores;
     for (rowmap& r : rows) {
@@ -335,11 +337,10 @@ rowlist dbclass::get_game_score_history(const QString& game)
         double raw = rt::to_text(r.value(QStringLiteral("score1"))).trimmed().toDouble(&ok);
         if (!ok)
             raw = std::numeric_limits<double>::quiet_NaN();  // no standard score for it
-        r.insert(QStringLiteral("standard_scores"),
-                 QVariant::fromValue(std::make_shared<orderedmap>(
-                     calc ? calc(rt::to_text(r.value(QStringLiteral("game"))),
-                                 rt::to_text(r.value(QStringLiteral("level"))), raw)
-                          : orderedmap::make())));
+        r.insert(QStringLiteral("standard_scores"), QVariant::fromValue(std::make_shared<orderedmap>(
+                                                        calc ? calc(rt::to_text(r.value(QStringLiteral("game"))),
+                                                                    rt::to_text(r.value(QStringLiteral("level"))), raw)
+                                                             : orderedmap::make())));
     }
     return rows;
 }

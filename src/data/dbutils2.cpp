@@ -97,12 +97,12 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
                 for (const auto& [k, v] : values)
                     if (k == *keycol)
                         keyvalue = v;
-                const rowlist found = u.executelistofmaps(
-                    db,
-                    QStringLiteral("SELECT ") + u.escapefield(*keycol) + QStringLiteral(" FROM ") +
-                        u.escapefield(real) + QStringLiteral(" WHERE ") + u.escapefield(*keycol) +
-                        QStringLiteral(" = ?"),
-                    {keyvalue}, 1);
+                const rowlist found =
+                    u.executelistofmaps(db,
+                                        QStringLiteral("SELECT ") + u.escapefield(*keycol) + QStringLiteral(" FROM ") +
+                                            u.escapefield(real) + QStringLiteral(" WHERE ") + u.escapefield(*keycol) +
+                                            QStringLiteral(" = ?"),
+                                        {keyvalue}, 1);
                 const std::optional<rowmap> first =
                     found.isEmpty() ? std::nullopt : std::optional<rowmap>(found.first());
                 rt::log(2201, QStringLiteral("value_exists: ") + map_text(first));
@@ -118,17 +118,16 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
                                sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [") + *keycol +
                                QStringLiteral("] = ?");
                     if (i == 0)
-                        rt::log(2202, QStringLiteral("UpdateMaps (first query out of %1): %2")
-                                          .arg(maps.size())
-                                          .arg(st.first));
+                        rt::log(
+                            2202,
+                            QStringLiteral("UpdateMaps (first query out of %1): %2").arg(maps.size()).arg(st.first));
                 }
             }
             if (!updating) {
                 st = insert_statement(u, real, values);
                 if (i == 0 && !keycol)
-                    rt::log(2203, QStringLiteral("InsertMaps (first query out of %1): %2")
-                                      .arg(maps.size())
-                                      .arg(st.first));
+                    rt::log(2203,
+                            QStringLiteral("InsertMaps (first query out of %1): %2").arg(maps.size()).arg(st.first));
             }
             db.exec(st.first, st.second);
         }
@@ -167,8 +166,7 @@ rowlist dbutils2::executelistofmaps(rt::sql& db, const QString& query, const QVa
     return resultsettolistofmaps(rs);
 }
 
-QList<orderedmap> dbutils2::executelistofxpmaps(rt::sql& db, const QString& query, const QVariantList& args,
-                                                int limit)
+QList<orderedmap> dbutils2::executelistofxpmaps(rt::sql& db, const QString& query, const QVariantList& args, int limit)
 {
     rt::log(2206, QStringLiteral("executelistofxpmaps: ") + query, log_green);
     const QString suffix = limit > 0 ? QStringLiteral(" LIMIT ") + QString::number(limit) : QString();

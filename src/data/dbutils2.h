@@ -38,8 +38,7 @@ public:
     bool insertlistofmaps(rt::sql& db, const QString& table, const QList<orderedmap>& maps);
     // Per map: updates every row whose key column equals the map's key value, or inserts.
     bool insertorupdatemaps(rt::sql& db, const QString& table, const QString& keycol, const rowlist& maps);
-    bool insertorupdatemaps(rt::sql& db, const QString& table, const QString& keycol,
-                            const QList<orderedmap>& maps);
+    bool insertorupdatemaps(rt::sql& db, const QString& table, const QString& keycol, const QList<orderedmap>& maps);
 
     QString escapefield(const QString& name);
 

@@ -7,8 +7,13 @@ namespace qv {
 using rt::out_of_range_error;
 
 orderedmap::orderedmap(const orderedmap& o)
-    : m(o.m), keyslist(o.keyslist.copy()), keyslist2(o.keyslist2.copy()), valuelist(o.valuelist.copy()),
-      valuelist2(o.valuelist2.copy()), timemap(o.timemap), init_(o.init_)
+    : m(o.m),
+      keyslist(o.keyslist.copy()),
+      keyslist2(o.keyslist2.copy()),
+      valuelist(o.valuelist.copy()),
+      valuelist2(o.valuelist2.copy()),
+      timemap(o.timemap),
+      init_(o.init_)
 {
 }
 
@@ -180,9 +185,21 @@ QString orderedmap::csv(const rt::list& l)
     return out;
 }
 
-QString orderedmap::getcsvkeys() const { require(); return csv(keyslist); }
-QString orderedmap::getcsvvalues() const { require(); return csv(valuelist); }
-QString orderedmap::getcsvvalues2() const { require(); return csv(valuelist2); }
+QString orderedmap::getcsvkeys() const
+{
+    require();
+    return csv(keyslist);
+}
+QString orderedmap::getcsvvalues() const
+{
+    require();
+    return csv(valuelist);
+}
+QString orderedmap::getcsvvalues2() const
+{
+    require();
+    return csv(valuelist2);
+}
 
 void orderedmap::loadfrommap(const rt::hashmap& plain)
 {
@@ -361,12 +378,17 @@ orderedmap orderedmap::reversekeysandvalues_byval() const
     return out;
 }
 
-void orderedmap::reversekeysandvalues()
-{
-    *this = reversekeysandvalues_byval();
-}
+void orderedmap::reversekeysandvalues() { *this = reversekeysandvalues_byval(); }
 
-rt::hashmap& orderedmap::tomap() { require(); return m; }
-const rt::hashmap& orderedmap::tomap() const { require(); return m; }
+rt::hashmap& orderedmap::tomap()
+{
+    require();
+    return m;
+}
+const rt::hashmap& orderedmap::tomap() const
+{
+    require();
+    return m;
+}
 
 }  // namespace qv

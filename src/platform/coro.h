@@ -37,10 +37,7 @@ class handle {
 public:
     handle() = default;
     // Starts following the task; the task keeps running when the handle is dropped.
-    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>())
-    {
-        follow(s_, std::move(task));
-    }
+    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>()) { follow(s_, std::move(task)); }
 
     bool valid() const { return s_ != nullptr; }
     // Ended, in any of the three ways.

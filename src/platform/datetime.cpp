@@ -62,24 +62,54 @@ QString to_qt_pattern(const QString& p)
             ++n;
         const char ch = c.toLatin1();
         switch (ch) {
-        case 'y': out += n == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
-        case 'M': case 'L': out += QString(qMin<qsizetype>(n, 4), QLatin1Char('M')); break;
-        case 'd': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('d')); break;
-        case 'E': out += n >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd"); break;
-        case 'H': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('H')); break;
-        case 'h': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('h')); break;
-        case 'k': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('H')); break;
-        case 'K': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('h')); break;
-        case 'm': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('m')); break;
-        case 's': out += QString(qMin<qsizetype>(n, 2), QLatin1Char('s')); break;
-        case 'S': out += QStringLiteral("zzz"); break;
-        case 'a': out += QStringLiteral("AP"); break;
-        case 'z': case 'Z': case 'x': case 'X': out += QStringLiteral("t"); break;
-        default:
-            if (c.isLetter())
-                out += QLatin1Char('\'') + QString(n, c) + QLatin1Char('\'');
-            else
-                out += QString(n, c);
+            case 'y':
+                out += n == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+                break;
+            case 'M':
+            case 'L':
+                out += QString(qMin<qsizetype>(n, 4), QLatin1Char('M'));
+                break;
+            case 'd':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('d'));
+                break;
+            case 'E':
+                out += n >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+                break;
+            case 'H':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('H'));
+                break;
+            case 'h':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('h'));
+                break;
+            case 'k':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('H'));
+                break;
+            case 'K':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('h'));
+                break;
+            case 'm':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('m'));
+                break;
+            case 's':
+                out += QString(qMin<qsizetype>(n, 2), QLatin1Char('s'));
+                break;
+            case 'S':
+                out += QStringLiteral("zzz");
+                break;
+            case 'a':
+                out += QStringLiteral("AP");
+                break;
+            case 'z':
+            case 'Z':
+            case 'x':
+            case 'X':
+                out += QStringLiteral("t");
+                break;
+            default:
+                if (c.isLetter())
+                    out += QLatin1Char('\'') + QString(n, c) + QLatin1Char('\'');
+                else
+                    out += QString(n, c);
         }
         i += n;
     }
@@ -129,10 +159,7 @@ qint64 date_time_parse(const QString& date_text, const QString& time_text)
     return QDateTime(to_local(d).date(), t, Qt::LocalTime).toMSecsSinceEpoch();
 }
 
-qint64 start_of_day(qint64 ticks)
-{
-    return to_local(ticks).date().startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
-}
+qint64 start_of_day(qint64 ticks) { return to_local(ticks).date().startOfDay(Qt::LocalTime).toMSecsSinceEpoch(); }
 
 qint64 add_days(qint64 ticks, int days)
 {

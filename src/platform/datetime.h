@@ -11,19 +11,19 @@ constexpr qint64 ticks_per_minute = 60 * ticks_per_second;
 constexpr qint64 ticks_per_hour = 60 * ticks_per_minute;
 constexpr qint64 ticks_per_day = 24 * ticks_per_hour;
 
-QString date_format();                        // starts as "MM/dd/yyyy"
+QString date_format();  // starts as "MM/dd/yyyy"
 void set_date_format(const QString& pattern);
-QString time_format();                        // starts as "HH:mm:ss"
+QString time_format();  // starts as "HH:mm:ss"
 void set_time_format(const QString& pattern);
 void reset_formats();
 
 qint64 now();
-QString date(qint64 ticks);                   // in the date format
-QString time(qint64 ticks);                   // in the time format
+QString date(qint64 ticks);  // in the date format
+QString time(qint64 ticks);  // in the time format
 QString format(qint64 ticks, const QString& unicode_pattern);
 // Parse in the current formats; throw rt::error when the text does not fit.
 qint64 date_parse(const QString& text);
-qint64 time_parse(const QString& text);       // that time of today
+qint64 time_parse(const QString& text);  // that time of today
 qint64 date_time_parse(const QString& date_text, const QString& time_text);
 qint64 parse(const QString& text, const QString& unicode_pattern);
 
@@ -47,7 +47,7 @@ private:
 };
 
 QDateTime to_local(qint64 ticks);
-qint64 start_of_day(qint64 ticks);            // local midnight of that day
-qint64 add_days(qint64 ticks, int days);      // same local time, calendar days (DST-safe)
+qint64 start_of_day(qint64 ticks);        // local midnight of that day
+qint64 add_days(qint64 ticks, int days);  // same local time, calendar days (DST-safe)
 
 }  // namespace qv::rt::datetime

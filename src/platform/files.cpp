@@ -47,10 +47,7 @@ QByteArray read_bytes(const QString& dir, const QString& name)
     return f.readAll();
 }
 
-QString read_string(const QString& dir, const QString& name)
-{
-    return QString::fromUtf8(read_bytes(dir, name));
-}
+QString read_string(const QString& dir, const QString& name) { return QString::fromUtf8(read_bytes(dir, name)); }
 
 QStringList read_lines(const QString& dir, const QString& name)
 {

@@ -69,9 +69,8 @@ QString assets()
         }
         // None found: name a folder that holds nothing rather than the working directory.
         if (s.assets.isEmpty())
-            s.assets = QCoreApplication::instance()
-                           ? QCoreApplication::applicationDirPath() + QStringLiteral("/assets")
-                           : QDir::currentPath() + QStringLiteral("/.quorvel-assets-missing");
+            s.assets = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + QStringLiteral("/assets")
+                                                    : QDir::currentPath() + QStringLiteral("/.quorvel-assets-missing");
     }
     return s.assets;
 }

@@ -1,9 +1,9 @@
 #include "platform/kvstore.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <QDataStream>
+#include <QFile>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -53,8 +53,7 @@ bool is_corruption(int sqlite_code)
 kvstore::open_result kvstore::try_open(const QString& file)
 {
     try {
-        auto db = std::make_unique<SQLite::Database>(file.toStdString(),
-                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db->setBusyTimeout(busy_timeout_ms_);
         db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA synchronous=NORMAL");

@@ -39,7 +39,7 @@ public:
     void put(const QString& key, const QVariant& value);  // throws rt::error on failure
     QVariant get(const QString& key) const;               // null when absent
     QVariant getdefault(const QString& key, const QVariant& def) const;
-    bool get_bool(const QString& key, bool def) const;    // 1/0, "true"/"false", booleans
+    bool get_bool(const QString& key, bool def) const;  // 1/0, "true"/"false", booleans
     bool containskey(const QString& key) const;
     void remove(const QString& key);
     QStringList listkeys() const;

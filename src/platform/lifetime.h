@@ -41,8 +41,7 @@ class bound_wait : public std::enable_shared_from_this<bound_wait> {
 public:
     // life null: not bound (cannot be cancelled). Returns false when the owner is already gone
     // (the wait is then cancelled and the coroutine should not suspend).
-    bool bind(const std::shared_ptr<life_state>& life, std::coroutine_handle<> h,
-              std::function<void()> on_cancel = {});
+    bool bind(const std::shared_ptr<life_state>& life, std::coroutine_handle<> h, std::function<void()> on_cancel = {});
     void resume();
     void cancel();
     bool was_cancelled() const { return cancelled_; }
@@ -82,8 +81,8 @@ private:
 // The owner a wait is bound to: a QObject (nullptr counts as gone) or a lifetime token.
 class owner_ref {
 public:
-    owner_ref(QObject* owner);  // NOLINT: implicit on purpose
-    owner_ref(const lifetime& owner) : s_(owner.state()) {}  // NOLINT
+    owner_ref(QObject* owner);                                                // NOLINT: implicit on purpose
+    owner_ref(const lifetime& owner) : s_(owner.state()) {}                   // NOLINT
     owner_ref(std::nullptr_t) : owner_ref(static_cast<QObject*>(nullptr)) {}  // NOLINT
     const std::shared_ptr<detail::life_state>& state() const { return s_; }
     bool gone() const { return s_->ended(); }

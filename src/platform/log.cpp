@@ -1,11 +1,11 @@
 #include "platform/log.h"
 
+#include <unistd.h>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
-#include <unistd.h>
 
 namespace qv::rt {
 
@@ -46,8 +46,8 @@ void log(int id, const QString& text, QRgb colour)
     if (!s.quiet) {
         const QByteArray utf8 = line.toUtf8();
         if (isatty(fileno(stderr)) && colour != log_default_colour)
-            std::fprintf(stderr, "\x1b[38;2;%d;%d;%dm[%d] %s\x1b[0m\n", qRed(colour), qGreen(colour),
-                         qBlue(colour), id, utf8.constData());
+            std::fprintf(stderr, "\x1b[38;2;%d;%d;%dm[%d] %s\x1b[0m\n", qRed(colour), qGreen(colour), qBlue(colour), id,
+                         utf8.constData());
         else
             std::fprintf(stderr, "[%d] %s\n", id, utf8.constData());
     }
@@ -56,8 +56,7 @@ void log(int id, const QString& text, QRgb colour)
         if (f.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream ts(&f);
             ts << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << " [" << id << "] #"
-               << QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')) << ' '
-               << line << '\n';
+               << QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')) << ' ' << line << '\n';
         }
     }
 }

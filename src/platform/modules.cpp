@@ -8,10 +8,7 @@ namespace qv::rt {
 
 static QString key_of(const QString& name) { return name.toLower(); }
 
-void sub_host::register_sub(const QString& name, int arity, sub_fn fn)
-{
-    subs_[key_of(name)][arity] = std::move(fn);
-}
+void sub_host::register_sub(const QString& name, int arity, sub_fn fn) { subs_[key_of(name)][arity] = std::move(fn); }
 
 bool sub_host::has_sub(const QString& name, int arity) const
 {
@@ -173,16 +170,14 @@ void call_sub_delayed(sub_host* target, const QString& sub, const QVariantList& 
         try {
             guard->invoke(sub, args);
         } catch (...) {
-            last_resort::report(QStringLiteral("the delayed call %1.%2").arg(guard ? guard->objectName() : QString(), sub),
-                                std::current_exception());
+            last_resort::report(
+                QStringLiteral("the delayed call %1.%2").arg(guard ? guard->objectName() : QString(), sub),
+                std::current_exception());
         }
     });
 }
 
-bool sub_exists(const sub_host* target, const QString& sub, int arity)
-{
-    return target && target->has_sub(sub, arity);
-}
+bool sub_exists(const sub_host* target, const QString& sub, int arity) { return target && target->has_sub(sub, arity); }
 
 bool raise_event(sub_host* owner, const QString& event_name, const QString& event, const QVariantList& args)
 {

@@ -30,7 +30,10 @@ public:
     void register_sub(const QString& name, int arity, sub_fn fn);
     // Registers a callable whose parameters are read from the argument list by type.
     template <class F>
-    void def(const QString& name, F f) { def_impl(name, std::function(std::move(f))); }
+    void def(const QString& name, F f)
+    {
+        def_impl(name, std::function(std::move(f)));
+    }
 
     bool has_sub(const QString& name, int arity) const;
     bool has_sub(const QString& name) const;  // any arity
@@ -54,8 +57,7 @@ private:
         });
     }
     template <class R, class... A, size_t... I>
-    static QVariant call_unpacked(const std::function<R(A...)>& f, const QVariantList& args,
-                                  std::index_sequence<I...>)
+    static QVariant call_unpacked(const std::function<R(A...)>& f, const QVariantList& args, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>) {
             f(args.value(I).template value<std::decay_t<A>>()...);
@@ -103,8 +105,7 @@ bool sub_exists(const sub_host* target, const QString& sub, int arity);
 // Raises "<event_name>_<event>" on the owner: a coroutine waiting for it takes it,
 // otherwise the owner's sub of that name and arity is called when it has one.
 // Returns true when someone took the event.
-bool raise_event(sub_host* owner, const QString& event_name, const QString& event,
-                 const QVariantList& args = {});
+bool raise_event(sub_host* owner, const QString& event_name, const QString& event, const QVariantList& args = {});
 
 // co_await wait_for(owner, "httpjob_jobdone") resumes with the event's arguments. The wait is
 // bound to the owner that raises the event, and also to `bound_to` when given (the page or

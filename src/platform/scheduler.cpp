@@ -94,7 +94,8 @@ void qt_scheduler::post(std::function<void()> fn)
     d_->posted.push_back(std::move(fn));
     if (!d_->drain_queued) {
         d_->drain_queued = true;
-        QMetaObject::invokeMethod(&d_->context, [this] { drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &d_->context, [this] { drain(); }, Qt::QueuedConnection);
     }
 }
 

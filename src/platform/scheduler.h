@@ -5,10 +5,10 @@
 #include <QObject>
 #include <QPointer>
 #include <coroutine>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <deque>
 #include <unordered_map>
 
 #include "platform/lifetime.h"
@@ -20,8 +20,8 @@ public:
     using task_id = quint64;
     virtual ~scheduler() = default;
 
-    virtual qint64 now_ticks() const = 0;      // wall time, ms since 1970
-    virtual qint64 monotonic_ms() const = 0;   // never goes back; for measuring
+    virtual qint64 now_ticks() const = 0;     // wall time, ms since 1970
+    virtual qint64 monotonic_ms() const = 0;  // never goes back; for measuring
     virtual qint64 monotonic_ns() const = 0;
     // Runs fn once after delay_ms; returns an id for cancel().
     virtual task_id schedule(qint64 delay_ms, std::function<void()> fn) = 0;

@@ -22,20 +22,20 @@ void bind_value(SQLite::Statement& st, int index, const QVariant& v)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        st.bind(index, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        st.bind(index, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        st.bind(index, b.constData(), int(b.size()));
-        return;
-    }
-    default:
-        break;
+        case QMetaType::Bool:
+            st.bind(index, v.toBool() ? 1 : 0);
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            st.bind(index, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            st.bind(index, b.constData(), int(b.size()));
+            return;
+        }
+        default:
+            break;
     }
     if (is_number(v)) {
         st.bind(index, static_cast<int64_t>(v.toLongLong()));
@@ -153,10 +153,7 @@ void sql::exec(const QString& statement, const QVariantList& args)
     }
 }
 
-resultset sql::exec_query(const QString& query, const QVariantList& args)
-{
-    return resultset(prepare(query, args));
-}
+resultset sql::exec_query(const QString& query, const QVariantList& args) { return resultset(prepare(query, args)); }
 
 QVariant sql::exec_query_single_result(const QString& query, const QVariantList& args)
 {

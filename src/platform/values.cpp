@@ -10,12 +10,21 @@ namespace qv::rt {
 bool is_number(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::SChar: case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -26,18 +35,12 @@ static bool is_integral(const QVariant& v)
 }
 
 namespace {
-bool is_list(const QVariant& v)
-{
-    return v.typeId() == qMetaTypeId<list>() || v.typeId() == QMetaType::QVariantList;
-}
+bool is_list(const QVariant& v) { return v.typeId() == qMetaTypeId<list>() || v.typeId() == QMetaType::QVariantList; }
 
 bool is_hashmap(const QVariant& v) { return v.typeId() == QMetaType::fromType<hashmap>().id(); }
 
 // An rt::list or a QVariantList as a list (a QVariantList is always initialised).
-list as_list(const QVariant& v)
-{
-    return v.typeId() == qMetaTypeId<list>() ? v.value<list>() : list::make(v.toList());
-}
+list as_list(const QVariant& v) { return v.typeId() == qMetaTypeId<list>() ? v.value<list>() : list::make(v.toList()); }
 
 bool lists_equal(const list& la, const list& lb)
 {
@@ -119,20 +122,19 @@ QString to_text(const QVariant& v)
     if (is_null(v))
         return QStringLiteral("null");
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::Double:
-        return number_text(v.toDouble());
-    case QMetaType::Float:
-        return number_text(v.toFloat());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        break;
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::Double:
+            return number_text(v.toDouble());
+        case QMetaType::Float:
+            return number_text(v.toFloat());
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            break;
     }
     if (is_integral(v))
-        return v.typeId() == QMetaType::ULongLong ? QString::number(v.toULongLong())
-                                                  : QString::number(v.toLongLong());
+        return v.typeId() == QMetaType::ULongLong ? QString::number(v.toULongLong()) : QString::number(v.toLongLong());
     if (v.typeId() == qMetaTypeId<list>())
         return v.value<list>().to_text();
     if (v.typeId() == QMetaType::QVariantList) {
@@ -154,8 +156,7 @@ QString to_text(const QVariant& v)
 // The decimal number at the start of a text; `ok` false when there is none.
 static double leading_number(const QString& s, bool* found)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const auto m = re.match(s);
     *found = m.hasMatch();
     return *found ? m.captured(1).toDouble() : 0.0;
@@ -196,8 +197,7 @@ qint64 read_long(const QVariant& v)
 
 bool is_numeric_text(const QString& s)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?\\s*$"));
     return re.match(s).hasMatch();
 }
 
@@ -248,7 +248,11 @@ void list::check_index(int index, int limit) const
         throw out_of_range_error(QStringLiteral("Index %1 out of range (size %2).").arg(index).arg(size()));
 }
 
-void list::add(const QVariant& v) { require(); d_->append(v); }
+void list::add(const QVariant& v)
+{
+    require();
+    d_->append(v);
+}
 
 void list::add_all(const list& other)
 {
@@ -281,7 +285,11 @@ void list::remove_at(int index)
     d_->removeAt(index);
 }
 
-void list::clear() { require(); d_->clear(); }
+void list::clear()
+{
+    require();
+    d_->clear();
+}
 
 int list::index_of(const QVariant& v) const
 {
@@ -293,10 +301,7 @@ int list::index_of(const QVariant& v) const
     return -1;
 }
 
-list list::copy() const
-{
-    return d_ ? make(*d_) : list();
-}
+list list::copy() const { return d_ ? make(*d_) : list(); }
 
 QVariantList& list::raw()
 {

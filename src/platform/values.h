@@ -29,8 +29,8 @@ QString number_text(float f);
 // at its start (leading spaces skipped). A zero result from a text that does not begin
 // with "0" or "." is a failure. Throws number_format_error.
 double read_double(const QVariant& v);
-float read_float(const QVariant& v);   // narrows to single precision
-int read_int(const QVariant& v);       // truncates toward zero
+float read_float(const QVariant& v);  // narrows to single precision
+int read_int(const QVariant& v);      // truncates toward zero
 qint64 read_long(const QVariant& v);
 // The whole text is a number (used where a value must "read wholly as a number").
 bool is_numeric_text(const QString& s);
@@ -45,11 +45,11 @@ inline bool is_null(const QVariant& v) { return !v.isValid() || v.isNull(); }
 // empty, filled). Copies of a `list` refer to the same items, as list variables do.
 class list {
 public:
-    list() = default;                       // uninitialised
+    list() = default;                           // uninitialised
     static list make(QVariantList items = {});  // initialised
     static list of(std::initializer_list<QVariant> items) { return make(QVariantList(items)); }
 
-    void initialize();                      // (re)creates it empty
+    void initialize();  // (re)creates it empty
     bool is_initialized() const { return d_ != nullptr; }
     int size() const { return d_ ? int(d_->size()) : 0; }
     bool empty() const { return size() == 0; }
@@ -64,9 +64,9 @@ public:
     int index_of(const QVariant& v) const;  // value equality; -1 when absent
     bool contains(const QVariant& v) const { return index_of(v) >= 0; }
 
-    list copy() const;                      // a new list, same items (shallow)
+    list copy() const;  // a new list, same items (shallow)
     QVariantList items() const { return d_ ? *d_ : QVariantList(); }
-    QVariantList& raw();                    // throws when uninitialised
+    QVariantList& raw();  // throws when uninitialised
     bool same_as(const list& o) const { return d_ == o.d_; }
 
     // Runtime text form "[a, b, c]".

@@ -23,7 +23,7 @@ void notificationhelper::globals()
 void notificationhelper::disableallnotifications_ios() { globals(); }
 
 void notificationhelper::scheduledailynotificationsfromlist_ios(const rt::list& fire_times, const QString& text,
-                                                               bool with_sound)
+                                                                bool with_sound)
 {
     for (const QVariant& t : fire_times.items()) {
         scheduled.add(t);

@@ -27,17 +27,18 @@ autotextsizelabel::autotextsizelabel(QWidget* parent) : rt::view(parent)
 
 void autotextsizelabel::register_kind()
 {
-    rt::layout::register_kind(QStringLiteral("autotextsizelabel"), [](const rt::layout_file_entry& spec,
-                                                                       rt::sub_host* owner) -> rt::view* {
-        auto* v = new autotextsizelabel;
-        v->initialize(owner, spec.event);
-        const QJsonObject& o = spec.props;
-        v->mlbl->set_font(o.value(QStringLiteral("font")).toString(), o.value(QStringLiteral("text_size")).toDouble(17),
-                          o.value(QStringLiteral("bold")).toBool(), o.value(QStringLiteral("italic")).toBool());
-        v->mlbl->set_text_alignment(o.value(QStringLiteral("valign")).toString(QStringLiteral("CENTER")),
-                                    o.value(QStringLiteral("align")).toString(QStringLiteral("CENTER")));
-        return v;
-    });
+    rt::layout::register_kind(
+        QStringLiteral("autotextsizelabel"), [](const rt::layout_file_entry& spec, rt::sub_host* owner) -> rt::view* {
+            auto* v = new autotextsizelabel;
+            v->initialize(owner, spec.event);
+            const QJsonObject& o = spec.props;
+            v->mlbl->set_font(o.value(QStringLiteral("font")).toString(),
+                              o.value(QStringLiteral("text_size")).toDouble(17),
+                              o.value(QStringLiteral("bold")).toBool(), o.value(QStringLiteral("italic")).toBool());
+            v->mlbl->set_text_alignment(o.value(QStringLiteral("valign")).toString(QStringLiteral("CENTER")),
+                                        o.value(QStringLiteral("align")).toString(QStringLiteral("CENTER")));
+            return v;
+        });
 }
 
 void autotextsizelabel::initialize(rt::sub_host* callback, const QString& eventname)

@@ -54,8 +54,8 @@ void colorsextra::globals()
     c.xpPagesCustom.Initialize();
     c.AdEvents.Initialize();
     c.Events.Initialize();
-    c.ios.Application_Start = c.ios.Application_Active = c.ios.Application_Foreground =
-        c.ios.Application_Background = c.ios.Page_Resize = b.Red;
+    c.ios.Application_Start = c.ios.Application_Active = c.ios.Application_Foreground = c.ios.Application_Background =
+        c.ios.Page_Resize = b.Red;
     c.android.Activity_Create = c.android.Activity_Pause = c.android.Activity_Resume = c.android.Activity_KeyPress =
         b.Maroon;
     c.XPPages.XPPage_Create = c.XPPages.XPPage_Appear = c.XPPages.XPPage_Disappear = c.XPPages.XPPage_Resize = b.Green;

@@ -45,10 +45,7 @@ QRgb misc_theme::getcolorbackgrounddarker() { return panelhelper::getcolorbackgr
 QRgb misc_theme::getcolorbackgroundwithblack() { return panelhelper::getcolorbackgroundwithblack(); }
 QRgb misc_theme::getcolortext() { return panelhelper::getcolortext(); }
 
-QRgb misc_theme::getcolorshadow()
-{
-    return globalvars::get().darkmode ? xcolors::LightGray : xcolors::DarkGray;
-}
+QRgb misc_theme::getcolorshadow() { return globalvars::get().darkmode ? xcolors::LightGray : xcolors::DarkGray; }
 
 void misc_theme::applybackground(rt::view* v, QRgb colour)
 {
@@ -114,7 +111,7 @@ QCoro::Task<void> misc_theme::createhaloeffecthelper(rt::view* parent, QImage bm
 }
 
 QList<std::shared_ptr<rippleoverlay>> misc_theme::views_addrippleoverlays(rt::view* root, rt::sub_host* module,
-                                                                         int memorylimit)
+                                                                          int memorylimit)
 {
     return rippleoverlay::add_to_marked_views(root, root, module, false, memorylimit);
 }

@@ -44,7 +44,7 @@ public:
     QCoro::Task<void> createhaloeffecthelper(rt::view* parent, QImage bmp, int x, int y, QRgb clr, int radius);
     // Overlays in click mode for the marked views under the page's root panel.
     static QList<std::shared_ptr<rippleoverlay>> views_addrippleoverlays(rt::view* root, rt::sub_host* module,
-                                                                        int memorylimit);
+                                                                         int memorylimit);
 
 private:
     misc_theme();

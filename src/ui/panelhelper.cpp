@@ -146,8 +146,8 @@ appearancetheme panelhelper::lighttheme()
     setbuttonproperties(b.ConfirmButtonProperties, rgb(200, 200, 200), LightGray, 2, 20, dark_text);
     setbuttonproperties(b.ClearButtonProperties, Transparent, Transparent, 0, 0, dark_text);
     setbuttonproperties(b.WebButtonProperties, Transparent, Transparent, 0, 0, 0xFF0000EE);
-    setpaneltextproperties(b.TextProperties, rgb(30, 30, 30), color_lighten(b.PanelBackgroundProperties.BackgroundColor, 20),
-                           Black, Black);
+    setpaneltextproperties(b.TextProperties, rgb(30, 30, 30),
+                           color_lighten(b.PanelBackgroundProperties.BackgroundColor, 20), Black, Black);
     setedittextproperties(b.EditTextColors, edit_text, edit_hint, edit_back);
 
     basethemecolors& bar = t.ButtonBarColors;

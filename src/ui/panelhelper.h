@@ -42,8 +42,8 @@ public:
     static void setpaneltextproperties(textthemecolors& props, QRgb textcolor, QRgb titletextbackgroundcolor,
                                        QRgb titletextcolor, QRgb emphasistextcolor);
     // The colours arrive as decimal text of the signed colour value.
-    static void setedittextproperties(edittextproperties& props, const QString& textcolor,
-                                      const QString& texthintcolor, const QString& backgroundcolor);
+    static void setedittextproperties(edittextproperties& props, const QString& textcolor, const QString& texthintcolor,
+                                      const QString& backgroundcolor);
     static void initstandardbuttonpack() {}
     static appearancetheme darktheme();
     static appearancetheme lighttheme();
@@ -116,9 +116,8 @@ public:
     static QCoro::Task<void> createhaloeffecthelper(rt::view* parent, QImage bmp, int x, int y, QRgb clr, int radius,
                                                     int duration);
     // An overlay in touch mode for every view below the panel whose tag holds "AddOverlay".
-    static QList<std::shared_ptr<rippleoverlay>> addrippleoverlaystoviewswithtags(rt::view* panel,
-                                                                                 rt::sub_host* module,
-                                                                                 int memorylimit);
+    static QList<std::shared_ptr<rippleoverlay>> addrippleoverlaystoviewswithtags(rt::view* panel, rt::sub_host* module,
+                                                                                  int memorylimit);
 
 private:
     panelhelper();

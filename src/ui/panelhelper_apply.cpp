@@ -26,7 +26,10 @@ QString short_class_name(const QObject* o)
     return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-rt::view* view_property(QObject* o, const char* name) { return qobject_cast<rt::view*>(o->property(name).value<QObject*>()); }
+rt::view* view_property(QObject* o, const char* name)
+{
+    return qobject_cast<rt::view*>(o->property(name).value<QObject*>());
+}
 
 void set_colour_property(QObject* o, const char* name, QRgb c) { o->setProperty(name, QVariant::fromValue(uint(c))); }
 

@@ -61,8 +61,8 @@ QCoro::Task<void> panelhelper::createhaloeffecthelper(rt::view* parent, QImage b
 }
 
 QList<std::shared_ptr<rippleoverlay>> panelhelper::addrippleoverlaystoviewswithtags(rt::view* panel,
-                                                                                   rt::sub_host* module,
-                                                                                   int memorylimit)
+                                                                                    rt::sub_host* module,
+                                                                                    int memorylimit)
 {
     return rippleoverlay::add_to_marked_views(panel, panel, module, true, memorylimit);
 }

@@ -24,7 +24,8 @@ constexpr int halo_min_api = 24;
 
 rippleoverlay::rippleoverlay()
 {
-    def(QStringLiteral("overlaypanel_touch"), [this](int action, double x, double y) { overlaypanel_touch(action, x, y); });
+    def(QStringLiteral("overlaypanel_touch"),
+        [this](int action, double x, double y) { overlaypanel_touch(action, x, y); });
     def(QStringLiteral("overlaypanel2_click"), [this] { overlaypanel2_click(); });
     def(QStringLiteral("panel2_touch"), [](int, double, double) { rt::log(log_id, QStringLiteral("panel2_touch")); });
     def(QStringLiteral("ab_click"), [] { rt::log(log_id, QStringLiteral("clicked")); });
@@ -32,10 +33,9 @@ rippleoverlay::rippleoverlay()
 
 rippleoverlay::~rippleoverlay() = default;
 
-QString rippleoverlay::initialize(rt::sub_host* module, rt::view* page_panel, rt::view* covered,
-                                  const QString& prefix, QRgb colour, int radius, bool extend, int overlap,
-                                  bool touchmode, bool onpage, bool useviewcolor, int duration, int memorylimit,
-                                  const QString& tagtext)
+QString rippleoverlay::initialize(rt::sub_host* module, rt::view* page_panel, rt::view* covered, const QString& prefix,
+                                  QRgb colour, int radius, bool extend, int overlap, bool touchmode, bool onpage,
+                                  bool useviewcolor, int duration, int memorylimit, const QString& tagtext)
 {
     callingmodule = module;
     callingactivity = page_panel;
@@ -142,15 +142,9 @@ QCoro::Task<void> rippleoverlay::feedback_and_click(int x, int y)
 
 // ---- marked views ----
 
-QString rippleoverlay::geteventvalue(const QString& tag)
-{
-    return tag.split(QLatin1Char(':')).value(1);
-}
+QString rippleoverlay::geteventvalue(const QString& tag) { return tag.split(QLatin1Char(':')).value(1); }
 
-QString rippleoverlay::gettag(const QString& tag)
-{
-    return tag.split(QLatin1Char(':')).value(2);
-}
+QString rippleoverlay::gettag(const QString& tag) { return tag.split(QLatin1Char(':')).value(2); }
 
 int rippleoverlay::getoverlap(const QString& tag)
 {

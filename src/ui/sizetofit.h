@@ -17,7 +17,11 @@ struct sizetofit_metrics {
     double Width = 0;
     double Height = 0;
     double Fontsize = 0;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 class sizetofit : public rt::code_module {

@@ -25,14 +25,22 @@ struct backgroundproperties {
     QRgb BorderColor = 0;
     int BorderWidth = 0;
     int CornerRadius = 0;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct buttonproperties {
     bool IsInitialized = false;
     QRgb TextColor = 0;
     backgroundproperties ButtonBackgroundProperties;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct edittextproperties {
@@ -40,7 +48,11 @@ struct edittextproperties {
     QRgb TextColor = 0;
     QRgb TextHintColor = 0;
     QRgb BackgroundColor = 0;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct textthemecolors {
@@ -49,7 +61,11 @@ struct textthemecolors {
     QRgb TitleTextBackgroundColor = 0;
     QRgb TitleTextColor = 0;
     QRgb EmphasisTextColor = 0;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct basethemecolors {
@@ -63,7 +79,11 @@ struct basethemecolors {
     textthemecolors TextProperties;
     QRgb DividerPanelColor = 0;
     edittextproperties EditTextColors;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct appearancetheme {
@@ -71,7 +91,11 @@ struct appearancetheme {
     basethemecolors BasePanelColors;  // the page panel and everything outside forms and button bars
     basethemecolors FormPanelColors;  // panels tagged "Form" and their content
     basethemecolors ButtonBarColors;  // panels tagged "ButtonBar" and their content
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 struct rippleoverlayproperties {
@@ -80,7 +104,11 @@ struct rippleoverlayproperties {
     int Radius = 0;
     int Duration = 0;
     bool Async = false;
-    void Initialize() { *this = {}; IsInitialized = true; }
+    void Initialize()
+    {
+        *this = {};
+        IsInitialized = true;
+    }
 };
 
 }  // namespace qv

@@ -29,8 +29,7 @@ public:
     QString isnull2(const QVariant& text, const QString& def) const;
     // replacement when the text equals match exactly; otherwise the text.
     QString isval(const QString& text, const QString& match, const QString& replacement) const;
-    QString isval2(const QString& text, const QString& match, const QString& if_equal,
-                   const QString& if_not) const;
+    QString isval2(const QString& text, const QString& match, const QString& if_equal, const QString& if_not) const;
 
 private:
     comparisonhelper();

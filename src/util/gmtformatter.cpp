@@ -8,10 +8,7 @@
 
 namespace qv {
 
-void gmtformatter::initialize(const QString& pattern)
-{
-    simpledateformat = rt::datetime::to_qt_pattern(pattern);
-}
+void gmtformatter::initialize(const QString& pattern) { simpledateformat = rt::datetime::to_qt_pattern(pattern); }
 
 QString gmtformatter::format(qint64 ticks) const
 {

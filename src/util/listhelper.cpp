@@ -27,15 +27,24 @@ QString type_name(const QVariant& v)
     if (rt::is_null(v))
         return QStringLiteral("null");
     switch (v.typeId()) {
-    case QMetaType::QString: return QStringLiteral("String");
-    case QMetaType::Int: return QStringLiteral("Int");
-    case QMetaType::LongLong: return QStringLiteral("Long");
-    case QMetaType::Float: return QStringLiteral("Float");
-    case QMetaType::Double: return QStringLiteral("Double");
-    case QMetaType::Bool: return QStringLiteral("Boolean");
-    case QMetaType::QVariantList: return QStringLiteral("List");
-    case QMetaType::QVariantMap: return QStringLiteral("Map");
-    default: break;
+        case QMetaType::QString:
+            return QStringLiteral("String");
+        case QMetaType::Int:
+            return QStringLiteral("Int");
+        case QMetaType::LongLong:
+            return QStringLiteral("Long");
+        case QMetaType::Float:
+            return QStringLiteral("Float");
+        case QMetaType::Double:
+            return QStringLiteral("Double");
+        case QMetaType::Bool:
+            return QStringLiteral("Boolean");
+        case QMetaType::QVariantList:
+            return QStringLiteral("List");
+        case QMetaType::QVariantMap:
+            return QStringLiteral("Map");
+        default:
+            break;
     }
     if (v.typeId() == qMetaTypeId<rt::list>())
         return QStringLiteral("List");
@@ -401,8 +410,9 @@ static void log_items(const QString& kind, const QVariant& title, const rt::list
     rt::log(log_id, QStringLiteral("-------- Total Items %1 --------").arg(list.size()), colour);
     for (int i = from; i < to; ++i)
         rt::log(log_id,
-                QStringLiteral("#%1. Type=%2, %3%4").arg(i).arg(type_name(list.get(i)), content_label,
-                                                           rt::to_text(list.get(i))),
+                QStringLiteral("#%1. Type=%2, %3%4")
+                    .arg(i)
+                    .arg(type_name(list.get(i)), content_label, rt::to_text(list.get(i))),
                 colour);
 }
 
@@ -414,8 +424,7 @@ QString listhelper::log_full(const QVariant& title, const rt::list& list, QRgb c
 
 QString listhelper::log_head(const QVariant& title, const rt::list& list, int count, QRgb colour) const
 {
-    log_items(QStringLiteral("Log_Head"), title, list, 0, qMin(count, list.size()), QStringLiteral("Content="),
-              colour);
+    log_items(QStringLiteral("Log_Head"), title, list, 0, qMin(count, list.size()), QStringLiteral("Content="), colour);
     return QString();
 }
 

@@ -24,7 +24,7 @@ public:
     float calc_mean(const rt::list& list) const;
     float calc_variance(const rt::list& list) const;  // population variance (divisor n)
     float calc_sd(const rt::list& list) const;
-    rt::list calc_z_scores(const rt::list& list) const;  // Float items
+    rt::list calc_z_scores(const rt::list& list) const;                  // Float items
     rt::list calc_multiply(const rt::list& a, const rt::list& b) const;  // Double items
     rt::list calc_subtract(const rt::list& a, const rt::list& b) const;  // Double items
     float calc_error(const rt::list& a, const rt::list& b) const;
@@ -52,7 +52,7 @@ public:
     int getmaxnum(const rt::list& list) const;
     int getuniqueitemcount(const rt::list& list) const;
     rt::list removeduplicates(const rt::list& list) const;
-    rt::list removebyvalue(rt::list list, const QVariant& value) const;                            // in place
+    rt::list removebyvalue(rt::list list, const QVariant& value) const;                           // in place
     rt::list replaceinall(rt::list list, const QString& find, const QString& replacement) const;  // in place
     rt::list reverseorder(const rt::list& list) const;  // null for an empty input
     rt::list listvaluestofloat(const rt::list& list) const;

@@ -231,9 +231,8 @@ orderedmap listhelper::calc_regressionlinesinglevector(const rt::list& ys) const
         s.syy = trunc_int(double(s.syy) + y * y);
     }
     orderedmap out = regression(s);
-    out.put(QStringLiteral("equation"), QStringLiteral("y=") + rt::to_text(out.get(QStringLiteral("slope")))
-                                            + QStringLiteral("x + ")
-                                            + rt::to_text(out.get(QStringLiteral("intercept"))));
+    out.put(QStringLiteral("equation"), QStringLiteral("y=") + rt::to_text(out.get(QStringLiteral("slope"))) +
+                                            QStringLiteral("x + ") + rt::to_text(out.get(QStringLiteral("intercept"))));
     return out;
 }
 

@@ -38,11 +38,11 @@ struct misc_links {
     // throws rt::error when a provider fails.
     std::function<void()> signout;
 
-    QString privacyurl;                     // starter.privacyurl
-    int api = 17;                           // globalvars.api
-    bool generateerrors = false;            // globalvars.generateerrors
-    bool darkmode = false;                  // globalvars.darkmode
-    bool native_instead_of_banner = true;   // remote "QV_NativeInsteadOfBanner_ios"
+    QString privacyurl;                    // starter.privacyurl
+    int api = 17;                          // globalvars.api
+    bool generateerrors = false;           // globalvars.generateerrors
+    bool darkmode = false;                 // globalvars.darkmode
+    bool native_instead_of_banner = true;  // remote "QV_NativeInsteadOfBanner_ios"
     // Store addresses (deployment values).
     QString store_app_url = QStringLiteral("https://store.example.com/app/id");
     QString store_app_id = QStringLiteral("0000000000");
@@ -71,10 +71,9 @@ public:
     // Fills a results record, closes the game's page and opens the results page in its place.
     template <class Page>
     void show_results_activity(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
-                               Page* callingactivity, const QString& callingactivitystringname,
-                               const QString& topscore, QRgb basecolor, const QString& level,
-                               const QString& header, std::shared_ptr<orderedmap> scores,
-                               const QString& extrahtmlresults);
+                               Page* callingactivity, const QString& callingactivitystringname, const QString& topscore,
+                               QRgb basecolor, const QString& level, const QString& header,
+                               std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults);
     // "returning" = 1 in the temporary store, then the page finishes.
     template <class Page>
     void quit_click(Page* activity);
@@ -113,9 +112,8 @@ public:
     // Covers the parent with a panel in the page background holding a round caption label
     // in its centre. A label made here raises its events on owner under eventname; an
     // earlier panel leaves the parent.
-    void add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text,
-                         QPointer<rt::view>& panel, QRgb labelcolor, QRgb panelcolor, const QString& eventname,
-                         rt::sub_host* owner);
+    void add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text, QPointer<rt::view>& panel,
+                         QRgb labelcolor, QRgb panelcolor, const QString& eventname, rt::sub_host* owner);
     // Addresses open through the desktop (rt::desktop::open_url).
     void rateapp();
     void store_open_app(const QString& storeid, bool review);

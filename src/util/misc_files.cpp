@@ -81,8 +81,7 @@ QString misc::player_file_name(const QString& name) const
     static const QRegularExpression plain_id(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
     static const QRegularExpression plain_name(QStringLiteral("^[^/\\\\\\x00]+$"));
     const QString id = appstate::get().db.uniqueid;
-    if (id.isEmpty() || !plain_name.match(name).hasMatch() || name == QLatin1String(".")
-        || name == QLatin1String(".."))
+    if (id.isEmpty() || !plain_name.match(name).hasMatch() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     const QString safe_id = plain_id.match(id).hasMatch() ? id : QString::fromLatin1(id.toUtf8().toHex());
     return QStringLiteral("r") + safe_id + name;

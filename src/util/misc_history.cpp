@@ -52,7 +52,8 @@ QString raw_score(const QVariant& score1)
 // A series as a JavaScript string literal; "<" is escaped so that it cannot close a script.
 QString json_text(const QStringList& items)
 {
-    QString s = QString::fromUtf8(QJsonDocument(QJsonArray{items.join(QLatin1Char('|'))}).toJson(QJsonDocument::Compact));
+    QString s =
+        QString::fromUtf8(QJsonDocument(QJsonArray{items.join(QLatin1Char('|'))}).toJson(QJsonDocument::Compact));
     s = s.mid(1, s.size() - 2);
     return s.replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
 }
@@ -92,7 +93,8 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
         }
         const rowlist rows = dbutils2::get().executelistofmaps(
             db.sql1,
-            QStringLiteral("SELECT SCORE1, GAME, LEVEL, GAMEDATE FROM SCORES WHERE GAME=? AND UNIQUEID=? ORDER BY GAMEDATE"),
+            QStringLiteral(
+                "SELECT SCORE1, GAME, LEVEL, GAMEDATE FROM SCORES WHERE GAME=? AND UNIQUEID=? ORDER BY GAMEDATE"),
             {topscore, db.uniqueid});
 
         QStringList data1, data2, data3, raw_all;
@@ -102,9 +104,9 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
                 const QVariant score1 = row.value(QStringLiteral("score1"));
                 const QString raw = raw_score(score1) + QLatin1Char(',') + date;
                 raw_all << raw;
-                const float ss = calc_standard_score(rt::to_text(row.value(QStringLiteral("game"))),
-                                                     rt::to_text(row.value(QStringLiteral("level"))),
-                                                     rt::read_float(score1));
+                const float ss =
+                    calc_standard_score(rt::to_text(row.value(QStringLiteral("game"))),
+                                        rt::to_text(row.value(QStringLiteral("level"))), rt::read_float(score1));
                 if (ss == -1000.0f) {
                     rawonly = true;
                     data1 << raw;

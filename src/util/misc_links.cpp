@@ -31,9 +31,8 @@ QSize misc::current_page_size() const
     return rt::main_window::screen_size();
 }
 
-void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text,
-                           QPointer<rt::view>& panel, QRgb labelcolor, QRgb panelcolor, const QString& eventname,
-                           rt::sub_host* owner)
+void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text, QPointer<rt::view>& panel,
+                           QRgb labelcolor, QRgb panelcolor, const QString& eventname, rt::sub_host* owner)
 {
     if (!label) {
         label = new rt::label;
@@ -52,10 +51,10 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
     panel = new rt::view;
     panel->set_color(panelcolor);
     parent->add_view(panel, 0, 0, parent->width(), parent->height());
-    panel->add_view(label, current_page_size().width() / 2.0 - caption_side / 2,
-                    (parent->height() - caption_side) / 2, caption_side, caption_side);
+    panel->add_view(label, current_page_size().width() / 2.0 - caption_side / 2, (parent->height() - caption_side) / 2,
+                    caption_side, caption_side);
     label->set_color_and_border(labelcolor, 0, labelcolor, label->height() / 2);  // a circle
-    panel->set_color(links.darkmode ? qRgb(55, 55, 55) : white);                   // the page background
+    panel->set_color(links.darkmode ? qRgb(55, 55, 55) : white);                  // the page background
 }
 
 void misc::rateapp()
@@ -69,7 +68,8 @@ void misc::store_open_app(const QString& storeid, bool review)
 {
     if (review)
         appstate::get().globalkvstemp.put(QStringLiteral("rated"), QStringLiteral("yes"));
-    rt::desktop::open_url(links.store_app_url + storeid + (review ? QStringLiteral("?action=write-review") : QString()));
+    rt::desktop::open_url(links.store_app_url + storeid +
+                          (review ? QStringLiteral("?action=write-review") : QString()));
 }
 
 void misc::moreapps() { rt::desktop::open_url(links.developer_page_url); }

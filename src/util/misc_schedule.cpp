@@ -104,8 +104,8 @@ bool misc::clearthedatanow()
 
     // Only the application's own folder: never a home or root folder.
     const QString canonical = QFileInfo(docs).canonicalFilePath();
-    const bool own_folder = !canonical.isEmpty() && canonical != QDir::rootPath()
-                            && canonical != QFileInfo(QDir::homePath()).canonicalFilePath();
+    const bool own_folder = !canonical.isEmpty() && canonical != QDir::rootPath() &&
+                            canonical != QFileInfo(QDir::homePath()).canonicalFilePath();
     if (!own_folder) {
         ok = false;
         rt::log(log_id, QStringLiteral("Clearing data: %1 is not the application's own folder").arg(docs), 0xFFFF0000);

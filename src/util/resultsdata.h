@@ -11,12 +11,12 @@ namespace qv {
 
 struct resultsdata {
     bool IsInitialized = false;
-    QVariant callingactivity;  // the finished game's page object
-    QVariant ParentModule;     // the module that opened the game (QObject*)
-    QVariant CallingModule;    // the game's code module (QObject*)
+    QVariant callingactivity;           // the finished game's page object
+    QVariant ParentModule;              // the module that opened the game (QObject*)
+    QVariant CallingModule;             // the game's code module (QObject*)
     QString CallingActivityStringName;  // the game's page name, to play again
     QString GameName;
-    QString topscore;          // the game's score key
+    QString topscore;  // the game's score key
     QString Level;
     QString Header;
     std::shared_ptr<orderedmap> Scores;  // result labels to values; the caller's own map

@@ -1,7 +1,7 @@
 #include "util/stringhelper.h"
 
-#include <cmath>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/log.h"
@@ -63,10 +63,7 @@ stringhelper& stringhelper::get()
     return instance;
 }
 
-QString stringhelper::addlz(const QString& text) const
-{
-    return text.size() == 1 ? QLatin1Char('0') + text : text;
-}
+QString stringhelper::addlz(const QString& text) const { return text.size() == 1 ? QLatin1Char('0') + text : text; }
 
 QString stringhelper::addnleadzeros(const QString& text, int length) const
 {
@@ -187,8 +184,8 @@ rt::list stringhelper::stringtolist(const QString& text) const
     return out;
 }
 
-QString stringhelper::gettextstartingandendingwith(const QString& text, const QString& start,
-                                                   const QString& end, bool inclusive) const
+QString stringhelper::gettextstartingandendingwith(const QString& text, const QString& start, const QString& end,
+                                                   bool inclusive) const
 {
     QString result;
     if (text.contains(start) && text.contains(end)) {
@@ -247,8 +244,8 @@ QString stringhelper::replacenth(const QString& text, int n, const QString& find
     }
 }
 
-QString stringhelper::replacecaseinsensitiventh(const QString& text, const QString& find,
-                                                const QString& replacement, int start) const
+QString stringhelper::replacecaseinsensitiventh(const QString& text, const QString& find, const QString& replacement,
+                                                int start) const
 {
     const qsizetype at = text.indexOf(find, qMax(0, start), Qt::CaseInsensitive);
     if (at < 0)

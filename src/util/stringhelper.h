@@ -57,8 +57,7 @@ public:
     bool isnull(const QVariant& text) const;
     QString isnull2(const QVariant& text, const QString& def) const;
     QString isval(const QString& text, const QString& match, const QString& replacement) const;
-    QString isval2(const QString& text, const QString& match, const QString& if_equal,
-                   const QString& if_not) const;
+    QString isval2(const QString& text, const QString& match, const QString& if_equal, const QString& if_not) const;
 
     // ---- time of day and dates ----
     QString convertto12hrtime(const QString& time, bool leading_zero) const;

@@ -65,9 +65,9 @@ bool stringhelper::isvalidemailloose(const QString& address) const
 
 bool stringhelper::isvalidemailstring(const QString& address) const
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(?i)[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*@"
-        "(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(?i)[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*@"
+                       "(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])$"));
     if (re.match(address).hasMatch())
         return !address.trimmed().contains(QLatin1Char(' '));
     rt::log(log_id, QStringLiteral("Oops, please double check your email address"));

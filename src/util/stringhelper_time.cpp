@@ -52,14 +52,11 @@ QDateTime read_fields(const QString& date_text, const QString& date_pattern, con
 
 QString write_fields(const QDateTime& dt, const QString& date_pattern, const QString& time_pattern)
 {
-    return c_locale().toString(dt.date(), rt::datetime::to_qt_pattern(date_pattern)) + QLatin1Char(' ')
-           + c_locale().toString(dt.time(), rt::datetime::to_qt_pattern(time_pattern));
+    return c_locale().toString(dt.date(), rt::datetime::to_qt_pattern(date_pattern)) + QLatin1Char(' ') +
+           c_locale().toString(dt.time(), rt::datetime::to_qt_pattern(time_pattern));
 }
 
-bool one_colon(const QString& text)
-{
-    return text.indexOf(QLatin1Char(':')) == text.lastIndexOf(QLatin1Char(':'));
-}
+bool one_colon(const QString& text) { return text.indexOf(QLatin1Char(':')) == text.lastIndexOf(QLatin1Char(':')); }
 }  // namespace
 
 QString stringhelper::convertto12hrtime(const QString& time, bool leading_zero) const
@@ -124,8 +121,8 @@ QString stringhelper::fixmessedupampmtime(const QString& time) const
 {
     if (!has_marker(time.toUpper()))
         return time;
-    return util::part(time, QStringLiteral(" "), 0) + QLatin1Char(' ')
-           + normalise_marker(util::part(time, QStringLiteral(" "), 1));
+    return util::part(time, QStringLiteral(" "), 0) + QLatin1Char(' ') +
+           normalise_marker(util::part(time, QStringLiteral(" "), 1));
 }
 
 bool stringhelper::is24hourtime(const QString& time) const { return has_marker(time); }

@@ -28,9 +28,8 @@ protected:
         server_config::get().weburl = server->base_url();
         account().urlstart = server->base_url();
         rt::set_log_quiet(true);
-        rt::set_log_sink([this](int id, const QString& text, QRgb) {
-            log_lines << QString::number(id) + QLatin1Char(' ') + text;
-        });
+        rt::set_log_sink(
+            [this](int id, const QString& text, QRgb) { log_lines << QString::number(id) + QLatin1Char(' ') + text; });
     }
     void TearDown() override
     {

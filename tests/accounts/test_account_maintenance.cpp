@@ -36,8 +36,9 @@ TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
     EXPECT_TRUE(server->account(id).isEmpty());
     EXPECT_EQ(server->requests().last().field(QStringLiteral("id")), QString::number(id));
     // The account is gone now: the server answers "failed".
-    EXPECT_EQ(run(account().remote_deleteaccount()),
-              (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Server Error")}}));
+    EXPECT_EQ(
+        run(account().remote_deleteaccount()),
+        (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Server Error")}}));
     EXPECT_TRUE(account().currentuser.IsInitialized);  // the page clears the data, not the request
 
     const QVariantMap failed{{QStringLiteral("success"), false}};

@@ -24,11 +24,12 @@ protected:
         account().initialize(QStringLiteral("gamedb.db"), &parent, server->base_url(), false);
         account().urlstart = server->base_url();
     }
-    void add_user(const QString& name, const QVariant& accountid, const QString& email = QStringLiteral("u@example.com"))
+    void add_user(const QString& name, const QVariant& accountid,
+                  const QString& email = QStringLiteral("u@example.com"))
     {
-        account().localuserdatabase.exec(
-            QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB) VALUES (?, ?, 'U-1', 'pic', ?, 1990)"),
-            {name, email, accountid});
+        account().localuserdatabase.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, "
+                                                        "ACCOUNTID, YOB) VALUES (?, ?, 'U-1', 'pic', ?, 1990)"),
+                                         {name, email, accountid});
     }
     parent_module parent;
 };

@@ -38,7 +38,8 @@ TEST_F(request_frame_test, get_sends_the_fields_in_order_and_every_value_arrives
 TEST_F(request_frame_test, passwords_are_masked_in_the_log_and_refused_over_plain_http)
 {
     server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw"), QStringLiteral("Ann"), 1990);
-    const server_reply ok = run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
+    const server_reply ok =
+        run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
     ASSERT_TRUE(ok.success);
     EXPECT_EQ(ok.fields.value(QStringLiteral("status")).toString(), "success");
     EXPECT_TRUE(logged(QStringLiteral("password=***")));
@@ -66,8 +67,8 @@ TEST_F(request_frame_test, oauth_nickname_is_cut_to_fifty_characters_or_defaulte
                                                  {QStringLiteral("null"), QStringLiteral("Default user")},
                                                  {QString(), QStringLiteral("Default user")}};
     for (const auto& [display, sent] : cases) {
-        account().appuser = auth_user{true, display, QStringLiteral("g@example.com"), QStringLiteral("pic"),
-                                      QStringLiteral("uid")};
+        account().appuser =
+            auth_user{true, display, QStringLiteral("g@example.com"), QStringLiteral("pic"), QStringLiteral("uid")};
         ASSERT_TRUE(run(account().request_oauth_login()).success);
         const test::server_request last = server->requests().last();
         EXPECT_EQ(last.script, "_oath_login.php");
@@ -88,9 +89,9 @@ TEST_F(request_frame_test, post_goes_to_the_script_with_the_platform_in_the_addr
     EXPECT_TRUE(got[0].target.endsWith(QStringLiteral("_forgotpassword.php?platform=ios")));
     const QJsonObject body = QJsonDocument::fromJson(got[0].body).object();
     EXPECT_EQ(body.size(), 15);
-    for (const char* key : {"platform", "email", "apptitle", "pwreset", "newpw", "confirmpw", "emailtext", "resetpw",
-                            "timeouttext", "afterresettext", "passwordlentext", "mismatchtext", "invalidkeytext",
-                            "failuretext", "emailtitle"})
+    for (const char* key :
+         {"platform", "email", "apptitle", "pwreset", "newpw", "confirmpw", "emailtext", "resetpw", "timeouttext",
+          "afterresettext", "passwordlentext", "mismatchtext", "invalidkeytext", "failuretext", "emailtitle"})
         EXPECT_TRUE(body.value(QLatin1String(key)).isString()) << key;
     EXPECT_EQ(body.value(QStringLiteral("email")).toString(), "ann@example.com");
     EXPECT_EQ(body.value(QStringLiteral("pwreset")).toString(), "Password Reset");
@@ -115,7 +116,8 @@ TEST_F(request_frame_test, failed_exchanges_and_unreadable_replies_fail_the_requ
     for (const auto& c : cases) {
         c.arrange();
         log_lines.clear();
-        const server_reply r = run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("pw1234")));
+        const server_reply r =
+            run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("pw1234")));
         EXPECT_FALSE(r.success) << c.name;
         EXPECT_TRUE(r.fields.isEmpty()) << c.name;
         EXPECT_TRUE(logged(QString::fromLatin1(c.logged))) << c.name;

@@ -11,12 +11,23 @@ protected:
     void add_score(QVariantMap v = {})
     {
         static int n = 0;
-        const QVariantMap defaults{{"GAME", "MENTALROTATION"}, {"LEVEL", "1"},          {"SCORE1", "9"},
-                                   {"SCORE2", "0"},            {"SCORE3", "0"},         {"ACCURACY", "0.8"},
-                                   {"GAMENAME", "MentalRot"},  {"OS", "ios"},           {"REACTIONTIME", "1.5"},
-                                   {"TOTALANSWERED", "25.0"},  {"TOTALRIGHT", "20"},    {"UNIQUEID", "ID-1"},
-                                   {"NAME", "Ann"},            {"GAMEDATE", QStringLiteral("2026-01-01 10:00:%1").arg(++n)},
-                                   {"YOB", 1999},              {"VERSION", "3.1.0ip"},  {"REMOTEKEY", 0},
+        const QVariantMap defaults{{"GAME", "MENTALROTATION"},
+                                   {"LEVEL", "1"},
+                                   {"SCORE1", "9"},
+                                   {"SCORE2", "0"},
+                                   {"SCORE3", "0"},
+                                   {"ACCURACY", "0.8"},
+                                   {"GAMENAME", "MentalRot"},
+                                   {"OS", "ios"},
+                                   {"REACTIONTIME", "1.5"},
+                                   {"TOTALANSWERED", "25.0"},
+                                   {"TOTALRIGHT", "20"},
+                                   {"UNIQUEID", "ID-1"},
+                                   {"NAME", "Ann"},
+                                   {"GAMEDATE", QStringLiteral("2026-01-01 10:00:%1").arg(++n)},
+                                   {"YOB", 1999},
+                                   {"VERSION", "3.1.0ip"},
+                                   {"REMOTEKEY", 0},
                                    {"SYNCED", "NO"}};
         for (auto it = defaults.begin(); it != defaults.end(); ++it)
             if (!v.contains(it.key()))
@@ -53,8 +64,13 @@ protected:
 
 TEST_F(score_upload_test, one_row_makes_one_tuple_in_the_servers_format)
 {
-    add_score({{"NAME", "O'Neil"}, {"SCORE2", QVariant()}, {"SCORE3", QVariant()}, {"REACTIONTIME", QVariant()},
-               {"YOB", 0}, {"GAMENAME", QVariant()}, {"GAMEDATE", "1/2/2026 9:5"}});
+    add_score({{"NAME", "O'Neil"},
+               {"SCORE2", QVariant()},
+               {"SCORE3", QVariant()},
+               {"REACTIONTIME", QVariant()},
+               {"YOB", 0},
+               {"GAMENAME", QVariant()},
+               {"GAMEDATE", "1/2/2026 9:5"}});
     const rowlist rows = dbutils2::get().executelistofmaps(db().sql1, QStringLiteral("SELECT * FROM SCORES"));
     EXPECT_EQ(sync().build_body(rows),
               "('MentalRot', null, 20, 25.0, 9, 0.8, null, 'O''Neil', '-1', '2026-01-02 09:05', 'ios', null, null, "
@@ -72,8 +88,13 @@ TEST_F(score_upload_test, one_row_makes_one_tuple_in_the_servers_format)
 TEST_F(score_upload_test, no_stored_text_breaks_out_of_its_value)
 {
     const QString hostile = QStringLiteral("x'), ('evil', 1); DROP TABLE scores; --");
-    add_score({{"NAME", hostile}, {"VERSION", "a''b'"}, {"LEVEL", "\\'"}, {"SCORE1", "1); DROP TABLE x; --"},
-               {"ACCURACY", "1e3"}, {"TOTALRIGHT", " 7 "}, {"REACTIONTIME", "0x10"}});
+    add_score({{"NAME", hostile},
+               {"VERSION", "a''b'"},
+               {"LEVEL", "\\'"},
+               {"SCORE1", "1); DROP TABLE x; --"},
+               {"ACCURACY", "1e3"},
+               {"TOTALRIGHT", " 7 "},
+               {"REACTIONTIME", "0x10"}});
     pass();
     ASSERT_EQ(server->score_count(), 1);
     const QStringList row = server->scores()[0];
@@ -141,8 +162,16 @@ TEST_F(score_upload_test, failing_replies_mark_nothing_and_the_rows_go_again)
         {"500", [this] { server->inject(fault::status_500); }},
         {"not JSON", [this] { server->inject(fault::not_json); }},
         {"no status", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"x":1})"); }},
-        {"failed", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"status":"failed","message":"Try later."})"); }},
-        {"bad query", [this] { server->set_reply(QStringLiteral("_addscoressecure_guest.php"), R"({"status":"failed","message":"Error: Bad query. near x"})"); }},
+        {"failed",
+         [this] {
+             server->set_reply(QStringLiteral("_addscoressecure_guest.php"),
+                               R"({"status":"failed","message":"Try later."})");
+         }},
+        {"bad query",
+         [this] {
+             server->set_reply(QStringLiteral("_addscoressecure_guest.php"),
+                               R"({"status":"failed","message":"Error: Bad query. near x"})");
+         }},
     };
     int sent = 0;
     for (const auto& c : cases) {
@@ -234,9 +263,9 @@ TEST_F(score_upload_test, an_interruption_between_sending_and_marking_loses_noth
 
 TEST_F(score_upload_test, saving_a_score_starts_a_pass)
 {
-    db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"),
-                        QStringLiteral("1"), QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("20"),
-                        QStringLiteral("5"), QStringLiteral("1.5"));
+    db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("1"),
+                        QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("20"), QStringLiteral("5"),
+                        QStringLiteral("1.5"));
     ASSERT_TRUE(wait([this] { return unsynced() == 0; }));
     ASSERT_EQ(server->scores().size(), 1);
     EXPECT_EQ(server->scores()[0].value(15), "MENTALROTATION");

@@ -1,13 +1,13 @@
 // The shipped catalogue: every page has its game row with the score key its game uses, keys are
 // unique, every game has norms for every age range, texts exist in all languages, and the
 // percentile table is complete.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 
 #include "platform/folders.h"
 
@@ -64,7 +64,7 @@ const game title_map_games[] = {
 };
 
 const char* const norms_ranges[] = {"5-9", "10-15", "16-20", "21-30", "31-40", "41-50", "51-60", "61-70", "70+"};
-const char* const player_ranges[] = {"5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18",
+const char* const player_ranges[] = {"5-6",   "7-8",   "9-10",  "11-12", "13-14", "15-16", "17-18",
                                      "19-24", "25-30", "31-40", "41-50", "51-60", "61-70", "71+"};
 
 class catalogue : public ::testing::Test {
@@ -80,10 +80,7 @@ protected:
         delete db_;
         db_ = nullptr;
     }
-    static int count(const std::string& sql)
-    {
-        return db_->execAndGet(sql).getInt();
-    }
+    static int count(const std::string& sql) { return db_->execAndGet(sql).getInt(); }
     static SQLite::Database* db_;
 };
 SQLite::Database* catalogue::db_ = nullptr;
@@ -125,7 +122,8 @@ TEST_F(catalogue, identifying_columns_are_unique)
     EXPECT_EQ(rows, 43);
     for (const char* column : {"gameid", "topscore", "acttxt", "lang1", "crosswalk"})
         EXPECT_EQ(count(std::string("SELECT count(DISTINCT ") + column + ") FROM gameseq"), rows) << column;
-    EXPECT_EQ(count("SELECT count(DISTINCT STRID) FROM translationdata"), count("SELECT count(*) FROM translationdata"));
+    EXPECT_EQ(count("SELECT count(DISTINCT STRID) FROM translationdata"),
+              count("SELECT count(*) FROM translationdata"));
 }
 
 TEST_F(catalogue, only_reaction_sequence_is_lower_is_better)
@@ -142,16 +140,17 @@ TEST_F(catalogue, every_game_has_usable_norms_for_every_age_range)
     while (games.executeStep()) {
         const std::string key = games.getColumn(0).getString();
         const bool lower_is_better = games.getColumn(1).getInt() == 1;
-        const std::vector<std::string> levels = key == "MEMORYSPAN"
-            ? std::vector<std::string>{"Half Round 1", "Half Round 2", "Full Round"}
-            : std::vector<std::string>{""};
+        const std::vector<std::string> levels =
+            key == "MEMORYSPAN" ? std::vector<std::string>{"Half Round 1", "Half Round 2", "Full Round"}
+                                : std::vector<std::string>{""};
         std::vector<const char*> ranges(std::begin(norms_ranges), std::end(norms_ranges));
         ranges.insert(ranges.end(), std::begin(player_ranges), std::end(player_ranges));
         for (const std::string& level : levels) {
             for (const char* age : ranges) {
                 // The data object's lookup: N cast to a number of at least 8.
-                SQLite::Statement q(*db_, "SELECT MEAN, SD FROM normsdata WHERE GAME = ? AND AGE = ? AND LEVEL LIKE ? "
-                                          "AND CAST(N AS NUMERIC) >= 8");
+                SQLite::Statement q(*db_,
+                                    "SELECT MEAN, SD FROM normsdata WHERE GAME = ? AND AGE = ? AND LEVEL LIKE ? "
+                                    "AND CAST(N AS NUMERIC) >= 8");
                 q.bind(1, key);
                 q.bind(2, age);
                 q.bind(3, level.empty() ? std::string("%") : level);
@@ -202,18 +201,35 @@ TEST_F(catalogue, single_row_tables_and_languages)
 
 TEST_F(catalogue, texts_the_start_up_menu_data_and_helpers_need_exist_in_every_language)
 {
-    const char* const english[] = {
-        "Skip", "Welcome", "Guest", "Default user", "Loading", "Best Score:", "Not yet played", "Today", "Best",
-        "Most Recent Score:", "Percentile:", "Tap this area for score history.",
-        "Games are chosen to maximize your progress and enjoyment.", "Training Center", "Play", "Next Game",
-        "Classification:", "Games", "Percentile", "Reminder for brain training.", "Error connecting to server.",
-        "Games List"};
+    const char* const english[] = {"Skip",
+                                   "Welcome",
+                                   "Guest",
+                                   "Default user",
+                                   "Loading",
+                                   "Best Score:",
+                                   "Not yet played",
+                                   "Today",
+                                   "Best",
+                                   "Most Recent Score:",
+                                   "Percentile:",
+                                   "Tap this area for score history.",
+                                   "Games are chosen to maximize your progress and enjoyment.",
+                                   "Training Center",
+                                   "Play",
+                                   "Next Game",
+                                   "Classification:",
+                                   "Games",
+                                   "Percentile",
+                                   "Reminder for brain training.",
+                                   "Error connecting to server.",
+                                   "Games List"};
     for (const char* text : english) {
         SQLite::Statement q(*db_, "SELECT * FROM translationdata WHERE LANG1 = ?");
         q.bind(1, text);
         ASSERT_TRUE(q.executeStep()) << text;
         for (int lang = 1; lang <= 13; ++lang)
-            EXPECT_FALSE(q.getColumn(("LANG" + std::to_string(lang)).c_str()).getString().empty()) << text << " " << lang;
+            EXPECT_FALSE(q.getColumn(("LANG" + std::to_string(lang)).c_str()).getString().empty())
+                << text << " " << lang;
     }
     // Numbered strings: the classifications and the score-history titles.
     for (int n : {18, 19, 20, 21, 22, 23, 24, 120, 121, 122, 168}) {
@@ -222,7 +238,8 @@ TEST_F(catalogue, texts_the_start_up_menu_data_and_helpers_need_exist_in_every_l
         ASSERT_TRUE(q.executeStep()) << n;
         EXPECT_FALSE(q.getColumn(0).getString().empty());
     }
-    EXPECT_EQ(count("SELECT count(*) FROM stronly"), count("SELECT count(*) FROM translationdata WHERE STRID GLOB 'STR[0-9]*'"));
+    EXPECT_EQ(count("SELECT count(*) FROM stronly"),
+              count("SELECT count(*) FROM translationdata WHERE STRID GLOB 'STR[0-9]*'"));
 }
 
 TEST_F(catalogue, every_game_has_its_area_text_matching_its_area_columns)
@@ -230,7 +247,8 @@ TEST_F(catalogue, every_game_has_its_area_text_matching_its_area_columns)
     for (int lang = 1; lang <= 13; ++lang) {
         const std::string l = std::to_string(lang);
         EXPECT_EQ(count("SELECT count(*) FROM gameseq g JOIN translationdata t ON t.STRID = 'AREA' || g.gameid "
-                        "AND t.LANG" + l + " = g.area" + l),
+                        "AND t.LANG" +
+                        l + " = g.area" + l),
                   43)
             << lang;
     }

@@ -1,4 +1,5 @@
 // The build step that makes norms.db refuses inconsistent sources, says why, and writes nothing.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "support/build_paths.h"
 
@@ -61,10 +61,7 @@ struct broken_source {
     const char* expected;  // part of the error message
 };
 
-void PrintTo(const broken_source& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const broken_source& c, std::ostream* os) { *os << c.name; }
 
 QString replace_first(QString text, const QString& from, const QString& to)
 {
@@ -82,8 +79,7 @@ const broken_source cases[] = {
     {"duplicate_server_name", "rows/gameseq.csv",
      [](QString t) { return replace_first(t, ",alteredstates.png,Dudivid Evidur,", ",alteredstates.png,Dazi Vovu,"); },
      "UNIQUE constraint failed: gameseq.crosswalk"},
-    {"missing_language_column", "rows/translationdata.csv",
-     [](QString t) { return replace_first(t, ",LANG7,", ","); },
+    {"missing_language_column", "rows/translationdata.csv", [](QString t) { return replace_first(t, ",LANG7,", ","); },
      "translationdata.csv: missing column LANG7"},
     {"missing_game_name_column", "rows/gameseq.csv",
      [](QString t) {
@@ -99,17 +95,23 @@ const broken_source cases[] = {
      },
      "gameseq.csv: missing column lang12"},
     {"comma_in_area_name", "rows/gameseq.csv",
-     [](QString t) { return t.replace(",Working Memory,Memoria de trabajo,", ",\"Working, Memory\",Memoria de trabajo,"); },
+     [](QString t) {
+         return t.replace(",Working Memory,Memoria de trabajo,", ",\"Working, Memory\",Memoria de trabajo,");
+     },
      "area names hold no comma"},
     {"two_areas_with_one_name", "rows/gameseq.csv",
      [](QString t) { return t.replace(",Working Memory,Memoria de trabajo,", ",Working Memory,Memoria,"); },
      "two areas never share a name"},
     {"missing_norms_group", "rows/normsdata.csv",
-     [](QString t) { return t.remove(QRegularExpression(QStringLiteral("^ATTENTION,21-30,[^\n]*\n"), QRegularExpression::MultilineOption)); },
+     [](QString t) {
+         return t.remove(
+             QRegularExpression(QStringLiteral("^ATTENTION,21-30,[^\n]*\n"), QRegularExpression::MultilineOption));
+     },
      "every game has norms for every age range"},
     {"positive_sd_for_lower_is_better", "rows/normsdata.csv",
      [](QString t) {
-         return t.replace(QRegularExpression(QStringLiteral("^(REACTIONSEQUENCE,21-30,,[^,]*,)-"), QRegularExpression::MultilineOption),
+         return t.replace(QRegularExpression(QStringLiteral("^(REACTIONSEQUENCE,21-30,,[^,]*,)-"),
+                                             QRegularExpression::MultilineOption),
                           QStringLiteral("\\1"));
      },
      "negative exactly for lower-is-better games"},
@@ -125,7 +127,8 @@ const broken_source cases[] = {
     {"colour_left_null_by_a_rows_script", "rows/zz_break.sql",
      [](QString) { return QStringLiteral("UPDATE gameseq SET areacolor = NULL WHERE topscore = 'ATTENTION';\n"); },
      "colours are written as the readers expect"},
-    {"unknown_table", "rows/gameseqs.csv", [](QString) { return QStringLiteral("x\n1\n"); }, "the schema has no table gameseqs"},
+    {"unknown_table", "rows/gameseqs.csv", [](QString) { return QStringLiteral("x\n1\n"); },
+     "the schema has no table gameseqs"},
 };
 
 class catalogue_build : public ::testing::TestWithParam<broken_source> {
@@ -171,12 +174,14 @@ TEST(catalogue_build_sources, generated_tables_match_their_scripts)
     for (const char* file : {"rows/normsdata.csv", "percentiles.csv"}) {
         const QString name = QString::fromLatin1(file);
         const QList<QByteArray> written = read(dir.filePath(name)).split('\n');
-        const QList<QByteArray> committed = read(QDir(qv::test::source_path(QStringLiteral("assets/db"))).filePath(name)).split('\n');
+        const QList<QByteArray> committed =
+            read(QDir(qv::test::source_path(QStringLiteral("assets/db"))).filePath(name)).split('\n');
         EXPECT_EQ(written.size(), committed.size()) << file;
         for (qsizetype i = 0; i < std::min(written.size(), committed.size()); ++i) {
             if (written[i] != committed[i]) {
-                ADD_FAILURE() << file << ":" << i + 1 << " is \"" << committed[i].toStdString() << "\", its script writes \""
-                              << written[i].toStdString() << "\"; run the script and commit its output";
+                ADD_FAILURE() << file << ":" << i + 1 << " is \"" << committed[i].toStdString()
+                              << "\", its script writes \"" << written[i].toStdString()
+                              << "\"; run the script and commit its output";
                 break;
             }
         }

@@ -1,18 +1,15 @@
 // The pictures and sounds that the build generates exist with the expected sizes and formats.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include "platform/folders.h"
 
 namespace {
 
-QString asset(const char* name)
-{
-    return QDir(qv::rt::folders::assets()).filePath(QString::fromLatin1(name));
-}
+QString asset(const char* name) { return QDir(qv::rt::folders::assets()).filePath(QString::fromLatin1(name)); }
 
 struct picture {
     const char* file;
@@ -39,10 +36,7 @@ const picture pictures[] = {
     {"1px.png", 1, 1},
 };
 
-void PrintTo(const picture& p, std::ostream* os)
-{
-    *os << p.file;
-}
+void PrintTo(const picture& p, std::ostream* os) { *os << p.file; }
 
 class generated_picture : public ::testing::TestWithParam<picture> {};
 
@@ -75,8 +69,8 @@ TEST(generated_pictures, feedback_marks_are_a_green_check_and_a_red_cross_and_th
 }
 
 // The engine's ten sounds, written as WAV under the names the design gives with ".mp3".
-const char* const sounds[] = {"ding.wav", "start.wav", "buzz.wav", "countdown.wav", "levelup1.wav",
-                              "levelup2.wav", "levelup3.wav", "levelup4.wav", "levelup5.wav", "levelup6.wav"};
+const char* const sounds[] = {"ding.wav",     "start.wav",    "buzz.wav",     "countdown.wav", "levelup1.wav",
+                              "levelup2.wav", "levelup3.wav", "levelup4.wav", "levelup5.wav",  "levelup6.wav"};
 
 class generated_sound : public ::testing::TestWithParam<const char*> {};
 
@@ -92,10 +86,10 @@ TEST_P(generated_sound, is_mono_16_bit_pcm_and_audible)
     EXPECT_EQ(u32(4), quint32(b.size() - 8));
     EXPECT_EQ(b.mid(8, 4), "WAVE");
     EXPECT_EQ(b.mid(12, 4), "fmt ");
-    EXPECT_EQ(u16(20), 1);      // PCM
-    EXPECT_EQ(u16(22), 1);      // mono
+    EXPECT_EQ(u16(20), 1);  // PCM
+    EXPECT_EQ(u16(22), 1);  // mono
     EXPECT_EQ(u32(24), 44100u);
-    EXPECT_EQ(u16(34), 16);     // bits per sample
+    EXPECT_EQ(u16(34), 16);  // bits per sample
     EXPECT_EQ(b.mid(36, 4), "data");
     const quint32 data = u32(40);
     ASSERT_EQ(data, quint32(b.size() - 44));

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "accounts/scoresync.h"
 #include "app/globalvars.h"
 #include "app/starter.h"
 #include "app/wiring.h"
-#include "accounts/scoresync.h"
 #include "data/dbclass.h"
 #include "platform/files.h"
 #include "platform/folders.h"

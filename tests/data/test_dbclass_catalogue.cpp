@@ -131,15 +131,12 @@ TEST_F(dbclass_catalogue_test, norms_fall_back_to_the_norms_range_and_ignore_sma
         const char* mean;  // nullptr: no norms
     };
     const norms_case cases[] = {
-        {"MENTALROTATION", "", "55"},   // own range has N 7: the norms range (with a leading blank) is used
-        {"WORDMEMORY2", "", "30"},      // age with a leading blank in the catalogue
+        {"MENTALROTATION", "", "55"},       // own range has N 7: the norms range (with a leading blank) is used
+        {"WORDMEMORY2", "", "30"},          // age with a leading blank in the catalogue
         {"REACTIONSEQUENCE", "", nullptr},  // both groups below 8
-        {"MEMORYSPAN", "", "6"},        // any level
-        {"MEMORYSPAN", "null", "6"},
-        {"MEMORYSPAN", "4", "6"},       // level with a leading blank
-        {"MEMORYSPAN", "5", "7"},
-        {"MEMORYSPAN", "9", nullptr},
-        {"NOPE", "", nullptr},
+        {"MEMORYSPAN", "", "6"},            // any level
+        {"MEMORYSPAN", "null", "6"},       {"MEMORYSPAN", "4", "6"},  // level with a leading blank
+        {"MEMORYSPAN", "5", "7"},          {"MEMORYSPAN", "9", nullptr}, {"NOPE", "", nullptr},
     };
     for (const auto& c : cases) {
         const auto n = db().get_game_norms(QString::fromLatin1(c.game), QString::fromLatin1(c.level));

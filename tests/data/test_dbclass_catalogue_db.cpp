@@ -47,8 +47,8 @@ TEST_F(built_catalogue_test, norms_exist_for_every_offered_game_and_norms_range)
         db().age2 = db().agelist2.get(i).toString();
         for (const rowmap& row : db().gameslist2) {
             const QString game = row.value(QStringLiteral("topscore")).toString();
-            EXPECT_TRUE(db().get_game_norms(game, QString()).has_value()) << game.toStdString() << " "
-                                                                          << db().age2.toStdString();
+            EXPECT_TRUE(db().get_game_norms(game, QString()).has_value())
+                << game.toStdString() << " " << db().age2.toStdString();
         }
     }
 }
@@ -59,7 +59,6 @@ TEST_F(built_catalogue_test, saving_a_score_uses_the_server_name)
     const QString game = db().gameslist2.first().value(QStringLiteral("topscore")).toString();
     db().save_top_score(game, QStringLiteral("10"), QString(), QStringLiteral("1"), QString(), QString(),
                         QStringLiteral("1"), QStringLiteral("0"), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GAMENAME FROM SCORES")).toString(),
-              db().get_game_crosswalk(game, true));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GAMENAME FROM SCORES")).toString(), db().get_game_crosswalk(game, true));
     EXPECT_TRUE(db().bestscores.containskey(game));
 }

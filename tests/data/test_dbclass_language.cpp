@@ -25,8 +25,9 @@ protected:
 
 TEST_F(language_test, device_language_to_number)
 {
-    const std::pair<const char*, int> cases[] = {{"fr-CA", 4}, {"nl", -1}, {"nl-BE", -1}, {"id", 11}, {"in", 11},
-                                                 {"en-US", 1}, {"ar-EG", 6}, {"el", 13},  {"zh-Hans-CN", 12}};
+    const std::pair<const char*, int> cases[] = {{"fr-CA", 4}, {"nl", -1}, {"nl-BE", -1},
+                                                 {"id", 11},   {"in", 11}, {"en-US", 1},
+                                                 {"ar-EG", 6}, {"el", 13}, {"zh-Hans-CN", 12}};
     for (const auto& [tag, number] : cases) {
         rt::languages::set_preferred({QString::fromLatin1(tag), QStringLiteral("en-US")});
         EXPECT_EQ(db().getdevicelangno(), number) << tag;
@@ -127,8 +128,9 @@ T* add(rt::view* parent, const QString& text = {}, const QVariant& tag = {})
 TEST_F(language_test, translate_panel_reaches_every_text_view_once)
 {
     // A translation that is itself a key: a second pass over a text would show.
-    db().sqlnorms.exec(QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG4) VALUES "
-                                      "('TXT9001', 'Passer', 'Twice')"));
+    db().sqlnorms.exec(
+        QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG4) VALUES "
+                       "('TXT9001', 'Passer', 'Twice')"));
     use(4);
     rt::view root;
     auto* inner = add<rt::view>(&root);

@@ -18,7 +18,7 @@ protected:
     void server_answers(bool ok, qint64 delay_ms = 0)
     {
         appstate::get().links.remote_update_yob = [this, ok, delay_ms](int yob, QString age,
-                                                                         QString nick) -> QCoro::Task<bool> {
+                                                                       QString nick) -> QCoro::Task<bool> {
             requests << QStringLiteral("%1|%2|%3").arg(yob).arg(age, nick);
             if (delay_ms > 0)
                 co_await rt::sleep(server, delay_ms);
@@ -31,9 +31,9 @@ protected:
 
 TEST_F(player_test, age_range_from_year_of_birth)
 {
-    const std::pair<int, const char*> by_age[] = {{70, "61-70"}, {71, "71+"}, {4, ""},     {6, "5-6"},
+    const std::pair<int, const char*> by_age[] = {{70, "61-70"}, {71, "71+"},   {4, ""},       {6, "5-6"},
                                                   {7, "7-8"},    {18, "17-18"}, {19, "19-24"}, {24, "19-24"},
-                                                  {25, "25-30"}, {5, "5-6"},   {200, "71+"}};
+                                                  {25, "25-30"}, {5, "5-6"},    {200, "71+"}};
     for (const auto& [years, range] : by_age)
         EXPECT_EQ(db().calcagerangefromyob(this_year() - years), range) << years;
     EXPECT_EQ(db().calcagerangefromyob(0), "Skip");
@@ -61,9 +61,9 @@ TEST_F(player_test, age_range_from_age)
 TEST_F(player_test, norms_range_from_player_range)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"5-6", "5-9"},     {"7-8", "5-9"},     {"9-10", "5-9"},    {"11-12", "10-15"}, {"13-14", "10-15"},
-        {"15-16", "10-15"}, {"17-18", "16-20"}, {"19-24", "21-30"}, {"25-30", "21-30"}, {"31-40", "31-40"},
-        {"41-50", "41-50"}, {"51-60", "51-60"}, {"61-70", "61-70"}, {"71+", "70+"},     {"Skip", "Skip"},
+        {"5-6", "5-9"},     {"7-8", "5-9"},      {"9-10", "5-9"},    {"11-12", "10-15"}, {"13-14", "10-15"},
+        {"15-16", "10-15"}, {"17-18", "16-20"},  {"19-24", "21-30"}, {"25-30", "21-30"}, {"31-40", "31-40"},
+        {"41-50", "41-50"}, {"51-60", "51-60"},  {"61-70", "61-70"}, {"71+", "70+"},     {"Skip", "Skip"},
         {"", "Skip"},       {"nonsense", "Skip"}};
     for (const auto& [age, age2] : cases) {
         db().age = QString::fromLatin1(age);
@@ -88,8 +88,9 @@ TEST_F(player_test, save_user_names_its_columns_and_keeps_apostrophes)
 {
     // An upgraded GAMERS table whose columns are in another order.
     db().sql1.exec(QStringLiteral("DROP TABLE GAMERS"));
-    db().sql1.exec(QStringLiteral("CREATE TABLE GAMERS (YOB INT, langno INT, NAME TEXT, UNIQUEID INT, AGE TEXT, "
-                                  "TIMESPLAYED INT, SCORE1 INT, SCORE2 INT, EDUC TEXT)"));
+    db().sql1.exec(
+        QStringLiteral("CREATE TABLE GAMERS (YOB INT, langno INT, NAME TEXT, UNIQUEID INT, AGE TEXT, "
+                       "TIMESPLAYED INT, SCORE1 INT, SCORE2 INT, EDUC TEXT)"));
     db().playername = QStringLiteral("O'Neil");
     db().uniqueid = QStringLiteral("0");
     db().age = QStringLiteral("25-30");

@@ -46,12 +46,24 @@ TEST_F(scores_test, saved_row_holds_every_column)
     const rowlist rows = dbutils2::get().executelistofmaps(db().sql1, QStringLiteral("SELECT * FROM SCORES"));
     ASSERT_EQ(rows.size(), 1);
     const rowmap& r = rows[0];
-    const std::pair<const char*, const char*> expected[] = {
-        {"game", "MENTALROTATION"}, {"level", "1"},      {"score1", "9"},     {"score2", "0"},
-        {"score3", "0"},            {"accuracy", "0.8"}, {"gamename", "MentalRot"}, {"os", "ios"},
-        {"reactiontime", "1.5"},    {"totalanswered", "25.0"}, {"totalright", "20"}, {"uniqueid", "ID-1"},
-        {"name", "Ann"},            {"gamedate", "2026-01-01 10:00:00"}, {"yob", "1999"}, {"version", "3.1.0ip"},
-        {"remotekey", "0"},         {"synced", "NO"}};
+    const std::pair<const char*, const char*> expected[] = {{"game", "MENTALROTATION"},
+                                                            {"level", "1"},
+                                                            {"score1", "9"},
+                                                            {"score2", "0"},
+                                                            {"score3", "0"},
+                                                            {"accuracy", "0.8"},
+                                                            {"gamename", "MentalRot"},
+                                                            {"os", "ios"},
+                                                            {"reactiontime", "1.5"},
+                                                            {"totalanswered", "25.0"},
+                                                            {"totalright", "20"},
+                                                            {"uniqueid", "ID-1"},
+                                                            {"name", "Ann"},
+                                                            {"gamedate", "2026-01-01 10:00:00"},
+                                                            {"yob", "1999"},
+                                                            {"version", "3.1.0ip"},
+                                                            {"remotekey", "0"},
+                                                            {"synced", "NO"}};
     for (const auto& [col, value] : expected)
         EXPECT_EQ(r.value(QString::fromLatin1(col)).toString(), value) << col;
     EXPECT_EQ(db().lastgame, "MENTALROTATION");
@@ -214,7 +226,8 @@ TEST_F(scores_test, history_training_list_and_last_played)
 
     EXPECT_TRUE(db().populateplayhistoryfortc());
     for (int i = 0; i < 25; ++i)
-        insert_row(QStringLiteral("A"), QString::number(i), QStringLiteral("2025-01-01 00:00:%1").arg(i, 2, 10, QLatin1Char('0')));
+        insert_row(QStringLiteral("A"), QString::number(i),
+                   QStringLiteral("2025-01-01 00:00:%1").arg(i, 2, 10, QLatin1Char('0')));
     db().populateplayhistoryfortc();
     EXPECT_EQ(db().lastplayedfortclist.size(), 20);
     EXPECT_TRUE(db().lastplayedfortclist[0].contains(QStringLiteral("score1")));

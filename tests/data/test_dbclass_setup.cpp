@@ -1,5 +1,5 @@
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "db_fixture.h"
 
@@ -26,8 +26,9 @@ TEST_F(db_setup_test, first_start_copies_norms_creates_the_schema_and_fills_the_
     EXPECT_TRUE(db().dbready);
     EXPECT_TRUE(db().check_table(QStringLiteral("gamers")));
     EXPECT_TRUE(db().check_table(QStringLiteral("SCORES")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='SCORES_PLAYCOUNT_VIEW'")).toString(),
-              "1");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='SCORES_PLAYCOUNT_VIEW'")).toString(),
+        "1");
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND tbl_name='SCORES'"))
                   .toString(),
               "1");
@@ -45,12 +46,15 @@ TEST_F(db_setup_test, an_older_gamedb_gains_its_missing_columns_once_and_keeps_i
     {
         rt::sql old;
         old.initialize(docs(), QStringLiteral("gamedb.db"), true);
-        old.exec(QStringLiteral("CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT, TIMESPLAYED INT, SCORE1 INT, SCORE2 INT)"));
+        old.exec(
+            QStringLiteral("CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT, TIMESPLAYED INT, SCORE1 INT, SCORE2 INT)"));
         old.exec(QStringLiteral("INSERT INTO GAMERS VALUES ('Old', 'U1', 3, 0, 0)"));
-        old.exec(QStringLiteral("CREATE TABLE SCORES (GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, "
-                                "UNIQUEID TEXT, NAME TEXT, GAMEDATE DATETIME, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT)"));
-        old.exec(QStringLiteral("INSERT INTO SCORES VALUES ('WORDMEMORY2','1','12','0','0','U1','Old',"
-                                "'2025-05-01 10:00:00','2.0',0,'YES')"));
+        old.exec(
+            QStringLiteral("CREATE TABLE SCORES (GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, "
+                           "UNIQUEID TEXT, NAME TEXT, GAMEDATE DATETIME, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT)"));
+        old.exec(
+            QStringLiteral("INSERT INTO SCORES VALUES ('WORDMEMORY2','1','12','0','0','U1','Old',"
+                           "'2025-05-01 10:00:00','2.0',0,'YES')"));
     }
     db().local_db_init();
     EXPECT_EQ(kvs().get(QStringLiteral("freshinstall")).toInt(), 0);
@@ -83,8 +87,9 @@ TEST_F(db_setup_test, norms_below_the_expected_version_is_replaced_and_one_at_or
         bool replaced;
     };
     const version_case cases[] = {
-        {188, true, true},  {189, true, false}, {190, true, false}, {QVariant(), true, true},
-        {QString(), true, true}, {QStringLiteral("abc"), true, true}, {189, false, true},
+        {188, true, true},        {189, true, false},      {190, true, false},
+        {QVariant(), true, true}, {QString(), true, true}, {QStringLiteral("abc"), true, true},
+        {189, false, true},
     };
     for (const auto& c : cases) {
         db().initialize();
@@ -106,9 +111,10 @@ TEST_F(db_setup_test, norms_below_the_expected_version_is_replaced_and_one_at_or
 TEST_F(db_setup_test, play_count_view_counts_earlier_rows_per_game_and_overall)
 {
     db().local_db_init();
-    const char* const rows[][2] = {
-        {"A", "2025-01-01 10:00:00"}, {"A", "2025-01-02 10:00:00"}, {"B", "2025-01-02 10:00:00"},
-        {"A", "2025-01-03 10:00:00"}};
+    const char* const rows[][2] = {{"A", "2025-01-01 10:00:00"},
+                                   {"A", "2025-01-02 10:00:00"},
+                                   {"B", "2025-01-02 10:00:00"},
+                                   {"A", "2025-01-03 10:00:00"}};
     for (const auto& r : rows)
         db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, GAMEDATE, SCORE1) VALUES (?, ?, '1')"),
                        {QString::fromLatin1(r[0]), QString::fromLatin1(r[1])});
@@ -188,11 +194,11 @@ TEST_F(db_setup_test, query_helpers)
                   .toString(),
               "1");
 
-    const rt::list areas =
-        db().get_column_to_list_normsdb(QStringLiteral("area1"), QStringLiteral("gameseq"), QStringLiteral("pro<3"), true);
+    const rt::list areas = db().get_column_to_list_normsdb(QStringLiteral("area1"), QStringLiteral("gameseq"),
+                                                           QStringLiteral("pro<3"), true);
     EXPECT_EQ(areas.size(), 4);
-    EXPECT_FALSE(db().get_column_to_list_normsdb(QStringLiteral("nope"), QStringLiteral("gameseq"), {}, false)
-                     .is_initialized());
+    EXPECT_FALSE(
+        db().get_column_to_list_normsdb(QStringLiteral("nope"), QStringLiteral("gameseq"), {}, false).is_initialized());
     db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME) VALUES ('x'), ('null'), ('y')"));
     EXPECT_EQ(db().get_column_to_list(QStringLiteral("NAME"), QStringLiteral("GAMERS")).size(), 2);
 }

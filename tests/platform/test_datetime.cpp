@@ -33,7 +33,8 @@ TEST_F(datetime_test, unicode_patterns)
     EXPECT_EQ(datetime::format(t, QStringLiteral("h:mm a")), "9:30 AM");
     EXPECT_EQ(datetime::format(t, QStringLiteral("EEEE, MMM d")), "Sunday, Dec 13");
     EXPECT_EQ(datetime::format(t, QStringLiteral("yyyy-MM-dd'T'HH:mm")), "2026-12-13T09:30");
-    EXPECT_EQ(datetime::parse(QStringLiteral("1:15 PM"), QStringLiteral("h:mm a")) % datetime::ticks_per_day != 0, true);
+    EXPECT_EQ(datetime::parse(QStringLiteral("1:15 PM"), QStringLiteral("h:mm a")) % datetime::ticks_per_day != 0,
+              true);
 }
 
 TEST_F(datetime_test, parse_failures_throw)

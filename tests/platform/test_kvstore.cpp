@@ -1,9 +1,9 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <chrono>
 #include <future>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "platform/files.h"
@@ -71,8 +71,8 @@ TEST_F(kvstore_test, values_keep_their_type_across_reopen)
 
     // A value the file cannot hold is refused, never kept in memory only.
     QObject object;
-    for (const QVariant& v : {QVariant::fromValue(&object),
-                              QVariant(QVariantMap{{QStringLiteral("o"), QVariant::fromValue(&object)}})}) {
+    for (const QVariant& v :
+         {QVariant::fromValue(&object), QVariant(QVariantMap{{QStringLiteral("o"), QVariant::fromValue(&object)}})}) {
         EXPECT_THROW(s.put(QStringLiteral("object"), v), rt::error);
         EXPECT_FALSE(s.containskey(QStringLiteral("object")));
     }

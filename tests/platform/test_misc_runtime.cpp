@@ -32,7 +32,11 @@ TEST(log, lines_carry_id_and_colour_and_never_a_secret)
     int id = 0;
     QString text;
     QRgb colour = 0;
-    rt::set_log_sink([&](int i, const QString& t, QRgb c) { id = i; text = t; colour = c; });
+    rt::set_log_sink([&](int i, const QString& t, QRgb c) {
+        id = i;
+        text = t;
+        colour = c;
+    });
     rt::log(1234, QStringLiteral("login email=a@b.c&password=hunter2&x=1"), 0xFF00FF00);
     rt::set_log_sink(nullptr);
     EXPECT_EQ(id, 1234);

@@ -1,5 +1,5 @@
-#include <QCoroTask>
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 #include "platform/coro.h"
 #include "platform/modules.h"
@@ -12,13 +12,21 @@ class sample_module : public rt::code_module {
 public:
     sample_module() : rt::code_module(QStringLiteral("sample_module"))
     {
-        def(QStringLiteral("Add"), [this](int a, int b) { calls++; return a + b; });
+        def(QStringLiteral("Add"), [this](int a, int b) {
+            calls++;
+            return a + b;
+        });
         def(QStringLiteral("touch"), [this]() { calls++; });
         def(QStringLiteral("btn_Click"), [this]() { clicks++; });
         def(QStringLiteral("job_done"), [this](QString s) { last = s; });
         globals();
     }
-    void globals() override { calls = 0; clicks = 0; last.clear(); }
+    void globals() override
+    {
+        calls = 0;
+        clicks = 0;
+        last.clear();
+    }
     int calls = 0, clicks = 0;
     QString last;
 };
@@ -89,5 +97,5 @@ TEST(modules, waiting_coroutine_takes_the_event_instead_of_the_sub)
     EXPECT_EQ(h.result(), "reply");
     EXPECT_TRUE(m.last.isEmpty());  // the sub did not run
     rt::raise_event(&m, QStringLiteral("job"), QStringLiteral("done"), {QStringLiteral("later")});
-    EXPECT_EQ(m.last, "later");     // no waiter now: the sub runs
+    EXPECT_EQ(m.last, "later");  // no waiter now: the sub runs
 }

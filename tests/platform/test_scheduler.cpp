@@ -1,5 +1,5 @@
-#include <QCoroTask>
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 #include "platform/coro.h"
 #include "platform/scheduler.h"
@@ -46,7 +46,8 @@ TEST(scheduler, one_shot_timer_and_destroyed_timer)
     test::virtual_time vt;
     rt::lifetime life;
     int ticks = 0;
-    rt::timer once(life, 500, [&] { ++ticks; }, false);
+    rt::timer once(
+        life, 500, [&] { ++ticks; }, false);
     once.set_enabled(true);
     vt->advance(2000);
     EXPECT_EQ(ticks, 1);
@@ -65,7 +66,10 @@ TEST(scheduler, timer_handler_may_disable_itself)
     rt::lifetime life;
     int ticks = 0;
     rt::timer t(life, 100);
-    t.on_tick([&] { if (++ticks == 3) t.set_enabled(false); });
+    t.on_tick([&] {
+        if (++ticks == 3)
+            t.set_enabled(false);
+    });
     t.set_enabled(true);
     vt->advance(1000);
     EXPECT_EQ(ticks, 3);

@@ -17,7 +17,10 @@ QVariant map_of(std::initializer_list<std::pair<QVariant, QVariant>> entries)
 TEST(values, equality_follows_value_rules)
 {
     const QVariant abc = QVariant::fromValue(list::of({1, "b"}));
-    struct row { QVariant a, b; bool eq; };
+    struct row {
+        QVariant a, b;
+        bool eq;
+    };
     const row rows[] = {
         {1, 1.0, true},
         {1, 1.5, false},
@@ -131,7 +134,11 @@ TEST(values, list_has_three_states)
 
 TEST(values, split_keeps_inner_empty_pieces_and_drops_trailing_ones)
 {
-    struct row { const char* text; const char* sep; QStringList out; };
+    struct row {
+        const char* text;
+        const char* sep;
+        QStringList out;
+    };
     const row rows[] = {
         {"a,b,c", ",", {"a", "b", "c"}},
         {",a,,b,,", ",", {"", "a", "", "b"}},

@@ -63,8 +63,8 @@ TEST_F(chart_test, points_carry_their_x_labels_up_to_twenty_then_every_fifth)
         QStringList shown;
     } cases[] = {{0, {}},
                  {1, {"1"}},
-                 {20, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
-                       "19", "20"}},
+                 {20, {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                       "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"}},
                  {21, {"1", "6", "11", "16", "21"}}};
     for (const auto& c : cases) {
         rt::chart_view* chart = history_chart(plays(c.n));

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/values.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/switch_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
+#include "platform/values.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -141,11 +141,11 @@ TEST_F(kinds_test, buttons_raise_click_and_depth_buttons_sink_while_pressed)
     d->set_colors(0xFF00AA00, 0xFF005500);
     d->set_pressed_depth(6);
     EXPECT_EQ(d->xlbl()->text(), "Play");
-    EXPECT_EQ(d->xlbl()->parent_view(), d);                    // a page walk reaches the caption
+    EXPECT_EQ(d->xlbl()->parent_view(), d);                           // a page walk reaches the caption
     EXPECT_EQ(d->tag().value<QObject*>(), static_cast<QObject*>(d));  // the tag holds the button
     EXPECT_EQ(d->xlbl()->frame(), QRectF(0, 0, 120, 44));
     QTest::mousePress(d, Qt::LeftButton, {}, QPoint(60, 20));
-    EXPECT_EQ(d->xlbl()->frame(), QRectF(0, 6, 120, 44));      // the face sinks
+    EXPECT_EQ(d->xlbl()->frame(), QRectF(0, 6, 120, 44));  // the face sinks
     QTest::mouseRelease(d, Qt::LeftButton, {}, QPoint(60, 20));
     settle();
     EXPECT_EQ(d->xlbl()->frame(), QRectF(0, 0, 120, 44));
@@ -228,7 +228,8 @@ TEST_F(kinds_test, text_field_reports_edits_with_old_and_new_text_and_the_return
     QTest::keyClick(tf->editor(), Qt::Key_Return);
     tf->resign_focus();
     settle();
-    EXPECT_EQ(owner.log, (QStringList{"tf_beginedit()", "tf_textchanged(ab,abc)", "tf_enterpressed()", "tf_endedit()"}));
+    EXPECT_EQ(owner.log,
+              (QStringList{"tf_beginedit()", "tf_textchanged(ab,abc)", "tf_enterpressed()", "tf_endedit()"}));
     tf->set_password(true);
     EXPECT_EQ(tf->editor()->echoMode(), QLineEdit::Password);
     tf->set_text("hello");

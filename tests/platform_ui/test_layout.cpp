@@ -55,11 +55,11 @@ TEST(layout_rules, portrait_screens_get_the_portrait_variant_and_others_the_land
     const struct {
         QSize screen;
         int expected;
-    } cases[] = {{{375, 667}, 0}, {{320, 568}, 0}, {{768, 1024}, 0}, {{375, 812}, 0}, {{667, 375}, 1},
-                 {{1024, 768}, 1}, {{568, 320}, 1}, {{800, 800}, 1}, {{500, 500}, 1}};
+    } cases[] = {{{375, 667}, 0},  {{320, 568}, 0}, {{768, 1024}, 0}, {{375, 812}, 0}, {{667, 375}, 1},
+                 {{1024, 768}, 1}, {{568, 320}, 1}, {{800, 800}, 1},  {{500, 500}, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(rt::layout::choose_variant(menu_variants, c.screen), c.expected) << c.screen.width() << "x"
-                                                                                   << c.screen.height();
+        EXPECT_EQ(rt::layout::choose_variant(menu_variants, c.screen), c.expected)
+            << c.screen.width() << "x" << c.screen.height();
     // All unusable: the first declared variant.
     EXPECT_EQ(rt::layout::choose_variant({{1024, 768}, {768, 1024}}, {200, 200}), 0);
     // A tie: the first declared variant.
@@ -225,7 +225,8 @@ TEST_F(layout_test, kinds_of_other_modules_can_be_registered)
         l->set_text(spec.props.value("badge").toString());
         return l;
     });
-    const QByteArray json = R"({"views": [{"name": "b1", "kind": "test_badge", "badge": "7", "frame": [5, 6, 30, 30]}]})";
+    const QByteArray json =
+        R"({"views": [{"name": "b1", "kind": "test_badge", "badge": "7", "frame": [5, 6, 30, 30]}]})";
     QTemporaryDir dir;
     QFile file(dir.filePath("badges.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -162,7 +162,7 @@ TEST_F(contract_test, a_custom_control_hears_of_every_size_change_and_scales_its
 {
     rt::layout::add_script("custom", "", [](rt::layout_script& s) {
         s["stars1"].set_width(s["stars1"].width() * 1.5);  // 300
-        s.scale_all();                                      // back to 200 x F
+        s.scale_all();                                     // back to 200 x F
     });
     QPointer<test_stars> stars;
     rt::layout l = rt::layout::load(root, "custom", &owner, {rt::bind("stars1", stars)});
@@ -221,7 +221,8 @@ TEST_F(contract_test, the_check_finds_names_that_scripts_and_pages_use_but_the_f
     QFile sound(test::source_path(QStringLiteral("tests/platform_ui/layouts/checked.json")));
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
     write_layout("checked_bindings", sound.readAll());
-    EXPECT_TRUE(rt::layout_check::check("checked").isEmpty()) << rt::layout_check::check("checked").join("\n").toStdString();
+    EXPECT_TRUE(rt::layout_check::check("checked").isEmpty())
+        << rt::layout_check::check("checked").join("\n").toStdString();
 
     // A script that uses a name of another layout, at one variant only.
     rt::layout::add_script("checked", "568x320", [](rt::layout_script& s) { s["lbltitel"].set_left(1); });

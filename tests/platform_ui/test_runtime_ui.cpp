@@ -14,7 +14,9 @@ namespace {
 // A small engine: its feedback and interval are sleeps bound to the engine itself.
 class engine : public QObject {
 public:
-    engine(rt::view* stimuli, QStringList* log, int number) : QObject(stimuli), stimuli_(stimuli), log_(log), n_(number) {}
+    engine(rt::view* stimuli, QStringList* log, int number) : QObject(stimuli), stimuli_(stimuli), log_(log), n_(number)
+    {
+    }
     QCoro::Task<void> answer()
     {
         stimuli_->set_color(0xFF00AA00);  // the check mark shows

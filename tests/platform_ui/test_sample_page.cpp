@@ -198,7 +198,8 @@ TEST_F(sample_page_test, tiles_raise_their_click_events_by_name)
 
 TEST_F(sample_page_test, a_message_box_over_the_sample_page)
 {
-    rt::msgbox::show("Your scores were saved. Do you want to see the score history now?", "Scores", "Yes", "Cancel", "No");
+    rt::msgbox::show("Your scores were saved. Do you want to see the score history now?", "Scores", "Yes", "Cancel",
+                     "No");
     settle();
     save_png("sample_menu_msgbox.png");
     click("btncancel");

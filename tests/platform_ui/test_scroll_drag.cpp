@@ -19,7 +19,8 @@ protected:
         ui_test::SetUp();
         owner.def("btnitem_click", [this] { log << "click"; });
         owner.def("btnitem_longclick", [this] { log << "longclick"; });
-        owner.def("btnitem_touch", [this](int action, double, double) { log << QStringLiteral("touch %1").arg(action); });
+        owner.def("btnitem_touch",
+                  [this](int action, double, double) { log << QStringLiteral("touch %1").arg(action); });
         owner.def("sv_scrollchanged", [this](int, int y) { offsets << y; });
         rt::view* root = push_page()->root();
         sv = new rt::scroll_view;
@@ -64,8 +65,8 @@ protected:
 
 TEST_F(scroll_drag_test, a_drag_scrolls_and_the_view_it_started_on_gets_no_tap)
 {
-    drag({150, 350}, {150, 150}, 10, 100);  // slow: no flick
-    EXPECT_EQ(sv->offset_y(), 180);           // the first step of 20 points takes the drag over
+    drag({150, 350}, {150, 150}, 10, 100);                // slow: no flick
+    EXPECT_EQ(sv->offset_y(), 180);                       // the first step of 20 points takes the drag over
     EXPECT_EQ(log, (QStringList{"touch 0", "touch 1"}));  // the touch ended, no click
     EXPECT_FALSE(sv->flicking());
     EXPECT_FALSE(offsets.isEmpty());

@@ -85,9 +85,12 @@ TEST_F(services_test, only_web_and_mail_addresses_are_opened)
     const struct {
         const char* url;
         bool opened;
-    } cases[] = {{"https://example.org/privacy", true}, {"http://example.org", true},
-                 {"mailto:help@example.org", true},     {"file:///etc/passwd", false},
-                 {"javascript:alert(1)", false},        {"not a url", false},
+    } cases[] = {{"https://example.org/privacy", true},
+                 {"http://example.org", true},
+                 {"mailto:help@example.org", true},
+                 {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"not a url", false},
                  {"itms-apps://itunes.apple.com/app/id1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(rt::desktop::open_url(c.url), c.opened) << c.url;
@@ -100,7 +103,8 @@ TEST_F(services_test, share_copies_the_file_where_the_user_chooses)
     rt::files::write_string(home(), "quorvel_scores.csv", "a,b\n1,2\n");
     const QString target_dir = home() + "/out";
     QDir().mkpath(target_dir);
-    rt::handle<QString> h = rt::desktop::share_file(home() + "/quorvel_scores.csv", "quorvel_scores.csv", "CSV (*.csv)");
+    rt::handle<QString> h =
+        rt::desktop::share_file(home() + "/quorvel_scores.csv", "quorvel_scores.csv", "CSV (*.csv)");
     settle();
     QFileDialog* dlg = open_file_dialog();
     ASSERT_NE(dlg, nullptr);

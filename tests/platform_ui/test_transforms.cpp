@@ -103,9 +103,9 @@ TEST_F(transforms_test, the_drawing_layer_follows_the_views_size)
     const qreal dpr = v->layer().devicePixelRatio();
     v->set_width(200);
     EXPECT_EQ(v->layer().size(), QSize(int(200 * dpr), int(50 * dpr)));
-    EXPECT_EQ(v->layer().pixel(int(5 * dpr), int(5 * dpr)), 0xFFFF0000u);  // kept
+    EXPECT_EQ(v->layer().pixel(int(5 * dpr), int(5 * dpr)), 0xFFFF0000u);   // kept
     EXPECT_EQ(qAlpha(v->layer().pixel(int(150 * dpr), int(25 * dpr))), 0);  // new room is clear
-    c.draw_rect(QRectF(150, 20, 10, 10), 0xFF00FF00, true);  // drawing reaches the new room
+    c.draw_rect(QRectF(150, 20, 10, 10), 0xFF00FF00, true);                 // drawing reaches the new room
     EXPECT_EQ(v->layer().pixel(int(155 * dpr), int(25 * dpr)), 0xFF00FF00u);
     v->set_frame(0, 0, 20, 20);
     EXPECT_EQ(v->layer().size(), QSize(int(20 * dpr), int(20 * dpr)));

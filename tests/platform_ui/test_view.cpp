@@ -72,7 +72,7 @@ TEST_F(view_test, views_below_are_depth_first_and_lookups_follow_that_order)
     EXPECT_EQ(root->views_below(), (QList<rt::view*>{a, a1, a2, b}));
     EXPECT_EQ(root->find("b"), b);  // names ignore case
     EXPECT_EQ(root->find_by_tag(QStringLiteral("stim")), a1);
-    EXPECT_EQ(root->find_by_tag(7.0), b);                    // 7 equals 7.0
+    EXPECT_EQ(root->find_by_tag(7.0), b);                        // 7 equals 7.0
     EXPECT_EQ(root->find_by_tag(QStringLiteral("7")), nullptr);  // but not "7"
     EXPECT_EQ(a1->parent_view(), a);
 }
@@ -218,7 +218,7 @@ TEST_F(view_test, touch_events_carry_the_action_and_the_position)
 TEST_F(view_test, a_view_hidden_or_disabled_while_pressed_ends_the_touch_without_a_click)
 {
     const std::function<void(rt::view*)> cases[] = {[](rt::view* v) { v->set_visible(false); },
-                                                     [](rt::view* v) { v->set_enabled(false); }};
+                                                    [](rt::view* v) { v->set_enabled(false); }};
     for (const auto& change : cases) {
         recorder owner;
         for (const char* e : {"pnl_click", "pnl_longclick"})

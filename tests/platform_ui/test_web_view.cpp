@@ -55,12 +55,15 @@ TEST_F(web_test, the_engine_is_created_on_first_use)
 TEST_F(web_test, loads_an_html_text_and_returns_script_results_under_their_tags)
 {
     QList<QVariantList> results;
-    owner.def("wkwebview1_jscomplete", [&](bool ok, QVariant tag, QString result) { results << QVariantList{ok, tag, result}; });
+    owner.def("wkwebview1_jscomplete", [&](bool ok, QVariant tag, QString result) {
+        results << QVariantList{ok, tag, result};
+    });
     rt::files::write_string(home(), "style.css", "body { color: red; }");
     web->set_transparent(true);
-    web->load_html("<html><head><title>Scores</title><link rel=stylesheet href=style.css></head>"
-                   "<body><p id=p>Hello</p></body></html>",
-                   home());
+    web->load_html(
+        "<html><head><title>Scores</title><link rel=stylesheet href=style.css></head>"
+        "<body><p id=p>Hello</p></body></html>",
+        home());
     ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
     EXPECT_TRUE(finished[0].startsWith("true "));
     web->run_script("GetTitle", "document.title + ':' + (1 + 2)");
@@ -133,18 +136,21 @@ TEST_F(web_test, links_are_offered_to_the_owner_which_can_cancel_them_and_open_t
     EXPECT_TRUE(web->url().endsWith("/index.html"));  // cancelled: the page stays
 
     web->run_script("local", "document.getElementById('local').click()");
-    ASSERT_TRUE(wait_for([&] { return !finished.filter("second.html").isEmpty(); })) << finished.join("|").toStdString();
+    ASSERT_TRUE(wait_for([&] { return !finished.filter("second.html").isEmpty(); }))
+        << finished.join("|").toStdString();
     EXPECT_EQ(offered.size(), 2);
     EXPECT_TRUE(web->url().endsWith("/second.html"));
     EXPECT_EQ(opened.size(), 1);  // a file address never goes to the browser
     EXPECT_TRUE(finished.filter("false").isEmpty()) << finished.join("|").toStdString();  // no failure for a cancel
 
     web->load_html("<html><body>text</body></html>", home());
-    ASSERT_TRUE(wait_for([&] { return finished.last().startsWith("true file://") && !finished.last().contains(".html"); }))
-        << finished.join("|").toStdString();
+    ASSERT_TRUE(wait_for([&] {
+        return finished.last().startsWith("true file://") && !finished.last().contains(".html");
+    })) << finished.join("|").toStdString();
     EXPECT_EQ(offered.size(), 2);
 
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "https://", "ftp://x.org/"})
+    for (const char* refused :
+         {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "https://", "ftp://x.org/"})
         EXPECT_FALSE(rt::web_view::open_in_browser(refused)) << refused;
     EXPECT_EQ(opened.size(), 1);
     rt::desktop::set_url_opener(nullptr);
@@ -174,9 +180,8 @@ TEST_F(web_test, a_persistent_view_keeps_web_storage_in_the_documents_folder)
     reader->set_persistent(true);
     root->add_view(reader, 0, 0, 100, 100);
     QString read;
-    QObject::connect(reader, &rt::web_view::page_finished, [&](bool, QString) {
-        reader->run_script("get", "localStorage.getItem('userData')");
-    });
+    QObject::connect(reader, &rt::web_view::page_finished,
+                     [&](bool, QString) { reader->run_script("get", "localStorage.getItem('userData')"); });
     QObject::connect(reader, &rt::web_view::script_done, [&](bool, QVariant, QString r) { read = r; });
     keeper->remove_view();
     reader->load_file(rt::folders::temporary(), "index.html");
@@ -184,9 +189,8 @@ TEST_F(web_test, a_persistent_view_keeps_web_storage_in_the_documents_folder)
     EXPECT_EQ(read, "u1,u2");
 
     QString other;
-    QObject::connect(web, &rt::web_view::page_finished, [&](bool, QString) {
-        web->run_script("get", "localStorage.getItem('userData')");
-    });
+    QObject::connect(web, &rt::web_view::page_finished,
+                     [&](bool, QString) { web->run_script("get", "localStorage.getItem('userData')"); });
     QObject::connect(web, &rt::web_view::script_done, [&](bool, QVariant, QString r) { other = r; });
     web->load_file(rt::folders::temporary(), "index.html");
     ASSERT_TRUE(wait_for([&] { return !other.isEmpty(); }));

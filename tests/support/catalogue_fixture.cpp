@@ -50,18 +50,17 @@ void add_game(rt::sql& db, const game& g)
                  : i == 4 ? QVariant(QString::fromUtf8(g.area_fr))
                           : QVariant());
     args << QString::fromUtf8(g.areacolor) << QString::fromUtf8(g.key).toLower() + QStringLiteral(".png")
-         << QString::fromUtf8(g.crosswalk) << g.sortorder << g.rank << g.pro << g.beta << g.androidonly
-         << g.deprecated << 0 << g.lowerisbetter << QStringLiteral("112233") << QStringLiteral("445566")
-         << QStringLiteral("778899") << QStringLiteral("#AABBCC") << QStringLiteral("1") << QStringLiteral("TRUE")
-         << QStringLiteral("FALSE") << QStringLiteral("tag");
+         << QString::fromUtf8(g.crosswalk) << g.sortorder << g.rank << g.pro << g.beta << g.androidonly << g.deprecated
+         << 0 << g.lowerisbetter << QStringLiteral("112233") << QStringLiteral("445566") << QStringLiteral("778899")
+         << QStringLiteral("#AABBCC") << QStringLiteral("1") << QStringLiteral("TRUE") << QStringLiteral("FALSE")
+         << QStringLiteral("tag");
     QStringList marks;
     for (int i = 0; i < args.size(); ++i)
         marks << QStringLiteral("?");
     db.exec(QStringLiteral("INSERT INTO gameseq VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), args);
 }
 
-void add_text(rt::sql& db, const QString& table, const QString& id, const QString& en, int lang,
-              const QVariant& text)
+void add_text(rt::sql& db, const QString& table, const QString& id, const QString& en, int lang, const QVariant& text)
 {
     QVariantList args{id};
     for (int i = 1; i <= 13; ++i)
@@ -99,26 +98,25 @@ void write_catalogue(const QString& dir, const QString& name, const catalogue_op
     const game games[] = {
         {1, "MENTALROTATION", "mentalrotation", "Mental Rotation", "Rotation mentale", "%", "Visual", "Visuel",
          "#FF8800", "MentalRot", 3, 2, 0, none, 0, 0, 0},
-        {2, "WORDMEMORY2", "wordmemory2", "Word Memory", "M\u00e9moire des mots", "%", "Memory",
-         "M\u00e9moire", "00AA00", "", 1, 3, 0, QString(), 0, 0, 0},
+        {2, "WORDMEMORY2", "wordmemory2", "Word Memory", "M\u00e9moire des mots", "%", "Memory", "M\u00e9moire",
+         "00AA00", "", 1, 3, 0, QString(), 0, 0, 0},
         {3, "REACTIONSEQUENCE", "reactionsequence", "Reaction Sequence", "S\u00e9quence", "%", "Speed", "Vitesse",
          "0000FF", "ReactSeq", 2, 1, 0, 0, 0, 0, 1},
-        {4, "MEMORYSPAN", "memoryspan", "Memory Span", "Empan", "%", "Memory", "M\u00e9moire", "00AA00",
-         "MemSpan", 4, 4, 0, 0, 0, 0, 0},
-        {5, "SPEEDTRIVIA", "speedtrivia", "Speed Trivia", "Trivia", "%", "Speed", "Vitesse", "0000FF",
-         "SpeedTrivia", 5, 5, 0, 0, 0, 0, 0},
-        {6, "BETAGAME", "betagame", "Beta Game", "Jeu beta", "%", "Speed", "Vitesse", "0000FF", "Beta", 6, 6, 0, 1,
-         0, 0, 0},
-        {7, "PROGAME", "progame", "Pro Game", "Jeu pro", "%", "Speed", "Vitesse", "0000FF", "Pro", 7, 7, 3, 0, 0, 0,
-         0},
-        {8, "ANDROIDGAME", "androidgame", "Android Game", "Jeu android", "%", "Speed", "Vitesse", "0000FF",
-         "Android", 8, 8, 0, 0, 1, 0, 0},
-        {9, "TENONLY", "tenonly", "Italian Only", "Italien", "10", "Speed", "Vitesse", "0000FF", "Ten", 9, 9, 0, 0,
-         0, 0, 0},
-        {10, "OLDGAME", "oldgame", "Old Game", "Vieux jeu", "%", "Speed", "Vitesse", "0000FF", "Old", 10, 10, 0, 0,
-         0, 1, 0},
-        {11, "PUZZLEGAME", "puzzlegame", "Puzzle Game", "Casse-t\u00eate", "%", "Solver's Corner",
-         "Coin du solveur", "884422", "Puzzle", 11, 0, 0, 0, 0, 0, 0},
+        {4, "MEMORYSPAN", "memoryspan", "Memory Span", "Empan", "%", "Memory", "M\u00e9moire", "00AA00", "MemSpan", 4,
+         4, 0, 0, 0, 0, 0},
+        {5, "SPEEDTRIVIA", "speedtrivia", "Speed Trivia", "Trivia", "%", "Speed", "Vitesse", "0000FF", "SpeedTrivia", 5,
+         5, 0, 0, 0, 0, 0},
+        {6, "BETAGAME", "betagame", "Beta Game", "Jeu beta", "%", "Speed", "Vitesse", "0000FF", "Beta", 6, 6, 0, 1, 0,
+         0, 0},
+        {7, "PROGAME", "progame", "Pro Game", "Jeu pro", "%", "Speed", "Vitesse", "0000FF", "Pro", 7, 7, 3, 0, 0, 0, 0},
+        {8, "ANDROIDGAME", "androidgame", "Android Game", "Jeu android", "%", "Speed", "Vitesse", "0000FF", "Android",
+         8, 8, 0, 0, 1, 0, 0},
+        {9, "TENONLY", "tenonly", "Italian Only", "Italien", "10", "Speed", "Vitesse", "0000FF", "Ten", 9, 9, 0, 0, 0,
+         0, 0},
+        {10, "OLDGAME", "oldgame", "Old Game", "Vieux jeu", "%", "Speed", "Vitesse", "0000FF", "Old", 10, 10, 0, 0, 0,
+         1, 0},
+        {11, "PUZZLEGAME", "puzzlegame", "Puzzle Game", "Casse-t\u00eate", "%", "Solver's Corner", "Coin du solveur",
+         "884422", "Puzzle", 11, 0, 0, 0, 0, 0, 0},
     };
     for (const game& g : games)
         add_game(db, g);
@@ -129,14 +127,14 @@ void write_catalogue(const QString& dir, const QString& name, const catalogue_op
         const QByteArray act = key.toLower();
         const QByteArray en = "Game " + QByteArray::number(i);
         const auto& area = extra_areas[i % 4];
-        add_game(db, {100 + i, key.constData(), act.constData(), en.constData(), en.constData(),
-                      "%", area[0], area[1], "123456", key.constData(), 100 + i, 100 + i, 0, 0, 0, 0, i % 7 == 0});
+        add_game(db, {100 + i, key.constData(), act.constData(), en.constData(), en.constData(), "%", area[0], area[1],
+                      "123456", key.constData(), 100 + i, 100 + i, 0, 0, 0, 0, i % 7 == 0});
     }
 
     db.exec(QStringLiteral("CREATE TABLE normsdata (GAME TEXT, AGE TEXT, LEVEL TEXT, MEAN TEXT, SD TEXT, N TEXT)"));
     const char* const norms[][6] = {
-        {"MENTALROTATION", "25-30", "", "50", "10", "7"},  {"MENTALROTATION", " 21-30", "", "55", "12", "20"},
-        {"WORDMEMORY2", " 25-30", "", "30", "5", "12"},    {"REACTIONSEQUENCE", "25-30", "", "900", "-100", "5"},
+        {"MENTALROTATION", "25-30", "", "50", "10", "7"},     {"MENTALROTATION", " 21-30", "", "55", "12", "20"},
+        {"WORDMEMORY2", " 25-30", "", "30", "5", "12"},       {"REACTIONSEQUENCE", "25-30", "", "900", "-100", "5"},
         {"REACTIONSEQUENCE", "21-30", "", "950", "-90", "7"}, {"MEMORYSPAN", "25-30", " 4", "6", "1", "10"},
         {"MEMORYSPAN", "25-30", "5", "7", "1.5", "11"},
     };
@@ -146,17 +144,26 @@ void write_catalogue(const QString& dir, const QString& name, const catalogue_op
                  QString::fromUtf8(r[4]), QString::fromUtf8(r[5])});
 
     db.exec(QStringLiteral("CREATE TABLE fieldcrosswalk (localfieldname TEXT, remotefieldname TEXT)"));
-    db.exec(QStringLiteral("INSERT INTO fieldcrosswalk VALUES ('SCORE1','score'), ('GAMEDATE','date_played'), "
-                           "('ACCURACY','accuracy')"));
+    db.exec(
+        QStringLiteral("INSERT INTO fieldcrosswalk VALUES ('SCORE1','score'), ('GAMEDATE','date_played'), "
+                       "('ACCURACY','accuracy')"));
     db.exec(QStringLiteral("CREATE TABLE gamesettings (gametime INTEGER)"));
     db.exec(QStringLiteral("INSERT INTO gamesettings VALUES (120)"));
 
     db.exec(QStringLiteral("CREATE TABLE langs (langno INTEGER, code TEXT, lang TEXT)"));
-    const char* const langs[][2] = {{"en", "English"}, {"es", "Espa\u00f1ol"}, {"pt", "Portugu\u00eas"},
-                                    {"fr", "Fran\u00e7ais"}, {"de", "Deutsch"}, {"ar", "\u0627\u0644\u0639\u0631\u0628\u064a\u0629"},
-                                    {"ru", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"}, {"ja", "\u65e5\u672c\u8a9e"},
-                                    {"tr", "T\u00fcrk\u00e7e"}, {"it", "Italiano"}, {"in", "Bahasa Indonesia"},
-                                    {"zh", "\u4e2d\u6587"}, {"el", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"}};
+    const char* const langs[][2] = {{"en", "English"},
+                                    {"es", "Espa\u00f1ol"},
+                                    {"pt", "Portugu\u00eas"},
+                                    {"fr", "Fran\u00e7ais"},
+                                    {"de", "Deutsch"},
+                                    {"ar", "\u0627\u0644\u0639\u0631\u0628\u064a\u0629"},
+                                    {"ru", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+                                    {"ja", "\u65e5\u672c\u8a9e"},
+                                    {"tr", "T\u00fcrk\u00e7e"},
+                                    {"it", "Italiano"},
+                                    {"in", "Bahasa Indonesia"},
+                                    {"zh", "\u4e2d\u6587"},
+                                    {"el", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"}};
     for (int i = 0; i < 13; ++i)
         db.exec(QStringLiteral("INSERT INTO langs VALUES (?,?,?)"),
                 {i + 1, QString::fromUtf8(langs[i][0]), QString::fromUtf8(langs[i][1])});

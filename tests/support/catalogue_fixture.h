@@ -10,8 +10,8 @@ namespace qv::test {
 struct catalogue_options {
     QVariant dbversion = 189;  // null writes NULL; an invalid QVariant leaves out the general table
     bool general_table = true;
-    int extra_games = 0;       // more plain games (GAME1, GAME2, ...) spread over four areas
-    QString marker;            // when set, a table of that name marks this copy
+    int extra_games = 0;  // more plain games (GAME1, GAME2, ...) spread over four areas
+    QString marker;       // when set, a table of that name marks this copy
 };
 
 void write_catalogue(const QString& dir, const QString& name = QStringLiteral("norms.db"),

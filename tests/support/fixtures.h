@@ -1,10 +1,10 @@
 #pragma once
 // Test fixtures: a temporary documents folder and virtual time.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/folders.h"

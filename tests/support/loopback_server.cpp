@@ -1,12 +1,12 @@
 #include "support/loopback_server.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <httplib.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <chrono>
-#include <httplib.h>
 
 namespace qv::test {
 
@@ -46,8 +46,9 @@ loopback_server::loopback_server()
     db_ = std::make_unique<SQLite::Database>(text(dir_.filePath(QStringLiteral("server.db"))),
                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db_->exec("PRAGMA synchronous=OFF");  // a test server: no need to wait for the disk
-    db_->exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, email TEXT UNIQUE COLLATE NOCASE, password TEXT, "
-              "nickname TEXT, photourl TEXT, yob INTEGER, age_range TEXT)");
+    db_->exec(
+        "CREATE TABLE accounts (id INTEGER PRIMARY KEY, email TEXT UNIQUE COLLATE NOCASE, password TEXT, "
+        "nickname TEXT, photourl TEXT, yob INTEGER, age_range TEXT)");
     db_->exec("CREATE TABLE guests (remoteid TEXT PRIMARY KEY, yob INTEGER, age_range TEXT, nickname TEXT)");
     QStringList cols;
     for (int i = 1; i <= 21; ++i)
@@ -189,8 +190,9 @@ QByteArray loopback_server::answer(const server_request& r)
         return failed("No platform.");
     try {
         if (r.script == QLatin1String("_login.php")) {
-            SQLite::Statement st(*db_, "SELECT id, nickname, email, photourl, yob FROM accounts "
-                                       "WHERE email=? AND password=?");
+            SQLite::Statement st(*db_,
+                                 "SELECT id, nickname, email, photourl, yob FROM accounts "
+                                 "WHERE email=? AND password=?");
             st.bind(1, text(r.field(QStringLiteral("email"))));
             st.bind(2, text(r.field(QStringLiteral("password"))));
             if (!st.executeStep())
@@ -205,8 +207,9 @@ QByteArray loopback_server::answer(const server_request& r)
                          {QStringLiteral("scorestatus"), QStringLiteral("notexists")}});
         }
         if (r.script == QLatin1String("_createaccount.php")) {
-            SQLite::Statement st(*db_, "INSERT OR IGNORE INTO accounts (email, password, nickname, photourl, yob) "
-                                       "VALUES (?, ?, ?, ?, ?)");
+            SQLite::Statement st(*db_,
+                                 "INSERT OR IGNORE INTO accounts (email, password, nickname, photourl, yob) "
+                                 "VALUES (?, ?, ?, ?, ?)");
             for (int i = 0; const char* name : {"email", "password", "nickname", "photourl", "yob"})
                 st.bind(++i, text(r.field(QString::fromLatin1(name))));
             if (st.exec() == 0)
@@ -235,8 +238,9 @@ QByteArray loopback_server::answer(const server_request& r)
                                  : failed("No such account.");
         }
         if (r.script == QLatin1String("_update_yob_guest.php")) {
-            SQLite::Statement st(*db_, "INSERT OR REPLACE INTO guests (yob, age_range, nickname, remoteid) "
-                                       "VALUES (?, ?, ?, ?)");
+            SQLite::Statement st(*db_,
+                                 "INSERT OR REPLACE INTO guests (yob, age_range, nickname, remoteid) "
+                                 "VALUES (?, ?, ?, ?)");
             for (int i = 0; const char* name : {"yob", "age_range", "nickname", "remoteid"})
                 st.bind(++i, text(r.field(QString::fromLatin1(name))));
             st.exec();
@@ -355,7 +359,8 @@ bool loopback_server::parse_tuples(const QByteArray& raw, QList<QStringList>& tu
 void loopback_server::add_account(const QString& email, const QString& password, const QString& nickname, int yob)
 {
     std::lock_guard lock(mutex_);
-    SQLite::Statement st(*db_, "INSERT INTO accounts (email, password, nickname, photourl, yob) VALUES (?, ?, ?, '', ?)");
+    SQLite::Statement st(*db_,
+                         "INSERT INTO accounts (email, password, nickname, photourl, yob) VALUES (?, ?, ?, '', ?)");
     st.bind(1, text(email));
     st.bind(2, text(password));
     st.bind(3, text(nickname));

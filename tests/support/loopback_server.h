@@ -26,11 +26,11 @@ namespace qv::test {
 
 struct server_request {
     QString method;
-    QString script;                              // "_login.php"
-    QString target;                              // path and query as received
-    QList<std::pair<QString, QString>> fields;   // query fields in order, decoded
+    QString script;                             // "_login.php"
+    QString target;                             // path and query as received
+    QList<std::pair<QString, QString>> fields;  // query fields in order, decoded
     QByteArray body;
-    QString field(const QString& name) const;    // first value of the field ("" when absent)
+    QString field(const QString& name) const;  // first value of the field ("" when absent)
     QStringList field_names() const;
 };
 
@@ -66,8 +66,8 @@ public:
 
     // The server's rows.
     void add_account(const QString& email, const QString& password, const QString& nickname, int yob);
-    int account_id(const QString& email) const;  // 0 when none
-    QStringList account(int id) const;           // email, nickname, yob, age_range; empty when none
+    int account_id(const QString& email) const;        // 0 when none
+    QStringList account(int id) const;                 // email, nickname, yob, age_range; empty when none
     QStringList guest(const QString& remoteid) const;  // yob, age_range, nickname
     int score_count() const;
     // Every stored score: its 21 values as received (null as a null QString).

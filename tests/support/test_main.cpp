@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
-    qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
+    qv::rt::application app(argc, argv);                         // exceptions escaping event handlers are logged
     qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
     return RUN_ALL_TESTS();
 }

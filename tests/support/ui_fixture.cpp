@@ -5,9 +5,8 @@
 #include <QTest>
 
 #include "platform/ui/nav_controller.h"
-#include "support/build_paths.h"
 #include "platform/ui/touch_router.h"
-
+#include "support/build_paths.h"
 
 namespace qv::test {
 

@@ -57,11 +57,10 @@ TEST(colors, darkness)
         QRgb c;
         bool dark;
     } cases[] = {
-        {qRgb(127, 127, 127), true},  // darkness 0.502
-        {qRgb(128, 128, 128), false}, // 0.498
-        {0x00000000, true},           // transparent counts as dark
-        {0xFFFFFFFF, false},
-        {qRgba(255, 255, 255, 0), false},  // alpha is not looked at
+        {qRgb(127, 127, 127), true},                                     // darkness 0.502
+        {qRgb(128, 128, 128), false},                                    // 0.498
+        {0x00000000, true},                                              // transparent counts as dark
+        {0xFFFFFFFF, false},          {qRgba(255, 255, 255, 0), false},  // alpha is not looked at
     };
     for (const auto& c : cases)
         EXPECT_EQ(ph::iscolordark(c.c), c.dark) << std::hex << c.c;
@@ -120,9 +119,9 @@ TEST(colors, click_colour_from_the_background)
     } cases[] = {
         {0xFFFFFFFF, 0, qRgba(30, 30, 30, 200)},
         {0xFF000000, 0, qRgba(200, 200, 200, 200)},
-        {0, 0, qRgba(30, 30, 30, 200)},           // 0 is not below -8750470
+        {0, 0, qRgba(30, 30, 30, 200)},              // 0 is not below -8750470
         {0, 0xFF000000, qRgba(200, 200, 200, 200)},  // a clear view takes its parent's colour
-        {0xFF7A7A7A, 0, qRgba(30, 30, 30, 200)},  // equal: not below
+        {0xFF7A7A7A, 0, qRgba(30, 30, 30, 200)},     // equal: not below
         {0xFF797979, 0, qRgba(200, 200, 200, 200)},
     };
     parent.add_view(&child, 0, 0, 10, 10);
@@ -198,7 +197,9 @@ TEST(colors, named_and_log_colours)
     EXPECT_EQ(c.xpcodingcolors.xpPagesCustom.XPPage_SmallResize, c.basiccolors.Lime);
     EXPECT_EQ(c.xpcodingcolors.Events.View_Clicked, c.lightslategray);
     int count = 0;
-#define QV_CHECK_OPAQUE(n) ++count; EXPECT_EQ(qAlpha(c.n), 255) << #n;
+#define QV_CHECK_OPAQUE(n) \
+    ++count;               \
+    EXPECT_EQ(qAlpha(c.n), 255) << #n;
     QV_NAMED_COLOURS(QV_CHECK_OPAQUE)
 #undef QV_CHECK_OPAQUE
     EXPECT_EQ(count, 138);

@@ -182,7 +182,8 @@ TEST_F(halo_test, click_mode_centres_the_halo_and_every_tap_counts)
     clock_->run_pending();
     settle();
     EXPECT_EQ(owner.clicks, (QStringList{"tile", "tile"}));
-    EXPECT_TRUE(logged(QStringLiteral("OverlayPanel2_Click Not using touch action TagString=main tile, EventPrefix=tile")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("OverlayPanel2_Click Not using touch action TagString=main tile, EventPrefix=tile")));
 }
 
 TEST_F(halo_test, without_halos_on_the_platform_the_click_still_comes)

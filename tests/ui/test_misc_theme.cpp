@@ -60,7 +60,10 @@ TEST(misc_theme_rules, round_background)
 class menu_owner : public rt::sub_host {
 public:
     int clicks = 0;
-    menu_owner() { def("tile_click", [this] { ++clicks; }); }
+    menu_owner()
+    {
+        def("tile_click", [this] { ++clicks; });
+    }
 };
 
 TEST_F(theme_test, tile_halo_needs_the_platform_level_and_lasts_200_ms)

@@ -35,12 +35,8 @@ TEST_F(theme_test, calcfit_takes_the_smaller_of_height_and_character_width)
         const char* text;
         int extra, want;
     } cases[] = {
-        {100, 40.9, "abcd", 0, 25},
-        {100, 40.9, "abcd", 10, 40},  // counted characters at least 1
-        {100, 20, "ab", 0, 20},
-        {0, 40, "abc", 0, 0},
-        {100, 0, "abc", 0, 0},
-        {100, 40, "", 0, 40},
+        {100, 40.9, "abcd", 0, 25}, {100, 40.9, "abcd", 10, 40},  // counted characters at least 1
+        {100, 20, "ab", 0, 20},     {0, 40, "abc", 0, 0},        {100, 0, "abc", 0, 0}, {100, 40, "", 0, 40},
     };
     for (const auto& c : cases) {
         auto* l = new rt::label;
@@ -159,16 +155,14 @@ TEST(text_height, wrapped_lines_plus_one)
         double width;
         double lines;
     } cases[] = {
-        {"a", wide, 2},
-        {"a\nb", wide, 3},
-        {"a\n", wide, 2},  // trailing empty lines are dropped
-        {"", wide, 2},
-        {"a\n\nb", wide, 4},
+        {"a", wide, 2}, {"a\nb", wide, 3},   {"a\n", wide, 2},  // trailing empty lines are dropped
+        {"", wide, 2},  {"a\n\nb", wide, 4},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(autotextsizelabel::gettextheight(c.text, f, c.width), c.lines * line) << c.text.toStdString();
     const double w = rt::fonts::measure(QStringLiteral("abcdef"), f).width();
-    EXPECT_DOUBLE_EQ(autotextsizelabel::gettextheight(QStringLiteral("abcdef"), f, w), 3 * line);  // exactly as wide: two
+    EXPECT_DOUBLE_EQ(autotextsizelabel::gettextheight(QStringLiteral("abcdef"), f, w),
+                     3 * line);  // exactly as wide: two
     for (double bad : {0.0, -5.0, std::nan("")})
         EXPECT_TRUE(std::isinf(autotextsizelabel::gettextheight(QStringLiteral("abc"), f, bad))) << bad;
 }
@@ -201,9 +195,9 @@ TEST_F(theme_test, auto_text_size_label_fills_its_box)
     } cases[] = {
         {"Seventeen", 200, 60},
         {"Two\nlines", 200, 120},
-        {"W", 1000, 1000},     // fits at every size: ends at 200.5 or 200
-        {"Overflowing", 2, 2}, // overflows at 2: 1.5 or 1
-        {"", 0, 0},            // no box
+        {"W", 1000, 1000},      // fits at every size: ends at 200.5 or 200
+        {"Overflowing", 2, 2},  // overflows at 2: 1.5 or 1
+        {"", 0, 0},             // no box
         {"abc", -10, -10},
     };
     for (const auto& c : cases) {
@@ -304,7 +298,7 @@ TEST_F(theme_test, size_to_fit_searches_end_for_every_input)
         {"A few words that wrap onto lines", 120, 80, 17},
         {"Tall", 120, 5, 40},
         {"", 100, 40, 17},
-        {"zero size", 100, 40, 0},       // a font size of 0 grows from 1
+        {"zero size", 100, 40, 0},  // a font size of 0 grows from 1
         {"negative", 100, 40, -3},
         {"no width", 0, 40, 17},
         {"no height", 100, 0, 17},

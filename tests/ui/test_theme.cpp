@@ -148,7 +148,7 @@ TEST_F(theme_test, walk_of_direct_children_styles_forms_bars_and_leaves_inner_pa
     EXPECT_EQ(p.deep_label->text_color(), t.FormPanelColors.TextProperties.TextColor);
     EXPECT_EQ(p.bar->color(), t.ButtonBarColors.PanelBackgroundProperties.BackgroundColor);
     EXPECT_EQ(p.bar_label->text_color(), t.ButtonBarColors.TextProperties.TextColor);
-    EXPECT_EQ(p.plain_panel->color(), qRgb(9, 9, 9));  // only form, bar and page get a background
+    EXPECT_EQ(p.plain_panel->color(), qRgb(9, 9, 9));       // only form, bar and page get a background
     EXPECT_EQ(p.inner_label->text_color(), qRgb(1, 2, 3));  // not reached
     EXPECT_EQ(p.label->text_color(), t.BasePanelColors.TextProperties.TextColor);
 }
@@ -346,11 +346,27 @@ struct sample_texts {
     QString title, heading, player, name, language, sound, reminder, privacy, cancel, save, note;
 };
 
-const sample_texts english{"Settings", "Your training", "Player", "Alex", "Language", "Sound effects",
-                           "Daily reminder", "Privacy policy", "Cancel", "Save",
+const sample_texts english{"Settings",
+                           "Your training",
+                           "Player",
+                           "Alex",
+                           "Language",
+                           "Sound effects",
+                           "Daily reminder",
+                           "Privacy policy",
+                           "Cancel",
+                           "Save",
                            "Short daily sessions keep your scores climbing. We remind you at 7:30 PM."};
-const sample_texts arabic{"الإعدادات", "تدريبك", "اللاعب", "أليكس", "اللغة", "المؤثرات الصوتية",
-                          "تذكير يومي", "سياسة الخصوصية", "إلغاء", "حفظ",
+const sample_texts arabic{"الإعدادات",
+                          "تدريبك",
+                          "اللاعب",
+                          "أليكس",
+                          "اللغة",
+                          "المؤثرات الصوتية",
+                          "تذكير يومي",
+                          "سياسة الخصوصية",
+                          "إلغاء",
+                          "حفظ",
                           "الجلسات اليومية القصيرة ترفع نتائجك. نذكّرك في الساعة 7:30 مساءً."};
 
 // A settings page as a page would lay it out; mirrored by geometry for a right-to-left language.

@@ -31,11 +31,13 @@ protected:
             cat.exec(QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG2, LANG6) VALUES (?,?,?,?)"),
                      {QStringLiteral("STR%1").arg(n), QStringLiteral("en%1").arg(n), QStringLiteral("es%1").arg(n),
                       QStringLiteral("ar%1").arg(n)});
-        cat.exec(QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG2) VALUES ('STR900', "
-                                "'Reminder for brain training.', 'Recordatorio')"));
-        cat.exec(QStringLiteral("INSERT INTO normsdata VALUES ('ZEROSD','25-30','','30','0','40'), "
-                                "('BADMEAN','25-30','','abc','5','40'), "
-                                "('NEGSD','25-30','','900','-100','40')"));
+        cat.exec(
+            QStringLiteral("INSERT INTO translationdata (STRID, LANG1, LANG2) VALUES ('STR900', "
+                           "'Reminder for brain training.', 'Recordatorio')"));
+        cat.exec(
+            QStringLiteral("INSERT INTO normsdata VALUES ('ZEROSD','25-30','','30','0','40'), "
+                           "('BADMEAN','25-30','','abc','5','40'), "
+                           "('NEGSD','25-30','','900','-100','40')"));
         cat.close();
     }
     void TearDown() override
@@ -79,8 +81,9 @@ protected:
     void add_play(const QString& game, const QString& score, const QString& date, const QString& level = {},
                   const QString& id = QStringLiteral("ID-1"))
     {
-        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, LEVEL, GAMEDATE, UNIQUEID) VALUES (?,?,?,?,?)"),
-                       {game, score, level, date, id});
+        db().sql1.exec(
+            QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, LEVEL, GAMEDATE, UNIQUEID) VALUES (?,?,?,?,?)"),
+            {game, score, level, date, id});
     }
     void scores_switch(bool on) { kvs().put(db().uniqueid + QStringLiteral("scoreson"), on); }
     static QString str(int n) { return QStringLiteral("en%1").arg(n); }

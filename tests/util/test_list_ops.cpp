@@ -3,8 +3,8 @@
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "util/listhelper.h"
 #include "util/list_cases.h"
+#include "util/listhelper.h"
 
 using namespace qv;
 
@@ -140,10 +140,14 @@ TEST(list_text, csv_conversion)
     EXPECT_EQ(lh().convertlistofliststocsvstrings(L({row({1, 2}), row({})})).to_text(), "[1,2, ]");
     EXPECT_EQ(lh().convertlistofliststocsvstrings(L({row({1, 2}), row({})})).get(1).toString(), "");
 
-    struct split_row { const char* line; int fields; const char* text; };
+    struct split_row {
+        const char* line;
+        int fields;
+        const char* text;
+    };
     const split_row splits[] = {
-        {"a,b,,", 2, "[a, b]"}, {",,,", 1, "[]"}, {"", 1, "[]"}, {",a", 2, "[, a]"}, {"a,,b", 3, "[a, , b]"},
-        {"abc", 1, "[abc]"},
+        {"a,b,,", 2, "[a, b]"}, {",,,", 1, "[]"},        {"", 1, "[]"},
+        {",a", 2, "[, a]"},     {"a,,b", 3, "[a, , b]"}, {"abc", 1, "[abc]"},
     };
     for (const auto& s : splits) {
         const rt::list rows = lh().convertlistofcsvstringstolistoflists(L({QString::fromLatin1(s.line)}));
@@ -169,9 +173,9 @@ TEST(list_text, logging)
     });
     const rt::list three = L({"a", 2, QVariant()});
     EXPECT_EQ(lh().log_head("T", three, 5, 0xFF112233), "");
-    EXPECT_EQ(lines, QStringList({"-------- Log_Head: T --------", "-------- Total Items 3 --------",
-                                  "#0. Type=String, Content=a", "#1. Type=Int, Content=2",
-                                  "#2. Type=null, Content=null"}));
+    EXPECT_EQ(lines,
+              QStringList({"-------- Log_Head: T --------", "-------- Total Items 3 --------",
+                           "#0. Type=String, Content=a", "#1. Type=Int, Content=2", "#2. Type=null, Content=null"}));
     EXPECT_EQ(colours.value(0), 0xFF112233u);
     lines.clear();
     lh().log_tail("T", three, 2, 0);

@@ -1,10 +1,10 @@
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/errors.h"
 #include "platform/log.h"
-#include "util/listhelper.h"
 #include "util/list_cases.h"
+#include "util/listhelper.h"
 
 using namespace qv;
 
@@ -94,9 +94,9 @@ TEST(list_statistics, lists_of_lists)
     EXPECT_EQ(lh().calc_sumofcrossproducts(L({row({1, 2}), row({3, 4})}), true).to_text(), "[11]");
     EXPECT_EQ(lh().calc_multiply_listoflists(L({row({1, 2})}), L({row({3, 4})})).to_text(), "[[3, 8]]");
     // Every row is cut to the first row's length.
-    EXPECT_EQ(lh().calc_multiply_listoflists_bysingledimensionallist(L({row({1, 2}), row({3, 4, 9})}), L({2, 0.5}))
-                  .to_text(),
-              "[[2, 4], [1.5, 2]]");
+    EXPECT_EQ(
+        lh().calc_multiply_listoflists_bysingledimensionallist(L({row({1, 2}), row({3, 4, 9})}), L({2, 0.5})).to_text(),
+        "[[2, 4], [1.5, 2]]");
 }
 
 TEST(list_statistics, regression)

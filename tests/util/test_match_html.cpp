@@ -45,10 +45,14 @@ TEST(keyword_matching, distinct_words)
 
 TEST(email_checks, loose_and_strict)
 {
-    struct row { const char* address; bool loose; bool strict; };
+    struct row {
+        const char* address;
+        bool loose;
+        bool strict;
+    };
     const row rows[] = {
-        {"ann@example.com", true, true},   {"a.b@example", false, false}, {"ann@example.c", false, false},
-        {"an n@example.com", true, false}, {"@example.com", false, false}, {"ann@.com", false, false},
+        {"ann@example.com", true, true},     {"a.b@example", false, false},  {"ann@example.c", false, false},
+        {"an n@example.com", true, false},   {"@example.com", false, false}, {"ann@.com", false, false},
         {"o'neil@example.com", false, true}, {"ann@ex.co.uk", true, true},
     };
     for (const auto& r : rows) {
@@ -71,7 +75,8 @@ TEST(html_text, set_html_keeps_the_label_font)
     label.set_font(QStringLiteral("DejaVu Sans"), 17);
     sh().sethtml(&label, QStringLiteral("<b>Bold</b> plain"));
     EXPECT_TRUE(label.is_html());
-    EXPECT_TRUE(label.html().endsWith(QStringLiteral("<style>*{font-family: 'DejaVu Sans'; font-size:17.000000px;}</style>")))
+    EXPECT_TRUE(
+        label.html().endsWith(QStringLiteral("<style>*{font-family: 'DejaVu Sans'; font-size:17.000000px;}</style>")))
         << label.html().toStdString();
     EXPECT_EQ(label.text(), "Bold plain");
 }

@@ -90,7 +90,7 @@ TEST_F(misc_test, history_shows_scores_as_stored_and_plays_without_a_time)
 {
     start_player();
     add_play("WORDMEMORY2", "31.50", "2021-03-04 10:20:05");
-    add_play("WORDMEMORY2", " 32.5 ", "2021-03-05");       // a date without a time of day
+    add_play("WORDMEMORY2", " 32.5 ", "2021-03-05");  // a date without a time of day
     add_play("WORDMEMORY2", "1e1", "2021-3-6T18:45");
     const QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
     EXPECT_EQ(series(page, "d3"), q("31.50,2021-03-04 10:20|32.5,2021-03-05|1e1,2021-03-06 18:45"));
@@ -132,7 +132,7 @@ TEST_F(misc_test, history_values_cannot_break_the_page)
     EXPECT_FALSE(page.contains(QStringLiteral("<b>")));
     EXPECT_EQ(series(page, "d3"), q("12,2021-03-04 10:20"));
     EXPECT_EQ(lines.filter(QStringLiteral("ts_html")).size(), 2);  // the two bad rows, logged and skipped
-    EXPECT_TRUE(page.contains(QStringLiteral("height: 125px")));     // every stored play counts
+    EXPECT_TRUE(page.contains(QStringLiteral("height: 125px")));   // every stored play counts
 }
 
 TEST_F(misc_test, history_entity_repair_applies_to_the_template_only)

@@ -41,10 +41,9 @@ const char* const drawn_script = R"(
 QString run_script(rt::web_view* web, const QString& script)
 {
     QString result;
-    const auto done = QObject::connect(web, &rt::web_view::script_done,
-                                       [&](bool ok, const QVariant&, const QString& text) {
-                                           result = ok ? text : QStringLiteral("failed: ") + text;
-                                       });
+    const auto done = QObject::connect(
+        web, &rt::web_view::script_done,
+        [&](bool ok, const QVariant&, const QString& text) { result = ok ? text : QStringLiteral("failed: ") + text; });
     web->run_script(QStringLiteral("check"), script);
     test::wait_until([&] { return !result.isEmpty(); }, 30000);
     QObject::disconnect(done);
@@ -64,8 +63,10 @@ TEST_F(misc_test, history_page_draws_its_charts_in_the_web_view)
 {
     use_built_catalogue();  // the real titles
     start_player();
-    const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"}, {"25", "2021-03-03 18:40:00"},
-                                    {"23", "2021-03-06 08:05:00"}, {"29", "2021-03-09 20:15:00"},
+    const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"},
+                                    {"25", "2021-03-03 18:40:00"},
+                                    {"23", "2021-03-06 08:05:00"},
+                                    {"29", "2021-03-09 20:15:00"},
                                     {"33.50", "2021-03-12"}};  // a score as stored, a date without a time
     for (const auto& p : plays)
         add_play("WORDMEMORY2", p[0], p[1]);

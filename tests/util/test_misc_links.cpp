@@ -125,8 +125,8 @@ TEST_F(misc_test, start_panel)
     EXPECT_EQ(taps, 1);
 
     // A long caption is drawn smaller inside the circle.
-    m().add_start_panel(parent, label, "A caption far too long for a circle", panel, 0xFF0000FF, 0xFF00FF00,
-                        "other", &game);
+    m().add_start_panel(parent, label, "A caption far too long for a circle", panel, 0xFF0000FF, 0xFF00FF00, "other",
+                        &game);
     EXPECT_LT(label->drawn_text_size(), 30);
     EXPECT_EQ(label->text_size(), 30);
 

@@ -36,8 +36,8 @@ TEST_F(misc_test, results_hand_off_takes_the_games_place)
     auto scores = std::make_shared<orderedmap>(orderedmap::make());
     scores->put(QStringLiteral("Raw Score"), 12);
     gameresults::get().starting = false;
-    misc::get().show_results_activity("Word Memory", &game_module, &parent_module, &game, "wordmemory2",
-                                      "WORDMEMORY2", 0xFF112233, "%", "Perfect!", scores, "<b>x</b>");
+    misc::get().show_results_activity("Word Memory", &game_module, &parent_module, &game, "wordmemory2", "WORDMEMORY2",
+                                      0xFF112233, "%", "Perfect!", scores, "<b>x</b>");
 
     EXPECT_EQ(stack, QStringList({"MainMenu", "GamesList", "GameResults"}));
     EXPECT_EQ(opened, &gameresults::get());

@@ -54,10 +54,13 @@ TEST_F(misc_test, all_three_at_once)
 TEST_F(misc_test, classification_bands)
 {
     start_player();
-    struct row { float ss; int str; };
-    const row rows[] = {{139.9995f, 19}, {140.0f, 18}, {129.9995f, 20}, {110.0f, 21}, {109.99f, 22},
-                        {90.0f, 22},     {89.99f, 23}, {80.0f, 23},     {79.99f, 24}, {-1000.0f, 24},
-                        {INFINITY, 18},  {-INFINITY, 24}};
+    struct row {
+        float ss;
+        int str;
+    };
+    const row rows[] = {{139.9995f, 19}, {140.0f, 18},   {129.9995f, 20}, {110.0f, 21},
+                        {109.99f, 22},   {90.0f, 22},    {89.99f, 23},    {80.0f, 23},
+                        {79.99f, 24},    {-1000.0f, 24}, {INFINITY, 18},  {-INFINITY, 24}};
     for (const auto& r : rows)
         EXPECT_EQ(m().classify_standard_score(r.ss), str(r.str)) << r.ss;
     EXPECT_EQ(m().classify_standard_score(std::nanf("")), "");

@@ -1,5 +1,5 @@
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include "util/misc.h"
 #include "util/stringhelper.h"
@@ -92,11 +92,15 @@ TEST(text_utilities, replacing)
 
 TEST(text_utilities, number_text)
 {
-    struct row { double n; int d; const char* text; };
+    struct row {
+        double n;
+        int d;
+        const char* text;
+    };
     const row rows[] = {
-        {1234.5678, 2, "1,234.57"}, {1234.5, 2, "1,234.5"}, {99.9, 2, "99.9"}, {7, 2, "7"},
-        {0.1, 2, "0.1"}, {1000000, 0, "1,000,000"}, {83, 3, "83"}, {0.125, 2, "0.12"},
-        {0.375, 2, "0.38"}, {2.5, 0, "2"}, {-1234.5, 1, "-1,234.5"}, {-0.001, 2, "0"}, {0, 3, "0"},
+        {1234.5678, 2, "1,234.57"}, {1234.5, 2, "1,234.5"}, {99.9, 2, "99.9"},  {7, 2, "7"},        {0.1, 2, "0.1"},
+        {1000000, 0, "1,000,000"},  {83, 3, "83"},          {0.125, 2, "0.12"}, {0.375, 2, "0.38"}, {2.5, 0, "2"},
+        {-1234.5, 1, "-1,234.5"},   {-0.001, 2, "0"},       {0, 3, "0"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(sh().round2xp(r.n, r.d), r.text) << r.n;

@@ -13,11 +13,15 @@ stringhelper& sh() { return stringhelper::get(); }
 
 TEST(time_text, twenty_four_to_twelve_hour)
 {
-    struct row { const char* in; bool lz; const char* out; };
+    struct row {
+        const char* in;
+        bool lz;
+        const char* out;
+    };
     const row rows[] = {
-        {"05:15 PM", true, "05:15 PM"}, {"17:15", true, "05:15 PM"}, {"7:30", true, "07:30 AM"},
-        {"7:30", false, "7:30 AM"},     {"12:30", true, "12:30 PM"}, {"0:10", false, "12:10 AM"},
-        {"0:15", true, "12:15 AM"},     {"24:00", true, "12:00 AM"}, {"21:30:15", false, "9:30 PM"},
+        {"05:15 PM", true, "05:15 PM"}, {"17:15", true, "05:15 PM"},   {"7:30", true, "07:30 AM"},
+        {"7:30", false, "7:30 AM"},     {"12:30", true, "12:30 PM"},   {"0:10", false, "12:10 AM"},
+        {"0:15", true, "12:15 AM"},     {"24:00", true, "12:00 AM"},   {"21:30:15", false, "9:30 PM"},
         {" 9:05 ", false, "9:05 AM"},   {"9:30 pm", false, "9:30 pm"},
     };
     for (const auto& r : rows)
@@ -27,10 +31,14 @@ TEST(time_text, twenty_four_to_twelve_hour)
 
 TEST(time_text, twelve_to_twenty_four_hour)
 {
-    struct row { const char* in; bool lz; const char* out; };
+    struct row {
+        const char* in;
+        bool lz;
+        const char* out;
+    };
     const row rows[] = {
-        {"12:30 PM", false, "12:30"}, {"12:10 AM", false, "0:10"}, {"12:10 AM", true, "00:10"},
-        {"21:30", false, "21:30"},    {"07:30 AM", true, "07:30"}, {"07:30 AM", false, "7:30"},
+        {"12:30 PM", false, "12:30"}, {"12:10 AM", false, "0:10"},   {"12:10 AM", true, "00:10"},
+        {"21:30", false, "21:30"},    {"07:30 AM", true, "07:30"},   {"07:30 AM", false, "7:30"},
         {"05:15 PM", false, "17:15"}, {"9:30 p.m.", false, "21:30"}, {"9:30 a.m.", true, "09:30"},
     };
     for (const auto& r : rows)

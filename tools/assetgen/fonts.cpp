@@ -38,19 +38,10 @@ void fonts::load()
     sans_family = load_font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
-QFont fonts::emoji(qreal pixel_size)
-{
-    return make(emoji_family, pixel_size);
-}
+QFont fonts::emoji(qreal pixel_size) { return make(emoji_family, pixel_size); }
 
-QFont fonts::awesome(qreal pixel_size)
-{
-    return make(awesome_family, pixel_size);
-}
+QFont fonts::awesome(qreal pixel_size) { return make(awesome_family, pixel_size); }
 
-QFont fonts::sans_bold(qreal pixel_size)
-{
-    return make(sans_family, pixel_size, QFont::Bold);
-}
+QFont fonts::sans_bold(qreal pixel_size) { return make(sans_family, pixel_size, QFont::Bold); }
 
 }  // namespace qv::tools

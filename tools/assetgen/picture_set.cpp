@@ -94,7 +94,8 @@ QImage splash(QSize size, bool with_title)
 
     if (with_title) {
         const QRectF title(0, (portrait ? h * 0.5 : h * 0.4) - m * 0.16, w, m * 0.16);
-        draw_centered_text(p, title.translated(m * 0.006, m * 0.006), fonts::sans_bold(m * 0.11), QStringLiteral("Quorvel"), QColor(0, 0, 0, 140));
+        draw_centered_text(p, title.translated(m * 0.006, m * 0.006), fonts::sans_bold(m * 0.11),
+                           QStringLiteral("Quorvel"), QColor(0, 0, 0, 140));
         draw_centered_text(p, title, fonts::sans_bold(m * 0.11), QStringLiteral("Quorvel"), Qt::white);
     }
     return img;
@@ -169,10 +170,22 @@ std::vector<picture> all_pictures()
 {
     return {
         // Splash: the start-up page shows the "no_text" pictures under its own title labels.
-        {"splash_portrait_no_text.jpg", [] { return splash({720, 1280}, false); }},
-        {"splash_landscape_no_text.jpg", [] { return splash({1280, 720}, false); }},
-        {"pro_splashscreen_portrait.jpg", [] { return splash({720, 1280}, true); }},
-        {"pro_splashScreen_landscape.jpg", [] { return splash({1280, 720}, true); }},
+        {"splash_portrait_no_text.jpg",
+         [] {
+             return splash({720, 1280}, false);
+         }},
+        {"splash_landscape_no_text.jpg",
+         [] {
+             return splash({1280, 720}, false);
+         }},
+        {"pro_splashscreen_portrait.jpg",
+         [] {
+             return splash({720, 1280}, true);
+         }},
+        {"pro_splashScreen_landscape.jpg",
+         [] {
+             return splash({1280, 720}, true);
+         }},
         // Application icon.
         {"iconpro100.png", [] { return app_icon(100); }},
         {"icon72.png", [] { return app_icon(72); }},
@@ -187,7 +200,10 @@ std::vector<picture> all_pictures()
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},
-        {"1px.png", [] { return transparent({1, 1}); }},
+        {"1px.png",
+         [] {
+             return transparent({1, 1});
+         }},
     };
 }
 

@@ -18,10 +18,7 @@ constexpr double rate = wav_writer::sample_rate;
 
 using samples = std::vector<double>;
 
-samples silence(double seconds)
-{
-    return samples(size_t(seconds * rate), 0.0);
-}
+samples silence(double seconds) { return samples(size_t(seconds * rate), 0.0); }
 
 // A struck bell-like note: a few partials with an exponential decay, a 4 ms attack and a 10 ms
 // release so that the note never ends with a click.
@@ -40,10 +37,7 @@ void add_note(samples& out, double start, double freq, double length, double dec
     }
 }
 
-double note(int semitones_from_c5)
-{
-    return 523.251 * std::pow(2.0, semitones_from_c5 / 12.0);
-}
+double note(int semitones_from_c5) { return 523.251 * std::pow(2.0, semitones_from_c5 / 12.0); }
 
 samples ding()
 {
@@ -113,7 +107,8 @@ struct sound {
 
 std::vector<sound> all_sounds()
 {
-    std::vector<sound> list = {{"ding.wav", ding}, {"start.wav", start}, {"buzz.wav", buzz}, {"countdown.wav", countdown}};
+    std::vector<sound> list = {
+        {"ding.wav", ding}, {"start.wav", start}, {"buzz.wav", buzz}, {"countdown.wav", countdown}};
     for (int level = 1; level <= 6; ++level)
         list.push_back({QStringLiteral("levelup%1.wav").arg(level), [level] { return levelup(level); }});
     return list;

@@ -39,9 +39,9 @@ void wav_writer::write(const QString& path, std::vector<double> samples, double 
     put32(b, 36 + data_bytes);
     b.append("WAVE");
     b.append("fmt ");
-    put32(b, 16);               // chunk size
-    put16(b, 1);                // PCM
-    put16(b, 1);                // mono
+    put32(b, 16);  // chunk size
+    put16(b, 1);   // PCM
+    put16(b, 1);   // mono
     put32(b, sample_rate);
     put32(b, sample_rate * 2);  // bytes per second
     put16(b, 2);                // block align

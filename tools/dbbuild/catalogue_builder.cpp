@@ -1,11 +1,11 @@
 #include "catalogue_builder.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
 #include <stdexcept>
 
@@ -26,8 +26,8 @@ std::vector<column> table_columns(SQLite::Database& db, const QString& table)
     SQLite::Statement q(db, "SELECT name, upper(type) FROM pragma_table_info(?)");
     q.bind(1, table.toStdString());
     while (q.executeStep())
-        cols.push_back({QString::fromStdString(q.getColumn(0).getString()),
-                        QString::fromStdString(q.getColumn(1).getString())});
+        cols.push_back(
+            {QString::fromStdString(q.getColumn(0).getString()), QString::fromStdString(q.getColumn(1).getString())});
     return cols;
 }
 
@@ -154,7 +154,10 @@ void catalogue_builder::load_csv(const QString& path)
             continue;  // blank line
         if (rec.fields.size() != header.size()) {
             errors_.append(QStringLiteral("%1:%2: %3 fields, the header has %4")
-                               .arg(file).arg(rec.line).arg(rec.fields.size()).arg(header.size()));
+                               .arg(file)
+                               .arg(rec.line)
+                               .arg(rec.fields.size())
+                               .arg(header.size()));
             continue;
         }
         insert.tryReset();  // a failed row leaves its error on the statement
@@ -209,7 +212,8 @@ void catalogue_builder::run_checks()
                     continue;
                 QStringList values;
                 for (int c = 0; c < q.getColumnCount(); ++c)
-                    values.append(q.getColumn(c).isNull() ? QStringLiteral("NULL") : QString::fromStdString(q.getColumn(c).getString()));
+                    values.append(q.getColumn(c).isNull() ? QStringLiteral("NULL")
+                                                          : QString::fromStdString(q.getColumn(c).getString()));
                 offending.append(values.join(QStringLiteral(" | ")));
             }
             if (rows > 0) {

@@ -1,6 +1,6 @@
 // qv_dbbuild: builds norms.db from assets/db. Fails (exit 1) on any inconsistency in the sources.
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "catalogue_builder.h"
@@ -11,10 +11,14 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds the catalogue-and-norms database."));
     parser.addHelpOption();
-    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("Schema SQL file."), QStringLiteral("file"));
-    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("Folder of <table>.csv and *.sql row files."), QStringLiteral("dir"));
-    const QCommandLineOption checks(QStringLiteral("checks"), QStringLiteral("Consistency checks SQL file."), QStringLiteral("file"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to write."), QStringLiteral("file"));
+    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("Schema SQL file."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption rows(QStringLiteral("rows"), QStringLiteral("Folder of <table>.csv and *.sql row files."),
+                                  QStringLiteral("dir"));
+    const QCommandLineOption checks(QStringLiteral("checks"), QStringLiteral("Consistency checks SQL file."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to write."),
+                                 QStringLiteral("file"));
     parser.addOptions({schema, rows, checks, out});
     parser.process(app);
     for (const auto& option : {schema, rows, checks, out}) {

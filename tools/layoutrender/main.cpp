@@ -5,12 +5,12 @@
 //   qv_layoutrender [--out DIR] [--layouts DIR]... [--size WxH]... [--color #RRGGBB] [--check] [NAME...]
 //
 // Without names: every layout of the layout folders and every layout that code registers.
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/errors.h"
 #include "platform/scheduler.h"
@@ -49,7 +49,8 @@ bool render(const QString& name, QSize size, QRgb background, const QString& dir
         QCoreApplication::processEvents();
         if (auto* v = dynamic_cast<rt::virtual_scheduler*>(&rt::scheduler::get()))
             v->run_pending();
-        const QString path = QDir(dir).filePath(QStringLiteral("%1_%2.png").arg(name, rt::layout_file::variant_text(size)));
+        const QString path =
+            QDir(dir).filePath(QStringLiteral("%1_%2.png").arg(name, rt::layout_file::variant_text(size)));
         if (!panel->grab().save(path, "PNG")) {
             err() << "cannot write " << path << Qt::endl;
             ok = false;
@@ -77,15 +78,16 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Renders designed layouts to PNG pictures, or checks them."));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("Layouts (default: all)."), QStringLiteral("[NAME...]"));
-    const QCommandLineOption out_dir(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("DIR"),
-                                     QStringLiteral("layout-pngs"));
+    p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("Layouts (default: all)."),
+                            QStringLiteral("[NAME...]"));
+    const QCommandLineOption out_dir(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                     QStringLiteral("DIR"), QStringLiteral("layout-pngs"));
     const QCommandLineOption folders(QStringLiteral("layouts"), QStringLiteral("Also search this folder first."),
                                      QStringLiteral("DIR"));
     const QCommandLineOption sizes(QStringLiteral("size"), QStringLiteral("Also render at this size, e.g. 375x667."),
                                    QStringLiteral("WxH"));
-    const QCommandLineOption colour(QStringLiteral("color"), QStringLiteral("Background colour."), QStringLiteral("#RRGGBB"),
-                                    QStringLiteral("#FFFFFF"));
+    const QCommandLineOption colour(QStringLiteral("color"), QStringLiteral("Background colour."),
+                                    QStringLiteral("#RRGGBB"), QStringLiteral("#FFFFFF"));
     const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check the names scripts and pages use."));
     p.addOptions({out_dir, folders, sizes, colour, check});
     p.process(app);

@@ -27,47 +27,55 @@ void canvas::paint(F&& f, bool clearing)
 
 void canvas::draw_rect(const QRectF& r, QRgb color, bool filled, double stroke_width)
 {
-    paint([&](QPainter& p) {
-        if (filled) {
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.fillRect(r, QColor::fromRgba(color));
-        } else {
-            p.setPen(QPen(QColor::fromRgba(color), stroke_width));
-            p.drawRect(r);
-        }
-    }, color == 0);
+    paint(
+        [&](QPainter& p) {
+            if (filled) {
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillRect(r, QColor::fromRgba(color));
+            } else {
+                p.setPen(QPen(QColor::fromRgba(color), stroke_width));
+                p.drawRect(r);
+            }
+        },
+        color == 0);
 }
 
 void canvas::draw_line(double x1, double y1, double x2, double y2, QRgb color, double stroke_width)
 {
-    paint([&](QPainter& p) {
-        p.setPen(QPen(QColor::fromRgba(color), stroke_width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-    }, color == 0);
+    paint(
+        [&](QPainter& p) {
+            p.setPen(QPen(QColor::fromRgba(color), stroke_width, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        },
+        color == 0);
 }
 
 void canvas::draw_circle(double cx, double cy, double radius, QRgb color, bool filled, double stroke_width)
 {
-    paint([&](QPainter& p) {
-        if (filled) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(color));
-        } else {
-            p.setPen(QPen(QColor::fromRgba(color), stroke_width));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawEllipse(QPointF(cx, cy), radius, radius);
-    }, color == 0);
+    paint(
+        [&](QPainter& p) {
+            if (filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgba(color));
+            } else {
+                p.setPen(QPen(QColor::fromRgba(color), stroke_width));
+                p.setBrush(Qt::NoBrush);
+            }
+            p.drawEllipse(QPointF(cx, cy), radius, radius);
+        },
+        color == 0);
 }
 
 void canvas::draw_path(const QPainterPath& path, QRgb color, bool filled, double stroke_width)
 {
-    paint([&](QPainter& p) {
-        if (filled)
-            p.fillPath(path, QColor::fromRgba(color));
-        else
-            p.strokePath(path, QPen(QColor::fromRgba(color), stroke_width));
-    }, color == 0);
+    paint(
+        [&](QPainter& p) {
+            if (filled)
+                p.fillPath(path, QColor::fromRgba(color));
+            else
+                p.strokePath(path, QPen(QColor::fromRgba(color), stroke_width));
+        },
+        color == 0);
 }
 
 void canvas::draw_bitmap(const QImage& bmp, const QRectF& dest)

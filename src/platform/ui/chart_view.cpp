@@ -213,7 +213,9 @@ void chart_view::draw_chart()
     if (automatic_)
         y->applyNiceNumbers();
     const double span = y->max() - y->min();
-    y->setLabelFormat(span >= 10 ? QStringLiteral("%.0f") : span >= 1 ? QStringLiteral("%.1f") : QStringLiteral("%.2f"));
+    y->setLabelFormat(span >= 10  ? QStringLiteral("%.0f")
+                      : span >= 1 ? QStringLiteral("%.1f")
+                                  : QStringLiteral("%.2f"));
     y->setTitleText(y_name_);
     shown_min_ = y->min();
     shown_max_ = y->max();

@@ -65,8 +65,10 @@ void depth_button::paint_content(QPainter& p, const QRectF& r)
 {
     const QRectF face = face_rect();
     paint_background(p, QRectF(0, r.height() - face.height(), r.width(), face.height()), secondary_, 0, 0, radius_);
-    paint_background(p, face, isEnabled() ? primary_ : qRgba(qRed(primary_), qGreen(primary_), qBlue(primary_), qAlpha(primary_) / 2),
-                     0, 0, radius_);
+    paint_background(
+        p, face,
+        isEnabled() ? primary_ : qRgba(qRed(primary_), qGreen(primary_), qBlue(primary_), qAlpha(primary_) / 2), 0, 0,
+        radius_);
 }
 
 }  // namespace qv::rt

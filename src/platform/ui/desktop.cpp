@@ -25,8 +25,8 @@ bool open_url(const QString& url)
 {
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-                         scheme != QLatin1String("mailto"))) {
+    if (!u.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))) {
         log(0, QStringLiteral("Refused to open address: %1").arg(url));
         return false;
     }

@@ -18,8 +18,8 @@ bool open_url(const QString& url);
 void set_url_opener(std::function<bool(const QString& url)> opener);
 
 // Asks where to save a copy of source_path (proposing suggested_name) and copies it there.
-handle<QString> share_file(const QString& source_path, const QString& suggested_name,
-                           const QString& filter = {}, QWidget* parent = nullptr);
+handle<QString> share_file(const QString& source_path, const QString& suggested_name, const QString& filter = {},
+                           QWidget* parent = nullptr);
 // Asks for a file to open.
 handle<QString> pick_file(const QString& filter = {}, QWidget* parent = nullptr);
 

@@ -152,12 +152,13 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
         dialog_->add_view(content, pad, 0, content->width(), content->height());
 
     buttons_.clear();
-    const std::pair<int, QString> captions[] = {{cancel, cancel_caption}, {negative, negative_caption}, {positive, positive_caption}};
+    const std::pair<int, QString> captions[] = {
+        {cancel, cancel_caption}, {negative, negative_caption}, {positive, positive_caption}};
     for (const auto& [code, caption] : captions) {
         if (caption.isEmpty())
             continue;
         auto* b = new button;
-        b->set_name(code == positive ? QStringLiteral("btnpositive")
+        b->set_name(code == positive   ? QStringLiteral("btnpositive")
                     : code == negative ? QStringLiteral("btnnegative")
                                        : QStringLiteral("btncancel"));
         b->set_tag(code);
@@ -242,8 +243,8 @@ void dialog_host::finish(int result)
         t->dialog_closed(result);
     if (overlay_) {
         disconnect(overlay_, nullptr, this, nullptr);
-        const bool had_focus = overlay_->isAncestorOf(QApplication::focusWidget()) ||
-                               QApplication::focusWidget() == overlay_;
+        const bool had_focus =
+            overlay_->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay_;
         overlay_->remove_view();
         if (had_focus) {
             if (focus_before_ && focus_before_->isVisible())

@@ -46,8 +46,9 @@ QString dropdown::selected_item() const { return combo_->currentText(); }
 void dropdown::apply_style()
 {
     const QColor c = QColor::fromRgba(text_color_);
-    combo_->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: %1; padding-left: 6px; }")
-                              .arg(c.name(QColor::HexArgb)));
+    combo_->setStyleSheet(
+        QStringLiteral("QComboBox { background: transparent; border: none; color: %1; padding-left: 6px; }")
+            .arg(c.name(QColor::HexArgb)));
     combo_->setFont(fonts::make(QString(), text_size_));
 }
 

@@ -36,23 +36,25 @@ QRectF image_view::picture_rect() const
         return {};
     const QSizeF img = bitmap_.deviceIndependentSize();
     switch (mode_) {
-    case mode::fill:
-        return r;
-    case mode::center:
-        return QRectF(r.center().x() - img.width() / 2, r.center().y() - img.height() / 2, img.width(), img.height());
-    case mode::fit:
-    case mode::cover: {
-        QSizeF s = img;
-        s.scale(r.size(), mode_ == mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        return QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
-    }
+        case mode::fill:
+            return r;
+        case mode::center:
+            return QRectF(r.center().x() - img.width() / 2, r.center().y() - img.height() / 2, img.width(),
+                          img.height());
+        case mode::fit:
+        case mode::cover: {
+            QSizeF s = img;
+            s.scale(r.size(), mode_ == mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+            return QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
+        }
     }
     return r;
 }
 
 const QImage& image_view::scaled_for(const QRectF& target, qreal dpr)
 {
-    const QSize px(std::max(1, int(std::lround(target.width() * dpr))), std::max(1, int(std::lround(target.height() * dpr))));
+    const QSize px(std::max(1, int(std::lround(target.width() * dpr))),
+                   std::max(1, int(std::lround(target.height() * dpr))));
     // Pictures drawn at (about) their own size need no copy.
     if (std::abs(px.width() - bitmap_.width()) <= 1 && std::abs(px.height() - bitmap_.height()) <= 1)
         return bitmap_;

@@ -191,9 +191,8 @@ void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const
         return;
     }
     const QFontMetricsF fm(font);
-    const QString shown = fm.horizontalAdvance(text) > box.width() + 0.01
-                              ? fm.elidedText(text, Qt::ElideRight, box.width())
-                              : text;
+    const QString shown =
+        fm.horizontalAdvance(text) > box.width() + 0.01 ? fm.elidedText(text, Qt::ElideRight, box.width()) : text;
     p.drawText(box, int(align | Qt::TextSingleLine), shown);
 }
 

@@ -60,7 +60,11 @@ public:
     QString horizontal_alignment() const;  // "LEFT", "CENTER" or "RIGHT"
 
     void set_shadow(QRgb color, double dx, double dy, double opacity = 1.0);
-    void clear_shadow() { shadow_ = false; update(); }
+    void clear_shadow()
+    {
+        shadow_ = false;
+        update();
+    }
     bool has_shadow() const { return shadow_; }
     QRgb shadow_color() const { return shadow_color_; }
     QPointF shadow_offset() const { return {shadow_dx_, shadow_dy_}; }

@@ -59,7 +59,10 @@ bool layout::has_script(const QString& layout_name, const QString& variant)
 
 void layout::remove_scripts(const QString& layout_name) { reg().scripts.remove(layout_name.toLower()); }
 
-void layout::register_kind(const QString& kind, kind_factory factory) { reg().kinds[kind.toLower()] = std::move(factory); }
+void layout::register_kind(const QString& kind, kind_factory factory)
+{
+    reg().kinds[kind.toLower()] = std::move(factory);
+}
 
 void layout::register_custom_view(const QString& kind, custom_factory factory)
 {
@@ -142,8 +145,8 @@ double layout::approximate_size(double w, double h) { return std::sqrt(w * w + h
 
 double layout::scale_factor(double rate, QSizeF page, QSizeF screen, QSize variant)
 {
-    const double p = std::min(approximate_size(page.width(), page.height()),
-                              approximate_size(screen.width(), screen.height()));
+    const double p =
+        std::min(approximate_size(page.width(), page.height()), approximate_size(screen.width(), screen.height()));
     const double v = approximate_size(variant.width(), variant.height()) - 0.3;
     return (1.0 + rate * (p / 3.7 - 1.0)) / (1.0 + rate * (v / 3.7 - 1.0));
 }
@@ -228,8 +231,8 @@ static void apply_text_props(view* v, const QJsonObject& o, const QString& where
         l->set_shrink_to_fit(o.value(QStringLiteral("shrink")).toBool(false));
         const QJsonObject sh = o.value(QStringLiteral("shadow")).toObject();
         if (!sh.isEmpty())
-            l->set_shadow(parse_color(sh.value(QStringLiteral("color")), where), sh.value(QStringLiteral("dx")).toDouble(1),
-                          sh.value(QStringLiteral("dy")).toDouble(1));
+            l->set_shadow(parse_color(sh.value(QStringLiteral("color")), where),
+                          sh.value(QStringLiteral("dx")).toDouble(1), sh.value(QStringLiteral("dy")).toDouble(1));
     } else if (auto* b = qobject_cast<button*>(v)) {
         b->set_font(family, size, bold);
     } else if (auto* db = qobject_cast<depth_button*>(v)) {
@@ -239,9 +242,10 @@ static void apply_text_props(view* v, const QJsonObject& o, const QString& where
         tf->set_hint(o.value(QStringLiteral("hint")).toString());
         tf->set_password(o.value(QStringLiteral("password")).toBool());
         const QString a = o.value(QStringLiteral("align")).toString(QStringLiteral("LEFT")).toUpper();
-        tf->set_alignment((a == QLatin1String("CENTER") ? Qt::AlignHCenter
+        tf->set_alignment((a == QLatin1String("CENTER")  ? Qt::AlignHCenter
                            : a == QLatin1String("RIGHT") ? Qt::AlignRight
-                                                         : Qt::AlignLeft) | Qt::AlignVCenter);
+                                                         : Qt::AlignLeft) |
+                          Qt::AlignVCenter);
     } else if (auto* tv = qobject_cast<text_view*>(v)) {
         tv->set_font(family, size, bold);
         tv->set_editable(o.value(QStringLiteral("editable")).toBool(true));
@@ -257,9 +261,11 @@ static void apply_text_props(view* v, const QJsonObject& o, const QString& where
 static void apply_props(view* v, const layout_file_entry& entry, const QString& where)
 {
     const QJsonObject& o = entry.props;
-    const QRgb color = o.contains(QStringLiteral("color")) ? parse_color(o.value(QStringLiteral("color")), where) : v->color();
+    const QRgb color =
+        o.contains(QStringLiteral("color")) ? parse_color(o.value(QStringLiteral("color")), where) : v->color();
     const double bw = o.value(QStringLiteral("border_width")).toDouble(0);
-    const QRgb bc = o.contains(QStringLiteral("border_color")) ? parse_color(o.value(QStringLiteral("border_color")), where) : 0;
+    const QRgb bc =
+        o.contains(QStringLiteral("border_color")) ? parse_color(o.value(QStringLiteral("border_color")), where) : 0;
     v->set_color_and_border(color, bw, bc, o.value(QStringLiteral("corner_radius")).toDouble(0));
     if (o.contains(QStringLiteral("alpha")))
         v->set_alpha(o.value(QStringLiteral("alpha")).toDouble(1));
@@ -435,8 +441,8 @@ void layout::build(state& d, sub_host* owner)
         custom_view* control = nullptr;
         view* v = create_view(entry, owner, control, where);
         view* parent = entry.parent_index < 0 ? d.panel.data() : d.entries[size_t(entry.parent_index)].v.data();
-        const QSizeF parent_designed = entry.parent_index < 0 ? QSizeF(d.variant)
-                                                              : d.entries[size_t(entry.parent_index)].designed.size();
+        const QSizeF parent_designed =
+            entry.parent_index < 0 ? QSizeF(d.variant) : d.entries[size_t(entry.parent_index)].designed.size();
         const QRectF designed = d.file->frame_of(entry, d.variant);
         const QRectF r = anchored(designed, parent_designed, QSizeF(parent->width(), parent->height()), entry, 1.0);
         d.by_name.insert(entry.name.toLower(), int(d.entries.size()));
@@ -455,7 +461,8 @@ void layout::build(state& d, sub_host* owner)
             control->attach(v, lbl, tag);
             owned.release();  // a child of its base now
             control->initialize(owner, entry.event);
-            control->designercreateview(v, lbl, entry.props.value(QStringLiteral("properties")).toObject().toVariantMap());
+            control->designercreateview(v, lbl,
+                                        entry.props.value(QStringLiteral("properties")).toObject().toVariantMap());
             control->note_size();
             d.entries.back().text_size = control->text_size();
             continue;
@@ -516,10 +523,12 @@ void layout::scale_all()
     for (auto& e : d_->entries) {
         if (!e.v)
             continue;
-        view* parent = e.file_entry->parent_index < 0 ? d_->panel.data() : d_->entries[size_t(e.file_entry->parent_index)].v.data();
+        view* parent = e.file_entry->parent_index < 0 ? d_->panel.data()
+                                                      : d_->entries[size_t(e.file_entry->parent_index)].v.data();
         if (!parent)
             continue;
-        const QRectF r = anchored(e.designed, e.parent_designed, QSizeF(parent->width(), parent->height()), *e.file_entry, f);
+        const QRectF r =
+            anchored(e.designed, e.parent_designed, QSizeF(parent->width(), parent->height()), *e.file_entry, f);
         e.v->set_frame(r.x(), r.y(), r.width(), r.height());
         if (e.text_size > 0) {
             if (e.control)

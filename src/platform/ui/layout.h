@@ -159,7 +159,9 @@ private:
 class script_view {
 public:
     script_view(view* v, QString name, QString layout_name)
-        : v_(v), name_(std::move(name)), layout_(std::move(layout_name)) {}
+        : v_(v), name_(std::move(name)), layout_(std::move(layout_name))
+    {
+    }
     double left() const { return get()->left(); }
     double top() const { return get()->top(); }
     double width() const { return get()->width(); }

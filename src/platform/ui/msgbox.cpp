@@ -37,7 +37,8 @@ handle<int> msgbox::show(const QString& message, const QString& title, const QSt
     msg->set_text_color(0xFFFFFFFF);
     msg->set_multiline(true);
     msg->set_alignment(icon.isNull() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    const QRectF need = QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, message);
+    const QRectF need =
+        QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, message);
     const double max_h = over ? std::max(60.0, over->height() - 200) : 300;
     const double h = std::min(max_h, std::max(icon_side, std::ceil(need.height()) + 4));
     msg->set_shrink_to_fit(need.height() > max_h);

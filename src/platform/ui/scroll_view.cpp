@@ -67,14 +67,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            return press(o, static_cast<QMouseEvent*>(e));
-        case QEvent::MouseMove:
-            return active_ && move(static_cast<QMouseEvent*>(e));
-        case QEvent::MouseButtonRelease:
-            return active_ && release(static_cast<QMouseEvent*>(e));
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+                return press(o, static_cast<QMouseEvent*>(e));
+            case QEvent::MouseMove:
+                return active_ && move(static_cast<QMouseEvent*>(e));
+            case QEvent::MouseButtonRelease:
+                return active_ && release(static_cast<QMouseEvent*>(e));
+            default:
+                return false;
         }
     }
 

@@ -44,8 +44,8 @@ public:
     bool flicking() const { return flick_task_ != 0; }
     bool indicator_visible() const;
 
-    static constexpr double drag_threshold = 8;    // points
-    static constexpr qint64 indicator_ms = 500;    // shown this long after the last move
+    static constexpr double drag_threshold = 8;  // points
+    static constexpr qint64 indicator_ms = 500;  // shown this long after the last move
     static constexpr qint64 flick_step_ms = 16;
 
 protected:
@@ -69,8 +69,8 @@ private:
     view* panel_;
     scroll_indicator* indicator_;
     bool scrolling_ = false;
-    double fx_ = 0, fy_ = 0;   // the flick's exact offset
-    double vx_ = 0, vy_ = 0;   // its velocity
+    double fx_ = 0, fy_ = 0;  // the flick's exact offset
+    double vx_ = 0, vy_ = 0;  // its velocity
     qint64 last_step_ms_ = 0;
     scheduler::task_id flick_task_ = 0;
     scheduler::task_id hide_task_ = 0;

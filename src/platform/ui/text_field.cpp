@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPalette>
 
-
 namespace qv::rt {
 
 text_field::text_field(QWidget* parent) : text_field(new QLineEdit, parent) {}

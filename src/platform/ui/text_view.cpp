@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-
 namespace qv::rt {
 
 text_view::text_view(QWidget* parent) : text_view(new QPlainTextEdit, parent) {}

@@ -41,7 +41,8 @@ void toast::show(const QString& text, bool long_duration)
     l->set_color_and_border(0xDD323232, 0, 0, 12);
     l->set_user_interaction(false);
     const double max_w = std::max(100.0, layer->width() - 40.0);
-    const QRectF need = QFontMetricsF(l->text_font()).boundingRect(QRectF(0, 0, max_w - 24, 1e6), Qt::TextWordWrap, text);
+    const QRectF need =
+        QFontMetricsF(l->text_font()).boundingRect(QRectF(0, 0, max_w - 24, 1e6), Qt::TextWordWrap, text);
     const double bw = std::min(max_w, std::ceil(need.width()) + 24);
     const double bh = std::ceil(need.height()) + 16;
     l->set_frame((layer->width() - bw) / 2, layer->height() - bh - 60, bw, bh);

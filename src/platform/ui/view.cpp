@@ -517,8 +517,7 @@ QImage view::snapshot()
     return img;
 }
 
-void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border,
-                            double radius)
+void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
 {
     if (qAlpha(fill) == 0 && (border_width <= 0 || qAlpha(border) == 0))
         return;

@@ -185,8 +185,8 @@ protected:
     void pass_touches_by_default();
 
     // Paints a rounded background with border in r.
-    static void paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width,
-                                 QRgb border, double radius);
+    static void paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border,
+                                 double radius);
 
 private:
     void apply_geometry(const QRectF& r);

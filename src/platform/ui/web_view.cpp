@@ -180,7 +180,8 @@ void web_view::load_html(const QString& html, const QString& base_folder)
     ensure_engine();
     QUrl base;
     if (!base_folder.isEmpty())
-        base = QUrl::fromLocalFile(base_folder.endsWith(QLatin1Char('/')) ? base_folder : base_folder + QLatin1Char('/'));
+        base =
+            QUrl::fromLocalFile(base_folder.endsWith(QLatin1Char('/')) ? base_folder : base_folder + QLatin1Char('/'));
     engine_->setHtml(html, base);
 }
 
@@ -191,12 +192,14 @@ static QString result_text(const QVariant& v)
     if (is_null(v))
         return QStringLiteral("null");
     switch (v.typeId()) {
-    case QMetaType::QVariantList:
-        return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(v.toList())).toJson(QJsonDocument::Compact));
-    case QMetaType::QVariantMap:
-        return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(v.toMap())).toJson(QJsonDocument::Compact));
-    default:
-        return to_text(v);
+        case QMetaType::QVariantList:
+            return QString::fromUtf8(
+                QJsonDocument(QJsonArray::fromVariantList(v.toList())).toJson(QJsonDocument::Compact));
+        case QMetaType::QVariantMap:
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(v.toMap())).toJson(QJsonDocument::Compact));
+        default:
+            return to_text(v);
     }
 }
 
