@@ -6,7 +6,7 @@
 
 using namespace qv;
 
-class kvs_helper : public test::temp_home {
+class kvs_helper_test : public test::temp_home {
 protected:
     void SetUp() override
     {
@@ -19,7 +19,7 @@ protected:
     kvs_helper& h = kvs_helper::get();
 };
 
-TEST_F(kvs_helper, delete_keys_like_ignores_case)
+TEST_F(kvs_helper_test, delete_keys_like_ignores_case)
 {
     h.deletekeyslike(store, QStringLiteral("abc"));
     EXPECT_EQ(store.listkeys(), (QStringList{"7", "AB"}));
@@ -27,7 +27,7 @@ TEST_F(kvs_helper, delete_keys_like_ignores_case)
     EXPECT_TRUE(store.listkeys().isEmpty());
 }
 
-TEST_F(kvs_helper, contains_all_keys_and_delete_all_keys_use_text_form)
+TEST_F(kvs_helper_test, contains_all_keys_and_delete_all_keys_use_text_form)
 {
     EXPECT_TRUE(h.containsallkeys(store, rt::list::make()));
     EXPECT_TRUE(h.containsallkeys(store, rt::list::of({QStringLiteral("AB"), 7})));

@@ -10,9 +10,9 @@
 
 using namespace qv;
 
-class files : public test::temp_home {};
+class files_test : public test::temp_home {};
 
-TEST_F(files, folders_follow_the_environment)
+TEST_F(files_test, folders_follow_the_environment)
 {
     EXPECT_EQ(rt::folders::documents(), QDir(home()).absolutePath());
     const QString tmp = rt::folders::temporary();
@@ -26,7 +26,7 @@ TEST_F(files, folders_follow_the_environment)
     rt::folders::reset();
 }
 
-TEST_F(files, copy_replaces_read_lines_is_utf8)
+TEST_F(files_test, copy_replaces_read_lines_is_utf8)
 {
     const QString d = rt::folders::documents();
     rt::files::write_string(d, QStringLiteral("a.txt"), QStringLiteral("\xFEFFzwölf\r\nÿes\n\nend\n"));

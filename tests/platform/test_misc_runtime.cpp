@@ -7,7 +7,7 @@
 
 using namespace qv;
 
-TEST(random, rnd_is_uniform_in_half_open_range_and_seedable)
+TEST(random_test, rnd_is_uniform_in_half_open_range_and_seedable)
 {
     rt::seed_random(42);
     std::set<int> seen;
@@ -27,7 +27,7 @@ TEST(random, rnd_is_uniform_in_half_open_range_and_seedable)
     EXPECT_NE(rt::secure_hex(16), rt::secure_hex(16));
 }
 
-TEST(log, lines_carry_id_and_colour_and_never_a_secret)
+TEST(log_test, lines_carry_id_and_colour_and_never_a_secret)
 {
     int id = 0;
     QString text;

@@ -32,7 +32,7 @@ public:
 };
 }  // namespace
 
-TEST(modules, calls_by_name_are_case_insensitive_and_skip_missing_subs)
+TEST(modules_test, calls_by_name_are_case_insensitive_and_skip_missing_subs)
 {
     sample_module m;
     EXPECT_EQ(rt::call_sub(&m, QStringLiteral("ADD"), {2, 3}).toInt(), 5);
@@ -46,7 +46,7 @@ TEST(modules, calls_by_name_are_case_insensitive_and_skip_missing_subs)
     EXPECT_EQ(m.calls, 2);
 }
 
-TEST(modules, delayed_calls_run_after_the_current_event_in_order)
+TEST(modules_test, delayed_calls_run_after_the_current_event_in_order)
 {
     test::virtual_time vt;
     sample_module m;
@@ -62,7 +62,7 @@ TEST(modules, delayed_calls_run_after_the_current_event_in_order)
     vt->run_pending();  // no crash: the target is gone
 }
 
-TEST(modules, events_go_to_the_owner_only_when_it_has_the_sub)
+TEST(modules_test, events_go_to_the_owner_only_when_it_has_the_sub)
 {
     sample_module m;
     EXPECT_TRUE(rt::raise_event(&m, QStringLiteral("btn"), QStringLiteral("click")));
@@ -72,7 +72,7 @@ TEST(modules, events_go_to_the_owner_only_when_it_has_the_sub)
     EXPECT_FALSE(rt::raise_event(nullptr, QStringLiteral("btn"), QStringLiteral("click")));
 }
 
-TEST(modules, restart_runs_every_modules_globals)
+TEST(modules_test, restart_runs_every_modules_globals)
 {
     sample_module a;
     a.calls = 9;
@@ -87,7 +87,7 @@ static QCoro::Task<QString> wait_job(rt::sub_host* owner)
     co_return args.value(0).toString();
 }
 
-TEST(modules, waiting_coroutine_takes_the_event_instead_of_the_sub)
+TEST(modules_test, waiting_coroutine_takes_the_event_instead_of_the_sub)
 {
     sample_module m;
     auto h = rt::start(wait_job(&m));

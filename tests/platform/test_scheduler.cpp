@@ -7,7 +7,7 @@
 
 using namespace qv;
 
-TEST(scheduler, virtual_time_runs_due_work_in_order)
+TEST(scheduler_test, virtual_time_runs_due_work_in_order)
 {
     test::virtual_time vt;
     QStringList order;
@@ -25,7 +25,7 @@ TEST(scheduler, virtual_time_runs_due_work_in_order)
     EXPECT_EQ(order.last(), "300");
 }
 
-TEST(scheduler, repeating_timer_ticks_until_disabled)
+TEST(scheduler_test, repeating_timer_ticks_until_disabled)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -41,7 +41,7 @@ TEST(scheduler, repeating_timer_ticks_until_disabled)
     EXPECT_EQ(ticks, 120);
 }
 
-TEST(scheduler, one_shot_timer_and_destroyed_timer)
+TEST(scheduler_test, one_shot_timer_and_destroyed_timer)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -60,7 +60,7 @@ TEST(scheduler, one_shot_timer_and_destroyed_timer)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST(scheduler, timer_handler_may_disable_itself)
+TEST(scheduler_test, timer_handler_may_disable_itself)
 {
     test::virtual_time vt;
     rt::lifetime life;
@@ -89,7 +89,7 @@ static QCoro::Task<int> sleeper(QStringList* log, QString name, qint64 ms)
     co_return int(ms);
 }
 
-TEST(scheduler, sleep_zero_yields_first_in_first_out)
+TEST(scheduler_test, sleep_zero_yields_first_in_first_out)
 {
     test::virtual_time vt;
     QStringList log;
@@ -111,7 +111,7 @@ static QCoro::Task<int> chain(QStringList* log)
     co_return first + second + again;
 }
 
-TEST(scheduler, complete_handle_carries_the_result)
+TEST(scheduler_test, complete_handle_carries_the_result)
 {
     test::virtual_time vt;
     QStringList log;
@@ -126,7 +126,7 @@ TEST(scheduler, complete_handle_carries_the_result)
     EXPECT_EQ(seen, 3000);
 }
 
-TEST(scheduler, production_backend_runs_on_the_event_loop)
+TEST(scheduler_test, production_backend_runs_on_the_event_loop)
 {
     rt::qt_scheduler s;
     QStringList order;

@@ -68,7 +68,7 @@ TEST_F(sql_test, failures_throw_and_rollback_undoes)
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "0");
 }
 
-TEST(languages, override_replaces_the_system_list)
+TEST(languages_test, override_replaces_the_system_list)
 {
     rt::languages::set_preferred({QStringLiteral("fr-CA")});
     EXPECT_EQ(rt::languages::preferred().value(0), "fr-CA");

@@ -14,7 +14,7 @@ QVariant map_of(std::initializer_list<std::pair<QVariant, QVariant>> entries)
 }
 }  // namespace
 
-TEST(values, equality_follows_value_rules)
+TEST(values_test, equality_follows_value_rules)
 {
     const QVariant abc = QVariant::fromValue(list::of({1, "b"}));
     struct row {
@@ -52,7 +52,7 @@ TEST(values, equality_follows_value_rules)
         EXPECT_EQ(values_equal(r.a, r.b), r.eq) << to_text(r.a).toStdString() << " vs " << to_text(r.b).toStdString();
 }
 
-TEST(values, hash_agrees_with_equality)
+TEST(values_test, hash_agrees_with_equality)
 {
     hashmap m;
     m.insert(1, QStringLiteral("int"));
@@ -66,7 +66,7 @@ TEST(values, hash_agrees_with_equality)
     EXPECT_EQ(m.value(QVariant(QVariantList{1, 2.0})).toString(), "list");
 }
 
-TEST(values, text_form_is_shortest)
+TEST(values_test, text_form_is_shortest)
 {
     EXPECT_EQ(to_text(2.0), "2");
     EXPECT_EQ(to_text(0.1), "0.1");
@@ -79,7 +79,7 @@ TEST(values, text_form_is_shortest)
     EXPECT_EQ(to_text(QVariant::fromValue(list::of({1, "a", 2.5}))), "[1, a, 2.5]");
 }
 
-TEST(values, lenient_number_reading)
+TEST(values_test, lenient_number_reading)
 {
     EXPECT_DOUBLE_EQ(read_double(QStringLiteral("  12.5abc")), 12.5);
     EXPECT_DOUBLE_EQ(read_double(QStringLiteral("0")), 0.0);
@@ -96,7 +96,7 @@ TEST(values, lenient_number_reading)
     EXPECT_FALSE(is_numeric_text(QStringLiteral("3.5x")));
 }
 
-TEST(values, read_bool_accepts_numbers_and_words)
+TEST(values_test, read_bool_accepts_numbers_and_words)
 {
     EXPECT_TRUE(read_bool(1));
     EXPECT_FALSE(read_bool(0));
@@ -107,7 +107,7 @@ TEST(values, read_bool_accepts_numbers_and_words)
     EXPECT_TRUE(read_bool(QStringLiteral("maybe"), true));
 }
 
-TEST(values, list_has_three_states)
+TEST(values_test, list_has_three_states)
 {
     list uninit;
     EXPECT_FALSE(uninit.is_initialized());
@@ -132,7 +132,7 @@ TEST(values, list_has_three_states)
     EXPECT_EQ(copy.size(), 4);
 }
 
-TEST(values, split_keeps_inner_empty_pieces_and_drops_trailing_ones)
+TEST(values_test, split_keeps_inner_empty_pieces_and_drops_trailing_ones)
 {
     struct row {
         const char* text;

@@ -56,7 +56,7 @@ struct resort_log {
 }  // namespace
 
 // Both kinds of owner: a QObject deleted, a lifetime token ended.
-TEST(waits, sleeps_end_with_their_owner_and_free_their_frames)
+TEST(waits_test, sleeps_end_with_their_owner_and_free_their_frames)
 {
     for (const bool token : {false, true}) {
         SCOPED_TRACE(token ? "lifetime token" : "QObject");
@@ -80,7 +80,7 @@ TEST(waits, sleeps_end_with_their_owner_and_free_their_frames)
     }
 }
 
-TEST(waits, an_owner_that_stays_lets_the_sleep_end)
+TEST(waits_test, an_owner_that_stays_lets_the_sleep_end)
 {
     test::virtual_time vt;
     QStringList log;
@@ -93,7 +93,7 @@ TEST(waits, an_owner_that_stays_lets_the_sleep_end)
     EXPECT_EQ(frame_guard::alive, 0);
 }
 
-TEST(waits, a_gone_owner_cancels_at_once_and_renew_ends_only_earlier_waits)
+TEST(waits_test, a_gone_owner_cancels_at_once_and_renew_ends_only_earlier_waits)
 {
     test::virtual_time vt;
     QStringList log;
@@ -116,7 +116,7 @@ static QCoro::Task<void> await_handle(rt::handle<int> h, rt::owner_ref owner, QS
     *log << QStringLiteral("got %1").arg(v);
 }
 
-TEST(waits, awaiting_a_handle_is_bound_too)
+TEST(waits_test, awaiting_a_handle_is_bound_too)
 {
     test::virtual_time vt;
     QStringList log;
@@ -148,7 +148,7 @@ static QCoro::Task<QString> wait_reply(rt::sub_host* source, rt::owner_ref page)
     co_return args.value(0).toString();
 }
 
-TEST(waits, event_waits_end_with_the_source_or_the_waiting_owner)
+TEST(waits_test, event_waits_end_with_the_source_or_the_waiting_owner)
 {
     test::virtual_time vt;
     auto job = std::make_unique<rt::sub_host>();
@@ -168,7 +168,7 @@ TEST(waits, event_waits_end_with_the_source_or_the_waiting_owner)
     EXPECT_EQ(frame_guard::alive, 0);
 }
 
-TEST(waits, timers_stop_and_drop_their_handler_when_the_owner_goes)
+TEST(waits_test, timers_stop_and_drop_their_handler_when_the_owner_goes)
 {
     test::virtual_time vt;
     auto owner = std::make_unique<QObject>();
@@ -187,7 +187,7 @@ TEST(waits, timers_stop_and_drop_their_handler_when_the_owner_goes)
 
 // ---- last-resort handler ----
 
-TEST(last_resort, throwing_work_is_logged_and_the_rest_of_the_batch_runs)
+TEST(last_resort_test, throwing_work_is_logged_and_the_rest_of_the_batch_runs)
 {
     resort_log logged;
     test::virtual_time vt;
@@ -204,7 +204,7 @@ TEST(last_resort, throwing_work_is_logged_and_the_rest_of_the_batch_runs)
     EXPECT_TRUE(logged.lines[1].contains("scheduled task") && logged.lines[1].contains("task failure"));
 }
 
-TEST(last_resort, qt_scheduler_batch_carries_on)
+TEST(last_resort_test, qt_scheduler_batch_carries_on)
 {
     resort_log logged;
     rt::qt_scheduler s;
@@ -219,7 +219,7 @@ TEST(last_resort, qt_scheduler_batch_carries_on)
     EXPECT_EQ(logged.lines.size(), 2);
 }
 
-TEST(last_resort, timer_ticks_and_delayed_calls_carry_on)
+TEST(last_resort_test, timer_ticks_and_delayed_calls_carry_on)
 {
     resort_log logged;
     test::virtual_time vt;
@@ -253,7 +253,7 @@ static QCoro::Task<int> failing(rt::owner_ref owner)
     throw rt::error(QStringLiteral("step failed"));
 }
 
-TEST(last_resort, a_failed_coroutine_ends_its_handle_and_is_logged_when_nobody_waits)
+TEST(last_resort_test, a_failed_coroutine_ends_its_handle_and_is_logged_when_nobody_waits)
 {
     resort_log logged;
     test::virtual_time vt;

@@ -43,7 +43,7 @@ const arith_case arith[] = {
     {"darken by 100 is black", qRgb(9, 200, 255), 100, false, 0xFF000000},
 };
 
-TEST(colors, lighten_and_darken)
+TEST(colors_test, lighten_and_darken)
 {
     for (const arith_case& c : arith) {
         const QRgb got = c.lighten ? ph::color_lighten(c.in, c.percent) : ph::color_darken(c.in, c.percent);
@@ -51,7 +51,7 @@ TEST(colors, lighten_and_darken)
     }
 }
 
-TEST(colors, darkness)
+TEST(colors_test, darkness)
 {
     struct dark_case {
         QRgb c;
@@ -70,13 +70,13 @@ TEST(colors, darkness)
     EXPECT_EQ(ph::getautotextcolor(0xFFFFFFFF, 1, 2), 1u);
 }
 
-TEST(colors, components)
+TEST(colors_test, components)
 {
     EXPECT_EQ(ph::getargb(0x80112233), (QList<int>{128, 0x11, 0x22, 0x33}));
     EXPECT_EQ(ph::getargb(0xFFFFFFFF), (QList<int>{255, 255, 255, 255}));
 }
 
-TEST(colors, parsing)
+TEST(colors_test, parsing)
 {
     struct parse_case {
         const char* text;
@@ -96,7 +96,7 @@ TEST(colors, parsing)
     }
 }
 
-TEST(colors, unreadable_colour_text_gives_black_and_a_log_line)
+TEST(colors_test, unreadable_colour_text_gives_black_and_a_log_line)
 {
     QStringList lines;
     rt::set_log_sink([&](int, const QString& t, QRgb) { lines << t; });
@@ -109,7 +109,7 @@ TEST(colors, unreadable_colour_text_gives_black_and_a_log_line)
     EXPECT_EQ(lines.size(), 3);
 }
 
-TEST(colors, click_colour_from_the_background)
+TEST(colors_test, click_colour_from_the_background)
 {
     rt::view parent;
     rt::view child;
@@ -132,7 +132,7 @@ TEST(colors, click_colour_from_the_background)
     }
 }
 
-TEST(colors, page_colours_follow_dark_mode)
+TEST(colors_test, page_colours_follow_dark_mode)
 {
     struct page_case {
         QRgb (*fn)();
@@ -154,7 +154,7 @@ TEST(colors, page_colours_follow_dark_mode)
     }
 }
 
-TEST(colors, replacecolor_keeps_or_compares_alpha)
+TEST(colors_test, replacecolor_keeps_or_compares_alpha)
 {
     QImage img(2, 1, QImage::Format_ARGB32);
     img.setPixel(0, 0, qRgba(10, 20, 30, 255));
@@ -166,7 +166,7 @@ TEST(colors, replacecolor_keeps_or_compares_alpha)
     EXPECT_EQ(qRed(strict.pixel(1, 0)), 10);  // alpha differs: left alone
 }
 
-TEST(colors, edit_text_colours_arrive_as_signed_text)
+TEST(colors_test, edit_text_colours_arrive_as_signed_text)
 {
     edittextproperties p;
     ph::setedittextproperties(p, QStringLiteral("-1"), QStringLiteral("0"), QString::number(qint32(0xFF112233)));
@@ -175,7 +175,7 @@ TEST(colors, edit_text_colours_arrive_as_signed_text)
     EXPECT_EQ(p.BackgroundColor, 0xFF112233u);
 }
 
-TEST(colors, named_and_log_colours)
+TEST(colors_test, named_and_log_colours)
 {
     const colorsextra& c = colorsextra::get();
     EXPECT_EQ(c.green, qRgb(0, 128, 0));
