@@ -81,15 +81,3 @@ static void BM_ApplyTheme200Views(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * p.root.views_below().size());
 }
 BENCHMARK(BM_ApplyTheme200Views)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

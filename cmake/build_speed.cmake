@@ -4,9 +4,10 @@
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT QV_NO_CCACHE)
   # base_dir makes paths inside the clone relative, so two clones share cache entries;
-  # hash_dir off drops the working folder from the hash (debug info keeps relative paths
-  # through -fdebug-prefix-map below). The sloppiness settings let ccache cache compiles
-  # that use precompiled headers (with -fpch-preprocess).
+  # hash_dir off drops the working folder from the hash (debug info then names the folder
+  # of the build that filled the cache). No flag may carry the clone's own path: ccache
+  # hashes such a flag as written. The sloppiness settings let ccache cache compiles that
+  # use precompiled headers (with -fpch-preprocess).
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
@@ -16,7 +17,6 @@ if(CCACHE_PROGRAM AND NOT QV_NO_CCACHE)
       ${CCACHE_PROGRAM})
   add_compile_options(-fpch-preprocess)
 endif()
-add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # A faster linker where one is installed.
 find_program(QV_MOLD mold)

@@ -155,19 +155,28 @@ void labelsextra::normalizetext(const QList<rt::view*>& views)
         checkmintextsize(v);
 }
 
-void labelsextra::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
+bool labelsextra::sorted_text_sizes(const QList<rt::view*>& views, QList<float>& sizes, rt::list& z)
 {
-    QList<float> sizes;
+    sizes.clear();
     for (rt::view* v : views)
         if (v)
             sizes.append(float(v->text_size()));
     if (sizes.isEmpty())
-        return;
+        return false;
     std::sort(sizes.begin(), sizes.end());
     rt::list sorted = rt::list::make();
     for (float s : sizes)
         sorted.add(s);
-    const rt::list z = listhelper::get().calc_z_scores(sorted);
+    z = listhelper::get().calc_z_scores(sorted);
+    return true;
+}
+
+void labelsextra::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
+{
+    QList<float> sizes;
+    rt::list z;
+    if (!labelsextra::sorted_text_sizes(views, sizes, z))
+        return;
     QStringList ztext;
     for (const QVariant& s : z.items())
         ztext << QString::number(rt::read_double(s));

@@ -13,6 +13,7 @@ namespace qv {
 namespace rt {
 class view;
 class label;
+class list;
 }  // namespace rt
 
 class labelsextra : public rt::code_module {
@@ -42,6 +43,8 @@ public:
     // nullptr items are placeholders that are skipped.
     void normalizetext(const QList<rt::view*>& views);
     void normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit);
+    // The views' text sizes in ascending order and their z-scores; false when there is no view.
+    static bool sorted_text_sizes(const QList<rt::view*>& views, QList<float>& sizes, rt::list& z);
     void settextsizesingleline(rt::label* label, int size, bool centerhorizontal, bool centervertical);
 
 private:

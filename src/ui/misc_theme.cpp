@@ -9,6 +9,7 @@
 #include "platform/ui/view.h"
 #include "platform/values.h"
 #include "ui/halo.h"
+#include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
 #include "ui/theme_records.h"
@@ -66,16 +67,9 @@ void misc_theme::normalizetext(const QList<rt::view*>& views)
 void misc_theme::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
 {
     QList<float> sizes;
-    for (rt::view* v : views)
-        if (v)
-            sizes.append(float(v->text_size()));
-    if (sizes.isEmpty())
+    rt::list z;
+    if (!labelsextra::sorted_text_sizes(views, sizes, z))
         return;
-    std::sort(sizes.begin(), sizes.end());
-    rt::list sorted = rt::list::make();
-    for (float s : sizes)
-        sorted.add(s);
-    const rt::list z = listhelper::get().calc_z_scores(sorted);
     float current = rt::read_float(z.get(0));
     int index = 1;
     while (current < -threshold && index < z.size())
