@@ -10,8 +10,21 @@ function(qv_add_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS})
+  qv_share_pch(${name} QV_LIBRARY_PCH_OWNER ${QV_PCH_HEADERS})
   set_property(GLOBAL APPEND PROPERTY QV_LIBRARIES ${name})
+endfunction()
+
+# One precompiled header per kind of target: the first target of the kind (owner property)
+# makes it, the others reuse it. A header per target would cost a compile of several seconds
+# and a large compiler-cache entry each.
+function(qv_share_pch target owner_property)
+  get_property(owner GLOBAL PROPERTY ${owner_property})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ${owner_property} ${target})
+  endif()
 endfunction()
 
 # Links every library of the application whole, so that the layout scripts, bindings and
