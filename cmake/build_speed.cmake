@@ -3,11 +3,24 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT QV_NO_CCACHE)
+  set(QV_CCACHE ON)
+endif()
+
+# Precompiled headers pay only without the compiler cache: a precompiled header holds the
+# absolute paths of its folder, so every compile that reads it misses the cache in a clone
+# in another folder.
+if(QV_CCACHE)
+  option(QV_USE_PCH "Precompiled headers" OFF)
+else()
+  option(QV_USE_PCH "Precompiled headers" ON)
+endif()
+
+if(QV_CCACHE)
   # base_dir makes paths inside the clone relative, so two clones share cache entries;
   # hash_dir off drops the working folder from the hash (debug info then names the folder
-  # of the build that filled the cache). No flag may carry the clone's own path: ccache
-  # hashes such a flag as written. The sloppiness settings let ccache cache compiles that
-  # use precompiled headers (with -fpch-preprocess).
+  # of the build that filled the cache). No compile line may carry another absolute path of
+  # the clone (a definition, an include of a generated file): ccache hashes it as written.
+  # The sloppiness settings let ccache cache compiles that use precompiled headers.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
@@ -15,7 +28,9 @@ if(CCACHE_PROGRAM AND NOT QV_NO_CCACHE)
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
       CCACHE_MAXSIZE=5G
       ${CCACHE_PROGRAM})
-  add_compile_options(-fpch-preprocess)
+  if(QV_USE_PCH)
+    add_compile_options(-fpch-preprocess)
+  endif()
 endif()
 
 # A faster linker where one is installed.

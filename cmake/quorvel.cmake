@@ -18,6 +18,9 @@ endfunction()
 # makes it, the others reuse it. A header per target would cost a compile of several seconds
 # and a large compiler-cache entry each.
 function(qv_share_pch target owner_property)
+  if(NOT QV_USE_PCH)
+    return()
+  endif()
   get_property(owner GLOBAL PROPERTY ${owner_property})
   if(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
