@@ -9,21 +9,22 @@
 // The named colours in declaration order.
 #define QV_NAMED_COLOURS(X)                                                                                            \
     X(maroon)                                                                                                          \
-    X(darkred) X(brown) X(firebrick) X(crimson) X(red) X(tomato) X(coral) X(lightcoral) X(darksalmon) X(salmon)        \
-        X(lightsalmon) X(orangered) X(darkorange) X(orange) X(gold) X(darkgoldenrod) X(goldenrod) X(palegoldenrod)     \
-            X(darkkhaki) X(khaki) X(olive) X(yellow) X(yellowgreen) X(darkolivegreen) X(olivedrab) X(lawngreen) X(     \
-                chartreuse) X(greenyellow) X(darkgreen) X(green) X(forestgreen) X(lime) X(limegreen) X(lightgreen)     \
-                X(palegreen) X(darkseagreen) X(mediumspringgreen) X(springgreen) X(seagreen) X(mediumaquamarine) X(    \
-                    mediumseagreen) X(lightseagreen) X(darkslategray) X(teal) X(darkcyan) X(aqua) X(cyan) X(lightcyan) \
-                    X(darkturquoise) X(turquoise) X(mediumturquoise) X(paleturquoise) X(aquamarine) X(powderblue)      \
-                        X(cadetblue) X(steelblue) X(cornflowerblue) X(deepskyblue) X(dodgerblue) X(lightblue)          \
-                            X(skyblue) X(lightskyblue) X(midnightblue) X(navy) X(darkblue) X(mediumblue) X(blue)       \
-                                X(royalblue) X(blueviolet) X(indigo) X(darkslateblue) X(slateblue) X(                  \
-                                    mediumslateblue) X(mediumpurple) X(darkmagenta) X(darkviolet)                      \
-                                    X(darkorchid) X(mediumorchid) X(purple) X(thistle) X(plum) X(violet) X(magenta) X( \
-                                        orchid) X(mediumvioletred) X(palevioletred) X(deeppink) X(hotpink)             \
-                                        X(lightpink) X(pink) X(antiquewhite) X(beige) X(bisque) X(blanchedalmond) X(   \
-                                            wheat) X(cornsilk) X(lemonchiffon) X(lightgoldenrodyellow) X(lightyellow)  \
+    X(darkred)                                                                                                         \
+    X(brown) X(firebrick) X(crimson) X(red) X(tomato) X(coral) X(lightcoral) X(darksalmon) X(salmon) X(lightsalmon) X( \
+        orangered) X(darkorange) X(orange) X(gold) X(darkgoldenrod) X(goldenrod) X(palegoldenrod) X(darkkhaki)         \
+        X(khaki) X(olive) X(yellow) X(yellowgreen) X(darkolivegreen) X(olivedrab) X(lawngreen) X(chartreuse) X(        \
+            greenyellow) X(darkgreen) X(green) X(forestgreen) X(lime) X(limegreen) X(lightgreen) X(palegreen)          \
+            X(darkseagreen) X(mediumspringgreen) X(springgreen) X(seagreen) X(mediumaquamarine) X(mediumseagreen) X(   \
+                lightseagreen) X(darkslategray) X(teal) X(darkcyan) X(aqua) X(cyan) X(lightcyan) X(darkturquoise)      \
+                X(turquoise) X(mediumturquoise) X(paleturquoise) X(aquamarine) X(powderblue) X(cadetblue) X(steelblue) \
+                    X(cornflowerblue) X(deepskyblue) X(dodgerblue) X(lightblue) X(skyblue) X(lightskyblue)             \
+                        X(midnightblue) X(navy) X(darkblue) X(mediumblue) X(blue) X(royalblue) X(blueviolet) X(indigo) \
+                            X(darkslateblue) X(slateblue) X(mediumslateblue) X(mediumpurple)                           \
+                                X(darkmagenta) X(darkviolet) X(darkorchid) X(mediumorchid) X(purple)                   \
+                                    X(thistle) X(plum) X(violet) X(magenta) X(orchid) X(mediumvioletred) X(            \
+                                        palevioletred) X(deeppink) X(hotpink) X(lightpink) X(pink) X(antiquewhite)     \
+                                        X(beige) X(bisque) X(blanchedalmond) X(wheat) X(cornsilk) X(lemonchiffon) X(   \
+                                            lightgoldenrodyellow) X(lightyellow)                                       \
                                             X(saddlebrown) X(sienna) X(chocolate) X(peru) X(sandybrown)                \
                                                 X(burlywood) X(tancolor) X(rosybrown) X(moccasin) X(navajowhite)       \
                                                     X(peachpuff) X(mistyrose) X(lavenderblush) X(linen)                \
