@@ -155,9 +155,10 @@ void labelsextra::normalizetext(const QList<rt::view*>& views)
         checkmintextsize(v);
 }
 
-bool labelsextra::sorted_text_sizes(const QList<rt::view*>& views, QList<float>& sizes, rt::list& z)
+bool labelsextra::threshold_text_sizes(const QList<rt::view*>& views, float threshold, int& smallest, int& chosen,
+                                       rt::list& z)
 {
-    sizes.clear();
+    QList<float> sizes;
     for (rt::view* v : views)
         if (v)
             sizes.append(float(v->text_size()));
@@ -168,28 +169,26 @@ bool labelsextra::sorted_text_sizes(const QList<rt::view*>& views, QList<float>&
     for (float s : sizes)
         sorted.add(s);
     z = listhelper::get().calc_z_scores(sorted);
+    float current = rt::read_float(z.get(0));
+    int index = 1;
+    while (current < -threshold && index < z.size())
+        current = rt::read_float(z.get(index++));
+    smallest = int(sizes.first());
+    chosen = int(sizes.at(index - 1));
     return true;
 }
 
 void labelsextra::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
 {
-    QList<float> sizes;
+    int smallest = 0, chosen = 0;
     rt::list z;
-    if (!labelsextra::sorted_text_sizes(views, sizes, z))
+    if (!threshold_text_sizes(views, threshold, smallest, chosen, z))
         return;
     QStringList ztext;
     for (const QVariant& s : z.items())
         ztext << QString::number(rt::read_double(s));
     rt::log(log_id, QStringLiteral("ZScores: ") + ztext.join(QLatin1Char(',')));
 
-    float current = rt::read_float(z.get(0));
-    int index = 1;
-    while (current < -threshold && index < z.size()) {
-        current = rt::read_float(z.get(index));
-        ++index;
-    }
-    const int smallest = int(sizes.first());
-    const int chosen = int(sizes.at(index - 1));
     for (rt::view* v : views) {
         if (!v)
             continue;

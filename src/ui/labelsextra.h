@@ -43,8 +43,10 @@ public:
     // nullptr items are placeholders that are skipped.
     void normalizetext(const QList<rt::view*>& views);
     void normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit);
-    // The views' text sizes in ascending order and their z-scores; false when there is no view.
-    static bool sorted_text_sizes(const QList<rt::view*>& views, QList<float>& sizes, rt::list& z);
+    // Over the views' text sizes in ascending order: the smallest, and the first whose z-score is
+    // not below -threshold (else the largest); z gets the z-scores. False when there is no view.
+    static bool threshold_text_sizes(const QList<rt::view*>& views, float threshold, int& smallest, int& chosen,
+                                     rt::list& z);
     void settextsizesingleline(rt::label* label, int size, bool centerhorizontal, bool centervertical);
 
 private:

@@ -66,15 +66,10 @@ void misc_theme::normalizetext(const QList<rt::view*>& views)
 
 void misc_theme::normalizetext2(const QList<rt::view*>& views, float threshold, bool autofit)
 {
-    QList<float> sizes;
+    int smallest = 0, chosen = 0;
     rt::list z;
-    if (!labelsextra::sorted_text_sizes(views, sizes, z))
+    if (!labelsextra::threshold_text_sizes(views, threshold, smallest, chosen, z))
         return;
-    float current = rt::read_float(z.get(0));
-    int index = 1;
-    while (current < -threshold && index < z.size())
-        current = rt::read_float(z.get(index++));
-    const int smallest = int(sizes.first()), chosen = int(sizes.at(index - 1));
     for (rt::view* v : views) {
         if (!v)
             continue;
