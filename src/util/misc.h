@@ -41,7 +41,6 @@ struct misc_links {
     QString privacyurl;                    // starter.privacyurl
     int api = 17;                          // globalvars.api
     bool generateerrors = false;           // globalvars.generateerrors
-    bool darkmode = false;                 // globalvars.darkmode
     bool native_instead_of_banner = true;  // remote "QV_NativeInsteadOfBanner_ios"
     // Store addresses (deployment values).
     QString store_app_url = QStringLiteral("https://store.example.com/app/id");

@@ -54,7 +54,7 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
     panel->add_view(label, current_page_size().width() / 2.0 - caption_side / 2, (parent->height() - caption_side) / 2,
                     caption_side, caption_side);
     label->set_color_and_border(labelcolor, 0, labelcolor, label->height() / 2);  // a circle
-    panel->set_color(links.darkmode ? qRgb(55, 55, 55) : white);                  // the page background
+    panel->set_color(globalvars::get().darkmode ? qRgb(55, 55, 55) : white);      // the page background
 }
 
 void misc::rateapp()

@@ -131,7 +131,7 @@ TEST_F(misc_test, start_panel)
     EXPECT_EQ(label->text_size(), 30);
 
     // Again with a panel shown: the old one leaves, the label moves to the new one and keeps its event.
-    m().links.darkmode = true;
+    globalvars::get().darkmode = true;
     QPointer<rt::view> first = panel;
     m().add_start_panel(parent, label, "Again", panel, 0xFF0000FF, 0xFF00FF00, "other", &game);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
