@@ -6,7 +6,6 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
