@@ -105,4 +105,27 @@ QList<std::shared_ptr<rippleoverlay>> misc_theme::views_addrippleoverlays(rt::vi
     return rippleoverlay::add_to_marked_views(root, root, module, false, memorylimit);
 }
 
+// ---- typed lookups and overlay tag texts ----
+
+rt::label* misc_theme::getlabel_by_tag(const rt::view* parent, const QVariant& tag)
+{
+    return parent ? qobject_cast<rt::label*>(parent->find_by_tag(tag)) : nullptr;
+}
+
+rt::view* misc_theme::getpanel_by_tag(const rt::view* parent, const QVariant& tag)
+{
+    return parent ? parent->find_by_tag(tag) : nullptr;
+}
+
+rt::image_view* misc_theme::getimageview_by_tag(const rt::view* parent, const QVariant& tag)
+{
+    return parent ? qobject_cast<rt::image_view*>(parent->find_by_tag(tag)) : nullptr;
+}
+
+QString misc_theme::geteventvalue(const QString& text) { return panelhelper::geteventvalue(text); }
+
+QString misc_theme::gettag(const QString& text) { return panelhelper::gettag(text); }
+
+int misc_theme::getoverlap(const QString& text) { return panelhelper::getoverlap(text); }
+
 }  // namespace qv

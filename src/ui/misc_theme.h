@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QList>
 #include <QRgb>
+#include <QString>
+#include <QVariant>
 #include <memory>
 
 #include "platform/coro.h"
@@ -16,7 +18,9 @@ namespace qv {
 
 namespace rt {
 class view;
-}
+class label;
+class image_view;
+}  // namespace rt
 class rippleoverlay;
 
 class misc_theme : public rt::code_module {
@@ -45,6 +49,17 @@ public:
     // Overlays in click mode for the marked views under the page's root panel.
     static QList<std::shared_ptr<rippleoverlay>> views_addrippleoverlays(rt::view* root, rt::sub_host* module,
                                                                          int memorylimit);
+
+    // Typed lookups: the first view below the parent whose tag equals the tag by value (the
+    // number 5 is not the text "5"), as that kind; nullptr when none is found or it is of
+    // another kind. A panel is any view.
+    static rt::label* getlabel_by_tag(const rt::view* parent, const QVariant& tag);
+    static rt::view* getpanel_by_tag(const rt::view* parent, const QVariant& tag);
+    static rt::image_view* getimageview_by_tag(const rt::view* parent, const QVariant& tag);
+    // The overlay tag texts, as panelhelper reads them.
+    static QString geteventvalue(const QString& text);
+    static QString gettag(const QString& text);
+    static int getoverlap(const QString& text);
 
 private:
     misc_theme();

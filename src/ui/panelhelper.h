@@ -3,6 +3,7 @@
 // page by walking its views and reading their tags, holds the colour routines of the theme,
 // the dark-mode test and the page colours, draws halos and adds ripple overlays to the views
 // a layout marks. Dark mode follows the desktop's colour scheme unless the player chose it.
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRgb>
@@ -23,9 +24,11 @@ class view;
 class label;
 class depth_button;
 class dropdown;
+class switch_view;
 }  // namespace rt
 
 class rippleoverlay;
+class orderedmap;
 
 class panelhelper : public rt::code_module {
     Q_OBJECT
@@ -108,6 +111,78 @@ public:
     static QRgb getcolorbackgrounddarker2(bool isdark);
     static QRgb getcolorbackgroundwithblack2(bool isdark);
     static QRgb getcolortext2(bool isdark);
+
+    // ---- right-to-left mirroring (panelhelper_flip.cpp) ----
+    // Mirrors every view below the panel inside its own parent (Left = parent width - Left -
+    // Width, fractions kept), swaps the arrow glyphs of labels and buttons, mirrors image views
+    // and turns floating-hint text fields to the right. A scroll view's content panel stays
+    // where its scroll view keeps it; the views inside it are mirrored in the content width.
+    static void fliplayout(rt::view* panel, bool fliptextalignment);
+    // The view's transform becomes the pure scale (-1 or 1, -1 or 1) about its centre.
+    static void flipview(rt::view* v, bool flipvertically, bool fliphorizontally);
+    // The view's picture drawn again into its own drawing layer, turned by the angle (degrees,
+    // clockwise) about its centre, then the view mirrored when asked.
+    static void rotateandflip(rt::view* v, int angle, bool mirror);
+    // The one-character arrow texts that mirroring swaps ("" when the text is none of them).
+    static QString flipped_arrow(const QString& text);
+
+    // ---- view lookup (panelhelper_views.cpp) ----
+    // A tag as lookups compare it: null "null", a QObject its class name, other values their
+    // runtime text; nullopt when it cannot be read as text.
+    static std::optional<QString> tag_lookup_text(const QVariant& tag);
+    // The last view below the parent whose tag text equals tag; nullptr when none.
+    static rt::view* get_view_by_tag(const QString& tag, const rt::view* parent);
+    // The last switch below the parent whose own tag (switch_tag) reads as tag; nullptr when none.
+    static rt::switch_view* get_xpswitch_by_tag(const QString& tag, const rt::view* parent);
+    // Tag text -> view for every view below the parent with a non-empty tag text (later wins).
+    static QHash<QString, rt::view*> gettagmap(const rt::view* parent);
+    // The same pairs in traversal order (values hold QPointer<rt::view>).
+    static orderedmap gettagmap_xp(const rt::view* parent);
+    static QVariantList getviewtagsfromlist(const QList<rt::view*>& views);
+    // Labels below the parent whose tag text holds text and not "NormalizeExclude".
+    static QList<rt::label*> getlabelsfrompanel(const rt::view* parent, const QString& text);
+
+    // ---- removal ----
+    static void removelabelsfrompanel(rt::view* parent);
+    // Removes the view from its parent; the result is an empty reference (callers make a new view).
+    static rt::view* removepanelcompatible(rt::view* v);
+
+    // ---- overlay tag texts ("AddOverlay:<event>:<tag>+<overlap>") ----
+    static QString geteventvalue(const QString& text);  // "" when there is no second field
+    static QString gettag(const QString& text);
+    static int getoverlap(const QString& text);  // 0 when the piece after "+" is no number
+
+    // ---- geometry ----
+    static void centerviewhorizontallyinparent(rt::view* v);
+    static void centerviewverticallyinparent(rt::view* v);
+    static void centerviewinparent(rt::view* v);
+    static void centerwithotherview(rt::view* v, const rt::view* other);
+    static int getbottom(const rt::view* v);
+    static int getviewbottom(const rt::view* v) { return getbottom(v); }
+    static int getmaxcontentbottom(const rt::view* parent);
+    static int getmaxcontentright(const rt::view* parent);
+    static int getmincontentleft(const rt::view* parent);
+    static int getmincontenttop(const rt::view* parent);
+    // Width and height read as numbers (texts such as "120" too); throws rt::number_format_error.
+    static void setwidthandheight(rt::view* v, const QVariant& width, const QVariant& height);
+    static void setwidthandheightlist(const QList<rt::view*>& views, int width, int height);
+    // The view to the new size and every view below it scaled in size by the same ratios
+    // (positions stay).
+    static void setwidthandheightandallchildren(rt::view* v, int width, int height);
+    // Banner height for a page height: 32 up to 400, 50 below 720, else 100.
+    static int calc_ad_height(int width, int height);
+
+    // ---- backgrounds, gradients and borders (panelhelper_backgrounds.cpp) ----
+    static void setgradient(rt::view* v, QRgb first, QRgb second);
+    // A picture of the gradient (orientations as "LEFT_RIGHT", "TOP_BOTTOM", "TL_BR", ...)
+    // behind the view's other children, at the view's size.
+    static void setgradientbackground(rt::view* v, const QList<QRgb>& colors, const QString& orientation);
+    // The gradient picture of that size (also for callers that draw it themselves).
+    static QImage gradient_bitmap(int width, int height, const QList<QRgb>& colors, const QString& orientation);
+    // The view's dashed outline (4 drawn, 2 blank), added or recoloured.
+    static void adddashedborder(rt::view* v, QRgb color);
+    static void setbackgroundimage(rt::view* v, const QString& dir, const QString& filename, bool keepaspectratio);
+    static void setbackgroundimage2(rt::view* v, const QImage& bmp, bool keepaspectratio);
 
     // ---- halo and ripple overlays ----
     // The disc drawn, then shown growing and fading at (x, y) of parent; makeasync yields first.

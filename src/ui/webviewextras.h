@@ -1,0 +1,47 @@
+#pragma once
+// webviewextras: small operations on web views (transparent background, scrolling, going
+// back, the page title, running a script into the log, clearing the cache, asset addresses)
+// and the scripts of the two shared layouts: "titlenav" (title bar: back button `btnback`,
+// page icon `btninfo`, title `titlelbl`; both centred vertically) and "wkwebviewholder" (a
+// web view `wkwebview1` scaled with the page, rate 0.3).
+#include <QString>
+
+#include "platform/modules.h"
+
+namespace qv {
+
+namespace rt {
+class web_view;
+}
+
+class webviewextras : public rt::code_module {
+    Q_OBJECT
+public:
+    static webviewextras& get();
+
+    // The page's own colour shows through the web view (both kinds of web view).
+    void setbackgroundtransparent(rt::web_view* wv);
+    void setbackgroundtransparentwk(rt::web_view* wv);
+    void disablescroll(rt::web_view* wv);
+    void hidescrollbar(rt::web_view* wv);
+    // Back in the view's history when it has one.
+    void goback(rt::web_view* wv);
+    // The document's title ("" before a page is loaded or when it has none).
+    QString getpagetitle(rt::web_view* wv);
+    // Runs the script in the page; its result is written to the log when it comes.
+    void injectjavascript(rt::web_view* wv, const QString& script);
+    // Empties the HTTP cache shared by the web views.
+    void clearcache(rt::web_view* wv);
+    // Zooming is the engine's (Ctrl with the wheel or keys); nothing to switch on.
+    void zoomenabled(rt::web_view* wv);
+    // "file://" + the assets folder + "/" + the file name.
+    QString webviewassetfile(const QString& filename);
+
+    // Registers the scripts of "titlenav" and "wkwebviewholder" (done once at start as well).
+    static void register_layout_scripts();
+
+private:
+    webviewextras();
+};
+
+}  // namespace qv
