@@ -232,6 +232,8 @@ scroll_view::scroll_view(QWidget* parent)
     area_->viewport()->setAutoFillBackground(false);
     area_->setAutoFillBackground(false);
     area_->setWidget(panel_);
+    // setWidget turns the palette's fill on; the content draws its own colour (clear by default).
+    panel_->setAutoFillBackground(false);
     panel_->set_name(QStringLiteral("panel"));
     panel_->set_frame(0, 0, 0, 0);
     panel_->show();
