@@ -49,17 +49,16 @@ bool single_instance::hand_over(const QStringList& urls, int timeout_ms)
 bool single_instance::listen()
 {
     const QString path = socket_path();
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(path))
-        return true;
-    // A socket left by a run that ended without closing it: nobody answers on it.
+    // Listening replaces whatever is at the path, so first make sure nobody answers there.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(200)) {
+        probe.abort();
         rt::log(log_id, QStringLiteral("Another instance is listening on ") + path);
         return false;
     }
-    QLocalServer::removeServer(path);
+    QLocalServer::removeServer(path);  // a socket left by a run that ended abruptly
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (server_.listen(path))
         return true;
     rt::log(log_id, QStringLiteral("No single-instance socket: ") + server_.errorString());
@@ -80,6 +79,10 @@ void single_instance::on_connection()
             if (!complete && buffer->size() <= max_message_bytes && s->state() == QLocalSocket::ConnectedState)
                 return;
             *done = true;
+            if (!complete) {  // closed before the end of a message: not a start handing over
+                s->disconnectFromServer();
+                return;
+            }
             emit contacted();
             int count = 0;
             for (const QByteArray& line : buffer->left(max_message_bytes).split('\n')) {
