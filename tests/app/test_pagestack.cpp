@@ -191,6 +191,7 @@ struct debounce_case {
     qint64 after_ms;
     bool runs;
 };
+void PrintTo(const debounce_case& c, std::ostream* os) { *os << c.after_ms << " ms"; }
 class resume_debounce_test : public pagestack_test, public ::testing::WithParamInterface<debounce_case> {};
 
 TEST_P(resume_debounce_test, a_resume_runs_only_more_than_100_ms_after_the_last_accepted_one)

@@ -19,6 +19,7 @@ struct split_case {
     const char* text;
     QStringList pieces;
 };
+void PrintTo(const split_case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class remote_list_test : public ::testing::TestWithParam<split_case> {};
 
 TEST_P(remote_list_test, a_list_text_splits_at_every_comma_without_the_empty_pieces_at_the_end)
@@ -58,7 +59,7 @@ protected:
         log.lines.clear();
         st().getremoteconfig();
         if (advance_ms > 0) {
-            test::wait_until([&] { return server.request_count() > requests_before_; }, 5000);
+            ASSERT_TRUE(request_sent());
             clock_->advance(advance_ms);
         }
         ASSERT_TRUE(test::wait_until(
@@ -69,6 +70,16 @@ protected:
             10000));
         clock_->run_pending();
         requests_before_ = server.request_count();
+    }
+    // Runs the service's posted work until its request reached the server.
+    bool request_sent()
+    {
+        return test::wait_until(
+            [&] {
+                clock_->run_pending();
+                return server.request_count() > requests_before_;
+            },
+            5000);
     }
     QString analytics_events() const
     {
@@ -163,7 +174,7 @@ TEST_F(remoteconfig_test, a_failed_fetch_keeps_the_last_good_values)
 TEST_F(remoteconfig_test, a_fetch_that_outlasts_its_time_out_fails)
 {
     remoteconfig::deployment().timeout_ms = 500;
-    server.inject(test::loopback_server::fault::delay, 1, 3000);
+    server.inject(test::loopback_server::fault::delay, 1, 1000);
     fetch(address(), 500);
     EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(2 As Int,"));
     expect_initial_values(globalvars::get().remotecfgdata);
@@ -191,10 +202,15 @@ TEST_F(remoteconfig_test, an_answer_for_an_earlier_start_is_dropped)
     remoteconfig::deployment().url = address();
     server.inject(test::loopback_server::fault::delay, 1, 300);
     st().getremoteconfig();
+    ASSERT_TRUE(request_sent());
     st().globals();  // a restart while the fetch is on its way
-    test::wait_until([&] { return server.handled_count() > 0; }, 5000);
-    test::wait_until([] { return false; }, 300);
-    clock_->run_pending();
+    ASSERT_TRUE(test::wait_until([&] { return server.handled_count() > 0; }, 5000));
+    test::wait_until(
+        [&] {
+            clock_->run_pending();
+            return false;
+        },
+        300);
     EXPECT_FALSE(log.has("41048577 "));
     EXPECT_FALSE(globalvars::get().remotecfgdata.AllGamesinTC);
 }

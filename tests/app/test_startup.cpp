@@ -78,6 +78,10 @@ struct language_case {
     int langno;
     bool rtl;
 };
+void PrintTo(const language_case& c, std::ostream* os)
+{
+    *os << c.device << " override " << c.override_flag << " lang " << c.lang.toString().toStdString();
+}
 class startup_language_test : public startup_test, public ::testing::WithParamInterface<language_case> {};
 
 TEST_P(startup_language_test, the_interface_language_follows_the_device_unless_the_player_chose_one)
