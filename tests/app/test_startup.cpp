@@ -296,3 +296,44 @@ TEST_F(startup_test, an_address_handed_to_the_window_goes_to_the_authentication_
     dbuseraccount::instance().auth.redirect_handler = nullptr;
     EXPECT_FALSE(main::get().application_openurl("quorvel://other", {}, {}));
 }
+
+TEST_F(startup_test, back_returns_to_the_main_menu_and_closing_the_main_menu_opens_it_again)
+{
+    store("AccountSkip", 1);
+    start();
+    QStringList calls;
+    test::probe_page games(QStringLiteral("gamespage"), calls);
+    pagestack::get().startactivity(&games, "GamesList");
+    settle();
+    EXPECT_TRUE(calls.contains("gamespage.Activity_Create(true)"));  // a new key in this run
+    advance(500);
+    pagestack::get().current()->finish();  // Back
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    advance(200);
+    EXPECT_EQ(window().nav()->top(), pagestack::get().current()->activityview);
+
+    QPointer<activityclass> menu = pagestack::get().current();
+    menu->finish();  // the last page of the stack
+    EXPECT_TRUE(stack_keys().isEmpty());
+    advance(199);
+    EXPECT_TRUE(stack_keys().isEmpty());
+    advance(1);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_TRUE(menu.isNull());  // a new page object, the closed one went with its page
+    EXPECT_EQ(globalvars::get().runcount, 2);
+}
+
+TEST_F(startup_test, hiding_the_window_pauses_the_current_page_and_showing_it_resumes_it)
+{
+    start();
+    advance(500);
+    pagestack::get().lastactivityname.clear();
+    window().hide();
+    settle();
+    EXPECT_EQ(pagestack::get().lastactivityname, "login");  // the account page paused
+    pagestack::get().lastactivityname.clear();
+    window().show();
+    settle();
+    EXPECT_EQ(pagestack::get().lastactivityname, "");
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
+}
