@@ -1,4 +1,7 @@
+#include "app/main.h"
 #include "app/application.h"
+#include "app/single_instance.h"
+#include "platform/scheduler.h"
 #include "platform/ui/application.h"
 
 int main(int argc, char** argv)
@@ -6,10 +9,26 @@ int main(int argc, char** argv)
     // Web views share OpenGL contexts with the window; this must precede QApplication.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
+    qv::main::set_process_start(qv::rt::clock::monotonic_ms());
     qv::init_application();
+
+    // A second start hands its addresses to the running application and ends.
+    const QStringList urls = qv::address_arguments(app.arguments().mid(1));
+    if (qv::single_instance::hand_over(urls))
+        return 0;
+    qv::single_instance instance;
+    instance.listen();
+
     qv::rt::main_window* window = qv::create_main_window();
+    QObject::connect(&instance, &qv::single_instance::received, window, &qv::rt::main_window::deliver_open_url);
+    QObject::connect(&instance, &qv::single_instance::contacted, window, [window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
     window->show();
-    window->forward_urls(app.arguments().mid(1));
+    qv::start_application(window);
+    window->forward_urls(urls);
     const int rc = app.exec();
     delete window;
     return rc;

@@ -11,6 +11,7 @@ LAYERS = [
     (1, "platform_ui", [r"platform/ui/"]),
     (2, "orderedmap", [r"data/orderedmap\."]),
     (2, "globalvars", [r"app/globalvars\."]),
+    (2, "pages", [r"app/(pagestack|activityclass|page_module)\."]),
     (2, "notifications", [r"training/notificationhelper\."]),
     (3, "helpers", [r"util/(stringhelper|listhelper|comparisonhelper|rangeobject|gmtformatter|text_parts|colortext)"]),
     (4, "data", [r"data/"]),

@@ -23,6 +23,11 @@ void auth_service::set_current_user(const auth_user& user)
         signed_in(user_);
 }
 
+bool auth_service::open_url(const QString& url, const QVariant&, const QString&)
+{
+    return redirect_handler ? redirect_handler(url) : false;
+}
+
 void auth_service::sign_out() { user_ = auth_user{}; }
 
 void auth_service::reset()
@@ -31,6 +36,7 @@ void auth_service::reset()
     prefix_.clear();
     user_ = auth_user{};
     signed_in = nullptr;
+    redirect_handler = nullptr;
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // signed-in user. No provider is configured in this build, so it has no user unless one
 // signs in through a provider (tests set one).
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace qv {
@@ -28,7 +29,12 @@ public:
     void sign_out();
     void reset();
 
+    // An address handed to the application: true when a provider waiting for its sign-in
+    // redirect (redirect_handler) took it. Without one nothing is handled.
+    bool open_url(const QString& url, const QVariant& data, const QString& source_application);
+
     std::function<void(const auth_user&)> signed_in;
+    std::function<bool(const QString& url)> redirect_handler;
 
 private:
     bool initialized_ = false;

@@ -13,7 +13,8 @@ server_config::server_config()
     : weburl(QStringLiteral("https://server.quorvel.invalid/qv_scripts/quorvel")),
       accounttype(QStringLiteral("quorvel")),
       noaccountemail(QStringLiteral("noaccount@quorvel.invalid")),
-      helpdeskemail(QStringLiteral("help@quorvel.invalid"))
+      helpdeskemail(QStringLiteral("help@quorvel.invalid")),
+      privacyurl(QStringLiteral("https://www.quorvel.invalid/privacy"))
 {
 }
 
@@ -49,6 +50,7 @@ bool server_config::load(const QString& path)
     read("accounttype", accounttype);
     read("noaccountemail", noaccountemail);
     read("helpdeskemail", helpdeskemail);
+    read("privacyurl", privacyurl);
     return true;
 }
 

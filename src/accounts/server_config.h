@@ -16,6 +16,7 @@ public:
     QString accounttype;     // account-type word of this client
     QString noaccountemail;  // placeholder e-mail address that means "no account"
     QString helpdeskemail;   // address at which users get help
+    QString privacyurl;      // the privacy-policy page
 
 private:
     server_config();

@@ -1,13 +1,13 @@
 #include "app/application.h"
 
-#include "app/wiring.h"
-
 #include <QCoreApplication>
+#include <QUrl>
 
+#include "app/main.h"
+#include "app/wiring.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
 
 namespace qv {
 
@@ -22,11 +22,23 @@ void init_application()
     connect_layers();
 }
 
-rt::main_window* create_main_window()
+rt::main_window* create_main_window() { return new rt::main_window; }
+
+void start_application(rt::main_window* window)
 {
-    auto* w = new rt::main_window;
-    w->nav()->push(new rt::page);
-    return w;
+    main::get().connect_window(window);
+    main::get().application_start(window->nav());
+}
+
+QStringList address_arguments(const QStringList& arguments)
+{
+    QStringList out;
+    for (const QString& a : arguments) {
+        const QUrl u(a, QUrl::StrictMode);
+        if (u.isValid() && u.scheme().size() >= 2 && !u.isLocalFile())
+            out << a;
+    }
+    return out;
 }
 
 }  // namespace qv

@@ -1,16 +1,55 @@
 #include "app/starter.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+
+#include "accounts/scoresync.h"
 #include "accounts/server_config.h"
+#include "app/globalvars.h"
+#include "app/main.h"
+#include "app/pagestack.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/ui/appearance.h"
+#include "platform/values.h"
+#include "ui/colorsextra.h"
+#include "ui/panelhelper.h"
+#include "util/misc.h"
 
 namespace qv {
+
+namespace {
+constexpr int log_id = 2;
+const QString settings_file = QStringLiteral("qvsettings.txt");
+const QString temp_settings_file = QStringLiteral("qvsettingstemp.txt");
+}  // namespace
 
 starter::starter()
     : rt::code_module(QStringLiteral("starter")),
       globalkvs(appstate::get().globalkvs),
       globalkvstemp(appstate::get().globalkvstemp),
       db(appstate::get().db),
-      dbuseraccountclass(dbuseraccount::instance())
+      dbuseraccountclass(dbuseraccount::instance()),
+      lastactivityname(pagestack::get().lastactivityname),
+      righttoleft(globalvars::get().righttoleft)
 {
+    def(QStringLiteral("SignedIn"), [this] { signedin(); });
+    def(QStringLiteral("DbUserAccount_NoAccountFound"), [this] { dbuseraccount_noaccountfound(); });
+    def(QStringLiteral("DbUserAccount_LoginSucceeded"), [this] { dbuseraccount_loginsucceeded(); });
+    def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"), [this] { dbuseraccount_accountcreationsucceeded(); });
+    def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
+        [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });
+    def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
+        [this] { rt::start(dbuseraccount_oauthaccountcreated()); });
+    def(QStringLiteral("DbUserAccount_DataDownloadCompleted"), [this] { dbuseraccount_datadownloadcompleted(); });
+    def(QStringLiteral("LoadDBItems"), [this] { loaddbitems(); });
+    def(QStringLiteral("RemoteConfig_Initialized"), [this] { remoteconfig_initialized(); });
+    def(QStringLiteral("RemoteConfig_InitializationFailed"),
+        [this](const QString& error) { remoteconfig_initializationfailed(error); });
+    def(QStringLiteral("RemoteConfig_FetchedAndActivatedWithCompletion"),
+        [this](int status, const QString& error) { remoteconfig_fetchedandactivatedwithcompletion(status, error); });
     globals();
 }
 
@@ -20,6 +59,313 @@ starter& starter::get()
     return instance;
 }
 
-void starter::globals() { weburl = server_config::get().weburl; }
+void starter::globals()
+{
+    firebaseanalytics = analytics{};
+    globalkvs.close();
+    globalkvstemp.close();
+    db.initialize();
+    dbuseraccountclass.globals();
+    weburl = server_config::get().weburl;
+    privacyurl = server_config::get().privacyurl;
+    lastactivityname.clear();
+    righttoleft = false;
+    cfg.reset();
+    remoteconfigloaded = false;
+}
+
+bool starter::stored_true(const QString& key) const
+{
+    try {
+        return globalkvs.get_bool(key, false);
+    } catch (const rt::error&) {
+        return false;
+    }
+}
+
+// ---- start ----
+
+void starter::service_create()
+{
+    main& m = main::get();
+    getapilevel();
+    try {
+        firebaseanalytics.initialize();
+        for (const char* e : {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22"})
+            firebaseanalytics.logevent(QString::fromLatin1(e));
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
+    }
+    const QString docs = rt::folders::documents();
+    globalkvs.open(docs, settings_file);
+    globalkvstemp.close();
+    rt::kvstore::delete_files(docs, temp_settings_file);
+    globalkvstemp.open(docs, temp_settings_file);
+    m.mark(QStringLiteral("settings stores"));
+
+    setlanguageandinitdb();
+    m.mark(QStringLiteral("databases and language"));
+
+    // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
+    if (!globalkvs.containskey(QStringLiteral("DarkMode")) && globalvars::get().remotecfgdata.ForceDarkMode)
+        globalvars::get().darkmode = true;
+    else
+        panelhelper::decide_darkmode();
+    panelhelper::get().follow_desktop_appearance();
+
+    loaddbitems();
+    const bool import_due = m.import_available() &&
+                            QFile::exists(rt::folders::temporary() + QStringLiteral("/index.html")) &&
+                            !stored_true(QStringLiteral("ImportComplete"));
+    if (import_due) {
+        m.trydataimport = true;
+        dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, true);
+    } else {
+        initdbuser();
+    }
+    loadgames();
+    m.mark(QStringLiteral("account and catalogue"));
+    getremoteconfig();
+}
+
+void starter::getapilevel()
+{
+    const QString version = rt::os_version_text();
+    try {
+        globalvars::get().api = rt::read_int(version.section(QLatin1Char('.'), 0, 0));
+    } catch (const rt::error&) {
+        rt::log(log_id, QStringLiteral("Unreadable system version: ") + version);
+    }
+    misc::get().links.api = globalvars::get().api;
+}
+
+void starter::setlanguageandinitdb()
+{
+    if (!db.is_initialized())
+        db.initialize();
+    if (!db.sql1.is_initialized() || !db.sqlnorms.is_initialized())
+        db.local_db_init();
+    if (stored_true(QStringLiteral("languageoverride"))) {
+        int lang = -1;
+        try {
+            lang = rt::read_int(globalkvs.getdefault(QStringLiteral("lang"), -1));
+        } catch (const rt::error&) {
+            lang = -1;
+        }
+        // Only a language of the catalogue (or -1, which becomes English) can name a column.
+        db.langno = (lang >= 1 && lang <= db.getlanguages().size()) ? lang : -1;
+        db.update_language();
+    } else {
+        db.set_lang_from_device();
+    }
+    righttoleft = db.langno == 6;
+    db.setinstructionpath();
+    db.langlist = db.getlanguages();
+}
+
+void starter::loaddbitems()
+{
+    db.murbestscore = db.translate(QStringLiteral("Best Score:"));
+    db.mnotytplayed = db.translate(QStringLiteral("Not yet played"));
+    db.mtoday = db.translate(QStringLiteral("Today"));
+    db.mbest = db.translate(QStringLiteral("Best"));
+    db.mmostrecentscore = db.translate(QStringLiteral("Most Recent Score:")).remove(QLatin1Char(':'));
+    db.mpercentile = db.translate(QStringLiteral("Percentile:"));
+    db.mtapforscorehistory = db.translate(QStringLiteral("Tap this area for score history."));
+    db.mtcintro = db.translate(QStringLiteral("Games are chosen to maximize your progress and enjoyment."));
+    db.mtc = db.translate(QStringLiteral("Training Center"));
+    db.mplay = db.translate(QStringLiteral("Play"));
+    db.mskip = db.translate(QStringLiteral("Skip"));
+    db.mnextgame = db.translate(QStringLiteral("Next Game"));
+    db.mclassification = db.translate(QStringLiteral("Classification:"));
+    db.mgames = db.translate(QStringLiteral("Games"));
+    db.mpercentile2 = db.translate(QStringLiteral("Percentile"));
+}
+
+void starter::initdbuser()
+{
+    globalkvs.put(QStringLiteral("ImportComplete"), 1);
+    dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
+}
+
+void starter::loadgames() { db.loadgames(); }
+
+// ---- account events ----
+
+void starter::signedin()
+{
+    main::get().usersignedin_startapp();
+    if (stored_true(db.playername + QStringLiteral("YOBUpdateNeeded"))) {
+        rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
+        rt::start(db.update_remote_yob());
+    }
+}
+
+void starter::dbuseraccount_noaccountfound()
+{
+    if (stored_true(QStringLiteral("AccountSkip"))) {
+        main::get().usersignedin_startapp();
+        return;
+    }
+    // The account page's own globals, set by name so that start-up never includes the page.
+    rt::sub_host* login = pagestack::find_page(QStringLiteral("Login"));
+    if (login) {
+        login->setProperty("userrequestedopen", false);
+        login->setProperty("iconfilename", QStringLiteral("iconpro100.png"));
+    }
+    pagestack::get().startactivity(login, QStringLiteral("Login"));
+}
+
+void starter::dbuseraccount_loginsucceeded()
+{
+    const userrecord& u = dbuseraccountclass.currentuser;
+    db.playername = u.UserName;
+    db.yob = u.YOB;
+    if (u.LocalUniqueId.isEmpty()) {
+        db.uniqueid.clear();
+        try {
+            rt::resultset rs =
+                db.sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE NAME=?"), {db.playername});
+            if (rs.next())
+                db.uniqueid = rt::to_text(rs.value(0));
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Player id not read: ") + e.message());
+        }
+    } else {
+        db.uniqueid = u.LocalUniqueId;
+    }
+    const int year = QDateTime::fromMSecsSinceEpoch(rt::clock::now()).date().year();
+    const int age = db.yob > 0 ? year - db.yob : db.yob;
+    db.setagerangefromage(age);
+    db.persistcurrentplayer();
+    try {
+        if (db.unsync_count() > 0)
+            scoresync::get().service_create();
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("Upload after sign-in not started: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void starter::dbuseraccount_accountcreationsucceeded()
+{
+    const userrecord& u = dbuseraccountclass.currentuser;
+    db.playername = u.UserName;
+    db.uniqueid = u.LocalUniqueId;
+    db.yob = u.YOB;
+    db.saveusertodb();
+}
+
+QCoro::Task<bool> starter::dbuseraccount_oauthaccountcreated()
+{
+    dbuseraccountclass.currentuser.YOB = -1;
+    // The settings page says whether the account was opened from there (read by name).
+    rt::code_module* settings = rt::find_module(QStringLiteral("settingspage"));
+    if (!(settings && settings->property("openingaccountwithoutbeingloggedin").toBool()))
+        db.yob = -1;
+    try {
+        co_await rt::start(db.update_age());
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Year of birth not updated: ") + e.message());
+    }
+    dbuseraccountclass.local_saveuserafterlogin();
+    globalkvs.put(QStringLiteral("ServerAccountID"), dbuseraccountclass.currentuser.AccountId);
+    db.persistcurrentplayer();
+    dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), dbuseraccountclass.createplayerfromaccount());
+    co_return true;
+}
+
+// ---- remote configuration ----
+
+void starter::log_analytics_event(const QString& name)
+{
+    try {
+        firebaseanalytics.logevent(name);
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void starter::getremoteconfig()
+{
+    cfg.initialize(QStringLiteral("RemoteConfig"), this);
+    cfg.set_defaults(globalvars::get().load_remoteconfigdefaults_ios());
+    misc::get().links.native_instead_of_banner = globalvars::get().remotecfgdata.NativeInsteadOfBanner;
+    cfg.ensure_initialized();
+}
+
+void starter::remoteconfig_initialized() { cfg.fetch_and_activate(); }
+
+void starter::remoteconfig_initializationfailed(const QString& error) { rt::log(4983041, error); }
+
+QStringList starter::split_remote_list(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')))
+        return {text};
+    QStringList parts = text.split(QLatin1Char(','));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+void starter::remoteconfig_fetchedandactivatedwithcompletion(int status, const QString& error)
+{
+    const colorsextra& c = colorsextra::get();
+    rt::log(
+        41048577,
+        QStringLiteral("RemoteConfig_FetchedAndActivatedWithCompletion(%1 As Int,%2 As String)").arg(status).arg(error),
+        c.magenta);
+    if (!remoteconfig::is_success(status)) {
+        rt::log(41048644, error);
+        return;
+    }
+    if (!cfg.get_boolean(QStringLiteral("Always_True_ios"))) {
+        log_analytics_event(QStringLiteral("remote_config_not_valid_ios"));
+        return;
+    }
+    rt::log(41048583, QStringLiteral("<<->> Retrieving remote config values to local variables"), c.yellow);
+    remoteconfigloaded = true;
+    remoteconfigdata& r = globalvars::get().remotecfgdata;
+    const auto b = [this](const char* key) { return cfg.get_boolean(QString::fromLatin1(key)); };
+    const auto i = [this](const char* key) { return int(cfg.get_long(QString::fromLatin1(key))); };
+    const auto s = [this](const char* key) { return cfg.get_string(QString::fromLatin1(key)); };
+    r.Ads_OpenAd_Enabled = b("QV_AdAppOpenEnabled_iOS");
+    rt::log(41048586,
+            QStringLiteral("GlobalVars.RemoteCfgData.Ads_OpenAd_Enabled=") + rt::to_text(r.Ads_OpenAd_Enabled),
+            c.darkred);
+    r.maxInterstitials = i("max_interstitial_ios");
+    r.minInterstitialGap = i("qv_min_interstitial_gap_ios");
+    r.InterstitialGamePlaysBeforeShow = i("QV_InterstitialGamePlaysBeforeShow_ios");
+    r.learningbetween = b("learning_between");
+    r.adsInGame = b("ads_in_game_ios");
+    r.AllGamesinTC = b("AllGamesInTC_ios");
+    r.DownloadResources = b("DownloadResources");
+    r.RateThreshhold = i("QV_Review_Threshhold_ios");
+    r.Review_Bugger_Type = s("QV_Review_Bugger_Type_ios");
+    r.Review_Bugger_Location = s("QV_Review_Bugger_Location_ios");
+    r.InterstitialMemory = i("InterstitialMemory_ios");
+    r.CriticalMemory = i("CriticalMemory");
+    r.SmallAdMemory = i("SmallAdMemory");
+    r.smallads = split_remote_list(s("SmallAds_ios"));
+    r.intads = split_remote_list(s("InterstitialAds_ios"));
+    r.CycleInterstitialAds = b("CycleInterstitialAds_ios");
+    r.CycleSmallAds = b("CycleSmallAds_ios");
+    r.StartupAdEnabled = true;
+    rt::log(41048619, QStringLiteral("GlobalVars.RemoteCfgData.StartupAdEnabled = ") + rt::to_text(r.StartupAdEnabled));
+    r.StartupAdStartCount = i("QV_StartupAdStartCount_ios");
+    r.NativeInsteadOfBanner = b("QV_NativeInsteadOfBanner_ios");
+    r.BrainNewsEnabled = b("QV_BrainNewsEnabled_ios");
+    r.TCViewType = i("TCViewType_ios");
+    r.ForceDarkMode = b("QV_ForceDarkMode_ios");
+    r.SwapTCAndGamesList = b("QV_SwapTCAndGamesList_ios");
+    r.HouseAdMinimumMs = i("QV_HouseAdMinimumMs_ios");
+    r.OpenAd_InterAdInterval_Mins = i("QV_OpenAd_InterAdInterval_Mins_ios");
+    rt::log(41048636,
+            QStringLiteral("GlobalVars.RemoteCfgData.OpenAd_InterAdInterval_Mins=") +
+                QString::number(r.OpenAd_InterAdInterval_Mins),
+            c.blueviolet);
+    rt::log(41048637, QStringLiteral("Menu Type from RemoteConfig=") + QString::number(r.MenuType), c.darksalmon);
+    misc::get().links.native_instead_of_banner = r.NativeInsteadOfBanner;
+    log_analytics_event(QStringLiteral("remote_config_valid_ios"));
+}
 
 }  // namespace qv

@@ -1,9 +1,15 @@
 #pragma once
-// The start-up module: the settings stores and the data object (held below every page in
-// appstate), the account object and the server address.
+// Start-up's services: the settings stores and the data object (held below every page in
+// appstate), the account object, the analytics service and the remote configuration, brought
+// up in a fixed order by service_create. The account object reports here, by name, whether a
+// user is known; that decides between the main menu and the account page.
+#include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include "accounts/dbuseraccount.h"
+#include "app/analytics.h"
+#include "app/remoteconfig.h"
 #include "data/appstate.h"
 #include "platform/modules.h"
 
@@ -13,16 +19,54 @@ class starter : public rt::code_module {
     Q_OBJECT
 public:
     static starter& get();
+    // Every service new and closed: stores closed, data object and account object reset,
+    // analytics and remote configuration uninitialised.
     void globals() override;
 
+    analytics firebaseanalytics;
     rt::kvstore& globalkvs;      // "qvsettings.txt", persistent
     rt::kvstore& globalkvstemp;  // "qvsettingstemp.txt", emptied at every start
     dbclass& db;
     dbuseraccount& dbuseraccountclass;  // the one account object
     QString weburl;                     // base address of the server scripts
+    QString privacyurl;                 // the privacy-policy page
+    QString& lastactivityname;          // the page stack's: the page module that paused last
+    bool& righttoleft;                  // globalvars': the interface language is number 6
+    remoteconfig cfg;
+    bool remoteconfigloaded = false;  // a copy of the remote values began
+
+    // ---- start ----
+    void service_create();
+    void getapilevel();
+    void setlanguageandinitdb();
+    void loaddbitems();
+    // "ImportComplete" = 1, then the account object looks for the account.
+    void initdbuser();
+    void loadgames();
+
+    // ---- account events (also reached by name) ----
+    void signedin();
+    void dbuseraccount_noaccountfound();
+    void dbuseraccount_loginsucceeded();
+    void dbuseraccount_accountcreationsucceeded();
+    QCoro::Task<bool> dbuseraccount_oauthaccountcreated();
+    void dbuseraccount_datadownloadcompleted() {}
+
+    // ---- remote configuration ----
+    void getremoteconfig();
+    void remoteconfig_initialized();
+    void remoteconfig_initializationfailed(const QString& error);
+    void remoteconfig_fetchedandactivatedwithcompletion(int status, const QString& error);
+    static bool numtoboolean(int value) { return value == 1; }
+    void config_fetchedwithcompletion(int, const QString&) {}
+    // The pieces of a remote list text: split at every ",", empty pieces at the end dropped;
+    // a text without a comma (also "") is one piece.
+    static QStringList split_remote_list(const QString& text);
 
 private:
     starter();
+    void log_analytics_event(const QString& name);
+    bool stored_true(const QString& key) const;
 };
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
 #include "accounts/scoresync.h"
+#include "accounts/server_config.h"
+#include "app/pagestack.h"
 #include "app/starter.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
@@ -20,7 +22,18 @@ void connect_layers()
     d.calc_all_scores = [](const QString& game, const QString& level, double raw) {
         return misc::get().calc_all_scores(game, level, raw);
     };
-    misc::get().links.open_results = [](const resultsdata& record) { gameresults::get().open(record); };
+    misc_links& m = misc::get().links;
+    m.open_results = [](const resultsdata& record) { gameresults::get().open(record); };
+    m.startactivity = [](QObject* module, const QString& key) {
+        pagestack::get().startactivity(qobject_cast<rt::sub_host*>(module), key);
+    };
+    m.signout = [] {
+        dbuseraccount& account = dbuseraccount::instance();
+        account.auth.sign_out();
+        account.appuser = auth_user{};
+        account.currentuser = userrecord{};
+    };
+    m.privacyurl = server_config::get().privacyurl;
 }
 
 void disconnect_layers()

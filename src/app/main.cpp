@@ -1,0 +1,212 @@
+#include "app/main.h"
+
+#include <QImage>
+#include <QUrl>
+
+#include "accounts/dbuseraccount.h"
+#include "app/globalvars.h"
+#include "app/pagestack.h"
+#include "app/starter.h"
+#include "platform/folders.h"
+#include "platform/last_resort.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
+#include "ui/labelsextra.h"
+#include "ui/panelhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 1;
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb black = 0xFF000000;
+qint64 process_start_ms = -1;
+
+// The splash layout: scale all, then the title ends and the motto begins on the line at half
+// the page height (40 % in landscape).
+const rt::layout_script_registrar splash_general("splash", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+});
+const rt::layout_script_registrar splash_portrait("splash", "320x568", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    auto title = s["apptitlelabel"], motto = s["appmotolabel"];
+    title.set_height(0.18 * s.H());
+    motto.set_height(0.12 * s.H());
+    title.set_top(0.5 * s.H() - title.height());
+    motto.set_top(0.5 * s.H());
+});
+const rt::layout_script_registrar splash_landscape("splash", "568x320", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    auto title = s["apptitlelabel"], motto = s["appmotolabel"];
+    title.set_height(0.16 * s.H());
+    motto.set_height(0.1 * s.H());
+    title.set_top(0.4 * s.H() - title.height());
+    motto.set_top(0.4 * s.H());
+});
+const rt::layout_bindings<main> splash_views("splash", {{"splashimageview", &main::splashimageview},
+                                                        {"apptitlelabel", &main::apptitlelabel},
+                                                        {"appmotolabel", &main::appmotolabel}});
+}  // namespace
+
+main::main() : rt::code_module(QStringLiteral("main"))
+{
+    def(QStringLiteral("Page1_Resize"), [this](int w, int h) { page1_resize(w, h); });
+    def(QStringLiteral("UserSignedIn_StartApp"), [this] { usersignedin_startapp(); });
+    connect(&pagestack::get(), &pagestack::page_created, this, [this](const QString& key) {
+        if (first_page_logged_)
+            return;
+        first_page_logged_ = true;
+        mark(QStringLiteral("first page shown (") + key + QLatin1Char(')'));
+    });
+    globals();
+}
+
+main& main::get()
+{
+    static main instance;
+    return instance;
+}
+
+void main::globals()
+{
+    page1 = nullptr;
+    splashimageview = nullptr;
+    apptitlelabel = nullptr;
+    appmotolabel = nullptr;
+    trydataimport = false;
+    splash_life_.renew();
+    splash_ = {};
+    first_page_logged_ = false;
+}
+
+rt::nav_controller* main::navcontrol() const { return pagestack::get().navcontrol; }
+
+void main::set_process_start(qint64 monotonic_ms) { process_start_ms = monotonic_ms; }
+
+void main::mark(const QString& phase)
+{
+    const qint64 now = rt::clock::monotonic_ms();
+    if (process_start_ms < 0)
+        process_start_ms = now;
+    rt::log(log_id, QStringLiteral("Start-up: %1 after %2 ms (%3 ms since the process began)")
+                        .arg(phase)
+                        .arg(now - (last_mark_ > 0 ? last_mark_ : process_start_ms))
+                        .arg(now - process_start_ms));
+    last_mark_ = now;
+}
+
+void main::application_start(rt::nav_controller* nav)
+{
+    if (process_start_ms < 0)
+        process_start_ms = rt::clock::monotonic_ms();
+    last_mark_ = 0;
+    // Every module to its initial values (also at a restart); the objects stay.
+    pagestack& stack = pagestack::get();
+    starter::get();
+    globalvars::get();
+    rt::run_all_globals();
+    mark(QStringLiteral("modules"));
+
+    stack.fill_titlemap();
+    stack.navcontrol = nav;
+    stack.restart = [this] { application_start(navcontrol()); };
+    if (nav)
+        nav->set_bar_hidden(true);
+    // A failing service is logged; the splash page still shows.
+    rt::last_resort::run(QStringLiteral("start-up services"), [] { starter::get().service_create(); });
+    mark(QStringLiteral("services"));
+
+    auto* p = new rt::page;
+    p->set_event(this, QStringLiteral("Page1"));
+    page1 = p;
+    if (nav)
+        nav->push(p);
+}
+
+void main::page1_resize(int width, int height) { splash_ = rt::start(splash_sequence(width, height)); }
+
+QCoro::Task<void> main::splash_sequence(int width, int height)
+{
+    splash_life_.renew();  // a newer layout (a rotation) takes over from the earlier sequence
+    load_splash(width, height);
+    if (trydataimport)
+        rt::log(log_id, QStringLiteral("Splash: the import of older data starts after the wait"));
+    co_await rt::sleep(splash_life_, splash_wait_ms);
+    if (trydataimport && import.checktry_dataimportfromoldapp)
+        import.checktry_dataimportfromoldapp();
+}
+
+void main::load_splash(int width, int height)
+{
+    if (!page1)
+        return;
+    rt::view* root = page1->root();
+    root->remove_all_views();
+    rt::layout::load(root, QStringLiteral("splash"), this, splash_views.of(*this));
+    const QString picture =
+        width < height ? QStringLiteral("splash_portrait_no_text.jpg") : QStringLiteral("splash_landscape_no_text.jpg");
+    const QImage img(rt::folders::assets() + QLatin1Char('/') + picture);
+    if (splashimageview && !img.isNull())
+        splashimageview->set_bitmap(img.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    starter::get().db.translatepanel(root);
+    for (rt::label* l : {apptitlelabel.data(), appmotolabel.data()}) {
+        if (!l)
+            continue;
+        labelsextra::get().autosizetext(l, l->text());
+        panelhelper::applylabelshadow(l, black);
+    }
+    if (apptitlelabel)
+        apptitlelabel->set_text_color(white);
+    if (appmotolabel)
+        appmotolabel->set_text_color(panelhelper::color_darken(white, 5));
+    mark(QStringLiteral("splash shown"));
+}
+
+void main::usersignedin_startapp()
+{
+    if (import.stop_watchdog)
+        import.stop_watchdog();
+    rt::log(log_id, QStringLiteral("UserSignedIn_StartApp"));
+    try {
+        if (starter::get().db.userexists(QString()))
+            rt::start(dbuseraccount::instance().remote_update_nickname(
+                QString(), QString::fromLatin1(dbuseraccount::default_user)));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Players not read: ") + e.message());
+    }
+    pagestack::get().startactivity(QStringLiteral("Main2"));
+}
+
+// ---- application events ----
+
+void main::application_background() { pagestack::get().application_background(); }
+
+void main::application_foreground() { pagestack::get().application_foreground(); }
+
+void main::application_active() { pagestack::get().application_active(); }
+
+bool main::application_openurl(const QString& url, const QVariant& data, const QString& source_application)
+{
+    // A sign-in redirect carries codes in its query: only the address without it is logged.
+    rt::log(log_id, QStringLiteral("Application_OpenUrl: ") +
+                        QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString());
+    return dbuseraccount::instance().auth.open_url(url, data, source_application);
+}
+
+void main::connect_window(rt::main_window* window)
+{
+    connect(window, &rt::main_window::background, this, &main::application_background);
+    connect(window, &rt::main_window::foreground, this, &main::application_foreground);
+    connect(window, &rt::main_window::active, this, &main::application_active);
+    connect(window, &rt::main_window::open_url, this,
+            [this](const QString& url) { application_openurl(url, QVariant(), QString()); });
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+#pragma once
+// The base of page modules. A page module is a code module with the page contract: the page
+// object calls its subs by name ("Globals", "Set_Activity", "Activity_Create", "Activity_Resume",
+// "Activity_Pause", "AddView_To_ActivityPanel", "LoadLayout", "RemoveAllViews"), which this base
+// registers and routes to the virtual functions below. A page module:
+//
+//   class howto2 : public page_module {
+//   public:
+//       static howto2& get() { static howto2 m; return m; }
+//       void activity_create(bool first_time) override { loadlayout("howto"); ... }
+//   private:
+//       howto2() : page_module(QStringLiteral("howto2")) {}
+//   };
+//   static const page_registrar<howto2> registered(QStringLiteral("HowTo2"));
+//
+// and is opened with pagestack::get().startactivity(QStringLiteral("HowTo2")).
+#include <QPointer>
+#include <QString>
+
+#include "platform/lifetime.h"
+#include "platform/modules.h"
+
+namespace qv {
+
+namespace rt {
+class view;
+}
+
+class activityclass;
+
+class page_module : public rt::code_module {
+    Q_OBJECT
+public:
+    explicit page_module(const QString& name);
+
+    // A new page: no page object and no panel yet; ends the waits of the earlier page. Runs
+    // at every opening and rebuild of the page and at a restart; overrides call it first.
+    void globals() override;
+    // Keeps the page object and adds a new activitypanel covering its root panel.
+    virtual void set_activity(activityclass* a);
+    virtual void activity_create(bool first_time);
+    virtual void activity_resume();
+    // Records this module as the last paused page (pagestack::lastactivityname).
+    virtual void activity_pause(bool user_closed);
+    virtual void addview_to_activitypanel(rt::view* v, int left, int top, int width, int height);
+    // Loads the designed layout into activitypanel, with this module receiving its events.
+    virtual void loadlayout(const QString& name);
+    virtual void removeallviews();
+    // The application's restart.
+    void exitapplication();
+
+    // The text that identifies this module (stored in pagestack::lastactivityname).
+    QString identity() const { return module_name(); }
+    // Owner for the page's waits: they end when the page is built again, closes or the
+    // application restarts, so no earlier coroutine touches a newer page.
+    const rt::lifetime& page_life() const { return life_; }
+
+    QPointer<activityclass> activity;
+    QPointer<rt::view> activitypanel;
+
+private:
+    rt::lifetime life_;
+};
+
+}  // namespace qv

@@ -1,0 +1,139 @@
+#pragma once
+// Fixtures of the start-up tests. pagestack_test: the page stack on the test window with
+// probe page modules. startup_test: the whole start in a temporary home with the built
+// assets, the main window offscreen and virtual time.
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+#include "accounts/dbuseraccount.h"
+#include "accounts/server_config.h"
+#include "app/globalvars.h"
+#include "app/main.h"
+#include "app/pagestack.h"
+#include "app/starter.h"
+#include "app/wiring.h"
+#include "platform/languages.h"
+#include "platform/log.h"
+#include "platform/modules.h"
+#include "platform/ui/appearance.h"
+#include "platform/ui/nav_controller.h"
+#include "probe_page.h"
+#include "support/ui_fixture.h"
+
+namespace qv::test {
+
+// Log lines kept for checks ("<id> <text>").
+class log_capture {
+public:
+    log_capture()
+    {
+        rt::set_log_sink([this](int id, const QString& text, QRgb) { lines << QString::number(id) + ' ' + text; });
+    }
+    ~log_capture() { rt::set_log_sink(nullptr); }
+    bool has(const QString& part) const
+    {
+        for (const QString& l : lines)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList lines;
+};
+
+class pagestack_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        stack().globals();
+        stack().restart = nullptr;
+        stack().navcontrol = window().nav();
+        for (const char* n : {"pagea", "pageb", "pagec"})
+            probes.push_back(std::make_unique<probe_page>(QString::fromLatin1(n), calls));
+    }
+    void TearDown() override
+    {
+        window().nav()->set_pages({});
+        settle();
+        stack().globals();
+        stack().navcontrol = nullptr;
+        probes.clear();
+        ui_test::TearDown();
+    }
+    static pagestack& stack() { return pagestack::get(); }
+    probe_page& a() { return *probes[0]; }
+    probe_page& b() { return *probes[1]; }
+    probe_page& c() { return *probes[2]; }
+    // Opens the module under the key and lets its page lay out.
+    activityclass* open(probe_page& m, const QString& key)
+    {
+        stack().startactivity(&m, key);
+        settle();
+        return stack().page(key);
+    }
+    int nav_count() const { return window().nav()->count(); }
+    QStringList take_calls()
+    {
+        QStringList out = calls;
+        calls.clear();
+        return out;
+    }
+
+    QStringList calls;
+    std::vector<std::unique_ptr<probe_page>> probes;
+};
+
+class startup_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        rt::appearance::get().force_style(rt::appearance::light);
+        rt::languages::set_preferred({QStringLiteral("en-US")});
+        dbuseraccount::instance().auth.reset();
+        disconnect_layers();
+        connect_layers();
+        main::get().import = {};
+        saved_weburl_ = server_config::get().weburl;
+    }
+    void TearDown() override
+    {
+        pagestack& s = pagestack::get();
+        s.restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();  // stores closed, pages forgotten
+        s.navcontrol = nullptr;
+        main::get().import = {};
+        dbuseraccount::instance().auth.reset();
+        server_config::get().weburl = saved_weburl_;
+        disconnect_layers();
+        rt::languages::set_preferred({});
+        rt::appearance::get().force_style(std::nullopt);
+        ui_test::TearDown();
+    }
+
+    // Settings stored before the start, as an earlier run would have left them.
+    void store(const QString& key, const QVariant& value)
+    {
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(home(), QStringLiteral("qvsettings.txt")));
+        kvs.put(key, value);
+        kvs.close();
+    }
+    // The whole start, up to the first page (the account events arrive after it returns).
+    void start()
+    {
+        main::get().connect_window(&window());
+        main::get().application_start(window().nav());
+        settle();
+    }
+    QStringList stack_keys() const { return pagestack::get().keys(); }
+    static starter& st() { return starter::get(); }
+
+private:
+    QString saved_weburl_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,339 @@
+// The whole start, offscreen: the splash page, the account report deciding between the account
+// page and the main menu, the language, the import's turn, the restart and the remote values.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/analytics.h"
+#include "app/login.h"
+#include "app/main2.h"
+#include "app_fixture.h"
+#include "platform/folders.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/page.h"
+#include "support/loopback_server.h"
+#include "ui/labelsextra.h"
+
+using namespace qv;
+using qv::test::startup_test;
+
+TEST_F(startup_test, a_first_start_opens_the_account_page_over_the_splash_page)
+{
+    start();
+    const auto pages = window().nav()->pages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.first(), main::get().page1.data());
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
+    EXPECT_EQ(pagestack::get().current()->parentmodule, &login::get());
+    EXPECT_FALSE(login::get().userrequestedopen);
+    EXPECT_EQ(login::get().iconfilename, "iconpro100.png");
+    EXPECT_TRUE(QFile::exists(home() + "/qvsettings.txt"));
+    EXPECT_EQ(st().globalkvs.getdefault("ImportComplete", 0).toInt(), 1);
+    EXPECT_FALSE(globalvars::get().darkmode);  // the desktop is light
+    EXPECT_EQ(st().db.langno, 1);
+    EXPECT_EQ(st().db.mmostrecentscore, "Most Recent Score");
+    EXPECT_EQ(globalvars::get().api, 17);
+    save_png(QStringLiteral("startup_first_start_account_page.png"));
+}
+
+TEST_F(startup_test, skipping_the_account_page_opens_the_main_menu_and_later_starts_go_there_at_once)
+{
+    start();
+    click(QStringLiteral("btnskip"));
+    EXPECT_EQ(st().globalkvs.getdefault("AccountSkip", 0).toInt(), 1);
+    advance(200);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_EQ(globalvars::get().runcount, 1);
+    save_png(QStringLiteral("startup_main_menu.png"));
+
+    pagestack::get().exitapplication();  // the next start
+    settle();
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_EQ(window().nav()->count(), 2);  // the new splash page and the main menu
+}
+
+TEST_F(startup_test, a_stored_skip_opens_the_main_menu)
+{
+    store("AccountSkip", 1);
+    start();
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_EQ(pagestack::get().current()->parentmodule, &main2::get());
+}
+
+TEST_F(startup_test, a_dark_choice_is_kept_and_the_pages_use_it)
+{
+    store("AccountSkip", 1);
+    store("DarkMode", true);
+    start();
+    EXPECT_TRUE(globalvars::get().darkmode);
+    save_png(QStringLiteral("startup_main_menu_dark.png"));
+}
+
+struct language_case {
+    const char* device;
+    int override_flag;
+    QVariant lang;
+    int langno;
+    bool rtl;
+};
+void PrintTo(const language_case& c, std::ostream* os)
+{
+    *os << c.device << " override " << c.override_flag << " lang " << c.lang.toString().toStdString();
+}
+class startup_language_test : public startup_test, public ::testing::WithParamInterface<language_case> {};
+
+TEST_P(startup_language_test, the_interface_language_follows_the_device_unless_the_player_chose_one)
+{
+    const language_case& c = GetParam();
+    rt::languages::set_preferred({QString::fromLatin1(c.device)});
+    store("languageoverride", c.override_flag);
+    if (c.lang.isValid())
+        store("lang", c.lang);
+    start();
+    EXPECT_EQ(st().db.langno, c.langno);
+    EXPECT_EQ(st().righttoleft, c.rtl);
+    EXPECT_EQ(globalvars::get().righttoleft, c.rtl);
+}
+INSTANTIATE_TEST_SUITE_P(startup, startup_language_test,
+                         ::testing::Values(language_case{"fr-FR", 0, QVariant(), 4, false},  // the device's language
+                                           language_case{"fr-FR", 1, -1, 1, false},    // a choice of -1 is English
+                                           language_case{"en-US", 1, 6, 6, true},      // right to left
+                                           language_case{"fr-FR", 1, 99, 1, false}));  // not a language: English
+
+TEST_F(startup_test, the_splash_page_lays_out_its_title_and_motto)
+{
+    start();
+    main& m = main::get();
+    ASSERT_NE(m.apptitlelabel, nullptr);
+    EXPECT_EQ(m.apptitlelabel->frame(), QRectF(m.apptitlelabel->left(), 213, m.apptitlelabel->width(), 120));
+    EXPECT_EQ(m.appmotolabel->top(), 333);
+    EXPECT_EQ(m.appmotolabel->height(), 80);
+    EXPECT_EQ(m.apptitlelabel->text_color(), 0xFFFFFFFFu);
+    EXPECT_TRUE(m.apptitlelabel->has_shadow());
+    EXPECT_EQ(m.splashimageview->bitmap().size(), QSize(375, 667));
+    window().nav()->pop();  // show the splash page itself
+    settle();
+    save_png(QStringLiteral("startup_splash_portrait.png"));
+    resize_window(667, 375);
+    EXPECT_EQ(m.apptitlelabel->top(), 90);
+    EXPECT_EQ(m.apptitlelabel->height(), 60);
+    EXPECT_EQ(m.appmotolabel->top(), 150);
+    EXPECT_EQ(m.appmotolabel->height(), 37);
+    EXPECT_EQ(m.splashimageview->bitmap().height(), 375);  // the picture's aspect kept
+    EXPECT_GE(m.splashimageview->bitmap().width(), 666);
+    save_png(QStringLiteral("startup_splash_landscape.png"));
+}
+
+class startup_import_test : public startup_test {
+protected:
+    void SetUp() override
+    {
+        startup_test::SetUp();
+        main::get().import.checktry_dataimportfromoldapp = [this] { ++imports; };
+        main::get().import.stop_watchdog = [this] { ++watchdog_stops; };
+    }
+    void put_index_html()
+    {
+        QFile f(rt::folders::temporary() + "/index.html");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+    int imports = 0;
+    int watchdog_stops = 0;
+};
+
+TEST_F(startup_import_test, older_data_waits_for_the_splash_and_the_account_reports_nothing_meanwhile)
+{
+    put_index_html();
+    start();
+    EXPECT_TRUE(main::get().trydataimport);
+    EXPECT_TRUE(stack_keys().isEmpty());
+    EXPECT_FALSE(st().globalkvs.containskey("ImportComplete"));
+    advance(1999);
+    EXPECT_EQ(imports, 0);
+    advance(1);
+    EXPECT_EQ(imports, 1);
+    // The import ends by opening the main menu.
+    main::get().usersignedin_startapp();
+    settle();
+    EXPECT_EQ(watchdog_stops, 1);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+}
+
+TEST_F(startup_import_test, a_rotation_during_the_splash_starts_one_new_wait)
+{
+    put_index_html();
+    start();
+    advance(1500);
+    resize_window(667, 375);  // the settled layout comes 200 ms later
+    advance(1000);
+    EXPECT_EQ(imports, 0);
+    advance(1000);
+    EXPECT_EQ(imports, 1);
+    advance(5000);
+    EXPECT_EQ(imports, 1);
+}
+
+TEST_F(startup_import_test, without_older_data_the_import_is_marked_complete_and_never_starts)
+{
+    start();
+    EXPECT_FALSE(main::get().trydataimport);
+    EXPECT_EQ(st().globalkvs.getdefault("ImportComplete", 0).toInt(), 1);
+    advance(5000);
+    EXPECT_EQ(imports, 0);
+}
+
+TEST_F(startup_test, older_data_without_an_import_built_in_does_not_hold_the_start)
+{
+    QFile f(rt::folders::temporary() + "/index.html");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    start();
+    EXPECT_FALSE(main::get().trydataimport);
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
+}
+
+TEST_F(startup_test, a_restart_returns_every_module_global_to_its_initial_value_and_empties_the_temporary_store)
+{
+    start();
+    advance(3000);
+    rt::page* old_splash = main::get().page1;
+    globalvars::get().beta = true;
+    globalvars::get().runcount = 5;
+    labelsextra::get().mintextsize = 3;
+    pagestack::get().lastactivityname = "somepage";
+    st().globalkvstemp.put("returning", 1);
+    ASSERT_TRUE(st().remoteconfigloaded);
+
+    pagestack::get().exitapplication();
+    // Right after the restart (the account report and the remote values come later).
+    EXPECT_FALSE(globalvars::get().beta);
+    EXPECT_EQ(globalvars::get().runcount, 0);
+    EXPECT_EQ(labelsextra::get().mintextsize, 8);
+    EXPECT_EQ(pagestack::get().lastactivityname, "");
+    EXPECT_FALSE(st().remoteconfigloaded);
+    EXPECT_TRUE(globalvars::get().remotecfgdata.IsInitialized);
+    EXPECT_FALSE(globalvars::get().remotecfgdata.AllGamesinTC);
+    EXPECT_FALSE(st().globalkvstemp.containskey("returning"));
+    EXPECT_NE(main::get().page1.data(), old_splash);
+    EXPECT_FALSE(pagestack::get().activitiesopenedduringsession.has_value());
+
+    settle();
+    EXPECT_EQ(window().nav()->count(), 2);
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
+    EXPECT_TRUE(pagestack::get().activitiesopenedduringsession.has_value());
+    EXPECT_TRUE(st().remoteconfigloaded);
+}
+
+TEST_F(startup_test, the_bundled_remote_values_apply_the_registered_defaults_after_the_start)
+{
+    start();
+    const remoteconfigdata& r = globalvars::get().remotecfgdata;
+    EXPECT_TRUE(st().remoteconfigloaded);
+    EXPECT_TRUE(r.AllGamesinTC);
+    EXPECT_TRUE(r.adsInGame);
+    EXPECT_FALSE(r.learningbetween);
+    EXPECT_EQ(r.Review_Bugger_Location, "After_Game");
+    EXPECT_EQ(r.RateThreshhold, 100);
+    EXPECT_EQ(r.smallads, QStringList({"Google", "Google", "Google"}));
+    EXPECT_EQ(r.intads, QStringList({"3", "3", "3"}));
+    EXPECT_EQ(r.MenuType, 0);
+    QFile log(analytics::log_path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString events = QString::fromUtf8(log.readAll());
+    for (const char* e :
+         {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22", "remote_config_valid_ios"})
+        EXPECT_TRUE(events.contains(QString::fromLatin1(e))) << e;
+}
+
+TEST_F(startup_test, a_stored_account_opens_the_main_menu_and_then_sends_the_year_of_birth)
+{
+    test::loopback_server server;
+    server_config::get().weburl = server.base_url();
+    server.add_account("ann@example.com", "pw", "Ann", 1990);
+    store("ServerAccountID", QString::number(server.account_id("ann@example.com")));
+    store("AccountSkip", 0);
+    // The account's row and the player, as an earlier run left them.
+    {
+        rt::sql db;
+        db.initialize(home(), "gamedb.db", true);
+        db.exec(
+            "CREATE TABLE IF NOT EXISTS [USERS] ([NAME] TEXT, [EMAIL] TEXT, [UNIQUEID] TEXT, [PHOTOURL] TEXT, "
+            "[ACCOUNTID] INT, [YOB] INT, [LOCAL_LASTDATAOPTIME] INT)");
+        db.exec(
+            "INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES ('Ann', 'ann@example.com', 'U-1', ?, "
+            "1990)",
+            {server.account_id("ann@example.com")});
+    }
+    test::log_capture log;
+    start();
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_FALSE(log.has("calling update_remote_yob from starter"));
+
+    // With the flag of the current player set, the year of birth goes after the menu opens.
+    st().globalkvs.put(st().db.playername + "YOBUpdateNeeded", 1);
+    log.lines.clear();
+    st().signedin();
+    EXPECT_TRUE(log.has("UserSignedIn_StartApp"));
+    EXPECT_TRUE(log.has("calling update_remote_yob from starter"));
+}
+
+TEST_F(startup_test, an_address_handed_to_the_window_goes_to_the_authentication_service)
+{
+    start();
+    QStringList handled;
+    dbuseraccount::instance().auth.redirect_handler = [&](const QString& url) {
+        handled << url;
+        return true;
+    };
+    test::log_capture log;
+    window().deliver_open_url("quorvel://signin?code=secret-code");
+    EXPECT_EQ(handled, QStringList({"quorvel://signin?code=secret-code"}));
+    EXPECT_TRUE(log.has("Application_OpenUrl: quorvel://signin"));
+    EXPECT_FALSE(log.has("secret-code"));  // the redirect's codes stay out of the log
+    dbuseraccount::instance().auth.redirect_handler = nullptr;
+    EXPECT_FALSE(main::get().application_openurl("quorvel://other", {}, {}));
+}
+
+TEST_F(startup_test, back_returns_to_the_main_menu_and_closing_the_main_menu_opens_it_again)
+{
+    store("AccountSkip", 1);
+    start();
+    QStringList calls;
+    test::probe_page games(QStringLiteral("gamespage"), calls);
+    pagestack::get().startactivity(&games, "GamesList");
+    settle();
+    EXPECT_TRUE(calls.contains("gamespage.Activity_Create(true)"));  // a new key in this run
+    advance(500);
+    pagestack::get().current()->finish();  // Back
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    advance(200);
+    EXPECT_EQ(window().nav()->top(), pagestack::get().current()->activityview);
+
+    QPointer<activityclass> menu = pagestack::get().current();
+    menu->finish();  // the last page of the stack
+    EXPECT_TRUE(stack_keys().isEmpty());
+    advance(199);
+    EXPECT_TRUE(stack_keys().isEmpty());
+    advance(1);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_TRUE(menu.isNull());  // a new page object, the closed one went with its page
+    EXPECT_EQ(globalvars::get().runcount, 2);
+}
+
+TEST_F(startup_test, hiding_the_window_pauses_the_current_page_and_showing_it_resumes_it)
+{
+    start();
+    advance(500);
+    pagestack::get().lastactivityname.clear();
+    window().hide();
+    settle();
+    EXPECT_EQ(pagestack::get().lastactivityname, "login");  // the account page paused
+    pagestack::get().lastactivityname.clear();
+    window().show();
+    settle();
+    EXPECT_EQ(pagestack::get().lastactivityname, "");
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
+}
