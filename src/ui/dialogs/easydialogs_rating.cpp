@@ -126,7 +126,8 @@ QString easydialogs::webview_text_page(const QString& text, const QString& texts
         rt::log(0, QStringLiteral("easydialogs: text size \"%1\" refused (it must read like 14px)").arg(textsize));
         size = default_text_size;
     }
-    return QStringLiteral("<font color='white' style='-webkit-user-select: none;font-family:verdana;font-size:") +
+    return QStringLiteral(
+               "<font color='white' style='-webkit-user-select: none;font-family:verdana,sans-serif;font-size:") +
            size + QStringLiteral(";'>") + text.toHtmlEscaped() + QStringLiteral("</font>");
 }
 

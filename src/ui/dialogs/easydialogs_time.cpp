@@ -23,6 +23,8 @@ const QStringList hour_list = {QStringLiteral("01"), QStringLiteral("02"), QStri
 
 constexpr QRgb time_background = 0xC87D7D7D;
 constexpr QRgb time_buttons = 0xFF7D7D7D;
+constexpr QRgb time_buttons_text = 0xFFFFFFFF;  // readable on the grey buttons
+constexpr QRgb minute_box = 0x33FFFFFF;         // as the drop-downs' boxes
 
 // The row: hour, colon, minute, half of the day, each a third of what the colon leaves.
 void time_row(rt::layout_script& s, const QString& hour)
@@ -105,6 +107,8 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         if (ftfminute) {
             if (auto* tf = qobject_cast<rt::text_field*>(ftfminute->gettextfield())) {
                 tf->set_hint(QStringLiteral("00"));
+                tf->set_hint_color(0x99FFFFFF);
+                tf->set_color_and_border(minute_box, 0, 0, 6);
                 tf->set_text(preset_part([&] { return sh.getminute(time); }, {}));
             }
         }
@@ -118,6 +122,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         dialog->set_put_at_top(true);
         dialog->set_background_color(time_background);
         dialog->set_buttons_color(time_buttons);
+        dialog->set_buttons_text_color(time_buttons_text);
     }
     int code = rt::dialog_host::cancel;
     QString chosen;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <cmath>
@@ -205,9 +206,17 @@ void floatfield_base::createacceptbutton()
 
 void floatfield_base::show_buttons(bool show)
 {
-    for (rt::label* b : {lblclear.data(), lblv.data()})
-        if (b)
-            b->set_visible(show);
+    double reserved = 0;
+    for (rt::label* b : {lblclear.data(), lblv.data()}) {
+        if (!b)
+            continue;
+        b->set_visible(show);
+        if (show && mbase)
+            reserved = std::max(reserved, mbase->width() - b->left());
+    }
+    // The text stays clear of the buttons while they show.
+    if (auto* tf = qobject_cast<rt::text_field*>(mtextfield))
+        tf->editor()->setTextMargins(0, 0, int(reserved), 0);
 }
 
 QString floatfield_base::gettext() const { return mtextfield ? mtextfield->text() : QString(); }

@@ -11,6 +11,7 @@ namespace qv {
 namespace {
 constexpr QRgb row_color = 0x00000000;
 constexpr QRgb highlight_color = 0x33FFFFFF;
+constexpr QRgb separator_color = 0x33FFFFFF;
 }  // namespace
 
 listtemplate::listtemplate() = default;
@@ -35,6 +36,8 @@ void listtemplate::initialize(double width, double max_height)
     list_->set_default_text_color(0xFFFFFFFF);
     list_->set_default_text_size(17);
     base_->add_view(list_, 0, 0, base_->width(), base_->height());
+    list_->panel()->setAutoFillBackground(false);  // the scroll area fills its content by default
+    connect(list_.data(), &rt::list_view::item_clicked, this, [this](int index, const QVariant&) { choose(index); });
 }
 
 void listtemplate::set_options(const QVariantList& options)
@@ -60,13 +63,18 @@ void listtemplate::fill()
         return;
     list_->clear();
     for (int i = 0; i < options_.size(); ++i) {
-        rt::label* l = list_->add_text(rt::to_text(options_[i]), i, row_height);
+        const QString text = rt::to_text(options_[i]);
+        rt::label* l = list_->add_text(text, i, row_height);
         l->set_shrink_to_fit(true);
-        l->parent_view()->set_name(QStringLiteral("option%1").arg(i));
+        l->set_alignment((text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        rt::view* row = l->parent_view();
+        row->set_name(QStringLiteral("option%1").arg(i));
+        if (i + 1 < options_.size()) {
+            auto* line = new rt::view;
+            line->set_color(separator_color);
+            row->add_view(line, 10, row_height - 1, std::max(0.0, list_->width() - 20), 1);
+        }
     }
-    connect(
-        list_.data(), &rt::list_view::item_clicked, this, [this](int index, const QVariant&) { choose(index); },
-        Qt::UniqueConnection);
     highlighted_ = -1;
 }
 

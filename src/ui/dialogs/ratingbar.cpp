@@ -19,7 +19,8 @@ const bool registered = [] {
     return true;
 }();
 
-// Keys and focus of the base view: the bar takes its keys and shows a dashed outline while focused.
+// Keys and focus of the base view: the bar takes its keys and shows a dashed outline while it has
+// the focus from the keyboard.
 class bar_keys : public QObject {
 public:
     explicit bar_keys(ratingbar* bar) : QObject(bar), bar_(bar) {}
@@ -30,9 +31,11 @@ protected:
         auto* v = qobject_cast<rt::view*>(o);
         if (e->type() == QEvent::KeyPress)
             return bar_->handle_key(static_cast<QKeyEvent*>(e)->key());
-        if (v && e->type() == QEvent::FocusIn)
-            v->set_dashed_border(0xFFFFFFFF);
-        else if (v && e->type() == QEvent::FocusOut)
+        if (v && e->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                v->set_dashed_border(0xFFFFFFFF);
+        } else if (v && e->type() == QEvent::FocusOut)
             v->set_dashed_border(0);
         return false;
     }
