@@ -6,6 +6,7 @@
 #include "dialogs_fixture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_file.h"
+#include "platform/ui/web_view.h"
 #include "ui/dialogs/easytabber.h"
 
 using namespace qv;
@@ -177,4 +178,20 @@ TEST_F(tabber_test, a_new_width_lays_the_tabs_out_again)
     EXPECT_EQ(second.TabRightSeparatorPanel->left(), 249);
     EXPECT_EQ(second.TabTitleLabel->width(), 250);
     EXPECT_EQ(second.TabScreenContentPanel->frame(), QRectF(0, 44, 500, 256));
+}
+
+TEST_F(tabber_test, a_tab_holding_a_web_view_shows_and_hides_without_a_fade)
+{
+    clock_->set_instant_animations(false);
+    auto* page = new rt::web_view;
+    tabs->gettabpanel(1)->add_view(page, 0, 0, 375, 300);
+    tabs->setcurrenttab(1);
+    EXPECT_TRUE(tabs->gettabpanel(1)->isVisible());  // at once
+    EXPECT_EQ(tabs->gettabpanel(1)->presented_alpha(), 1.0);
+    tabs->setcurrenttab(0);
+    EXPECT_FALSE(tabs->gettabpanel(1)->isVisible());
+    advance(400);
+    EXPECT_TRUE(tabs->gettabpanel(0)->isVisible());
+    EXPECT_FALSE(logged("no fade or rotation"));
+    clock_->set_instant_animations(true);
 }
