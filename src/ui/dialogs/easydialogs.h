@@ -77,8 +77,6 @@ public:
     // The minute field's text as the time dialog reads it: a whole number 0..59, else 0.
     static int minute_value(const QString& text);
 
-    rt::dialog_host* host() const { return dialog; }
-
     // ---- globals ----
     QPointer<rt::dialog_host> dialog;
     QPointer<rt::view> theparentpanel;

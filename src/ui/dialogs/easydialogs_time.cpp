@@ -97,7 +97,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         try {
             rt::layout::load(panel, QStringLiteral("TimeDialogBox"), this, time_views.of(*this));
         } catch (const rt::error& e) {
-            rt::log(0, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
+            rt::log(5001, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         const stringhelper& sh = stringhelper::get();
         if (cbhour) {

@@ -178,7 +178,7 @@ void easytabber::tab_click(rt::label* title)
 {
     if (!title)
         return;
-    rt::log(0, QStringLiteral("Tab_Click"));
+    rt::log(5004, QStringLiteral("Tab_Click"));
     setcurrenttab(title->tag().toInt());
 }
 

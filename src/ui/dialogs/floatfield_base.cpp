@@ -91,7 +91,7 @@ void floatfield_base::designercreateview(rt::view* base, rt::label* designer_lab
     bool password = prop_bool(props, QStringLiteral("PasswordField"), false);
     multiline = prop_bool(props, QStringLiteral("Multiline"), false);
     if (password && multiline) {
-        rt::log(0, QStringLiteral("Multiline not supported with password mode."));
+        rt::log(5003, QStringLiteral("Multiline not supported with password mode."));
         multiline = false;
     }
     createtextfieldall(password);

@@ -40,7 +40,7 @@ void inputtemplate2::initialize()
     try {
         rt::layout::load(mbase, QStringLiteral("inputtemplate2"), this, template_views.of(*this));
     } catch (const rt::error& e) {
-        rt::log(0, QStringLiteral("inputtemplate2: ") + QString::fromUtf8(e.what()));
+        rt::log(5002, QStringLiteral("inputtemplate2: ") + QString::fromUtf8(e.what()));
     }
     if (textfield1)
         textfield1->set_text_color(0xFFFFFFFF);
@@ -72,7 +72,7 @@ bool inputtemplate2::isvalid(const QString& t) const
         return false;
     const QRegularExpression re(regexpattern);
     if (!re.isValid()) {
-        rt::log(0, QStringLiteral("inputtemplate2: the pattern cannot be read: ") + re.errorString());
+        rt::log(5002, QStringLiteral("inputtemplate2: the pattern cannot be read: ") + re.errorString());
         return false;
     }
     const QRegularExpressionMatch m = re.match(t);
