@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "accounts/scoresync.h"
+#include "app/dataimport.h"
 #include "app/starter.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
@@ -21,6 +22,7 @@ void connect_layers()
         return misc::get().calc_all_scores(game, level, raw);
     };
     misc::get().links.open_results = [](const resultsdata& record) { gameresults::get().open(record); };
+    misc::get().links.reset_importchecked = [] { dataimport::get().importchecked = false; };
 }
 
 void disconnect_layers()
