@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/encryptdecrypt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -251,7 +252,8 @@ bool crash_reporter::install(const QString& version)
     // A crash inside the handler can leave a half-written report behind.
     for (const QString& part : QDir(dir).entryList({QStringLiteral("*.part")}, QDir::Files))
         QFile::remove(rt::files::combine(dir, part));
-    return install_handler(dir, rt::files::combine(rt::folders::documents(), QStringLiteral("debugline.txt")), version);
+    return install_handler(
+        dir, rt::files::combine(rt::folders::documents(), QString::fromLatin1(encryptdecrypt::file_name)), version);
 }
 
 bool crash_reporter::install_handler(const QString& reports_dir, const QString& breadcrumb_file, const QString& version)
