@@ -2,10 +2,13 @@
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
+#include "app/dataimport.h"
+#include "app/main.h"
 #include "app/pagestack.h"
 #include "app/starter.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
+#include "platform/ui/page.h"
 #include "training/tc_funcs.h"
 #include "util/misc.h"
 
@@ -34,12 +37,27 @@ void connect_layers()
         account.currentuser = userrecord{};
     };
     m.privacyurl = server_config::get().privacyurl;
+    m.reset_importchecked = [] { dataimport::get().importchecked = false; };
+
+    // The import of the older edition and start-up call each other only through these.
+    import_hooks& start = main::get().import;
+    start.checktry_dataimportfromoldapp = [] {
+        rt::page* splash = main::get().page1;
+        dataimport::get().checktry_dataimportfromoldapp(splash ? splash->root() : nullptr);
+    };
+    start.stop_watchdog = [] { dataimport::get().importfailuretimer.set_enabled(false); };
+    dataimport_hooks& imp = dataimport::get().hooks;
+    imp.usersignedin_startapp = [] { main::get().usersignedin_startapp(); };
+    imp.initdbuser = [] { starter::get().initdbuser(); };
+    imp.dbuseraccount_loginsucceeded = [] { starter::get().dbuseraccount_loginsucceeded(); };
 }
 
 void disconnect_layers()
 {
     appstate::get().links = data_links{};
     misc::get().links = misc_links{};
+    main::get().import = import_hooks{};
+    dataimport::get().hooks = dataimport_hooks{};
 }
 
 }  // namespace qv

@@ -197,3 +197,46 @@ TEST_F(web_test, a_persistent_view_keeps_web_storage_in_the_documents_folder)
     EXPECT_EQ(other, "null");
     EXPECT_TRUE(web->engine()->page()->profile()->isOffTheRecord());
 }
+
+TEST_F(web_test, a_confined_view_fetches_only_the_page_it_was_asked_to_load)
+{
+    // The page tries a picture beside it, a file elsewhere by script, and a move to another page.
+    rt::files::write_bytes(home(), "pic.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>");
+    rt::files::write_string(home(), "other.html", "<html><body>other</body></html>");
+    rt::files::write_string(home(), "index.html",
+                            "<html><body><img id=pic src='pic.svg' "
+                            "onload=\"document.title+='pic loaded;'\" onerror=\"document.title+='pic refused;'\">"
+                            "<script>var x = new XMLHttpRequest(); x.open('GET', 'other.html');"
+                            "x.onload = function(){document.title+='read;';};"
+                            "x.onerror = function(){document.title+='read refused;';}; x.send();</script>"
+                            "</body></html>");
+    struct confine_case {
+        bool confined;
+        QStringList marks;
+    };
+    for (const confine_case& c :
+         {confine_case{true, {"pic refused;", "read refused;"}}, confine_case{false, {"pic loaded;", "read;"}}}) {
+        auto* v = new rt::web_view;
+        v->set_confined(c.confined);
+        root->add_view(v, 0, 0, 100, 100);
+        int loads = 0;
+        QString title;
+        QObject::connect(v, &rt::web_view::page_finished, [&](bool, QString) { ++loads; });
+        QObject::connect(v, &rt::web_view::script_done, [&](bool, QVariant, QString r) { title = r; });
+        v->load_file(home(), "index.html");
+        ASSERT_TRUE(wait_for([&] { return loads == 1; }));
+        ASSERT_TRUE(wait_for([&] {
+            v->run_script("t", "document.title");
+            qv::test::wait_until([] { return false; }, 50);
+            return std::all_of(c.marks.cbegin(), c.marks.cend(), [&](const QString& m) { return title.contains(m); });
+        })) << title.toStdString();
+        EXPECT_EQ(v->engine()->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls),
+                  !c.confined);
+        if (c.confined) {
+            v->run_script("go", "location.href = 'other.html'");
+            qv::test::wait_until([] { return false; }, 500);
+            EXPECT_TRUE(v->url().endsWith("/index.html")) << v->url().toStdString();
+        }
+        v->remove_view();
+    }
+}

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 
@@ -32,6 +33,19 @@ bool open_url(const QString& url)
     }
     if (opener())
         return opener()(url);
+    return QDesktopServices::openUrl(u);
+}
+
+bool reveal_folder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir()) {
+        log(0, QStringLiteral("Not a folder to show: %1").arg(path));
+        return false;
+    }
+    const QUrl u = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (opener())
+        return opener()(u.toString());
     return QDesktopServices::openUrl(u);
 }
 

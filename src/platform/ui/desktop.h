@@ -16,6 +16,9 @@ namespace qv::rt::desktop {
 bool open_url(const QString& url);
 // Tests replace the system (nullptr restores it); the opener's answer is returned.
 void set_url_opener(std::function<bool(const QString& url)> opener);
+// Shows an existing folder in the desktop's file manager (through the opener above as a file
+// address); false for anything that is not a folder.
+bool reveal_folder(const QString& path);
 
 // Asks where to save a copy of source_path (proposing suggested_name) and copies it there.
 handle<QString> share_file(const QString& source_path, const QString& suggested_name, const QString& filter = {},

@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include "platform/files.h"
@@ -48,6 +49,26 @@ protected:
 
 private:
     QPointer<web_view> owner_;
+};
+
+// Refuses every request of a confined view but the one address it was asked to load.
+class confining_interceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    confining_interceptor(std::function<QUrl()> allowed, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), allowed_(std::move(allowed))
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl want = allowed_().adjusted(QUrl::RemoveFragment);
+        if (info.requestUrl().adjusted(QUrl::RemoveFragment) != want) {
+            log(0, QStringLiteral("Web view refused a request: %1").arg(info.requestUrl().toString()));
+            info.block(true);
+        }
+    }
+
+private:
+    std::function<QUrl()> allowed_;
 };
 }  // namespace
 
@@ -92,6 +113,14 @@ void web_view::set_persistent(bool on)
         persistent_ = on;
 }
 
+void web_view::set_confined(bool on)
+{
+    if (engine_ && on != confined_)
+        log(0, QStringLiteral("web view %1: confinement is chosen before the first load").arg(name()));
+    else
+        confined_ = on;
+}
+
 bool web_view::open_in_browser(const QString& url)
 {
     const QUrl u(url);
@@ -104,6 +133,10 @@ bool web_view::open_in_browser(const QString& url)
 bool web_view::navigation_allowed(const QString& url)
 {
     QPointer<web_view> self(this);
+    if (confined_) {
+        cancelled_ = true;
+        return false;
+    }
     if (filter_ && filter_(url)) {
         if (self)
             cancelled_ = true;
@@ -127,6 +160,9 @@ void web_view::ensure_engine()
     engine_ = new QWebEngineView(this);
     auto* page = new filtered_page(persistent_ ? persistent_profile() : profile(), this, engine_);
     engine_->setPage(page);
+    if (confined_)
+        page->setUrlRequestInterceptor(new confining_interceptor(
+            [self = QPointer<web_view>(this)] { return self ? self->allowed_ : QUrl(); }, page));
     engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
     engine_->setContextMenuPolicy(Qt::NoContextMenu);
     apply_settings();
@@ -153,7 +189,7 @@ void web_view::apply_settings()
         return;
     QWebEngineSettings* s = engine_->page()->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !confined_);
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, scroll_bars_);
@@ -163,15 +199,17 @@ void web_view::apply_settings()
 void web_view::load_url(const QString& url)
 {
     cancelled_ = false;
+    allowed_ = QUrl(url);
     ensure_engine();
-    engine_->load(QUrl(url));
+    engine_->load(allowed_);
 }
 
 void web_view::load_file(const QString& dir, const QString& file)
 {
     cancelled_ = false;
+    allowed_ = QUrl::fromLocalFile(files::combine(dir, file));
     ensure_engine();
-    engine_->load(QUrl::fromLocalFile(files::combine(dir, file)));
+    engine_->load(allowed_);
 }
 
 void web_view::load_html(const QString& html, const QString& base_folder)

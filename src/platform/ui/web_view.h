@@ -8,6 +8,7 @@
 // desktop's browser, so a handler can send external links there and cancel them.
 // Web storage lives in memory and ends with the run, unless the view is made persistent
 // before its first load: then it shares the profile kept in the documents folder.
+#include <QUrl>
 #include <functional>
 
 #include "platform/ui/view.h"
@@ -51,6 +52,12 @@ public:
     void set_persistent(bool on);
     bool persistent() const { return persistent_; }
 
+    // Confined: the view fetches only the address last given to load_url or load_file; every
+    // other request (remote addresses, other files, the page's own navigations) is refused and
+    // the page cannot read file addresses. Set before the first load.
+    void set_confined(bool on);
+    bool confined() const { return confined_; }
+
     // The engine's view; nullptr until the first load.
     QWebEngineView* engine() const { return engine_; }
     // The profile the in-memory web views share.
@@ -71,6 +78,8 @@ private:
     QWebEngineView* engine_ = nullptr;
     std::function<bool(const QString&)> filter_;
     bool persistent_ = false;
+    bool confined_ = false;
+    QUrl allowed_;            // the one address a confined view fetches
     bool cancelled_ = false;  // a navigation was cancelled: its failed load is not reported
     bool transparent_ = false;
     bool scroll_enabled_ = true;

@@ -1,0 +1,61 @@
+#pragma once
+// The crash reporter. A handler of the fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL) writes one small text report per crash into the reports folder, with the breadcrumb
+// of the moment; it uses only async-signal-safe calls (open, read, write, rename) on memory
+// prepared when it is installed, then lets the signal end the process as usual.
+// The e-mail side hands stored reports to the desktop's mail client: a mailto: address cannot
+// carry attachments, so the reports are gzip-compressed next to each other into the outgoing
+// folder, the mail opens with its recipients, subject and message, and the folder is shown so
+// that the files can be attached.
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+class crash_reporter {
+public:
+    // The one reporter of the process; its settings stay in force.
+    static crash_reporter& shared();
+
+    void set_recipients(const QStringList& recipients) { recipients_ = recipients; }
+    void set_subject(const QString& subject) { subject_ = subject; }
+    void set_message(const QString& message) { message_ = message; }
+    // "%d" stands for the report's number (1, 2, ...).
+    void set_attachment_pattern(const QString& pattern) { pattern_ = pattern; }
+    const QStringList& recipients() const { return recipients_; }
+    const QString& subject() const { return subject_; }
+    const QString& message() const { return message_; }
+    const QString& attachment_pattern() const { return pattern_; }
+
+    // Installs the handler for the current documents folder (again: the folders follow it).
+    bool install(const QString& version);
+    // The signal side alone: reports go to reports_dir, the breadcrumb is read from
+    // breadcrumb_file at the moment of the crash.
+    static bool install_handler(const QString& reports_dir, const QString& breadcrumb_file, const QString& version);
+
+    static QString reports_folder();   // documents/"crashreports"
+    static QString outgoing_folder();  // documents/"crashmail": the compressed reports of the last e-mail
+    // Stored reports (file names in the reports folder), oldest first.
+    QStringList stored_reports() const;
+    int report_count() const { return int(stored_reports().size()); }
+
+    struct send_result {
+        QStringList sent;  // the reports handed over
+        bool completed = false;
+        QString error;
+    };
+    // Hands every stored report to the mail client (see the file comment). The reports stay
+    // in the reports folder; the caller deletes those sent.
+    send_result send_all();
+    void delete_all();
+    void delete_reports(const QStringList& names);
+
+private:
+    crash_reporter() = default;
+    QStringList recipients_;
+    QString subject_;
+    QString message_;
+    QString pattern_ = QStringLiteral("crash-report-%d.txt.gz");
+};
+
+}  // namespace qv

@@ -1,0 +1,107 @@
+#pragma once
+// Import of the older edition's players and scores. Its page "index.html" in the temporary
+// folder is loaded into a hidden, confined web view whose web storage holds them; one fixed
+// script reads them (batches of 500 scores) and returns JSON, so no stored id or value ever
+// becomes script text. Bad records are skipped and logged; the rows are written to SCORES and
+// GAMERS together at the end, and "ImportComplete" is set only when that write succeeded.
+// The import ends by opening the main menu or by handing over to the normal sign-in; a
+// watchdog hands over after 5000 ms without progress and cancels the running import.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "data/dbutils2.h"
+#include "platform/coro.h"
+#include "platform/lifetime.h"
+#include "platform/modules.h"
+#include "platform/scheduler.h"
+
+namespace qv {
+
+namespace rt {
+class view;
+class web_view;
+}  // namespace rt
+
+// What the import calls in start-up. Start-up sets them; an unset hook does nothing.
+struct dataimport_hooks {
+    std::function<void()> usersignedin_startapp;         // opens the main menu
+    std::function<void()> initdbuser;                    // starts the normal sign-in
+    std::function<void()> dbuseraccount_loginsucceeded;  // the signed-in account's player becomes current
+};
+
+class dataimport : public rt::code_module {
+    Q_OBJECT
+public:
+    static dataimport& get();
+    // Module globals to their initial values; a running import is cancelled. Hooks stay.
+    void globals() override;
+
+    static constexpr int batch_size = 500;
+    static constexpr qint64 watchdog_interval = 1000;
+    static constexpr qint64 watchdog_limit = 5000;  // ms without progress before the hand-over
+
+    // "index.html" is in the temporary folder and "ImportComplete" is not set.
+    bool import_due() const;
+    // Starts the import over the start page's root panel. The handle completes with true when
+    // the import ended by opening the main menu, false when it handed over to the sign-in.
+    rt::handle<bool> checktry_dataimportfromoldapp(rt::view* start_root);
+    // The one script that reads the web storage: counts, player items and the score items
+    // [first, first + count), as JSON text.
+    static QString read_script(int first, int count);
+    // low <= value <= high.
+    static bool between(qint64 value, qint64 low, qint64 high) { return low <= value && value <= high; }
+
+    dataimport_hooks hooks;
+
+    bool trydataimport = false;        // start-up found the import due
+    bool importchecked = false;        // the stored items were read once (clearing all data resets it)
+    qint64 timeoflastaction = 0;       // the latest progress, read by the watchdog
+    bool dataimportcompleted = false;  // the last batch was read
+    rowlist scoreimportlist;           // the SCORES rows read so far, written at the end
+    QStringList playertexts;           // the stored player objects (JSON texts)
+    rt::timer importfailuretimer;      // the watchdog
+    QPointer<rt::view> importwvholderpanel;
+    QPointer<rt::web_view> wkwebview1;
+
+    // Adds the SCORES row of one stored score; false (logged) when the record cannot be read.
+    bool checkaddscore(const QString& json);
+    // Takes over the signed-in account of one stored player; false (logged) for a bad record.
+    bool checkadduser(const QString& json);
+    // Rows without an id get their player's id: one per name for the whole run (a name that
+    // already has a player keeps that player's id).
+    void checkfixlocaluniqueid2(rowlist& rows);
+    // GAMERS rows for the names in SCORES that have no player yet.
+    rowlist buildplayersfromscores();
+    void importfailuretimer_tick();
+
+private:
+    dataimport();
+    struct script_reply {
+        bool ok = false;
+        QString text;
+    };
+    QCoro::Task<bool> wait_for_end();
+    QCoro::Task<void> run();
+    QCoro::Task<script_reply> evaluate(QString tag, QString script);
+    QCoro::Task<void> processscoreanduserids(QString ids);
+    void processandsaveusersandscores(const QString& batch, int first);
+    bool write_rows();
+    void finish();
+    // Stops the watchdog, removes the start page's views and hides the progress display.
+    void close_views();
+    // Hands over to the normal sign-in; mark: the import ended for good ("ImportComplete").
+    void handover(bool mark, const QString& why);
+    void end(bool imported);
+    void mark_complete();
+    void touch();
+
+    rt::lifetime session_;  // the current import; a new start or a restart ends it
+    rt::lifetime steps_;    // the running steps; the watchdog ends them
+    QPointer<rt::view> start_root_;
+    QHash<QString, QString> ids_by_name_;
+    bool running_ = false;
+};
+
+}  // namespace qv
