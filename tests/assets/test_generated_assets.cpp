@@ -33,6 +33,8 @@ const picture pictures[] = {
     {"menu_brain.png", 256, 256},
     {"checkmark.png", 200, 200},
     {"button_clear.png", 200, 200},
+    {"quote_open.png", 120, 100},
+    {"quote_close.png", 120, 100},
     {"1px.png", 1, 1},
 };
 

@@ -161,6 +161,17 @@ QImage feedback_mark(bool right)
     return img;
 }
 
+// A large typographic quotation mark in mid grey, readable on light and dark pages.
+QImage quote_mark(bool open)
+{
+    QImage img = transparent({120, 100});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw_centered_text(p, QRectF(0, -10, 120, 140), fonts::sans_bold(150),
+                       open ? QStringLiteral("\u201C") : QStringLiteral("\u201D"), QColor(0x8A, 0x8F, 0x99));
+    return img;
+}
+
 struct picture {
     QString file;
     std::function<QImage()> draw;
@@ -200,6 +211,9 @@ std::vector<picture> all_pictures()
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},
+        // Quotation marks of the quoted-text stimulus layouts.
+        {"quote_open.png", [] { return quote_mark(true); }},
+        {"quote_close.png", [] { return quote_mark(false); }},
         {"1px.png",
          [] {
              return transparent({1, 1});

@@ -1,0 +1,191 @@
+// Response buttons: their look, texts and tags, switching them on and off, and the start panel.
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "data/appstate.h"
+#include "engine/stepgame.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+#include "ui/labelsextra.h"
+#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb black = 0xFF000000;
+constexpr QRgb dark_panel = 0xFF373737;  // RGB(55, 55, 55)
+}  // namespace
+
+QList<rt::label*> stepgame::responsebuttons(int count) const
+{
+    QList<rt::label*> out;
+    const rt::label* const all[] = {response1.data(), response2.data(), response3.data(), response4.data()};
+    for (int i = 0; i < count && i < 4; ++i)
+        out << const_cast<rt::label*>(all[i]);
+    return out;
+}
+
+QRgb stepgame::buttontextcolor() const
+{
+    if (configdata->DarkButtonText)
+        return black;
+    return panelhelper::getautotextcolor(configdata->ButtonColor, dark_text, white);
+}
+
+rt::label* stepgame::newstartlabel(const QString& eventname)
+{
+    auto* l = new rt::label;
+    l->set_name(QStringLiteral("startbuttonlabel"));
+    l->set_event(this, eventname);
+    return l;
+}
+
+void stepgame::setupbuttons()
+{
+    const gamedatainfo& c = *configdata;
+    const QRgb textcolor = buttontextcolor();
+    const int count = c.Buttons == 4 || c.Buttons == 2 || c.Buttons == 1 ? c.Buttons : 0;
+    for (rt::label* b : responsebuttons(count)) {
+        if (!b)
+            continue;
+        misc_theme::applybackground(b, c.ButtonColor);
+        b->set_text_color(textcolor);
+        if (c.Buttons == 4 && c.TextSize == 0)
+            b->set_text_size(int(b->height()) - 10);
+        else
+            b->set_text_size(c.TextSize);
+    }
+
+    dbclass& db = appstate::get().db;
+    const QVariant stored =
+        appstate::get().globalkvstemp.getdefault(snapshot_key(QStringLiteral("StatusData.Paused")), 0);
+    statusdata.Paused = rt::read_bool(stored);
+    const bool resume = statusdata.Paused;
+    if (resume)
+        data_restore();
+    rt::label* start = newstartlabel(resume ? QStringLiteral("resume") : QStringLiteral("start"));
+    startbuttonlabel = start;
+
+    auto* cover = new rt::view;
+    cover->set_name(QStringLiteral("StartPanel"));
+    cover->set_color(globalvars::get().darkmode ? dark_panel : white);
+    panels.StartPanel = cover;
+    const double t = panels.TopPanel->top() + panels.TopPanel->height();
+    const int w = pagewidth(), h = pageheight();
+    panels.HolderPanel->add_view(cover, 0, t, w, h - t);
+    cover->add_view(start, w / 2.0 - 75, (h - t) / 2 - 75, 150, 150);
+    startbutton = start;
+    misc_theme::applybackground(start, c.ButtonColor);
+
+    if (resume) {
+        start->set_text_size(20);
+        start->set_text_color(textcolor);
+        start->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+        start->set_text(db.getvalstronly(QStringLiteral("26")));
+    } else {
+        labelsextra::get().autosizetextdontautofit(start, db.getvalstronly(QStringLiteral("25")), 0);
+        start->set_text_color(textcolor);
+        start->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+    }
+    buttons_enabled(false);
+}
+
+void stepgame::buttons_enabled(bool enabled)
+{
+    ongoinggameinfo.ResponseEnabled = enabled;
+    const int n = configdata->Buttons;
+    const QList<rt::label*> buttons = responsebuttons(4);
+    for (int i = 0; i < 4; ++i) {
+        const bool used = i == 0 ? n > 0 : (i == 1 ? n > 1 : n == 4);
+        if (used && buttons[i])
+            buttons[i]->set_enabled(enabled);
+    }
+}
+
+void stepgame::buttons_visible(bool visible)
+{
+    panels.ButtonPanel->set_visible(visible);
+    setstimulipanelheight();
+}
+
+void stepgame::apply4buttonbackground()
+{
+    for (rt::label* b : responsebuttons(4))
+        if (b)
+            misc_theme::applybackground(b, configdata->ButtonColor);
+}
+
+void stepgame::set1buttontext(const QString& text) { labelsextra::get().autosizetextwithmax(response1, text, 40); }
+
+void stepgame::set2buttontext(const QString& text1, const QString& text2)
+{
+    labelsextra& lx = labelsextra::get();
+    lx.autosizetextwithmaxdontautofit(response1, text1, 40, 0);
+    lx.autosizetextwithmaxdontautofit(response2, text2, 40, 0);
+    misc_theme::normalizetext({response1.data(), response2.data()});
+}
+
+void stepgame::set4buttontext(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
+{
+    labelsextra& lx = labelsextra::get();
+    const QList<rt::label*> buttons = responsebuttons(4);
+    const QString texts[] = {t1, t2, t3, t4};
+    for (int i = 0; i < 4; ++i)
+        lx.autosizetextwithmaxdontautofit(buttons[i], texts[i], 50, 0);
+    apply4buttonbackground();
+    misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
+}
+
+void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
+{
+    labelsextra& lx = labelsextra::get();
+    const QList<rt::label*> buttons = responsebuttons(4);
+    for (rt::label* b : buttons)
+        b->set_font(QStringLiteral("Courier"), b->text_size());
+    const QString texts[] = {t1, t2, t3, t4};
+    for (int i = 0; i < 4; ++i)
+        lx.autosizetext(buttons[i], texts[i]);
+    apply4buttonbackground();
+    misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
+}
+
+void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
+{
+    rt::fonts::ensure_icon_fonts();
+    labelsextra& lx = labelsextra::get();
+    const QList<rt::label*> buttons = responsebuttons(4);
+    const QString texts[] = {t1, t2, t3, t4};
+    for (int i = 0; i < 4; ++i) {
+        lx.autosizetextdontautofit(buttons[i], texts[i], 0);
+        buttons[i]->set_font(QStringLiteral("FontAwesome"), buttons[i]->text_size());
+    }
+    misc_theme::normalizetext({buttons[0], buttons[1], buttons[2], buttons[3]});
+}
+
+void stepgame::set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4)
+{
+    const QList<rt::label*> buttons = responsebuttons(4);
+    const QVariant tags[] = {t1, t2, t3, t4};
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->set_tag(tags[i]);
+}
+
+void stepgame::setcorrect2button(int index)
+{
+    const QList<rt::label*> buttons = responsebuttons(2);
+    for (int i = 0; i < 2; ++i)
+        buttons[i]->set_tag(i + 1 == index ? QStringLiteral("correct") : QString());
+}
+
+void stepgame::setcorrect4button(int index)
+{
+    const QList<rt::label*> buttons = responsebuttons(4);
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->set_tag(i + 1 == index ? QStringLiteral("correct") : QString());
+}
+
+}  // namespace qv
