@@ -27,15 +27,13 @@
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 #include "platform/modules.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 #include "platform/values.h"
 
 namespace qv {
 
-namespace rt {
-class view;
-class label;
-class image_view;
-}  // namespace rt
 class game_callbacks;
 
 class stepgame : public rt::sub_host {

@@ -13,6 +13,9 @@ namespace {
 constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr int topbar_height = 60;
+// A message of two or three lines still fits the strip: its text may shrink further than a
+// label's usual half size.
+constexpr double message_min_scale = 0.3;
 }  // namespace
 
 void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
@@ -37,6 +40,7 @@ void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
         l->set_text_color(textcolor);
         l->set_color(0);
         l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+        l->set_minimum_scale(message_min_scale);
         lx.autosizetextwithmax(l, shown, int(l->height()));
     }
     messagelbl->set_multiline(true);
@@ -69,6 +73,7 @@ void stepgame::setmessagecustomheight(const QString& text, int height, QRgb back
         l->set_text_color(textcolor);
         l->set_color(0);
         l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+        l->set_minimum_scale(message_min_scale);
         lx.autosizetext(l, shown);
         panels.StimuliPanel->set_top(panels.StimuliPanel->top() + height);
         setstimulipanelheight();
