@@ -54,7 +54,7 @@ protected:
         st.restart = nullptr;
         st.navcontrol = window().nav();
         rt::seed_random(7);
-        rt::sound_player::set_play_observer([this](const QString& path) { sounds << QFileInfo(path).baseName(); });
+        rt::sound_player::set_play_observer([this](const QString& path) { played << QFileInfo(path).baseName(); });
     }
     void TearDown() override
     {
@@ -107,7 +107,7 @@ protected:
         tap(right ? correct : (correct == 1 ? 2 : 1));
         advance(g().configdata->FeedbackMs + g().configdata->ISIMs);
     }
-    int count_sounds(const QString& name) const { return int(sounds.count(name)); }
+    int count_sounds(const QString& name) const { return int(played.count(name)); }
     bool results_opened() const { return pagestack::get().contains(QStringLiteral("GameResults")); }
     QVariant scalar(const QString& query, const QVariantList& args = {})
     {
@@ -115,8 +115,8 @@ protected:
     }
 
     test_game game;
-    int uploads = 0;  // save_top_score calls (each asks for an upload)
-    QStringList sounds;
+    int uploads = 0;     // save_top_score calls (each asks for an upload)
+    QStringList played;  // base names of the sounds played
 
 private:
     QByteArray previous_assets_;

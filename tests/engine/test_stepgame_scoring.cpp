@@ -234,7 +234,7 @@ TEST_F(stepgame_scoring_test, a_game_scored_by_itself_finishes_trials_without_fe
     g().finishtrialwithoutfeedback();
     advance(500);
     EXPECT_EQ(scalar(QStringLiteral("SELECT SCORE1 FROM SCORES")).toString(), "7");
-    EXPECT_TRUE(sounds.filter(QStringLiteral("ding")).isEmpty());
+    EXPECT_TRUE(played.filter(QStringLiteral("ding")).isEmpty());
 }
 
 TEST_F(stepgame_scoring_test, an_answer_after_the_game_ended_changes_nothing)

@@ -348,7 +348,7 @@ TEST_F(stepgame_views_test, lasting_marks_are_cleared_one_per_call_from_the_firs
     g().clearpanelfeedback({a, b});
     EXPECT_EQ(a->child_views().size(), 1);
     EXPECT_EQ(b->child_views().size(), 1);
-    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_TRUE(played.isEmpty());
 }
 
 TEST_F(stepgame_views_test, feedback_over_a_view_centres_the_marks_or_takes_its_frame)
@@ -365,7 +365,7 @@ TEST_F(stepgame_views_test, feedback_over_a_view_centres_the_marks_or_takes_its_
     EXPECT_EQ(frame(g().correctimg), QRect(20, 40, 200, 100));
     g().feedbackonlyover(v, false, true);
     EXPECT_TRUE(g().incorrectimg->is_visible());
-    EXPECT_EQ(sounds, QStringList{QStringLiteral("buzz")});
+    EXPECT_EQ(played, QStringList{QStringLiteral("buzz")});
     advance(300);
     EXPECT_FALSE(g().incorrectimg->is_visible());
 }
