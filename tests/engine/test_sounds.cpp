@@ -23,6 +23,8 @@ struct streak_case {
     const char* sound;
 };
 
+void PrintTo(const streak_case& c, std::ostream* os) { *os << c.answers << " right answers"; }
+
 class streak_chime_test : public sounds_test, public ::testing::WithParamInterface<streak_case> {};
 
 TEST_P(streak_chime_test, the_counted_right_answer_plays)
@@ -39,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(cases, streak_chime_test,
                                            streak_case{60, "levelup3"}, streak_case{80, "levelup4"},
                                            streak_case{100, "levelup5"}, streak_case{119, "levelup5"},
                                            streak_case{120, "levelup6"}, streak_case{121, "levelup6"}),
-                         [](const auto& info) { return std::to_string(info.param.answers); });
+                         [](const auto& info) { return "streak_" + std::to_string(info.param.answers); });
 
 TEST_F(sounds_test, an_uncounted_chime_follows_the_streak_without_changing_it)
 {

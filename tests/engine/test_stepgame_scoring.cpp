@@ -128,6 +128,8 @@ struct accuracy_case {
     const char* saved;
 };
 
+void PrintTo(const accuracy_case& c, std::ostream* os) { *os << c.correct << " right, " << c.incorrect << " wrong"; }
+
 class accuracy_test : public ::testing::TestWithParam<accuracy_case> {};
 
 TEST_P(accuracy_test, is_saved_as_a_whole_percentage)
@@ -140,7 +142,11 @@ TEST_P(accuracy_test, is_saved_as_a_whole_percentage)
 INSTANTIATE_TEST_SUITE_P(cases, accuracy_test,
                          ::testing::Values(accuracy_case{17, 3, "85"}, accuracy_case{2, 1, "66"},
                                            accuracy_case{29, 71, "29"}, accuracy_case{0, 0, "-1"},
-                                           accuracy_case{0, 4, "0"}));
+                                           accuracy_case{0, 4, "0"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.correct) + "_right_" +
+                                    std::to_string(info.param.incorrect) + "_wrong";
+                         });
 
 TEST(seconds_per_answer, is_the_game_time_per_answer_in_single_precision)
 {

@@ -1,10 +1,47 @@
 #include "platform/ui/bitmap.h"
 
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+
 #include "platform/files.h"
 
 namespace qv::rt::bitmap {
 
-QImage load(const QString& dir, const QString& file) { return QImage(files::combine(dir, file)); }
+namespace {
+// Decoded pictures by path, up to 32 MB: layouts that are loaded again for every trial show the
+// same pictures without decoding them again. QImage shares its pixels, so a hit copies nothing.
+struct cached_picture {
+    QDateTime modified;
+    qint64 size = 0;
+    QImage image;
+};
+QMutex cache_mutex;
+QCache<QString, cached_picture>& cache()
+{
+    static QCache<QString, cached_picture> c(32 * 1024);  // cost in KB
+    return c;
+}
+}  // namespace
+
+QImage load(const QString& dir, const QString& file)
+{
+    const QString path = files::combine(dir, file);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QMutexLocker lock(&cache_mutex);
+    if (const cached_picture* hit = cache().object(path))
+        if (hit->modified == info.lastModified() && hit->size == info.size())
+            return hit->image;
+    QImage img(path);
+    if (!img.isNull()) {
+        const qsizetype kb = std::max<qsizetype>(1, img.sizeInBytes() / 1024);
+        cache().insert(path, new cached_picture{info.lastModified(), info.size(), img}, kb);
+    }
+    return img;
+}
 
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect)
 {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/files.h"
+#include "platform/ui/bitmap.h"
 
 namespace qv::rt {
 
@@ -18,7 +19,7 @@ void image_view::set_bitmap(const QImage& img)
 
 bool image_view::load(const QString& dir, const QString& file)
 {
-    QImage img(files::combine(dir, file));
+    const QImage img = bitmap::load(dir, file);
     set_bitmap(img);
     return !img.isNull();
 }
