@@ -80,7 +80,7 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
     const auto alive = alive_;
     const auto config = configdata;  // the record outlives a rebuilt game's changes
     const gamedatainfo& c = *config;
-    if (!statusdata.Playing || !is_current()) {
+    if (!statusdata.Playing || statusdata.Paused || !is_current()) {
         rt::log(log_id, QStringLiteral("stepgame: an answer while no game is played is ignored"));
         co_return;
     }
@@ -147,7 +147,7 @@ QCoro::Task<void> stepgame::finish_task()
 {
     const auto alive = alive_;
     const auto config = configdata;
-    if (!statusdata.Playing || !is_current()) {
+    if (!statusdata.Playing || statusdata.Paused || !is_current()) {
         rt::log(log_id, QStringLiteral("stepgame: a finished trial while no game is played is ignored"));
         co_return;
     }

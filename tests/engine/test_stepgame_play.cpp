@@ -255,7 +255,10 @@ TEST_F(stepgame_play_test, a_pause_during_feedback_stops_the_trial_loop_until_re
     EXPECT_EQ(g().timelbl->text(), clock);
     EXPECT_FALSE(g().ongoinggameinfo.ResponseEnabled);
     g().response_click(g().response1);  // cannot be answered while paused
+    g().answercorrect();                // not even by the game itself
+    g().finishtrialwithoutfeedback();
     EXPECT_EQ(g().ongoinggameinfo.CurrentCorrect, 1);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
     ASSERT_TRUE(g().startbuttonlabel);
     EXPECT_EQ(g().startbuttonlabel->event_name(), QStringLiteral("resume"));
     save_png(QStringLiteral("engine_paused.png"));
@@ -325,6 +328,61 @@ TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_
 
 INSTANTIATE_TEST_SUITE_P(old_engine, stepgame_rotation_test, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "kept_alive" : "destroyed"; });
+
+TEST_F(stepgame_play_test, the_page_going_to_the_background_and_back_waits_for_the_resume_tap)
+{
+    open_game([](gamedatainfo& c) { c.WithTime = true; });
+    start();
+    pagestack::get().application_background();
+    settle();
+    EXPECT_TRUE(g().statusdata.Paused);
+    pagestack::get().application_foreground();
+    advance(3000);
+    EXPECT_TRUE(g().statusdata.Paused);
+    EXPECT_EQ(g().timelbl->text(), QStringLiteral("120"));
+    click(g().startbuttonlabel.data());
+    advance(1000);
+    EXPECT_EQ(g().timelbl->text(), QStringLiteral("119"));
+}
+
+TEST_F(stepgame_play_test, an_instructions_request_pauses_a_game_and_its_close_resumes_it)
+{
+    open_game();
+    g().instructions_click();
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("instructions"));
+    EXPECT_FALSE(g().statusdata.Paused);
+    g().wvd_closed();
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("start"));
+    start();
+    game.take_calls();
+    g().topscores_click();
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("topscores"));
+    EXPECT_TRUE(g().statusdata.Paused);
+    g().wvd_closed();
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("ingame"));
+    EXPECT_FALSE(g().statusdata.Paused);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")), QStringList{QStringLiteral("GameTrial(0,true)")});
+}
+
+TEST_F(stepgame_play_test, restart_builds_a_new_engine_at_the_start_panel_and_stops_the_old_one)
+{
+    open_game([](gamedatainfo& c) { c.WithTime = true; });
+    game.keep_old_engines = true;
+    start();
+    tap(1);
+    g().restart_click();
+    settle();
+    ASSERT_EQ(game.old_engines.size(), 1u);
+    stepgame& old = *game.old_engines.front();
+    EXPECT_FALSE(old.statusdata.Playing);
+    EXPECT_FALSE(old.is_current());
+    EXPECT_TRUE(game.calls.contains(QStringLiteral("activity_create(true)")));
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("start"));
+    const int trials = game.trials_drawn;
+    advance(5000);
+    EXPECT_EQ(game.trials_drawn, trials);
+    EXPECT_EQ(g().timelbl->text(), QStringLiteral("120"));
+}
 
 TEST_F(stepgame_play_test, quit_closes_the_page_without_a_score)
 {

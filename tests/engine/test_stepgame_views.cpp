@@ -256,6 +256,16 @@ TEST_F(stepgame_views_test, two_button_texts_are_evened_out_to_the_smaller_fit)
     EXPECT_EQ(g().response2->text_size(), 30);
 }
 
+TEST_F(stepgame_views_test, a_right_to_left_language_mirrors_the_top_bar)
+{
+    globalvars::get().righttoleft = true;
+    open_game([](gamedatainfo& d) { d.WithTime = true; });
+    EXPECT_EQ(frame(g().btnback), QRect(321, 6, 48, 48));
+    EXPECT_GT(g().scorelbl->left(), 0);
+    EXPECT_LT(g().scorelbl->right(), g().timelbl->left());
+    save_png(QStringLiteral("engine_timed_rtl.png"));
+}
+
 // ---- message area ----
 
 TEST_F(stepgame_views_test, the_first_message_adds_a_strip_and_fits_the_stimulus_panel_below_it)
