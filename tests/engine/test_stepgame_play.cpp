@@ -165,6 +165,20 @@ TEST_F(stepgame_play_test, a_game_with_its_own_response_click_judges_the_tap_its
     EXPECT_EQ(g().ongoinggameinfo.CurrentIncorrect, 1);
 }
 
+TEST_F(stepgame_play_test, with_persisting_views_the_stimulus_panel_keeps_the_games_views)
+{
+    open_game([](gamedatainfo& c) { c.PersistViews = true; });
+    start();
+    EXPECT_TRUE(game.calls.contains(QStringLiteral("CreateStimuliViews(false)")));
+    rt::view* first = g().panels.StimuliPanel->find(QStringLiteral("stimulus"));
+    ASSERT_TRUE(first);
+    QPointer<rt::view> mark = g().correctimg.data();
+    answer(true);
+    EXPECT_FALSE(first->removed());
+    EXPECT_EQ(mark.data(), g().correctimg.data());  // "stimuli" is not loaded again
+    EXPECT_TRUE(game.calls.contains(QStringLiteral("GameTrial(1,false)")));
+}
+
 TEST_F(stepgame_play_test, answer_by_value_compares_the_button_text_with_the_current_answer)
 {
     open_game([](gamedatainfo& c) { c.AnswerByVal = true; });

@@ -266,6 +266,15 @@ TEST_F(stepgame_views_test, a_right_to_left_language_mirrors_the_top_bar)
     save_png(QStringLiteral("engine_timed_rtl.png"));
 }
 
+TEST_F(stepgame_views_test, a_background_picture_sets_the_stimulus_panel_width_and_centres_it)
+{
+    open_game([](gamedatainfo& d) { d.Background = QStringLiteral("quote_open.png"); });  // 120 x 100
+    rt::view* p = g().panels.StimuliPanel;
+    EXPECT_EQ(p->height(), 507);
+    EXPECT_EQ(p->width(), 608);  // 507 x 1.2
+    EXPECT_EQ(p->left(), -116);
+}
+
 // ---- message area ----
 
 TEST_F(stepgame_views_test, the_first_message_adds_a_strip_and_fits_the_stimulus_panel_below_it)
