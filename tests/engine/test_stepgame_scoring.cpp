@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(trial_list_case{"percentages_80_20", 2, {80, 20}, true, 10000, {{1, 80}, {2, 20}}},
                       trial_list_case{"no_percentages", 2, {}, false, 2000, {{1, 10}, {2, 10}}},
                       trial_list_case{"empty_percentages", 3, {}, true, 3000, {{1, 10}, {2, 10}, {3, 10}}},
+                      trial_list_case{"a_percentage_missing", 3, {6, 4}, true, 1000, {{1, 6}, {2, 4}}},
                       trial_list_case{"one_condition", 1, {100}, true, 0, {}},
                       trial_list_case{"no_conditions", 0, {}, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -93,14 +94,16 @@ TEST_P(score_change_test, a_trial_of_the_condition_changes_the_score_by)
     EXPECT_EQ(g().getscoredecrement(), c.decrement_expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, score_change_test,
-                         ::testing::Values(score_case{"frequent_condition_80", true, true, true, {80, 20}, 1, 0, 1, -1},
-                                           score_case{"rare_condition_20", true, true, true, {80, 20}, 2, 0, 5, -5},
-                                           score_case{"percentage_30", true, true, false, {30, 70}, 1, -1, 3, -1},
-                                           score_case{"no_percentage_list", true, true, true, {}, 1, 0, 0, 0},
-                                           score_case{"not_proportional", false, true, true, {80, 20}, 2, 0, 1, -1},
-                                           score_case{"plain_flags", true, false, false, {80, 20}, 2, -1, 1, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    cases, score_change_test,
+    ::testing::Values(score_case{"frequent_condition_80", true, true, true, {80, 20}, 1, 0, 1, -1},
+                      score_case{"rare_condition_20", true, true, true, {80, 20}, 2, 0, 5, -5},
+                      score_case{"percentage_30", true, true, false, {30, 70}, 1, -1, 3, -1},
+                      score_case{"no_percentage_list", true, true, true, {}, 1, 0, 0, 0},
+                      score_case{"condition_without_a_percentage", true, true, true, {80, 20}, 3, 0, 0, 0},
+                      score_case{"not_proportional", false, true, true, {80, 20}, 2, 0, 1, -1},
+                      score_case{"plain_flags", true, false, false, {80, 20}, 2, -1, 1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(stepgame_scoring_test, a_right_answer_on_a_rare_trial_adds_five_in_play)
 {
