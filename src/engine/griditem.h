@@ -9,15 +9,12 @@
 #include <QString>
 
 #include "platform/modules.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 #include "ui/layeredimageview.h"
 
 namespace qv {
-
-namespace rt {
-class view;
-class image_view;
-class label;
-}  // namespace rt
 
 class gridresponse;
 
