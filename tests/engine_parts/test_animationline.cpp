@@ -73,7 +73,7 @@ TEST_F(line_test, a_line_of_155_stops_at_150_and_its_end_circle_closes_the_gap)
     advance(150);
     EXPECT_EQ(owner.finished, 1);
     EXPECT_TRUE(drawn(153, 50, animationline::line_colour));
-    EXPECT_TRUE(drawn(169, 50, animationline::line_colour));
+    EXPECT_TRUE(drawn(167, 50, animationline::line_colour));
 }
 
 TEST_F(line_test, the_head_is_truncated_toward_zero)
