@@ -17,7 +17,7 @@ constexpr QRgb select_colour = 0xFFF39C12;
 class grid_picture_test : public qv::test::grid_test {
 protected:
     // A page-sized grid panel under a title strip, coloured like the list-memory pages.
-    void page(bool dark, int w, int h)
+    void page(bool dark, int w, int h, const QString& prompt = QStringLiteral("Remember these faces"))
     {
         globalvars::get().darkmode = dark;
         resize_window(w, h);
@@ -29,7 +29,7 @@ protected:
         strip->set_color(select_colour);
         strip->set_text_color(0xFFFFFFFF);
         strip->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        strip->set_text(QStringLiteral("Remember these faces"));
+        strip->set_text(prompt);
     }
     void picture_grid(const QString& prefix, int first, int gap, bool clear_tiles)
     {
@@ -50,7 +50,9 @@ protected:
     void mark(griditem* t, bool right)
     {
         auto* img = new rt::image_view;
-        t->feedbackpanel->add_view(img, 0, 0, t->feedbackpanel->width(), t->feedbackpanel->height());
+        const double side = t->feedbackpanel->width() * 0.4;
+        t->feedbackpanel->add_view(img, t->feedbackpanel->width() - side, t->feedbackpanel->height() - side, side,
+                                   side);
         img->load(rt::folders::assets(), right ? QStringLiteral("checkmark.png") : QStringLiteral("button_clear.png"));
         img->set_content_mode(rt::image_view::mode::fit);
     }
@@ -76,7 +78,7 @@ TEST_F(grid_picture_test, study_grids_of_faces_and_objects)
 TEST_F(grid_picture_test, a_recall_grid_with_selections_and_marks)
 {
     for (bool dark : {false, true}) {
-        page(dark, 375, 667);
+        page(dark, 375, 667, QStringLiteral("Select faces from the original lists"));
         picture_grid(QStringLiteral("faces"), 100, 7, false);
         gr.itemslist[1]->highlight(select_colour);
         gr.itemslist[4]->highlight(select_colour);
@@ -90,7 +92,7 @@ TEST_F(grid_picture_test, a_recall_grid_with_selections_and_marks)
 
 TEST_F(grid_picture_test, a_word_grid_fitted_to_two_sizes)
 {
-    page(false, 375, 667);
+    page(false, 375, 667, QStringLiteral("Remember these words"));
     gr.initialize(root, &owner, panel, 2, 5, 3, false);
     for (const char* w :
          {"garden", "window", "pencil", "bottle", "ladder", "candle", "basket", "mirror", "jacket", "refrigerator"})
@@ -101,7 +103,7 @@ TEST_F(grid_picture_test, a_word_grid_fitted_to_two_sizes)
 
 TEST_F(grid_picture_test, symbol_pictures_on_a_six_by_six_board)
 {
-    page(false, 375, 667);
+    page(false, 375, 667, QStringLiteral("Find the pairs"));
     gr.initialize(root, &owner, panel, 6, 6, 2, true);
     for (int i = 0; i < 36; ++i)
         gr.addimgitem(QStringLiteral("symbols%1.png").arg(i * 22), 0xFFDDDDDD, QString::number(i));
