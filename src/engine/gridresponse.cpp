@@ -1,6 +1,5 @@
 #include "engine/gridresponse.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +11,6 @@
 #include "platform/ui/view.h"
 #include "ui/colorsextra.h"
 #include "ui/labelsextra.h"
-#include "util/misc.h"
 
 namespace qv {
 
