@@ -109,7 +109,7 @@ void gridresponse::append(griditem* item)
     itemslist.append(item);
 }
 
-griditem* gridresponse::addtextitem(const QString& text, QRgb labelcolor, QRgb textcolor, const QString& tag,
+griditem* gridresponse::addtextitem(const QString& text, QRgb labelcolor, QRgb textcolor, const QString& tag, bool,
                                     bool rounded)
 {
     griditem* item = add_tile(QString(), transparent, textcolor, text, tag, 0, rounded);
@@ -140,8 +140,8 @@ griditem* gridresponse::addimgitem3(const QImage& bitmap, QRgb backcolor, const 
     return item;
 }
 
-void gridresponse::addboth(QRgb backcolor, QRgb textcolor, const QString& text, const QString& tag, bool sameasfirst,
-                           bool rounded)
+void gridresponse::addboth(const QString&, QRgb backcolor, QRgb textcolor, const QString& text, const QString& tag,
+                           bool sameasfirst, bool rounded)
 {
     const int size = sameasfirst && !itemslist.isEmpty() ? itemslist.first()->gettextsize() : 0;
     append(add_tile(QString(), backcolor, textcolor, text, tag, size, rounded));

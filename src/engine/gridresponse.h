@@ -39,13 +39,13 @@ public:
                     int numrows, int itempadding, bool squareitems);
     bool is_initialized() const { return initialized_; }
 
-    // The unread arguments of the design's signatures are left out.
-    griditem* addtextitem(const QString& text, QRgb labelcolor, QRgb textcolor, const QString& tag, bool rounded);
+    // Adding tiles: each goes into the next cell, row by row. The unnamed arguments are not read.
+    griditem* addtextitem(const QString& text, QRgb labelcolor, QRgb textcolor, const QString& tag, bool, bool rounded);
     void addimgitem(const QString& imagefile, QRgb backcolor, const QString& tag);
     void addimgitem2(const QString& imagefile, QRgb backcolor, bool rounded, const QString& tag);
     griditem* addimgitem3(const QImage& bitmap, QRgb backcolor, const QString& tag);
-    void addboth(QRgb backcolor, QRgb textcolor, const QString& text, const QString& tag, bool sameasfirst,
-                 bool rounded);
+    void addboth(const QString&, QRgb backcolor, QRgb textcolor, const QString& text, const QString& tag,
+                 bool sameasfirst, bool rounded);
     // Calls eventname(layered view, "row,column") of the owner for the new tile (0-based).
     void addcustomitem(const QString& eventname, QRgb backcolor, const QString& tag);
 

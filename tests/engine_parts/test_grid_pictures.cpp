@@ -96,7 +96,7 @@ TEST_F(grid_picture_test, a_word_grid_fitted_to_two_sizes)
     gr.initialize(root, &owner, panel, 2, 5, 3, false);
     for (const char* w :
          {"garden", "window", "pencil", "bottle", "ladder", "candle", "basket", "mirror", "jacket", "refrigerator"})
-        gr.addtextitem(QString::fromLatin1(w), tile_colour, 0xFF000000, QString::fromLatin1(w), false);
+        gr.addtextitem(QString::fromLatin1(w), tile_colour, 0xFF000000, QString::fromLatin1(w), false, false);
     gr.adjusttextsizestatistical(1.2f, true);
     save_png(QStringLiteral("grid_words.png"));
 }

@@ -57,7 +57,7 @@ TEST_F(grid_test, a_rounded_picture_tile_adds_the_corner_mask_of_the_light_or_da
 TEST_F(grid_test, a_rounded_text_tile_has_no_corner_mask_and_a_label_rounded_by_its_height)
 {
     gr.initialize(root, &owner, panel, 3, 3, 5, false);
-    griditem* t = gr.addtextitem(QStringLiteral("word"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("w"), true);
+    griditem* t = gr.addtextitem(QStringLiteral("word"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("w"), false, true);
     EXPECT_EQ(layer_tags(t), QStringList({"color", "image", "text", "feedback", "overlay"}));
     EXPECT_EQ(t->itemlabel->frame(), QRectF(5, 5, 78, 111));
     EXPECT_EQ(t->itemlabel->corner_radius(), 55.5);
@@ -139,7 +139,7 @@ TEST_F(grid_test, a_narrower_tile_keeps_its_layers)
 TEST_F(grid_test, label_highlights_colour_the_label)
 {
     gr.initialize(root, &owner, panel, 3, 3, 5, false);
-    griditem* t = gr.addtextitem(QStringLiteral("w"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("w"), false);
+    griditem* t = gr.addtextitem(QStringLiteral("w"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("w"), false, false);
     t->highlightlabel(0xFF0000FF);
     EXPECT_TRUE(t->gethighlightedstatus());
     EXPECT_EQ(t->itemlabel->color(), 0xFF0000FFu);

@@ -168,7 +168,7 @@ TEST_F(grid_test, text_tiles_take_the_size_of_the_tile_that_fits_least)
 {
     gr.initialize(root, &owner, panel, 2, 2, 3, false);
     for (const char* word : {"cat", "hippopotamus", "ox", "dog"})
-        gr.addtextitem(QString::fromLatin1(word), 0xFFEEEEEE, 0xFF000000, QString::fromLatin1(word), false);
+        gr.addtextitem(QString::fromLatin1(word), 0xFFEEEEEE, 0xFF000000, QString::fromLatin1(word), false, false);
     gr.adjusttextsize();
     // hippopotamus: 12 letters less 3 over a label 141 - 2 x 3 wide: Int(135 / 9) = 15.
     for (griditem* t : gr.itemslist) {
@@ -184,7 +184,7 @@ TEST_F(grid_test, statistical_fitting_keeps_outliers_small_and_the_rest_together
     gr.initialize(root, &owner, panel, 2, 5, 3, false);
     for (const char* word :
          {"apple", "river", "stone", "cloud", "table", "chair", "bread", "light", "grass", "extraordinarily"})
-        gr.addtextitem(QString::fromLatin1(word), 0xFFEEEEEE, 0xFF000000, QString::fromLatin1(word), false);
+        gr.addtextitem(QString::fromLatin1(word), 0xFFEEEEEE, 0xFF000000, QString::fromLatin1(word), false, false);
     gr.adjusttextsizestatistical(1.2f, true);
     QSet<int> sizes;
     for (griditem* t : gr.itemslist) {
@@ -198,8 +198,8 @@ TEST_F(grid_test, statistical_fitting_keeps_outliers_small_and_the_rest_together
 TEST_F(grid_test, a_text_tile_without_text_has_no_label_and_fitting_passes_it_by)
 {
     gr.initialize(root, &owner, panel, 2, 1, 3, false);
-    gr.addtextitem(QString(), 0xFFEEEEEE, 0xFF000000, QStringLiteral("a"), true);
-    gr.addtextitem(QStringLiteral("word"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("b"), true);
+    gr.addtextitem(QString(), 0xFFEEEEEE, 0xFF000000, QStringLiteral("a"), false, true);
+    gr.addtextitem(QStringLiteral("word"), 0xFFEEEEEE, 0xFF000000, QStringLiteral("b"), false, true);
     EXPECT_EQ(gr.itemslist[0]->itemlabel, nullptr);
     gr.adjusttextsize();
     EXPECT_EQ(gr.itemslist[0]->gettextsize(), 0);
@@ -209,10 +209,10 @@ TEST_F(grid_test, a_text_tile_without_text_has_no_label_and_fitting_passes_it_by
 TEST_F(grid_test, tiles_with_both_text_and_colour_may_take_the_first_tiles_size)
 {
     gr.initialize(root, &owner, panel, 3, 1, 3, false);
-    gr.addboth(0xFF3366CC, 0xFFFFFFFF, QStringLiteral("A"), QStringLiteral("a"), true, false);
+    gr.addboth(QString(), 0xFF3366CC, 0xFFFFFFFF, QStringLiteral("A"), QStringLiteral("a"), true, false);
     gr.itemslist[0]->settextsize(23);
-    gr.addboth(0xFF3366CC, 0xFFFFFFFF, QStringLiteral("B"), QStringLiteral("b"), true, false);
-    gr.addboth(0xFF3366CC, 0xFFFFFFFF, QStringLiteral("C"), QStringLiteral("c"), false, false);
+    gr.addboth(QString(), 0xFF3366CC, 0xFFFFFFFF, QStringLiteral("B"), QStringLiteral("b"), true, false);
+    gr.addboth(QString(), 0xFF3366CC, 0xFFFFFFFF, QStringLiteral("C"), QStringLiteral("c"), false, false);
     EXPECT_EQ(gr.itemslist[1]->gettextsize(), 23);
     EXPECT_EQ(gr.itemslist[2]->gettextsize(), 30);  // automatic
 }
