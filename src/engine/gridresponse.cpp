@@ -29,7 +29,8 @@ gridresponse::gridresponse()
         [this](griditem* item, const QString& tag) { griditem_longclick(item, tag); });
 }
 
-gridresponse::~gridresponse() { qDeleteAll(itemslist); }
+// A grid may go while one of its tiles reports a tap: the tiles go after the current event.
+gridresponse::~gridresponse() { drop_tiles(); }
 
 void gridresponse::drop_tiles()
 {

@@ -152,6 +152,26 @@ TEST_F(grid_test, an_owner_may_start_the_grid_over_from_a_tap)
     EXPECT_FALSE(gr.responseenabled);
 }
 
+TEST_F(grid_test, an_owner_may_drop_its_grid_from_a_tap)
+{
+    auto own = std::make_unique<gridresponse>();
+    own->initialize(root, &owner, panel, 3, 3, 5, true);
+    own->addimgitem(QStringLiteral("faces1.jpg"), 0xFF3366CC, QStringLiteral("a"));
+    own->responseenabled = true;
+    QPointer<griditem> tile = own->itemslist[0];
+    int taps = 0;
+    owner.def(QStringLiteral("Grid_Response_Click"), [&](griditem*, const QString&) {
+        ++taps;
+        own->removegrid();
+        own.reset();
+    });
+    click(tile->clickpanel);
+    settle();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(own, nullptr);
+    EXPECT_TRUE(tile.isNull());
+}
+
 TEST_F(grid_test, removing_the_grid_also_removes_the_owners_views_and_keeps_the_tiles_listed)
 {
     make_grid(3, 3, 5, true, 9);
