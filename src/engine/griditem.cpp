@@ -1,0 +1,241 @@
+#include "engine/griditem.h"
+
+#include <cmath>
+
+#include "app/globalvars.h"
+#include "engine/gridresponse.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 6131;
+constexpr QRgb transparent = 0x00000000;
+
+int whole(double v) { return int(std::trunc(v)); }
+}  // namespace
+
+griditem::griditem()
+{
+    def(QStringLiteral("LayeredView_click"), [this](layeredimageview* v) { layeredview_click(v); });
+}
+
+griditem::~griditem() = default;
+
+void griditem::reset()
+{
+    heldview = nullptr;
+    imageviewitem = nullptr;
+    roundimageviewitem = nullptr;
+    imagebackgroundcolorview = nullptr;
+    clickpanel = nullptr;
+    feedbackpanel = nullptr;
+    itemlabel = nullptr;
+    index = 0;
+    thetag.clear();
+    holderpanel = nullptr;
+    itemwidth = itemheight = 0;
+    parentmodule = nullptr;
+    highlighted = false;
+    roundcorners = false;
+    marginwidth = 0;
+    thisbackgroundcolor = 0;
+    imagefile.clear();
+    thetextcolor = 0;
+    thetextsize = 0;
+    generallayerborderandcolorproperties = {};
+    parentgrid = nullptr;
+}
+
+void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_, rt::view* holderpanel_,
+                          int itemwidth_, int itemheight_, int marginwidth_, QRgb backgroundcolor, QRgb textcolor,
+                          const QString& text, const QString& tag, int textsize, bool roundcorners_,
+                          gridresponse* parentgrid_)
+{
+    reset();
+    parentgrid = parentgrid_;
+    imagefile = imagefile_;
+    thetextcolor = textcolor;
+    thetextsize = textsize;
+    thetag = tag;
+
+    itemwidth = itemwidth_;
+    itemheight = itemheight_;
+    marginwidth = marginwidth_;
+    parentmodule = parentmodule_;
+    holderpanel = holderpanel_;
+    auto* base = new rt::view;
+    heldview = base;
+    holderpanel_->add_view(base, 0, 0, itemwidth, itemheight);
+    layeredview.initialize(this, base, QStringLiteral("LayeredView"), backgroundcolor, tag);
+    roundcorners = roundcorners_;
+    thisbackgroundcolor = backgroundcolor;
+
+    layerborderandcolorproperties props;
+    props.Initialize();
+    props.Color = transparent;
+    props.BorderColor = transparent;
+    props.Circular = roundcorners;
+    props.Padding = marginwidth;
+
+    props.Color = backgroundcolor;
+    imagebackgroundcolorview = layeredview.addcolorlayer(props, QStringLiteral("color"));
+    props.Color = transparent;
+    const QString picture = imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile;
+    const QImage bmp = rt::bitmap::load(rt::folders::assets(), picture);
+    if (bmp.isNull())
+        rt::log(log_id, QStringLiteral("griditem: no picture \"%1\"").arg(picture), 0xFFFF0000);
+    imageviewitem = layeredview.addbmplayer(bmp, false, props, QStringLiteral("image"));
+    props.Circular = false;
+    if (!text.isEmpty()) {
+        if (roundcorners)
+            props.BorderRadiusByHeight = true;
+        itemlabel = layeredview.addtextlayer(text, textcolor, textsize, props, QStringLiteral("text"));
+    }
+    props.Padding = 0;
+    if (roundcorners && text.isEmpty()) {
+        const QString edge =
+            globalvars::get().darkmode ? QStringLiteral("edgeblack.png") : QStringLiteral("edgewhite.png");
+        roundimageviewitem = layeredview.addbmplayer2(edge, false, props, QStringLiteral("round"));
+    }
+    props.Color = transparent;
+    props.Circular = false;
+    props.BorderSize = 0;
+    props.BorderColor = 0;
+    generallayerborderandcolorproperties = props;
+    feedbackpanel = layeredview.addcolorlayer(props, QStringLiteral("feedback"));
+    clickpanel = layeredview.clickoverlaypanel;
+}
+
+QString griditem::get_tag() const { return rt::to_text(layeredview.gettag()); }
+
+void griditem::set_tag(const QString& tag) { layeredview.settag(tag); }
+
+void griditem::setbackcolor(QRgb color)
+{
+    thisbackgroundcolor = color;
+    layeredview.setbackgroundcolor(color);
+}
+
+void griditem::highlight(QRgb color)
+{
+    highlighted = true;
+    layeredview.setbackgroundcolor(color);
+}
+
+void griditem::highlightend()
+{
+    highlighted = false;
+    layeredview.setbackgroundcolor(thisbackgroundcolor);
+}
+
+void griditem::style_label(QRgb color)
+{
+    if (!itemlabel)
+        return;
+    const double radius = roundcorners ? whole(itemlabel->height()) / 2.0 : 5;
+    itemlabel->set_color_and_border(color, 0, color, radius);
+}
+
+void griditem::highlightlabel(QRgb color)
+{
+    highlighted = true;
+    style_label(color);
+}
+
+void griditem::highlightlabelend(QRgb color)
+{
+    highlighted = false;
+    style_label(color);
+}
+
+QImage griditem::getbackground() const { return imageviewitem ? imageviewitem->snapshot() : QImage(); }
+
+void griditem::setbackground(const QImage& bmp)
+{
+    if (imageviewitem)
+        imageviewitem->set_bitmap(bmp);
+}
+
+void griditem::setimagefilename(const QString& filename)
+{
+    imagefile = filename;
+    if (roundcorners || filename.isEmpty() || !imageviewitem)
+        return;
+    const QImage bmp = rt::bitmap::load_sized(rt::folders::assets(), filename, itemwidth, itemheight, true);
+    if (bmp.isNull())
+        rt::log(log_id, QStringLiteral("griditem: no picture \"%1\"").arg(filename), 0xFFFF0000);
+    imageviewitem->set_bitmap(bmp);
+}
+
+bool griditem::getenabled() const { return clickpanel && clickpanel->is_enabled(); }
+
+void griditem::setenabled(bool enabled)
+{
+    layeredview.setenabled(enabled);
+    if (clickpanel)
+        clickpanel->set_enabled(enabled);
+}
+
+QString griditem::gettext() const { return itemlabel ? itemlabel->text() : QString(); }
+
+void griditem::settext(const QString& text)
+{
+    if (!itemlabel)
+        itemlabel = layeredview.addtextlayer(text, thetextcolor, thetextsize, generallayerborderandcolorproperties,
+                                             QStringLiteral("text"));
+    itemlabel->set_text(text);
+}
+
+int griditem::gettextsize() const { return itemlabel ? whole(itemlabel->text_size()) : 0; }
+
+void griditem::settextsize(int size)
+{
+    if (itemlabel)
+        itemlabel->set_text_size(size);
+    thetextsize = size;
+}
+
+int griditem::getleft() const { return holderpanel ? whole(holderpanel->left()) : 0; }
+int griditem::gettop() const { return holderpanel ? whole(holderpanel->top()) : 0; }
+int griditem::getwidth() const { return holderpanel ? whole(holderpanel->width()) : 0; }
+int griditem::getheight() const { return holderpanel ? whole(holderpanel->height()) : 0; }
+
+void griditem::setleft(int value)
+{
+    if (holderpanel)
+        holderpanel->set_left(value);
+}
+
+void griditem::settop(int value)
+{
+    if (holderpanel)
+        holderpanel->set_top(value);
+}
+
+void griditem::setwidth(int value)
+{
+    itemwidth = value;
+    if (holderpanel)
+        holderpanel->set_width(value);
+}
+
+void griditem::setheight(int value)
+{
+    itemheight = value;
+    if (holderpanel)
+        holderpanel->set_height(value);
+}
+
+void griditem::layeredview_click(layeredimageview* view)
+{
+    const QString tag = view ? rt::to_text(view->gettag()) : get_tag();
+    rt::call_sub(parentmodule, QStringLiteral("GridItem_Click"), {QVariant::fromValue(this), tag});
+}
+
+}  // namespace qv
