@@ -107,7 +107,14 @@ void pending_page::activity_create(bool)
     lblmessage->set_shrink_to_fit(true);
     activitypanel->add_view(lblmessage, 24, bar_height, w - 48, h - 2 * bar_height);
 
-    panelhelper::applytheme(activitypanel);
+    // Plain page colours of the theme (the base-panel look would grey the whole page).
+    const QRgb text = panelhelper::getcolortext();
+    for (rt::view* v : {static_cast<rt::view*>(titlelbl.data()), static_cast<rt::view*>(btnback.data()),
+                        static_cast<rt::view*>(lblmessage.data())})
+        if (v)
+            v->set_text_color(text);
+    if (rt::view* divider = pnltitle->find(QStringLiteral("pnltitledivider")))
+        divider->set_color(globalvars::get().darkmode ? 0xFF505050 : 0xFFD2D2D2);
     if (globalvars::get().righttoleft)
         panelhelper::fliplayout(activitypanel, true);
     rt::log(log_id, QStringLiteral("Stand-in page shown for ") + key);

@@ -12,6 +12,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/page.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/panelhelper.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -166,6 +167,7 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
         EXPECT_EQ(find("titlelbl")->text(), pending_page::title_of(c.key));
         if (QString::fromLatin1(c.view) == "pnlback1")
             save_png("menu_standin_page.png");
+        EXPECT_EQ(find("lblmessage")->text_color(), panelhelper::getcolortext());
         click("btnback");
         advance(300);
         EXPECT_EQ(top_key(), "Main2");
@@ -303,6 +305,12 @@ TEST_F(menu_test, pictures_in_every_theme_orientation_and_direction)
                 ASSERT_NE(menu().pnlgridholder, nullptr);
                 save_png(QStringLiteral("menu_%1_%2_%3.png")
                              .arg(dark ? "dark" : "light", landscape ? "landscape" : "portrait", rtl ? "rtl" : "ltr"));
+                if (!landscape) {
+                    click("pnlback2");
+                    advance(10);
+                    save_png(
+                        QStringLiteral("menu_standin_%1_%2.png").arg(dark ? "dark" : "light", rtl ? "rtl" : "ltr"));
+                }
                 stop();
             }
         }
