@@ -10,6 +10,7 @@
 #include "menu_fixture.h"
 #include "platform/datetime.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/page.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/panelhelper.h"
@@ -314,5 +315,36 @@ TEST_F(menu_test, pictures_in_every_theme_orientation_and_direction)
                 stop();
             }
         }
+    }
+}
+
+// "menupro" (loaded by no page): six tiles with 5-point gaps, the portrait grid at most 480 wide.
+TEST_F(menu_test, the_pro_layout_places_six_tiles_with_gaps)
+{
+    const struct {
+        int w, h;
+        QRect holder, tile1, tile5, tile6;
+        int caption;
+    } cases[] = {
+        {375, 667, QRect(5, 121, 365, 545), QRect(5, 5, 175, 175), QRect(5, 365, 175, 175), QRect(185, 365, 175, 175),
+         52},
+        {667, 375, QRect(132, 100, 402, 270), QRect(5, 5, 127, 127), QRect(269, 5, 127, 127), QRect(269, 137, 127, 127),
+         44},
+        {800, 1280, QRect(160, 342, 479, 716), QRect(5, 5, 232, 232), QRect(5, 479, 232, 232),
+         QRect(242, 479, 232, 232), 69},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        resize_window(c.w, c.h);
+        rt::page* p = push_page();
+        rt::layout layout = rt::layout::load(p->root(), "menupro");
+        const auto at = [&](const char* name) { return frame_of(layout.find(name)); };
+        EXPECT_EQ(at("pnlgridholder"), c.holder);
+        EXPECT_EQ(at("pnlback1"), c.tile1);
+        EXPECT_EQ(at("pnlback5"), c.tile5);
+        EXPECT_EQ(at("pnlback6"), c.tile6);
+        EXPECT_EQ(layout.find("l6")->height(), c.caption);
+        window().nav()->pop();
+        settle();
     }
 }
