@@ -110,6 +110,8 @@ QCoro::Task<void> dbuiclass::tell(QString message)
 
 QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
 {
+    if (!easydialogs)  // nothing could ask: no player is made up
+        throw rt::error(QStringLiteral("dbuiclass: set_name2 before initialize"));
     dbclass& d = db();
     if (!loaddefault) {
         d.playername.clear();
@@ -291,8 +293,8 @@ void dbuiclass::populateuserchoices()
 QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
 {
     chosenrow_ = no_entry;
-    if (!easydialogs)
-        co_return false;
+    if (!easydialogs)  // the object is going with its page
+        throw rt::cancelled{};
     QVariantList items;
     for (const QString& n : namechoiceslist)
         items << n;
