@@ -52,6 +52,8 @@ rt::sub_host* pagestack::find_page(const QString& name)
     return it == registry().constEnd() ? nullptr : (*it)();
 }
 
+bool pagestack::is_registered(const QString& name) { return registry().contains(name.toLower()); }
+
 // ---- the stack ----
 
 QStringList pagestack::keys() const

@@ -34,6 +34,8 @@ public:
     static void register_page(const QString& name, page_factory factory);
     // The module registered under the name (created on first use), or nullptr.
     static rt::sub_host* find_page(const QString& name);
+    // Whether a module is registered under the name (without creating it).
+    static bool is_registered(const QString& name);
 
     // ---- state ----
     QPointer<rt::nav_controller> navcontrol;  // the window's one navigation controller

@@ -102,6 +102,30 @@ TEST_F(dialog_module_test, text_dialog_returns_the_typed_text_only_on_a_positive
     }
 }
 
+TEST_F(dialog_module_test, a_title_longer_than_one_line_wraps_above_the_field)
+{
+    const QString title =
+        "Please enter your year of birth. This is needed to provide you accurate scores. Enter the "
+        "full year (for example: 1986).";
+    auto h = dlg->shownumberinputdialog(title, "Continue", "", "Skip", false, false, "");
+    advance(20);
+    auto* label = qobject_cast<rt::label*>(find("lbltitle"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->multiline());
+    EXPECT_EQ(label->drawn_text_size(), label->text_size());  // the whole title at its size
+    EXPECT_GE(label->text_size(), 16);
+    EXPECT_GE(find("textfield1")->top(), label->bottom());
+    save_png("dialog_long_title.png");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(h.done());
+
+    auto short_title = dlg->showtextinputdialog("Name", "OK", "", "Cancel", "");
+    advance(20);
+    EXPECT_FALSE(qobject_cast<rt::label*>(find("lbltitle"))->multiline());
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(short_title.done());
+}
+
 TEST_F(dialog_module_test, the_cancel_button_drops_typed_text)
 {
     auto h = dlg->showtextinputdialog("Player name", "OK", "", "Cancel", "");

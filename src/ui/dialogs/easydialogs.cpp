@@ -1,11 +1,15 @@
 // easydialogs: the object, the common close-out, the message, text, number and list dialogs.
 #include "ui/dialogs/easydialogs.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/log.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -36,6 +40,25 @@ int first_index(const QVariantList& list, const QString& text)
         if (rt::values_equal(list[i], text))
             return i;
     return -1;
+}
+
+// A title too long for one line of the input dialog wraps over at most four lines at a
+// readable size, and the field moves down below it.
+void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
+{
+    constexpr double wrapped_size = 18, most_lines = 4, gap = 6;
+    if (!title || !field || title->width() <= 0)
+        return;
+    const QFont one_line = rt::fonts::make(title->font_family(), 20, title->bold());
+    if (QFontMetricsF(one_line).horizontalAdvance(text) <= title->width())
+        return;
+    title->set_lines(0);
+    title->set_text_size(wrapped_size);
+    const QFontMetricsF fm(title->text_font());
+    const double needed = fm.boundingRect(QRectF(0, 0, title->width(), 1e6), Qt::TextWordWrap, text).height() + gap;
+    const double height = std::ceil(std::min(needed, most_lines * fm.lineSpacing() + gap));
+    field->set_top(field->top() + std::max(0.0, height - title->height()));
+    title->set_height(height);
 }
 
 }  // namespace
@@ -184,14 +207,15 @@ QCoro::Task<inputdialogresult> easydialogs::run_input(QString title, QString yes
     if (tpl->lbltitle)
         labelsextra::get().autosizetext(tpl->lbltitle, title);
     if (rt::view* panel = tpl->getpanel()) {
-        if (tpl->textfield1)
-            panel->set_height(tpl->textfield1->top() + tpl->textfield1->height());
         panel->set_width(parent_width() - 50);
         // The title and the field keep their side margins in the wider panel.
         for (rt::view* v :
              {static_cast<rt::view*>(tpl->lbltitle.data()), static_cast<rt::view*>(tpl->textfield1.data())})
             if (v)
                 v->set_width(panel->width() - 2 * v->left());
+        wrap_long_title(tpl->lbltitle, tpl->textfield1, title);
+        if (tpl->textfield1)
+            panel->set_height(tpl->textfield1->top() + tpl->textfield1->height());
     }
     if (numbers)
         tpl->configurefornumbers(allowdecimals, allownegative);

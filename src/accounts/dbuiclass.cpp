@@ -1,0 +1,404 @@
+#include "accounts/dbuiclass.h"
+
+#include "data/appstate.h"
+#include "platform/datetime.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/view.h"
+#include "util/comparisonhelper.h"
+#include "util/stringhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 15110;
+const QString guest = QStringLiteral("Guest");
+const QString default_user = QStringLiteral("Default user");
+const QString skip = QStringLiteral("Skip");
+
+dbclass& db() { return appstate::get().db; }
+QString translated(const QString& english) { return db().translate(english); }
+
+// A text read as a whole number, else -1.
+int year_or_unknown(const QVariant& v)
+{
+    try {
+        return rt::read_int(v);
+    } catch (const rt::error&) {
+        return -1;
+    }
+}
+}  // namespace
+
+dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent)
+{
+    def(QStringLiteral("complete"), [](const QVariant&) {});
+    def(QStringLiteral("msgbox_result"), [](const QVariant&) {});
+}
+
+int dbuiclass::latest_year() { return rt::datetime::to_local(rt::clock::now()).date().year(); }
+
+void dbuiclass::initialize(rt::view* activity, rt::sub_host* module)
+{
+    callingactivity = activity;
+    callingmodule = module;
+    agelist = QStringList{skip,
+                          QStringLiteral("5-6"),
+                          QStringLiteral("7-8"),
+                          QStringLiteral("9-10"),
+                          QStringLiteral("11-12"),
+                          QStringLiteral("13-14"),
+                          QStringLiteral("15-16"),
+                          QStringLiteral("17-18"),
+                          QStringLiteral("19-24"),
+                          QStringLiteral("25-30"),
+                          QStringLiteral("31-40"),
+                          QStringLiteral("41-50"),
+                          QStringLiteral("51-60"),
+                          QStringLiteral("61-70"),
+                          QStringLiteral("71+")};
+    agelist[0] = translated(skip);
+    delete easydialogs.data();
+    easydialogs = new qv::easydialogs(this);
+    easydialogs->initialize(activity);
+}
+
+rt::handle<QString> dbuiclass::set_name2(bool loaddefault) { return rt::start(run_set_name2(loaddefault)); }
+rt::handle<bool> dbuiclass::loaddefaultuser() { return rt::start(run_loaddefaultuser()); }
+rt::handle<bool> dbuiclass::loaduserfromdb() { return rt::start(run_loaduserfromdb()); }
+rt::handle<bool> dbuiclass::promptusertoselectname() { return rt::start(run_promptusertoselectname()); }
+rt::handle<bool> dbuiclass::promptusertoenternickname() { return rt::start(run_promptusertoenternickname()); }
+rt::handle<bool> dbuiclass::getyob() { return rt::start(run_getyob()); }
+rt::handle<bool> dbuiclass::getage() { return rt::start(run_getage()); }
+
+bool dbuiclass::page_gone() const
+{
+    for (const rt::view* v = callingactivity; v; v = v->parent_view())
+        if (v->removed())
+            return true;
+    return callingactivity.isNull();
+}
+
+template <class T>
+QCoro::Task<T> dbuiclass::answer(rt::handle<T> h)
+{
+    T result = co_await h.wait(this);
+    // A dialog over a page that went (closed or rebuilt) ends as a cancel: that is no answer.
+    if (page_gone())
+        throw rt::cancelled{};
+    co_return result;
+}
+
+QCoro::Task<void> dbuiclass::next_dialog()
+{
+    // The key that closed the dialog before (Enter in its field) is still on its way up the
+    // widgets; a dialog shown now would take it as its own Enter.
+    co_await rt::sleep(this, 0);
+}
+
+QCoro::Task<void> dbuiclass::tell(QString message)
+{
+    if (!easydialogs)
+        co_return;
+    co_await next_dialog();
+    co_await answer(
+        easydialogs->showdialog(QString(), message, translated(QStringLiteral("OK")), QString(), QString()));
+}
+
+// ---- the whole choice ----
+
+QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
+{
+    if (!easydialogs)  // nothing could ask: no player is made up
+        throw rt::error(QStringLiteral("dbuiclass: set_name2 before initialize"));
+    dbclass& d = db();
+    if (!loaddefault) {
+        d.playername.clear();
+        d.uniqueid.clear();
+        d.yob = -1;
+    }
+    d.player1 = translated(QStringLiteral("Add player name"));
+    d.player2 = translated(QStringLiteral("Play as guest"));
+    populateuserchoices();
+    bool defaultloaded = false;
+    if (loaddefault)
+        defaultloaded = co_await run_loaddefaultuser();
+
+    if (!defaultloaded) {
+        bool back = true;
+        while (back) {
+            const bool success = co_await run_promptusertoselectname();
+            back = !success;
+            if (!success)
+                continue;
+            if (chosenrow_ == add_entry) {
+                const bool named = co_await run_promptusertoenternickname();
+                back = !named;
+                if (named)
+                    co_await run_getyob();
+            } else if (chosenrow_ == guest_entry) {
+                d.playername = guest;
+                d.uniqueid = QStringLiteral("0");
+                d.timesplayed = 0;
+                co_await run_getyob();
+            } else {
+                back = !(co_await run_loaduserfromdb());
+            }
+        }
+        d.saveusertodb();
+    }
+    ensure_row();
+
+    if (d.yob > 0 && d.age.isEmpty())
+        d.setagerangefromage(latest_year() - d.yob);
+    if (d.yob == -1) {
+        if (d.age == QLatin1String("70+"))
+            d.age = QStringLiteral("71+");
+        else
+            co_await run_getyob();
+        co_await d.update_age();
+    }
+    if (d.yob == 0 && !(d.age == skip && d.age2 == skip)) {
+        d.age = skip;
+        d.age2 = skip;
+    }
+    d.setage2();
+    // A copy: QCoro moves from a non-const lvalue given to co_return (the player's name stays).
+    co_return QString(d.playername);
+}
+
+void dbuiclass::ensure_row()
+{
+    dbclass& d = db();
+    if (d.playername.isEmpty() || d.check_id(d.uniqueid))
+        return;
+    try {
+        const rowlist rows = dbutils2::get().executelistofmaps(
+            d.sql1, QStringLiteral("SELECT NAME, UNIQUEID, AGE, YOB FROM GAMERS WHERE UPPER(NAME)=UPPER(?)"),
+            {d.playername}, 1);
+        if (rows.isEmpty()) {
+            rt::log(log_id, QStringLiteral("The player has no row; saving it"));
+            d.saveusertodb();
+            return;
+        }
+        // The player of that name is the current player, with its own id and age.
+        const rowmap& row = rows.first();
+        rt::log(log_id, QStringLiteral("The player's id has no row; taking the row of its name"));
+        d.playername = rt::to_text(row.value(QStringLiteral("name")));
+        d.uniqueid = rt::to_text(row.value(QStringLiteral("uniqueid")));
+        if (!dbclass::isnull(row.value(QStringLiteral("age"))))
+            d.age = rt::to_text(row.value(QStringLiteral("age")));
+        if (!dbclass::isnull(row.value(QStringLiteral("yob"))))
+            d.yob = year_or_unknown(row.value(QStringLiteral("yob")));
+        d.persistcurrentplayer();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("ensure_row: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+// ---- loading a player ----
+
+QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
+{
+    dbclass& d = db();
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    bool loaded = true;
+    d.playername = rt::to_text(kvs.getdefault(QStringLiteral("playername"), QString()));
+    d.uniqueid = rt::to_text(kvs.getdefault(QStringLiteral("uniqueid"), QString()));
+    if (d.playername.isEmpty() || d.uniqueid.isEmpty()) {
+        chosenrow_ = no_entry;
+        loaded = co_await run_loaduserfromdb();
+        if ((d.playername.isEmpty() || d.uniqueid.isEmpty()) && d.usercount() == 1) {
+            const rowlist rows =
+                dbutils2::get().executelistofmaps(d.sql1, QStringLiteral("select * from gamers limit 1"));
+            if (!rows.isEmpty()) {
+                const rowmap& row = rows.first();
+                d.playername = rt::to_text(row.value(QStringLiteral("name")));
+                d.uniqueid = rt::to_text(row.value(QStringLiteral("uniqueid")));
+                d.age = rt::to_text(row.value(QStringLiteral("age")));
+                d.yob = year_or_unknown(row.value(QStringLiteral("yob")));
+            }
+        }
+        if (d.age == QLatin1String("70+"))
+            d.age = QStringLiteral("71+");
+        loaded = d.check_id(d.uniqueid);
+    } else {
+        d.age = rt::to_text(kvs.getdefault(QStringLiteral("age"), QString()));
+        d.yob = year_or_unknown(kvs.getdefault(QStringLiteral("yob"), -1));
+    }
+    if (d.playername.isEmpty())
+        loaded = false;
+    co_return loaded;
+}
+
+int dbuiclass::row_named(const QString& name) const
+{
+    for (int i = 0; i < usersfromdblist.size(); ++i)
+        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))) == name)
+            return i;
+    for (int i = 0; i < usersfromdblist.size(); ++i)
+        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QCoro::Task<bool> dbuiclass::run_loaduserfromdb()
+{
+    dbclass& d = db();
+    // The row of the entry chosen in the list, else the row of the player's name.
+    const int index = chosenrow_ >= 0 ? chosenrow_ : row_named(d.playername);
+    chosenrow_ = no_entry;
+    if (index < 0 || index >= usersfromdblist.size())
+        co_return false;
+    const rowmap row = usersfromdblist[index];
+    d.playername = rt::to_text(row.value(QStringLiteral("name")));
+    d.age = rt::to_text(row.value(QStringLiteral("age")));
+    d.uniqueid = rt::to_text(row.value(QStringLiteral("uniqueid")));
+    const QVariant year = row.value(QStringLiteral("yob"));
+    if (rt::to_text(dbclass::isnull2(year, QString())).isEmpty()) {
+        co_await run_getyob();
+        co_await d.update_age();
+    } else {
+        // A stored year that cannot be read counts as never asked (set_name2 asks for it).
+        d.yob = year_or_unknown(year);
+    }
+    co_return true;
+}
+
+// ---- the player list ----
+
+void dbuiclass::populateuserchoices()
+{
+    dbclass& d = db();
+    usersfromdblist = dbutils2::get().executelistofmaps(
+        d.sql1, QStringLiteral("SELECT NAME, UNIQUEID, AGE, EDUC, TIMESPLAYED, YOB FROM GAMERS"));
+    namechoiceslist.clear();
+    choicerows.clear();
+    d.player1 = translated(QStringLiteral("Add player name"));
+    namechoiceslist << d.player1;
+    choicerows << add_entry;
+    if (!d.userexists(guest)) {
+        d.player2 = translated(QStringLiteral("Play as guest"));
+        namechoiceslist << d.player2;
+        choicerows << guest_entry;
+    }
+    for (int i = 0; i < usersfromdblist.size(); ++i) {
+        const QString name = rt::to_text(usersfromdblist[i].value(QStringLiteral("name")));
+        namechoiceslist << (name == guest || name == default_user ? translated(name) : name);
+        choicerows << i;
+    }
+}
+
+QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
+{
+    chosenrow_ = no_entry;
+    if (!easydialogs)  // the object is going with its page
+        throw rt::cancelled{};
+    QVariantList items;
+    for (const QString& n : namechoiceslist)
+        items << n;
+    co_await next_dialog();
+    const inputlistresult r = co_await answer(
+        easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
+    if (r.Cancelled)
+        co_return false;
+    db().playername = r.ListItemText;
+    chosenrow_ = choicerows.value(r.ListItemIndex, no_entry);
+    co_return chosenrow_ != no_entry;
+    co_return true;
+}
+
+QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
+{
+    dbclass& d = db();
+    bool value = false;
+    while (easydialogs) {
+        co_await next_dialog();
+        const inputdialogresult r = co_await answer(easydialogs->showtextinputdialog(
+            translated(QStringLiteral("Type your player name (nickname) then press Continue.")),
+            translated(QStringLiteral("Continue")), QString(), translated(QStringLiteral("Cancel")),
+            QStringLiteral("^.{2,50}$")));
+        if (r.ButtonResponse != rt::dialog_host::positive || r.TextResponse.isEmpty())
+            break;
+        QString name = r.TextResponse;
+        name.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        name = name.trimmed();
+        // What is left of the typed text must still be a name.
+        if (name.size() < 2)
+            continue;
+        if (d.userexists(name)) {
+            co_await tell(
+                translated(QStringLiteral("This player name is already taken. Choose it from the list or type "
+                                          "another name.")));
+            continue;
+        }
+        d.playername = name;
+        d.uniqueid.clear();  // a new player: saving gives it a new id
+        value = true;
+        break;
+    }
+    rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+    co_return value;
+}
+
+// ---- year of birth and age ----
+
+QCoro::Task<bool> dbuiclass::run_getyob()
+{
+    dbclass& d = db();
+    rt::log(log_id, QStringLiteral("DBUIClass GetYOB"));
+    bool value = false;
+    while (!value && easydialogs) {
+        co_await next_dialog();
+        const inputdialogresult r = co_await answer(easydialogs->shownumberinputdialog(
+            translated(
+                QStringLiteral("Please enter your year of birth. This is needed to provide you accurate scores. Enter "
+                               "the full year (for example: 1986).")),
+            translated(QStringLiteral("Continue")), QString(), translated(skip), false, false,
+            QStringLiteral(R"(^(19|[2-9][0-9])\d{2}$|^[\x{0660}-\x{0669}]{4}$)")));
+        if (r.ButtonResponse == rt::dialog_host::positive && !r.TextResponse.isEmpty()) {
+            appstate::get().globalkvs.put(d.playername + QStringLiteral("YOBUpdateNeeded"), 1);
+            // Arabic-Indic digits are read in every language.
+            const int year = stringhelper::get().convertarabicnumberstoenglish(r.TextResponse).toInt();
+            const int now = latest_year();
+            if (year < earliest_year || year > now) {
+                co_await tell(translated(QStringLiteral("Please enter a year between 1900 and %1.")).arg(now));
+                continue;
+            }
+            const int age = now - year;
+            if (comparisonhelper::get().betweenlowerinclusive(age, 5, 116)) {
+                d.setagerangefromage(age);
+                d.yob = year;
+                value = true;
+            }
+        } else {
+            d.yob = 0;
+            d.setagerangefromage(-1);
+            value = true;
+        }
+        rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> dbuiclass::run_getage()
+{
+    if (!easydialogs)
+        co_return true;
+    QVariantList items;
+    for (const QString& a : agelist)
+        items << a;
+    co_await next_dialog();
+    const inputlistresult r =
+        co_await answer(easydialogs->showinputlistdialog(translated(QStringLiteral("Select Age")), items, false));
+    dbclass& d = db();
+    d.age = r.ListItemText;
+    if (d.age == translated(skip) || d.age == skip) {
+        d.age2 = skip;
+        d.age = skip;
+    }
+    co_return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+// dbuiclass: the local players' dialogs of a page. A page makes one over its own panel and
+// waits for set_name2, which makes sure a current player is chosen: the default player from
+// the settings store, or a choice from the stored players, a new player (nickname, then year
+// of birth) or a guest. Results come only as the values of the coroutines; nothing is raised
+// on the calling module.
+//
+// Every current player has a GAMERS row: a nickname that already exists (in any case) is
+// refused with a message, a new player always gets a new unique id, and a player loaded from
+// the store whose id has no row takes the row of that name or is saved as a new row. The list
+// entries map to their rows by position, so a stored "Guest" in any case is found by its row.
+// A year of birth outside 1900 to the current year is refused with a message.
+//
+// The object should be a child of the page's panel: its dialogs and waits go with the page.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "data/dbutils2.h"
+#include "platform/coro.h"
+#include "platform/modules.h"
+#include "ui/dialogs/easydialogs.h"
+
+namespace qv {
+
+namespace rt {
+class view;
+}
+
+class dbuiclass : public rt::sub_host {
+    Q_OBJECT
+public:
+    explicit dbuiclass(QObject* parent = nullptr);
+
+    // Keeps both, builds agelist and makes the dialog object over the panel.
+    void initialize(rt::view* callingactivity, rt::sub_host* callingmodule);
+
+    // The whole choice; completes with the current player's name.
+    rt::handle<QString> set_name2(bool loaddefault);
+    // The player kept in the settings store (or the only stored player) is current.
+    rt::handle<bool> loaddefaultuser();
+    // The stored player chosen from the list (else the row named playername) is current.
+    rt::handle<bool> loaduserfromdb();
+    // The player list: the add entry, the guest entry while no "Guest" row exists, the rows.
+    void populateuserchoices();
+    rt::handle<bool> promptusertoselectname();
+    rt::handle<bool> promptusertoenternickname();
+    // Always completes with true: a valid year or Skip.
+    rt::handle<bool> getyob();
+    rt::handle<bool> getage();
+
+    // The years a year of birth may be: 1900 to the current year.
+    static constexpr int earliest_year = 1900;
+    static int latest_year();
+    // What the list entry at a position of namechoiceslist stands for: a row of
+    // usersfromdblist (0 and up), or one of these.
+    static constexpr int no_entry = -1;
+    static constexpr int add_entry = -2;
+    static constexpr int guest_entry = -3;
+
+    QPointer<rt::view> callingactivity;
+    QPointer<rt::sub_host> callingmodule;
+    QStringList agelist;
+    rowlist usersfromdblist;
+    QStringList namechoiceslist;
+    QList<int> choicerows;  // per entry of namechoiceslist
+    QPointer<qv::easydialogs> easydialogs;
+
+private:
+    QCoro::Task<QString> run_set_name2(bool loaddefault);
+    QCoro::Task<bool> run_loaddefaultuser();
+    QCoro::Task<bool> run_loaduserfromdb();
+    QCoro::Task<bool> run_promptusertoselectname();
+    QCoro::Task<bool> run_promptusertoenternickname();
+    QCoro::Task<bool> run_getyob();
+    QCoro::Task<bool> run_getage();
+    // Waits until the event that closed the previous dialog is over.
+    QCoro::Task<void> next_dialog();
+    // A message with OK over the page.
+    QCoro::Task<void> tell(QString message);
+    // The dialog's result; cancelled (rt::cancelled) when the page went meanwhile.
+    template <class T>
+    QCoro::Task<T> answer(rt::handle<T> h);
+    bool page_gone() const;
+    // The row of usersfromdblist named name (exactly, else ignoring case), or -1.
+    int row_named(const QString& name) const;
+    // The current player gets a GAMERS row: the row of that name, or a new one.
+    void ensure_row();
+
+    int chosenrow_ = no_entry;  // the entry chosen last: a row, add_entry or guest_entry
+};
+
+}  // namespace qv

@@ -1,0 +1,240 @@
+// The main menu: building its views.
+#include <QFontMetricsF>
+
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "app/main2.h"
+#include "app/starter.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view.h"
+#include "ui/colorsextra.h"
+#include "ui/labelsextra.h"
+#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
+#include "ui/rippleoverlay.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 50;
+
+rt::layout_bindings<main2> menu_bindings(const QString& layout)
+{
+    return rt::layout_bindings<main2>(layout, {{"label1", &main2::label1},
+                                               {"label2", &main2::label2},
+                                               {"pnlgridholder", &main2::pnlgridholder},
+                                               {"pnlback1", &main2::pnlback1},
+                                               {"pnlback2", &main2::pnlback2},
+                                               {"pnlback3", &main2::pnlback3},
+                                               {"pnlback4", &main2::pnlback4},
+                                               {"l1", &main2::l1},
+                                               {"l2", &main2::l2},
+                                               {"l3", &main2::l3},
+                                               {"l4", &main2::l4},
+                                               {"l7", &main2::l7},
+                                               {"l8", &main2::l8},
+                                               {"imgitem1", &main2::imgitem1},
+                                               {"imgitem2", &main2::imgitem2},
+                                               {"imgitem3", &main2::imgitem3},
+                                               {"imgitem4", &main2::imgitem4},
+                                               {"imgitem5", &main2::imgitem5},
+                                               {"imgbrain", &main2::imgbrain}});
+}
+
+const rt::layout_bindings<main2> menu_eng_views = menu_bindings(QStringLiteral("a_menu_pro_eng_0"));
+const rt::layout_bindings<main2> menu_noneng_views = menu_bindings(QStringLiteral("a_menu_pro_noneng_0"));
+const rt::layout_bindings<main2> holder_views(QStringLiteral("MenuScrollViewHolder"),
+                                              {{"menuscroll", &main2::menuscroll}});
+
+// A step of the build whose failure is ignored.
+template <class F>
+void guarded(const char* step, F f)
+{
+    try {
+        f();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QString::fromLatin1(step) + QStringLiteral(": ") + e.message());
+    }
+}
+
+QString yes_no(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+}  // namespace
+
+void main2::loadlayout(const QString& name)
+{
+    if (activitypanel && name.compare(QLatin1String("MenuScrollViewHolder"), Qt::CaseInsensitive) == 0)
+        rt::layout::load(activitypanel, name, this, holder_views.of(*this));
+    else
+        page_module::loadlayout(name);
+}
+
+QString main2::getmenulayout()
+{
+    const int langno = starter::get().db.langno;
+    lastlayoutlang = langno;
+    return QStringLiteral("a_menu_pro_") + (langno == 1 ? QStringLiteral("eng") : QStringLiteral("noneng")) +
+           QLatin1Char('_') + QString::number(menutype());
+}
+
+int main2::text_cap(int width, int height)
+{
+    if (width >= 500 && height >= 500)
+        return 40;
+    if (width >= 400 && height >= 400)
+        return 27;
+    return 20;
+}
+
+void main2::createviews()
+{
+    if (!activity)
+        return;
+    dbclass& db = starter::get().db;
+    const int w = activity->getwidth(), h = activity->getheight();
+    guarded("RemoveAllViews", [&] { activity->removeallviews(); });
+    activity->loadlayout(QStringLiteral("MenuScrollViewHolder"));
+    activity->setcolor(menu_color);
+    if (!menuscroll)
+        throw rt::error(QStringLiteral("createviews: the holder layout has no menuscroll"));
+    guarded("content height", [&] { menuscroll->set_content_height(h); });
+    pnlmenuholder = new rt::view;
+    pnlmenuholder->set_name(QStringLiteral("pnlmenuholder"));
+    menuscroll->panel()->add_view(pnlmenuholder, 0, 0, w, h);
+    lastlayoutlang = db.langno;
+    currentmenu = getmenulayout();
+    menuscroll->set_content_height(h);
+
+    if (currentmenu == QLatin1String("a_menu_pro_eng_0"))
+        rt::layout::load(pnlmenuholder, currentmenu, this, menu_eng_views.of(*this));
+    else if (currentmenu == QLatin1String("a_menu_pro_noneng_0"))
+        rt::layout::load(pnlmenuholder, currentmenu, this, menu_noneng_views.of(*this));
+    else
+        rt::layout::load(pnlmenuholder, currentmenu, this);
+    lastmenutype = menutype();
+    rippleoverlaylist = misc_theme::views_addrippleoverlays(activity->root(), this, 0);
+
+    const int bottom = panelhelper::getmaxcontentbottom(pnlmenuholder);
+    pnlmenuholder->set_height(bottom);
+    menuscroll->set_content_height(bottom);
+    guarded("content width", [&] { menuscroll->set_content_width(w); });
+    guarded("content height",
+            [&] { menuscroll->set_content_height(panelhelper::getmaxcontentbottom(menuscroll->panel())); });
+    panelhelper::views_applytextshadow(activitypanel, shadow_color);
+    labelsextra::get().fitalltextwithmax(pnlmenuholder, text_cap(w, h));
+    guarded("scroll colour", [&] { menuscroll->set_color(menu_color); });
+    if (db.langno == 6)
+        panelhelper::fliplayout(pnlmenuholder, true);
+}
+
+void main2::equalize_captions()
+{
+    if (!activity)
+        return;
+    constexpr double margin_x = 8, margin_y = 2, smallest = 8;
+    QList<rt::label*> captions;
+    for (rt::label* l : {l1.data(), l2.data(), l3.data(), l4.data(), l5.data(), l6.data(), l7.data(), l8.data()})
+        if (l && !l->text().isEmpty())
+            captions << l;
+    // Laid out as the label lays it out (wrapped at its own width), the text keeps the margins.
+    const auto fits = [&](const rt::label* l, double size) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+        const QRectF need = l->multiline() ? fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text())
+                                           : QRectF(0, 0, fm.horizontalAdvance(l->text()), fm.height());
+        return need.width() <= l->width() - 2 * margin_x && need.height() <= l->height() - 2 * margin_y;
+    };
+    double size = text_cap(activity->getwidth(), activity->getheight());
+    for (const rt::label* l : captions)
+        while (size > smallest && !fits(l, size))
+            size -= 0.5;
+    for (rt::label* l : captions)
+        l->set_text_size(size);
+}
+
+void main2::setorientationvariable()
+{
+    lastorientation = currentorientation;
+    const bool wide = activity && activity->getwidth() > activity->getheight();
+    currentorientation = wide ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
+}
+
+void main2::changeviewvisibility(rt::view* v, bool visible)
+{
+    if (!v)
+        return;
+    try {
+        v->set_visible(visible);
+    } catch (const std::exception& e) {
+        rt::log(41966085, QString::fromUtf8(e.what()));
+    }
+}
+
+void main2::applytheme()
+{
+    if (pnlgridholder)
+        pnlgridholder->set_color(panelhelper::getcolorbackground());
+}
+
+void main2::load_splash()
+{
+    if (pnlsplash)
+        pnlsplash->remove_view();
+    if (imageview1)
+        imageview1->remove_view();
+    pnlsplash = new rt::view;
+    imageview1 = new rt::image_view;
+    if (!activity)
+        return;
+    const int w = activity->getwidth(), h = activity->getheight();
+    const QString picture =
+        w > h ? QStringLiteral("pro_splashScreen_landscape.jpg") : QStringLiteral("pro_splashscreen_portrait.jpg");
+    if (!imageview1->load(rt::folders::assets(), picture))
+        return;
+    activity->addview(pnlsplash, 0, 0, w, h);
+    pnlsplash->add_view(imageview1, 0, 0, w, h);
+}
+
+void main2::load_native_ad()
+{
+    if (menutype() != 0)
+        load_native_ad_new_menu();
+    else
+        load_native_ad_old_menu();
+}
+
+void main2::load_native_ad_new_menu()
+{
+    const globalvars& g = globalvars::get();
+    const bool high = g.remotecfgdata.NativeAdHighContrast;
+    rt::log(43342337,
+            QStringLiteral("Load_Native_Ad_New_Menu IIf(GlobalVars.RemoteCfgData.NativeAdHighContrast, "
+                           "Not(GlobalVars.DarkMode), GlobalVars.DarkMode)=") +
+                yes_no(high ? !g.darkmode : g.darkmode) +
+                QStringLiteral(", GlobalVars.RemoteCfgData.NativeAdHighContrast=") + yes_no(high) +
+                QStringLiteral(", GlobalVars.DarkMode=") + yes_no(g.darkmode),
+            colorsextra::get().firebrick);
+}
+
+void main2::load_native_ad_old_menu()
+{
+    const int h = activity ? activity->getheight() : 0;
+    const int top = pnlgridholder ? int(pnlgridholder->top()) : 0;
+    const int height = pnlgridholder ? int(pnlgridholder->height()) : 0;
+    rt::log(43407874,
+            QStringLiteral("Load_Native_Ad_Old_Menu misc.AdBannerHeight=%1, Activity.Height=%2, pnlGridHolder.Top=%3, "
+                           "pnlGridHolder.Height=%4, Activity.Height-(pnlGridHolder.Top+pnlGridHolder.Height)-10dip=%5")
+                .arg(misc::get().adbannerheight())
+                .arg(h)
+                .arg(top)
+                .arg(height)
+                .arg(h - (top + height) - 10),
+            colorsextra::get().firebrick);
+}
+
+}  // namespace qv

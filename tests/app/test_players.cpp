@@ -1,0 +1,341 @@
+// Local players over the main menu: the player list at a first start, adding a player, the
+// guest, choosing a stored player, the year of birth and the age range, all answered by taps
+// and keys; every current player has its GAMERS row.
+#include <gtest/gtest.h>
+
+#include "accounts/dbuiclass.h"
+#include "menu_fixture.h"
+#include "platform/ui/button.h"
+
+using namespace qv;
+using qv::test::menu_test;
+
+namespace {
+
+class players_test : public menu_test {
+protected:
+    // A player-dialog object over the menu page, as the settings page makes one.
+    dbuiclass* dialogs()
+    {
+        auto* d = new dbuiclass(menu().activitypanel.data());
+        d->initialize(menu().activitypanel, &menu());
+        return d;
+    }
+    // The views of that name showing in the window.
+    int showing(const QString& name) const
+    {
+        int n = 0;
+        for (rt::view* v : window().findChildren<rt::view*>())
+            if (v->name() == name && !v->removed() && v->isVisible())
+                ++n;
+        return n;
+    }
+    bool positive_enabled() const
+    {
+        rt::view* b = find("btnpositive");
+        return b && b->isEnabled();
+    }
+    QString id_of(const QString& name) const
+    {
+        return rt::to_text(db().sql1.exec_query_single_result("SELECT UNIQUEID FROM GAMERS WHERE NAME=?", {name}));
+    }
+};
+
+}  // namespace
+
+TEST_F(players_test, a_first_start_offers_adding_a_player_and_the_guest_and_the_guest_gets_a_row)
+{
+    start_menu();
+    EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+    EXPECT_EQ(menu().label2, nullptr);  // the menu is built once a player is chosen
+    save_png("players_first_start_list.png");
+    choose("Play as guest");
+    ASSERT_TRUE(input_showing());
+    save_png("players_year_of_birth.png");
+    enter("1986");
+    EXPECT_FALSE(input_showing());
+    ASSERT_NE(menu().label2, nullptr);
+    EXPECT_EQ(menu().label2->text(), "Guest");
+    const QString id = db().uniqueid;
+    EXPECT_EQ(id.size(), 18);
+    EXPECT_EQ(gamers(), QStringList({"Guest|" + id + "|31-40|1986"}));
+    EXPECT_EQ(starter::get().globalkvs.get("playername").toString(), "Guest");
+    EXPECT_EQ(starter::get().globalkvs.get("uniqueid").toString(), id);
+    save_png("players_first_start_menu.png");
+}
+
+TEST_F(players_test, adding_a_player_names_it_without_quotes_and_asks_the_year)
+{
+    start_menu();
+    choose("Add player name");
+    ASSERT_TRUE(input_showing());
+    save_png("players_nickname.png");
+    enter("O'Ne\"il");
+    enter("1990");
+    EXPECT_EQ(db().playername, "ONeil");
+    EXPECT_EQ(gamers(), QStringList({"ONeil|" + db().uniqueid + "|31-40|1990"}));
+    EXPECT_EQ(menu().label2->text(), "ONeil");
+}
+
+TEST_F(players_test, a_nickname_outside_two_to_fifty_characters_cannot_be_confirmed)
+{
+    start_menu();
+    choose("Add player name");
+    for (const QString& name : {QString("A"), QString(51, 'x')}) {
+        enter(name);
+        EXPECT_TRUE(input_showing()) << name.size();
+        EXPECT_FALSE(positive_enabled());
+    }
+    // Only quotes or blanks: no name is left, so the dialog asks again.
+    enter("''");
+    EXPECT_TRUE(input_showing());
+    press("btncancel");  // back to the list
+    EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+}
+
+TEST_F(players_test, a_nickname_that_exists_in_any_case_is_refused_with_a_message)
+{
+    store_player("Zoe", "ID-Z");
+    start_menu();
+    add_gamer("Ann", "ID-A", "31-40", 1990);
+    add_gamer("Bob", "ID-B", "31-40", 1991);
+    dbuiclass* d = dialogs();
+    const rt::handle<QString> h = d->set_name2(false);
+    advance(10);
+    EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest", "Zoe", "Ann", "Bob"}));
+    choose("Add player name");
+    enter("aNN");
+    EXPECT_EQ(message(), "This player name is already taken. Choose it from the list or type another name.");
+    save_png("players_name_taken.png");
+    press("btnpositive");
+    ASSERT_TRUE(input_showing());  // the nickname is asked again
+    enter("Cat");
+    enter("1985");
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), "Cat");
+    EXPECT_EQ(db().uniqueid, id_of("Cat"));
+    EXPECT_NE(db().uniqueid, "ID-A");
+    EXPECT_EQ(gamers().size(), 4);
+}
+
+TEST_F(players_test, a_new_player_never_takes_the_id_of_the_player_before)
+{
+    store_player("Ann", "ID-A", "31-40", 1990);
+    start_menu();
+    dbuiclass* d = dialogs();
+    const rt::handle<QString> h = d->set_name2(true);  // the stored player is loaded without asking
+    advance(10);
+    ASSERT_TRUE(h.done());
+    db().playername.clear();  // incomplete: the list is shown
+    const rt::handle<QString> again = d->set_name2(false);
+    advance(10);
+    choose("Add player name");
+    enter("Dan");
+    enter("1980");
+    ASSERT_TRUE(again.done());
+    EXPECT_NE(db().uniqueid, "ID-A");
+    EXPECT_EQ(db().uniqueid, id_of("Dan"));
+    EXPECT_EQ(id_of("Ann"), "ID-A");
+}
+
+TEST_F(players_test, choosing_a_stored_player_loads_its_row)
+{
+    store_player("Zoe", "ID-Z");
+    start_menu();
+    add_gamer("Ann", "ID-A", "31-40", 1990);
+    add_gamer("Bob", "ID-B", "25-30", 1999);
+    dbuiclass* d = dialogs();
+    const rt::handle<QString> h = d->set_name2(false);
+    advance(10);
+    choose("Bob");
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), "Bob");
+    EXPECT_EQ(db().uniqueid, "ID-B");
+    EXPECT_EQ(db().age, "25-30");
+    EXPECT_EQ(db().yob, 1999);
+    EXPECT_EQ(gamers().size(), 3);
+}
+
+TEST_F(players_test, a_stored_guest_in_any_case_is_found_by_its_row)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+        int langno;
+    } cases[] = {{"GUEST", "GUEST", 1}, {"Guest", "Invitado", 2}, {"guest", "guest", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store_language(c.langno);
+        store_player("Bob", "ID-B");
+        start_menu();
+        add_gamer(QString::fromUtf8(c.stored), "ID-G", "41-50", 1980);
+        dbuiclass* d = dialogs();
+        const rt::handle<QString> h = d->set_name2(false);
+        advance(10);
+        // No guest entry while a guest row exists; the row shows in its place.
+        EXPECT_EQ(choices().mid(1), QStringList({"Bob", QString::fromUtf8(c.shown)}));
+        save_png(QStringLiteral("players_stored_guest_%1.png").arg(c.langno));
+        choose(QString::fromUtf8(c.shown));
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(db().uniqueid, "ID-G");
+        EXPECT_EQ(db().playername, QString::fromUtf8(c.stored));
+        db().sql1.exec("DELETE FROM GAMERS");
+        stop();
+    }
+}
+
+TEST_F(players_test, a_single_stored_player_becomes_current_without_the_list)
+{
+    start_menu();
+    choose("Play as guest");
+    enter("1986");
+    const QString id = db().uniqueid;
+    // The next start: the store forgot the player, the table has one.
+    starter::get().globalkvs.remove("playername");
+    starter::get().globalkvs.remove("uniqueid");
+    pagestack::get().exitapplication();
+    settle();
+    advance(10);
+    EXPECT_TRUE(choices().isEmpty());
+    EXPECT_EQ(db().playername, "Guest");
+    EXPECT_EQ(db().uniqueid, id);
+    EXPECT_EQ(menu().label2->text(), "Guest");
+}
+
+TEST_F(players_test, a_stored_player_without_its_row_gets_one_or_takes_the_row_of_its_name)
+{
+    const struct {
+        const char* stored_id;
+        bool row_of_name;
+        const char* id;
+    } cases[] = {{"Z-1", false, "Z-1"}, {"OLD", true, "ID-Z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored_id);
+        store_player("Zed", c.stored_id, "31-40", 1990);
+        if (c.row_of_name)
+            add_gamer_before_start("Zed", "ID-Z");
+        start_menu();
+        EXPECT_EQ(db().uniqueid, c.id);
+        EXPECT_EQ(id_of("Zed"), c.id);
+        EXPECT_EQ(gamers().size(), 1);
+        db().sql1.exec("DELETE FROM GAMERS");
+        stop();
+    }
+}
+
+TEST_F(players_test, the_year_of_birth_is_checked_at_input)
+{
+    store_player();
+    start_menu();
+    const struct {
+        const char* typed;
+        bool confirmable;  // the pattern lets OK through
+        const char* message;
+        bool asked_again;
+    } refused[] = {
+        {"1899", false, "", true},
+        {"12345", false, "", true},
+        {"2027", true, "Please enter a year between 1900 and 2026.", true},
+        {"9999", true, "Please enter a year between 1900 and 2026.", true},
+        {"2022", true, "", true},  // four years old: asked again
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        dbuiclass* d = dialogs();
+        const rt::handle<bool> h = d->getyob();
+        enter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(message(), QString::fromUtf8(c.message));
+        if (QString::fromUtf8(c.typed) == "2027")
+            save_png("players_year_refused.png");
+        if (!message().isEmpty())
+            press("btnpositive");
+        EXPECT_FALSE(h.done());
+        EXPECT_TRUE(input_showing());
+        enter("1990");
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(db().yob, 1990);
+    }
+
+    const struct {
+        const char* typed;
+        int yob;
+        const char* age;
+    } taken[] = {{"1911", 1911, "71+"},
+                 {"2021", 2021, "5-6"},
+                 {"1986", 1986, "31-40"},
+                 {"\u0661\u0669\u0668\u0666", 1986, "31-40"}};
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.yob);
+        const rt::handle<bool> h = dialogs()->getyob();
+        enter(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(db().yob, c.yob);
+        EXPECT_EQ(db().age, c.age);
+        EXPECT_EQ(starter::get().globalkvs.getdefault("AnnYOBUpdateNeeded", 0).toInt(), 1);
+    }
+
+    const rt::handle<bool> skip = dialogs()->getyob();
+    advance(20);
+    press("btncancel");
+    ASSERT_TRUE(skip.done());
+    EXPECT_EQ(db().yob, 0);
+    EXPECT_EQ(db().age, "Skip");
+    EXPECT_EQ(db().age2, "Skip");
+}
+
+TEST_F(players_test, the_age_range_list_offers_skip_first)
+{
+    store_player();
+    start_menu();
+    const rt::handle<bool> h = dialogs()->getage();
+    advance(10);
+    EXPECT_EQ(choices().size(), 15);
+    EXPECT_EQ(choices().first(), "Skip");
+    choose("Skip");
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(db().age, "Skip");
+    EXPECT_EQ(db().age2, "Skip");
+}
+
+TEST_F(players_test, a_second_resume_while_the_list_shows_opens_no_second_list)
+{
+    start_menu();
+    ASSERT_EQ(showing("sheetchoices"), 1);
+    advance(200);
+    pagestack::get().application_background();
+    pagestack::get().application_foreground();
+    advance(300);
+    EXPECT_EQ(showing("sheetchoices"), 1);
+    choose("Play as guest");
+    enter("1986");
+    EXPECT_EQ(showing("sheetchoices"), 0);
+    EXPECT_FALSE(input_showing());
+    EXPECT_EQ(menu().label2->text(), "Guest");
+}
+
+TEST_F(players_test, a_rotation_during_the_year_dialog_records_no_skip)
+{
+    start_menu();
+    choose("Play as guest");
+    ASSERT_TRUE(input_showing());
+    resize_window(667, 375);
+    advance(10);
+    // The rebuilt page asks again from the start; nothing was taken as an answer.
+    EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+    EXPECT_TRUE(gamers().isEmpty());
+    EXPECT_FALSE(starter::get().globalkvs.containskey("yob"));
+    save_png("players_list_landscape.png");
+}
+
+TEST_F(players_test, the_arabic_interface_reads_arabic_digits_and_mirrors_nothing_it_should_not)
+{
+    store_language(6);
+    start_menu();
+    EXPECT_EQ(choices().first(), db().translate("Add player name"));
+    save_png("players_first_start_list_rtl.png");
+    choose(db().translate("Play as guest"));
+    enter("\u0661\u0669\u0668\u0666");
+    EXPECT_EQ(db().yob, 1986);
+    EXPECT_EQ(db().playername, "Guest");
+    EXPECT_EQ(menu().label2->text(), db().translate("Guest"));
+}
