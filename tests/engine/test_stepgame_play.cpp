@@ -403,9 +403,11 @@ TEST_F(stepgame_play_test, quit_closes_the_page_without_a_score)
     open_game();
     start();
     click(g().btnback.data());
-    advance(500);
+    // Checked before the main menu reopens (200 ms later) and rebuilds its score data, which clears the flag.
+    advance(100);
     EXPECT_FALSE(pagestack::get().contains(QStringLiteral("TestGame")));
     EXPECT_EQ(appstate::get().globalkvstemp.get(QStringLiteral("returning")).toInt(), 1);
+    advance(400);
     EXPECT_EQ(uploads, 0);
 }
 
