@@ -111,9 +111,8 @@ void memorygamepagetype::create_word_list()
         if (activityclass* a = gameoptions->CallingActivity)
             a->finish();
     worddat.clear();
-    const rt::list drawn =
-        unusedstimuli::get().get_uu_list(gameoptions->TopScoresString + QStringLiteral("STIM"), 2 * studied_count,
-                                         stimcount, false);
+    const rt::list drawn = unusedstimuli::get().get_uu_list(gameoptions->TopScoresString + QStringLiteral("STIM"),
+                                                            2 * studied_count, stimcount, false);
     for (const QVariant& v : drawn.items())
         worddat << v.toString();
     memlist.clear();
@@ -278,9 +277,8 @@ void memorygamepagetype::get_single_responses(bool /*resume*/)
     const rt::list& order = e.extralistinfo.List2;
     const QVariant n = t < order.size() ? order.get(t) : QVariant();
     if (imagestimulus)
-        imagestimulus->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), picturefile(n),
-                                                         int(imagestimulus->width()), int(imagestimulus->height()),
-                                                         true));
+        imagestimulus->set_bitmap(rt::bitmap::load_sized(
+            rt::folders::assets(), picturefile(n), int(imagestimulus->width()), int(imagestimulus->height()), true));
     dbclass& db = appstate::get().db;
     e.set2buttontext(db.translate(QStringLiteral("Yes")), db.translate(QStringLiteral("No")));
     e.setcorrect2button(e.extralistinfo.List1.contains(n.toString()) ? 1 : 2);

@@ -33,8 +33,7 @@ public:
     // The game page has filled the identity part of gameoptions (CallingActivity, GameName,
     // TopScoresString, Buttons, TrialCount, FirstTime, WithSequence).
     void initialize(std::shared_ptr<gamedatainfo> gameoptions, const QString& stimulisubfolder, int stimcount,
-                    const QString& memoryprompt, const QString& recallprompt, int memtimelimit,
-                    bool singleitemrecall);
+                    const QString& memoryprompt, const QString& recallprompt, int memtimelimit, bool singleitemrecall);
     // Shows a text in the message area, black on light grey.
     void message(const QString& text);
 

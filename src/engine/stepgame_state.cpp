@@ -9,8 +9,8 @@
 #include "engine/stepgame.h"
 #include "platform/errors.h"
 #include "platform/kvstore.h"
-#include "platform/scheduler.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -248,17 +248,18 @@ void stepgame::data_persist(bool userclosed)
         put("OngoingGameInfo.LastCorrect", o.LastCorrect);
         put("OngoingGameInfo.LastResult", o.LastResult);
         const extradata& x = extragameinfo;
-        const qint64 nums[] = {x.ExtraNum1, x.ExtraNum2, x.ExtraNum3, x.ExtraNum4, x.ExtraNum5, x.ExtraNum6, x.ExtraNum7};
+        const qint64 nums[] = {x.ExtraNum1, x.ExtraNum2, x.ExtraNum3, x.ExtraNum4,
+                               x.ExtraNum5, x.ExtraNum6, x.ExtraNum7};
         for (int i = 0; i < 7; ++i)
-            kvs.put(snapshot_key(QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i + 1)), QVariant::fromValue<qint64>(nums[i]));
+            kvs.put(snapshot_key(QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i + 1)),
+                    QVariant::fromValue<qint64>(nums[i]));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("stepgame: writing the snapshot: ") + e.message(), 0xFFFF0000);
     }
     // The files carry the game's name: a game never reads another game's lists.
     misc& m = misc::get();
     m.data_list_persist(trialdata, snapshot_file(QStringLiteral("TrialData")));
-    const rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3,
-                               &extralistinfo.List4};
+    const rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
     for (int i = 0; i < 4; ++i)
         m.data_list_persist(*lists[i], snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)));
     const QString mapfile = snapshot_file(QStringLiteral("ExtraStringDataMap"));
@@ -292,7 +293,9 @@ void stepgame::data_restore()
             return def;
         }
     };
-    auto get_text = [&](const char* name, const QString& def) { return get(QString::fromLatin1(name), def).toString(); };
+    auto get_text = [&](const char* name, const QString& def) {
+        return get(QString::fromLatin1(name), def).toString();
+    };
     labelsextra& lx = labelsextra::get();
     ongoinggamedata& o = ongoinggameinfo;
     statusdata.Paused = get_bool("StatusData.Paused");

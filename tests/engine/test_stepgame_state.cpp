@@ -146,9 +146,9 @@ TEST_P(stepgame_rebuild_test, a_rotation_restores_the_snapshot_exactly_and_resum
 
     ASSERT_NE(game.engine.get(), old);
     stepgame& n = g();
-    EXPECT_EQ(game.take_calls(), (QStringList{QStringLiteral("activity_create(false)"),
-                                              QStringLiteral("CreateStimuliViews(true)"),
-                                              QStringLiteral("GameTrial(%1,true)").arg(o.CurrentTrial)}));
+    EXPECT_EQ(game.take_calls(),
+              (QStringList{QStringLiteral("activity_create(false)"), QStringLiteral("CreateStimuliViews(true)"),
+                           QStringLiteral("GameTrial(%1,true)").arg(o.CurrentTrial)}));
     EXPECT_EQ(state(), QStringLiteral("ingame playing"));
     EXPECT_EQ(n.ongoinggameinfo.currentscore, o.currentscore);
     EXPECT_EQ(n.ongoinggameinfo.CurrentCorrect, 2);
