@@ -68,11 +68,12 @@ void memorygamepagetype::initialize(std::shared_ptr<gamedatainfo> options, const
     o = db.get_game_colors(o);
     gameoptionmap = db.get_game_settings(o.TopScoresString).value_or(rt::hashmap());
 
+    const bool first_time = gameoptions->FirstTime;  // the engine's restore clears it
     game = std::make_unique<stepgame>();
     game->initialize(gameoptions);
     if (!singleitemrecall)
         game->set1buttontext(db.translate(QStringLiteral("Finished")));
-    if (gameoptions->FirstTime)
+    if (first_time)
         setup_stimuli();
     game->extragameinfo.ExtraNum1 = 0;
 }

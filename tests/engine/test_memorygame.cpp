@@ -244,6 +244,24 @@ TEST_F(memorygame_test, a_rotation_on_a_study_page_shows_it_again_and_the_countd
     EXPECT_EQ(e().ongoinggameinfo.CurrentSequence, 5);
 }
 
+TEST_F(memorygame_test, restart_builds_the_page_afresh_with_a_new_game_object)
+{
+    open();
+    start_game();
+    advance(1000);
+    memorygamepagetype* before = mem.mg;
+    e().restart_click();
+    settle();
+    ASSERT_NE(mem.mg.data(), before);
+    EXPECT_EQ(e().statusdata.Location, QStringLiteral("start"));
+    EXPECT_FALSE(e().statusdata.Playing);
+    advance(10000);  // the old countdown is gone with its object
+    EXPECT_EQ(e().extragameinfo.ExtraNum1, 0);
+    start_game();
+    EXPECT_EQ(e().ongoinggameinfo.CurrentSequence, 3);
+    EXPECT_EQ(m().gr->itemslist.size(), 9);
+}
+
 TEST_F(memorygame_test, the_study_countdown_waits_behind_the_pause_overlay)
 {
     open();
