@@ -8,6 +8,7 @@
 #include "engine/memorygamepagetype.h"
 #include "engine_fixture.h"
 #include "platform/ui/image_view.h"
+#include "util/misc.h"
 
 namespace qv::test {
 
@@ -64,6 +65,7 @@ protected:
     void open(bool single = false)
     {
         mem.single = single;
+        pagestack::get().activitiesopenedduringsession.emplace();  // the page opens first in the run
         pagestack::get().startactivity(&mem, QStringLiteral("FaceMemory"));
         settle();
     }
@@ -117,6 +119,8 @@ TEST_F(memorygame_test, a_game_draws_27_studied_and_27_new_pictures_in_a_mixed_r
     EXPECT_EQ(tags(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_EQ(m().gr->itemslist[4]->getimagefilename(), QStringLiteral("faces") + studied.get(4).toString() + ".jpg");
     EXPECT_FALSE(e().panels.ButtonPanel->is_visible());
+    // Built at the page's creation and again by the first study page: 2 x 54 drawn.
+    EXPECT_EQ(misc::get().data_list_restore(QStringLiteral("FACEMEMORYLEVEL1STIM")).size(), 535 - 108);
 }
 
 TEST_F(memorygame_test, each_study_page_counts_down_once_a_second_then_recall_begins)
