@@ -162,13 +162,15 @@ public:
     void quit_click();
     void btnback_click();
     void continuebutton_click();
-    // The snapshot of the play state. The state is kept in this object: a snapshot writes
-    // nothing, and a restore of a page opened afresh (FirstTime) starts the page over.
+    // The snapshot of the play state: keys in the temporary store and the player's list files.
+    // A restore of a page opened afresh (FirstTime) reads nothing and starts the page over.
     void data_persist(bool userclosed);
     void data_restore();
     void clear_extra_saved_list_data();
     // The snapshot key of this player and game: player id + GameName + name.
     QString snapshot_key(const QString& name) const;
+    // The player file name of a snapshot list: GameName + name.
+    QString snapshot_file(const QString& name) const;
 
     // The layouts' scripts and the names the engine binds (see stepgame_layouts.cpp).
     static void register_layout_scripts();

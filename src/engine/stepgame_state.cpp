@@ -8,7 +8,9 @@
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
 #include "platform/errors.h"
+#include "platform/kvstore.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -226,16 +228,125 @@ void stepgame::data_persist(bool userclosed)
         statusdata.Location = QStringLiteral("start");
         statusdata.Playing = false;
     }
+    const gamedatainfo& c = *configdata;
+    try {
+        rt::kvstore& kvs = appstate::get().globalkvstemp;
+        auto put = [&](const char* name, const QVariant& v) { kvs.put(snapshot_key(QString::fromLatin1(name)), v); };
+        put("LastPersistTime", QVariant::fromValue<qint64>(rt::clock::now()));
+        put("StatusData.Paused", statusdata.Paused);
+        put("StatusData.Playing", statusdata.Playing);
+        put("StatusData.Location", statusdata.Location);
+        if (c.WithTime)
+            put("TimeLbl.Text", timelbl ? timelbl->text() : QString::number(c.GameTime));
+        const ongoinggamedata& o = ongoinggameinfo;
+        put("OngoingGameInfo.CurrentAnswer", o.CurrentAnswer);
+        put("OngoingGameInfo.CurrentCorrect", o.CurrentCorrect);
+        put("OngoingGameInfo.CurrentIncorrect", o.CurrentIncorrect);
+        put("OngoingGameInfo.CurrentScore", o.currentscore);
+        put("OngoingGameInfo.CurrentTrial", o.CurrentTrial);
+        put("OngoingGameInfo.CurrentSequence", o.CurrentSequence);
+        put("OngoingGameInfo.LastCorrect", o.LastCorrect);
+        put("OngoingGameInfo.LastResult", o.LastResult);
+        const extradata& x = extragameinfo;
+        const qint64 nums[] = {x.ExtraNum1, x.ExtraNum2, x.ExtraNum3, x.ExtraNum4,
+                               x.ExtraNum5, x.ExtraNum6, x.ExtraNum7};
+        for (int i = 0; i < 7; ++i)
+            kvs.put(snapshot_key(QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i + 1)),
+                    QVariant::fromValue<qint64>(nums[i]));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("stepgame: writing the snapshot: ") + e.message(), 0xFFFF0000);
+    }
+    // The files carry the game's name: a game never reads another game's lists.
+    misc& m = misc::get();
+    m.data_list_persist(trialdata, snapshot_file(QStringLiteral("TrialData")));
+    const rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
+    for (int i = 0; i < 4; ++i)
+        m.data_list_persist(*lists[i], snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)));
+    const QString mapfile = snapshot_file(QStringLiteral("ExtraStringDataMap"));
+    try {
+        if (extrastringdatamap)
+            m.data_map_persist(extrastringdatamap, mapfile);
+        else
+            m.data_list_clear(mapfile);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("stepgame: writing the snapshot map: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 void stepgame::data_restore()
 {
-    if (configdata->FirstTime) {
+    gamedatainfo& c = *configdata;
+    if (c.FirstTime) {
         statusdata.Paused = false;
         statusdata.Playing = false;
         statusdata.Location = QStringLiteral("howto");
-        configdata->FirstTime = false;
+        c.FirstTime = false;
+        return;
     }
+    const rt::kvstore& kvs = appstate::get().globalkvstemp;
+    auto get = [&](const QString& name, const QVariant& def) { return kvs.getdefault(snapshot_key(name), def); };
+    auto get_bool = [&](const char* name) { return rt::read_bool(get(QString::fromLatin1(name), false)); };
+    auto get_int = [&](const char* name, int def) {
+        try {
+            return rt::read_int(get(QString::fromLatin1(name), def));
+        } catch (const rt::error&) {
+            return def;
+        }
+    };
+    auto get_text = [&](const char* name, const QString& def) {
+        return get(QString::fromLatin1(name), def).toString();
+    };
+    labelsextra& lx = labelsextra::get();
+    ongoinggamedata& o = ongoinggameinfo;
+    statusdata.Paused = get_bool("StatusData.Paused");
+    statusdata.Playing = get_bool("StatusData.Playing");
+    o.CurrentAnswer = get_text("OngoingGameInfo.CurrentAnswer", QString());
+    o.CurrentCorrect = get_int("OngoingGameInfo.CurrentCorrect", 0);
+    o.CurrentIncorrect = get_int("OngoingGameInfo.CurrentIncorrect", 0);
+    o.currentscore = get_int("OngoingGameInfo.CurrentScore", 0);
+    if (!c.WithSequence && scorelbl)
+        lx.autosizetext(scorelbl, QString::number(o.currentscore));
+    o.CurrentSequence = get_int("OngoingGameInfo.CurrentSequence", c.StartSequence);
+    o.CurrentTrial = get_int("OngoingGameInfo.CurrentTrial", 0);
+    o.LastCorrect = get_bool("OngoingGameInfo.LastCorrect");
+    o.LastResult = get_text("OngoingGameInfo.LastResult", QString());
+    qint64* nums[] = {&extragameinfo.ExtraNum1, &extragameinfo.ExtraNum2, &extragameinfo.ExtraNum3,
+                      &extragameinfo.ExtraNum4, &extragameinfo.ExtraNum5, &extragameinfo.ExtraNum6,
+                      &extragameinfo.ExtraNum7};
+    for (int i = 0; i < 7; ++i) {
+        try {
+            *nums[i] = rt::read_long(get(QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i + 1), 0));
+        } catch (const rt::error&) {
+            *nums[i] = 0;
+        }
+    }
+    statusdata.Location = get_text("StatusData.Location", QStringLiteral("howto"));
+
+    const QString gametime = QString::number(c.GameTime);
+    if (c.WithTime) {
+        if (timelbl) {
+            timelbl->set_text(get_text("TimeLbl.Text", gametime));
+            if (shown_number(timelbl) <= 0 || !statusdata.Playing) {
+                const globalvars& gv = globalvars::get();
+                timelbl->set_text(gv.beta ? QString::number(gv.timefortestinggame) : gametime);
+            }
+        }
+        o.TimeLeft = shown_number(timelbl);
+    } else if (!c.WithSequence && timelbl) {
+        lx.autosizetext(timelbl, get_text("TimeLbl.Text", gametime));
+    }
+    try {
+        statusdata.LastPersist = rt::read_long(get(QStringLiteral("LastPersistTime"), 0));
+    } catch (const rt::error&) {
+        statusdata.LastPersist = 0;
+    }
+
+    misc& m = misc::get();
+    trialdata = m.data_list_restore(snapshot_file(QStringLiteral("TrialData")));
+    rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
+    for (int i = 0; i < 4; ++i)
+        *lists[i] = m.data_list_restore(snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)));
+    extrastringdatamap = m.data_map_restore(snapshot_file(QStringLiteral("ExtraStringDataMap")));
 }
 
 void stepgame::clear_extra_saved_list_data()
@@ -243,7 +354,9 @@ void stepgame::clear_extra_saved_list_data()
     misc& m = misc::get();
     for (const char* name : {"ExtraListInfo.List1", "ExtraListInfo.List2", "ExtraListInfo.List3", "ExtraListInfo.List4",
                              "ExtraStringDataMap"})
-        m.data_list_clear(QString::fromLatin1(name));
+        m.data_list_clear(snapshot_file(QString::fromLatin1(name)));
 }
+
+QString stepgame::snapshot_file(const QString& name) const { return configdata->GameName + name; }
 
 }  // namespace qv

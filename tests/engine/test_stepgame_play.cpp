@@ -304,7 +304,7 @@ TEST_F(stepgame_play_test, a_right_answer_announced_after_feedback_is_still_anno
 
 class stepgame_rotation_test : public engine_test, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_steps_again)
+TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_steps_again_and_the_new_one_resumes)
 {
     game.keep_old_engines = GetParam();
     open_game([](gamedatainfo& c) {
@@ -321,11 +321,12 @@ TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_
     resize_window(667, 375);
     ASSERT_NE(game.engine.get(), first);
     EXPECT_TRUE(game.calls.contains(QStringLiteral("activity_create(false)")));
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).last(), QStringLiteral("GameTrial(1,true)"));
     const int trials = game.trials_drawn;
     rt::view* holder = g().panels.HolderPanel;
     const int views = int(holder->views_below().size());
     advance(5000);
-    EXPECT_EQ(game.trials_drawn, trials);  // neither engine started a trial
+    EXPECT_EQ(game.trials_drawn, trials);  // no trial but the resumed one
     EXPECT_EQ(int(holder->views_below().size()), views);
     EXPECT_TRUE(old_stimuli.isNull() || old_stimuli->removed());
     EXPECT_EQ(uploads, 0);
@@ -335,8 +336,10 @@ TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_
         EXPECT_FALSE(old.is_current());
         EXPECT_TRUE(old.timers.TickingTmr == nullptr || !old.timers.TickingTmr->enabled());
     }
-    // The new engine's page is ready for a fresh game.
-    EXPECT_EQ(g().statusdata.Location, QStringLiteral("start"));
+    // The new engine goes on with the game.
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("ingame"));
+    EXPECT_TRUE(g().statusdata.Playing);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
     EXPECT_EQ(g().panels.HolderPanel->width(), 667);
 }
 

@@ -1,0 +1,410 @@
+// The list-memory games: study pages with a countdown, then grid or single-picture recall.
+#include "engine/memorygamepagetype.h"
+
+#include <QPointer>
+#include <cstdlib>
+
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "data/appstate.h"
+#include "engine/griditem.h"
+#include "engine/unusedstimuli.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
+#include "ui/misc_theme.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 6140;
+constexpr int pictures_per_page = 9;
+constexpr int studied_count = 27;
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb missed_red = 0xFFFF0000;
+constexpr QRgb transparent = 0x00000000;
+}  // namespace
+
+memorygamepagetype::memorygamepagetype(QObject* parent) : rt::sub_host(parent)
+{
+    def(QStringLiteral("Grid_Response_Click"),
+        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
+}
+
+memorygamepagetype::~memorygamepagetype() = default;
+
+void memorygamepagetype::initialize(std::shared_ptr<gamedatainfo> options, const QString& subfolder, int count,
+                                    const QString& studyprompt, const QString& answerprompt, int timelimit,
+                                    bool singleitem)
+{
+    gameoptions = std::move(options);
+    stimulisubfolder = subfolder;
+    stimcount = count;
+    memoryprompt = studyprompt;
+    recallprompt = answerprompt;
+    memtimelimit = timelimit;
+    singleitemrecall = singleitem;
+
+    dbclass& db = appstate::get().db;
+    gamedatainfo& o = *gameoptions;
+    o.BaseColor = 0xFF75005F;
+    o.CallingObject = this;
+    o.WithTime = false;
+    o.TopWhite = true;
+    o.TextSize = 20;
+    o.DarkButtonText = true;
+    o.WithTextShadow = true;
+    o.NumConditions = 2;
+    o.Event = QStringLiteral("GameTrial");
+    o.ISIMs = 0;
+    o.FeedbackMs = 150;
+    o.IncorrectDecrement = 0;
+    o.HowToText = db.getvalhowto(QStringLiteral("6"));
+    o = db.get_game_colors(o);
+    gameoptionmap = db.get_game_settings(o.TopScoresString).value_or(rt::hashmap());
+
+    const bool first_time = gameoptions->FirstTime;  // the engine's restore clears it
+    game = std::make_unique<stepgame>();
+    game->initialize(gameoptions);
+    if (!singleitemrecall)
+        game->set1buttontext(db.translate(QStringLiteral("Finished")));
+    if (first_time)
+        setup_stimuli();
+    game->extragameinfo.ExtraNum1 = 0;
+}
+
+void memorygamepagetype::message(const QString& text)
+{
+    if (game)
+        game->setmessage(text, 0xFFCCCCCC, 0xFF000000);
+}
+
+QString memorygamepagetype::picturefile(const QVariant& number) const
+{
+    return stimulisubfolder + number.toString() + QStringLiteral(".jpg");
+}
+
+QRgb memorygamepagetype::catalogue_colour(const char* column) const
+{
+    return dbclass_colour(gameoptionmap.value(QString::fromLatin1(column)).toString());
+}
+
+QRgb memorygamepagetype::topbgcolor() const { return catalogue_colour("topbgcolor"); }
+
+QRgb memorygamepagetype::nextbuttoncolor() const { return catalogue_colour("nextbuttoncolor"); }
+
+// ---- the lists ----
+
+void memorygamepagetype::setup_stimuli()
+{
+    worddat.clear();
+    create_word_list();
+}
+
+void memorygamepagetype::create_word_list()
+{
+    if (appstate::get().db.langno == -1)
+        if (activityclass* a = gameoptions->CallingActivity)
+            a->finish();
+    worddat.clear();
+    const rt::list drawn = unusedstimuli::get().get_uu_list(gameoptions->TopScoresString + QStringLiteral("STIM"),
+                                                            2 * studied_count, stimcount, false);
+    for (const QVariant& v : drawn.items())
+        worddat << v.toString();
+    memlist.clear();
+    rlist.clear();
+    // Each studied picture is paired with the one that followed it in the drawn order.
+    for (int n = 0; n < studied_count && worddat.size() >= 2; ++n) {
+        int i = rt::rnd(0, int(worddat.size()));
+        memlist << worddat.takeAt(i);
+        if (i >= worddat.size())
+            i = rt::rnd(0, int(worddat.size()));
+        rlist << worddat.takeAt(i);
+    }
+    QStringList mixed;
+    for (int i = 0; i < memlist.size(); ++i)
+        mixed << memlist[i] << rlist[i];
+    recoglist.clear();
+    while (!mixed.isEmpty())
+        recoglist << mixed.takeAt(rt::rnd(0, int(mixed.size())));
+    rt::list l1 = rt::list::make(), l2 = rt::list::make();
+    for (const QString& s : memlist)
+        l1.add(s);
+    for (const QString& s : recoglist)
+        l2.add(s);
+    game->extralistinfo.List1 = l1;
+    game->extralistinfo.List2 = l2;
+    rt::log(log_id, QStringLiteral("memorygamepagetype: %1 pictures drawn").arg(drawn.size()));
+}
+
+// ---- trials ----
+
+void memorygamepagetype::game_trial(int trial, bool resume)
+{
+    game->panels.StimuliPanel->set_color(misc_theme::getcolorbackgroundwithblack());
+    if (!resume)
+        game->extralistinfo.List3 = rt::list::make();
+    if (trial == 0 && game->extragameinfo.ExtraNum1 < 4) {
+        show_word_list(int(game->extragameinfo.ExtraNum1), resume);
+        return;
+    }
+    if (singleitemrecall)
+        get_single_responses(resume);
+    else
+        get_response(resume);
+}
+
+void memorygamepagetype::activity_create(bool first_time)
+{
+    // The page builds itself (and a new object like this one).
+    if (activityclass* a = gameoptions ? gameoptions->CallingActivity.data() : nullptr)
+        rt::call_sub(a->parentmodule, QStringLiteral("Activity_Create"), {first_time});
+}
+
+void memorygamepagetype::newgrid(int itempadding)
+{
+    stepgame& e = *game;
+    if (!gr)
+        gr = std::make_unique<gridresponse>();
+    else if (gr->is_initialized())
+        gr->removegrid();
+    rt::view* holder = e.panels.HolderPanel;
+    const bool portrait = holder->height() > holder->width();
+    activityclass* a = gameoptions->CallingActivity;
+    gr->initialize(a ? a->root() : nullptr, this, e.panels.StimuliPanel, portrait ? 3 : 5, portrait ? 3 : 2,
+                   itempadding, true);
+    gr->setgridcolor(misc_theme::getcolorbackgroundwithblack());
+}
+
+void memorygamepagetype::show_word_list(int page, bool resume)
+{
+    stepgame& e = *game;
+    ++serial_;
+    if (gr && gr->is_initialized())
+        gr->removegrid();
+    e.extragameinfo.ExtraNum1 = page;
+    if (e.panels.ButtonPanel->is_visible()) {
+        e.setmessage(memoryprompt, topbgcolor(), white);
+        e.buttons_visible(false);
+    }
+    if (!resume)
+        e.set_sequence(globalvars::get().beta ? 5 : memtimelimit);
+    if (page == 0 && !resume)
+        create_word_list();
+    newgrid(3);
+    const rt::list& studied = e.extralistinfo.List1;
+    for (int i = 0; i < pictures_per_page; ++i) {
+        const int at = i + pictures_per_page * page;
+        if (at >= studied.size())
+            break;
+        gr->addimgitem2(picturefile(studied.get(at)), nextbuttoncolor(), true, QString::number(i));
+        gr->itemslist.last()->setbackcolor(transparent);
+    }
+    gr->adjustbottomrow();
+    gr->responseenabled = false;
+    memtimer = std::make_unique<rt::timer>(this, 1000, [this, page] { mtimer_tick(page); });
+    memtimer->set_enabled(true);
+}
+
+bool memorygamepagetype::may_tick() const
+{
+    return game && game->is_current() && game->statusdata.Playing && !game->statusdata.Paused;
+}
+
+void memorygamepagetype::mtimer_tick(int page)
+{
+    stepgame& e = *game;
+    // A paused or ended game keeps its seconds: the resumed page starts the countdown again.
+    if (!may_tick()) {
+        memtimer->set_enabled(false);
+        return;
+    }
+    e.set_sequence(e.ongoinggameinfo.CurrentSequence - 1);
+    if (e.ongoinggameinfo.CurrentSequence >= 1)
+        return;
+    memtimer->set_enabled(false);
+    if (page < 2) {
+        show_word_list(page + 1, false);
+        return;
+    }
+    e.buttons_visible(true);
+    e.panels.StimuliPanel->remove_all_views();
+    e.extragameinfo.ExtraNum1 = 4;
+    if (singleitemrecall)
+        get_single_responses(false);
+    else
+        get_response(false);
+}
+
+void memorygamepagetype::get_response(bool resume)
+{
+    stepgame& e = *game;
+    ++serial_;
+    const int t = e.ongoinggameinfo.CurrentTrial;
+    e.setmessage(recallprompt, topbgcolor(), white);
+    e.set_sequence(t + 1);
+    newgrid(7);
+    const rt::list& order = e.extralistinfo.List2;
+    for (int i = 0; i < pictures_per_page; ++i) {
+        const int at = i + pictures_per_page * t;
+        if (at >= order.size())
+            break;
+        const QString n = order.get(at).toString();
+        gr->addimgitem2(picturefile(n), nextbuttoncolor(), true, n);
+    }
+    rt::view* stimuli = e.panels.StimuliPanel;
+    if (stimuli->width() > stimuli->height() + 50)
+        gr->adjustbottomrow();
+    gr->responseenabled = true;
+    if (resume)
+        restore_highlighted();
+}
+
+void memorygamepagetype::get_single_responses(bool /*resume*/)
+{
+    stepgame& e = *game;
+    ++serial_;
+    const int t = e.ongoinggameinfo.CurrentTrial;
+    rt::view* stimuli = e.panels.StimuliPanel;
+    stimuli->remove_all_views();
+    rt::layout::load(stimuli, QStringLiteral("ImageStimulus"), this, {rt::bind("imagestimulus", imagestimulus)});
+    e.setmessage(recallprompt, topbgcolor(), white);
+    e.set_sequence(t + 1);
+    const rt::list& order = e.extralistinfo.List2;
+    const QVariant n = t < order.size() ? order.get(t) : QVariant();
+    if (imagestimulus)
+        imagestimulus->set_bitmap(rt::bitmap::load_sized(
+            rt::folders::assets(), picturefile(n), int(imagestimulus->width()), int(imagestimulus->height()), true));
+    dbclass& db = appstate::get().db;
+    e.set2buttontext(db.translate(QStringLiteral("Yes")), db.translate(QStringLiteral("No")));
+    e.setcorrect2button(e.extralistinfo.List1.contains(n.toString()) ? 1 : 2);
+}
+
+// ---- selecting and answering ----
+
+void memorygamepagetype::grid_response_click(griditem* item, const QString& tag)
+{
+    if (!item)
+        return;
+    if (item->gethighlightedstatus()) {
+        item->highlightend();
+        remove_response(tag);
+    } else {
+        item->highlight(topbgcolor());
+        add_response(tag);
+    }
+}
+
+void memorygamepagetype::add_response(const QString& tag)
+{
+    rt::list& l = game->extralistinfo.List3;
+    if (!l.is_initialized())
+        l = rt::list::make();
+    if (!l.contains(tag))
+        l.add(tag);
+}
+
+void memorygamepagetype::remove_response(const QString& tag)
+{
+    rt::list& l = game->extralistinfo.List3;
+    const int at = l.index_of(tag);
+    if (at >= 0)
+        l.remove_at(at);
+}
+
+void memorygamepagetype::response_click(rt::label* sender)
+{
+    stepgame& e = *game;
+    e.buttons_enabled(false);
+    if (singleitemrecall) {
+        if (sender && sender->tag() == QVariant(QStringLiteral("correct")))
+            e.answercorrect();
+        else
+            e.answerincorrect();
+        return;
+    }
+    rt::start(score_page_task(serial_));
+}
+
+QCoro::Task<void> memorygamepagetype::score_page_task(int serial)
+{
+    if (gr)
+        gr->responseenabled = false;
+    wronganswer = false;
+    const tally t = checkanswers();
+    co_await rt::sleep(this, 3000);
+    // A page rebuilt by a pause or a rotation in the wait is answered again from the start: it
+    // is scored only then.
+    if (serial != serial_ || !may_tick())
+        co_return;
+    stepgame& e = *game;
+    e.ongoinggameinfo.CurrentCorrect += t.correct;
+    e.ongoinggameinfo.CurrentIncorrect += t.incorrect;
+    e.set_score(e.ongoinggameinfo.currentscore + t.score);
+    dofeedback();
+}
+
+memorygamepagetype::tally memorygamepagetype::checkanswers()
+{
+    tally t;
+    if (!gr)
+        return t;
+    const rt::list& studied = game->extralistinfo.List1;
+    for (griditem* item : gr->itemslist) {
+        const bool selected = item->gethighlightedstatus();
+        const bool seen = studied.contains(item->get_tag());
+        if (selected && seen) {
+            markright(item, 1, true, t);
+        } else if (!selected && !seen) {
+            markright(item, 1, false, t);
+        } else if (selected) {
+            markwrong(item, -1, false, true, t);
+            wronganswer = true;
+        } else {
+            markwrong(item, 0, true, false, t);
+            wronganswer = true;
+        }
+    }
+    return t;
+}
+
+void memorygamepagetype::markright(griditem* item, int points, bool showfeedback, tally& t)
+{
+    if (showfeedback)
+        game->feedbackonpanelnosound(item->feedbackpanel, true);
+    t.correct += points;
+    t.score += points;
+}
+
+void memorygamepagetype::markwrong(griditem* item, int points, bool highlightred, bool showfeedback, tally& t)
+{
+    if (showfeedback)
+        game->feedbackonpanelnosound(item->feedbackpanel, false);
+    if (highlightred)
+        item->highlight(missed_red);
+    t.incorrect += std::abs(points);
+    t.score += points;
+}
+
+void memorygamepagetype::dofeedback()
+{
+    if (wronganswer)
+        game->answerincorrect();
+    else
+        game->answercorrect();
+}
+
+void memorygamepagetype::restore_highlighted()
+{
+    const rt::list& selected = game->extralistinfo.List3;
+    for (const QVariant& tag : selected.items())
+        if (griditem* item = gr ? gr->getitembytag(tag.toString()) : nullptr)
+            item->highlight(topbgcolor());
+}
+
+}  // namespace qv
