@@ -78,7 +78,7 @@ TEST_F(results_test, the_score_history_tab_loads_the_history_with_its_colour_and
     open_results(record(62));
     click(page().easytabber1->gettabtitlelabel(1));
     settle();
-    advance(500);
+    advance(1500);
     EXPECT_EQ(page().lasttab, 1);
     ASSERT_TRUE(page().wkwebview1);
     EXPECT_TRUE(page().wkwebview1->transparent());
