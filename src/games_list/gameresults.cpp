@@ -51,19 +51,20 @@ void results_wide_rules(rt::layout_script& s)
 
 void results_norms_script(rt::layout_script& s)
 {
+    // Scaling puts every view back to its designed frame, so it comes before the rules.
     s.set_scale_rate(0.3);
+    s.scale_all();
     results_wide_rules(s);
     s["lblgametitle"].set_top(0);
     s["lblgametitle"].set_height(s["pnlbottom"].top());
-    s.scale_all();
 }
 
 const rt::layout_script_registrar resultsnew_script("resultsnew", "", results_norms_script);
 const rt::layout_script_registrar resultsnew_ar_script("resultsnew_ar", "", results_norms_script);
 const rt::layout_script_registrar resultsraw_script("resultsraw", "", [](rt::layout_script& s) {
     s.set_scale_rate(0.3);
-    results_wide_rules(s);
     s.scale_all();
+    results_wide_rules(s);
 });
 const rt::layout_script_registrar scrollview_script("ScrollView_only", "", [](rt::layout_script& s) {
     s.set_scale_rate(0.3);
