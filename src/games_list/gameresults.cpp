@@ -1,10 +1,164 @@
 #include "games_list/gameresults.h"
 
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/depth_button.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/web_view.h"
+#include "ui/dialogs/easytabber.h"
+#include "ui/jaggededge.h"
+#include "ui/labelsextra.h"
+#include "ui/panelhelper.h"
+#include "ui/webviewextras.h"
 #include "util/misc.h"
+#include "util/stringhelper.h"
 
 namespace qv {
 
-gameresults::gameresults() : rt::code_module(QStringLiteral("gameresults")) { globals(); }
+namespace {
+
+constexpr int log_id = 7113;
+constexpr QRgb shadow_colour = 0x64272727;  // ARGB(100, 39, 39, 39)
+
+const page_registrar<gameresults> registered(QStringLiteral("GameResults"));
+
+void results_wide_rules(rt::layout_script& s)
+{
+    const QSize screen = rt::layout::screen_size(s.target().panel());
+    if (screen.width() <= screen.height())
+        return;
+    const double quarter = 0.25 * s.H();
+    s["pnlbottom"].set_top(int(quarter));
+    s["lblresults"].set_top(s["pnlbottom"].top() + s["pnlbottom"].height());
+    s["lblgametitle"].set_width(s["imggame"].left() - s["lblgametitle"].left());
+    s["lblgametitle"].set_height(quarter - s["lblgametitle"].top());
+}
+
+void results_norms_script(rt::layout_script& s)
+{
+    // Scaling puts every view back to its designed frame, so it comes before the rules.
+    s.set_scale_rate(0.3);
+    s.scale_all();
+    results_wide_rules(s);
+    s["lblgametitle"].set_top(0);
+    s["lblgametitle"].set_height(s["pnlbottom"].top());
+}
+
+const rt::layout_script_registrar resultsnew_script("resultsnew", "", results_norms_script);
+const rt::layout_script_registrar resultsnew_ar_script("resultsnew_ar", "", results_norms_script);
+const rt::layout_script_registrar resultsraw_script("resultsraw", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+    results_wide_rules(s);
+});
+const rt::layout_script_registrar scrollview_script("ScrollView_only", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+});
+const rt::layout_script_registrar buttons_script("topscoresbuttons2", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    const rt::script_view panel = s["bottombuttonspanel"];
+    const double h = panel.height() - 20;
+    const int size = h < 80 ? int(h) : 80;
+    for (const char* name : {"swiftbutton_back", "swiftbutton_playagain"}) {
+        rt::script_view b = s[QString::fromLatin1(name)];
+        b.set_height(size);
+        b.set_top(int(panel.top() + panel.height() / 2 - b.height() / 2));
+        b.set_width(b.height());
+    }
+    s["swiftbutton_playagain"].set_left(panel.width() - 10 - s["swiftbutton_playagain"].width());
+});
+
+const rt::layout_bindings<gameresults> main_views("mainPage", {{"easytabber1", &gameresults::easytabber1}});
+const rt::layout_bindings<gameresults> scroll_views("ScrollView_only", {{"sv", &gameresults::sv}});
+const rt::layout_bindings<gameresults> button_views("topscoresbuttons2",
+                                                    {{"bottombuttonspanel", &gameresults::bottombuttonspanel},
+                                                     {"dividerpanelbottom", &gameresults::dividerpanelbottom},
+                                                     {"swiftbutton_back", &gameresults::swiftbutton_back},
+                                                     {"swiftbutton_playagain", &gameresults::swiftbutton_playagain}});
+#define QV_NORMS_VIEWS                                                                                            \
+    {"pnltop", &gameresults::pnltop}, {"imggame", &gameresults::imggame}, {"pnlbottom", &gameresults::pnlbottom}, \
+        {"lblgametitle", &gameresults::lblgametitle}, {"lblrs", &gameresults::lblrs},                             \
+        {"lblrsval", &gameresults::lblrsval}, {"lbla", &gameresults::lbla}, {"lblaval", &gameresults::lblaval},   \
+        {"lblss", &gameresults::lblss}, {"lblssval", &gameresults::lblssval}, {"lblp", &gameresults::lblp},       \
+        {"lblpval", &gameresults::lblpval}, {"lblcl", &gameresults::lblcl}, {"lblclval", &gameresults::lblclval}, \
+        {"lblpercentilestatement", &gameresults::lblpercentilestatement},                                         \
+        {"pnlpercentilebg", &gameresults::pnlpercentilebg}, {"pnlpercentilefg", &gameresults::pnlpercentilefg},   \
+    {                                                                                                             \
+        "lblresults", &gameresults::lblresults                                                                    \
+    }
+const rt::layout_bindings<gameresults> norms_views("resultsnew", {QV_NORMS_VIEWS});
+const rt::layout_bindings<gameresults> norms_ar_views("resultsnew_ar", {QV_NORMS_VIEWS});
+#undef QV_NORMS_VIEWS
+const rt::layout_bindings<gameresults> raw_views("resultsraw",
+                                                 {{"pnltop", &gameresults::pnltop},
+                                                  {"imggame", &gameresults::imggame},
+                                                  {"pnlbottom", &gameresults::pnlbottom},
+                                                  {"lblgametitle", &gameresults::lblgametitle},
+                                                  {"lblrs", &gameresults::lblrs},
+                                                  {"lblrsval", &gameresults::lblrsval},
+                                                  {"lblpercentilestatement", &gameresults::lblpercentilestatement},
+                                                  {"lblresults", &gameresults::lblresults}});
+const rt::layout_bindings<gameresults> web_views("wkwebviewholder", {{"wkwebview1", &gameresults::wkwebview1}});
+
+dbclass& db() { return appstate::get().db; }
+
+// The caption of a result: its catalogue text, or in English the key itself.
+QString caption_of(const QString& key)
+{
+    const QString c = db().getvalstronly_fromstring(key);
+    if (c == QStringLiteral("null") && db().langno == 1)
+        return key;
+    return c;
+}
+
+QRgb colour_setting(const QString& hex, QRgb fallback)
+{
+    try {
+        return misc::get().getcolor(QStringLiteral("#") + hex);
+    } catch (const rt::error&) {
+        return fallback;
+    }
+}
+
+// The height of the label's HTML at its width and font.
+double html_height(const QString& html, const QFont& font, double width)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(width);
+    return std::ceil(doc.size().height());
+}
+
+}  // namespace
+
+gameresults::gameresults() : page_module(QStringLiteral("gameresults"))
+{
+    def(QStringLiteral("easytabber1_TabChanged"), [this](int index) { easytabber1_tabchanged(index); });
+    def(QStringLiteral("swiftbutton_back_Click"), [this] { swiftbutton_back_click(); });
+    def(QStringLiteral("swiftbutton_playagain_Click"), [this] { rt::start(SwiftButton_PlayAgain_Click()); });
+    def(QStringLiteral("sv_ScrollChanged"), [this](int x, int y) { sv_scrollchanged(x, y); });
+    def(QStringLiteral("btnback_Click"), [] {});
+    def(QStringLiteral("msgbox_result"), [](int) {});
+    globals();
+}
 
 gameresults& gameresults::get()
 {
@@ -14,7 +168,31 @@ gameresults& gameresults::get()
 
 void gameresults::globals()
 {
+    page_module::globals();
+    holderpanel = toppanel = scorepanel = bottompanel = bottombuttonspanel = dividerpanelbottom = nullptr;
+    easytabber1 = nullptr;
+    sv = nullptr;
+    wkwebview1 = nullptr;
+    swiftbutton_back = swiftbutton_playagain = nullptr;
+    je.reset();
+    pnltop = pnlbottom = pnlpercentilebg = pnlpercentilefg = nullptr;
+    imggame = nullptr;
+    lblgametitle = lblrs = lblrsval = lbla = lblaval = lblss = lblssval = lblp = lblpval = lblcl = lblclval =
+        lblpercentilestatement = lblresults = nullptr;
+    resultslayout.clear();
+    built = false;
+}
+
+void gameresults::reset_run_state()
+{
     resultsinfo = resultsdata{};
+    settingsmap.clear();
+    percentile = 0;
+    lasttab = 0;
+    lastopentime = 0;
+    playagaintimer.reset();
+    resultstitle.clear();
+    topscorestitle.clear();
     starting = false;
 }
 
@@ -24,6 +202,427 @@ void gameresults::open(const resultsdata& record)
     starting = true;
     if (const auto& start = misc::get().links.startactivity)
         start(this, QStringLiteral("GameResults"));
+}
+
+void gameresults::activity_create(bool) { rt::start(ShowResults(resultsinfo)); }
+
+QString gameresults::setting(const QString& key) const { return rt::to_text(settingsmap.value(rt::vkey(key))); }
+
+int gameresults::shown_standard_score(double ss) { return int(std::nearbyint(ss)); }
+
+double gameresults::percentile_bar_width(double trackwidth, double p)
+{
+    if (std::nearbyint(p) == 0)
+        return 2;
+    return trackwidth * p / 100;
+}
+
+void gameresults::fit_height(rt::label* l)
+{
+    if (!l)
+        return;
+    try {
+        const double h = l->is_html() ? html_height(l->html(), l->text_font(), l->width())
+                                      : html_height(l->text().toHtmlEscaped(), l->text_font(), l->width());
+        if (std::isfinite(h) && h > 0)
+            l->set_height(h);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("text height: ") + e.message());
+    }
+}
+
+QCoro::Task<void> gameresults::ShowResults(resultsdata r)
+{
+    if (!activity)
+        co_return;
+    misc& m = misc::get();
+    dbclass& d = db();
+    const int W = activity->getwidth(), H = activity->getheight();
+    const bool dark = globalvars::get().darkmode;
+    if (!r.Scores)
+        r.Scores = orderedmap::make_shared();
+    const orderedmap& scores = *r.Scores;
+
+    // 1-2
+    const int raw = rt::read_int(scores.getdefault(QStringLiteral("Raw Score"), 0));
+    float ss = m.calc_standard_score(r.topscore, r.Level, float(raw));
+    const bool rawonly = ss == float(raw_only_score);
+    settingsmap = d.get_game_settings(r.topscore).value_or(rt::hashmap{});
+
+    // 3-4
+    if (holderpanel)
+        holderpanel->remove_view();
+    holderpanel = new rt::view;
+    holderpanel->set_name(QStringLiteral("holderpanel"));
+    holderpanel->set_color(panelhelper::getcolorbackground());
+    activity->addview(holderpanel, 0, 0, W, H);
+    bottompanel = new rt::view;
+    bottompanel->set_name(QStringLiteral("bottompanel"));
+    holderpanel->add_view(bottompanel, 0, H - 90, W, 90);
+    rt::layout::load(bottompanel, QStringLiteral("topscoresbuttons2"), this, button_views.of(*this));
+    bottompanel->set_visible(false);
+    bottompanel->set_color(0xFFEBEBEB);
+
+    // 5-6
+    resultstitle = d.translate(QStringLiteral("Results"));
+    topscorestitle = d.translate(QStringLiteral("Score History"));
+    const QString gametitle = d.gamename(r.GameName);
+    toppanel = new rt::view;
+    toppanel->set_name(QStringLiteral("toppanel"));
+    holderpanel->add_view(toppanel, 0, 0, W, bottompanel->top());
+    initialize_tabber();
+
+    // 7
+    scorepanel = new rt::view;
+    scorepanel->set_name(QStringLiteral("scorepanel"));
+    sv->panel()->add_view(scorepanel, 0, 0, W, 320);
+    resultslayout = rawonly ? QStringLiteral("resultsraw")
+                            : (d.langno == 6 ? QStringLiteral("resultsnew_ar") : QStringLiteral("resultsnew"));
+    const auto& bindings = rawonly ? raw_views : (d.langno == 6 ? norms_ar_views : norms_views);
+    rt::layout::load(scorepanel, resultslayout, this, bindings.of(*this));
+
+    // 8-11
+    pnltop->set_color(colour_setting(setting(QStringLiteral("topbgcolor")), 0xFF4F6D8A));
+    if (setting(QStringLiteral("wide")) == QStringLiteral("TRUE")) {
+        imggame->set_height(pnlbottom->top());
+        imggame->set_width(1.25 * imggame->height());
+        imggame->set_left(W - imggame->width());
+    }
+    try {
+        QString picture = r.topscore.toLower();
+        picture.replace(QChar(0x0131), QLatin1Char('i'));
+        const QImage img = rt::bitmap::load_sized(rt::folders::assets(), picture + QStringLiteral(".png"),
+                                                  int(imggame->width()), int(imggame->height()), true);
+        if (img.isNull())
+            throw rt::error(QStringLiteral("no picture ") + picture + QStringLiteral(".png"));
+        imggame->set_bitmap(img);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("ShowResults picture: ") + e.message());
+        m.logexception();
+    }
+    lblgametitle->set_text(gametitle);
+
+    // 12
+    QString extrarows;
+    for (int i = 0; i < scores.count(); ++i) {
+        try {
+            const QString key = rt::to_text(scores.getkeyat(i));
+            const QString caption = caption_of(key);
+            if (key != QStringLiteral("Raw Score") && key != QStringLiteral("Percent Accuracy") &&
+                (caption != QStringLiteral("null") || d.langno == 1))
+                extrarows += QStringLiteral("<br><br><b>") + caption.toHtmlEscaped() + QStringLiteral(":</b> ") +
+                             rt::to_text(scores.getvalueat(i)).toHtmlEscaped();
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("ShowResults row: ") + e.message());
+        }
+    }
+
+    // 13-15
+    const int shownss = shown_standard_score(ss);
+    lblrs->set_text(caption_of(QStringLiteral("Raw Score")));
+    lblrsval->set_text(QString::number(raw));
+    if (!rawonly) {
+        const QVariant accuracy = scores.get(QStringLiteral("Percent Accuracy"));
+        try {
+            if (accuracy.isNull())
+                throw rt::error(QStringLiteral("no accuracy"));
+            if (rt::read_double(accuracy) > 0) {
+                lblaval->set_text(rt::to_text(accuracy));
+                lbla->set_text(caption_of(QStringLiteral("Percent Accuracy")));
+            } else {
+                lblaval->set_text(QString());
+                lbla->set_text(QString());
+            }
+        } catch (const rt::error&) {
+            lblaval->set_text(QString());
+            lbla->set_text(QString());
+        }
+        if (lblaval->text() == QStringLiteral("null")) {
+            lblaval->set_text(QString());
+            lbla->set_text(QString());
+        }
+    }
+
+    // 16-17
+    labelsextra& lx = labelsextra::get();
+    if (!rawonly) {
+        percentile = m.calc_percentile(float(shownss));
+        const double cut = std::trunc(percentile);
+        lblp->set_text(d.getvalstronly(59).remove(QLatin1Char(':')));
+        lblpval->set_text(m.round2xp(cut, 0) + QStringLiteral(" %"));
+        lx.autosizetext(lblpercentilestatement, d.getvalstronly(144) + QStringLiteral(" ") +
+                                                    stringhelper::get().round2xp(cut, 0) + QStringLiteral("% ") +
+                                                    d.getvalstronly(145));
+        lblss->set_text(d.getvalstronly(58));
+        lblssval->set_text(QString::number(shownss));
+        lblcl->set_text(d.getvalstronly(60));
+        lx.autosizetext(lblclval, m.classify_standard_score(float(shownss)));
+    } else {
+        lblrs->set_text(d.translate(QStringLiteral("Raw Score")));
+        lblrsval->set_text(QString::number(raw));
+        const bool scoreson =
+            rt::read_bool(appstate::get().globalkvs.getdefault(d.uniqueid + QStringLiteral("scoreson"), 1), true);
+        if (scoreson)
+            lx.autosizetextwithmax(lblpercentilestatement,
+                                   d.translate(QStringLiteral("Standard Score Unavailable for Age Range")), 25);
+        else
+            lx.autosizetext(lblpercentilestatement, d.translate(QStringLiteral("Great work!")));
+    }
+
+    // 18-20
+    QString results = r.Header.isEmpty() ? QStringLiteral("<br>") + extrarows
+                                         : QStringLiteral("<br><b>") + r.Header.toHtmlEscaped() +
+                                               QStringLiteral("</b><br><br>") + extrarows;
+    stringhelper& sh = stringhelper::get();
+    sh.sethtml(lblresults, results);
+    fit_height(lblresults);
+    const QString description = d.getvalbyfullid(QStringLiteral("RAW") + r.topscore);
+    if (!description.isEmpty())
+        r.ExtraHtmlResults += QStringLiteral("<B>") + d.translate(QStringLiteral("Raw Score")) + QStringLiteral(" - ") +
+                              QString::number(raw) + QStringLiteral("</B><BR>") + description;
+    if (!r.ExtraHtmlResults.isEmpty()) {
+        lblresults->set_text_size(20);
+        lblresults->set_multiline(true);
+        results += r.ExtraHtmlResults;
+        sh.sethtml(lblresults, results);
+        fit_height(lblresults);
+    }
+    resultsinfo.ExtraHtmlResults = r.ExtraHtmlResults;
+
+    // 21-22
+    rt::view* inner = sv->panel();
+    const double contentheight = lblresults->top() + lblresults->height();
+    sv->set_content_height(contentheight);
+    scorepanel->set_height(contentheight);
+    if (contentheight > bottompanel->top() - 60) {
+        je = std::make_unique<jaggededge>();
+        je->initialize(0xFF808080, 1, dark ? 0xFF282828 : 0xFFFFFFFF, bottompanel, 20, 0, 0, W, 8);
+        dividerpanelbottom->set_visible(false);
+    }
+
+    // 23
+    playagaintimer = std::make_unique<rt::timer>(
+        page_life(), 1500, [this] { playagaintimer_tick(); }, false);
+    playagaintimer->set_enabled(true);
+
+    // 24-25
+    lblresults->set_text_color(0xFF000000);
+    panelhelper::views_applytextshadowhaving(holderpanel, 0xFFFFFFFF, shadow_colour);
+    panelhelper::applylabelshadow(lblgametitle, shadow_colour);
+    const int contentbottom = panelhelper::getmaxcontentbottom(inner);
+    sv->set_content_height(contentbottom);
+    scorepanel->set_height(std::max<double>(contentbottom, scorepanel->height()));
+
+    // 26-30
+    if (!rawonly) {
+        pnlpercentilefg->set_layout_animated(3000, pnlpercentilefg->left(), pnlpercentilefg->top(),
+                                             percentile_bar_width(pnlpercentilebg->width(), percentile),
+                                             pnlpercentilefg->height());
+        pnlpercentilefg->bring_to_front();
+    }
+    pnlbottom->set_color(panelhelper::getcolorbackground());
+    if (dark) {
+        panelhelper::applydefaultdarktheme(easytabber1->gettabpanel(0), false);
+        panelhelper::applydefaultdarktheme(pnlbottom, false);
+        panelhelper::applydefaultdarktheme(scorepanel, false);
+        panelhelper::applydefaultdarktheme(bottombuttonspanel, false);
+        sv->set_color(0x00000000);
+        lblresults->set_text_color(0xFFFFFFFF);
+    }
+    lblgametitle->set_text_color(panelhelper::iscolordark(pnltop->color()) ? 0xFFFFFFFF : 0xFF505050);
+    const QRgb b = colour_setting(setting(QStringLiteral("bottomlabelcolor")), 0xFF607D8B);
+    const QRgb n = colour_setting(setting(QStringLiteral("nextbuttoncolor")), 0xFF43A047);
+    swiftbutton_back->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(b));
+    swiftbutton_playagain->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(n));
+    swiftbutton_back->set_colors(b, panelhelper::color_darken(b, 30));
+    swiftbutton_playagain->set_colors(n, panelhelper::color_darken(n, 30));
+
+    // 31-33
+    co_await rt::sleep(page_life(), 10);
+    if (globalvars::get().righttoleft) {
+        panelhelper::fliplayout(bottompanel, false);
+        panelhelper::flipview(imggame, false, true);
+    }
+    cleanupstatemangertemp();
+    built = true;
+}
+
+void gameresults::initialize_tabber()
+{
+    rt::log(log_id, QStringLiteral("TopPanel.Height ") + rt::number_text(toppanel->height()));
+    rt::layout::load(toppanel, QStringLiteral("mainPage"), this, main_views.of(*this));
+    rt::layout::load(easytabber1->gettabpanel(0), QStringLiteral("ScrollView_only"), this, scroll_views.of(*this));
+    rt::layout::load(easytabber1->gettabpanel(1), QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
+    easytabber1->gettabtitlelabel(0)->set_text(resultstitle);
+    easytabber1->gettabtitlelabel(1)->set_text(topscorestitle);
+    const QRgb c = colour_setting(setting(QStringLiteral("topbgcolor")), 0xFF4F6D8A);
+    using ph = panelhelper;
+    if (ph::iscolordark(c)) {
+        easytabber1->setcolorsactivetab(ph::color_lighten(c, 30), 0xFFFFFFFF, ph::color_lighten(c, 50),
+                                        ph::color_darken(c, 50));
+        easytabber1->setcolorsinactivetab(c, 0xFFD3D3D3, ph::color_lighten(c, 30), ph::color_darken(c, 30));
+    } else {
+        easytabber1->setcolorsactivetab(ph::color_lighten(c, 30), 0xFF000000, ph::color_lighten(c, 50),
+                                        ph::color_darken(c, 50));
+        easytabber1->setcolorsinactivetab(c, 0xFF505050, ph::color_darken(c, 30), ph::color_darken(c, 30));
+    }
+    sv->set_content_width(activity ? activity->getwidth() : toppanel->width());
+}
+
+const QStringList& gameresults::engine_state_key_names()
+{
+    static const QStringList names = [] {
+        QStringList n{QStringLiteral("LastPersistTime"),
+                      QStringLiteral("StatusData.Paused"),
+                      QStringLiteral("StatusData.Playing"),
+                      QStringLiteral("StatusData.Location"),
+                      QStringLiteral("TimeLbl.Text"),
+                      QStringLiteral("OngoingGameInfo.CurrentAnswer"),
+                      QStringLiteral("OngoingGameInfo.CurrentCorrect"),
+                      QStringLiteral("OngoingGameInfo.CurrentIncorrect"),
+                      QStringLiteral("OngoingGameInfo.CurrentScore"),
+                      QStringLiteral("OngoingGameInfo.CurrentTrial"),
+                      QStringLiteral("OngoingGameInfo.CurrentSequence"),
+                      QStringLiteral("OngoingGameInfo.LastCorrect"),
+                      QStringLiteral("OngoingGameInfo.LastResult")};
+        for (int i = 1; i <= 7; ++i)
+            n << QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i);
+        return n;
+    }();
+    return names;
+}
+
+void gameresults::cleanupstatemangertemp()
+{
+    // Only the engine's own keys of this player and game: other keys that happen to contain the
+    // id and the name (another game whose name starts the same, other modules' keys) stay.
+    rt::kvstore& temp = appstate::get().globalkvstemp;
+    const QString prefix = db().uniqueid + resultsinfo.GameName;
+    try {
+        for (const QString& name : engine_state_key_names())
+            if (temp.containskey(prefix + name))
+                temp.remove(prefix + name);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("cleanupstatemangertemp: ") + e.message());
+    }
+}
+
+void gameresults::setalllabelstextcolor(rt::view* parent, QRgb color)
+{
+    if (!parent)
+        return;
+    for (rt::view* v : parent->views_below())
+        if (auto* l = qobject_cast<rt::label*>(v))
+            l->set_text_color(color);
+}
+
+void gameresults::easytabber1_tabchanged(int index)
+{
+    lasttab = index;
+    if (index != 1 || !wkwebview1 || !easytabber1)
+        return;
+    webviewextras::get().setbackgroundtransparentwk(wkwebview1);
+    const int h = activity ? activity->getheight() : 0, w = activity ? activity->getwidth() : 0;
+    QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true);
+    // Both values are fixed texts of this page, never outside input.
+    const QString colour =
+        globalvars::get().darkmode ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)");
+    const QString align = globalvars::get().righttoleft ? QStringLiteral("right") : QStringLiteral("left");
+    html.replace(QStringLiteral("*color"), colour).replace(QStringLiteral("*align"), align);
+    wkwebview1->load_html(html, rt::folders::assets());
+    if (rt::view* tab = easytabber1->gettabpanel(1))
+        tab->set_color(panelhelper::getcolorbackgroundwithblack());
+}
+
+void gameresults::activity_resume()
+{
+    const qint64 now = rt::clock::now();
+    if (easytabber1 && easytabber1->getcurrenttab() != lasttab && now - lastopentime > 30000)
+        easytabber1->setcurrenttab(lasttab);
+    lastopentime = now;
+}
+
+void gameresults::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    dbclass& d = db();
+    d.lastssscore = float(raw_only_score);
+    if (lblssval && resultslayout != QStringLiteral("resultsraw")) {
+        bool ok = false;
+        const double v = lblssval->text().toDouble(&ok);
+        if (ok)
+            d.lastssscore = float(v);
+    }
+    if (user_closed && d.langno == 1 && globalvars::get().remotecfgdata.learningbetween)
+        pagestack::get().startactivity(QStringLiteral("Learning"));
+}
+
+void gameresults::playagaintimer_tick()
+{
+    if (playagaintimer)
+        playagaintimer->set_enabled(false);
+    if (bottompanel)
+        bottompanel->set_visible(true);
+}
+
+void gameresults::swiftbutton_back_click()
+{
+    if (holderpanel)
+        holderpanel->remove_view();
+    if (activity)
+        activity->finish();
+}
+
+bool gameresults::survey_link_allowed(const QString& link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QStringLiteral("https") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty();
+}
+
+QCoro::Task<void> gameresults::SwiftButton_PlayAgain_Click()
+{
+    bool startingsurvey = false;
+    const QString gamepage = resultsinfo.CallingActivityStringName;
+    if (db().langno == 1) {
+        const QString surveylink = setting(QStringLiteral("survey"));
+        rt::log(log_id, QStringLiteral("SwiftButton_Back_Click SurveyLink=") + surveylink);
+        rt::kvstore& store = appstate::get().globalkvs;
+        if (survey_link_allowed(surveylink) && !rt::read_bool(store.getdefault(surveylink, 0), false)) {
+            auto h = rt::msgbox::show(QStringLiteral("Would you tell us how much you like this new game?"),
+                                      QStringLiteral("Feedback"), QStringLiteral("Yes"), QStringLiteral("Cancel"),
+                                      QStringLiteral("No"), {}, this);
+            const int result = co_await h.wait(page_life());
+            if (result == rt::dialog_host::positive) {
+                if (rt::sub_host* survey = pagestack::find_page(QStringLiteral("SurveyActivity")))
+                    survey->setProperty("surveylink", surveylink);
+                startingsurvey = true;
+                pagestack::get().startactivity(QStringLiteral("SurveyActivity"));
+            }
+            store.put(surveylink, 1);
+        }
+    }
+    if (!startingsurvey) {
+        if (holderpanel)
+            holderpanel->remove_view();
+        if (activity)
+            activity->finish();
+        pagestack::get().startactivitywithstringname(gamepage);
+    }
+}
+
+void gameresults::sv_scrollchanged(int, int offsety)
+{
+    if (!sv || !dividerpanelbottom)
+        return;
+    const bool atend = sv->content_height() - 5 <= sv->height() + offsety;
+    if (je) {
+        if (atend)
+            je->hide();
+        else
+            je->show();
+    }
+    dividerpanelbottom->set_visible(atend);
 }
 
 }  // namespace qv

@@ -1,24 +1,103 @@
 #pragma once
-// The results page's record: what the results hand-off gives it, and the opening of the page.
-#include "platform/modules.h"
+// The results page (page key "GameResults"): the finished game's picture and title, raw score
+// and accuracy, and with norms the standard score, percentile bar, percentile sentence and
+// classification; the game's extra results below. A tab strip adds the player's score history
+// of the game; Back and Play Again appear 1.5 s after the page is built.
+#include <QPointer>
+#include <QRgb>
+#include <QStringList>
+#include <memory>
+
+#include "app/page_module.h"
+#include "platform/coro.h"
+#include "platform/scheduler.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/jaggededge.h"
 #include "util/resultsdata.h"
 
 namespace qv {
 
-class gameresults : public rt::code_module {
+namespace rt {
+class label;
+class image_view;
+class scroll_view;
+class web_view;
+class depth_button;
+}  // namespace rt
+
+class easytabber;
+
+class gameresults : public page_module {
     Q_OBJECT
 public:
-    static gameresults& get();
-    void globals() override;
+    static constexpr int raw_only_score = -1000;
 
-    resultsdata resultsinfo;  // what the page shows; replaced at every hand-off
-    bool starting = false;    // set before the page opens: build it anew
+    static gameresults& get();
+    // Fresh views for a new build; the run's values (record, tab memory) are kept.
+    void globals() override;
+    // The run's values back to their initial state (a new run).
+    void reset_run_state();
+
+    void activity_create(bool first_time) override;
+    void activity_resume() override;
+    void activity_pause(bool user_closed) override;
 
     // Takes the record and opens the page (misc.links.startactivity).
     void open(const resultsdata& record);
 
+    QCoro::Task<void> ShowResults(resultsdata r);
+    void initialize_tabber();
+    // Removes the finished game's pause snapshot from the temporary store.
+    void cleanupstatemangertemp();
+    static void setalllabelstextcolor(rt::view* parent, QRgb color);
+
+    void easytabber1_tabchanged(int index);
+    void playagaintimer_tick();
+    void swiftbutton_back_click();
+    QCoro::Task<void> SwiftButton_PlayAgain_Click();
+    void sv_scrollchanged(int offsetx, int offsety);
+
+    // The engine's snapshot key names (appended to the player id and the game name).
+    static const QStringList& engine_state_key_names();
+    // A survey address that may be offered: an https address with a host.
+    static bool survey_link_allowed(const QString& link);
+    // The standard score as the page shows it: to the nearest integer, halves to even.
+    static int shown_standard_score(double ss);
+    // The percentile bar's filled width.
+    static double percentile_bar_width(double trackwidth, double percentile);
+
+    // Run values.
+    resultsdata resultsinfo;
+    rt::hashmap settingsmap;
+    double percentile = 0;
+    int lasttab = 0;
+    qint64 lastopentime = 0;
+    std::unique_ptr<rt::timer> playagaintimer;
+    QString resultstitle;
+    QString topscorestitle;
+    bool starting = false;  // set by the hand-off before the page opens
+
+    // Views of the current build.
+    QPointer<rt::view> holderpanel, toppanel, scorepanel, bottompanel, bottombuttonspanel, dividerpanelbottom;
+    QPointer<easytabber> easytabber1;
+    QPointer<rt::scroll_view> sv;
+    QPointer<rt::web_view> wkwebview1;
+    QPointer<rt::depth_button> swiftbutton_back, swiftbutton_playagain;
+    std::unique_ptr<jaggededge> je;
+    QPointer<rt::view> pnltop, pnlbottom, pnlpercentilebg, pnlpercentilefg;
+    QPointer<rt::image_view> imggame;
+    QPointer<rt::label> lblgametitle, lblrs, lblrsval, lbla, lblaval, lblss, lblssval, lblp, lblpval, lblcl, lblclval,
+        lblpercentilestatement, lblresults;
+    // The results layout of the current build ("resultsnew", "resultsnew_ar" or "resultsraw").
+    QString resultslayout;
+    // The last build has reached its end (after the 10 ms wait).
+    bool built = false;
+
 private:
     gameresults();
+    QString setting(const QString& key) const;
+    void fit_height(rt::label* l);
 };
 
 }  // namespace qv

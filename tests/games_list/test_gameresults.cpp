@@ -1,0 +1,200 @@
+// The results page's build: the numbers by mode, the rounding, the percentile bar, the results
+// text, the picture, the state clean-up and the pictures of the page.
+#include <gtest/gtest.h>
+
+#include "results_fixture.h"
+
+namespace qv::test {
+
+TEST(results_rounding, the_standard_score_is_shown_to_the_nearest_integer_halves_to_even)
+{
+    const struct {
+        double ss;
+        int shown;
+    } cases[] = {{102.5, 102}, {103.5, 104}, {102.49, 102}, {102.51, 103}, {49.5, 50}, {-0.5, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gameresults::shown_standard_score(c.ss), c.shown) << c.ss;
+}
+
+TEST(results_rounding, the_percentile_bar_is_2_points_wide_when_the_percentile_rounds_to_0)
+{
+    const struct {
+        double track, percentile, width;
+    } cases[] = {{300, 0.1, 2}, {300, 0.49, 2}, {300, 50, 150}, {300, 99.9, 299.7}, {200, 0.6, 1.2}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(gameresults::percentile_bar_width(c.track, c.percentile), c.width) << c.percentile;
+}
+
+TEST_F(results_test, a_finished_game_of_the_test_game_opens_the_page_with_its_numbers)
+{
+    open_game();
+    start();
+    for (int i = 0; i < 9; ++i)
+        answer(true);
+    tap(1);
+    advance(1000);
+    ASSERT_TRUE(results_opened());
+    advance(20);
+    EXPECT_TRUE(page().built);
+    EXPECT_EQ(page().resultslayout, QStringLiteral("resultsnew"));  // ATTENTION has norms for 25-30
+    EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("10"));
+    EXPECT_EQ(text_of(page().lblaval), QStringLiteral("100"));
+    // 100 + 15 (10 - 60) / 12 = 37.5 -> 38; below 51 the percentile is 0.1
+    EXPECT_EQ(text_of(page().lblssval), QStringLiteral("38"));
+    EXPECT_EQ(text_of(page().lblpval), QStringLiteral("0 %"));
+    EXPECT_EQ(text_of(page().lblgametitle), QStringLiteral("Test Game"));
+    EXPECT_TRUE(page().lblresults->html().contains(QStringLiteral("<p>test</p>")));
+}
+
+TEST_F(results_test, norms_mode_fills_every_label_from_the_scores)
+{
+    const struct {
+        int raw;
+        QVariant accuracy;
+        QString ss, percentile, accuracytext, classification;
+    } cases[] = {
+        {62, 85, "102", "55 %", "85", "Average"},  // 102.5 shows 102
+        {20, 40, "50", "0 %", "40", "Below Average"},
+        {96, 0, "145", "99 %", "", "Exceptional"},  // an accuracy of 0 empties both labels
+        {60, QStringLiteral("n/a"), "100", "50 %", "", "Average"},
+    };
+    for (const auto& c : cases) {
+        open_results(record(c.raw, c.accuracy));
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(page().resultslayout, QStringLiteral("resultsnew"));
+        EXPECT_EQ(text_of(page().lblrsval), QString::number(c.raw));
+        EXPECT_EQ(text_of(page().lblssval), c.ss);
+        EXPECT_EQ(text_of(page().lblpval), c.percentile);
+        EXPECT_EQ(text_of(page().lblaval), c.accuracytext);
+        EXPECT_EQ(text_of(page().lbla).isEmpty(), c.accuracytext.isEmpty());
+        EXPECT_EQ(text_of(page().lblclval), c.classification);
+        EXPECT_TRUE(text_of(page().lblpercentilestatement).contains(c.percentile.chopped(2) + QStringLiteral("% ")));
+        page().activity->finish();
+        settle();
+    }
+}
+
+TEST_F(results_test, a_percentile_of_0_1_shows_0_percent_and_a_bar_2_points_wide)
+{
+    open_results(record(20));  // standard score 50: no table entry, percentile 0.1
+    EXPECT_FLOAT_EQ(float(page().percentile), 0.1f);
+    EXPECT_EQ(text_of(page().lblpval), QStringLiteral("0 %"));
+    EXPECT_DOUBLE_EQ(page().pnlpercentilefg->width(), 2);
+}
+
+TEST_F(results_test, without_norms_or_with_comparisons_off_the_page_is_raw_only_and_stores_minus_1000)
+{
+    const struct {
+        const char* age;
+        bool scoreson;
+        const char* statement;
+    } cases[] = {{"Skip", true, "Standard Score Unavailable for Age Range"},  // no norms for the age
+                 {"25-30", false, "Great work!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        appstate::get().db.age = appstate::get().db.age2 = QString::fromLatin1(c.age);
+        appstate::get().globalkvs.put(QStringLiteral("ID-1scoreson"), c.scoreson ? 1 : 0);
+        open_results(record(14));
+        EXPECT_EQ(page().resultslayout, QStringLiteral("resultsraw"));
+        EXPECT_EQ(text_of(page().lblrs), QStringLiteral("Raw Score"));
+        EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("14"));
+        EXPECT_EQ(text_of(page().lblpercentilestatement), QString::fromLatin1(c.statement));
+        appstate::get().db.lastssscore = 77;
+        page().activity->finish();
+        settle();
+        EXPECT_FLOAT_EQ(appstate::get().db.lastssscore, -1000.0f);
+    }
+}
+
+TEST_F(results_test, leaving_the_page_in_norms_mode_stores_the_shown_standard_score)
+{
+    open_results(record(62));
+    page().activity->finish();
+    settle();
+    EXPECT_FLOAT_EQ(appstate::get().db.lastssscore, 102.0f);
+    EXPECT_EQ(pagestack::get().lastactivityname, QStringLiteral("gameresults"));
+}
+
+TEST_F(results_test, the_results_text_holds_the_header_and_extra_rows_in_order_escaped)
+{
+    resultsdata r = record(62);
+    r.Header = QStringLiteral("Perfect <b>score</b>");
+    r.Scores->put(QStringLiteral("Longest Streak"), 7);
+    r.Scores->put(QStringLiteral("Best Time"), QStringLiteral("<i>3 s</i>"));
+    open_results(r);
+    const QString html = page().lblresults->html();
+    EXPECT_TRUE(
+        html.startsWith(QStringLiteral("<br><b>Perfect &lt;b&gt;score&lt;/b&gt;</b><br><br><br><br><b>Longest "
+                                       "Streak:</b> 7<br><br><b>Best Time:</b> &lt;i&gt;3 s&lt;/i&gt;")))
+        << html.toStdString();
+}
+
+TEST_F(results_test, only_raw_score_and_accuracy_give_a_results_text_of_a_line_break)
+{
+    open_results(record(62));
+    EXPECT_TRUE(page().lblresults->html().startsWith(QStringLiteral("<br><style>")))
+        << page().lblresults->html().toStdString();
+}
+
+TEST_F(results_test, the_clean_up_removes_only_the_engine_keys_of_this_player_and_game)
+{
+    rt::kvstore& temp = appstate::get().globalkvstemp;
+    temp.put(QStringLiteral("ID-1Test GameStatusData.Paused"), true);
+    temp.put(QStringLiteral("ID-1Test GameOngoingGameInfo.CurrentScore"), 4);
+    temp.put(QStringLiteral("ID-1Test GameExtraGameInfo.ExtraNum7"), 4);
+    temp.put(QStringLiteral("ID-1Test Game 2StatusData.Paused"), true);  // another game
+    temp.put(QStringLiteral("notes for id-1test game"), QStringLiteral("kept"));
+    temp.put(QStringLiteral("ID-2Test GameStatusData.Paused"), true);  // another player
+    open_results(record(62));
+    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameStatusData.Paused")));
+    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameOngoingGameInfo.CurrentScore")));
+    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameExtraGameInfo.ExtraNum7")));
+    EXPECT_TRUE(temp.containskey(QStringLiteral("ID-1Test Game 2StatusData.Paused")));
+    EXPECT_TRUE(temp.containskey(QStringLiteral("notes for id-1test game")));
+    EXPECT_TRUE(temp.containskey(QStringLiteral("ID-2Test GameStatusData.Paused")));
+}
+
+TEST_F(results_test, pictures_of_the_page_with_norms_raw_only_right_to_left_and_dark)
+{
+    resultsdata r = record(62);
+    r.Scores->put(QStringLiteral("Longest Streak"), 7);
+    r.ExtraHtmlResults = QStringLiteral("<p>Answers in a row are worth more.</p>");
+    open_results(r);
+    advance(1500);
+    save_png(QStringLiteral("results_norms.png"));
+    resize_window(568, 320);
+    advance(1600);
+    save_png(QStringLiteral("results_norms_landscape.png"));
+    resize_window(320, 568);
+    page().activity->finish();
+    settle();
+
+    appstate::get().db.age = appstate::get().db.age2 = QStringLiteral("Skip");
+    open_results(record(14));
+    advance(1500);
+    save_png(QStringLiteral("results_raw_only.png"));
+    page().activity->finish();
+    settle();
+    appstate::get().db.age = QStringLiteral("25-30");
+
+    dbclass& db = appstate::get().db;
+    db.langno = 6;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = true;
+    open_results(record(70));
+    advance(1500);
+    EXPECT_EQ(page().resultslayout, QStringLiteral("resultsnew_ar"));
+    save_png(QStringLiteral("results_right_to_left.png"));
+    page().activity->finish();
+    settle();
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+
+    globalvars::get().darkmode = true;
+    open_results(record(80));
+    advance(1500);
+    save_png(QStringLiteral("results_dark.png"));
+}
+
+}  // namespace qv::test
