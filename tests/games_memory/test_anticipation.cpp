@@ -22,11 +22,12 @@ struct category_case {
 class anticipation_test : public games_test {
 protected:
     // Taps the right (or the wrong) answer button of the current trial.
-    void answer(stepgame& g, bool right)
+    // Level 1: "Yes" (2) for a repeat (entry 1). Level 2: "Shape" (1) for 1, "Color" (2) for 2.
+    void answer(stepgame& g, bool right, bool level1)
     {
         const int entry = rt::read_int(g.trialdata.get(g.ongoinggameinfo.CurrentTrial));
-        const int yes_or_shape = 2 == entry ? 2 : 1;
-        const int button = right ? yes_or_shape : 3 - yes_or_shape;
+        const int correct = level1 ? (entry == 1 ? 2 : 1) : entry;
+        const int button = right ? correct : 3 - correct;
         click(button == 1 ? g.response1.data() : g.response2.data());
         settle();
     }
@@ -65,13 +66,14 @@ TEST_F(anticipation_test, a_new_set_turns_a_requested_repeat_into_a_different_pi
     // The answer moves to trial 1, whose new picture enters for entry 4: ask for a repeat there.
     g.trialdata.set(4, 1);
     g.ongoinggameinfo.TimeLeft = 80;
-    answer(g, true);
+    answer(g, true, true);
     EXPECT_EQ(g.ongoinggameinfo.CurrentTrial, 1);
     EXPECT_EQ(rt::read_int(g.trialdata.get(4)), 2);
     EXPECT_TRUE(rt::to_text(g.extralistinfo.List1.get(4)).startsWith(QStringLiteral("2,")));
     // Within one set a requested repeat is met.
     g.trialdata.set(5, 1);
-    answer(g, true);
+    answer(g, true, true);
+    EXPECT_EQ(g.ongoinggameinfo.currentscore, 2);
     EXPECT_EQ(rt::read_int(g.trialdata.get(5)), 1);
     EXPECT_EQ(g.extralistinfo.List1.get(4), g.extralistinfo.List1.get(3));
 }
@@ -82,7 +84,7 @@ TEST_F(anticipation_test, level_1_is_played_to_the_end_and_its_score_saved)
     open(QStringLiteral("Anticipation1"));
     stepgame& g = *anticipation1::get().game;
     start(g);
-    answer(g, true);
+    answer(g, true, true);
     save_png(QStringLiteral("anticipation1_light.png"));
     play_to_end(g, true);
     EXPECT_TRUE(results_opened());
@@ -98,7 +100,7 @@ TEST_F(anticipation_test, level_1_in_dark_mode)
     start(g);
     g.ongoinggameinfo.TimeLeft = 60;
     for (int i = 0; i < 3; ++i)
-        answer(g, true);
+        answer(g, true, true);
     save_png(QStringLiteral("anticipation1_dark.png"));
 }
 
@@ -135,7 +137,7 @@ TEST_F(anticipation_test, each_new_shape_shares_exactly_one_feature_with_the_one
         }
         if (step == 10)
             g.ongoinggameinfo.TimeLeft = 60;  // re-mapped colours keep the relations
-        answer(g, step % 4 != 3);
+        answer(g, step % 4 != 3, false);
         advance(150);
     }
 }
@@ -147,7 +149,7 @@ TEST_F(anticipation_test, level_2_is_played_to_the_end_light_and_dark)
         open(QStringLiteral("Anticipation2"));
         stepgame& g = *anticipation2::get().game;
         start(g);
-        answer(g, true);
+        answer(g, true, false);
         save_png(dark ? QStringLiteral("anticipation2_dark.png") : QStringLiteral("anticipation2_light.png"));
         if (dark)
             break;
