@@ -2,8 +2,11 @@
 // restored after a pause with its crosses and selection still untappable.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include "engine/griditem.h"
 #include "games/memory/rerodizured.h"
+
 #include "games_fixture.h"
 
 namespace qv::test {
@@ -116,10 +119,51 @@ TEST_F(rerodizured_test, a_restored_board_keeps_the_selected_and_crossed_cards_u
     tap(first);
     EXPECT_EQ(m().responselist.size(), 1);
     EXPECT_EQ(g().ongoinggameinfo.CurrentIncorrect, 1);
+}
+
+TEST_F(rerodizured_test, the_board_in_dark_mode)
+{
     globalvars::get().darkmode = true;
-    m().game_trial(g().ongoinggameinfo.CurrentTrial, true);
-    settle();
+    begin();
+    const QString first = unfound();
+    tap(first);
+    tap(other_than(first));
     save_png(QStringLiteral("rerodizured_dark.png"));
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, -1);
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+// Every picture the four games load is built, at its size, and no two of a set are alike.
+TEST_F(games_test, every_picture_the_games_load_is_built)
+{
+    struct set {
+        QString pattern;
+        int first, last;
+    };
+    const set sets[] = {{QStringLiteral("categoryshapes%1.png"), 1, 4}, {QStringLiteral("category_cars%1.jpg"), 1, 15},
+                        {QStringLiteral("categoryart%1.jpg"), 1, 12},   {QStringLiteral("shape%1.png"), 1, 7},
+                        {QStringLiteral("shapesblack%1.png"), 1, 7},    {QStringLiteral("%1.png"), 0, 0}};
+    const QDir dir(built_assets_dir());
+    for (const set& s : sets) {
+        QList<QImage> seen;
+        for (int n = s.first; n <= s.last; ++n) {
+            const QStringList names =
+                s.first == 0 ? QStringList{QStringLiteral("anticipation"), QStringLiteral("anticipationlevel2"),
+                                           QStringLiteral("vovizadezive"), QStringLiteral("rerodizured")}
+                             : QStringList{QString::number(n)};
+            for (const QString& name : names) {
+                const QImage img(dir.filePath(s.pattern.arg(name)));
+                ASSERT_FALSE(img.isNull()) << s.pattern.arg(name).toStdString();
+                EXPECT_EQ(img.size(), QSize(256, 256));
+                for (const QImage& other : seen)
+                    EXPECT_NE(img, other) << s.pattern.arg(name).toStdString();
+                seen << img;
+            }
+        }
+    }
 }
 
 }  // namespace qv::test
