@@ -51,6 +51,8 @@ void rerodizured::activity_create(bool first_time)
         game = std::make_unique<stepgame>();
     if (!gr)
         gr = std::make_unique<gridresponse>();
+    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+        return;
     dbclass& db = appstate::get().db;
     auto config = gamedatainfo::make();
     config->CallingActivity = activity;
