@@ -1,0 +1,281 @@
+#include "games/memory/anticipation1.h"
+
+#include "app/activityclass.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/misc_theme.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int log_id = 8101;
+
+struct category_info {
+    const char* prefix;
+    const char* extension;
+    int count;
+};
+const category_info categories[] = {
+    {"categoryshapes", ".png", 4}, {"category_cars", ".jpg", 15}, {"categoryart", ".jpg", 12}};
+
+const rt::layout_bindings<anticipation1> anticipation_views("anticipation",
+                                                            {{"stimuliholderpanel", &anticipation1::stimuliholderpanel},
+                                                             {"feedbackpanel", &anticipation1::feedbackpanel},
+                                                             {"imageview1", &anticipation1::imageview1},
+                                                             {"imageview2", &anticipation1::imageview2},
+                                                             {"imageview3", &anticipation1::imageview3},
+                                                             {"imageview4", &anticipation1::imageview4},
+                                                             {"imageview5", &anticipation1::imageview5}});
+
+// Five squares in a row under the feedback panel, centred.
+const rt::layout_script_registrar anticipation_script("anticipation", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    const double W = s.W(), H = s.H();
+    int side = int((W - 21) / 5);
+    if (2 * side > H - 20)
+        side = int((H - 20) / 2);
+    int offset = 0;
+    if ((side + 3) * 5 + 3 < W)
+        offset = int((W - (side + 3) * 5 - 3) / 2);
+    auto fb = s["feedbackpanel"];
+    fb.set_left(3 + offset);
+    fb.set_top(int(H / 2 - fb.height()));
+    int top = int(fb.top() + fb.height());
+    if (fb.top() < 0) {
+        fb.set_top(0);
+        top = int(fb.top() + fb.height());
+        fb.set_height(top);
+    }
+    int left = 3 + offset;
+    for (int i = 1; i <= 5; ++i) {
+        auto v = s[QStringLiteral("imageview%1").arg(i)];
+        v.set_left(left);
+        v.set_top(top);
+        v.set_width(side);
+        v.set_height(side);
+        left += side + 3;
+    }
+});
+
+}  // namespace
+
+static const page_registrar<anticipation1> registered(QStringLiteral("Anticipation1"));
+
+anticipation1& anticipation1::get()
+{
+    static anticipation1 m;
+    return m;
+}
+
+void anticipation1::globals()
+{
+    page_module::globals();
+    game = std::make_unique<stepgame>();
+    stimuliholderpanel = nullptr;
+    feedbackpanel = nullptr;
+}
+
+void anticipation1::loadfilenames()
+{
+    pictures_.clear();
+    const QString dir = rt::folders::assets();
+    for (const category_info& c : categories) {
+        QVector<QImage> set;
+        for (int n = 1; n <= c.count; ++n)
+            set << rt::bitmap::load(
+                dir, QString::fromLatin1(c.prefix) + QString::number(n) + QString::fromLatin1(c.extension));
+        pictures_ << set;
+    }
+}
+
+void anticipation1::activity_create(bool first_time)
+{
+    loadfilenames();
+    if (!game)
+        game = std::make_unique<stepgame>();
+    dbclass& db = appstate::get().db;
+    auto config = gamedatainfo::make();
+    config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
+    config->CallingActivity = activity;
+    config->CallingObject = this;
+    config->CallingActivityName = QStringLiteral("Anticipation1");
+    config->GameName = QStringLiteral("Zizivededuru Level 1");
+    config->TopScoresString = QStringLiteral("ANTICIPATION");
+    config->WithTime = true;
+    config->GameTime = 120;
+    config->Buttons = 2;
+    config->TextSize = 20;
+    config->WithTextShadow = true;
+    config->NumConditions = 2;
+    config->Event = QStringLiteral("GameTrial");
+    config->ISIMs = 0;
+    config->FeedbackMs = 0;
+    config->IncorrectDecrement = -1;
+    config->FirstTime = first_time;
+    config->PersistViews = true;
+    config->FeedbackAfter = true;
+    config->HowToText = db.getvalhowto(8);
+    *config = db.get_game_colors(*config);
+    rt::log(log_id, QStringLiteral("here"));
+    stimuliholderpanel = nullptr;
+    feedbackpanel = nullptr;
+    game->initialize(config);
+    game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
+    game->extralistinfo.List1 = rt::list::make();
+}
+
+void anticipation1::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (game)
+        game->activitypause(user_closed);
+}
+
+void anticipation1::activity_resume()
+{
+    if (game)
+        game->activityresume();
+}
+
+void anticipation1::message(const QString& text) { game->setmessage(text, game->configdata->BackColor, 0xFF000000); }
+
+void anticipation1::create_stimuli_views(bool)
+{
+    message(QStringLiteral("Do the two leftmost images match?"));
+    if (!stimuliholderpanel)
+        rt::layout::load(game->panels.StimuliPanel, QStringLiteral("anticipation"), this, anticipation_views.of(*this));
+}
+
+int anticipation1::category_for(int timeleft, int current)
+{
+    if (timeleft > 120)
+        return current < 1 ? 1 : current;
+    if (timeleft > 80)
+        return 1;
+    if (timeleft > 40)
+        return 2;
+    return 3;
+}
+
+int anticipation1::getnewrandnumber(int exclude, int min, int max)
+{
+    int r = rt::rnd(min, max);
+    while (r == exclude)
+        r = rt::rnd(min, max);
+    return r;
+}
+
+void anticipation1::choose_category(int category) { totalshapes_ = categories[category - 1].count; }
+
+int anticipation1::condition(int index) const
+{
+    const rt::list& t = game->trialdata;
+    // Past the end of the list a picture simply differs.
+    return index < t.size() ? rt::read_int(t.get(index)) : 2;
+}
+
+void anticipation1::game_trial(int trial, bool resume)
+{
+    extradata& x = game->extragameinfo;
+    rt::list& row = game->extralistinfo.List1;
+    if (x.ExtraNum1 == 0)
+        x.ExtraNum1 = 1;
+    x.ExtraNum1 = category_for(game->ongoinggameinfo.TimeLeft, int(x.ExtraNum1));
+    const int category = int(x.ExtraNum1);
+    choose_category(category);
+    if (!resume) {
+        if (row.empty()) {
+            int n = rt::rnd(1, totalshapes_ + 1);
+            row.add(QStringLiteral("%1,%2").arg(category).arg(n));
+            for (int i = 0; i < 4; ++i) {
+                if (condition(trial + i) != 1)
+                    n = getnewrandnumber(n, 1, totalshapes_ + 1);
+                row.add(QStringLiteral("%1,%2").arg(category).arg(n));
+            }
+        } else {
+            addimage(trial);
+        }
+    }
+    showcurrentimages();
+    game->setcorrect2button(1);
+    if (condition(trial) == 1)
+        game->setcorrect2button(2);
+}
+
+void anticipation1::addimage(int trial)
+{
+    game->extralistinfo.List1.remove_at(0);
+    additem(condition(trial + 3));
+}
+
+void anticipation1::additem(int value)
+{
+    rt::list& row = game->extralistinfo.List1;
+    const QStringList last = rt::to_text(row.get(row.size() - 1)).split(QLatin1Char(','));
+    const int c = last.value(0).toInt(), n = last.value(1).toInt();
+    const int category = int(game->extragameinfo.ExtraNum1);
+    const int entry = game->ongoinggameinfo.CurrentTrial + 3;
+    rt::list& t = game->trialdata;
+    while (t.size() <= entry)
+        t.add(2);
+    if (value == 1 && c == category) {
+        row.add(QStringLiteral("%1,%2").arg(c).arg(n));
+        t.set(entry, 1);
+    } else {
+        // A new category always brings a different picture.
+        const int m = getnewrandnumber(c == category ? n : 0, 1, totalshapes_ + 1);
+        row.add(QStringLiteral("%1,%2").arg(category).arg(m));
+        t.set(entry, 2);
+    }
+}
+
+void anticipation1::showcurrentimages()
+{
+    rt::image_view* const views[] = {imageview1, imageview2, imageview3, imageview4, imageview5};
+    const rt::list& row = game->extralistinfo.List1;
+    for (int i = 0; i < 5; ++i) {
+        rt::image_view* v = views[i];
+        if (!v)
+            continue;
+        v->set_color(misc_theme::getcolorbackground());
+        const int at = row.size() - 5 + i;
+        if (at < 0)
+            continue;
+        const QStringList entry = rt::to_text(row.get(at)).split(QLatin1Char(','));
+        const int c = qBound(1, entry.value(0).toInt(), 3), n = entry.value(1).toInt();
+        const QVector<QImage>& set = pictures_.value(c - 1);
+        if (n >= 1 && n <= set.size())
+            v->set_bitmap(rt::bitmap::resized(set[n - 1], int(v->width()), int(v->height()), true));
+    }
+}
+
+void anticipation1::answered(bool correct) { rt::start(answered_task(correct)); }
+
+QCoro::Task<void> anticipation1::answered_task(bool correct)
+{
+    if (!feedbackpanel)
+        co_return;
+    game->feedbackonpanelnosound(feedbackpanel, correct);
+    co_await rt::sleep(page_life(), 160);
+    clearfeedback();
+}
+
+void anticipation1::clearfeedback()
+{
+    rt::log(log_id, QStringLiteral("anticipation1 clearfeedback"));
+    if (feedbackpanel)
+        game->clearpanelfeedback({feedbackpanel.data()});
+}
+
+}  // namespace qv

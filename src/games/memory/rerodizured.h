@@ -1,0 +1,53 @@
+#pragma once
+// "Rerodi Zured": 18 pairs of symbol cards lie face up; the player taps matching pairs, and the
+// board is shuffled after every pair found. A card of a found pair tapped again is an error;
+// three errors or the last pair end the game.
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+#include "app/page_module.h"
+#include "engine/game_callbacks.h"
+#include "engine/gridresponse.h"
+#include "engine/stepgame.h"
+#include "platform/coro.h"
+
+namespace qv {
+
+class griditem;
+
+class rerodizured : public page_module, public game_callbacks {
+    Q_OBJECT
+public:
+    static rerodizured& get();
+
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_pause(bool user_closed) override;
+    void activity_resume() override;
+
+    void on_game_start() override;
+    void game_trial(int trial, bool resume) override;
+    void grid_response_click(griditem* item, const QString& tag);
+
+    std::unique_ptr<stepgame> game;
+    std::unique_ptr<gridresponse> gr;
+    QStringList allbitmaps;                   // card keys "n-1" / "n-2" in board order
+    QHash<QString, QImage> allbitmapsloaded;  // card key to picture
+    QStringList responselist;                 // found cards, then the selected first card
+    QStringList currentwrong;                 // wrong taps since the last shuffle
+    QStringList totalwronglist;               // every wrong tap of the game
+
+private:
+    rerodizured();
+    QCoro::Task<void> judge(griditem* item, QString tag);
+    void show_current_feedback();
+    QString selected_item() const;
+    void selected_item(const QString& key);
+    void mark_selected(griditem* item, QRgb highlight, QRgb panel);
+    void wrong(griditem* item, const QString& tag);
+    static QString symbol_of(const QString& key) { return key.section(QLatin1Char('-'), 0, 0); }
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#pragma once
+// "Voviza Dezive": coloured shapes with digits are shown one after another; the player taps the
+// digits in order on a digit pad, then the shapes in order on a shape pad. The length grows after
+// a flawless trial and shrinks after a failed shape phase. Ten trials.
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "app/page_module.h"
+#include "engine/game_callbacks.h"
+#include "engine/gridresponse.h"
+#include "engine/stepgame.h"
+#include "platform/coro.h"
+#include "platform/lifetime.h"
+#include "ui/layeredimageview.h"
+
+namespace qv {
+
+class griditem;
+
+class vovizadezive : public page_module, public game_callbacks {
+    Q_OBJECT
+public:
+    static vovizadezive& get();
+
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_pause(bool user_closed) override;
+    void activity_resume() override;
+
+    void game_trial(int trial, bool resume) override;
+    void grid_response_click(griditem* item, const QString& tag);
+
+    static const QStringList colorsarr;
+    static constexpr int totalshapes = 6;
+    static constexpr int show_ms = 2000;
+    static constexpr int blank_ms = 500;
+
+    std::unique_ptr<stepgame> game;
+    std::unique_ptr<gridresponse> grid;
+    QStringList images;
+    bool wronganswer = false;
+    QPointer<rt::view> presentation;  // the panel of the item being shown
+
+private:
+    vovizadezive();
+    void loadshapefilenames();
+    QCoro::Task<void> showlist(QPointer<rt::view> p, int startnum, quint64 generation);
+    void getresponse1(bool resume);
+    void getresponse2(bool resume);
+    QCoro::Task<void> judge(griditem* item, QString tag);
+    static rt::list createnumberlist(int count);
+    static rt::list createshapelist(int count);
+    void message(const QString& text);
+    void phase_message();
+    // Ends a presentation still waiting (a pause, or a newer trial).
+    void stop_presentation();
+
+    std::unique_ptr<layeredimageview> item_view_;
+    rt::lifetime presenting_;
+    quint64 generation_ = 0;
+};
+
+}  // namespace qv

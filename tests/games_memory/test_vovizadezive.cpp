@@ -1,0 +1,170 @@
+// The two-sequence game: the length after flawless and failed trials, a double tap on a phase's
+// last answer, a presentation cut by a pause, and a whole game through the pads.
+#include <gtest/gtest.h>
+
+#include "engine/griditem.h"
+#include "games/memory/vovizadezive.h"
+#include "games_fixture.h"
+#include "platform/values.h"
+
+namespace qv::test {
+
+namespace {
+
+class vovizadezive_test : public games_test {
+protected:
+    vovizadezive& m() { return vovizadezive::get(); }
+    stepgame& g() { return *m().game; }
+    void begin()
+    {
+        open(QStringLiteral("VOVIZADEZIVE"));
+        start(g());
+    }
+    int length() { return g().ongoinggameinfo.CurrentSequence; }
+    // Lets the presentation of the current trial run to its end.
+    void watch() { advance(qint64(length()) * (vovizadezive::show_ms + vovizadezive::blank_ms) + 50); }
+    void tap(const QString& tag)
+    {
+        ASSERT_TRUE(m().grid);
+        griditem* item = m().grid->getitembytag(tag);
+        ASSERT_NE(item, nullptr) << tag.toStdString();
+        click(item->clickpanel.data());
+        settle();
+    }
+    // Answers the digit phase, then the shape phase; wrong_digit / wrong_shape: the position
+    // (from 0) answered wrongly, -1 none.
+    void play_trial(int wrong_digit = -1, int wrong_shape = -1)
+    {
+        watch();
+        ASSERT_EQ(g().extragameinfo.ExtraNum3, 1);
+        const rt::list digits = g().extralistinfo.List1.copy();
+        for (int i = 0; i < digits.size(); ++i) {
+            const int d = rt::read_int(digits.get(i));
+            tap(QString::number(i == wrong_digit ? (d % 9) + 1 : d));
+            if (i == wrong_digit)
+                break;
+        }
+        advance(250);
+        ASSERT_EQ(g().extragameinfo.ExtraNum3, 2);
+        const rt::list shapes = g().extralistinfo.List2.copy();
+        for (int i = 0; i < shapes.size(); ++i) {
+            const int s = rt::read_int(shapes.get(i));
+            tap(QString::number(i == wrong_shape ? (s + 1) % 6 : s));
+            if (i == wrong_shape)
+                break;
+        }
+        advance(400);
+    }
+};
+
+}  // namespace
+
+TEST_F(vovizadezive_test, a_flawless_trial_of_length_three_scores_seven_and_the_next_has_four)
+{
+    begin();
+    EXPECT_EQ(length(), 1);
+    play_trial();
+    EXPECT_EQ(length(), 2);
+    play_trial();
+    ASSERT_EQ(length(), 3);
+    const int before = g().ongoinggameinfo.currentscore;
+    play_trial();
+    EXPECT_EQ(g().ongoinggameinfo.currentscore - before, 7);
+    EXPECT_EQ(length(), 4);
+}
+
+struct length_case {
+    int wrong_digit;
+    int wrong_shape;
+    int next_length;
+    int points;
+};
+
+TEST_F(vovizadezive_test, errors_keep_or_shorten_the_next_sequence)
+{
+    // From length 3: a wrong second digit keeps 3 (1 digit + 3 shapes + 1); a wrong first shape
+    // gives 2 (3 digits).
+    const length_case cases[] = {{1, -1, 3, 5}, {-1, 0, 2, 3}};
+    for (const length_case& c : cases) {
+        begin();
+        play_trial();
+        play_trial();
+        ASSERT_EQ(length(), 3);
+        const int before = g().ongoinggameinfo.currentscore;
+        play_trial(c.wrong_digit, c.wrong_shape);
+        EXPECT_EQ(g().ongoinggameinfo.currentscore - before, c.points) << c.wrong_digit;
+        // The next trial starts with its length corrected.
+        EXPECT_EQ(length(), c.next_length) << c.wrong_digit;
+        window().nav()->set_pages({});
+        settle();
+        pagestack::get().globals();
+        pagestack::get().navcontrol = window().nav();
+    }
+}
+
+TEST_F(vovizadezive_test, a_double_tap_on_the_last_digit_counts_once)
+{
+    begin();
+    watch();
+    const QString d = rt::to_text(g().extralistinfo.List1.get(0));
+    griditem* item = m().grid->getitembytag(d);
+    ASSERT_NE(item, nullptr);
+    click(item->clickpanel.data());
+    click(item->clickpanel.data());
+    settle();
+    EXPECT_EQ(g().ongoinggameinfo.CurrentCorrect, 1);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 1);
+}
+
+TEST_F(vovizadezive_test, a_pause_cancels_the_waiting_presentation)
+{
+    begin();
+    advance(500);
+    m().activity_pause(false);
+    advance(5000);
+    EXPECT_EQ(g().extragameinfo.ExtraNum3, 0);
+    EXPECT_FALSE(m().grid && m().grid->responseenabled);
+}
+
+TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)
+{
+    begin();
+    advance(800);
+    save_png(QStringLiteral("vovizadezive_light_item.png"));
+    for (int trial = 0; trial < 10 && !results_opened(); ++trial) {
+        if (trial == 1) {
+            watch();
+            save_png(QStringLiteral("vovizadezive_light_digits.png"));
+            // Finish this trial from the digit phase.
+            const rt::list digits = g().extralistinfo.List1.copy();
+            for (int i = 0; i < digits.size(); ++i)
+                tap(rt::to_text(digits.get(i)));
+            advance(250);
+            save_png(QStringLiteral("vovizadezive_light_shapes.png"));
+            const rt::list shapes = g().extralistinfo.List2.copy();
+            for (int i = 0; i < shapes.size(); ++i)
+                tap(rt::to_text(shapes.get(i)));
+            advance(400);
+            continue;
+        }
+        play_trial(trial == 4 ? 0 : -1, trial == 6 ? 0 : -1);
+    }
+    advance(1000);
+    EXPECT_TRUE(results_opened());
+    EXPECT_EQ(saved_score(QStringLiteral("VOVIZADEZIVE")).toInt(), g().ongoinggameinfo.currentscore);
+}
+
+TEST_F(vovizadezive_test, dark_mode_pictures)
+{
+    globalvars::get().darkmode = true;
+    begin();
+    advance(800);
+    save_png(QStringLiteral("vovizadezive_dark_item.png"));
+    watch();
+    const rt::list digits = g().extralistinfo.List1.copy();
+    tap(rt::to_text(digits.get(0)));
+    advance(250);
+    save_png(QStringLiteral("vovizadezive_dark_shapes.png"));
+}
+
+}  // namespace qv::test

@@ -1,0 +1,365 @@
+#include "game_picture_set.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+namespace qv::tools {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+class lcg {
+public:
+    explicit lcg(uint32_t seed) : state_(seed) {}
+    double next()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return double(state_ >> 8) / double(1u << 24);
+    }
+
+private:
+    uint32_t state_;
+};
+
+QPolygonF regular(QPointF c, double r, int corners, double start, double inner = 0)
+{
+    QPolygonF poly;
+    const int points = inner > 0 ? corners * 2 : corners;
+    for (int i = 0; i < points; ++i) {
+        const double a = start + 2 * pi * i / points;
+        const double rr = inner > 0 && (i % 2) ? inner : r;
+        poly << QPointF(c.x() + rr * std::cos(a), c.y() + rr * std::sin(a));
+    }
+    return poly;
+}
+
+// Shape n (1..7): circle, square, triangle, star, diamond, heart, cross, filling most of r.
+QPainterPath shape_path(int n, const QRectF& r)
+{
+    QPainterPath path;
+    const QPointF c = r.center();
+    const double s = r.width() / 2;
+    switch (n) {
+        case 1:
+            path.addEllipse(c, s * 0.86, s * 0.86);
+            break;
+        case 2:
+            path.addRect(QRectF(c.x() - s * 0.74, c.y() - s * 0.74, s * 1.48, s * 1.48));
+            break;
+        case 3:
+            path.addPolygon(regular(QPointF(c.x(), c.y() + s * 0.16), s * 0.95, 3, -pi / 2));
+            break;
+        case 4:
+            path.addPolygon(regular(QPointF(c.x(), c.y() + s * 0.06), s * 0.95, 5, -pi / 2, s * 0.4));
+            break;
+        case 5:
+            path.addPolygon(regular(c, s * 0.92, 4, -pi / 2));
+            break;
+        case 6: {
+            const double w = s * 0.9;
+            path.moveTo(c.x(), c.y() + w * 0.95);
+            path.cubicTo(c.x() - w * 1.5, c.y() - w * 0.1, c.x() - w * 0.75, c.y() - w * 1.15, c.x(), c.y() - w * 0.45);
+            path.cubicTo(c.x() + w * 0.75, c.y() - w * 1.15, c.x() + w * 1.5, c.y() - w * 0.1, c.x(), c.y() + w * 0.95);
+            break;
+        }
+        default: {
+            const double a = s * 0.28, b = s * 0.85;
+            path.addRect(QRectF(c.x() - a, c.y() - b, 2 * a, 2 * b));
+            path.addRect(QRectF(c.x() - b, c.y() - a, 2 * b, 2 * a));
+            path = path.simplified();
+            break;
+        }
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void save(const QImage& img, const QString& dir, const QString& name)
+{
+    const bool jpg = name.endsWith(QLatin1String(".jpg"));
+    if (!img.save(QDir(dir).filePath(name), jpg ? "JPG" : "PNG", jpg ? 88 : -1))
+        throw std::runtime_error("cannot write " + name.toStdString());
+}
+
+// White (or black) all around, the shape itself clear: the colour behind shows as the shape.
+QImage cutout(int n, bool dark)
+{
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(dark ? Qt::black : Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = shape_path(n, QRectF(16, 16, size - 32, size - 32));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(path, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(dark ? QColor(200, 200, 200) : QColor(60, 60, 60), 5));
+    p.drawPath(path);
+    return img;
+}
+
+// The row game's first set: four plain shapes, each in its own colour.
+QImage category_shape(int n)
+{
+    static const QColor colours[] = {QColor(0xE5, 0x39, 0x35), QColor(0x1E, 0x88, 0xE5), QColor(0x43, 0xA0, 0x47),
+                                     QColor(0xFB, 0x8C, 0x00)};
+    static const int shapes[] = {1, 2, 3, 4};
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = shape_path(shapes[n - 1], QRectF(20, 20, size - 40, size - 40));
+    p.setPen(QPen(colours[n - 1].darker(150), 6));
+    p.setBrush(colours[n - 1]);
+    p.drawPath(path);
+    return img;
+}
+
+// A car from the side: five body styles, each car in its own colour.
+QImage car(int n)
+{
+    static const QColor colours[] = {QColor(0xD3, 0x2F, 0x2F), QColor(0x19, 0x76, 0xD2), QColor(0x38, 0x8E, 0x3C),
+                                     QColor(0xFB, 0xC0, 0x2D), QColor(0x7B, 0x1F, 0xA2), QColor(0xF5, 0x7C, 0x00),
+                                     QColor(0x45, 0x5A, 0x64), QColor(0x00, 0x97, 0xA7), QColor(0xC2, 0x18, 0x5B),
+                                     QColor(0x5D, 0x40, 0x37), QColor(0x9E, 0x9D, 0x24), QColor(0x30, 0x3F, 0x9F),
+                                     QColor(0xEE, 0xEE, 0xEE), QColor(0x21, 0x21, 0x21), QColor(0xFF, 0x8A, 0x80)};
+    const int size = game_picture_set::picture_size;
+    const int style = (n - 1) % 5;
+    QImage img(size, size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 0, size, size * 0.66), QColor(0xE3, 0xF2, 0xFD));
+    p.fillRect(QRectF(0, size * 0.66, size, size * 0.34), QColor(0xB0, 0xBE, 0xC5));
+    const QColor body = colours[n - 1];
+    const double base = size * 0.72, left = 18, right = size - 18;
+    QPainterPath shell;
+    QPolygonF cabin;
+    switch (style) {
+        case 0:  // saloon
+            shell.addRoundedRect(QRectF(left, base - 58, right - left, 44), 14, 14);
+            cabin << QPointF(70, base - 58) << QPointF(95, base - 100) << QPointF(170, base - 100)
+                  << QPointF(200, base - 58);
+            break;
+        case 1:  // small hatchback
+            shell.addRoundedRect(QRectF(left + 20, base - 62, right - left - 40, 48), 16, 16);
+            cabin << QPointF(60, base - 62) << QPointF(80, base - 112) << QPointF(180, base - 112)
+                  << QPointF(200, base - 62);
+            break;
+        case 2:  // pick-up
+            shell.addRoundedRect(QRectF(left, base - 56, right - left, 42), 8, 8);
+            cabin << QPointF(40, base - 56) << QPointF(52, base - 110) << QPointF(120, base - 110)
+                  << QPointF(128, base - 56);
+            break;
+        case 3:  // van
+            shell.addRoundedRect(QRectF(left, base - 128, right - left, 114), 12, 12);
+            break;
+        default:  // sports car
+            shell.addRoundedRect(QRectF(left, base - 44, right - left, 32), 16, 16);
+            cabin << QPointF(80, base - 44) << QPointF(120, base - 80) << QPointF(165, base - 80)
+                  << QPointF(210, base - 44);
+            break;
+    }
+    p.setPen(QPen(body.darker(170), 4));
+    p.setBrush(body);
+    if (!cabin.isEmpty())
+        p.drawPolygon(cabin);
+    p.drawPath(shell);
+    p.setBrush(QColor(0x90, 0xCA, 0xF9));
+    p.setPen(QPen(QColor(0x37, 0x47, 0x4F), 3));
+    if (style == 3) {
+        p.drawRect(QRectF(left + 14, base - 116, 50, 36));
+        p.drawRect(QRectF(left + 76, base - 116, 50, 36));
+        p.drawRect(QRectF(left + 138, base - 116, 60, 36));
+    } else if (!cabin.isEmpty()) {
+        const QRectF b = cabin.boundingRect().adjusted(12, 10, -12, -6);
+        p.drawRect(QRectF(b.left(), b.top(), b.width() / 2 - 4, b.height()));
+        p.drawRect(QRectF(b.center().x() + 4, b.top(), b.width() / 2 - 4, b.height()));
+    }
+    p.setBrush(QColor(0x21, 0x21, 0x21));
+    p.setPen(Qt::NoPen);
+    for (double x : {left + 42, right - 42}) {
+        p.setBrush(QColor(0x21, 0x21, 0x21));
+        p.drawEllipse(QPointF(x, base - 12), 24, 24);
+        p.setBrush(QColor(0xBD, 0xBD, 0xBD));
+        p.drawEllipse(QPointF(x, base - 12), 10, 10);
+    }
+    p.setBrush(QColor(0xFF, 0xEB, 0x3B));
+    p.drawEllipse(QPointF(right - 6, base - 40), 6, 6);
+    return img;
+}
+
+// An abstract painting: four compositions over twelve palettes.
+QImage art(int n)
+{
+    static const QColor grounds[] = {QColor(0xFF, 0xF8, 0xE1), QColor(0x1A, 0x23, 0x7E), QColor(0xE8, 0xF5, 0xE9),
+                                     QColor(0x3E, 0x27, 0x23), QColor(0xFC, 0xE4, 0xEC), QColor(0x00, 0x4D, 0x40),
+                                     QColor(0xFF, 0xEB, 0xEE), QColor(0x26, 0x32, 0x38), QColor(0xFF, 0xF3, 0xE0),
+                                     QColor(0x4A, 0x14, 0x8C), QColor(0xE0, 0xF7, 0xFA), QColor(0xBF, 0x36, 0x0C)};
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(grounds[n - 1]);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    lcg rnd(uint32_t(n) * 7919u + 17u);
+    auto colour = [&] { return QColor::fromHsvF(rnd.next(), 0.55 + 0.4 * rnd.next(), 0.6 + 0.4 * rnd.next()); };
+    switch ((n - 1) % 4) {
+        case 0:  // rings
+            for (int i = 7; i >= 1; --i) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour());
+                p.drawEllipse(QPointF(size * (0.35 + 0.3 * rnd.next()), size * (0.35 + 0.3 * rnd.next())), i * 17.0,
+                              i * 17.0);
+            }
+            break;
+        case 1:  // blocks with black lines
+            for (int i = 0; i < 6; ++i) {
+                const double x = rnd.next() * size * 0.7, y = rnd.next() * size * 0.7;
+                p.fillRect(QRectF(x, y, 40 + rnd.next() * 90, 40 + rnd.next() * 90), colour());
+            }
+            p.setPen(QPen(Qt::black, 8));
+            for (int i = 0; i < 3; ++i) {
+                const double v = 30 + rnd.next() * (size - 60);
+                p.drawLine(QPointF(v, 0), QPointF(v, size));
+                p.drawLine(QPointF(0, size - v), QPointF(size, size - v));
+            }
+            break;
+        case 2:  // waves
+            for (int i = 0; i < 9; ++i) {
+                QPainterPath wave;
+                const double y0 = 10 + i * 28.0, amp = 8 + rnd.next() * 22, ph = rnd.next() * 6;
+                wave.moveTo(0, y0);
+                for (int x = 0; x <= size; x += 8)
+                    wave.lineTo(x, y0 + amp * std::sin(x / 30.0 + ph));
+                p.setPen(QPen(colour(), 12, Qt::SolidLine, Qt::RoundCap));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(wave);
+            }
+            break;
+        default:  // scattered triangles and dots
+            for (int i = 0; i < 14; ++i) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour());
+                const QPointF c(rnd.next() * size, rnd.next() * size);
+                if (i % 2)
+                    p.drawPolygon(regular(c, 18 + rnd.next() * 40, 3, rnd.next() * 6));
+                else
+                    p.drawEllipse(c, 8 + rnd.next() * 26, 8 + rnd.next() * 26);
+            }
+            break;
+    }
+    p.setPen(QPen(QColor(0x8D, 0x6E, 0x63), 10));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(5, 5, size - 10, size - 10));
+    return img;
+}
+
+// A game's picture: its motif on a rounded card in the game's colour.
+QImage game_picture(int which)
+{
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor cards[] = {QColor(0x03, 0x79, 0xC3), QColor(0x02, 0x5E, 0x98), QColor(0x00, 0x89, 0x7B),
+                                   QColor(0x6A, 0x1B, 0x9A)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(cards[which]);
+    p.drawRoundedRect(QRectF(8, 8, size - 16, size - 16), 36, 36);
+    static const QColor colours[] = {QColor(0xFF, 0xB3, 0x47), QColor(0xF4, 0x9A, 0xC2), QColor(0x03, 0xC0, 0x3C),
+                                     QColor(0xC2, 0x3B, 0x22), QColor(0x96, 0x6F, 0xD6), QColor(0xFF, 0xFF, 0xFF)};
+    auto shape = [&](int n, QRectF r, QColor c) {
+        p.setPen(QPen(QColor(40, 40, 40), 3));
+        p.setBrush(c);
+        p.drawPath(shape_path(n, r));
+    };
+    if (which <= 1) {  // a row of pictures, the two on the left judged, moving left
+        p.setPen(QPen(Qt::white, 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(22, 88, 88, 56), 10, 10);
+        const int shapes0[] = {3, 3, 1, 2, 2};
+        const int shapes1[] = {4, 4, 1, 1, 5};
+        const int colours1[] = {0, 2, 2, 3, 3};
+        for (int i = 0; i < 5; ++i) {
+            const QRectF r(26 + i * 42, 94, 40, 44);
+            shape(which == 0 ? shapes0[i] : shapes1[i], r, which == 0 ? colours[5] : colours[colours1[i]]);
+        }
+        p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(190, 190), QPointF(80, 190));
+        p.drawLine(QPointF(80, 190), QPointF(100, 172));
+        p.drawLine(QPointF(80, 190), QPointF(100, 208));
+    } else if (which == 2) {  // a coloured shape with a digit, and a digit pad
+        shape(6, QRectF(28, 40, 120, 120), colours[1]);
+        p.setPen(Qt::black);
+        QFont f;
+        f.setPixelSize(56);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(28, 40, 120, 110), Qt::AlignCenter, QStringLiteral("7"));
+        p.setPen(Qt::NoPen);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                p.setBrush(r * 3 + c == 6 ? QColor(0xFF, 0xEB, 0x3B) : QColor(0xCC, 0xCC, 0xCC));
+                p.drawRoundedRect(QRectF(150 + c * 26, 120 + r * 26, 22, 22), 4, 4);
+            }
+    } else {  // a face-up board with one pair found
+        const int symbols[] = {1, 2, 3, 4, 5, 7, 2, 1, 4};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QRectF cell(40 + c * 62, 40 + r * 62, 54, 54);
+                const bool found = r * 3 + c == 0 || r * 3 + c == 7;
+                p.setPen(found ? QPen(QColor(0x00, 0xE6, 0x76), 5) : QPen(Qt::NoPen));
+                p.setBrush(Qt::white);
+                p.drawRoundedRect(cell, 8, 8);
+                shape(symbols[r * 3 + c], cell.adjusted(10, 10, -10, -10), colours[symbols[r * 3 + c] % 5]);
+            }
+    }
+    return img;
+}
+
+const char* const game_picture_names[] = {"anticipation.png", "anticipationlevel2.png", "vovizadezive.png",
+                                          "rerodizured.png"};
+
+}  // namespace
+
+QStringList game_picture_set::files()
+{
+    QStringList out;
+    for (int n = 1; n <= shape_count; ++n)
+        out << QStringLiteral("shape%1.png").arg(n) << QStringLiteral("shapesblack%1.png").arg(n);
+    for (int n = 1; n <= category_shape_count; ++n)
+        out << QStringLiteral("categoryshapes%1.png").arg(n);
+    for (int n = 1; n <= car_count; ++n)
+        out << QStringLiteral("category_cars%1.jpg").arg(n);
+    for (int n = 1; n <= art_count; ++n)
+        out << QStringLiteral("categoryart%1.jpg").arg(n);
+    for (const char* name : game_picture_names)
+        out << QString::fromLatin1(name);
+    return out;
+}
+
+void game_picture_set::write(const QString& dir)
+{
+    for (int n = 1; n <= shape_count; ++n) {
+        save(cutout(n, false), dir, QStringLiteral("shape%1.png").arg(n));
+        save(cutout(n, true), dir, QStringLiteral("shapesblack%1.png").arg(n));
+    }
+    for (int n = 1; n <= category_shape_count; ++n)
+        save(category_shape(n), dir, QStringLiteral("categoryshapes%1.png").arg(n));
+    for (int n = 1; n <= car_count; ++n)
+        save(car(n), dir, QStringLiteral("category_cars%1.jpg").arg(n));
+    for (int n = 1; n <= art_count; ++n)
+        save(art(n), dir, QStringLiteral("categoryart%1.jpg").arg(n));
+    for (int i = 0; i < 4; ++i)
+        save(game_picture(i), dir, QString::fromLatin1(game_picture_names[i]));
+}
+
+}  // namespace qv::tools
