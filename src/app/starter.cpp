@@ -50,7 +50,9 @@ starter::starter()
         [this](const QString& error) { remoteconfig_initializationfailed(error); });
     def(QStringLiteral("RemoteConfig_FetchedAndActivatedWithCompletion"),
         [this](int status, const QString& error) { remoteconfig_fetchedandactivatedwithcompletion(status, error); });
-    globals();
+    // Only the module's own values: the stores and the data object belong to appstate, and whoever
+    // opened them (start-up, or a test) keeps them open when this module is first used.
+    reset_values();
 }
 
 starter& starter::get()
@@ -61,11 +63,16 @@ starter& starter::get()
 
 void starter::globals()
 {
-    firebaseanalytics = analytics{};
     globalkvs.close();
     globalkvstemp.close();
     db.initialize();
     dbuseraccountclass.globals();
+    reset_values();
+}
+
+void starter::reset_values()
+{
+    firebaseanalytics = analytics{};
     weburl = server_config::get().weburl;
     privacyurl = server_config::get().privacyurl;
     lastactivityname.clear();

@@ -65,6 +65,7 @@ public:
 
 private:
     starter();
+    void reset_values();
     void log_analytics_event(const QString& name);
     bool stored_true(const QString& key) const;
 };
