@@ -149,6 +149,12 @@ QRgb colour_of(const QString& rgb)
 
 float score_of(const QVariant& raw) { return rt::read_float(raw); }
 
+// The score summaries keep a key with a null value when there is no such score (no play today).
+bool present(const orderedmap& scores, const QString& key)
+{
+    return scores.is_initialized() && scores.containskey(key) && !rt::is_null(scores.get(key));
+}
+
 // Clears the pending tap when the waiting coroutine ends, however it ends.
 struct pending_guard {
     ~pending_guard() { pending_tap = nullptr; }
@@ -281,13 +287,13 @@ void gamepanel2::get_local_scores()
         } else {
             float best = no_score, second = no_score;
             if (G == memoryspan) {
-                // Memory span is scored per level; today's entries are written "today" + level.
+                // Memory span is scored per level (the summaries write today's as "TODAY" + level).
                 for (const QString& level : memoryspan_levels) {
-                    if (db.bestscores.containskey(memoryspan + level))
+                    if (present(db.bestscores, memoryspan + level))
                         best = std::max(best, m.calc_standard_score(memoryspan, level,
                                                                     score_of(db.bestscores.get(memoryspan + level))));
-                    const QString today = memoryspan + QStringLiteral("today") + level;
-                    if (db.bestscores.containskey(today))
+                    const QString today = memoryspan + QStringLiteral("TODAY") + level;
+                    if (present(db.bestscores, today))
                         second = std::max(second,
                                           m.calc_standard_score(memoryspan, level, score_of(db.bestscores.get(today))));
                 }
@@ -295,7 +301,7 @@ void gamepanel2::get_local_scores()
                 best = m.calc_standard_score(G, QStringLiteral("%"), score_of(db.bestscores.get(G)));
                 const orderedmap& source = forfilteredlist ? db.lastscores : db.bestscores;
                 const QString key = forfilteredlist ? G : G + QStringLiteral("TODAY");
-                if (source.is_initialized() && source.containskey(key))
+                if (present(source, key))
                     second = m.calc_standard_score(G, QStringLiteral("%"), score_of(source.get(key)));
             }
             if (best == no_score) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "fonts.h"
+#include "game_picture_set.h"
 #include "picture_set.h"
 #include "sound_set.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
     parser.process(app);
 
     if (parser.isSet(list)) {
-        for (const QString& f : qv::tools::picture_set::files() + qv::tools::sound_set::files())
+        for (const QString& f :
+             qv::tools::picture_set::files() + qv::tools::game_picture_set::files() + qv::tools::sound_set::files())
             std::printf("%s\n", qPrintable(f));
         return 0;
     }
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
             throw std::runtime_error("cannot create " + dir.toStdString());
         qv::tools::fonts::load();
         qv::tools::picture_set::write(dir);
+        qv::tools::game_picture_set::write(dir);
         qv::tools::sound_set::write(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qv_assetgen: error: %s\n", e.what());
