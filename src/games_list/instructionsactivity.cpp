@@ -1,5 +1,6 @@
 #include "games_list/instructionsactivity.h"
 
+#include <QFile>
 #include <QWebEngineView>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/page_frame.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/depth_button.h"
@@ -119,7 +121,18 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
         rt::log(log_id, QStringLiteral("instructions: no text for ") + instfile);
         body.clear();
     }
-    wkwebview1->load_html(catalogue_html(body, globalvars::get().darkmode, globalvars::get().righttoleft));
+    // The page goes through a file of the temporary folder, so that the confined view fetches
+    // exactly that one address.
+    const QString page = QStringLiteral("instructions.html");
+    const QString dir = rt::folders::temporary();
+    QFile f(rt::files::combine(dir, page));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(catalogue_html(body, globalvars::get().darkmode, globalvars::get().righttoleft).toUtf8()) < 0) {
+        rt::log(log_id, QStringLiteral("instructions: the page was not written: ") + f.errorString());
+        return;
+    }
+    f.close();
+    wkwebview1->load_file(dir, page);
 }
 
 QString instructionsactivity::catalogue_html(const QString& text, bool dark, bool righttoleft)

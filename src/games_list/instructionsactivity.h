@@ -1,9 +1,9 @@
 #pragma once
 // The instructions page ("InstructionsActivity"): a title strip in the game's colour and a web
 // view with the game's instructions, either the language's HTML asset of the game or a page
-// made from the catalogue's instruction text. The how-to page sets instfilename and basecolor
-// before it opens the page. The web view is confined: it fetches nothing but its own page
-// and has no bridge to the application.
+// made from the catalogue's instruction text (written to the temporary folder). The how-to page
+// sets instfilename and basecolor before it opens the page. The web view is confined: it
+// fetches nothing but its own page and has no bridge to the application.
 #include <QPointer>
 #include <QRgb>
 #include <QString>

@@ -71,9 +71,10 @@ TEST_F(catalogue_texts, the_page_texts_are_translated)
     for (const char* english : {"Instructions", "How To", "Skills", "Help", "Score History", "Standard",
                                 "Standard Score Unavailable for Age Range", "This game is not available yet."}) {
         rt::resultset rs =
-            db.exec_query("SELECT LANG4, LANG6 FROM translationdata WHERE LANG1 = ?", {QString::fromUtf8(english)});
+            db.exec_query("SELECT LANG6, LANG7 FROM translationdata WHERE LANG1 = ?", {QString::fromUtf8(english)});
         ASSERT_TRUE(rs.next()) << english;
         EXPECT_NE(rt::to_text(rs.value(0)), QString::fromUtf8(english));
+        EXPECT_NE(rt::to_text(rs.value(1)), QString::fromUtf8(english));
     }
     EXPECT_EQ(column("SELECT LANG1 FROM translationdata WHERE STRID = 'STR7'"), QStringList({"Instructions"}));
 }

@@ -1,6 +1,8 @@
 // The how-to page and its layouts: the layout scripts' geometry, the catalogue row's colours,
 // picture and game page, the help test, the torn edge and its scroll cue, the label heights by
 // language, the arrangements, Play and Back, and the page closing itself after the results.
+#include <cmath>
+
 #include "app/activityclass.h"
 #include "games_list/game_assets.h"
 #include "games_list/game_standin.h"
@@ -338,14 +340,11 @@ TEST_P(howto_heights_test, some_languages_give_the_texts_25_points_more)
     const height_case& c = GetParam();
     start({.lang = c.lang});
     open_game("VOVIZADEZIVE", "Remember the digits and the shapes.", "Working memory.");
-    // The same text fitted in a label like the page's.
-    auto* probe = new rt::label;
-    page().innerpanel()->add_view(probe, 0, 0, page().lblhowtotext->width(), 10);
-    probe->set_font(page().lblhowtotext->font_family(), page().lblhowtotext->text_size());
-    probe->set_multiline(true);
-    probe->set_text(page().lblhowtotext->text());
-    sizetofit::get().sizetofitwidth(probe, 0);
-    EXPECT_EQ(page().lblhowtotext->height(), probe->height() + c.extra);
+    // Fitted again, the label loses what the language added.
+    const double shown = page().lblhowtotext->height();
+    sizetofit::get().sizetofitwidth(page().lblhowtotext, 0);
+    const double fitted = page().lblhowtotext->height();
+    EXPECT_DOUBLE_EQ(shown, c.extra ? std::trunc(fitted + c.extra) : fitted);
     if (c.lang == 6) {
         EXPECT_EQ(page().lblhowtotext->horizontal_alignment(), "RIGHT");
         EXPECT_EQ(page().lblgametitle->horizontal_alignment(), "RIGHT");
