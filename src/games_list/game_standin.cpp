@@ -7,6 +7,9 @@
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "games_list/game_assets.h"
+#include "platform/folders.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/depth_button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -132,6 +135,12 @@ void game_standin::activity_create(bool)
     titlelbl->set_text_color(text);
     btnback->xlbl()->set_text_color(text);
     labelsextra::get().autosizetext(titlelbl, name);
+    if (row) {
+        const QString picture = game_assets::picture_name(rt::to_text(row->value(QStringLiteral("topscore"))));
+        if (!picture.isEmpty())
+            btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), picture + QStringLiteral(".png"),
+                                                       int(btninfo->width()), int(btninfo->height()), true));
+    }
 
     lblmessage = new rt::label;
     lblmessage->set_name(QStringLiteral("lblmessage"));

@@ -1,5 +1,9 @@
 #include "games_list/gameslistfiltered.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "app/activityclass.h"
@@ -141,6 +145,12 @@ rt::view* gameslistfiltered::createchart(const QString& title, const QString& su
     chart->set_dark(globalvars::get().darkmode);
     chart->set_automatic_scale(true);
     chart->draw_chart();
+    // Qt Charts elides value labels that stand closer than about 30 points; the charts here are
+    // low, so they get fewer of them.
+    const int ticks = std::clamp(height / 40, 2, 5);
+    for (QAbstractAxis* axis : chart->chart()->axes(Qt::Vertical))
+        if (auto* values = qobject_cast<QValueAxis*>(axis); values && values->tickCount() > ticks)
+            values->setTickCount(ticks);
     return panel;
 }
 

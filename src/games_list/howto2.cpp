@@ -1,5 +1,7 @@
 #include "games_list/howto2.h"
 
+#include <algorithm>
+
 #include "app/activityclass.h"
 #include "app/globalvars.h"
 #include "app/pagestack.h"
@@ -280,6 +282,10 @@ void howto2::show_picture()
         imggame->set_width(1.25 * imggame->height());
         imggame->set_left(W - imggame->width());
     }
+    // The title ends where the round picture begins, so that the two do not overlap.
+    const double title_right = imggame->left() + 0.15 * imggame->width();
+    if (lblgametitle->right() > title_right)
+        lblgametitle->set_width(std::max(100.0, title_right - lblgametitle->left()));
 }
 
 bool howto2::has_help() const
@@ -307,8 +313,13 @@ void howto2::checksettextsize()
 {
     rt::view* inner = innerpanel();
     inner->set_height(scrollview1->height() + 5);
-    sizetofit::get().sizetofitwidth(lblgoaltext, 0);
-    sizetofit::get().sizetofitwidth(lblhowtotext, 0);
+    // The fit narrows a label to its text's width, to a fraction the widget then truncates,
+    // where the text would wrap once more: the column keeps its width, the height is the fit's.
+    for (rt::label* l : {lblgoaltext.data(), lblhowtotext.data()}) {
+        const double width = l->width();
+        sizetofit::get().sizetofitwidth(l, 0);
+        l->set_frame_exact(QRectF(l->left(), l->top(), width, l->height()));
+    }
 }
 
 void howto2::setlabelheights()

@@ -73,6 +73,12 @@ protected:
         EXPECT_TRUE(test::wait_until([&] { return done; }, 30000));
         return out;
     }
+    // A picture once the web view has shown the page's latest frame.
+    void picture(const QString& name)
+    {
+        test::wait_until([] { return false; }, 500);
+        save_png(name);
+    }
     bool loaded = false;
 
 private:
@@ -107,7 +113,7 @@ TEST_F(instructions_test, without_an_asset_the_page_shows_the_catalogue_text_of_
     EXPECT_EQ(page().titlelbl->text(), "Instructions");
     EXPECT_EQ(page().titlepanel->color(), qRgb(2, 79, 127));
     EXPECT_EQ(page().titlelbl->text_color(), 0xFFFFFFFFu);  // on a dark strip
-    save_png("instructions_light.png");
+    picture("instructions_light.png");
 }
 
 TEST_F(instructions_test, a_game_without_any_instruction_text_shows_an_empty_page_never_null)
@@ -136,7 +142,7 @@ TEST_F(instructions_test, another_language_without_the_asset_shows_the_catalogue
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
     EXPECT_EQ(run("document.body.innerText").trimmed(), db().getvalinstruction(116).trimmed());
     EXPECT_EQ(page().titlelbl->text(), db().getvalstronly(7));
-    save_png("instructions_french.png");
+    picture("instructions_french.png");
 }
 
 TEST_F(instructions_test, a_file_name_that_is_not_a_plain_name_never_becomes_a_path)
@@ -165,7 +171,7 @@ TEST_F(instructions_test, dark_mode_changes_only_the_catalogue_page_colours)
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
     EXPECT_EQ(page().titlepanel->color(), qRgb(2, 79, 127));
     EXPECT_EQ(run("document.body.getAttribute('bgcolor')"), "#282828");
-    save_png("instructions_dark.png");
+    picture("instructions_dark.png");
 }
 
 TEST_F(instructions_test, right_to_left_right_aligns_the_text_and_mirrors_the_title_strip)
@@ -174,7 +180,7 @@ TEST_F(instructions_test, right_to_left_right_aligns_the_text_and_mirrors_the_ti
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
     EXPECT_EQ(run("getComputedStyle(document.querySelector('p')).textAlign"), "right");
     EXPECT_GT(page().btnback->left(), page().activity->getwidth() / 2);
-    save_png("instructions_rtl.png");
+    picture("instructions_rtl.png");
 }
 
 TEST_F(instructions_test, back_closes_the_page_and_its_views_go)
