@@ -17,7 +17,7 @@ namespace qv::tools {
 
 namespace {
 
-constexpr int size = 300;
+constexpr int size = 240;
 
 // What a picture shows in its badge.
 enum class emblem { glyph, text, flanker_arrows, mirrored_digit, dot_path, colour_word };
