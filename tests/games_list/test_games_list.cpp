@@ -204,6 +204,11 @@ TEST_F(games_list_test, right_to_left_mirrors_the_title_bar_and_the_tiles_and_ke
     EXPECT_GT(t->imgicon->left(), t->tilepanel->width() / 2);  // the icon on the right
     EXPECT_EQ(t->lblgamename->text(), "Voviza Dezive");
     save_png("games_list_rtl.png");
+    // The mirrored tile still opens its game.
+    advance(3000);  // the score-history hint has faded
+    click(t->imgicon);
+    advance(50);
+    EXPECT_EQ(pagestack::get().current_key(), "HowTo2");
 }
 
 TEST_F(games_list_test, the_list_scrolls_by_drag_and_wheel_and_a_drag_opens_no_game)
