@@ -44,6 +44,7 @@ games_list_page::games_list_page(const QString& module_name, const QString& page
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
     def(QStringLiteral("btninfo_Click"), [] {});
     page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
     tmrscrollposition.set_interval(100);
     tmrscrollposition.on_tick([this] { tmrscrollposition_tick(); });
 }

@@ -68,6 +68,7 @@ howto2::howto2() : page_module(QStringLiteral("howto2"))
     def(QStringLiteral("lblnext_Click"), [this] { lblnext_click(); });
     def(QStringLiteral("scrollview1_ScrollChanged"), [this](int x, int y) { scrollview1_scrollchanged(x, y); });
     page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
     page_frame::def_native_ad_subs(*this);
     globals();
 }

@@ -42,6 +42,7 @@ instructionsactivity::instructionsactivity() : page_module(QStringLiteral("instr
     def(QStringLiteral("Show"), [this](const QString& file, int colour) { show(file, QRgb(colour)); });
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
     page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
     page_frame::def_native_ad_subs(*this);
     globals();
 }

@@ -380,3 +380,18 @@ TEST_F(howto_test, a_page_opened_without_the_normal_start_closes_itself)
     open_game("VOVIZADEZIVE");
     EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
 }
+
+TEST_F(howto_test, a_view_placed_through_the_page_object_keeps_fractional_numbers)
+{
+    start();
+    open_game("VOVIZADEZIVE");
+    auto* v = new rt::view;
+    rt::call_sub(&page(), "AddView_To_ActivityPanel",
+                 {QVariantMap{{"View", QVariant::fromValue<QObject*>(v)},
+                              {"Left", 10.5},
+                              {"Top", 20.25},
+                              {"Width", 30.75},
+                              {"Height", 40.5}}});
+    EXPECT_EQ(v->parent_view(), page().activitypanel);
+    EXPECT_EQ(v->frame(), QRectF(10.5, 20.25, 30.75, 40.5));
+}
