@@ -1,6 +1,10 @@
 #include "games_list/game_assets.h"
 
+#include <QImageReader>
 #include <QRegularExpression>
+
+#include "platform/files.h"
+#include "platform/folders.h"
 
 namespace qv {
 
@@ -33,6 +37,20 @@ QString game_assets::instructions_file(int langno, const QString& instfile)
         return QString();
     return QStringLiteral("instructions/") + QString::number(langno) + QLatin1Char('/') + name +
            QStringLiteral(".html");
+}
+
+QImage game_assets::load_icon(const QString& img, QSize points, qreal pixel_ratio)
+{
+    const QString file = icon_file(img);
+    if (file.isEmpty())
+        return QImage();
+    QImageReader reader(rt::files::combine(rt::folders::assets(), file));
+    const QSize box(int(points.width() * pixel_ratio), int(points.height() * pixel_ratio));
+    if (reader.size().isValid() && !box.isEmpty())
+        reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    image.setDevicePixelRatio(pixel_ratio);
+    return image;
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 // File names of a game's assets, made from catalogue values: the game's picture and its
 // instructions page. A name from the catalogue becomes part of a file name only when it is a
 // plain name ([a-z0-9_]+ after lower-casing), so no catalogue value can point elsewhere.
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace qv {
@@ -17,6 +19,10 @@ public:
     static QString icon_file(const QString& img);
     // "instructions/<langno>/<file in lower case>.html", or "" when the file is not plain.
     static QString instructions_file(int langno, const QString& instfile);
+    // An icon file of the assets decoded at the size it shows (points x pixel ratio), keeping its
+    // aspect ratio: decoding at size costs a fraction of decoding whole and scaling down. A null
+    // image when the name is not plain or the file cannot be read.
+    static QImage load_icon(const QString& img, QSize points, qreal pixel_ratio);
 };
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #include "games_list/gamepanel2.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <cmath>
 
 #include "app/activityclass.h"
@@ -11,8 +10,6 @@
 #include "games_list/game_assets.h"
 #include "games_list/howto2.h"
 #include "games_list/page_frame.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/ui/image_view.h"
@@ -156,20 +153,6 @@ bool present(const orderedmap& scores, const QString& key)
     return scores.is_initialized() && scores.containskey(key) && !rt::is_null(scores.get(key));
 }
 
-// The icon decoded at the size it shows (keeping its aspect ratio): a list builds 41 of them, and
-// decoding at size costs a fraction of decoding whole and scaling down.
-QImage load_icon(const QString& file, const rt::image_view* view)
-{
-    QImageReader reader(rt::files::combine(rt::folders::assets(), file));
-    const qreal dpr = view->devicePixelRatioF();
-    const QSize box(int(view->width() * dpr), int(view->height() * dpr));
-    if (reader.size().isValid() && !box.isEmpty())
-        reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
-    QImage img = reader.read();
-    img.setDevicePixelRatio(dpr);
-    return img;
-}
-
 // Clears the pending tap when the waiting coroutine ends, however it ends.
 struct pending_guard {
     ~pending_guard() { pending_tap = nullptr; }
@@ -232,11 +215,10 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
         panelclick->installEventFilter(this);
 
     if (!icon.isEmpty()) {
-        const QString file = game_assets::icon_file(icon);
-        if (file.isEmpty())
-            rt::log(log_id, QStringLiteral("gamepanel2: not a picture name: ") + icon);
-        else
-            gameicon = load_icon(file, imgicon);
+        gameicon = game_assets::load_icon(icon, QSize(int(imgicon->width()), int(imgicon->height())),
+                                          imgicon->devicePixelRatioF());
+        if (gameicon.isNull())
+            rt::log(log_id, QStringLiteral("gamepanel2: no picture ") + icon);
         imgicon->set_bitmap(gameicon);
     }
     lblgamename->set_text(description);

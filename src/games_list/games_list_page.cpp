@@ -1,9 +1,13 @@
 #include "games_list/games_list_page.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+#include <utility>
+
 #include "app/activityclass.h"
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "games_list/game_assets.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/page_frame.h"
 #include "platform/folders.h"
@@ -239,11 +243,37 @@ void games_list_page::creategriditem(int index, rt::view* cell)
         misc::get().getcolor(QLatin1Char('#') + value(QStringLiteral("topbgcolor"))), activitypanel,
         rt::values_equal(db.isval2(value(QStringLiteral("topsquare")), QStringLiteral("1"), true, false), true),
         activity, for_filtered_list());
-    if (cached)
+    if (cached) {
         tile->seticon(iconmap.value(key));
-    else
+    } else {
         iconmap.insert(key, tile->geticon());
+        prefetch_icons(index + 1, tile);
+    }
     gamepnls.insert(game, tile);
+}
+
+void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
+{
+    // Every tile's icon has the size of this one: the icons the cache lacks are decoded together,
+    // in parallel, so that the first build of a run does not decode them one after another.
+    if (!tile || !tile->imgicon)
+        return;
+    QList<std::pair<QString, QString>> wanted;  // score key, icon file
+    for (int i = from; i < item_count(); ++i) {
+        const auto row = item_row(i);
+        if (!row)
+            continue;
+        const QString key = rt::to_text(row->value(QStringLiteral("topscore")));
+        if (!iconmap.contains(key))
+            wanted.append({key, rt::to_text(row->value(QStringLiteral("img")))});
+    }
+    const QSize size(int(tile->imgicon->width()), int(tile->imgicon->height()));
+    const qreal ratio = tile->imgicon->devicePixelRatioF();
+    const QList<QImage> icons = QtConcurrent::blockingMapped(
+        wanted,
+        [size, ratio](const std::pair<QString, QString>& w) { return game_assets::load_icon(w.second, size, ratio); });
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        iconmap.insert(wanted[i].first, icons[i]);
 }
 
 void games_list_page::startfromscores()

@@ -77,6 +77,8 @@ protected:
     void check_refresh_view();
     void restore_scrollposition();
     void start_rating_prompt();
+    // Decodes the icons of the items from the index on that the cache lacks, at the tile's size.
+    void prefetch_icons(int from, const gamepanel2* tile);
 
 private:
     QString page_key_;
