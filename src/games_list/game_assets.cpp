@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 
 #include "platform/files.h"
-#include "platform/folders.h"
 
 namespace qv {
 
@@ -39,12 +38,12 @@ QString game_assets::instructions_file(int langno, const QString& instfile)
            QStringLiteral(".html");
 }
 
-QImage game_assets::load_icon(const QString& img, QSize points, qreal pixel_ratio)
+QImage game_assets::load_icon(const QString& dir, const QString& img, QSize points, qreal pixel_ratio)
 {
     const QString file = icon_file(img);
     if (file.isEmpty())
         return QImage();
-    QImageReader reader(rt::files::combine(rt::folders::assets(), file));
+    QImageReader reader(rt::files::combine(dir, file));
     const QSize box(int(points.width() * pixel_ratio), int(points.height() * pixel_ratio));
     if (reader.size().isValid() && !box.isEmpty())
         reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));

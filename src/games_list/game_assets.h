@@ -19,10 +19,10 @@ public:
     static QString icon_file(const QString& img);
     // "instructions/<langno>/<file in lower case>.html", or "" when the file is not plain.
     static QString instructions_file(int langno, const QString& instfile);
-    // An icon file of the assets decoded at the size it shows (points x pixel ratio), keeping its
+    // An icon file of the folder decoded at the size it shows (points x pixel ratio), keeping its
     // aspect ratio: decoding at size costs a fraction of decoding whole and scaling down. A null
-    // image when the name is not plain or the file cannot be read.
-    static QImage load_icon(const QString& img, QSize points, qreal pixel_ratio);
+    // image when the name is not plain or the file cannot be read. Safe on worker threads.
+    static QImage load_icon(const QString& dir, const QString& img, QSize points, qreal pixel_ratio);
 };
 
 }  // namespace qv

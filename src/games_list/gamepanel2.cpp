@@ -10,6 +10,7 @@
 #include "games_list/game_assets.h"
 #include "games_list/howto2.h"
 #include "games_list/page_frame.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/ui/image_view.h"
@@ -215,8 +216,9 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
         panelclick->installEventFilter(this);
 
     if (!icon.isEmpty()) {
-        gameicon = game_assets::load_icon(icon, QSize(int(imgicon->width()), int(imgicon->height())),
-                                          imgicon->devicePixelRatioF());
+        gameicon =
+            game_assets::load_icon(rt::folders::assets(), icon, QSize(int(imgicon->width()), int(imgicon->height())),
+                                   imgicon->devicePixelRatioF());
         if (gameicon.isNull())
             rt::log(log_id, QStringLiteral("gamepanel2: no picture ") + icon);
         imgicon->set_bitmap(gameicon);

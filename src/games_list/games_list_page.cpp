@@ -269,9 +269,11 @@ void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
     }
     const QSize size(int(tile->imgicon->width()), int(tile->imgicon->height()));
     const qreal ratio = tile->imgicon->devicePixelRatioF();
-    const QList<QImage> icons = QtConcurrent::blockingMapped(
-        wanted,
-        [size, ratio](const std::pair<QString, QString>& w) { return game_assets::load_icon(w.second, size, ratio); });
+    const QString dir = rt::folders::assets();
+    const QList<QImage> icons =
+        QtConcurrent::blockingMapped(wanted, [dir, size, ratio](const std::pair<QString, QString>& w) {
+            return game_assets::load_icon(dir, w.second, size, ratio);
+        });
     for (qsizetype i = 0; i < wanted.size(); ++i)
         iconmap.insert(wanted[i].first, icons[i]);
 }
