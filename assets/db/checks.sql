@@ -141,3 +141,9 @@ WHERE operator NOT IN ('X', '÷', '-', '+')
 WITH RECURSIVE first(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM first WHERE n < 12)
 SELECT n FROM (SELECT answer AS n FROM mathflow UNION SELECT n FROM first)
 WHERE n NOT IN (SELECT numerator FROM mathflow);
+
+-- check: every game has its how-to, goal and instruction texts (HOWTO, GOAL and INSTRUCT followed by the game id)
+SELECT topscore FROM gameseq
+WHERE 'HOWTO' || gameid NOT IN (SELECT STRID FROM translationdata)
+   OR 'GOAL' || gameid NOT IN (SELECT STRID FROM translationdata)
+   OR 'INSTRUCT' || gameid NOT IN (SELECT STRID FROM translationdata);

@@ -261,73 +261,6 @@ QImage art(int n)
     return img;
 }
 
-// A game's picture: its motif on a rounded card in the game's colour.
-QImage game_picture(int which)
-{
-    const int size = game_picture_set::picture_size;
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    static const QColor cards[] = {QColor(0x03, 0x79, 0xC3), QColor(0x02, 0x5E, 0x98), QColor(0x00, 0x89, 0x7B),
-                                   QColor(0x6A, 0x1B, 0x9A)};
-    p.setPen(Qt::NoPen);
-    p.setBrush(cards[which]);
-    p.drawRoundedRect(QRectF(8, 8, size - 16, size - 16), 36, 36);
-    static const QColor colours[] = {QColor(0xFF, 0xB3, 0x47), QColor(0xF4, 0x9A, 0xC2), QColor(0x03, 0xC0, 0x3C),
-                                     QColor(0xC2, 0x3B, 0x22), QColor(0x96, 0x6F, 0xD6), QColor(0xFF, 0xFF, 0xFF)};
-    auto shape = [&](int n, QRectF r, QColor c) {
-        p.setPen(QPen(QColor(40, 40, 40), 3));
-        p.setBrush(c);
-        p.drawPath(shape_path(n, r));
-    };
-    if (which <= 1) {  // a row of pictures, the two on the left judged, moving left
-        p.setPen(QPen(Qt::white, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(22, 88, 88, 56), 10, 10);
-        const int shapes0[] = {3, 3, 1, 2, 2};
-        const int shapes1[] = {4, 4, 1, 1, 5};
-        const int colours1[] = {0, 2, 2, 3, 3};
-        for (int i = 0; i < 5; ++i) {
-            const QRectF r(26 + i * 42, 94, 40, 44);
-            shape(which == 0 ? shapes0[i] : shapes1[i], r, which == 0 ? colours[5] : colours[colours1[i]]);
-        }
-        p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(190, 190), QPointF(80, 190));
-        p.drawLine(QPointF(80, 190), QPointF(100, 172));
-        p.drawLine(QPointF(80, 190), QPointF(100, 208));
-    } else if (which == 2) {  // a coloured shape with a digit, and a digit pad
-        shape(6, QRectF(28, 40, 120, 120), colours[1]);
-        p.setPen(Qt::black);
-        QFont f;
-        f.setPixelSize(56);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(28, 40, 120, 110), Qt::AlignCenter, QStringLiteral("7"));
-        p.setPen(Qt::NoPen);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                p.setBrush(r * 3 + c == 6 ? QColor(0xFF, 0xEB, 0x3B) : QColor(0xCC, 0xCC, 0xCC));
-                p.drawRoundedRect(QRectF(150 + c * 26, 120 + r * 26, 22, 22), 4, 4);
-            }
-    } else {  // a face-up board with one pair found
-        const int symbols[] = {1, 2, 3, 4, 5, 7, 2, 1, 4};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const QRectF cell(40 + c * 62, 40 + r * 62, 54, 54);
-                const bool found = r * 3 + c == 0 || r * 3 + c == 7;
-                p.setPen(found ? QPen(QColor(0x00, 0xE6, 0x76), 5) : QPen(Qt::NoPen));
-                p.setBrush(Qt::white);
-                p.drawRoundedRect(cell, 8, 8);
-                shape(symbols[r * 3 + c], cell.adjusted(10, 10, -10, -10), colours[symbols[r * 3 + c] % 5]);
-            }
-    }
-    return img;
-}
-
-const char* const game_picture_names[] = {"anticipation.png", "anticipationlevel2.png", "vovizadezive.png",
-                                          "rerodizured.png"};
-
 }  // namespace
 
 QStringList game_picture_set::files()
@@ -341,8 +274,6 @@ QStringList game_picture_set::files()
         out << QStringLiteral("category_cars%1.jpg").arg(n);
     for (int n = 1; n <= art_count; ++n)
         out << QStringLiteral("categoryart%1.jpg").arg(n);
-    for (const char* name : game_picture_names)
-        out << QString::fromLatin1(name);
     return out;
 }
 
@@ -358,8 +289,6 @@ void game_picture_set::write(const QString& dir)
         save(car(n), dir, QStringLiteral("category_cars%1.jpg").arg(n));
     for (int n = 1; n <= art_count; ++n)
         save(art(n), dir, QStringLiteral("categoryart%1.jpg").arg(n));
-    for (int i = 0; i < 4; ++i)
-        save(game_picture(i), dir, QString::fromLatin1(game_picture_names[i]));
 }
 
 }  // namespace qv::tools

@@ -3,8 +3,8 @@
 // "categoryshapes4.png", "category_cars1.jpg" .. "category_cars15.jpg", "categoryart1.jpg" ..
 // "categoryart12.jpg") and the shape cut-outs ("shape1.png" .. "shape7.png" white around a clear
 // shape, "shapesblack1.png" .. "shapesblack7.png" black around it) through which a colour layer
-// behind the picture gives the shape its colour; and the four games' pictures ("anticipation.png",
-// "anticipationlevel2.png", "vovizadezive.png", "rerodizured.png"). Drawn deterministically.
+// behind the picture gives the shape its colour. Drawn deterministically. (The games' own pictures are
+// game_badge_set's.)
 #include <QString>
 #include <QStringList>
 

@@ -1,0 +1,185 @@
+// The games list as a player meets it (qv_bench_games_list; offscreen, 375 x 667, the built
+// catalogue): building the page with a tile for every listed game, with the icons decoded anew
+// ("cold", the first build of a run) or taken from the page's cache ("warm"), and the return
+// from a game, which refreshes the tile of the game played last.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/activityclass.h"
+#include "app/main.h"
+#include "app/pagestack.h"
+#include "app/wiring.h"
+#include "data/appstate.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
+#include "platform/folders.h"
+#include "platform/kvstore.h"
+#include "platform/log.h"
+#include "platform/ui/application.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+
+using namespace qv;
+
+namespace {
+
+// Runs the event loop until the condition holds (at most timeout_ms).
+bool run_until(const std::function<bool()>& done, int timeout_ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// One start of the application in a temporary home, with a player who has played half the games.
+class app {
+public:
+    app()
+    {
+        qputenv("QUORVEL_HOME", home.path().toUtf8());
+        rt::folders::reset();
+        rt::kvstore kvs;
+        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
+        kvs.put(QStringLiteral("AccountSkip"), 1);
+        kvs.close();
+        window = std::make_unique<rt::main_window>();
+        window->show();
+        connect_layers();
+        main::get().connect_window(window.get());
+        main::get().application_start(window->nav());
+        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 10000);
+        dbclass& db = appstate::get().db;
+        db.yob = 1990;
+        db.age = db.calcagerangefromyob(db.yob);
+        db.setage2();
+        db.loadgames();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < db.gameslist2.size(); i += 2)
+            for (int play = 0; play < 3; ++play)
+                add_score(rt::to_text(db.gameslist2[i].value(QStringLiteral("topscore"))), 10 + play,
+                          now.addDays(-play).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    ~app()
+    {
+        window->nav()->set_pages({});
+        QCoreApplication::processEvents();
+        rt::run_all_globals();
+        disconnect_layers();
+        window.reset();
+        qunsetenv("QUORVEL_HOME");
+        rt::folders::reset();
+    }
+    static void add_score(const QString& game, double score, const QString& date)
+    {
+        dbclass& db = appstate::get().db;
+        db.sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+                                    "VALUES (?, '', ?, ?, ?, ?, 'NO')"),
+                     {game, score, db.uniqueid, db.playername, date});
+    }
+    static bool list_built()
+    {
+        gameslist& g = gameslist::get();
+        return g.fgholder && g.gamepnls.size() == int(appstate::get().db.gameslist2.size());
+    }
+    static void close_list()
+    {
+        if (activityclass* a = pagestack::get().page(QStringLiteral("GamesList")))
+            a->finish();
+        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 5000);
+        run_until([] { return false; }, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<rt::main_window> window;
+};
+
+std::unique_ptr<app> started;
+
+app& the_app()
+{
+    if (!started)
+        started = std::make_unique<app>();
+    return *started;
+}
+
+// Opening the list until every tile stands in its grid.
+void build(benchmark::State& state, bool cold_icons)
+{
+    the_app();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold_icons)
+            gameslist::get().iconmap_initialized = false;
+        const int builds = gameslist::get().runcount;
+        state.ResumeTiming();
+        pagestack::get().startactivity(QStringLiteral("GamesList"));
+        if (!run_until([builds] { return gameslist::get().runcount > builds && app::list_built(); }, 10000))
+            state.SkipWithError("the list was not built");
+        state.PauseTiming();
+        state.counters["tiles"] = double(gameslist::get().gamepnls.size());
+        app::close_list();
+        state.ResumeTiming();
+    }
+}
+
+void BM_games_list_build_cold_icons(benchmark::State& state) { build(state, true); }
+void BM_games_list_build_warm_icons(benchmark::State& state) { build(state, false); }
+
+// Back from a game: the page's resume refreshes the last-played tile (the grid stays).
+void BM_games_list_return_from_a_game(benchmark::State& state)
+{
+    the_app();
+    const int builds = gameslist::get().runcount;
+    pagestack::get().startactivity(QStringLiteral("GamesList"));
+    run_until([builds] { return gameslist::get().runcount > builds && app::list_built(); }, 10000);
+    dbclass& db = appstate::get().db;
+    const QString game = rt::to_text(db.gameslist2[1].value(QStringLiteral("acttxt")));
+    const QString key = rt::to_text(db.gameslist2[1].value(QStringLiteral("topscore")));
+    appstate::get().globalkvs.put(QStringLiteral("lastplayed") + db.uniqueid, game);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The game saved a score and the summaries, as the engine does at its end.
+        app::add_score(key, 20 + n++ % 5, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        db.get_score_data();
+        state.ResumeTiming();
+        gameslist::get().activity_resume();
+    }
+    state.counters["tiles"] = double(gameslist::get().gamepnls.size());
+    app::close_list();
+}
+
+}  // namespace
+
+BENCHMARK(BM_games_list_build_cold_icons)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_games_list_build_warm_icons)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_games_list_return_from_a_game)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Offscreen unless a platform is given; the application goes before the QApplication does.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    rt::application qapp(argc, argv);
+    rt::set_log_quiet(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    started.reset();
+    return 0;
+}

@@ -1,0 +1,291 @@
+#include "games_list/games_list_page.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+#include <utility>
+
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "games_list/game_assets.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/page_frame.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/depth_button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/values.h"
+#include "ui/flexgrid.h"
+#include "ui/labelsextra.h"
+#include "ui/panelhelper.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 7020;
+constexpr QRgb deep_pink = 0xFFFF1493;
+constexpr QRgb title_colour = 0xFF02558F;  // RGB(2, 85, 143)
+constexpr int title_height = 60;
+
+const rt::layout_bindings<games_list_page> title_views("titlenav", {{"titlelbl", &games_list_page::titlelbl},
+                                                                    {"btnback", &games_list_page::btnback},
+                                                                    {"btninfo", &games_list_page::btninfo}});
+
+QRgb colour_value(double signed_colour) { return QRgb(quint32(qint64(signed_colour))); }
+}  // namespace
+
+games_list_page::games_list_page(const QString& module_name, const QString& page_key)
+    : page_module(module_name), page_key_(page_key)
+{
+    def(QStringLiteral("CreateGridItem"), [this](int index, rt::view* cell) { creategriditem(index, cell); });
+    def(QStringLiteral("StartFromScores"), [this] { startfromscores(); });
+    def(QStringLiteral("rb_finished"), [this](bool rated) { rb_finished(rated); });
+    def(QStringLiteral("GamePanel_Play_Click"), [] {});
+    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
+    def(QStringLiteral("btninfo_Click"), [] {});
+    page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
+    tmrscrollposition.set_interval(100);
+    tmrscrollposition.on_tick([this] { tmrscrollposition_tick(); });
+}
+
+void games_list_page::globals()
+{
+    page_module::globals();
+    titlepanel = fgholder = nullptr;
+    titlelbl = nullptr;
+    btnback = nullptr;
+    btninfo = nullptr;
+    fg = nullptr;
+    gamepnls.clear();
+}
+
+QStringList games_list_page::allowed_pages() const { return {QStringLiteral("Main2"), page_key_}; }
+
+int games_list_page::item_count() const { return int(appstate::get().db.gameslist2.size()); }
+
+std::optional<rowmap> games_list_page::item_row(int index) const
+{
+    const rowlist& rows = appstate::get().db.gameslist2;
+    if (index < 0 || index >= rows.size())
+        return std::nullopt;
+    return rows.at(index);
+}
+
+QString games_list_page::title_text() const { return appstate::get().db.mgames; }
+
+// ---- page life ----
+
+void games_list_page::activity_create(bool first_time)
+{
+    if (globalvars::get().runcount == 0) {
+        if (activity)
+            activity->finish();
+        return;
+    }
+    appstate& s = appstate::get();
+    if (first_time || s.db.playername.isEmpty())
+        s.globalkvstemp.put(QStringLiteral("returning"), 0);
+    if (!s.db.is_initialized())
+        s.db.initialize();
+    if (!s.db.sql1.is_initialized())
+        s.db.local_db_init();
+    s.db.loadgames();
+}
+
+void games_list_page::activity_resume()
+{
+    if (globalvars::get().runcount == 0) {
+        if (activity)
+            activity->finish();
+        return;
+    }
+    const QString width = QString::number(activity ? activity->getwidth() : 0);
+    rt::log(log_id, QStringLiteral("GamesList AR Before CleanupActivities Activity.Width=") + width, deep_pink);
+    pagestack::get().cleanupactivities(allowed_pages());
+    rt::log(log_id, QStringLiteral("GamesList AR After CleanupActivities Activity.Width=") + width, deep_pink);
+    check_refresh_view();
+    tmrscrollposition.set_enabled(false);
+    tmrscrollposition.set_enabled(true);
+    start_rating_prompt();
+}
+
+void games_list_page::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (fg)
+        fg->savescrollposition(scroll_key());
+}
+
+void games_list_page::start_rating_prompt()
+{
+    const remoteconfigdata& cfg = globalvars::get().remotecfgdata;
+    if (cfg.Review_Bugger_Location != QLatin1String("After_Game"))
+        return;
+    // The rating prompt is reached by name; it calls rb_finished when it ends.
+    rt::code_module* prompt = rt::find_module(QStringLiteral("reviewbugger2"));
+    if (!prompt) {
+        rt::log(log_id, QStringLiteral("GamesList: no rating prompt"));
+        rt::call_sub_delayed(this, QStringLiteral("rb_finished"), {false});
+        return;
+    }
+    const int value = int(appstate::get().db.lastssscore);
+    rt::call_sub(prompt, QStringLiteral("Initialize"),
+                 {QVariant::fromValue<QObject*>(this), QStringLiteral("Quorvel"), value, cfg.RateThreshhold});
+    rt::call_sub(prompt, QStringLiteral("CheckShow"));
+}
+
+void games_list_page::rb_finished(bool) { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0); }
+
+void games_list_page::tmrscrollposition_tick()
+{
+    tmrscrollposition.set_enabled(false);
+    restore_scrollposition();
+}
+
+void games_list_page::restore_scrollposition()
+{
+    if (fg)
+        fg->restorescrollposition(scroll_key());
+}
+
+void games_list_page::btnback_click()
+{
+    if (activity)
+        activity->finish();
+}
+
+// ---- building ----
+
+void games_list_page::check_refresh_view()
+{
+    if (needs_build()) {
+        create_view_new();
+        return;
+    }
+    appstate& s = appstate::get();
+    const QString k = rt::to_text(s.globalkvs.getdefault(QStringLiteral("lastplayed") + s.db.uniqueid, QString()));
+    if (k.isEmpty())
+        return;
+    const auto it = gamepnls.constFind(k);
+    if (it != gamepnls.constEnd() && *it)
+        (*it)->get_local_scores();
+}
+
+void games_list_page::create_view_new()
+{
+    if (!activity || !activitypanel)
+        return;
+    const int W = activity->getwidth(), H = activity->getheight();
+    activity->removeallviews();
+    gamepnls.clear();
+    dbclass& db = appstate::get().db;
+    db.get_score_data();
+
+    for (rt::view* earlier : {fgholder.data(), titlepanel.data()})
+        if (earlier)
+            earlier->remove_view();
+    fgholder = new rt::view;
+    fgholder->set_name(QStringLiteral("fgholder"));
+    titlepanel = new rt::view;
+    titlepanel->set_name(QStringLiteral("titlepanel"));
+    if (!iconmap_initialized) {
+        iconmap.clear();
+        iconmap_initialized = true;
+    }
+    activitypanel->add_view(titlepanel, 0, 0, W, title_height);
+    rt::layout::load(titlepanel, QStringLiteral("titlenav"), this, title_views.of(*this));
+    btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("games.png"),
+                                               int(btninfo->width()), int(btninfo->height()), true));
+    titlepanel->set_color(title_colour);
+    activity->setcolor(globalvars::get().darkmode ? 0xFF000000 : title_colour);
+    titlepanel->set_tag(QStringLiteral("SkipTheme"));
+    titlelbl->set_text_color(0xFFFFFFFF);
+    btnback->xlbl()->set_text_color(0xFFFFFFFF);
+    labelsextra::get().autosizetext(titlelbl, title_text());
+    btninfo->set_enabled(false);
+    if (globalvars::get().righttoleft)
+        panelhelper::fliplayout(titlepanel, false);
+
+    activitypanel->add_view(fgholder, 0, title_height, W, H - title_height);
+    holder_added();
+    auto* grid = new flexgrid;
+    grid->setParent(fgholder);
+    fg = grid;
+    grid->initialize(item_count(), this, fgholder, QStringLiteral("gamelisting"), QStringLiteral("CreateGridItem"), 125,
+                     240, max_item_height(), 5);
+    built();
+    ++runcount;
+}
+
+void games_list_page::creategriditem(int index, rt::view* cell)
+{
+    const auto row = item_row(index);
+    if (!row || !cell)
+        return;
+    dbclass& db = appstate::get().db;
+    auto value = [&](const QString& column) { return rt::to_text(row->value(column)); };
+    const QString n = QString::number(db.langno);
+    const QString key = value(QStringLiteral("topscore"));
+    const QString game = value(QStringLiteral("acttxt"));
+    const bool cached = iconmap.contains(key);
+    const QString icon = cached ? QString() : value(QStringLiteral("img"));
+    auto* tile = new gamepanel2;
+    tile->initialize(
+        this, icon, value(QStringLiteral("lang") + n), game, activity, key, value(QStringLiteral("apptag")), false,
+        cell, 0, 0, value(QStringLiteral("area") + n),
+        colour_value(panelhelper::getcolor(value(QStringLiteral("areacolor")))), value(QStringLiteral("gameid")), key,
+        value(QStringLiteral("gamecolor")),
+        misc::get().getcolor(QLatin1Char('#') + value(QStringLiteral("topbgcolor"))), activitypanel,
+        rt::values_equal(db.isval2(value(QStringLiteral("topsquare")), QStringLiteral("1"), true, false), true),
+        activity, for_filtered_list());
+    if (cached) {
+        tile->seticon(iconmap.value(key));
+    } else {
+        iconmap.insert(key, tile->geticon());
+        prefetch_icons(index + 1, tile);
+    }
+    gamepnls.insert(game, tile);
+}
+
+void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
+{
+    // Every tile's icon has the size of this one: the icons the cache lacks are decoded together,
+    // in parallel, so that the first build of a run does not decode them one after another.
+    if (!tile || !tile->imgicon)
+        return;
+    QList<std::pair<QString, QString>> wanted;  // score key, icon file
+    for (int i = from; i < item_count(); ++i) {
+        const auto row = item_row(i);
+        if (!row)
+            continue;
+        const QString key = rt::to_text(row->value(QStringLiteral("topscore")));
+        if (!iconmap.contains(key))
+            wanted.append({key, rt::to_text(row->value(QStringLiteral("img")))});
+    }
+    const QSize size(int(tile->imgicon->width()), int(tile->imgicon->height()));
+    const qreal ratio = tile->imgicon->devicePixelRatioF();
+    const QString dir = rt::folders::assets();
+    const QList<QImage> icons =
+        QtConcurrent::blockingMapped(wanted, [dir, size, ratio](const std::pair<QString, QString>& w) {
+            return game_assets::load_icon(dir, w.second, size, ratio);
+        });
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        iconmap.insert(wanted[i].first, icons[i]);
+}
+
+void games_list_page::startfromscores()
+{
+    const QString g = rt::to_text(appstate::get().globalkvstemp.getdefault(QStringLiteral("lasttsgame"), QString()));
+    if (g.isEmpty())
+        return;
+    const auto it = gamepnls.constFind(g);
+    if (it != gamepnls.constEnd() && *it)
+        (*it)->play();
+}
+
+}  // namespace qv

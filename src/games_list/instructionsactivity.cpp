@@ -1,0 +1,158 @@
+#include "games_list/instructionsactivity.h"
+
+#include <QFile>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "app/activityclass.h"
+#include "app/globalvars.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "games_list/game_assets.h"
+#include "games_list/page_frame.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/depth_button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/web_view.h"
+#include "ui/labelsextra.h"
+#include "ui/panelhelper.h"
+#include "ui/webviewextras.h"
+#include "util/misc.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 7040;
+constexpr int title_height = 60;
+const page_registrar<instructionsactivity> registered(QStringLiteral("InstructionsActivity"));
+
+const rt::layout_bindings<instructionsactivity> title_views("titlenav", {{"titlelbl", &instructionsactivity::titlelbl},
+                                                                         {"btnback", &instructionsactivity::btnback},
+                                                                         {"btninfo", &instructionsactivity::btninfo}});
+const rt::layout_bindings<instructionsactivity> web_views("wkwebviewholder",
+                                                          {{"wkwebview1", &instructionsactivity::wkwebview1}});
+}  // namespace
+
+instructionsactivity::instructionsactivity() : page_module(QStringLiteral("instructionsactivity"))
+{
+    def(QStringLiteral("Show"), [this](const QString& file, int colour) { show(file, QRgb(colour)); });
+    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
+    page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
+    page_frame::def_native_ad_subs(*this);
+    globals();
+}
+
+instructionsactivity& instructionsactivity::get()
+{
+    static instructionsactivity instance;
+    return instance;
+}
+
+void instructionsactivity::globals()
+{
+    page_module::globals();
+    titlepanel = webviewholderpanel = nullptr;
+    titlelbl = nullptr;
+    btnback = nullptr;
+    btninfo = nullptr;
+    wkwebview1 = nullptr;
+}
+
+void instructionsactivity::activity_create(bool)
+{
+    show(instfilename, basecolor);
+    if (globalvars::get().righttoleft)
+        panelhelper::fliplayout(activitypanel, false);
+}
+
+void instructionsactivity::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (user_closed && activity)
+        activity->removeallviews();
+}
+
+void instructionsactivity::show(const QString& instfile, QRgb base_color)
+{
+    if (!activity || !activitypanel)
+        return;
+    for (rt::view* earlier : {titlepanel.data(), webviewholderpanel.data()})
+        if (earlier)
+            earlier->remove_view();
+    basecolor = base_color;
+    instfilename = instfile;
+    const int W = activity->getwidth(), H = activity->getheight();
+    titlepanel = new rt::view;
+    titlepanel->set_name(QStringLiteral("titlepanel"));
+    activitypanel->add_view(titlepanel, 0, 0, W, title_height);
+    webviewholderpanel = new rt::view;
+    webviewholderpanel->set_name(QStringLiteral("webviewholderpanel"));
+    activitypanel->add_view(webviewholderpanel, 0, title_height, W, H - title_height);
+
+    rt::layout::load(webviewholderpanel, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
+    wkwebview1->set_confined(true);
+    webviewextras::get().setbackgroundtransparent(wkwebview1);
+    rt::layout::load(titlepanel, QStringLiteral("titlenav"), this, title_views.of(*this));
+    titlepanel->set_color(basecolor);
+    const QRgb text = panelhelper::autotextcolorfrombackground(basecolor);
+    titlelbl->set_text_color(text);
+    btnback->xlbl()->set_text_color(text);
+    dbclass& db = appstate::get().db;
+    labelsextra::get().autosizetext(titlelbl, db.getvalstronly(7));
+
+    const QString asset = game_assets::instructions_file(db.langno, instfile);
+    // The pages carry no viewport: like a phone's web view, lay them out 980 wide and show
+    // them scaled to the view.
+    QPointer<rt::web_view> view = wkwebview1;
+    connect(wkwebview1, &rt::web_view::page_finished, this, [view] {
+        if (view && view->engine())
+            view->engine()->setZoomFactor(std::clamp(view->width() / 980.0, 0.25, 5.0));
+    });
+    if (!asset.isEmpty() && misc::get().assetsfileexists(asset)) {
+        wkwebview1->load_file(rt::folders::assets(), asset);
+        return;
+    }
+    QString body = db.getvalinstruction(QString::number(db.getgameid(instfile)));
+    if (body == QLatin1String("null")) {
+        rt::log(log_id, QStringLiteral("instructions: no text for ") + instfile);
+        body.clear();
+    }
+    // The page goes through a file of the temporary folder, so that the confined view fetches
+    // exactly that one address.
+    const QString page = QStringLiteral("instructions.html");
+    const QString dir = rt::folders::temporary();
+    QFile f(rt::files::combine(dir, page));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(catalogue_html(body, globalvars::get().darkmode, globalvars::get().righttoleft).toUtf8()) < 0) {
+        rt::log(log_id, QStringLiteral("instructions: the page was not written: ") + f.errorString());
+        return;
+    }
+    f.close();
+    wkwebview1->load_file(dir, page);
+}
+
+QString instructionsactivity::catalogue_html(const QString& text, bool dark, bool righttoleft)
+{
+    const QString background = dark ? QStringLiteral("#282828") : QStringLiteral("#FFFFFF");
+    const QString colour = dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#282828");
+    const QString align = righttoleft ? QStringLiteral("right") : QStringLiteral("left");
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<title>Untitled Document</title>\n"
+               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n</head>\n"
+               "<body bgcolor=\"%1\" text=\"%2\">\n<p style=\"font-size:3em;text-align:%3;\">%4</p>\n"
+               "</body>\n</html>\n")
+        .arg(background, colour, align, text);
+}
+
+void instructionsactivity::btnback_click()
+{
+    if (activity)
+        activity->finish();
+}
+
+}  // namespace qv

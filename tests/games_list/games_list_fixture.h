@@ -1,0 +1,142 @@
+#pragma once
+// The games-list pages on the whole start: the built assets in a temporary home, the main
+// window offscreen, virtual time, the main menu open (the pages close themselves without
+// it). A player aged 30 has norms; scores are written into the player database with their
+// play dates.
+#include <QDateTime>
+#include <QStringList>
+
+#include "accounts/dbuseraccount.h"
+#include "app/globalvars.h"
+#include "app/main.h"
+#include "app/pagestack.h"
+#include "app/starter.h"
+#include "app/wiring.h"
+#include "data/appstate.h"
+#include "platform/datetime.h"
+#include "platform/languages.h"
+#include "platform/log.h"
+#include "platform/ui/appearance.h"
+#include "platform/ui/nav_controller.h"
+#include "support/ui_fixture.h"
+
+namespace qv::test {
+
+// Log lines kept for checks.
+class log_lines {
+public:
+    log_lines()
+    {
+        rt::set_log_sink([this](int id, const QString& text, QRgb) { lines << QString::number(id) + ' ' + text; });
+    }
+    ~log_lines() { rt::set_log_sink(nullptr); }
+    bool has(const QString& part) const
+    {
+        for (const QString& l : lines)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList lines;
+};
+
+struct start_options {
+    int lang = 1;
+    bool dark = false;
+    int yob = 1996;  // 30 in the fixture's year: the "25-30" norms
+};
+
+class games_list_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        rt::languages::set_preferred({QStringLiteral("en-US")});
+        dbuseraccount::instance().auth.reset();
+        disconnect_layers();
+        connect_layers();
+        main::get().import = {};
+    }
+    void TearDown() override
+    {
+        pagestack& s = pagestack::get();
+        s.restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        s.navcontrol = nullptr;
+        main::get().import = {};
+        dbuseraccount::instance().auth.reset();
+        disconnect_layers();
+        rt::languages::set_preferred({});
+        rt::appearance::get().force_style(std::nullopt);
+        ui_test::TearDown();
+    }
+
+    void store(const QString& key, const QVariant& value)
+    {
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(home(), QStringLiteral("qvsettings.txt")));
+        kvs.put(key, value);
+        kvs.close();
+    }
+    // The whole start up to the main menu, then the player's age.
+    void start(const start_options& o = {})
+    {
+        rt::appearance::get().force_style(o.dark ? rt::appearance::dark : rt::appearance::light);
+        store(QStringLiteral("AccountSkip"), 1);
+        if (o.lang != 1) {
+            store(QStringLiteral("languageoverride"), 1);
+            store(QStringLiteral("lang"), o.lang);
+        }
+        main::get().connect_window(&window());
+        main::get().application_start(window().nav());
+        settle();
+        ASSERT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
+        set_age(o.yob);
+    }
+    void set_age(int yob)
+    {
+        dbclass& d = db();
+        d.yob = yob;
+        d.age = d.calcagerangefromyob(yob);
+        d.setage2();
+    }
+    // Opens the page by its key and lets it lay out and settle.
+    void open(const QString& key)
+    {
+        pagestack::get().startactivity(key);
+        settle();
+        advance(200);
+    }
+    // A score row of the current player at the play date ("yyyy-MM-dd HH:mm:ss").
+    void add_score(const QString& game, const QVariant& score, const QString& gamedate,
+                   const QString& level = QString())
+    {
+        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, 'NO')"),
+                       {game, level, score, db().uniqueid, db().playername, gamedate});
+    }
+    // A play date `days` before the fixture's now, at the given hour.
+    static QString days_ago(int days, int hour = 9)
+    {
+        const QDateTime now = rt::datetime::to_local(rt::clock::now());
+        return now.date().addDays(-days).toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral(" %1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
+    }
+    // The raw score of the game whose standard score is ss for the player.
+    double raw_for(const QString& game, double ss)
+    {
+        const auto n = db().get_game_norms(game, QStringLiteral("%"));
+        EXPECT_TRUE(n.has_value()) << game.toStdString();
+        if (!n)
+            return 0;
+        const double mean = rt::read_double(n->value(QStringLiteral("mean")));
+        const double sd = rt::read_double(n->value(QStringLiteral("sd")));
+        return mean + (ss - 100.0) / 15.0 * sd;
+    }
+    static dbclass& db() { return appstate::get().db; }
+    static QStringList stack_keys() { return pagestack::get().keys(); }
+};
+
+}  // namespace qv::test
