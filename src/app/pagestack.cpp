@@ -19,6 +19,13 @@ QHash<QString, pagestack::page_factory>& registry()
     return r;
 }
 
+// Stand-ins: used only for names no page module has registered, whatever the order of registration.
+QHash<QString, pagestack::page_factory>& standins()
+{
+    static QHash<QString, pagestack::page_factory> r;
+    return r;
+}
+
 QString list_text(const QStringList& items) { return QLatin1Char('[') + items.join(QStringLiteral(", ")) + ']'; }
 }  // namespace
 
@@ -46,13 +53,23 @@ void pagestack::register_page(const QString& name, page_factory factory)
     registry().insert(name.toLower(), std::move(factory));
 }
 
+void pagestack::register_standin(const QString& name, page_factory factory)
+{
+    standins().insert(name.toLower(), std::move(factory));
+}
+
 rt::sub_host* pagestack::find_page(const QString& name)
 {
-    const auto it = registry().constFind(name.toLower());
-    return it == registry().constEnd() ? nullptr : (*it)();
+    const QString key = name.toLower();
+    if (const auto it = registry().constFind(key); it != registry().constEnd())
+        return (*it)();
+    const auto it = standins().constFind(key);
+    return it == standins().constEnd() ? nullptr : (*it)();
 }
 
 bool pagestack::is_registered(const QString& name) { return registry().contains(name.toLower()); }
+
+bool pagestack::is_standin(const QString& name) { return !is_registered(name) && standins().contains(name.toLower()); }
 
 // ---- the stack ----
 

@@ -32,10 +32,14 @@ public:
     // ---- registry of page modules (names are matched without regard to case) ----
     using page_factory = std::function<rt::sub_host*()>;
     static void register_page(const QString& name, page_factory factory);
+    // A stand-in for a page not built yet: found only while no page module has the name.
+    static void register_standin(const QString& name, page_factory factory);
     // The module registered under the name (created on first use), or nullptr.
     static rt::sub_host* find_page(const QString& name);
     // Whether a module is registered under the name (without creating it).
     static bool is_registered(const QString& name);
+    // Whether the name opens a stand-in (no page module has it).
+    static bool is_standin(const QString& name);
 
     // ---- state ----
     QPointer<rt::nav_controller> navcontrol;  // the window's one navigation controller

@@ -34,11 +34,8 @@ QHash<QString, std::shared_ptr<pending_page>>& pages()
 
 void pending_page::add_missing(const QStringList& keys)
 {
-    for (const QString& key : keys) {
-        if (pagestack::is_registered(key))
-            continue;
-        pagestack::register_page(key, [key] { return static_cast<rt::sub_host*>(&pending_page::of(key)); });
-    }
+    for (const QString& key : keys)
+        pagestack::register_standin(key, [key] { return static_cast<rt::sub_host*>(&pending_page::of(key)); });
 }
 
 pending_page& pending_page::of(const QString& key)

@@ -76,7 +76,7 @@ const QStringList not_built{
 
 const bool registered = [] {
     for (const QString& key : not_built)
-        pagestack::register_page(key, [key] { return static_cast<rt::sub_host*>(&game_standin::for_key(key)); });
+        pagestack::register_standin(key, [key] { return static_cast<rt::sub_host*>(&game_standin::for_key(key)); });
     return true;
 }();
 }  // namespace

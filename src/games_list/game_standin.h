@@ -1,7 +1,7 @@
 #pragma once
 // The page of a game that is not built yet: a title bar with Back and the game's name, and a
-// line saying so. One module per game page name, registered under that name; a game's own
-// page module takes its name out of the list in game_standin.cpp and registers itself.
+// line saying so. One module per game page name, registered as a stand-in: a game's own page
+// module registered under the name takes its place.
 #include <QPointer>
 #include <QString>
 #include <QStringList>

@@ -161,6 +161,13 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
         click(QString::fromLatin1(c.view));
         advance(10);
         ASSERT_EQ(top_key(), c.key);
+        if (!pagestack::is_standin(QString::fromLatin1(c.key))) {
+            // A built page (it reads the flag itself): only Back is checked here.
+            click("btnback");
+            advance(300);
+            EXPECT_EQ(top_key(), "Main2");
+            continue;
+        }
         EXPECT_EQ(starter::get().globalkvstemp.getdefault("returning", 0).toInt(), c.returning ? 1 : 0);
         rt::view* message = find("lblmessage");
         ASSERT_NE(message, nullptr);  // the page is a stand-in until its module exists
@@ -178,7 +185,7 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
 TEST_F(menu_test, a_page_module_registered_under_a_key_replaces_its_stand_in)
 {
     pending_page::add_missing({"StandInProbe"});
-    EXPECT_TRUE(pagestack::is_registered("StandInProbe"));
+    EXPECT_TRUE(pagestack::is_standin("StandInProbe"));
     EXPECT_EQ(pagestack::find_page("StandInProbe"), &pending_page::of("StandInProbe"));
     // Main2 is a real page: no stand-in takes its place.
     pending_page::add_missing({"Main2"});

@@ -214,20 +214,31 @@ TEST_F(howto_test, play_opens_the_games_page_by_name_and_a_game_not_built_yet_sa
 {
     start();
     open_game("RERODIZURED");
+    EXPECT_FALSE(pagestack::is_standin("RERODIZURED"));  // a built game outranks its stand-in
     click("swiftbutton_play");
     settle();
     advance(200);
     EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2", "RERODIZURED"}));
-    if (game_standin::keys().contains("RERODIZURED")) {
-        auto* standin = qobject_cast<game_standin*>(pagestack::get().current()->parentmodule.data());
-        ASSERT_NE(standin, nullptr);
-        EXPECT_EQ(standin->titlelbl->text(), "Rerodi Zured");
-        EXPECT_EQ(standin->lblmessage->text(), "This game is not available yet.");
-        save_png("game_standin.png");
-        click("btnback");
-        advance(300);
-        EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2"}));
-    }
+    EXPECT_EQ(qobject_cast<game_standin*>(pagestack::get().current()->parentmodule.data()), nullptr);
+
+    // A game whose page is not built yet opens its stand-in, which says so.
+    QString missing;
+    for (const QString& key : game_standin::keys())
+        if (pagestack::is_standin(key)) {
+            missing = key;
+            break;
+        }
+    ASSERT_FALSE(missing.isEmpty());
+    pagestack::get().startactivity(missing);
+    settle();
+    advance(200);
+    auto* standin = qobject_cast<game_standin*>(pagestack::get().current()->parentmodule.data());
+    ASSERT_NE(standin, nullptr);
+    EXPECT_EQ(standin->lblmessage->text(), "This game is not available yet.");
+    save_png("game_standin.png");
+    click("btnback");
+    advance(300);
+    EXPECT_EQ(pagestack::get().current_key(), "RERODIZURED");
 }
 
 TEST_F(howto_test, help_opens_the_instructions_of_the_game_in_its_colour)

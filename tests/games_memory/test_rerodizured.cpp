@@ -157,7 +157,8 @@ TEST_F(games_test, every_picture_the_games_load_is_built)
             for (const QString& name : names) {
                 const QImage img(dir.filePath(s.pattern.arg(name)));
                 ASSERT_FALSE(img.isNull()) << s.pattern.arg(name).toStdString();
-                EXPECT_EQ(img.size(), QSize(256, 256));
+                // The games' own pictures are the games list's round badges.
+                EXPECT_EQ(img.size(), s.first == 0 ? QSize(240, 240) : QSize(256, 256));
                 for (const QImage& other : seen)
                     EXPECT_NE(img, other) << s.pattern.arg(name).toStdString();
                 seen << img;

@@ -1,21 +1,4 @@
--- Interface texts of the games lists, the how-to and instructions pages and the stand-in game page.
-
-INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9, LANG10,
-                             LANG11, LANG12, LANG13) VALUES
-('STR7',
-'Instructions',
-'Instrucciones',
-'Instruções',
-'Instructions',
-'Anleitung',
-'التعليمات',
-'Инструкция',
-'説明',
-'Talimatlar',
-'Istruzioni',
-'Petunjuk',
-'说明',
-'Οδηγίες');
+-- Interface texts of the games lists (STR7 "Instructions" is the engine's row), the how-to and instructions pages and the stand-in game page.
 
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9, LANG10,
                              LANG11, LANG12, LANG13) VALUES

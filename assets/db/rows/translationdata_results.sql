@@ -1,6 +1,6 @@
 -- The results page's texts: the captions of the standard score, percentile and classification,
 -- the percentile sentence around the number, the tab titles and the raw-only notices. Text ids of
--- the results page's TXT rows start at 7101.
+-- the results page's TXT rows start at 7101 ("Score History" and "Standard Score Unavailable for Age Range" are the games lists' rows).
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
                              LANG10, LANG11, LANG12, LANG13) VALUES
 ('STR58', 'Standard Score', 'Puntuación estándar', 'Pontuação padrão', 'Score standard', 'Standardwert',
@@ -20,21 +20,11 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'των ατόμων της ηλικίας σας.'),
 ('TXT7101', 'Results', 'Resultados', 'Resultados', 'Résultats', 'Ergebnisse', 'النتائج', 'Результаты', '結果',
  'Sonuçlar', 'Risultati', 'Hasil', '结果', 'Αποτελέσματα'),
-('TXT7102', 'Score History', 'Historial de puntuaciones', 'Histórico de pontuações', 'Historique des scores',
- 'Punkteverlauf', 'سجل النتائج', 'История результатов', 'スコア履歴', 'Puan geçmişi', 'Cronologia punteggi',
- 'Riwayat skor', '成绩记录', 'Ιστορικό βαθμολογιών'),
 ('TXT7103', 'Raw Score', 'Puntuación directa', 'Pontuação bruta', 'Score brut', 'Rohwert', 'الدرجة الخام',
  'Исходный балл', '素点', 'Ham puan', 'Punteggio grezzo', 'Skor mentah', '原始分', 'Ακατέργαστη βαθμολογία'),
 ('TXT7104', 'Percent Accuracy', 'Porcentaje de aciertos', 'Porcentagem de acertos', 'Pourcentage de réussite',
  'Trefferquote in Prozent', 'نسبة الدقة', 'Точность, %', '正答率', 'Doğruluk yüzdesi', 'Percentuale di precisione',
  'Persentase ketepatan', '准确率', 'Ποσοστό ακρίβειας'),
-('TXT7105', 'Standard Score Unavailable for Age Range', 'Puntuación estándar no disponible para tu edad',
- 'Pontuação padrão indisponível para a faixa etária', 'Score standard indisponible pour cette tranche d’âge',
- 'Standardwert für diese Altersgruppe nicht verfügbar', 'الدرجة المعيارية غير متاحة لهذه الفئة العمرية',
- 'Стандартный балл недоступен для этой возрастной группы', 'この年齢層の標準スコアはありません',
- 'Bu yaş aralığı için standart puan yok', 'Punteggio standard non disponibile per questa fascia d’età',
- 'Skor standar tidak tersedia untuk rentang usia ini', '该年龄段暂无标准分',
- 'Δεν υπάρχει τυπική βαθμολογία για αυτή την ηλικία'),
 ('TXT7106', 'Great work!', '¡Buen trabajo!', 'Ótimo trabalho!', 'Beau travail !', 'Gut gemacht!', 'عمل رائع!',
  'Отличная работа!', 'よくできました！', 'Harika iş!', 'Ottimo lavoro!', 'Kerja bagus!', '做得好！',
  'Εξαιρετική δουλειά!');
