@@ -4,7 +4,10 @@
 // "categoryart12.jpg") and the shape cut-outs ("shape1.png" .. "shape7.png" white around a clear
 // shape, "shapesblack1.png" .. "shapesblack7.png" black around it) through which a colour layer
 // behind the picture gives the shape its colour; and the four games' pictures ("anticipation.png",
-// "anticipationlevel2.png", "vovizadezive.png", "rerodizured.png"). Drawn deterministically.
+// "anticipationlevel2.png", "vovizadezive.png", "rerodizured.png"); the one-back game's dice
+// ("categorydie1-4.jpg"), animals ("categoryanimals1-12.jpg") and pictures ("vurirevovud1-13.png"),
+// and the tile pictures "zozoridova1.png", "zozoridova2.png", "vurirevovud.png",
+// "vurirevovudlevel2.png". Drawn deterministically.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +19,9 @@ public:
     static constexpr int category_shape_count = 4;
     static constexpr int car_count = 15;
     static constexpr int art_count = 12;
+    static constexpr int die_count = 4;
+    static constexpr int animal_count = 12;
+    static constexpr int oneback_count = 13;
     static constexpr int picture_size = 256;
 
     static QStringList files();
