@@ -54,12 +54,11 @@ struct choice_case {
 TEST_F(zozoridova_test, a_trial_takes_a_new_pool_entry_or_repeats_an_earlier_one)
 {
     const rt::list pool = texts({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
-    const choice_case cases[] = {
-        {1, 0, 0, 10},  // trial 0 of either condition takes the first entry
-        {2, 0, 0, 10}, {1, 4, 1, 11}, {1, 5, 2, 12},
-        {2, 3, 0, 10},  // a repeat before any new one repeats trial 0's entry
-        {1, 9, 3, 10},  // past the end of the pool it wraps around
-        {1, 9, 4, 11}, {2, 6, 2, -1}};
+    const choice_case cases[] = {{1, 0, 0, 10},  // trial 0 of either condition takes the first entry
+                                 {2, 0, 0, 10}, {1, 4, 1, 11},
+                                 {1, 5, 2, 12}, {2, 3, 0, 10},  // a repeat before any new one repeats trial 0's entry
+                                 {1, 9, 3, 10},                 // past the end of the pool it wraps around
+                                 {1, 9, 4, 11}, {2, 6, 2, -1}};
     for (const choice_case& c : cases) {
         const int n = zozoridova::choose(pool, c.condition, c.trial, c.stimcount);
         if (c.expected >= 0)
@@ -67,8 +66,8 @@ TEST_F(zozoridova_test, a_trial_takes_a_new_pool_entry_or_repeats_an_earlier_one
         else
             EXPECT_TRUE(n == 10 || n == 11) << n;
     }
-    const rt::list conditions = texts({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
-                                       QStringLiteral("2"), QStringLiteral("1")});
+    const rt::list conditions = texts(
+        {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")});
     EXPECT_EQ(zozoridova::getcurrentstimcount(conditions, 0), 0);
     EXPECT_EQ(zozoridova::getcurrentstimcount(conditions, 3), 2);
     EXPECT_EQ(zozoridova::getcurrentstimcount(conditions, 5), 3);

@@ -390,8 +390,10 @@ QImage animal(int n)
     }
     switch (k.ears) {
         case 0:
-            p.drawPolygon(QPolygonF({QPointF(c.x() - 90, c.y() - 30), QPointF(c.x() - 80, c.y() - 130), QPointF(c.x() - 20, c.y() - 80)}));
-            p.drawPolygon(QPolygonF({QPointF(c.x() + 90, c.y() - 30), QPointF(c.x() + 80, c.y() - 130), QPointF(c.x() + 20, c.y() - 80)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(c.x() - 90, c.y() - 30), QPointF(c.x() - 80, c.y() - 130), QPointF(c.x() - 20, c.y() - 80)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(c.x() + 90, c.y() - 30), QPointF(c.x() + 80, c.y() - 130), QPointF(c.x() + 20, c.y() - 80)}));
             break;
         case 1:
             p.drawEllipse(QPointF(c.x() - 70, c.y() - 78), 34, 34);
@@ -428,7 +430,8 @@ QImage animal(int n)
     p.setPen(outline);
     p.setBrush(k.snout);
     if (k.ears == 4 && n != 9)
-        p.drawPolygon(QPolygonF({QPointF(c.x() - 22, c.y() + 14), QPointF(c.x() + 22, c.y() + 14), QPointF(c.x(), c.y() + 48)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(c.x() - 22, c.y() + 14), QPointF(c.x() + 22, c.y() + 14), QPointF(c.x(), c.y() + 48)}));
     else if (n == 9)
         p.drawArc(QRectF(c.x() - 46, c.y() - 10, 92, 60), 200 * 16, 140 * 16);
     else

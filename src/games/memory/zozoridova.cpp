@@ -154,9 +154,9 @@ void zozoridova::game_trial(int trial, bool resume)
     const int number = int(g.extragameinfo.ExtraNum1);
     const bool seen = record(history, trial, number);
     if (imagestimulus)
-        imagestimulus->set_bitmap(rt::bitmap::resized(
-            rt::bitmap::load(rt::folders::assets(), QStringLiteral("symbols%1.png").arg(number)),
-            int(imagestimulus->width()), int(imagestimulus->height()), true));
+        imagestimulus->set_bitmap(
+            rt::bitmap::resized(rt::bitmap::load(rt::folders::assets(), QStringLiteral("symbols%1.png").arg(number)),
+                                int(imagestimulus->width()), int(imagestimulus->height()), true));
     g.setadjustfeedback();
     g.setcorrect2button(trial > 0 && seen ? 2 : 1);
 }
