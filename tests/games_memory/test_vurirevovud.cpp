@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "games/memory/vurirevovud1.h"
+#include "games/memory/vurirevovud2.h"
 #include "games_fixture.h"
 #include "platform/values.h"
 
@@ -84,6 +85,44 @@ TEST_F(vurirevovud_test, level_1_is_played_to_the_end_light_and_dark)
         play_to_end(g);
         EXPECT_TRUE(results_opened());
         EXPECT_EQ(saved_score(QStringLiteral("VURIREVOVUD")).toInt(), g.ongoinggameinfo.currentscore);
+        EXPECT_GT(g.ongoinggameinfo.currentscore, 0);
+        window().nav()->set_pages({});
+        settle();
+        pagestack::get().globals();
+        pagestack::get().navcontrol = window().nav();
+    }
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(vurirevovud_test, level_2_zooms_in_after_its_opening_second_and_is_played_to_the_end)
+{
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        open(QStringLiteral("VURIREVOVUD2"));
+        vurirevovud2& m = vurirevovud2::get();
+        stepgame& g = *m.game;
+        start(g);
+        EXPECT_FALSE(g.response1->isEnabled());
+        advance(1000);
+        EXPECT_TRUE(m.firstshown);
+        EXPECT_TRUE(g.response1->isEnabled());
+        const int first = int(g.extragameinfo.ExtraNum1);
+        EXPECT_TRUE(first >= 1 && first <= 13);
+        advance(300);
+        save_png(dark ? QStringLiteral("vurirevovud2_dark.png") : QStringLiteral("vurirevovud2_light.png"));
+        if (dark)
+            break;
+        for (int i = 0; i < 3000 && !results_opened(); ++i) {
+            const int right = rt::read_int(g.trialdata.get(g.ongoinggameinfo.CurrentTrial));
+            click(i % 7 == 6 ? (right == 1 ? g.response2.data() : g.response1.data())
+                             : (right == 1 ? g.response1.data() : g.response2.data()));
+            advance(400);
+        }
+        EXPECT_TRUE(results_opened());
+        EXPECT_EQ(saved_score(QStringLiteral("VURIREVOVUDLEVEL2")).toInt(), g.ongoinggameinfo.currentscore);
         EXPECT_GT(g.ongoinggameinfo.currentscore, 0);
         window().nav()->set_pages({});
         settle();
