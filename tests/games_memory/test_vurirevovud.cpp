@@ -77,6 +77,8 @@ TEST_F(vurirevovud_test, level_1_is_played_to_the_end_light_and_dark)
         stepgame& g = *vurirevovud1::get().game;
         start(g);
         advance(1300);
+        if (dark)
+            g.ongoinggameinfo.TimeLeft = 30;  // the next trial shows the animals
         click(g.response1.data());
         advance(600);
         save_png(dark ? QStringLiteral("vurirevovud1_dark.png") : QStringLiteral("vurirevovud1_light.png"));
