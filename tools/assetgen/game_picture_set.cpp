@@ -261,6 +261,155 @@ QImage art(int n)
     return img;
 }
 
+// A die face with n pips (1..4), black on white.
+QImage die(int n)
+{
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(50, 50, 50), 6));
+    p.setBrush(QColor(0xFA, 0xFA, 0xFA));
+    p.drawRoundedRect(QRectF(24, 24, size - 48, size - 48), 34, 34);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x21, 0x21, 0x21));
+    const double lo = 80, mid = size / 2.0, hi = size - 80, r = 22;
+    QList<QPointF> pips;
+    if (n == 1 || n == 3)
+        pips << QPointF(mid, mid);
+    if (n >= 2)
+        pips << QPointF(lo, lo) << QPointF(hi, hi);
+    if (n == 4)
+        pips << QPointF(hi, lo) << QPointF(lo, hi);
+    for (const QPointF& c : pips)
+        p.drawEllipse(c, r, r);
+    return img;
+}
+
+// An animal's head: its own colour, ears and snout, so that each of the twelve reads apart.
+QImage animal(int n)
+{
+    struct kind {
+        QColor fur;
+        int ears;  // 0 pointed, 1 round, 2 long, 3 small, 4 none
+        QColor snout;
+    };
+    static const kind kinds[] = {
+        {QColor(0xFF, 0x98, 0x00), 0, QColor(0xFF, 0xE0, 0xB2)},  // fox
+        {QColor(0x79, 0x55, 0x48), 1, QColor(0xD7, 0xCC, 0xC8)},  // bear
+        {QColor(0xE0, 0xE0, 0xE0), 2, QColor(0xF8, 0xBB, 0xD0)},  // rabbit
+        {QColor(0x9E, 0x9E, 0x9E), 1, QColor(0xF8, 0xBB, 0xD0)},  // mouse
+        {QColor(0xF4, 0x8F, 0xB1), 3, QColor(0xEC, 0x40, 0x7A)},  // pig
+        {QColor(0x42, 0x42, 0x42), 0, QColor(0xBD, 0xBD, 0xBD)},  // cat
+        {QColor(0xFF, 0xEB, 0x3B), 4, QColor(0xFF, 0x6F, 0x00)},  // chick
+        {QColor(0x8D, 0x6E, 0x63), 2, QColor(0x5D, 0x40, 0x37)},  // donkey
+        {QColor(0x4C, 0xAF, 0x50), 4, QColor(0x81, 0xC7, 0x84)},  // frog
+        {QColor(0xFF, 0xFF, 0xFF), 3, QColor(0x21, 0x21, 0x21)},  // panda
+        {QColor(0x03, 0xA9, 0xF4), 4, QColor(0xFF, 0xC1, 0x07)},  // bird
+        {QColor(0xFF, 0xC1, 0x07), 1, QColor(0x79, 0x55, 0x48)},  // lion
+    };
+    const kind& k = kinds[(n - 1) % 12];
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor(0xE8, 0xF5, 0xE9));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen outline(QColor(40, 40, 40), 5);
+    p.setPen(outline);
+    const QPointF c(size / 2.0, size / 2.0 + 14);
+    p.setBrush(k.fur);
+    if (n == 12) {  // the mane
+        p.setBrush(QColor(0xE6, 0x51, 0x00));
+        p.drawEllipse(c, 112, 112);
+        p.setBrush(k.fur);
+    }
+    switch (k.ears) {
+        case 0:
+            p.drawPolygon(QPolygonF(
+                {QPointF(c.x() - 90, c.y() - 30), QPointF(c.x() - 80, c.y() - 130), QPointF(c.x() - 20, c.y() - 80)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(c.x() + 90, c.y() - 30), QPointF(c.x() + 80, c.y() - 130), QPointF(c.x() + 20, c.y() - 80)}));
+            break;
+        case 1:
+            p.drawEllipse(QPointF(c.x() - 70, c.y() - 78), 34, 34);
+            p.drawEllipse(QPointF(c.x() + 70, c.y() - 78), 34, 34);
+            break;
+        case 2:
+            p.drawEllipse(QPointF(c.x() - 36, c.y() - 100), 20, 62);
+            p.drawEllipse(QPointF(c.x() + 36, c.y() - 100), 20, 62);
+            break;
+        case 3:
+            p.setBrush(n == 10 ? QColor(0x21, 0x21, 0x21) : k.fur);
+            p.drawEllipse(QPointF(c.x() - 66, c.y() - 72), 22, 22);
+            p.drawEllipse(QPointF(c.x() + 66, c.y() - 72), 22, 22);
+            p.setBrush(k.fur);
+            break;
+        default:
+            break;
+    }
+    p.drawEllipse(c, 86, 80);
+    // Eyes (the panda's in dark patches), then the snout or beak.
+    if (n == 10) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x21, 0x21, 0x21));
+        p.drawEllipse(QPointF(c.x() - 32, c.y() - 16), 20, 24);
+        p.drawEllipse(QPointF(c.x() + 32, c.y() - 16), 20, 24);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(c.x() - 32, c.y() - 18), 12, 12);
+    p.drawEllipse(QPointF(c.x() + 32, c.y() - 18), 12, 12);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(c.x() - 32, c.y() - 16), 6, 6);
+    p.drawEllipse(QPointF(c.x() + 32, c.y() - 16), 6, 6);
+    p.setPen(outline);
+    p.setBrush(k.snout);
+    if (k.ears == 4 && n != 9)
+        p.drawPolygon(
+            QPolygonF({QPointF(c.x() - 22, c.y() + 14), QPointF(c.x() + 22, c.y() + 14), QPointF(c.x(), c.y() + 48)}));
+    else if (n == 9)
+        p.drawArc(QRectF(c.x() - 46, c.y() - 10, 92, 60), 200 * 16, 140 * 16);
+    else
+        p.drawEllipse(QPointF(c.x(), c.y() + 34), n == 5 ? 30 : 34, n == 5 ? 22 : 26);
+    if (n == 5) {
+        p.setBrush(QColor(40, 40, 40));
+        p.drawEllipse(QPointF(c.x() - 10, c.y() + 34), 5, 7);
+        p.drawEllipse(QPointF(c.x() + 10, c.y() + 34), 5, 7);
+    } else if (k.ears != 4) {
+        p.setBrush(QColor(40, 40, 40));
+        p.drawEllipse(QPointF(c.x(), c.y() + 22), 10, 7);
+    }
+    return img;
+}
+
+// The one-back game's thirteen pictures: a filled shape in its own colour on a pale card.
+QImage oneback(int n)
+{
+    static const QColor colours[] = {QColor(0xE5, 0x39, 0x35), QColor(0x1E, 0x88, 0xE5), QColor(0x43, 0xA0, 0x47),
+                                     QColor(0xFB, 0x8C, 0x00), QColor(0x8E, 0x24, 0xAA), QColor(0x00, 0xAC, 0xC1),
+                                     QColor(0xFD, 0xD8, 0x35), QColor(0x6D, 0x4C, 0x41), QColor(0xD8, 0x1B, 0x60),
+                                     QColor(0x3F, 0x51, 0xB5), QColor(0x7C, 0xB3, 0x42), QColor(0x54, 0x6E, 0x7A),
+                                     QColor(0x21, 0x21, 0x21)};
+    const int size = game_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 4));
+    p.setBrush(QColor(0xFA, 0xFA, 0xFA));
+    p.drawRoundedRect(QRectF(6, 6, size - 12, size - 12), 28, 28);
+    p.setPen(QPen(colours[n - 1].darker(160), 6));
+    p.setBrush(colours[n - 1]);
+    p.drawPath(shape_path((n - 1) % game_picture_set::shape_count + 1, QRectF(34, 34, size - 68, size - 68)));
+    if (n > game_picture_set::shape_count) {  // the second round: a white ring inside
+        p.setPen(QPen(Qt::white, 12));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(size / 2.0, size / 2.0 + (n == 10 ? 20 : 4)), 28, 28);
+    }
+    return img;
+}
+
 }  // namespace
 
 QStringList game_picture_set::files()
@@ -274,6 +423,12 @@ QStringList game_picture_set::files()
         out << QStringLiteral("category_cars%1.jpg").arg(n);
     for (int n = 1; n <= art_count; ++n)
         out << QStringLiteral("categoryart%1.jpg").arg(n);
+    for (int n = 1; n <= die_count; ++n)
+        out << QStringLiteral("categorydie%1.jpg").arg(n);
+    for (int n = 1; n <= animal_count; ++n)
+        out << QStringLiteral("categoryanimals%1.jpg").arg(n);
+    for (int n = 1; n <= oneback_count; ++n)
+        out << QStringLiteral("vurirevovud%1.png").arg(n);
     return out;
 }
 
@@ -289,6 +444,12 @@ void game_picture_set::write(const QString& dir)
         save(car(n), dir, QStringLiteral("category_cars%1.jpg").arg(n));
     for (int n = 1; n <= art_count; ++n)
         save(art(n), dir, QStringLiteral("categoryart%1.jpg").arg(n));
+    for (int n = 1; n <= die_count; ++n)
+        save(die(n), dir, QStringLiteral("categorydie%1.jpg").arg(n));
+    for (int n = 1; n <= animal_count; ++n)
+        save(animal(n), dir, QStringLiteral("categoryanimals%1.jpg").arg(n));
+    for (int n = 1; n <= oneback_count; ++n)
+        save(oneback(n), dir, QStringLiteral("vurirevovud%1.png").arg(n));
 }
 
 }  // namespace qv::tools

@@ -1,0 +1,152 @@
+#include "games/memory/vurirevovud2.h"
+
+#include "app/activityclass.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "games/memory/vurirevovud1.h"
+#include "platform/folders.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/panelhelper.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int picture_count = 13;
+
+int read_or(const QVariant& v, int fallback)
+{
+    try {
+        return rt::read_int(v);
+    } catch (const rt::error&) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+static const page_registrar<vurirevovud2> registered(QStringLiteral("VURIREVOVUD2"));
+
+vurirevovud2& vurirevovud2::get()
+{
+    static vurirevovud2 m;
+    return m;
+}
+
+void vurirevovud2::globals()
+{
+    page_module::globals();
+    opening_.renew();
+    game = std::make_unique<stepgame>();
+    firstshown = false;
+}
+
+void vurirevovud2::activity_create(bool first_time)
+{
+    opening_.renew();
+    if (!game)
+        game = std::make_unique<stepgame>();
+    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+        return;
+    dbclass& db = appstate::get().db;
+    auto config = gamedatainfo::make();
+    config->BaseColor = 0xFFEA363B;
+    config->CallingActivity = activity;
+    config->CallingObject = this;
+    config->CallingActivityName = QStringLiteral("VURIREVOVUD2");
+    config->GameName = QStringLiteral("Vurire Vovud Level 2");
+    config->TopScoresString = QStringLiteral("VURIREVOVUDLEVEL2");
+    config->WithTime = true;
+    config->Buttons = 2;
+    config->SquareButtons = true;
+    config->TextSize = 20;
+    config->WithTextShadow = true;
+    config->NumConditions = 2;
+    config->GameTime = read_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->Event = QStringLiteral("GameTrial");
+    config->ISIMs = 1;
+    config->FeedbackMs = 100;
+    config->IncorrectDecrement = -1;
+    config->FirstTime = first_time;
+    config->HowToText = db.getvalhowto(9);
+    *config = db.get_game_colors(*config);
+    game->initialize(config);
+    game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
+}
+
+void vurirevovud2::activity_pause(bool user_closed)
+{
+    opening_.renew();
+    page_module::activity_pause(user_closed);
+    if (game)
+        game->activitypause(user_closed);
+}
+
+void vurirevovud2::activity_resume()
+{
+    if (game)
+        game->activityresume();
+}
+
+void vurirevovud2::on_game_start()
+{
+    opening_.renew();
+    firstshown = false;
+    game->extragameinfo.ExtraNum1 = 0;
+}
+
+void vurirevovud2::game_trial(int trial, bool resume)
+{
+    stepgame& g = *game;
+    g.setmessageautocolor(appstate::get().db.translate(QStringLiteral("Does this image match the previous?")));
+    const int condition = trial < g.trialdata.size() ? read_or(g.trialdata.get(trial), 1) : 1;
+    extradata& x = g.extragameinfo;
+    if ((condition == 1 || trial == 0) && !resume && !(condition == 2 && firstshown)) {
+        int n = rt::rnd(1, picture_count + 1);
+        while (n == int(x.ExtraNum1))
+            n = rt::rnd(1, picture_count + 1);
+        x.ExtraNum1 = n;
+    }
+    const int number = qBound(1, int(x.ExtraNum1), picture_count);
+    rt::view* panel = g.panels.StimuliPanel;
+    rt::image_view* v = vurirevovud1::add_stimulus(
+        panel, rt::bitmap::load(rt::folders::assets(), QStringLiteral("vurirevovud%1.png").arg(number)));
+    if (!resume)
+        rt::start(zoom(v, panel->width(), panel->height(),
+                       vurirevovud1::side_for(int(panel->width()), int(panel->height()))));
+    // Set at once, so that an answer within the zoom's first step is judged for this picture.
+    g.setcorrect2button(condition);
+    if (trial == 0 && !firstshown) {
+        g.buttons_enabled(false);
+        g.ongoinggameinfo.OverrideButtonStatusChange = true;
+        rt::start(opening());
+    }
+}
+
+QCoro::Task<void> vurirevovud2::zoom(QPointer<rt::view> v, double W, double H, int s)
+{
+    v->set_layout_animated(1, W / 2, H / 2, 1, 1);
+    co_await rt::sleep(v.data(), 1);
+    if (v)
+        v->set_layout_animated(199, W / 2 - s / 2.0, H / 2 - s / 2.0, s, s);
+}
+
+QCoro::Task<void> vurirevovud2::opening()
+{
+    opening_.renew();
+    const rt::owner_ref life(opening_);
+    co_await rt::sleep(life, 1000);
+    firstshown = true;
+    game->ongoinggameinfo.OverrideButtonStatusChange = false;
+    if (rt::view* stim = panelhelper::get_view_by_tag(QStringLiteral("stim"), game->panels.StimuliPanel))
+        stim->remove_view();
+    game_trial(game->ongoinggameinfo.CurrentTrial, false);
+    game->buttons_enabled(true);
+}
+
+}  // namespace qv

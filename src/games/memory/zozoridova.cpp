@@ -1,0 +1,164 @@
+#include "games/memory/zozoridova.h"
+
+#include "app/activityclass.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "engine/unusedstimuli.h"
+#include "platform/folders.h"
+#include "platform/random.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int pool_size = 150;
+constexpr int symbol_count = 798;
+
+const rt::layout_bindings<zozoridova> stimulus_views("ImageStimulus", {{"imagestimulus", &zozoridova::imagestimulus}});
+
+int read_or(const QVariant& v, int fallback)
+{
+    try {
+        return rt::read_int(v);
+    } catch (const rt::error&) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+static const page_registrar<zozoridova> registered(QStringLiteral("ZOZORIDOVA"));
+
+zozoridova& zozoridova::get()
+{
+    static zozoridova m;
+    return m;
+}
+
+void zozoridova::globals()
+{
+    page_module::globals();
+    game = std::make_unique<stepgame>();
+    imagestimulus = nullptr;
+}
+
+void zozoridova::activity_create(bool first_time)
+{
+    if (!game)
+        game = std::make_unique<stepgame>();
+    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+        return;
+    dbclass& db = appstate::get().db;
+    auto config = gamedatainfo::make();
+    config->BaseColor = 0xFF75005F;
+    config->CallingActivity = activity;
+    config->CallingObject = this;
+    config->CallingActivityName = QStringLiteral("ZOZORIDOVA");
+    config->GameName = QStringLiteral("Zozori Dova Level 1");
+    config->TopScoresString = QStringLiteral("ZOZORIDOVA1");
+    config->WithTime = true;
+    config->Buttons = 2;
+    config->TopWhite = true;
+    config->TextSize = 20;
+    config->DarkButtonText = true;
+    config->WithTextShadow = true;
+    config->NumConditions = 2;
+    config->GameTime = read_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->Event = QStringLiteral("GameTrial");
+    config->ISIMs = 200;
+    config->FeedbackMs = 300;
+    config->IncorrectDecrement = -1;
+    config->FirstTime = first_time;
+    config->HowToText = db.getvalhowto(6);
+    *config = db.get_game_colors(*config);
+    game->initialize(config);
+    game->set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
+}
+
+void zozoridova::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (game)
+        game->activitypause(user_closed);
+}
+
+void zozoridova::activity_resume()
+{
+    if (game)
+        game->activityresume();
+}
+
+void zozoridova::on_game_start()
+{
+    game->extralistinfo.List1 =
+        unusedstimuli::get().get_uu_list(QStringLiteral("SYMBOLSNEW"), pool_size, symbol_count, true);
+    game->extralistinfo.List2 = rt::list::make();
+    game->extragameinfo.ExtraNum1 = 0;
+}
+
+int zozoridova::getcurrentstimcount(const rt::list& trialdata, int trial)
+{
+    int n = 0;
+    for (int i = 0; i < trial && i < trialdata.size(); ++i)
+        if (read_or(trialdata.get(i), 0) == 1)
+            ++n;
+    return n;
+}
+
+int zozoridova::choose(const rt::list& pool, int condition, int trial, int stimcount)
+{
+    if (pool.empty())
+        return 0;
+    int at = 0;
+    if (condition == 1 || trial == 0)
+        at = stimcount;
+    else if (stimcount >= 1)
+        at = rt::rnd(0, std::min(stimcount, pool.size()));
+    return read_or(pool.get(at % pool.size()), 0);
+}
+
+bool zozoridova::record(rt::list& history, int trial, int number)
+{
+    while (history.size() > trial + 1)
+        history.remove_at(history.size() - 1);
+    if (history.size() == trial + 1)
+        history.set(trial, QString::number(number));
+    else
+        history.add(QString::number(number));
+    const int at = history.size() - 1;
+    for (int i = 0; i < at; ++i)
+        if (read_or(history.get(i), -1) == number)
+            return true;
+    return false;
+}
+
+void zozoridova::game_trial(int trial, bool resume)
+{
+    dbclass& db = appstate::get().db;
+    stepgame& g = *game;
+    game->setmessage(db.getvalstronly(38), g.configdata->BackColor, 0xFFFFFFFF);
+    const int stimcount = getcurrentstimcount(g.trialdata, trial);
+    rt::layout::load(g.panels.StimuliPanel, QStringLiteral("ImageStimulus"), this, stimulus_views.of(*this));
+    rt::list& history = g.extralistinfo.List2;
+    // A resumed trial that was already shown keeps its picture; one not yet shown draws its own.
+    if (!resume || history.size() <= trial) {
+        const int condition = trial < g.trialdata.size() ? read_or(g.trialdata.get(trial), 1) : 1;
+        g.extragameinfo.ExtraNum1 = choose(g.extralistinfo.List1, condition, trial, stimcount);
+    } else {
+        g.extragameinfo.ExtraNum1 = read_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
+    }
+    const int number = int(g.extragameinfo.ExtraNum1);
+    const bool seen = record(history, trial, number);
+    if (imagestimulus)
+        imagestimulus->set_bitmap(
+            rt::bitmap::resized(rt::bitmap::load(rt::folders::assets(), QStringLiteral("symbols%1.png").arg(number)),
+                                int(imagestimulus->width()), int(imagestimulus->height()), true));
+    g.setadjustfeedback();
+    g.setcorrect2button(trial > 0 && seen ? 2 : 1);
+}
+
+}  // namespace qv
