@@ -1,4 +1,5 @@
 #include "games_list/games_list_page.h"
+#include "games_list/reviewbugger2.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <utility>
@@ -126,17 +127,10 @@ void games_list_page::start_rating_prompt()
     const remoteconfigdata& cfg = globalvars::get().remotecfgdata;
     if (cfg.Review_Bugger_Location != QLatin1String("After_Game"))
         return;
-    // The rating prompt is reached by name; it calls rb_finished when it ends.
-    rt::code_module* prompt = rt::find_module(QStringLiteral("reviewbugger2"));
-    if (!prompt) {
-        rt::log(log_id, QStringLiteral("GamesList: no rating prompt"));
-        rt::call_sub_delayed(this, QStringLiteral("rb_finished"), {false});
-        return;
-    }
-    const int value = int(appstate::get().db.lastssscore);
-    rt::call_sub(prompt, QStringLiteral("Initialize"),
-                 {QVariant::fromValue<QObject*>(this), QStringLiteral("Quorvel"), value, cfg.RateThreshhold});
-    rt::call_sub(prompt, QStringLiteral("CheckShow"));
+    // The rating prompt calls rb_finished when it ends.
+    auto prompt = reviewbugger2::create();
+    prompt->initialize(this, QStringLiteral("Quorvel"), int(appstate::get().db.lastssscore), cfg.RateThreshhold);
+    prompt->checkshow();
 }
 
 void games_list_page::rb_finished(bool) { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0); }

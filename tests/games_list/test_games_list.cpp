@@ -25,21 +25,6 @@ gameslist& page() { return gameslist::get(); }
 
 gamepanel2* tile(const QString& game) { return page().gamepnls.value(game); }
 
-// The rating prompt as the games list reaches it by name.
-class fake_prompt : public rt::code_module {
-public:
-    fake_prompt() : rt::code_module(QStringLiteral("reviewbugger2"))
-    {
-        def(QStringLiteral("Initialize"), [this](QObject* caller, const QString& game, int value, int threshold) {
-            calls << QStringLiteral("Initialize %1 %2 %3").arg(game).arg(value).arg(threshold);
-            this->caller = caller;
-        });
-        def(QStringLiteral("CheckShow"), [this] { calls << QStringLiteral("CheckShow"); });
-    }
-    QStringList calls;
-    QObject* caller = nullptr;
-};
-
 }  // namespace
 
 TEST_F(games_list_test, the_first_resume_builds_one_tile_per_listed_game_in_catalogue_order)
@@ -136,20 +121,21 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
 TEST_F(games_list_test, the_rating_prompt_runs_after_a_game_only_when_the_remote_setting_asks_for_it)
 {
     start();
-    fake_prompt prompt;
-    db().lastssscore = 87.9f;
+    db().lastssscore = 120.0f;
     globalvars::get().remotecfgdata.RateThreshhold = 100;
+    globalvars::get().remotecfgdata.Review_Bugger_Type = "Like_Screen";
     globalvars::get().remotecfgdata.Review_Bugger_Location = "Main_Menu";
     open("GamesList");
-    EXPECT_TRUE(prompt.calls.isEmpty());
+    settle();
+    EXPECT_EQ(find("btnnegative"), nullptr);
 
     globalvars::get().remotecfgdata.Review_Bugger_Location = "After_Game";
     pagestack::get().startactivity(&howto2::get(), "HowTo2");
     settle();
     howto2::get().activity->finish();
     advance(300);
-    EXPECT_EQ(prompt.calls, QStringList({"Initialize Quorvel 87 100", "CheckShow"}));
-    EXPECT_EQ(prompt.caller, &page());
+    settle();
+    EXPECT_NE(find("btnnegative"), nullptr);  // the prompt's first question
 }
 
 TEST_F(games_list_test, without_a_rating_prompt_the_page_still_clears_returning)
