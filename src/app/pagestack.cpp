@@ -118,9 +118,9 @@ void pagestack::remove(const QString& key)
 
 // ---- title map ----
 
-void pagestack::fill_titlemap()
+const QStringList& pagestack::titlemap_names()
 {
-    activitytitlemap = {
+    static const QStringList names{
         QStringLiteral("ATTENTIONLEVEL1"),
         QStringLiteral("ALTEREDSTATES"),
         QStringLiteral("CHANGINGFOCUS"),
@@ -165,7 +165,10 @@ void pagestack::fill_titlemap()
         QStringLiteral("SURVEYACTIVITY"),
         QStringLiteral("GAMESLISTFILTERED"),
     };
+    return names;
 }
+
+void pagestack::fill_titlemap() { activitytitlemap = titlemap_names(); }
 
 rt::sub_host* pagestack::titlemap_module(const QString& name) const
 {

@@ -40,6 +40,8 @@ public:
     static bool is_registered(const QString& name);
     // Whether the name opens a stand-in (no page module has it).
     static bool is_standin(const QString& name);
+    // The names of the title map (the game pages, the survey and the filtered games list).
+    static const QStringList& titlemap_names();
 
     // ---- state ----
     QPointer<rt::nav_controller> navcontrol;  // the window's one navigation controller

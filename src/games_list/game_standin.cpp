@@ -29,50 +29,13 @@ const rt::layout_bindings<game_standin> title_views("titlenav", {{"titlelbl", &g
                                                                  {"btnback", &game_standin::btnback},
                                                                  {"btninfo", &game_standin::btninfo}});
 
-// Game pages without a module of their own. A game's page module removes its name here.
-const QStringList not_built{
-    QStringLiteral("ATTENTIONLEVEL1"),
-    QStringLiteral("ALTEREDSTATES"),
-    QStringLiteral("CHANGINGFOCUS"),
-    QStringLiteral("CHANGINGDIRECTIONS"),
-    QStringLiteral("MATHFLOW"),
-    QStringLiteral("MATHOPERATIONS"),
-    QStringLiteral("MATHSTAR2"),
-    QStringLiteral("VURIREVOVUD1"),
-    QStringLiteral("VURIREVOVUD2"),
-    QStringLiteral("MENTALCAT2"),
-    QStringLiteral("MENTALROTATION"),
-    QStringLiteral("UNSCRAMBLE"),
-    QStringLiteral("MIRRORIMAGES"),
-    QStringLiteral("SPATIALMEMORY2"),
-    QStringLiteral("PATHMEMORY"),
-    QStringLiteral("VOVIZADEZIVE"),
-    QStringLiteral("SELFORDEREDLEARNINGOBJECTS"),
-    QStringLiteral("RERODIZURED"),
-    QStringLiteral("DIVIDEDATTENTION1"),
-    QStringLiteral("DIVIDEDATTENTION2"),
-    QStringLiteral("ANTICIPATION1"),
-    QStringLiteral("ANTICIPATION2"),
-    QStringLiteral("REACTIONSEQUENCE"),
-    QStringLiteral("MENTALFLEX2"),
-    QStringLiteral("MENTALFLEX1"),
-    QStringLiteral("VOCABULARYSTAR2"),
-    QStringLiteral("VOCABULARYPOWER2"),
-    QStringLiteral("SPEEDTRIVIA2"),
-    QStringLiteral("VERBALCONCEPTS"),
-    QStringLiteral("SIMILARITIESSCRAMBLE"),
-    QStringLiteral("ABSTRACTION2"),
-    QStringLiteral("WORDMEMORY2"),
-    QStringLiteral("WORDMEMORY"),
-    QStringLiteral("ZOZORIDOVA2"),
-    QStringLiteral("OBJECTMEMORY1"),
-    QStringLiteral("FACEMEMORY1"),
-    QStringLiteral("OBJECTMEMORY2"),
-    QStringLiteral("ZOZORIDOVA"),
-    QStringLiteral("FACEMEMORY2"),
-    QStringLiteral("CHANGINGFOCUS2"),
-    QStringLiteral("STOPANDGO1"),
-};
+// Every game page of the title map has a stand-in until its own module is registered.
+const QStringList not_built = [] {
+    QStringList names = pagestack::titlemap_names();
+    names.removeAll(QStringLiteral("SURVEYACTIVITY"));
+    names.removeAll(QStringLiteral("GAMESLISTFILTERED"));
+    return names;
+}();
 
 const bool registered = [] {
     for (const QString& key : not_built)
