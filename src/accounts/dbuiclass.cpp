@@ -21,14 +21,7 @@ dbclass& db() { return appstate::get().db; }
 QString translated(const QString& english) { return db().translate(english); }
 
 // A text read as a whole number, else -1.
-int year_or_unknown(const QVariant& v)
-{
-    try {
-        return rt::read_int(v);
-    } catch (const rt::error&) {
-        return -1;
-    }
-}
+int year_or_unknown(const QVariant& v) { return rt::read_int_or(v, -1); }
 }  // namespace
 
 dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent)

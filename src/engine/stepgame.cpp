@@ -294,16 +294,7 @@ void stepgame::showbackground()
 
 rt::label* stepgame::scorelabel() const { return configdata->WithSequence ? currentscore.data() : scorelbl.data(); }
 
-int stepgame::shown_number(const rt::label* l)
-{
-    if (!l)
-        return 0;
-    try {
-        return rt::read_int(l->text());
-    } catch (const rt::error&) {
-        return 0;
-    }
-}
+int stepgame::shown_number(const rt::label* l) { return l ? rt::read_int_or(l->text(), 0) : 0; }
 
 // ---- Start and the trial loop ----
 

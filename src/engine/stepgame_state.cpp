@@ -286,13 +286,7 @@ void stepgame::data_restore()
     const rt::kvstore& kvs = appstate::get().globalkvstemp;
     auto get = [&](const QString& name, const QVariant& def) { return kvs.getdefault(snapshot_key(name), def); };
     auto get_bool = [&](const char* name) { return rt::read_bool(get(QString::fromLatin1(name), false)); };
-    auto get_int = [&](const char* name, int def) {
-        try {
-            return rt::read_int(get(QString::fromLatin1(name), def));
-        } catch (const rt::error&) {
-            return def;
-        }
-    };
+    auto get_int = [&](const char* name, int def) { return rt::read_int_or(get(QString::fromLatin1(name), def), def); };
     auto get_text = [&](const char* name, const QString& def) {
         return get(QString::fromLatin1(name), def).toString();
     };

@@ -188,6 +188,15 @@ int read_int(const QVariant& v)
     return int(std::trunc(read_double(v)));
 }
 
+int read_int_or(const QVariant& v, int fallback)
+{
+    try {
+        return read_int(v);
+    } catch (const error&) {
+        return fallback;
+    }
+}
+
 qint64 read_long(const QVariant& v)
 {
     if (is_integral(v))

@@ -31,6 +31,8 @@ QString number_text(float f);
 double read_double(const QVariant& v);
 float read_float(const QVariant& v);  // narrows to single precision
 int read_int(const QVariant& v);      // truncates toward zero
+// read_int, or the fallback where the value cannot be read as a number.
+int read_int_or(const QVariant& v, int fallback);
 qint64 read_long(const QVariant& v);
 // The whole text is a number (used where a value must "read wholly as a number").
 bool is_numeric_text(const QString& s);

@@ -21,15 +21,6 @@ const char* const set_files[3][4] = {
     {"categorydie1.jpg", "categorydie2.jpg", "categorydie3.jpg", "categorydie4.jpg"},
     {"categoryanimals12.jpg", "categoryanimals11.jpg", "categoryanimals9.jpg", "categoryanimals4.jpg"}};
 
-int read_or(const QVariant& v, int fallback)
-{
-    try {
-        return rt::read_int(v);
-    } catch (const rt::error&) {
-        return fallback;
-    }
-}
-
 }  // namespace
 
 static const page_registrar<vurirevovud1> registered(QStringLiteral("VURIREVOVUD1"));
@@ -85,7 +76,7 @@ void vurirevovud1::activity_create(bool first_time)
     config->TextSize = 20;
     config->WithTextShadow = true;
     config->NumConditions = 2;
-    config->GameTime = read_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
     config->Event = QStringLiteral("GameTrial");
     config->ISIMs = 200;
     config->FeedbackMs = 300;
@@ -158,7 +149,7 @@ void vurirevovud1::game_trial(int trial, bool resume)
     g.setmessageautocolor(appstate::get().db.translate(QStringLiteral("Does this image match the previous?")));
     currentlevel = set_for(g.ongoinggameinfo.TimeLeft, currentlevel);
     const QVector<QImage>& set = sets_.value(currentlevel - 1);
-    const int condition = trial < g.trialdata.size() ? read_or(g.trialdata.get(trial), 1) : 1;
+    const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     extradata& x = g.extragameinfo;
     if ((condition == 1 || trial == 0) && !resume && !(condition == 2 && firstshown) && set.size() > 2) {
         int n = rt::rnd(1, int(set.size()));

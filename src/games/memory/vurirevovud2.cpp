@@ -19,15 +19,6 @@ namespace {
 
 constexpr int picture_count = 13;
 
-int read_or(const QVariant& v, int fallback)
-{
-    try {
-        return rt::read_int(v);
-    } catch (const rt::error&) {
-        return fallback;
-    }
-}
-
 }  // namespace
 
 static const page_registrar<vurirevovud2> registered(QStringLiteral("VURIREVOVUD2"));
@@ -67,7 +58,7 @@ void vurirevovud2::activity_create(bool first_time)
     config->TextSize = 20;
     config->WithTextShadow = true;
     config->NumConditions = 2;
-    config->GameTime = read_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
     config->Event = QStringLiteral("GameTrial");
     config->ISIMs = 1;
     config->FeedbackMs = 100;
@@ -104,7 +95,7 @@ void vurirevovud2::game_trial(int trial, bool resume)
 {
     stepgame& g = *game;
     g.setmessageautocolor(appstate::get().db.translate(QStringLiteral("Does this image match the previous?")));
-    const int condition = trial < g.trialdata.size() ? read_or(g.trialdata.get(trial), 1) : 1;
+    const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     extradata& x = g.extragameinfo;
     if ((condition == 1 || trial == 0) && !resume && !(condition == 2 && firstshown)) {
         int n = rt::rnd(1, picture_count + 1);

@@ -20,15 +20,6 @@ constexpr int symbol_count = 798;
 
 const rt::layout_bindings<zozoridova> stimulus_views("ImageStimulus", {{"imagestimulus", &zozoridova::imagestimulus}});
 
-int read_or(const QVariant& v, int fallback)
-{
-    try {
-        return rt::read_int(v);
-    } catch (const rt::error&) {
-        return fallback;
-    }
-}
-
 }  // namespace
 
 static const page_registrar<zozoridova> registered(QStringLiteral("ZOZORIDOVA"));
@@ -67,7 +58,7 @@ void zozoridova::activity_create(bool first_time)
     config->DarkButtonText = true;
     config->WithTextShadow = true;
     config->NumConditions = 2;
-    config->GameTime = read_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
     config->Event = QStringLiteral("GameTrial");
     config->ISIMs = 200;
     config->FeedbackMs = 300;
@@ -104,7 +95,7 @@ int zozoridova::getcurrentstimcount(const rt::list& trialdata, int trial)
 {
     int n = 0;
     for (int i = 0; i < trial && i < trialdata.size(); ++i)
-        if (read_or(trialdata.get(i), 0) == 1)
+        if (rt::read_int_or(trialdata.get(i), 0) == 1)
             ++n;
     return n;
 }
@@ -118,7 +109,7 @@ int zozoridova::choose(const rt::list& pool, int condition, int trial, int stimc
         at = stimcount;
     else if (stimcount >= 1)
         at = rt::rnd(0, std::min(stimcount, pool.size()));
-    return read_or(pool.get(at % pool.size()), 0);
+    return rt::read_int_or(pool.get(at % pool.size()), 0);
 }
 
 bool zozoridova::record(rt::list& history, int trial, int number)
@@ -131,7 +122,7 @@ bool zozoridova::record(rt::list& history, int trial, int number)
         history.add(QString::number(number));
     const int at = history.size() - 1;
     for (int i = 0; i < at; ++i)
-        if (read_or(history.get(i), -1) == number)
+        if (rt::read_int_or(history.get(i), -1) == number)
             return true;
     return false;
 }
@@ -146,10 +137,10 @@ void zozoridova::game_trial(int trial, bool resume)
     rt::list& history = g.extralistinfo.List2;
     // A resumed trial that was already shown keeps its picture; one not yet shown draws its own.
     if (!resume || history.size() <= trial) {
-        const int condition = trial < g.trialdata.size() ? read_or(g.trialdata.get(trial), 1) : 1;
+        const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
         g.extragameinfo.ExtraNum1 = choose(g.extralistinfo.List1, condition, trial, stimcount);
     } else {
-        g.extragameinfo.ExtraNum1 = read_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
+        g.extragameinfo.ExtraNum1 = rt::read_int_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
     }
     const int number = int(g.extragameinfo.ExtraNum1);
     const bool seen = record(history, trial, number);
