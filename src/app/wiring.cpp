@@ -10,12 +10,16 @@
 #include "games_list/gameresults.h"
 #include "platform/ui/page.h"
 #include "training/tc_funcs.h"
+#include "ui/autotextsizelabel.h"
 #include "util/misc.h"
 
 namespace qv {
 
 void connect_layers()
 {
+    // View kinds of the ui layer that layout files name.
+    autotextsizelabel::register_kind();
+
     data_links& d = appstate::get().links;
     d.upload_scores = [] { scoresync::get().service_create(); };
     d.games_to_exclude = [] { return tc_funcs::get().getdeprecatedgamestoexclude(); };

@@ -148,7 +148,8 @@ void quotescreen_landscape(rt::layout_script& s)
     }
 }
 
-void quotescreen_nomsg_portrait(rt::layout_script& s)
+// One script for every screen size.
+void quotescreen_nomsg(rt::layout_script& s)
 {
     s.set_scale_rate(0.3);
     s.scale_all();
@@ -233,7 +234,7 @@ const std::vector<script_entry>& scripts()
         {"quotescreen", "", scale_all},
         {"quotescreen", "320x568", quotescreen_portrait},
         {"quotescreen", "568x320", quotescreen_landscape},
-        {"quotescreen_nomsg", "320x568", quotescreen_nomsg_portrait},
+        {"quotescreen_nomsg", "", quotescreen_nomsg},
         {"stimuli", "", stimuli},
         {"StimulusWithDistractors", "", stimuluswithdistractors},
     };

@@ -54,11 +54,15 @@ void autotextsizelabel::raise(const QString& event)
         rt::call_sub(mcallback, sub);
 }
 
-void autotextsizelabel::settext(const QVariant& value) { rt::start(fit(value.toString())); }
+void autotextsizelabel::settext(const QVariant& value)
+{
+    wanted_ = value.toString();
+    rt::start(fit(wanted_));
+}
 
 QString autotextsizelabel::gettext() const { return mlbl->text(); }
 
-void autotextsizelabel::refreshview() { settext(mlbl->text()); }
+void autotextsizelabel::refreshview() { settext(wanted_); }
 
 QRgb autotextsizelabel::text_color() const { return mlbl->text_color(); }
 void autotextsizelabel::set_text_color(QRgb c) { mlbl->set_text_color(c); }
@@ -67,9 +71,12 @@ void autotextsizelabel::set_text_size(double s) { mlbl->set_text_size(s); }
 
 QCoro::Task<void> autotextsizelabel::fit(QString text)
 {
+    // Only the newest run applies: an older one (say, from a resize) must not set its size after a
+    // newer text.
+    const quint64 run = ++fit_run_;
     QPointer<autotextsizelabel> self(this);
     co_await rt::sleep(this, 0);
-    if (!self)
+    if (!self || run != fit_run_)
         co_return;
     mlbl->set_text(text);
     const bool multiple = text.contains(QLatin1Char('\n'));
@@ -84,7 +91,7 @@ QCoro::Task<void> autotextsizelabel::fit(QString text)
     if (checksize(size, multiple))
         size -= 0.5;
     co_await rt::sleep(this, 0);
-    if (self)
+    if (self && run == fit_run_)
         mlbl->set_text_size(size);
 }
 
@@ -96,8 +103,9 @@ bool autotextsizelabel::checksize(double size, bool multiplelines)
         mlbl->set_lines(0);
         return gettextheight(mlbl->text(), font, mlbl->width()) > mlbl->height();
     }
-    return measuretextwidth(mlbl->text(), font) > mlbl->width() ||
-           measuretextheight(mlbl->text(), font) > mlbl->height();
+    // Unrounded: a text a fraction of a point wider than the label would be drawn cut short.
+    const QSizeF need = rt::fonts::measure(mlbl->text(), font);
+    return need.width() > mlbl->width() || need.height() > mlbl->height();
 }
 
 int autotextsizelabel::measuretextwidth(const QString& text, const QFont& font)
@@ -129,7 +137,7 @@ void autotextsizelabel::base_resize(double width, double height)
 {
     mlbl->set_frame_exact(QRectF(mlbl->left(), mlbl->top(), width, height));
     mautopnl->set_frame_exact(QRectF(mautopnl->left(), mautopnl->top(), width, height));
-    settext(mlbl->text());
+    settext(wanted_);
 }
 
 void autotextsizelabel::resizeEvent(QResizeEvent* e)

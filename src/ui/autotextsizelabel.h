@@ -62,6 +62,8 @@ protected:
 
 private:
     QCoro::Task<void> fit(QString text);
+    QString wanted_;  // the newest text asked for (shown once its run ends)
+    quint64 fit_run_ = 0;
     void raise(const QString& event);
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "games/memory/zozoridova.h"
+#include "games/memory/zozoridova2.h"
+#include "platform/ui/fonts.h"
+#include "ui/autotextsizelabel.h"
 #include "games_fixture.h"
 #include "platform/values.h"
 
@@ -123,6 +126,137 @@ TEST_F(zozoridova_test, level_1_in_dark_mode)
     click(g.response1.data());
     advance(600);
     save_png(QStringLiteral("zozoridova_dark.png"));
+}
+
+// ---- Level 2: words ----
+
+class zozoridova2_test : public zozoridova_test {
+protected:
+    static zozoridova2& m() { return zozoridova2::get(); }
+    static stepgame& g() { return *zozoridova2::get().game; }
+    QString shown() const { return m().lblstimuli ? m().lblstimuli->gettext() : QStringLiteral("<none>"); }
+    void answer_right()
+    {
+        click(right_button(g()) == 1 ? g().response1.data() : g().response2.data());
+    }
+    void use_language(int langno, bool rtl)
+    {
+        dbclass& db = appstate::get().db;
+        db.langno = langno;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = rtl;
+    }
+};
+
+TEST_F(zozoridova2_test, the_words_come_from_the_language_list_and_the_last_piece_is_never_drawn)
+{
+    open(QStringLiteral("ZOZORIDOVA2"));
+    const QStringList& words = m().worddat;
+    ASSERT_GT(words.size(), 2);
+    EXPECT_TRUE(words.last().isEmpty());  // the piece after the final line feed
+    EXPECT_EQ(words.first(), QStringLiteral("apple"));
+    EXPECT_TRUE(g().extralistinfo.List1.empty());  // drawn when a game starts
+    start(g());
+    const rt::list& pool = g().extralistinfo.List1;
+    EXPECT_EQ(pool.size(), 150);
+    for (const QVariant& n : pool.items()) {
+        const int i = rt::read_int(n);
+        EXPECT_TRUE(i >= 0 && i < words.size() - 1) << i;
+    }
+    // Trial 0 shows the pool's first word and expects "No".
+    EXPECT_EQ(shown(), m().word(rt::read_int(pool.get(0))));
+    EXPECT_EQ(right_button(g()), 1);
+    EXPECT_EQ(g().messagelbl->text(), appstate::get().db.getvalstronly(31));
+
+    // Another language reads its own list.
+    m().activity_pause(true);
+    pagestack::get().goback(QStringLiteral("ZOZORIDOVA2"));
+    settle();
+    use_language(7, false);
+    open(QStringLiteral("ZOZORIDOVA2"));
+    EXPECT_EQ(m().worddat.first(), QStringLiteral("яблоко"));
+    use_language(1, false);
+}
+
+TEST_F(zozoridova2_test, the_word_is_cleared_between_trials_and_a_resumed_trial_keeps_its_word)
+{
+    open(QStringLiteral("ZOZORIDOVA2"));
+    start(g());
+    answer_right();
+    advance(600);
+    answer_right();
+    advance(350);  // feedback over, inside the pause between trials
+    EXPECT_EQ(shown(), QString());
+    advance(300);
+    const QString word = shown();
+    EXPECT_FALSE(word.isEmpty());
+    const int trial = g().ongoinggameinfo.CurrentTrial;
+    const int entries = g().extralistinfo.List2.size();
+
+    m().activity_pause(false);
+    advance(100);
+    m().activity_resume();
+    advance(100);
+    click(g().startbuttonlabel.data());
+    settle();
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, trial);
+    EXPECT_EQ(shown(), word);
+    EXPECT_EQ(g().extralistinfo.List2.size(), entries);  // not recorded twice
+    // The quotation marks are there once after the layout was loaded again.
+    int quotes = 0;
+    for (rt::view* v : g().panels.StimuliPanel->child_views())
+        quotes += v->name() == QLatin1String("imgopenquote");
+    EXPECT_EQ(quotes, 1);
+}
+
+TEST_F(zozoridova2_test, level_2_is_played_to_the_end_through_the_buttons)
+{
+    globalvars::get().darkmode = false;
+    open(QStringLiteral("ZOZORIDOVA2"));
+    start(g());
+    for (int i = 0; i < 3; ++i) {
+        answer_right();
+        advance(600);
+    }
+    {
+        // The word fits its box whole.
+        rt::label* l = m().lblstimuli->getbaselabel();
+        EXPECT_LE(rt::fonts::measure(l->text(), l->text_font()).width(), l->width()) << l->text().toStdString();
+        EXPECT_GT(l->text_size(), 30);
+    }
+    save_png(QStringLiteral("zozoridova2_light.png"));
+    play_to_end(g());
+    EXPECT_TRUE(results_opened());
+    EXPECT_EQ(saved_score(QStringLiteral("ZOZORIDOVA2")).toInt(), g().ongoinggameinfo.currentscore);
+    EXPECT_GT(g().ongoinggameinfo.currentscore, 0);
+}
+
+TEST_F(zozoridova2_test, level_2_looks_right_dark_landscape_and_right_to_left)
+{
+    struct look {
+        const char* png;
+        bool dark;
+        int w, h;
+        int langno;
+    };
+    const look looks[] = {{"zozoridova2_dark.png", true, 375, 667, 1},
+                          {"zozoridova2_landscape.png", false, 812, 375, 5},
+                          {"zozoridova2_rtl_dark.png", true, 375, 667, 6}};
+    for (const look& l : looks) {
+        globalvars::get().darkmode = l.dark;
+        resize_window(l.w, l.h);
+        use_language(l.langno, l.langno == 6);
+        open(QStringLiteral("ZOZORIDOVA2"));
+        start(g());
+        answer_right();
+        advance(600);
+        EXPECT_FALSE(shown().isEmpty()) << l.png;
+        save_png(QString::fromLatin1(l.png));
+        m().activity_pause(true);
+        pagestack::get().goback(QStringLiteral("ZOZORIDOVA2"));
+        settle();
+    }
+    use_language(1, false);
 }
 
 }  // namespace qv::test

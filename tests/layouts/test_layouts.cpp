@@ -4,6 +4,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_check.h"
 #include "support/ui_fixture.h"
+#include "ui/autotextsizelabel.h"
 
 using namespace qv;
 
@@ -12,7 +13,15 @@ void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace {
 
-class layout_file_test : public qv::test::ui_test, public ::testing::WithParamInterface<QString> {};
+class layout_file_test : public qv::test::ui_test, public ::testing::WithParamInterface<QString> {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        // The ui layer's kinds, as the application registers them at start.
+        autotextsizelabel::register_kind();
+    }
+};
 
 std::vector<QString> shipped_layouts()
 {

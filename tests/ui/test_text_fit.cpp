@@ -235,6 +235,19 @@ TEST_F(theme_test, auto_text_size_label_texts_in_quick_succession_keep_the_last)
     EXPECT_EQ(a->gettext(), QStringLiteral("second, longer"));
     const double got = a->getbaselabel()->text_size();
     EXPECT_EQ(got, expected_fit(*a, QStringLiteral("second, longer")));
+
+    // A resize between a new text and its turn of the loop fits the new text, and an older
+    // run never sets its size last.
+    a->settext(QString());
+    advance(0);
+    a->settext(QStringLiteral("basket"));
+    a->set_frame(10, 10, 150, 300);
+    advance(0);
+    settle();
+    EXPECT_EQ(a->getbaselabel()->width(), 150);
+    EXPECT_EQ(a->gettext(), QStringLiteral("basket"));
+    const double fitted = a->getbaselabel()->text_size();
+    EXPECT_EQ(fitted, expected_fit(*a, QStringLiteral("basket")));
 }
 
 class tap_owner : public rt::sub_host {

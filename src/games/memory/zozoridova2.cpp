@@ -1,0 +1,156 @@
+#include "games/memory/zozoridova2.h"
+
+#include "app/activityclass.h"
+#include "app/pagestack.h"
+#include "data/appstate.h"
+#include "engine/unusedstimuli.h"
+#include "games/memory/zozoridova.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
+#include "platform/values.h"
+#include "ui/autotextsizelabel.h"
+#include "ui/panelhelper.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int pool_size = 150;
+constexpr QRgb strip_text = qRgb(40, 40, 40);
+
+const rt::layout_bindings<zozoridova2> quote_views("quotescreen_nomsg", {{"lblstimuli", &zozoridova2::lblstimuli}});
+
+}  // namespace
+
+static const page_registrar<zozoridova2> registered(QStringLiteral("ZOZORIDOVA2"));
+
+zozoridova2& zozoridova2::get()
+{
+    static zozoridova2 m;
+    return m;
+}
+
+void zozoridova2::globals()
+{
+    page_module::globals();
+    game = std::make_unique<stepgame>();
+    worddat.clear();
+    lblstimuli = nullptr;
+}
+
+void zozoridova2::activity_create(bool first_time)
+{
+    if (!game)
+        game = std::make_unique<stepgame>();
+    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+        return;
+    dbclass& db = appstate::get().db;
+    auto config = gamedatainfo::make();
+    config->BaseColor = qRgb(28, 60, 112);
+    config->CallingActivity = activity;
+    config->CallingObject = this;
+    config->CallingActivityName = QStringLiteral("ZOZORIDOVA2");
+    config->GameName = QStringLiteral("Zozori Dova Level 2");
+    config->TopScoresString = QStringLiteral("ZOZORIDOVA2");
+    config->WithTime = true;
+    config->Buttons = 2;
+    config->TextSize = 20;
+    config->DarkButtonText = true;
+    config->WithTextShadow = true;
+    config->NumConditions = 2;
+    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
+    config->Event = QStringLiteral("GameTrial");
+    config->ISIMs = 200;
+    config->FeedbackMs = 300;
+    config->IncorrectDecrement = -1;
+    config->FirstTime = first_time;
+    config->PersistViews = true;
+    *config = db.get_game_colors(*config);
+    config->HowToText = db.getvalhowto(7);
+    game->initialize(config);
+    game->set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
+    setup_stimuli();
+}
+
+void zozoridova2::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (game)
+        game->activitypause(user_closed);
+}
+
+void zozoridova2::activity_resume()
+{
+    if (game)
+        game->activityresume();
+}
+
+void zozoridova2::setup_stimuli()
+{
+    worddat.clear();
+    const QString file = QStringLiteral("list%1.txt").arg(appstate::get().db.langno);
+    try {
+        worddat = rt::files::read_string(rt::folders::assets(), file).split(QLatin1Char('\n'));
+    } catch (const rt::error& e) {
+        rt::log(0, QStringLiteral("zozoridova2: ") + e.message());
+    }
+}
+
+QString zozoridova2::word(int number) const { return number >= 0 && number < worddat.size() ? worddat.at(number) : QString(); }
+
+void zozoridova2::on_game_start()
+{
+    // The last piece of the split (empty after the final line feed) is never drawn.
+    const int words = int(worddat.size()) - 1;
+    game->extralistinfo.List1 = words > 0 ? unusedstimuli::get().get_uu_list(QStringLiteral("WORDS_LIST"), pool_size,
+                                                                              words, true)
+                                          : rt::list::make();
+    game->extralistinfo.List2 = rt::list::make();
+    game->extragameinfo.ExtraNum1 = 0;
+}
+
+void zozoridova2::create_stimuli_views(bool)
+{
+    stepgame& g = *game;
+    // The whole panel goes: loading the layout again must not stack a second pair of quotation marks.
+    g.panels.StimuliPanel->remove_all_views();
+    lblstimuli = nullptr;
+    g.setmessage(QString(), g.configdata->BackColor, strip_text);
+    rt::layout::load(g.panels.StimuliPanel, QStringLiteral("quotescreen_nomsg"), this, quote_views.of(*this));
+}
+
+void zozoridova2::game_trial(int trial, bool resume)
+{
+    dbclass& db = appstate::get().db;
+    stepgame& g = *game;
+    // The prompt's colour follows its strip (the theme's text grey is unreadable on a dark strip).
+    g.setmessageautocolor(db.getvalstronly(31));
+    const int stimcount = zozoridova::getcurrentstimcount(g.trialdata, trial);
+    rt::list& history = g.extralistinfo.List2;
+    // A resumed trial that was already shown keeps its word; one not yet shown draws its own.
+    if (!resume || history.size() <= trial) {
+        const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
+        g.extragameinfo.ExtraNum1 = zozoridova::choose(g.extralistinfo.List1, condition, trial, stimcount);
+    } else {
+        g.extragameinfo.ExtraNum1 = rt::read_int_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
+    }
+    const int number = int(g.extragameinfo.ExtraNum1);
+    const bool seen = zozoridova::record(history, trial, number);
+    if (lblstimuli) {
+        lblstimuli->set_text_color(panelhelper::getcolortext());
+        lblstimuli->settext(word(number));
+    }
+    g.setadjustfeedback();
+    g.setcorrect2button(trial > 0 && seen ? 2 : 1);
+}
+
+void zozoridova2::before_interstimulus_interval()
+{
+    if (lblstimuli)
+        lblstimuli->settext(QString());
+}
+
+}  // namespace qv
