@@ -61,7 +61,7 @@ static std::vector<list_case> shipped_lists()
 {
     std::vector<list_case> out = {{QStringLiteral("abstractlist.txt"), 200}, {QStringLiteral("concretelist.txt"), 200}};
     for (int lang = 1; lang <= 13; ++lang)
-        out.push_back({QStringLiteral("list%1.txt").arg(lang), 74});
+        out.push_back({QStringLiteral("list%1.txt").arg(lang), 151});
     return out;
 }
 
