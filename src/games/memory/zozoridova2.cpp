@@ -1,6 +1,7 @@
 #include "games/memory/zozoridova2.h"
 
 #include "app/activityclass.h"
+#include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/unusedstimuli.h"
@@ -120,6 +121,9 @@ void zozoridova2::create_stimuli_views(bool)
     lblstimuli = nullptr;
     g.setmessage(QString(), g.configdata->BackColor, strip_text);
     rt::layout::load(g.panels.StimuliPanel, QStringLiteral("quotescreen_nomsg"), this, quote_views.of(*this));
+    // Right to left, the opening mark stands at the top right and the closing one at the bottom left.
+    if (globalvars::get().righttoleft)
+        panelhelper::fliplayout(g.panels.StimuliPanel, false);
 }
 
 void zozoridova2::game_trial(int trial, bool resume)
