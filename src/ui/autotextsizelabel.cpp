@@ -80,13 +80,17 @@ QCoro::Task<void> autotextsizelabel::fit(QString text)
         co_return;
     mlbl->set_text(text);
     const bool multiple = text.contains(QLatin1Char('\n'));
-    double size = 201;
-    for (int s = 2; s <= 200; ++s) {
-        if (checksize(s, multiple)) {
-            size = s;
-            break;
-        }
+    // The first whole size from 2 to 200 that overflows (201: none), by halving: a text grows
+    // with its size.
+    int lo = 2, hi = 201;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (checksize(mid, multiple))
+            hi = mid;
+        else
+            lo = mid + 1;
     }
+    double size = lo;
     size -= 0.5;
     if (checksize(size, multiple))
         size -= 0.5;

@@ -127,23 +127,28 @@ bool zozoridova::record(rt::list& history, int trial, int number)
     return false;
 }
 
+bool zozoridova::present(stepgame& g, int trial, bool resume)
+{
+    rt::list& history = g.extralistinfo.List2;
+    // A resumed trial that was already shown keeps its stimulus; one not yet shown draws its own.
+    if (!resume || history.size() <= trial) {
+        const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
+        g.extragameinfo.ExtraNum1 =
+            choose(g.extralistinfo.List1, condition, trial, getcurrentstimcount(g.trialdata, trial));
+    } else {
+        g.extragameinfo.ExtraNum1 = rt::read_int_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
+    }
+    return record(history, trial, int(g.extragameinfo.ExtraNum1));
+}
+
 void zozoridova::game_trial(int trial, bool resume)
 {
     dbclass& db = appstate::get().db;
     stepgame& g = *game;
     game->setmessage(db.getvalstronly(38), g.configdata->BackColor, 0xFFFFFFFF);
-    const int stimcount = getcurrentstimcount(g.trialdata, trial);
     rt::layout::load(g.panels.StimuliPanel, QStringLiteral("ImageStimulus"), this, stimulus_views.of(*this));
-    rt::list& history = g.extralistinfo.List2;
-    // A resumed trial that was already shown keeps its picture; one not yet shown draws its own.
-    if (!resume || history.size() <= trial) {
-        const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
-        g.extragameinfo.ExtraNum1 = choose(g.extralistinfo.List1, condition, trial, stimcount);
-    } else {
-        g.extragameinfo.ExtraNum1 = rt::read_int_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
-    }
+    const bool seen = present(g, trial, resume);
     const int number = int(g.extragameinfo.ExtraNum1);
-    const bool seen = record(history, trial, number);
     if (imagestimulus)
         imagestimulus->set_bitmap(
             rt::bitmap::resized(rt::bitmap::load(rt::folders::assets(), QStringLiteral("symbols%1.png").arg(number)),

@@ -36,6 +36,9 @@ public:
     // Records the trial's stimulus in the history (one entry per trial; a resumed trial keeps
     // its entry) and returns whether it occurred at an earlier trial.
     static bool record(rt::list& history, int trial, int number);
+    // Chooses trial `trial`'s stimulus into ExtraNum1 (a resumed trial already shown keeps its
+    // own) and records it; true when it was shown at an earlier trial.
+    static bool present(stepgame& g, int trial, bool resume);
 
     std::unique_ptr<stepgame> game;
     QPointer<rt::image_view> imagestimulus;

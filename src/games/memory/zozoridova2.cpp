@@ -132,20 +132,10 @@ void zozoridova2::game_trial(int trial, bool resume)
     stepgame& g = *game;
     // The prompt's colour follows its strip (the theme's text grey is unreadable on a dark strip).
     g.setmessageautocolor(db.getvalstronly(31));
-    const int stimcount = zozoridova::getcurrentstimcount(g.trialdata, trial);
-    rt::list& history = g.extralistinfo.List2;
-    // A resumed trial that was already shown keeps its word; one not yet shown draws its own.
-    if (!resume || history.size() <= trial) {
-        const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
-        g.extragameinfo.ExtraNum1 = zozoridova::choose(g.extralistinfo.List1, condition, trial, stimcount);
-    } else {
-        g.extragameinfo.ExtraNum1 = rt::read_int_or(history.get(trial), int(g.extragameinfo.ExtraNum1));
-    }
-    const int number = int(g.extragameinfo.ExtraNum1);
-    const bool seen = zozoridova::record(history, trial, number);
+    const bool seen = zozoridova::present(g, trial, resume);
     if (lblstimuli) {
         lblstimuli->set_text_color(panelhelper::getcolortext());
-        lblstimuli->settext(word(number));
+        lblstimuli->settext(word(int(g.extragameinfo.ExtraNum1)));
     }
     g.setadjustfeedback();
     g.setcorrect2button(trial > 0 && seen ? 2 : 1);
