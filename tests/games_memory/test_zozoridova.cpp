@@ -4,10 +4,10 @@
 
 #include "games/memory/zozoridova.h"
 #include "games/memory/zozoridova2.h"
-#include "platform/ui/fonts.h"
-#include "ui/autotextsizelabel.h"
 #include "games_fixture.h"
+#include "platform/ui/fonts.h"
 #include "platform/values.h"
+#include "ui/autotextsizelabel.h"
 
 namespace qv::test {
 
@@ -135,10 +135,7 @@ protected:
     static zozoridova2& m() { return zozoridova2::get(); }
     static stepgame& g() { return *zozoridova2::get().game; }
     QString shown() const { return m().lblstimuli ? m().lblstimuli->gettext() : QStringLiteral("<none>"); }
-    void answer_right()
-    {
-        click(right_button(g()) == 1 ? g().response1.data() : g().response2.data());
-    }
+    void answer_right() { click(right_button(g()) == 1 ? g().response1.data() : g().response2.data()); }
     void use_language(int langno, bool rtl)
     {
         dbclass& db = appstate::get().db;

@@ -80,8 +80,7 @@ anticipation1& anticipation1::get()
 
 void anticipation1::globals()
 {
-    page_module::globals();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     stimuliholderpanel = nullptr;
     feedbackpanel = nullptr;
 }
@@ -105,13 +104,9 @@ void anticipation1::activity_create(bool first_time)
     if (!game)
         game = std::make_unique<stepgame>();
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config = new_config(QStringLiteral("Anticipation1"), QStringLiteral("Zizivededuru Level 1"),
+                             QStringLiteral("ANTICIPATION"));
     config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("Anticipation1");
-    config->GameName = QStringLiteral("Zizivededuru Level 1");
-    config->TopScoresString = QStringLiteral("ANTICIPATION");
     config->WithTime = true;
     config->GameTime = 120;
     config->Buttons = 2;
@@ -133,19 +128,6 @@ void anticipation1::activity_create(bool first_time)
     game->initialize(config);
     game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
     game->extralistinfo.List1 = rt::list::make();
-}
-
-void anticipation1::activity_pause(bool user_closed)
-{
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void anticipation1::activity_resume()
-{
-    if (game)
-        game->activityresume();
 }
 
 void anticipation1::message(const QString& text) { game->setmessage(text, game->configdata->BackColor, 0xFF000000); }

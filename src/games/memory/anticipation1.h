@@ -5,11 +5,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 
 namespace qv {
@@ -19,15 +16,13 @@ class image_view;
 class view;
 }  // namespace rt
 
-class anticipation1 : public page_module, public game_callbacks {
+class anticipation1 : public stepgame_page {
     Q_OBJECT
 public:
     static anticipation1& get();
 
     void globals() override;
     void activity_create(bool first_time) override;
-    void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void game_trial(int trial, bool resume) override;
     void create_stimuli_views(bool resume) override;
@@ -40,12 +35,11 @@ public:
     // A random whole number in [min, max) other than exclude.
     static int getnewrandnumber(int exclude, int min, int max);
 
-    std::unique_ptr<stepgame> game;
     QPointer<rt::view> stimuliholderpanel, feedbackpanel;
     QPointer<rt::image_view> imageview1, imageview2, imageview3, imageview4, imageview5;
 
 private:
-    anticipation1() : page_module(QStringLiteral("anticipation1")) {}
+    anticipation1() : stepgame_page(QStringLiteral("anticipation1")) {}
     void loadfilenames();
     void choose_category(int category);
     void additem(int value);

@@ -37,8 +37,7 @@ anticipation2& anticipation2::get()
 
 void anticipation2::globals()
 {
-    page_module::globals();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     gr = std::make_unique<gridresponse>();
     feedbackpanel = nullptr;
 }
@@ -60,13 +59,9 @@ void anticipation2::activity_create(bool first_time)
     if (!gr)
         gr = std::make_unique<gridresponse>();
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config = new_config(QStringLiteral("Anticipation2"), QStringLiteral("Zizivededuru Level 2"),
+                             QStringLiteral("ANTICIPATIONLEVEL2"));
     config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("Anticipation2");
-    config->GameName = QStringLiteral("Zizivededuru Level 2");
-    config->TopScoresString = QStringLiteral("ANTICIPATIONLEVEL2");
     config->WithTime = true;
     config->GameTime = 120;
     config->Buttons = 2;
@@ -87,19 +82,6 @@ void anticipation2::activity_create(bool first_time)
     game->set2buttontext(db.translate(QStringLiteral("Shape")), db.translate(QStringLiteral("Color")));
     game->extralistinfo.List1 = rt::list::make();
     game->extralistinfo.List2 = rt::list::make();
-}
-
-void anticipation2::activity_pause(bool user_closed)
-{
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void anticipation2::activity_resume()
-{
-    if (game)
-        game->activityresume();
 }
 
 void anticipation2::message(const QString& text) { game->setmessage(text, game->configdata->BackColor, 0xFF000000); }

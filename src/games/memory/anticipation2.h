@@ -8,25 +8,21 @@
 #include <QVector>
 #include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
 #include "engine/gridresponse.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 
 namespace qv {
 
 class griditem;
 
-class anticipation2 : public page_module, public game_callbacks {
+class anticipation2 : public stepgame_page {
     Q_OBJECT
 public:
     static anticipation2& get();
 
     void globals() override;
     void activity_create(bool first_time) override;
-    void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void game_trial(int trial, bool resume) override;
     void create_stimuli_views(bool resume) override;
@@ -38,14 +34,13 @@ public:
     static const QStringList colorsarr;
     static constexpr int totalshapes = 7;
 
-    std::unique_ptr<stepgame> game;
     std::unique_ptr<gridresponse> gr;
     QPointer<rt::view> feedbackpanel;
 
     void changecolors();
 
 private:
-    anticipation2() : page_module(QStringLiteral("anticipation2")) {}
+    anticipation2() : stepgame_page(QStringLiteral("anticipation2")) {}
     void loadbitmaps();
     void additem(int value);
     void addimage(int trial);

@@ -25,7 +25,7 @@ rerodizured& rerodizured::get()
     return m;
 }
 
-rerodizured::rerodizured() : page_module(QStringLiteral("rerodizured"))
+rerodizured::rerodizured() : stepgame_page(QStringLiteral("rerodizured"))
 {
     def(QStringLiteral("Grid_Response_Click"),
         [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
@@ -33,8 +33,7 @@ rerodizured::rerodizured() : page_module(QStringLiteral("rerodizured"))
 
 void rerodizured::globals()
 {
-    page_module::globals();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     gr = std::make_unique<gridresponse>();
 }
 
@@ -54,12 +53,8 @@ void rerodizured::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("RERODIZURED");
-    config->GameName = QStringLiteral("Rerodi Zured");
-    config->TopScoresString = QStringLiteral("RERODIZURED");
+    auto config =
+        new_config(QStringLiteral("RERODIZURED"), QStringLiteral("Rerodi Zured"), QStringLiteral("RERODIZURED"));
     config->WithTime = false;
     config->WithSequence = true;
     config->Buttons = 0;
@@ -76,19 +71,6 @@ void rerodizured::activity_create(bool first_time)
     config->TrialCount = 18;
     *config = db.get_game_colors(*config);
     game->initialize(config);
-}
-
-void rerodizured::activity_pause(bool user_closed)
-{
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void rerodizured::activity_resume()
-{
-    if (game)
-        game->activityresume();
 }
 
 void rerodizured::on_game_start()

@@ -7,31 +7,26 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
 #include "engine/gridresponse.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 
 namespace qv {
 
 class griditem;
 
-class rerodizured : public page_module, public game_callbacks {
+class rerodizured : public stepgame_page {
     Q_OBJECT
 public:
     static rerodizured& get();
 
     void globals() override;
     void activity_create(bool first_time) override;
-    void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
     void grid_response_click(griditem* item, const QString& tag);
 
-    std::unique_ptr<stepgame> game;
     std::unique_ptr<gridresponse> gr;
     QStringList allbitmaps;                   // card keys "n-1" / "n-2" in board order
     QHash<QString, QImage> allbitmapsloaded;  // card key to picture

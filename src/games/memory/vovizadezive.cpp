@@ -30,7 +30,7 @@ vovizadezive& vovizadezive::get()
     return m;
 }
 
-vovizadezive::vovizadezive() : page_module(QStringLiteral("vovizadezive"))
+vovizadezive::vovizadezive() : stepgame_page(QStringLiteral("vovizadezive"))
 {
     def(QStringLiteral("Grid_Response_Click"),
         [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
@@ -38,9 +38,8 @@ vovizadezive::vovizadezive() : page_module(QStringLiteral("vovizadezive"))
 
 void vovizadezive::globals()
 {
-    page_module::globals();
     stop_presentation();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     grid.reset();
 }
 
@@ -62,13 +61,9 @@ void vovizadezive::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config =
+        new_config(QStringLiteral("vovizadezive"), QStringLiteral("Voviza Dezive"), QStringLiteral("VOVIZADEZIVE"));
     config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("vovizadezive");
-    config->GameName = QStringLiteral("Voviza Dezive");
-    config->TopScoresString = QStringLiteral("VOVIZADEZIVE");
     config->WithTime = false;
     config->WithSequence = true;
     config->Buttons = 0;
@@ -93,15 +88,7 @@ void vovizadezive::activity_create(bool first_time)
 void vovizadezive::activity_pause(bool user_closed)
 {
     stop_presentation();
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void vovizadezive::activity_resume()
-{
-    if (game)
-        game->activityresume();
+    stepgame_page::activity_pause(user_closed);
 }
 
 void vovizadezive::stop_presentation()

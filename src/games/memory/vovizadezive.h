@@ -6,10 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
 #include "engine/gridresponse.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 #include "ui/layeredimageview.h"
@@ -18,7 +16,7 @@ namespace qv {
 
 class griditem;
 
-class vovizadezive : public page_module, public game_callbacks {
+class vovizadezive : public stepgame_page {
     Q_OBJECT
 public:
     static vovizadezive& get();
@@ -26,7 +24,6 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void game_trial(int trial, bool resume) override;
     void grid_response_click(griditem* item, const QString& tag);
@@ -36,7 +33,6 @@ public:
     static constexpr int show_ms = 2000;
     static constexpr int blank_ms = 500;
 
-    std::unique_ptr<stepgame> game;
     std::unique_ptr<gridresponse> grid;
     QStringList images;
     bool wronganswer = false;

@@ -33,9 +33,8 @@ vurirevovud1& vurirevovud1::get()
 
 void vurirevovud1::globals()
 {
-    page_module::globals();
     opening_.renew();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     firstshown = false;
 }
 
@@ -64,13 +63,9 @@ void vurirevovud1::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config = new_config(QStringLiteral("VURIREVOVUD1"), QStringLiteral("Vurire Vovud Level 1"),
+                             QStringLiteral("VURIREVOVUD"));
     config->BaseColor = 0xFFEA363B;
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("VURIREVOVUD1");
-    config->GameName = QStringLiteral("Vurire Vovud Level 1");
-    config->TopScoresString = QStringLiteral("VURIREVOVUD");
     config->WithTime = true;
     config->Buttons = 2;
     config->TextSize = 20;
@@ -92,15 +87,7 @@ void vurirevovud1::activity_pause(bool user_closed)
 {
     // The opening second starts again when the game resumes.
     opening_.renew();
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void vurirevovud1::activity_resume()
-{
-    if (game)
-        game->activityresume();
+    stepgame_page::activity_pause(user_closed);
 }
 
 void vurirevovud1::on_game_start()

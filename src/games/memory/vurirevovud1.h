@@ -5,11 +5,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QVector>
-#include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 
@@ -20,7 +17,7 @@ class image_view;
 class view;
 }  // namespace rt
 
-class vurirevovud1 : public page_module, public game_callbacks {
+class vurirevovud1 : public stepgame_page {
     Q_OBJECT
 public:
     static vurirevovud1& get();
@@ -28,7 +25,6 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
@@ -42,12 +38,11 @@ public:
     // Adds the picture view tagged "stim", centred in the stimuli panel, and returns it.
     static rt::image_view* add_stimulus(rt::view* panel, const QImage& picture);
 
-    std::unique_ptr<stepgame> game;
     bool firstshown = false;  // the opening picture of this game has been taken away
     int lastlevel = 1, currentlevel = 1;
 
 private:
-    vurirevovud1() : page_module(QStringLiteral("vurirevovud1")) {}
+    vurirevovud1() : stepgame_page(QStringLiteral("vurirevovud1")) {}
     void loadpictures();
     QCoro::Task<void> opening();
 

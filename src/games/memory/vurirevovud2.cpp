@@ -31,9 +31,8 @@ vurirevovud2& vurirevovud2::get()
 
 void vurirevovud2::globals()
 {
-    page_module::globals();
     opening_.renew();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     firstshown = false;
 }
 
@@ -45,13 +44,9 @@ void vurirevovud2::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config = new_config(QStringLiteral("VURIREVOVUD2"), QStringLiteral("Vurire Vovud Level 2"),
+                             QStringLiteral("VURIREVOVUDLEVEL2"));
     config->BaseColor = 0xFFEA363B;
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("VURIREVOVUD2");
-    config->GameName = QStringLiteral("Vurire Vovud Level 2");
-    config->TopScoresString = QStringLiteral("VURIREVOVUDLEVEL2");
     config->WithTime = true;
     config->Buttons = 2;
     config->SquareButtons = true;
@@ -73,15 +68,7 @@ void vurirevovud2::activity_create(bool first_time)
 void vurirevovud2::activity_pause(bool user_closed)
 {
     opening_.renew();
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void vurirevovud2::activity_resume()
-{
-    if (game)
-        game->activityresume();
+    stepgame_page::activity_pause(user_closed);
 }
 
 void vurirevovud2::on_game_start()

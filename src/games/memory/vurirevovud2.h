@@ -1,17 +1,14 @@
 #pragma once
 // "Vurire Vovud Level 2": the one-back game with thirteen pictures that zoom in from the centre,
 // at a faster rhythm. An opening picture stands alone for a second at the start of every game.
-#include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 
 namespace qv {
 
-class vurirevovud2 : public page_module, public game_callbacks {
+class vurirevovud2 : public stepgame_page {
     Q_OBJECT
 public:
     static vurirevovud2& get();
@@ -19,16 +16,14 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
 
-    std::unique_ptr<stepgame> game;
     bool firstshown = false;  // the opening picture of this game has been taken away
 
 private:
-    vurirevovud2() : page_module(QStringLiteral("vurirevovud2")) {}
+    vurirevovud2() : stepgame_page(QStringLiteral("vurirevovud2")) {}
     QCoro::Task<void> zoom(QPointer<rt::view> v, double W, double H, int s);
     QCoro::Task<void> opening();
 

@@ -32,8 +32,7 @@ zozoridova& zozoridova::get()
 
 void zozoridova::globals()
 {
-    page_module::globals();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     imagestimulus = nullptr;
 }
 
@@ -44,13 +43,9 @@ void zozoridova::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config =
+        new_config(QStringLiteral("ZOZORIDOVA"), QStringLiteral("Zozori Dova Level 1"), QStringLiteral("ZOZORIDOVA1"));
     config->BaseColor = 0xFF75005F;
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("ZOZORIDOVA");
-    config->GameName = QStringLiteral("Zozori Dova Level 1");
-    config->TopScoresString = QStringLiteral("ZOZORIDOVA1");
     config->WithTime = true;
     config->Buttons = 2;
     config->TopWhite = true;
@@ -68,19 +63,6 @@ void zozoridova::activity_create(bool first_time)
     *config = db.get_game_colors(*config);
     game->initialize(config);
     game->set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
-}
-
-void zozoridova::activity_pause(bool user_closed)
-{
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void zozoridova::activity_resume()
-{
-    if (game)
-        game->activityresume();
 }
 
 void zozoridova::on_game_start()

@@ -2,11 +2,8 @@
 // "Zozori Dova Level 1": one symbol picture after another; the player says whether it was shown
 // earlier in this game. The pool of 150 pictures is drawn when a game starts.
 #include <QPointer>
-#include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -15,15 +12,13 @@ namespace rt {
 class image_view;
 }
 
-class zozoridova : public page_module, public game_callbacks {
+class zozoridova : public stepgame_page {
     Q_OBJECT
 public:
     static zozoridova& get();
 
     void globals() override;
     void activity_create(bool first_time) override;
-    void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
@@ -40,11 +35,10 @@ public:
     // own) and records it; true when it was shown at an earlier trial.
     static bool present(stepgame& g, int trial, bool resume);
 
-    std::unique_ptr<stepgame> game;
     QPointer<rt::image_view> imagestimulus;
 
 private:
-    zozoridova() : page_module(QStringLiteral("zozoridova")) {}
+    zozoridova() : stepgame_page(QStringLiteral("zozoridova")) {}
 };
 
 }  // namespace qv

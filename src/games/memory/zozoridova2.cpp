@@ -36,8 +36,7 @@ zozoridova2& zozoridova2::get()
 
 void zozoridova2::globals()
 {
-    page_module::globals();
-    game = std::make_unique<stepgame>();
+    stepgame_page::globals();
     worddat.clear();
     lblstimuli = nullptr;
 }
@@ -49,13 +48,9 @@ void zozoridova2::activity_create(bool first_time)
     if (!first_time && game->configdata && game->configdata->CallingObject == this)
         return;
     dbclass& db = appstate::get().db;
-    auto config = gamedatainfo::make();
+    auto config =
+        new_config(QStringLiteral("ZOZORIDOVA2"), QStringLiteral("Zozori Dova Level 2"), QStringLiteral("ZOZORIDOVA2"));
     config->BaseColor = qRgb(28, 60, 112);
-    config->CallingActivity = activity;
-    config->CallingObject = this;
-    config->CallingActivityName = QStringLiteral("ZOZORIDOVA2");
-    config->GameName = QStringLiteral("Zozori Dova Level 2");
-    config->TopScoresString = QStringLiteral("ZOZORIDOVA2");
     config->WithTime = true;
     config->Buttons = 2;
     config->TextSize = 20;
@@ -76,19 +71,6 @@ void zozoridova2::activity_create(bool first_time)
     setup_stimuli();
 }
 
-void zozoridova2::activity_pause(bool user_closed)
-{
-    page_module::activity_pause(user_closed);
-    if (game)
-        game->activitypause(user_closed);
-}
-
-void zozoridova2::activity_resume()
-{
-    if (game)
-        game->activityresume();
-}
-
 void zozoridova2::setup_stimuli()
 {
     worddat.clear();
@@ -100,15 +82,18 @@ void zozoridova2::setup_stimuli()
     }
 }
 
-QString zozoridova2::word(int number) const { return number >= 0 && number < worddat.size() ? worddat.at(number) : QString(); }
+QString zozoridova2::word(int number) const
+{
+    return number >= 0 && number < worddat.size() ? worddat.at(number) : QString();
+}
 
 void zozoridova2::on_game_start()
 {
     // The last piece of the split (empty after the final line feed) is never drawn.
     const int words = int(worddat.size()) - 1;
-    game->extralistinfo.List1 = words > 0 ? unusedstimuli::get().get_uu_list(QStringLiteral("WORDS_LIST"), pool_size,
-                                                                              words, true)
-                                          : rt::list::make();
+    game->extralistinfo.List1 =
+        words > 0 ? unusedstimuli::get().get_uu_list(QStringLiteral("WORDS_LIST"), pool_size, words, true)
+                  : rt::list::make();
     game->extralistinfo.List2 = rt::list::make();
     game->extragameinfo.ExtraNum1 = 0;
 }

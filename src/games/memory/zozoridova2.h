@@ -4,25 +4,20 @@
 // language; the pool of 150 words is drawn when a game starts.
 #include <QPointer>
 #include <QStringList>
-#include <memory>
 
-#include "app/page_module.h"
-#include "engine/game_callbacks.h"
-#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 
 namespace qv {
 
 class autotextsizelabel;
 
-class zozoridova2 : public page_module, public game_callbacks {
+class zozoridova2 : public stepgame_page {
     Q_OBJECT
 public:
     static zozoridova2& get();
 
     void globals() override;
     void activity_create(bool first_time) override;
-    void activity_pause(bool user_closed) override;
-    void activity_resume() override;
 
     void on_game_start() override;
     void create_stimuli_views(bool refresh) override;
@@ -35,12 +30,11 @@ public:
     // The word of a word number ("" outside the list).
     QString word(int number) const;
 
-    std::unique_ptr<stepgame> game;
     QStringList worddat;
     QPointer<autotextsizelabel> lblstimuli;
 
 private:
-    zozoridova2() : page_module(QStringLiteral("zozoridova2")) {}
+    zozoridova2() : stepgame_page(QStringLiteral("zozoridova2")) {}
 };
 
 }  // namespace qv

@@ -1,0 +1,36 @@
+#include "engine/stepgame_page.h"
+
+namespace qv {
+
+void stepgame_page::globals()
+{
+    page_module::globals();
+    game = std::make_unique<stepgame>();
+}
+
+void stepgame_page::activity_pause(bool user_closed)
+{
+    page_module::activity_pause(user_closed);
+    if (game)
+        game->activitypause(user_closed);
+}
+
+void stepgame_page::activity_resume()
+{
+    if (game)
+        game->activityresume();
+}
+
+std::shared_ptr<gamedatainfo> stepgame_page::new_config(const QString& pagename, const QString& gamename,
+                                                        const QString& scorekey)
+{
+    auto config = gamedatainfo::make();
+    config->CallingActivity = activity;
+    config->CallingObject = this;
+    config->CallingActivityName = pagename;
+    config->GameName = gamename;
+    config->TopScoresString = scorekey;
+    return config;
+}
+
+}  // namespace qv
