@@ -21,6 +21,13 @@ void stepgame_page::activity_resume()
         game->activityresume();
 }
 
+bool stepgame_page::configured_already(bool first_time)
+{
+    if (!game)
+        game = std::make_unique<stepgame>();
+    return !first_time && game->configdata && game->configdata->CallingObject == this;
+}
+
 std::shared_ptr<gamedatainfo> stepgame_page::new_config(const QString& pagename, const QString& gamename,
                                                         const QString& scorekey)
 {

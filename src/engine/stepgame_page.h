@@ -28,6 +28,9 @@ public:
     std::unique_ptr<stepgame> game;
 
 protected:
+    // Makes the engine when there is none; true when this page configured it already and the
+    // call is no restart, so activity_create has nothing to do.
+    bool configured_already(bool first_time);
     // A new record naming this page and module as the caller, with the game's page name, title
     // and score key.
     std::shared_ptr<gamedatainfo> new_config(const QString& pagename, const QString& gamename, const QString& scorekey);

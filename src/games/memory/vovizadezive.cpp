@@ -56,9 +56,7 @@ void vovizadezive::activity_create(bool first_time)
     loadshapefilenames();
     if (activity)
         activity->setcolor(0xFFFFFFFF);
-    if (!game)
-        game = std::make_unique<stepgame>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
     auto config =

@@ -58,9 +58,7 @@ void vurirevovud1::activity_create(bool first_time)
     }
     opening_.renew();
     loadpictures();
-    if (!game)
-        game = std::make_unique<stepgame>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
     auto config = new_config(QStringLiteral("VURIREVOVUD1"), QStringLiteral("Vurire Vovud Level 1"),

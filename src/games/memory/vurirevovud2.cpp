@@ -39,9 +39,7 @@ void vurirevovud2::globals()
 void vurirevovud2::activity_create(bool first_time)
 {
     opening_.renew();
-    if (!game)
-        game = std::make_unique<stepgame>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
     auto config = new_config(QStringLiteral("VURIREVOVUD2"), QStringLiteral("Vurire Vovud Level 2"),

@@ -38,17 +38,20 @@ void zozoridova::globals()
 
 void zozoridova::activity_create(bool first_time)
 {
-    if (!game)
-        game = std::make_unique<stepgame>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
-    dbclass& db = appstate::get().db;
     auto config =
         new_config(QStringLiteral("ZOZORIDOVA"), QStringLiteral("Zozori Dova Level 1"), QStringLiteral("ZOZORIDOVA1"));
     config->BaseColor = 0xFF75005F;
+    config->TopWhite = true;
+    start_engine(*game, config, first_time, 6);
+}
+
+void zozoridova::start_engine(stepgame& g, const std::shared_ptr<gamedatainfo>& config, bool first_time, int howto)
+{
+    dbclass& db = appstate::get().db;
     config->WithTime = true;
     config->Buttons = 2;
-    config->TopWhite = true;
     config->TextSize = 20;
     config->DarkButtonText = true;
     config->WithTextShadow = true;
@@ -59,10 +62,10 @@ void zozoridova::activity_create(bool first_time)
     config->FeedbackMs = 300;
     config->IncorrectDecrement = -1;
     config->FirstTime = first_time;
-    config->HowToText = db.getvalhowto(6);
+    config->HowToText = db.getvalhowto(howto);
     *config = db.get_game_colors(*config);
-    game->initialize(config);
-    game->set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
+    g.initialize(config);
+    g.set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
 }
 
 void zozoridova::on_game_start()

@@ -43,31 +43,13 @@ void zozoridova2::globals()
 
 void zozoridova2::activity_create(bool first_time)
 {
-    if (!game)
-        game = std::make_unique<stepgame>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
-    dbclass& db = appstate::get().db;
     auto config =
         new_config(QStringLiteral("ZOZORIDOVA2"), QStringLiteral("Zozori Dova Level 2"), QStringLiteral("ZOZORIDOVA2"));
     config->BaseColor = qRgb(28, 60, 112);
-    config->WithTime = true;
-    config->Buttons = 2;
-    config->TextSize = 20;
-    config->DarkButtonText = true;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 200;
-    config->FeedbackMs = 300;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
     config->PersistViews = true;
-    *config = db.get_game_colors(*config);
-    config->HowToText = db.getvalhowto(7);
-    game->initialize(config);
-    game->set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
+    zozoridova::start_engine(*game, config, first_time, 7);
     setup_stimuli();
 }
 
