@@ -164,6 +164,8 @@ TEST_F(zozoridova2_test, the_words_come_from_the_language_list_and_the_last_piec
     EXPECT_EQ(shown(), m().word(rt::read_int(pool.get(0))));
     EXPECT_EQ(right_button(g()), 1);
     EXPECT_EQ(g().messagelbl->text(), appstate::get().db.getvalstronly(31));
+    // The prompt reads on its dark strip.
+    EXPECT_GT(std::abs(qGray(g().messagelbl->text_color()) - qGray(g().panels.MessagePanel->color())), 120);
 
     // Another language reads its own list.
     m().activity_pause(true);
