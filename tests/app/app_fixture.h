@@ -19,27 +19,10 @@
 #include "platform/ui/appearance.h"
 #include "platform/ui/nav_controller.h"
 #include "probe_page.h"
+#include "support/log_capture.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {
-
-// Log lines kept for checks ("<id> <text>").
-class log_capture {
-public:
-    log_capture()
-    {
-        rt::set_log_sink([this](int id, const QString& text, QRgb) { lines << QString::number(id) + ' ' + text; });
-    }
-    ~log_capture() { rt::set_log_sink(nullptr); }
-    bool has(const QString& part) const
-    {
-        for (const QString& l : lines)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
-    QStringList lines;
-};
 
 class pagestack_test : public ui_test {
 protected:

@@ -12,27 +12,10 @@
 #include "platform/random.h"
 #include "platform/ui/view.h"
 #include "support/fixtures.h"
+#include "support/log_capture.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {
-
-// Log lines of the test, kept to look for a message.
-class log_catcher {
-public:
-    log_catcher()
-    {
-        rt::set_log_sink([this](int, const QString& text, QRgb) { lines << text; });
-    }
-    ~log_catcher() { rt::set_log_sink(nullptr); }
-    bool has(const QString& part) const
-    {
-        for (const QString& l : lines)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
-    QStringList lines;
-};
 
 class pools_test : public app_test {
 protected:

@@ -112,7 +112,7 @@ TEST_F(wordlist_test, a_sample_draws_distinct_lines_up_to_the_whole_file)
 
 TEST_F(wordlist_test, a_sample_larger_than_the_file_gives_every_line_once)
 {
-    qv::test::log_catcher log;
+    qv::test::log_capture log;
     write(QStringLiteral("w.txt"), "a\nb\nc\n");
     EXPECT_EQ(files().rand_sample_file(dir(), QStringLiteral("w.txt"), 10).size(), 3);
     EXPECT_EQ(files().rand_sample_file2(dir(), QStringLiteral("w.txt"), 10).size(), 3);

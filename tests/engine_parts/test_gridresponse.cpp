@@ -7,7 +7,7 @@
 
 using namespace qv;
 using qv::test::grid_test;
-using qv::test::log_catcher;
+using qv::test::log_capture;
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(grid_test, tiles_are_found_by_row_and_column_and_by_tag)
     EXPECT_EQ(gr.getitembyxy(1, 0), gr.itemslist[3]);
     EXPECT_EQ(gr.getitembyxy(0, 3), gr.itemslist[3]);
     EXPECT_EQ(gr.getitembyxy(2, 2), gr.itemslist[8]);
-    log_catcher log;
+    log_capture log;
     EXPECT_EQ(gr.getitembyxy(-1, 0), nullptr);
     EXPECT_EQ(gr.getitembyxy(3, 0), nullptr);
     EXPECT_TRUE(log.has(QStringLiteral("GetItemByXY - Invalid item requested x=-1, y=0")));

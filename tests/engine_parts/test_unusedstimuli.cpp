@@ -9,7 +9,7 @@
 #include "util/misc.h"
 
 using namespace qv;
-using qv::test::log_catcher;
+using qv::test::log_capture;
 using qv::test::pools_test;
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(pools_test, a_draw_of_none_returns_nothing_and_keeps_the_pool)
 
 TEST_F(pools_test, asking_for_more_numbers_than_the_range_holds_gives_the_whole_range_once)
 {
-    log_catcher log;
+    log_capture log;
     const rt::list drawn = pools().get_uu_list(QStringLiteral("P"), 30, 20, false);
     EXPECT_EQ(drawn.size(), 20);
     EXPECT_EQ(numbers(drawn).size(), 20);

@@ -18,27 +18,10 @@
 #include "platform/log.h"
 #include "platform/ui/appearance.h"
 #include "platform/ui/nav_controller.h"
+#include "support/log_capture.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {
-
-// Log lines kept for checks.
-class log_lines {
-public:
-    log_lines()
-    {
-        rt::set_log_sink([this](int id, const QString& text, QRgb) { lines << QString::number(id) + ' ' + text; });
-    }
-    ~log_lines() { rt::set_log_sink(nullptr); }
-    bool has(const QString& part) const
-    {
-        for (const QString& l : lines)
-            if (l.contains(part))
-                return true;
-        return false;
-    }
-    QStringList lines;
-};
 
 struct start_options {
     int lang = 1;

@@ -192,7 +192,7 @@ TEST_F(howto_test, the_page_takes_its_colours_picture_and_game_page_from_the_cat
 TEST_F(howto_test, without_a_catalogue_row_the_defaults_show_and_play_opens_nothing)
 {
     start();
-    test::log_lines log;
+    test::log_capture log;
     open_game("NOSUCHGAME", "Some how-to text.", "Some goal.");
     EXPECT_EQ(page().pnltop->color(), qRgb(214, 83, 75));
     EXPECT_EQ(page().swiftbutton_play->primary_color(), qRgb(244, 204, 19));

@@ -1,76 +1,25 @@
 #pragma once
-// The memory games' tests: the main window offscreen with virtual time, the stores and the data
-// object on the built assets in a temporary home with a current player, and the page stack on
-// the test window. A game is opened by its page key, as the how-to page opens it.
+// The memory games' tests: a current player on the whole data stack (player_test); a game is
+// opened by its page key, as the how-to page opens it.
 #include <QStringList>
 
 #include "app/globalvars.h"
 #include "app/pagestack.h"
-#include "app/wiring.h"
 #include "data/appstate.h"
 #include "engine/stepgame.h"
-#include "games_list/gameresults.h"
-#include "platform/folders.h"
-#include "platform/languages.h"
 #include "platform/random.h"
 #include "platform/ui/label.h"
-#include "platform/ui/nav_controller.h"
-#include "support/build_paths.h"
-#include "support/ui_fixture.h"
+#include "support/player_fixture.h"
 
 namespace qv::test {
 
-class games_test : public ui_test {
+class games_test : public player_test {
 protected:
     void SetUp() override
     {
-        ui_test::SetUp();
-        previous_assets_ = qgetenv("QUORVEL_ASSETS");
-        qputenv("QUORVEL_ASSETS", built_assets_dir().toUtf8());
-        rt::folders::reset();
-        appstate& s = appstate::get();
-        const QString docs = rt::folders::documents();
-        s.globalkvs.open(docs, QStringLiteral("qvsettings.txt"));
-        rt::kvstore::delete_files(docs, QStringLiteral("qvsettingstemp.txt"));
-        s.globalkvstemp.open(docs, QStringLiteral("qvsettingstemp.txt"));
-        globalvars::get().globals();
+        player_test::SetUp();
         globalvars::get().runcount = 1;
-        gameresults::get().globals();
-        disconnect_layers();
-        connect_layers();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
-        dbclass& db = s.db;
-        db.initialize();
-        db.local_db_init();
-        db.playername = QStringLiteral("Ann");
-        db.uniqueid = QStringLiteral("ID-1");
-        db.age = QStringLiteral("25-30");
-        db.age2 = QStringLiteral("21-30");
-        db.yob = 1999;
-        db.saveusertodb();
-        pagestack& st = pagestack::get();
-        st.globals();
-        st.restart = nullptr;
-        st.navcontrol = window().nav();
         rt::seed_random(11);
-    }
-    void TearDown() override
-    {
-        window().nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
-        appstate& s = appstate::get();
-        s.db.initialize();
-        s.globalkvs.close();
-        s.globalkvstemp.close();
-        gameresults::get().globals();
-        globalvars::get().globals();
-        disconnect_layers();
-        rt::languages::set_preferred({});
-        qputenv("QUORVEL_ASSETS", previous_assets_);
-        rt::folders::reset();
-        ui_test::TearDown();
     }
 
     // Opens the game's page by its page key and lets it lay out.
@@ -84,15 +33,10 @@ protected:
         click(g.startbuttonlabel.data());
         settle();
     }
-    bool results_opened() const { return pagestack::get().contains(QStringLiteral("GameResults")); }
-    QVariant scalar(const QString& query) { return appstate::get().db.sql1.exec_query_single_result(query, {}); }
     QString saved_score(const QString& key)
     {
-        return scalar(QStringLiteral("SELECT SCORE1 FROM SCORES WHERE GAME='%1'").arg(key)).toString();
+        return scalar(QStringLiteral("SELECT SCORE1 FROM SCORES WHERE GAME=?"), {key}).toString();
     }
-
-private:
-    QByteArray previous_assets_;
 };
 
 }  // namespace qv::test
