@@ -98,6 +98,27 @@ void anticipation1::loadfilenames()
     }
 }
 
+void anticipation1::configure(gamedatainfo& config, bool first_time)
+{
+    dbclass& db = appstate::get().db;
+    config.BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
+    config.WithTime = true;
+    config.GameTime = 120;
+    config.Buttons = 2;
+    config.TextSize = 20;
+    config.WithTextShadow = true;
+    config.NumConditions = 2;
+    config.Event = QStringLiteral("GameTrial");
+    config.ISIMs = 0;
+    config.FeedbackMs = 0;
+    config.IncorrectDecrement = -1;
+    config.FirstTime = first_time;
+    config.PersistViews = true;
+    config.FeedbackAfter = true;
+    config.HowToText = db.getvalhowto(8);
+    config = db.get_game_colors(config);
+}
+
 void anticipation1::activity_create(bool first_time)
 {
     loadfilenames();
@@ -106,22 +127,7 @@ void anticipation1::activity_create(bool first_time)
     dbclass& db = appstate::get().db;
     auto config = new_config(QStringLiteral("Anticipation1"), QStringLiteral("Zizivededuru Level 1"),
                              QStringLiteral("ANTICIPATION"));
-    config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->WithTime = true;
-    config->GameTime = 120;
-    config->Buttons = 2;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 0;
-    config->FeedbackMs = 0;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
-    config->PersistViews = true;
-    config->FeedbackAfter = true;
-    config->HowToText = db.getvalhowto(8);
-    *config = db.get_game_colors(*config);
+    configure(*config, first_time);
     rt::log(log_id, QStringLiteral("here"));
     stimuliholderpanel = nullptr;
     feedbackpanel = nullptr;

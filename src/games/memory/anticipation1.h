@@ -34,6 +34,9 @@ public:
     static int category_for(int timeleft, int current);
     // A random whole number in [min, max) other than exclude.
     static int getnewrandnumber(int exclude, int min, int max);
+    // The record both levels play with: timed, two buttons, no feedback time and no pause between
+    // trials, persistent views, -1 for a wrong answer, the catalogue's colours.
+    static void configure(gamedatainfo& config, bool first_time);
 
     QPointer<rt::view> stimuliholderpanel, feedbackpanel;
     QPointer<rt::image_view> imageview1, imageview2, imageview3, imageview4, imageview5;

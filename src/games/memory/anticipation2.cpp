@@ -61,22 +61,7 @@ void anticipation2::activity_create(bool first_time)
     dbclass& db = appstate::get().db;
     auto config = new_config(QStringLiteral("Anticipation2"), QStringLiteral("Zizivededuru Level 2"),
                              QStringLiteral("ANTICIPATIONLEVEL2"));
-    config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->WithTime = true;
-    config->GameTime = 120;
-    config->Buttons = 2;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 0;
-    config->FeedbackMs = 0;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
-    config->PersistViews = true;
-    config->FeedbackAfter = true;
-    config->HowToText = db.getvalhowto(8);
-    *config = db.get_game_colors(*config);
+    anticipation1::configure(*config, first_time);
     rt::log(log_id, QStringLiteral("here"));
     game->initialize(config);
     game->set2buttontext(db.translate(QStringLiteral("Shape")), db.translate(QStringLiteral("Color")));
