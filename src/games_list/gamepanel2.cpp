@@ -39,46 +39,45 @@ QPointer<gamepanel2> pending_tap;  // the tile whose tap is waiting to play
 
 // ---- tile layouts: one script each for every screen size ----
 
-void gamelisting_script(rt::layout_script& s)
+// Along the bottom the area name and, at the right, the play count; the game's name and
+// percentile right of the icon, the percentile down to `percentile_bottom`.
+void place_tile_texts(rt::layout_script& s, double percentile_bottom)
 {
-    s.set_scale_rate(0.3);
-    s.scale_all();
     const double W = s.W(), H = s.H();
-    auto lblarea = s["lblarea"], imgicon = s["imgicon"], panel2 = s["panel2"];
+    auto lblarea = s["lblarea"], imgicon = s["imgicon"];
     auto lblgamename = s["lblgamename"], lblpercentile = s["lblpercentile"], lbltrial = s["lbltrial"];
     lblarea.set_width(W);
     lblarea.set_top(H - lblarea.height());
-    imgicon.set_width(panel2.top() + panel2.height() - 35);
-    imgicon.set_height(imgicon.width());
     lblgamename.set_left(imgicon.left() + imgicon.width() + 5);
     lblgamename.set_width(W - lblgamename.left() - 5);
     lblpercentile.set_left(lblgamename.left());
     lblpercentile.set_width(lblgamename.width());
-    lblpercentile.set_height(panel2.top() + panel2.height() - lblpercentile.top());
+    lblpercentile.set_height(percentile_bottom - lblpercentile.top());
     lbltrial.set_left(W - 20 - lbltrial.width());
     lbltrial.set_top(H - lbltrial.height());
+}
+
+void gamelisting_script(rt::layout_script& s)
+{
+    s.set_scale_rate(0.3);
+    s.scale_all();
+    auto imgicon = s["imgicon"], panel2 = s["panel2"];
+    imgicon.set_width(panel2.top() + panel2.height() - 35);
+    imgicon.set_height(imgicon.width());
+    place_tile_texts(s, panel2.top() + panel2.height());
 }
 
 void gamelistingextended_script(rt::layout_script& s)
 {
     const double W = s.W(), H = s.H();
-    auto panel2 = s["panel2"], lblarea = s["lblarea"], imgicon = s["imgicon"];
-    auto lblgamename = s["lblgamename"], lblpercentile = s["lblpercentile"], lbltrial = s["lbltrial"];
+    auto panel2 = s["panel2"], imgicon = s["imgicon"], lblgamename = s["lblgamename"];
     auto lbldescription = s["lbldescription"], lbldescription2 = s["lbldescription2"];
     panel2.set_top(H - 20 - panel2.height());
     panel2.set_width(W);
-    lblarea.set_width(W);
-    lblarea.set_top(H - lblarea.height());
     imgicon.set_width(90);
     imgicon.set_height(90);
-    lblgamename.set_left(imgicon.left() + imgicon.width() + 5);
-    lblgamename.set_width(W - lblgamename.left() - 5);
-    lblpercentile.set_top(lblgamename.top() + lblgamename.height() + 5);
-    lblpercentile.set_left(lblgamename.left());
-    lblpercentile.set_width(lblgamename.width());
-    lblpercentile.set_height(imgicon.top() + imgicon.height() - lblpercentile.top());
-    lbltrial.set_left(W - 20 - lbltrial.width());
-    lbltrial.set_top(H - lbltrial.height());
+    s["lblpercentile"].set_top(lblgamename.top() + lblgamename.height() + 5);
+    place_tile_texts(s, imgicon.top() + imgicon.height());
     lbldescription.set_top(imgicon.top() + imgicon.height());
     lbldescription.set_height((panel2.top() + panel2.height()) - (imgicon.top() + imgicon.height()));
     lbldescription.set_left(imgicon.left());
@@ -94,22 +93,12 @@ void gamelisting_old_script(rt::layout_script& s)
 {
     s.set_scale_rate(0.3);
     s.scale_all();
-    const double W = s.W(), H = s.H();
-    auto panel2 = s["panel2"], lblarea = s["lblarea"], imgicon = s["imgicon"];
-    auto lblgamename = s["lblgamename"], lblpercentile = s["lblpercentile"], lbltrial = s["lbltrial"];
-    panel2.set_top(H - 20 - panel2.height());
-    panel2.set_width(W);
-    lblarea.set_width(W);
-    lblarea.set_top(H - lblarea.height());
+    auto panel2 = s["panel2"], imgicon = s["imgicon"];
+    panel2.set_top(s.H() - 20 - panel2.height());
+    panel2.set_width(s.W());
     imgicon.set_width(panel2.top() + panel2.height() - 10);
     imgicon.set_height(imgicon.width());
-    lblgamename.set_left(imgicon.left() + imgicon.width() + 5);
-    lblgamename.set_width(W - lblgamename.left() - 5);
-    lblpercentile.set_left(lblgamename.left());
-    lblpercentile.set_width(lblgamename.width());
-    lblpercentile.set_height(panel2.top() + panel2.height() - lblpercentile.top());
-    lbltrial.set_left(W - 20 - lbltrial.width());
-    lbltrial.set_top(H - lbltrial.height());
+    place_tile_texts(s, panel2.top() + panel2.height());
 }
 
 const rt::layout_script_registrar gamelisting_registrar("gamelisting", "", gamelisting_script);
