@@ -176,6 +176,8 @@ public:
     static void register_layout_scripts();
 
 private:
+    // The message strip below the top bar, `height` high, with its centred label (not yet sized).
+    rt::label* make_message_strip(int height, QRgb backcolor, QRgb textcolor);
     game_callbacks* game() const { return configdata ? configdata->CallingObject : nullptr; }
     int pagewidth() const;
     int pageheight() const;

@@ -18,6 +18,24 @@ constexpr int topbar_height = 60;
 constexpr double message_min_scale = 0.3;
 }  // namespace
 
+rt::label* stepgame::make_message_strip(int height, QRgb backcolor, QRgb textcolor)
+{
+    auto* p = new rt::view;
+    p->set_name(QStringLiteral("MessagePanel"));
+    panels.MessagePanel = p;
+    panels.HolderPanel->add_view(p, 0, panels.TopPanel->top() + panels.TopPanel->height(), pagewidth(), height);
+    p->set_color(panelhelper::color_darken(backcolor, 10));
+    auto* l = new rt::label;
+    l->set_name(QStringLiteral("messagelbl"));
+    messagelbl = l;
+    p->add_view(l, 5, 0, p->width() - 10, p->height());
+    l->set_text_color(textcolor);
+    l->set_color(0);
+    l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+    l->set_minimum_scale(message_min_scale);
+    return l;
+}
+
 void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
 {
     labelsextra& lx = labelsextra::get();
@@ -28,19 +46,7 @@ void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
         messagelbl->set_text_color(textcolor);
         panels.MessagePanel->set_color(panelhelper::color_darken(backcolor, 10));
     } else {
-        auto* p = new rt::view;
-        p->set_name(QStringLiteral("MessagePanel"));
-        panels.MessagePanel = p;
-        panels.HolderPanel->add_view(p, 0, panels.TopPanel->top() + panels.TopPanel->height(), pagewidth(), strip);
-        p->set_color(panelhelper::color_darken(backcolor, 10));
-        auto* l = new rt::label;
-        l->set_name(QStringLiteral("messagelbl"));
-        messagelbl = l;
-        p->add_view(l, 5, 0, p->width() - 10, p->height());
-        l->set_text_color(textcolor);
-        l->set_color(0);
-        l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        l->set_minimum_scale(message_min_scale);
+        rt::label* l = make_message_strip(strip, backcolor, textcolor);
         lx.autosizetextwithmax(l, shown, int(l->height()));
     }
     messagelbl->set_multiline(true);
@@ -61,19 +67,7 @@ void stepgame::setmessagecustomheight(const QString& text, int height, QRgb back
     if (panels.MessagePanel && messagelbl) {
         lx.autosizetext(messagelbl, shown);
     } else {
-        auto* p = new rt::view;
-        p->set_name(QStringLiteral("MessagePanel"));
-        panels.MessagePanel = p;
-        panels.HolderPanel->add_view(p, 0, panels.TopPanel->top() + panels.TopPanel->height(), pagewidth(), height);
-        p->set_color(panelhelper::color_darken(backcolor, 10));
-        auto* l = new rt::label;
-        l->set_name(QStringLiteral("messagelbl"));
-        messagelbl = l;
-        p->add_view(l, 5, 0, p->width() - 10, p->height());
-        l->set_text_color(textcolor);
-        l->set_color(0);
-        l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        l->set_minimum_scale(message_min_scale);
+        rt::label* l = make_message_strip(height, backcolor, textcolor);
         lx.autosizetext(l, shown);
         panels.StimuliPanel->set_top(panels.StimuliPanel->top() + height);
         setstimulipanelheight();
