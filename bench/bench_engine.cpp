@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "app/activityclass.h"
 #include "app/page_module.h"
 #include "app/pagestack.h"
+#include "bench_home.h"
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
@@ -70,21 +70,14 @@ public:
 };
 
 struct env {
-    QTemporaryDir home;
+    bench::bench_home home;
     std::unique_ptr<rt::main_window> window;
     bench_game game;
 
     env()
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
         appstate& a = appstate::get();
-        a.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
-        a.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
         a.globalkvs.put(QStringLiteral("soundon"), false);  // no audio device work in the measure
-        a.db.initialize();
-        a.db.local_db_init();
         window = std::make_unique<rt::main_window>();
         window->show();
         pagestack::get().navcontrol = window->nav();
@@ -95,8 +88,6 @@ struct env {
         QCoreApplication::processEvents();
         pagestack::get().globals();
         pagestack::get().navcontrol = nullptr;
-        appstate::get().globalkvs.close();
-        appstate::get().globalkvstemp.close();
     }
     stepgame& open(std::function<void(gamedatainfo&)> configure)
     {
@@ -130,9 +121,8 @@ struct virtual_clock {
     ~virtual_clock() { rt::scheduler::install(std::move(previous)); }
 };
 
-// A tap on the right button to the next trial shown: judgement, score, sound, the feedback and
-// interval steps (0 ms each), the panel emptied and "stimuli" loaded again, the game's trial.
-void BM_EngineTrial(benchmark::State& state)
+// Taps on the right button, each to the next trial shown (and drawn, when asked).
+void run_trials(benchmark::State& state, bool drawn)
 {
     virtual_clock vc;
     env e;
@@ -145,28 +135,19 @@ void BM_EngineTrial(benchmark::State& state)
     for (auto _ : state) {
         g.response_click(g.response1);
         vc.s->run_pending();
+        if (drawn)
+            e.window->repaint();
     }
     state.counters["trials"] = g.ongoinggameinfo.CurrentTrial;
 }
+
+// A tap on the right button to the next trial shown: judgement, score, sound, the feedback and
+// interval steps (0 ms each), the panel emptied and "stimuli" loaded again, the game's trial.
+void BM_EngineTrial(benchmark::State& state) { run_trials(state, false); }
 BENCHMARK(BM_EngineTrial)->Unit(benchmark::kMicrosecond);
 
 // The same trial with the views drawn, as the window shows them after the tap.
-void BM_EngineTrialDrawn(benchmark::State& state)
-{
-    virtual_clock vc;
-    env e;
-    stepgame& g = e.open([](gamedatainfo& c) {
-        c.FeedbackMs = 0;
-        c.ISIMs = 0;
-    });
-    g.start_click();
-    e.settle();
-    for (auto _ : state) {
-        g.response_click(g.response1);
-        vc.s->run_pending();
-        e.window->repaint();
-    }
-}
+void BM_EngineTrialDrawn(benchmark::State& state) { run_trials(state, true); }
 BENCHMARK(BM_EngineTrialDrawn)->Unit(benchmark::kMicrosecond);
 
 // Tick intervals of the game clock: the deviation of each interval from 1000 ms and the drift

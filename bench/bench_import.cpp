@@ -9,10 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include "accounts/dbuseraccount.h"
 #include "app/dataimport.h"
+#include "bench_home.h"
 #include "data/appstate.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -61,20 +61,13 @@ QString old_edition_page()
 }
 
 struct import_env {
-    QTemporaryDir home;
+    bench::bench_home home;
     std::unique_ptr<rt::main_window> window;
     rt::page* page = nullptr;
 
     import_env()
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
         appstate& a = appstate::get();
-        a.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
-        a.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
-        a.db.initialize();
-        a.db.local_db_init();
         a.db.loadgames();
         dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, QString(), true);
         rt::files::write_string(rt::folders::temporary(), QStringLiteral("index.html"), old_edition_page());

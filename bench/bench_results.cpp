@@ -3,11 +3,11 @@
 // history tab is started once before the measure, so its own start is not counted.
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "app/activityclass.h"
 #include "app/pagestack.h"
 #include "app/wiring.h"
+#include "bench_home.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
 #include "platform/folders.h"
@@ -21,7 +21,7 @@ using namespace qv;
 namespace {
 
 struct env {
-    QTemporaryDir home;
+    bench::bench_home home;
     std::unique_ptr<rt::main_window> window;
     rt::virtual_scheduler* clock = nullptr;
     std::unique_ptr<rt::scheduler> previous;
@@ -30,15 +30,8 @@ struct env {
         auto v = std::make_unique<rt::virtual_scheduler>();
         clock = v.get();
         previous = rt::scheduler::install(std::move(v));
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
         appstate& a = appstate::get();
-        a.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
-        a.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
         connect_layers();
-        a.db.initialize();
-        a.db.local_db_init();
         a.db.playername = QStringLiteral("Ann");
         a.db.uniqueid = QStringLiteral("ID-1");
         a.db.age = QStringLiteral("25-30");
@@ -56,8 +49,6 @@ struct env {
         pagestack::get().globals();
         pagestack::get().navcontrol = nullptr;
         disconnect_layers();
-        appstate::get().globalkvs.close();
-        appstate::get().globalkvstemp.close();
         rt::scheduler::install(std::move(previous));
     }
     void settle()
