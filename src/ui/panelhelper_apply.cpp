@@ -12,20 +12,6 @@ namespace qv {
 
 namespace {
 
-QObject* tag_object(const QVariant& tag)
-{
-    if (!tag.metaType().flags().testFlag(QMetaType::PointerToQObject))
-        return nullptr;
-    return tag.value<QObject*>();
-}
-
-// The class name without its namespaces ("qv::floattextfield2" -> "floattextfield2").
-QString short_class_name(const QObject* o)
-{
-    const QString full = QString::fromLatin1(o->metaObject()->className());
-    return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 rt::view* view_property(QObject* o, const char* name)
 {
     return qobject_cast<rt::view*>(o->property(name).value<QObject*>());

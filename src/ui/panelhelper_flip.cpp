@@ -33,19 +33,6 @@ bool is_scroll_content(const rt::view* v, const rt::view* parent)
     return sv && sv->panel() == v;
 }
 
-QObject* tag_object(const QVariant& tag)
-{
-    if (!tag.metaType().flags().testFlag(QMetaType::PointerToQObject))
-        return nullptr;
-    return tag.value<QObject*>();
-}
-
-QString short_class_name(const QObject* o)
-{
-    const QString full = QString::fromLatin1(o->metaObject()->className());
-    return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 void mirror_position(rt::view* v)
 {
     const rt::view* parent = v->parent_view();
@@ -75,10 +62,10 @@ void flip_text(rt::view* v, bool fliptextalignment)
 
 void flip_text_field(rt::view* v)
 {
-    QObject* o = tag_object(v->tag());
+    QObject* o = panelhelper::tag_object(v->tag());
     if (!o)
         return;
-    const QString cls = short_class_name(o);
+    const QString cls = panelhelper::short_class_name(o);
     if (cls == QLatin1String("floattextfield2")) {
         QMetaObject::invokeMethod(o, "settorighttoleft");
         QMetaObject::invokeMethod(o, "update");

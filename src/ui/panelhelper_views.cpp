@@ -48,14 +48,25 @@ rt::view* panelhelper::get_view_by_tag(const QString& tag, const rt::view* paren
     return found;
 }
 
+QObject* panelhelper::tag_object(const QVariant& tag)
+{
+    if (!tag.metaType().flags().testFlag(QMetaType::PointerToQObject))
+        return nullptr;
+    return tag.value<QObject*>();
+}
+
+QString panelhelper::short_class_name(const QObject* o)
+{
+    const QString full = QString::fromLatin1(o->metaObject()->className());
+    return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
 rt::switch_view* panelhelper::get_xpswitch_by_tag(const QString& tag, const rt::view* parent)
 {
     rt::switch_view* found = nullptr;
     try {
         for (rt::view* v : below(parent)) {
-            if (!v->tag().metaType().flags().testFlag(QMetaType::PointerToQObject))
-                continue;
-            auto* sw = qobject_cast<rt::switch_view*>(v->tag().value<QObject*>());
+            auto* sw = qobject_cast<rt::switch_view*>(tag_object(v->tag()));
             if (sw && tag_lookup_text(sw->switch_tag()) == tag)
                 found = sw;
         }
