@@ -72,6 +72,15 @@ void layeredimageview::add_layer(rt::view* v, const layerborderandcolorpropertie
     parentpanel->add_view(v, pad, pad, parentpanel->width() - 2 * pad, parentpanel->height() - 2 * pad);
 }
 
+void layeredimageview::register_layer(rt::view* v, const layerborderandcolorproperties& props, const QString& tag)
+{
+    layerlist << v;
+    layerpropertylist << props;
+    layertagmap.put(tag, QVariant::fromValue(QPointer<rt::view>(v)));
+    v->set_tag(tag);
+    bringclickoverlaytofront();
+}
+
 rt::view* layeredimageview::addcolorlayer(const layerborderandcolorproperties& props, const QString& tag)
 {
     auto* v = new rt::view;
@@ -79,11 +88,7 @@ rt::view* layeredimageview::addcolorlayer(const layerborderandcolorproperties& p
     v->set_color(props.Color);
     if (props.Circular)
         v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor, larger_side(v) / 2.0);
-    layerlist << v;
-    layerpropertylist << props;
-    layertagmap.put(tag, QVariant::fromValue(QPointer<rt::view>(v)));
-    v->set_tag(tag);
-    bringclickoverlaytofront();
+    register_layer(v, props, tag);
     return v;
 }
 
@@ -94,11 +99,7 @@ rt::image_view* layeredimageview::addimageviewlayer(const layerborderandcolorpro
     if (props.IsInitialized)
         v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor,
                                 props.Circular ? larger_side(v) / 2 : 0);
-    layerlist << v;
-    layerpropertylist << props;
-    layertagmap.put(tag, QVariant::fromValue(QPointer<rt::view>(v)));
-    v->set_tag(tag);
-    bringclickoverlaytofront();
+    register_layer(v, props, tag);
     return v;
 }
 
@@ -122,11 +123,7 @@ rt::label* layeredimageview::addtextlayer(const QString& text, QRgb textcolor, i
     if (props.BorderRadiusByHeight)
         radius = int(v->height() / 2);
     v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor, radius);
-    layerlist << v;
-    layerpropertylist << props;
-    layertagmap.put(tag, QVariant::fromValue(QPointer<rt::view>(v)));
-    v->set_tag(tag);
-    bringclickoverlaytofront();
+    register_layer(v, props, tag);
     return v;
 }
 

@@ -116,6 +116,8 @@ public:
 private:
     // Adds v to the parent panel at the props' inset.
     void add_layer(rt::view* v, const layerborderandcolorproperties& props);
+    // Keeps a new layer in the lists and the tag map, under its tag, below the click overlay.
+    void register_layer(rt::view* v, const layerborderandcolorproperties& props, const QString& tag);
     bool valid_index(int index, const char* operation) const;
     QCoro::Task<void> remove_after(QPointer<rt::view> layer, int ms, QString tag, bool untag);
     QCoro::Task<void> longpress_check(quint64 sequence);
