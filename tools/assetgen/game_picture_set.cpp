@@ -9,24 +9,13 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "lcg.h"
+
 namespace qv::tools {
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-class lcg {
-public:
-    explicit lcg(uint32_t seed) : state_(seed) {}
-    double next()
-    {
-        state_ = state_ * 1664525u + 1013904223u;
-        return double(state_ >> 8) / double(1u << 24);
-    }
-
-private:
-    uint32_t state_;
-};
 
 QPolygonF regular(QPointF c, double r, int corners, double start, double inner = 0)
 {

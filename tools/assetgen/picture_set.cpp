@@ -12,26 +12,13 @@
 #include <vector>
 
 #include "fonts.h"
+#include "lcg.h"
 
 namespace qv::tools {
 
 namespace {
 
 const QString brain_emoji = QStringLiteral("\U0001F9E0");
-
-// A small fixed-seed generator, so that every build draws the same picture.
-class lcg {
-public:
-    explicit lcg(uint32_t seed) : state_(seed) {}
-    double next()
-    {
-        state_ = state_ * 1664525u + 1013904223u;
-        return double(state_ >> 8) / double(1u << 24);
-    }
-
-private:
-    uint32_t state_;
-};
 
 QImage transparent(QSize size)
 {
