@@ -28,6 +28,14 @@ protected:
         pagestack::get().startactivity(key);
         advance(300);
     }
+    // Closes every page, so that the next game opens on an empty stack.
+    void close_pages()
+    {
+        window().nav()->set_pages({});
+        settle();
+        pagestack::get().globals();
+        pagestack::get().navcontrol = window().nav();
+    }
     void start(stepgame& g)
     {
         click(g.startbuttonlabel.data());

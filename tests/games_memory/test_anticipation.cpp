@@ -156,10 +156,7 @@ TEST_F(anticipation_test, level_2_is_played_to_the_end_light_and_dark)
         play_to_end(g, false);
         EXPECT_TRUE(results_opened());
         EXPECT_EQ(saved_score(QStringLiteral("ANTICIPATIONLEVEL2")).toInt(), g.ongoinggameinfo.currentscore);
-        window().nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = window().nav();
+        close_pages();
     }
 }
 

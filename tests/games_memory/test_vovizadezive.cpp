@@ -95,10 +95,7 @@ TEST_F(vovizadezive_test, errors_keep_or_shorten_the_next_sequence)
         EXPECT_EQ(g().ongoinggameinfo.currentscore - before, c.points) << c.wrong_digit;
         // The next trial starts with its length corrected.
         EXPECT_EQ(length(), c.next_length) << c.wrong_digit;
-        window().nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = window().nav();
+        close_pages();
     }
 }
 

@@ -88,16 +88,9 @@ TEST_F(vurirevovud_test, level_1_is_played_to_the_end_light_and_dark)
         EXPECT_TRUE(results_opened());
         EXPECT_EQ(saved_score(QStringLiteral("VURIREVOVUD")).toInt(), g.ongoinggameinfo.currentscore);
         EXPECT_GT(g.ongoinggameinfo.currentscore, 0);
-        window().nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = window().nav();
+        close_pages();
     }
 }
-
-}  // namespace qv::test
-
-namespace qv::test {
 
 TEST_F(vurirevovud_test, level_2_zooms_in_after_its_opening_second_and_is_played_to_the_end)
 {
@@ -126,10 +119,7 @@ TEST_F(vurirevovud_test, level_2_zooms_in_after_its_opening_second_and_is_played
         EXPECT_TRUE(results_opened());
         EXPECT_EQ(saved_score(QStringLiteral("VURIREVOVUDLEVEL2")).toInt(), g.ongoinggameinfo.currentscore);
         EXPECT_GT(g.ongoinggameinfo.currentscore, 0);
-        window().nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = window().nav();
+        close_pages();
     }
 }
 
