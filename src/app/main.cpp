@@ -34,22 +34,19 @@ const rt::layout_script_registrar splash_general("splash", "", [](rt::layout_scr
     s.set_scale_rate(0.3);
     s.scale_all();
 });
-const rt::layout_script_registrar splash_portrait("splash", "320x568", [](rt::layout_script& s) {
+void place_splash_texts(rt::layout_script& s, double line, double title_height, double motto_height)
+{
     s.set_scale_rate(0.3);
     auto title = s["apptitlelabel"], motto = s["appmotolabel"];
-    title.set_height(0.18 * s.H());
-    motto.set_height(0.12 * s.H());
-    title.set_top(0.5 * s.H() - title.height());
-    motto.set_top(0.5 * s.H());
-});
-const rt::layout_script_registrar splash_landscape("splash", "568x320", [](rt::layout_script& s) {
-    s.set_scale_rate(0.3);
-    auto title = s["apptitlelabel"], motto = s["appmotolabel"];
-    title.set_height(0.16 * s.H());
-    motto.set_height(0.1 * s.H());
-    title.set_top(0.4 * s.H() - title.height());
-    motto.set_top(0.4 * s.H());
-});
+    title.set_height(title_height * s.H());
+    motto.set_height(motto_height * s.H());
+    title.set_top(line * s.H() - title.height());
+    motto.set_top(line * s.H());
+}
+const rt::layout_script_registrar splash_portrait("splash", "320x568",
+                                                  [](rt::layout_script& s) { place_splash_texts(s, 0.5, 0.18, 0.12); });
+const rt::layout_script_registrar splash_landscape("splash", "568x320",
+                                                   [](rt::layout_script& s) { place_splash_texts(s, 0.4, 0.16, 0.1); });
 const rt::layout_bindings<main> splash_views("splash", {{"splashimageview", &main::splashimageview},
                                                         {"apptitlelabel", &main::apptitlelabel},
                                                         {"appmotolabel", &main::appmotolabel}});
