@@ -20,6 +20,7 @@
 #include "platform/ui/nav_controller.h"
 #include "probe_page.h"
 #include "support/log_capture.h"
+#include "support/start_fixture.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {
@@ -67,52 +68,20 @@ protected:
     std::vector<std::unique_ptr<probe_page>> probes;
 };
 
-class startup_test : public ui_test {
+class startup_test : public whole_start_test {
 protected:
     void SetUp() override
     {
-        ui_test::SetUp();
+        whole_start_test::SetUp();
         rt::appearance::get().force_style(rt::appearance::light);
-        rt::languages::set_preferred({QStringLiteral("en-US")});
-        dbuseraccount::instance().auth.reset();
-        disconnect_layers();
-        connect_layers();
-        main::get().import = {};
         saved_weburl_ = server_config::get().weburl;
     }
     void TearDown() override
     {
-        pagestack& s = pagestack::get();
-        s.restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();  // stores closed, pages forgotten
-        s.navcontrol = nullptr;
-        main::get().import = {};
-        dbuseraccount::instance().auth.reset();
+        whole_start_test::TearDown();
         server_config::get().weburl = saved_weburl_;
-        disconnect_layers();
-        rt::languages::set_preferred({});
-        rt::appearance::get().force_style(std::nullopt);
-        ui_test::TearDown();
     }
-
-    // Settings stored before the start, as an earlier run would have left them.
-    void store(const QString& key, const QVariant& value)
-    {
-        rt::kvstore kvs;
-        ASSERT_TRUE(kvs.open(home(), QStringLiteral("qvsettings.txt")));
-        kvs.put(key, value);
-        kvs.close();
-    }
-    // The whole start, up to the first page (the account events arrive after it returns).
-    void start()
-    {
-        main::get().connect_window(&window());
-        main::get().application_start(window().nav());
-        settle();
-    }
-    QStringList stack_keys() const { return pagestack::get().keys(); }
+    void start() { launch(); }
     static starter& st() { return starter::get(); }
 
 private:

@@ -19,7 +19,7 @@
 #include "platform/ui/appearance.h"
 #include "platform/ui/nav_controller.h"
 #include "support/log_capture.h"
-#include "support/ui_fixture.h"
+#include "support/start_fixture.h"
 
 namespace qv::test {
 
@@ -29,40 +29,8 @@ struct start_options {
     int yob = 1996;  // 30 in the fixture's year: the "25-30" norms
 };
 
-class games_list_test : public ui_test {
+class games_list_test : public whole_start_test {
 protected:
-    void SetUp() override
-    {
-        ui_test::SetUp();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
-        dbuseraccount::instance().auth.reset();
-        disconnect_layers();
-        connect_layers();
-        main::get().import = {};
-    }
-    void TearDown() override
-    {
-        pagestack& s = pagestack::get();
-        s.restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        s.navcontrol = nullptr;
-        main::get().import = {};
-        dbuseraccount::instance().auth.reset();
-        disconnect_layers();
-        rt::languages::set_preferred({});
-        rt::appearance::get().force_style(std::nullopt);
-        ui_test::TearDown();
-    }
-
-    void store(const QString& key, const QVariant& value)
-    {
-        rt::kvstore kvs;
-        ASSERT_TRUE(kvs.open(home(), QStringLiteral("qvsettings.txt")));
-        kvs.put(key, value);
-        kvs.close();
-    }
     // The whole start up to the main menu, then the player's age.
     void start(const start_options& o = {})
     {
@@ -72,9 +40,7 @@ protected:
             store(QStringLiteral("languageoverride"), 1);
             store(QStringLiteral("lang"), o.lang);
         }
-        main::get().connect_window(&window());
-        main::get().application_start(window().nav());
-        settle();
+        launch();
         ASSERT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
         set_age(o.yob);
     }
@@ -119,7 +85,6 @@ protected:
         return mean + (ss - 100.0) / 15.0 * sd;
     }
     static dbclass& db() { return appstate::get().db; }
-    static QStringList stack_keys() { return pagestack::get().keys(); }
 };
 
 }  // namespace qv::test
