@@ -122,6 +122,17 @@ rt::view* easydialogs::new_panel(double width, double height) const
     return panel;
 }
 
+QCoro::Task<dialogresult> easydialogs::show_for_result(rt::view* content, const QString& yes, const QString& no,
+                                                       const QString& cancel)
+{
+    const int code = co_await show_content(content, yes, no, cancel);
+    dialogresult r;
+    r.Initialize();
+    r.ButtonResponse = code;
+    r.ButtonValue = caption_for(code, yes, no, cancel);
+    co_return r;
+}
+
 QCoro::Task<int> easydialogs::show_content(rt::view* content, const QString& yes, const QString& no,
                                            const QString& cancel)
 {
@@ -173,12 +184,7 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
             }
         }
     }
-    const int code = co_await show_content(panel, yes, no, cancel);
-    dialogresult r;
-    r.Initialize();
-    r.ButtonResponse = code;
-    r.ButtonValue = caption_for(code, yes, no, cancel);
-    co_return r;
+    co_return co_await show_for_result(panel, yes, no, cancel);
 }
 
 // ---- text and number dialogs ----

@@ -97,6 +97,9 @@ public:
 private:
     // Shows the content with the captions and waits for the code (the common close-out's wait).
     QCoro::Task<int> show_content(rt::view* content, const QString& yes, const QString& no, const QString& cancel);
+    // The same, answered as a dialog result (the code and its caption).
+    QCoro::Task<dialogresult> show_for_result(rt::view* content, const QString& yes, const QString& no,
+                                              const QString& cancel);
     // A fresh panel of that size (no event name), or nullptr when there is no parent panel.
     rt::view* new_panel(double width, double height) const;
     double parent_width() const;

@@ -175,12 +175,7 @@ QCoro::Task<dialogresult> easydialogs::run_webview(QString url, QString title, b
             rt::log(5001, QStringLiteral("easydialogs: address refused (https only): ") + url);
         }
     }
-    const int code = co_await show_content(panel, yes, no, cancel);
-    dialogresult r;
-    r.Initialize();
-    r.ButtonResponse = code;
-    r.ButtonValue = caption_for(code, yes, no, cancel);
-    co_return r;
+    co_return co_await show_for_result(panel, yes, no, cancel);
 }
 
 }  // namespace qv
