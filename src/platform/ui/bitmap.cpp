@@ -3,7 +3,10 @@
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMutex>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/files.h"
 
@@ -72,6 +75,17 @@ QImage replace_color(const QImage& img, QRgb old_color, QRgb new_color, bool kee
         }
     }
     return out;
+}
+
+QImage canvas(QSizeF points)
+{
+    const qreal dpr = qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
+    QImage img(
+        QSize(std::max(1, int(std::ceil(points.width() * dpr))), std::max(1, int(std::ceil(points.height() * dpr)))),
+        QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    return img;
 }
 
 }  // namespace qv::rt::bitmap

@@ -3,6 +3,7 @@
 // replacement of the bitmap effects.
 #include <QImage>
 #include <QRgb>
+#include <QSizeF>
 #include <QString>
 
 namespace qv::rt::bitmap {
@@ -16,5 +17,8 @@ QImage resized(const QImage& img, int w, int h, bool keep_aspect);
 // blue. With keep_alpha the pixel keeps its own alpha, which is then not compared; without it
 // the alpha must match too and the new alpha is taken.
 QImage replace_color(const QImage& img, QRgb old_color, QRgb new_color, bool keep_alpha);
+// A transparent picture to paint on, `points` large at the screen's pixel ratio (at least one
+// pixel each way).
+QImage canvas(QSizeF points);
 
 }  // namespace qv::rt::bitmap

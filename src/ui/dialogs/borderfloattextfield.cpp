@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/scheduler.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -186,11 +187,7 @@ void borderfloattextfield::updatetextfieldbackground(double hw)
         const int radius = int(focused ? radiusborderonfocus : radiusborderofffocus);
         const int line = int(focused ? sizeborderonfocus : sizeborderofffocus);
         const QRgb colour = focused ? colorborderonfocus : colorborderofffocus;
-        const qreal dpr = qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
-        QImage img(QSize(std::max(1, int(std::ceil(w * dpr))), std::max(1, int(std::ceil(h * dpr)))),
-                   QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(dpr);
-        img.fill(Qt::transparent);
+        QImage img = rt::bitmap::canvas(QSizeF(w, h));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         if (line > 0) {

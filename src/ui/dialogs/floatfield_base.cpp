@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -46,10 +47,7 @@ QImage floatfield_base::render_hint(const QString& text, const QFont& font, QRgb
     const QRectF r = QFontMetricsF(font).boundingRect(text);
     const double w = std::max(1.0, r.width() + 2);
     const double h = std::max(1.0, r.height() + 2);
-    const qreal dpr = qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
-    QImage img(QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr))), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
+    QImage img = rt::bitmap::canvas(QSizeF(w, h));
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);

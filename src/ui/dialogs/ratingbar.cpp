@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/ui/bitmap.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/layout.h"
@@ -50,11 +51,7 @@ QImage ratingbar::glyph_picture(QChar glyph, const QString& family, double size,
     rt::fonts::ensure_icon_fonts();
     const QFont font = rt::fonts::make(family, size);
     const QSizeF s = rt::fonts::measure(QString(glyph), font);
-    const qreal dpr = qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
-    QImage img(QSize(std::max(1, int(std::ceil(s.width() * dpr))), std::max(1, int(std::ceil(s.height() * dpr)))),
-               QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
+    QImage img = rt::bitmap::canvas(s);
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);
