@@ -1,5 +1,5 @@
 #pragma once
-// The engine's tests: a current player on the whole data stack (player_test) and the test game
+// The engine's tests: a current player on the whole data stack (player_stack_test) and the test game
 // module opened as a page. Every sound played is recorded.
 #include <QFileInfo>
 #include <QStringList>
@@ -10,11 +10,11 @@
 
 namespace qv::test {
 
-class engine_test : public player_test {
+class engine_test : public player_stack_test {
 protected:
     void SetUp() override
     {
-        player_test::SetUp();
+        player_stack_test::SetUp();
         appstate::get().links.upload_scores = [this] { ++uploads; };
         rt::seed_random(7);
         rt::sound_player::set_play_observer([this](const QString& path) { played << QFileInfo(path).baseName(); });
@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         rt::sound_player::set_play_observer(nullptr);
-        player_test::TearDown();
+        player_stack_test::TearDown();
     }
     void pages_closed() override
     {

@@ -1,5 +1,5 @@
 #pragma once
-// The memory games' tests: a current player on the whole data stack (player_test); a game is
+// The memory games' tests: a current player on the whole data stack (player_stack_test); a game is
 // opened by its page key, as the how-to page opens it.
 #include <QStringList>
 
@@ -13,11 +13,11 @@
 
 namespace qv::test {
 
-class games_test : public player_test {
+class games_test : public player_stack_test {
 protected:
     void SetUp() override
     {
-        player_test::SetUp();
+        player_stack_test::SetUp();
         globalvars::get().runcount = 1;
         rt::seed_random(11);
     }

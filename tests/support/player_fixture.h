@@ -19,7 +19,7 @@
 
 namespace qv::test {
 
-class player_test : public ui_test {
+class player_stack_test : public ui_test {
 protected:
     void SetUp() override
     {
