@@ -1,6 +1,5 @@
 #include "app/main2.h"
 
-#include <QVariantMap>
 
 #include "accounts/dbuiclass.h"
 #include "app/activityclass.h"
@@ -9,6 +8,7 @@
 #include "app/pagestack.h"
 #include "app/pending_page.h"
 #include "app/starter.h"
+#include "games_list/howto2.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/ui/label.h"
@@ -355,22 +355,20 @@ void main2::startgamefortesting(const QString& game)
     const auto text = [&](const QString& column) { return rt::to_text(row->value(column)); };
     const QStringList rgb = text(QStringLiteral("gamecolor")).split(QLatin1Char(','));
     const QVariant gameid = row->value(QStringLiteral("gameid"));
-    // The how-to page's record, handed over as a property of its module (the record's fields).
-    const QVariantMap info{
-        {QStringLiteral("ForeColor"),
-         uint(qRgb(rgb.value(0).trimmed().toInt(), rgb.value(1).trimmed().toInt(), rgb.value(2).trimmed().toInt()))},
-        {QStringLiteral("BackgroundColor"), uint(0xFFFFFFFF)},
-        {QStringLiteral("GameTitle"), text(QStringLiteral("lang%1").arg(db.langno))},
-        {QStringLiteral("HowToText"), db.getvalhowto(gameid)},
-        {QStringLiteral("Goal"), db.getvalgoal(gameid)},
-        {QStringLiteral("InstructionFile"), text(QStringLiteral("topscore"))},
-        {QStringLiteral("PlayActivity"), text(QStringLiteral("acttxt"))},
-        {QStringLiteral("TopScore"), text(QStringLiteral("topscore"))},
-        {QStringLiteral("Icon"), text(QStringLiteral("img"))},
-        {QStringLiteral("SquareImage"), true},
-    };
-    if (QObject* howto = pagestack::find_page(QStringLiteral("HowTo2")))
-        howto->setProperty("howtoinfo", info);
+    howtodata info;
+    info.Initialize();
+    info.ForeColor =
+        qRgb(rgb.value(0).trimmed().toInt(), rgb.value(1).trimmed().toInt(), rgb.value(2).trimmed().toInt());
+    info.BackgroundColor = 0xFFFFFFFF;
+    info.GameTitle = text(QStringLiteral("lang%1").arg(db.langno));
+    info.HowToText = db.getvalhowto(gameid);
+    info.Goal = db.getvalgoal(gameid);
+    info.InstructionFile = text(QStringLiteral("topscore"));
+    info.PlayActivity = text(QStringLiteral("acttxt"));
+    info.TopScore = text(QStringLiteral("topscore"));
+    info.Icon = text(QStringLiteral("img"));
+    info.SquareImage = true;
+    howto2::get().howtoinfo = info;
     open_page(QStringLiteral("HowTo2"));
 }
 

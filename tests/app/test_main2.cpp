@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "app/pending_page.h"
+#include "games_list/howto2.h"
 #include "menu_fixture.h"
 #include "platform/datetime.h"
 #include "platform/ui/image_view.h"
@@ -190,6 +191,19 @@ TEST_F(menu_test, a_page_module_registered_under_a_key_replaces_its_stand_in)
     // Main2 is a real page: no stand-in takes its place.
     pending_page::add_missing({"Main2"});
     EXPECT_EQ(pagestack::find_page("Main2"), &main2::get());
+}
+
+TEST_F(menu_test, the_test_start_opens_the_how_to_page_of_the_named_game)
+{
+    store_player();
+    start_menu();
+    rt::call_sub(&menu(), QStringLiteral("startgamefortesting"), {QStringLiteral("ZOZORIDOVA2")});
+    advance(300);
+    EXPECT_EQ(top_key(), "HowTo2");
+    const howtodata& info = howto2::get().howtoinfo;
+    EXPECT_EQ(info.PlayActivity.toString(), "ZOZORIDOVA2");
+    EXPECT_EQ(info.GameTitle, "Zozori Dova Level 2");
+    EXPECT_FALSE(info.HowToText.isEmpty());
 }
 
 TEST_F(menu_test, returning_rebuilds_the_views_only_after_a_change_or_in_another_language)
