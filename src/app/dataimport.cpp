@@ -340,19 +340,21 @@ void dataimport::checkfixlocaluniqueid2(rowlist& rows)
             continue;
         const QVariant n = row.value(QStringLiteral("NAME"));
         const QString name = rt::is_null(n) ? QString() : n.toString();
-        if (!ids_by_name_.contains(name)) {
+        // Player names are one player in any letter case (as GAMERS keeps them).
+        const QString key = name.toUpper();
+        if (!ids_by_name_.contains(key)) {
             QString found;
             try {
-                found = rt::to_text(
-                    dbclass::isnull2(db.sql1.exec_query_single_result(
-                                         QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE NAME=? LIMIT 1"), {name}),
-                                     QString()));
+                found = rt::to_text(dbclass::isnull2(
+                    db.sql1.exec_query_single_result(
+                        QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UPPER(NAME)=UPPER(?) LIMIT 1"), {name}),
+                    QString()));
             } catch (const rt::error& e) {
                 rt::log(log_id, QStringLiteral("Player id not looked up: ") + e.message(), log_red);
             }
-            ids_by_name_.insert(name, found.isEmpty() ? stringhelper::get().guid() : found);
+            ids_by_name_.insert(key, found.isEmpty() ? stringhelper::get().guid() : found);
         }
-        row.insert(QStringLiteral("UNIQUEID"), ids_by_name_.value(name));
+        row.insert(QStringLiteral("UNIQUEID"), ids_by_name_.value(key));
     }
 }
 

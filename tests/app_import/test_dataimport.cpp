@@ -131,12 +131,16 @@ TEST_F(import_test, ids_and_values_stay_data_and_a_known_player_keeps_its_id)
     b.name = "Dee";
     b.score = 11;
     b.date = "12/31/2020 23:59:58";
+    old_score c;  // the same player in other letter case
+    c.name = "cy";
+    c.date = "6/1/2019 10:00";
     write_page({{"p'1", player_json("dee@example.org", false, QVariant(), "x")}},
-               {{"x');localStorage.clear();('", score_json(a)}, {"S2", score_json(b)}});
+               {{"x');localStorage.clear();('", score_json(a)}, {"S2", score_json(b)}, {"S3", score_json(c)}});
     rt::handle<bool> h = run_import();
     EXPECT_TRUE(h.result());
     EXPECT_EQ(scalar("SELECT UNIQUEID FROM SCORES WHERE NAME='Cy'").toString(), "CY-1");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME='Cy'"), 1);
+    EXPECT_EQ(scalar("SELECT UNIQUEID FROM SCORES WHERE NAME='cy'").toString(), "CY-1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)='CY'"), 1);
     EXPECT_EQ(scalar("SELECT GAMEDATE FROM SCORES WHERE NAME='Dee'").toString(), "2020-12-31 23:59:58");
     EXPECT_EQ(scalar("SELECT AGE FROM GAMERS WHERE NAME='Dee'").toString(), db().calcagerangefromyob(1980));
     // A player that is not signed in (whatever its other fields) takes nothing over.
