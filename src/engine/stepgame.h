@@ -174,6 +174,8 @@ public:
 
     // The layouts' scripts and the names the engine binds (see stepgame_layouts.cpp).
     static void register_layout_scripts();
+    // Loads the "stimuli" layout (the answer marks) into the stimulus panel, binding its marks.
+    void loadstimuli();
 
 private:
     // The message strip below the top bar, `height` high, with its centred label (not yet sized).
@@ -183,7 +185,6 @@ private:
     int pageheight() const;
     QString topbarlayout() const;
     QString buttonlayout() const;
-    void loadstimuli();
     // Loads a layout of the engine into the panel, binding the engine's views it holds.
     void load_layout(rt::view* panel, const QString& name);
     void loadtopbar();

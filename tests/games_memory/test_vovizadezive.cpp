@@ -5,6 +5,7 @@
 #include "engine/griditem.h"
 #include "games/memory/vovizadezive.h"
 #include "games_fixture.h"
+#include "support/log_capture.h"
 #include "platform/values.h"
 
 namespace qv::test {
@@ -125,6 +126,7 @@ TEST_F(vovizadezive_test, a_pause_cancels_the_waiting_presentation)
 
 TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)
 {
+    log_capture log;
     begin();
     advance(800);
     save_png(QStringLiteral("vovizadezive_light_item.png"));
@@ -148,6 +150,8 @@ TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)
     }
     advance(1000);
     EXPECT_TRUE(results_opened());
+    // The answer marks stay bound to the engine through both phases.
+    EXPECT_FALSE(log.has("no longer in its panel"));
     EXPECT_EQ(saved_score(QStringLiteral("VOVIZADEZIVE")).toInt(), g().ongoinggameinfo.currentscore);
 }
 

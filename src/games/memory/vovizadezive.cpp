@@ -10,7 +10,6 @@
 #include "platform/random.h"
 #include "platform/scheduler.h"
 #include "platform/ui/label.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/view.h"
 #include "platform/values.h"
 #include "ui/misc_theme.h"
@@ -232,7 +231,7 @@ void vovizadezive::getresponse2(bool resume)
     if (!resume) {
         x.ExtraNum2 = 0;
         game->panels.StimuliPanel->remove_all_views();
-        rt::layout::load(game->panels.StimuliPanel, QStringLiteral("stimuli"), game.get());
+        game->loadstimuli();
         x.ExtraNum3 = 2;
     }
     phase_message();
