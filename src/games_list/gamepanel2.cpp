@@ -360,23 +360,24 @@ void gamepanel2::addpnlbattery()
         pnlbattery->bring_to_front();
         return;
     }
+    new_battery(int(coverpanel1->height() - lblpercentile->top()));
+}
+
+void gamepanel2::new_battery(int height)
+{
+    if (pnlbattery)
+        pnlbattery->remove_view();
     auto* p = new rt::view;
     p->set_name(QStringLiteral("pnlbattery"));
     p->set_event(this, QStringLiteral("pnlBattery"));
     pnlbattery = p;
-    panelclick->add_view(p, int(lblpercentile->left()), int(lblpercentile->top()), int(lblpercentile->width()),
-                         int(coverpanel1->height() - lblpercentile->top()));
+    panelclick->add_view(p, int(lblpercentile->left()), int(lblpercentile->top()), int(lblpercentile->width()), height);
 }
 
 void gamepanel2::prepare_battery()
 {
     try {
-        auto* p = new rt::view;
-        p->set_name(QStringLiteral("pnlbattery"));
-        p->set_event(this, QStringLiteral("pnlBattery"));
-        pnlbattery = p;
-        panelclick->add_view(p, int(lblpercentile->left()), int(lblpercentile->top()), int(lblpercentile->width()),
-                             int(lblpercentile->height() - 20));
+        new_battery(int(lblpercentile->height() - 20));
         lblpercentile->set_text(appstate::get().db.mpercentile + QStringLiteral("\n\n\n\n\n"));
         lblpercentile->set_text_alignment(QStringLiteral("TOP"), QStringLiteral("CENTER"));
         show_hint();

@@ -108,6 +108,8 @@ private:
     void second_bar(const QString& prefix, float percentile);
     // Creates pnlbattery over the caption and shows the caption and, when due, the hint.
     void prepare_battery();
+    // The tap area over the percentile (opens the score history), made anew, `height` high.
+    void new_battery(int height);
     void show_hint();
     void style_caption();
     bool scores_on() const;

@@ -14,6 +14,9 @@ void percentilebar::initialize(int percentile, const QString& text, rt::view* ho
                                QRgb backgroundcolor, int left, int top, int width, int height, bool themebackground)
 {
     holderpanel = holder;
+    // A second initialise replaces the bar instead of stacking another one.
+    if (fullpanel)
+        fullpanel->remove_view();
     auto* full = new rt::view;
     auto* fill = new rt::view;
     fullpanel = full;

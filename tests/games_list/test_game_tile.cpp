@@ -212,6 +212,12 @@ TEST_F(game_tile_test, memory_span_takes_its_best_level_and_shows_today_only_wit
     db().bestscores.put("MEMORYSPANTODAYHalf Round 1", rt::number_text(raw("Half Round 1", 100)));
     t->get_local_scores();
     EXPECT_EQ(bar_text(t->todaypercentile), "Today: 50");
+    // A refresh (the list back in front) replaces the bars and the tap area instead of adding more.
+    settle();
+    const qsizetype views = t->panelclick->child_views().size();
+    t->get_local_scores();
+    settle();
+    EXPECT_EQ(t->panelclick->child_views().size(), views);
 }
 
 struct hint_case {
