@@ -8,6 +8,7 @@
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "games_list/game_assets.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -289,8 +290,9 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
         imggame->set_left(W - imggame->width());
     }
     try {
-        QString picture = r.topscore.toLower();
-        picture.replace(QChar(0x0131), QLatin1Char('i'));
+        const QString picture = game_assets::picture_name(r.topscore);
+        if (picture.isEmpty())
+            throw rt::error(QStringLiteral("no plain picture name for ") + r.topscore);
         const QImage img = rt::bitmap::load_sized(rt::folders::assets(), picture + QStringLiteral(".png"),
                                                   int(imggame->width()), int(imggame->height()), true);
         if (img.isNull())
