@@ -3,6 +3,7 @@
 #include "app/activityclass.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "engine/unusedstimuli.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -158,10 +159,7 @@ int anticipation1::category_for(int timeleft, int current)
 
 int anticipation1::getnewrandnumber(int exclude, int min, int max)
 {
-    int r = rt::rnd(min, max);
-    while (r == exclude)
-        r = rt::rnd(min, max);
-    return r;
+    return rt::read_int_or(unusedstimuli::get().getnewrandnumber(exclude, min, max), -1);
 }
 
 void anticipation1::choose_category(int category) { totalshapes_ = categories[category - 1].count; }

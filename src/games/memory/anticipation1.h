@@ -32,7 +32,7 @@ public:
     // The picture set for the time left: 1 above 80 s, 2 above 40 s, else 3; above 120 s the
     // current one stays.
     static int category_for(int timeleft, int current);
-    // A random whole number in [min, max) other than exclude.
+    // A random whole number in [min, max) other than exclude (-1 when there is none).
     static int getnewrandnumber(int exclude, int min, int max);
     // The record both levels play with: timed, two buttons, no feedback time and no pause between
     // trials, persistent views, -1 for a wrong answer, the catalogue's colours.

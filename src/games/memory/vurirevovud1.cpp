@@ -3,6 +3,7 @@
 #include "app/activityclass.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "engine/unusedstimuli.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -137,10 +138,7 @@ void vurirevovud1::game_trial(int trial, bool resume)
     const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     extradata& x = g.extragameinfo;
     if ((condition == 1 || trial == 0) && !resume && !(condition == 2 && firstshown) && set.size() > 2) {
-        int n = rt::rnd(1, int(set.size()));
-        while (n == int(x.ExtraNum1))
-            n = rt::rnd(1, int(set.size()));
-        x.ExtraNum1 = n;
+        x.ExtraNum1 = rt::read_int(unusedstimuli::get().getnewrandnumber(int(x.ExtraNum1), 1, int(set.size())));
     }
     add_stimulus(g.panels.StimuliPanel, set.value(qBound(0, int(x.ExtraNum1), int(set.size()) - 1)));
     g.setcorrect2button(lastlevel == currentlevel ? condition : 1);

@@ -3,6 +3,7 @@
 #include "app/activityclass.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "engine/unusedstimuli.h"
 #include "games/memory/vurirevovud1.h"
 #include "platform/folders.h"
 #include "platform/random.h"
@@ -83,10 +84,7 @@ void vurirevovud2::game_trial(int trial, bool resume)
     const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     extradata& x = g.extragameinfo;
     if ((condition == 1 || trial == 0) && !resume && !(condition == 2 && firstshown)) {
-        int n = rt::rnd(1, picture_count + 1);
-        while (n == int(x.ExtraNum1))
-            n = rt::rnd(1, picture_count + 1);
-        x.ExtraNum1 = n;
+        x.ExtraNum1 = rt::read_int(unusedstimuli::get().getnewrandnumber(int(x.ExtraNum1), 1, picture_count + 1));
     }
     const int number = qBound(1, int(x.ExtraNum1), picture_count);
     rt::view* panel = g.panels.StimuliPanel;
