@@ -399,8 +399,7 @@ void stepgame::isitmr_tick()
     panels.StimuliPanel->set_visible(true);
     buttons_enabled(true);
     misc::get().logfreemem();
-    const bool more = c.WithTime ? shown_number(timelbl) > 0 : ongoinggameinfo.CurrentTrial < c.TrialCount;
-    if (!more) {
+    if (shouldcompletegame()) {
         gamecompleted();
         return;
     }

@@ -210,9 +210,7 @@ QCoro::Task<void> stepgame::feedback_task()
         co_return;
     rt::view* stimuli = panels.StimuliPanel;
     stimuli->set_visible(false);
-    for (rt::image_view* img : {correctimg.data(), correctimg_darkmode.data(), incorrectimg.data()})
-        if (img)
-            img->set_visible(false);
+    feedbackonlytmr_tick();  // the marks go
     if (!c.WithTime && ongoinggameinfo.CurrentTrial == c.TrialCount) {
         gamecompleted();
         co_return;

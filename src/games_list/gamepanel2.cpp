@@ -161,12 +161,6 @@ gamepanel2::~gamepanel2() = default;
 
 bool gamepanel2::play_pending() { return !pending_tap.isNull(); }
 
-bool gamepanel2::scores_on() const
-{
-    appstate& s = appstate::get();
-    return rt::read_bool(s.globalkvs.getdefault(s.db.uniqueid + QStringLiteral("scoreson"), 1), true);
-}
-
 void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, const QString& description,
                             const QString& activitystr, activityclass* activity, const QString& topscore,
                             const QString& tag, bool, rt::view* itempanel, int, int, const QString& area,
@@ -257,7 +251,7 @@ void gamepanel2::get_local_scores()
 {
     if (!lblpercentile)
         return;
-    if (!scores_on()) {
+    if (!misc::get().scores_on()) {
         lblpercentile->set_text(QString());
         return;
     }

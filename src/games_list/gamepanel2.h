@@ -112,7 +112,6 @@ private:
     void new_battery(int height);
     void show_hint();
     void style_caption();
-    bool scores_on() const;
 
     bool released_ = false;  // the last touch of panelclick ended with the pointer's release
 };

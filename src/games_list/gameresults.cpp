@@ -362,9 +362,7 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     } else {
         lblrs->set_text(d.translate(QStringLiteral("Raw Score")));
         lblrsval->set_text(QString::number(raw));
-        const bool scoreson =
-            rt::read_bool(appstate::get().globalkvs.getdefault(d.uniqueid + QStringLiteral("scoreson"), 1), true);
-        if (scoreson)
+        if (m.scores_on())
             lx.autosizetextwithmax(lblpercentilestatement,
                                    d.translate(QStringLiteral("Standard Score Unavailable for Age Range")), 25);
         else

@@ -113,8 +113,6 @@ void howto2::activity_create(bool)
     appstate::get().db.translatepanel(bottombuttonspanel);
 }
 
-void howto2::activity_pause(bool user_closed) { page_module::activity_pause(user_closed); }
-
 void howto2::activity_resume()
 {
     // Going back from the results page passes over this page to the list.

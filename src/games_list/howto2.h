@@ -29,7 +29,6 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
-    void activity_pause(bool user_closed) override;
 
     // Builds the page for the record.
     void show_howto(const howtodata& info);
@@ -84,7 +83,6 @@ public:
     QPointer<rt::depth_button> swiftbutton_help;
     QPointer<rt::depth_button> swiftbutton_play;
     jaggededge je;
-    bool je_made = false;
 
 private:
     howto2();

@@ -86,9 +86,8 @@ void flexgrid::createflexgrid()
 
     if (rt::sub_exists(callingmodule, header_sub, 0)) {
         const QVariant r = rt::call_sub(callingmodule, header_sub);
-        if (r.metaType().flags().testFlag(QMetaType::PointerToQObject))
-            if (auto* header = qobject_cast<rt::view*>(r.value<QObject*>()))
-                content->add_view(header, 0, 0, header->width(), header->height());
+        if (auto* header = qobject_cast<rt::view*>(panelhelper::tag_object(r)))
+            content->add_view(header, 0, 0, header->width(), header->height());
     }
     const int top = panelhelper::getmaxcontentbottom(content);
     scroll->set_content_height(scroll->content_height() + top);

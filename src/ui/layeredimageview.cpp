@@ -132,7 +132,6 @@ rt::image_view* layeredimageview::addbmplayer(const QImage& bmp, bool keepratio,
 {
     rt::image_view* iv = addimageviewlayer(props, tag);
     setlayerimage(int(layerlist.size()) - 1, bmp, keepratio);
-    bringclickoverlaytofront();
     return iv;
 }
 
@@ -152,7 +151,6 @@ rt::image_view* layeredimageview::addbmproundlayer(const QImage& bmp, bool keepr
     props.BorderColor = 0;
     props.Circular = true;
     props.Padding = 20;
-    bringclickoverlaytofront();
     return addbmplayer(bmp, keepratio, props, QStringLiteral("roundimage"));
 }
 

@@ -132,7 +132,7 @@ public:
     static std::optional<QString> tag_lookup_text(const QVariant& tag);
     // The last view below the parent whose tag text equals tag; nullptr when none.
     static rt::view* get_view_by_tag(const QString& tag, const rt::view* parent);
-    // The object a view holds in its tag (composite views hold themselves), or nullptr.
+    // The object a value holds (as a view's tag: composite views hold themselves), or nullptr.
     static QObject* tag_object(const QVariant& tag);
     // A class name without its namespaces ("qv::floattextfield2" -> "floattextfield2").
     static QString short_class_name(const QObject* o);

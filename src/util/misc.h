@@ -150,6 +150,9 @@ public:
     // Throws rt::number_format_error while the test switch is on.
     void gen_error() const;
 
+    // The current player compares with the age norms (the "<id>scoreson" setting; on when unset).
+    bool scores_on();
+
 private:
     misc();
     // The current page's size in points (the links' override, else the main window's).
@@ -162,7 +165,6 @@ private:
                                const QString& level, const QString& header, std::shared_ptr<orderedmap> scores,
                                const QString& extrahtmlresults);
     void open_results(const resultsdata& record);
-    bool scores_on();
 };
 
 template <class Page>

@@ -46,11 +46,9 @@ void rerodizured::activity_create(bool first_time)
     }
     if (activity)
         activity->setcolor(0xFFFFFFFF);
-    if (!game)
-        game = std::make_unique<stepgame>();
     if (!gr)
         gr = std::make_unique<gridresponse>();
-    if (!first_time && game->configdata && game->configdata->CallingObject == this)
+    if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
     auto config =

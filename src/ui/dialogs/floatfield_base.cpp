@@ -105,7 +105,6 @@ void floatfield_base::designercreateview(rt::view* base, rt::label* designer_lab
 }
 
 QFont floatfield_base::input_font() const { return rt::fonts::make(font_family_, font_size_, font_bold_); }
-QRgb floatfield_base::input_text_color() const { return text_color_; }
 
 rt::view* floatfield_base::createtextfield(bool password)
 {
@@ -231,15 +230,6 @@ void floatfield_base::setnextfield(floatfield_base* field)
 {
     if (field && field->mbase)
         mnexttextfield = field;
-}
-
-bool floatfield_base::input_has_focus() const
-{
-    if (auto* tf = qobject_cast<rt::text_field*>(mtextfield))
-        return tf->has_focus();
-    if (auto* tv = qobject_cast<rt::text_view*>(mtextfield))
-        return tv->editor()->hasFocus();
-    return false;
 }
 
 void floatfield_base::requestfocusandshowkeyboard()

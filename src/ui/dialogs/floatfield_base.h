@@ -105,12 +105,10 @@ protected:
 
     // The inner input's font and colour come from the designer label.
     QFont input_font() const;
-    QRgb input_text_color() const;
     // Button visibility for the hint state: shown only with focus and text.
     void show_buttons(bool show);
     // Raises "<event>_<name>" on the owner after the current event.
     void raise_later(const QString& name, const QVariantList& args = {});
-    bool input_has_focus() const;
 
     void tf_enterpressed();
     void tf_action();
