@@ -40,8 +40,10 @@ void page_module::set_activity(activityclass* a)
     activitypanel->set_name(QStringLiteral("activitypanel"));
     if (a && a->root())
         a->root()->add_view(activitypanel, 0, 0, a->getwidth(), a->getheight());
-    if (a) {
-        // The page's waits end with its page object (the page was closed).
+    if (a && a != watched_page_) {
+        // The page's waits end with its page object (the page was closed); one watch per page
+        // object, however often the page is built again on it.
+        watched_page_ = a;
         connect(a, &QObject::destroyed, this, [this, a] {
             if (activity.isNull() || activity.data() == a)
                 life_.renew();

@@ -60,6 +60,7 @@ public:
 
 private:
     rt::lifetime life_;
+    QPointer<activityclass> watched_page_;  // the page object whose end is watched
 };
 
 }  // namespace qv
