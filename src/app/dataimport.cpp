@@ -375,12 +375,7 @@ rowlist dataimport::buildplayersfromscores()
             db.sql1, QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE NAME=? ORDER BY GAMEDATE DESC"), {name}, 1);
         if (latest.isEmpty())
             continue;
-        int yob = 0;
-        try {
-            yob = rt::read_int(latest.first().value(QStringLiteral("yob")));
-        } catch (const rt::error&) {
-            yob = 0;  // not given
-        }
+        const int yob = rt::read_int_or(latest.first().value(QStringLiteral("yob")), 0);  // 0: not given
         rt::log(log_id_players, QStringLiteral("Player Name = ") + name);
         rt::log(log_id_players, QStringLiteral("Player YOB = ") + QString::number(yob));
         rowmap player;

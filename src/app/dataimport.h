@@ -50,8 +50,6 @@ public:
     // The one script that reads the web storage: counts, player items and the score items
     // [first, first + count), as JSON text.
     static QString read_script(int first, int count);
-    // low <= value <= high.
-    static bool between(qint64 value, qint64 low, qint64 high) { return low <= value && value <= high; }
 
     dataimport_hooks hooks;
 

@@ -1,6 +1,5 @@
 #include "app/main2.h"
 
-
 #include "accounts/dbuiclass.h"
 #include "app/activityclass.h"
 #include "app/crashreport.h"
@@ -93,8 +92,8 @@ main2::main2() : page_module(QStringLiteral("main2"))
     timer1.on_tick([this] { timer1_tick(); });
     // The pages the tiles open stand in until their own modules are built.
     pending_page::add_missing({QStringLiteral("TrainingCenter"), QStringLiteral("SettingsPage"),
-                               QStringLiteral("GamesList"), QStringLiteral("About"), QStringLiteral("LearningList"),
-                               QStringLiteral("ScoresByArea2"), QStringLiteral("Schedule"), QStringLiteral("HowTo2")});
+                               QStringLiteral("About"), QStringLiteral("LearningList"), QStringLiteral("ScoresByArea2"),
+                               QStringLiteral("Schedule")});
     globals();
 }
 

@@ -51,12 +51,10 @@ QString pending_page::title_of(const QString& key)
     static const QHash<QString, QString> titles{
         {QStringLiteral("trainingcenter"), QStringLiteral("Training Center")},
         {QStringLiteral("settingspage"), QStringLiteral("Settings")},
-        {QStringLiteral("gameslist"), QStringLiteral("Games List")},
         {QStringLiteral("about"), QStringLiteral("About")},
         {QStringLiteral("learninglist"), QStringLiteral("Learning Center")},
         {QStringLiteral("scoresbyarea2"), QStringLiteral("Scores by Area")},
         {QStringLiteral("schedule"), QStringLiteral("Schedule")},
-        {QStringLiteral("howto2"), QStringLiteral("How to Play")},
     };
     return titles.value(key.toLower(), key);
 }

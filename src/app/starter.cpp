@@ -152,22 +152,17 @@ void starter::setlanguageandinitdb()
         db.initialize();
     if (!db.sql1.is_initialized() || !db.sqlnorms.is_initialized())
         db.local_db_init();
+    db.langlist = db.getlanguages();
     if (stored_true(QStringLiteral("languageoverride"))) {
-        int lang = -1;
-        try {
-            lang = rt::read_int(globalkvs.getdefault(QStringLiteral("lang"), -1));
-        } catch (const rt::error&) {
-            lang = -1;
-        }
+        const int lang = rt::read_int_or(globalkvs.getdefault(QStringLiteral("lang"), -1), -1);
         // Only a language of the catalogue (or -1, which becomes English) can name a column.
-        db.langno = (lang >= 1 && lang <= db.getlanguages().size()) ? lang : -1;
+        db.langno = (lang >= 1 && lang <= db.langlist.size()) ? lang : -1;
         db.update_language();
     } else {
         db.set_lang_from_device();
     }
     righttoleft = db.langno == 6;
     db.setinstructionpath();
-    db.langlist = db.getlanguages();
 }
 
 void starter::loaddbitems()
