@@ -201,7 +201,7 @@ QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
     d.uniqueid = rt::to_text(kvs.getdefault(QStringLiteral("uniqueid"), QString()));
     if (d.playername.isEmpty() || d.uniqueid.isEmpty()) {
         chosenrow_ = no_entry;
-        loaded = co_await run_loaduserfromdb();
+        co_await run_loaduserfromdb();
         if ((d.playername.isEmpty() || d.uniqueid.isEmpty()) && d.usercount() == 1) {
             const rowlist rows =
                 dbutils2::get().executelistofmaps(d.sql1, QStringLiteral("select * from gamers limit 1"));
@@ -299,7 +299,6 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     db().playername = r.ListItemText;
     chosenrow_ = choicerows.value(r.ListItemIndex, no_entry);
     co_return chosenrow_ != no_entry;
-    co_return true;
 }
 
 QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
