@@ -25,12 +25,9 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 6001;
-constexpr QRgb dark_panel = 0xFF373737;  // RGB(55, 55, 55)
-constexpr QRgb white = 0xFFFFFFFF;
 constexpr int topbar_height = 60;
 const char* const current_engine_property = "qv_stepgame";
 
-QRgb page_colour() { return globalvars::get().darkmode ? dark_panel : white; }
 }  // namespace
 
 stepgame::stepgame(QObject* parent) : rt::sub_host(parent)
@@ -179,8 +176,8 @@ void stepgame::viewscreate()
     holder->add_view(panels.StimuliPanel, 0, top, w, stimuli_h);
     holder->add_view(panels.ButtonPanel, 0, panels.StimuliPanel->top() + panels.StimuliPanel->height(), w, buttons_h);
 
-    holder->set_color(page_colour());
-    panels.StimuliPanel->set_color(page_colour());
+    holder->set_color(misc_theme::getcolorbackground());
+    panels.StimuliPanel->set_color(misc_theme::getcolorbackground());
 
     loadtopbar();
     loadbuttons();

@@ -17,7 +17,6 @@ namespace {
 constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb black = 0xFF000000;
-constexpr QRgb dark_panel = 0xFF373737;  // RGB(55, 55, 55)
 }  // namespace
 
 QList<rt::label*> stepgame::responsebuttons(int count) const
@@ -72,7 +71,7 @@ void stepgame::setupbuttons()
 
     auto* cover = new rt::view;
     cover->set_name(QStringLiteral("StartPanel"));
-    cover->set_color(globalvars::get().darkmode ? dark_panel : white);
+    cover->set_color(misc_theme::getcolorbackground());
     panels.StartPanel = cover;
     const double t = panels.TopPanel->top() + panels.TopPanel->height();
     const int w = pagewidth(), h = pageheight();
