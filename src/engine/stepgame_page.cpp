@@ -21,6 +21,17 @@ void stepgame_page::activity_resume()
         game->activityresume();
 }
 
+int stepgame_page::set_for_time_left(int timeleft, int current)
+{
+    if (timeleft > 120)
+        return current < 1 ? 1 : current;
+    if (timeleft > 80)
+        return 1;
+    if (timeleft > 40)
+        return 2;
+    return 3;
+}
+
 bool stepgame_page::configured_already(bool first_time)
 {
     if (!game)

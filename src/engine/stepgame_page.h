@@ -27,6 +27,10 @@ public:
 
     std::unique_ptr<stepgame> game;
 
+    // The picture set of a two-minute game by the time left: 1 above 80 s, 2 above 40 s, then 3;
+    // above 120 s (before the clock runs) the current one (at least 1).
+    static int set_for_time_left(int timeleft, int current);
+
 protected:
     // Makes the engine when there is none; true when this page configured it already and the
     // call is no restart, so activity_create has nothing to do.

@@ -146,16 +146,7 @@ void anticipation1::create_stimuli_views(bool)
         rt::layout::load(game->panels.StimuliPanel, QStringLiteral("anticipation"), this, anticipation_views.of(*this));
 }
 
-int anticipation1::category_for(int timeleft, int current)
-{
-    if (timeleft > 120)
-        return current < 1 ? 1 : current;
-    if (timeleft > 80)
-        return 1;
-    if (timeleft > 40)
-        return 2;
-    return 3;
-}
+int anticipation1::category_for(int timeleft, int current) { return set_for_time_left(timeleft, current); }
 
 int anticipation1::getnewrandnumber(int exclude, int min, int max)
 {

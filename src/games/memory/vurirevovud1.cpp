@@ -98,16 +98,7 @@ void vurirevovud1::on_game_start()
     game->extragameinfo.ExtraNum1 = 0;
 }
 
-int vurirevovud1::set_for(int timeleft, int current)
-{
-    if (timeleft > 120)
-        return current < 1 ? 1 : current;
-    if (timeleft > 80)
-        return 1;
-    if (timeleft > 40)
-        return 2;
-    return 3;
-}
+int vurirevovud1::set_for(int timeleft, int current) { return set_for_time_left(timeleft, current); }
 
 int vurirevovud1::side_for(int W, int H)
 {
