@@ -2,6 +2,7 @@
 
 #include <QAbstractAxis>
 #include <QChart>
+#include <QHash>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,8 @@ rt::list gameslistfiltered::calc_score_list()
                                ? db.areasandgameslistmxp.get(currentareaname).value<rt::list>()
                                : rt::list();
     rt::list percentiles, standard;
+    // The norms of each game, read once for all passes.
+    QHash<QString, std::optional<rowmap>> norms_of;
     // Each pass takes every game's latest score not used yet; an empty pass would repeat forever.
     while (games.is_initialized() && !rows.isEmpty() && double(rows.size()) >= games.size() * 0.5) {
         if (!percentiles.is_initialized()) {
@@ -177,7 +180,10 @@ rt::list gameslistfiltered::calc_score_list()
             const QString game = rt::to_text(row.get(1));
             // A game without norms for the player's age, or a score that reads as no number,
             // has nothing to add to the composite.
-            const auto norms = db.get_game_norms(game, QStringLiteral("%"));
+            auto found = norms_of.find(game);
+            if (found == norms_of.end())
+                found = norms_of.insert(game, db.get_game_norms(game, QStringLiteral("%")));
+            const auto& norms = *found;
             if (!norms || norms->isEmpty())
                 continue;
             try {
