@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/server_config.h"
@@ -34,6 +35,8 @@ const QString page_name = QStringLiteral("index.html");
 const QString layout_name = QStringLiteral("wkwebviewholder");
 const QString ended_event = QStringLiteral("dataimport_ended");
 const QString complete_key = QStringLiteral("ImportComplete");
+const QString attempts_key = QStringLiteral("ImportAttempts");
+const QString failure_key = QStringLiteral("ImportFailure");
 
 const rt::layout_bindings<dataimport> holder_views(layout_name, {{"wkwebview1", &dataimport::wkwebview1}});
 
@@ -134,7 +137,18 @@ bool dataimport::import_due() const
     if (!rt::files::exists(rt::folders::temporary(), page_name))
         return false;
     try {
-        return !rt::read_bool(appstate::get().globalkvs.getdefault(complete_key, 0));
+        const rt::kvstore& kvs = appstate::get().globalkvs;
+        if (rt::read_bool(kvs.getdefault(complete_key, 0)))
+            return false;
+        const int attempts = rt::read_int_or(kvs.getdefault(attempts_key, 0), 0);
+        if (attempts < max_attempts)
+            return true;
+        rt::log(log_id,
+                QStringLiteral("Import not tried again after %1 attempts; the last failed: %2")
+                    .arg(attempts)
+                    .arg(rt::to_text(kvs.getdefault(failure_key, QString()))),
+                log_red);
+        return false;
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("ImportComplete not readable: ") + e.message(), log_red);
         return false;
@@ -160,6 +174,13 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
     ids_by_name_.clear();
     start_root_ = start_root;
     touch();
+    // Counted before it runs, so an import that never ends (the process goes) counts too.
+    try {
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        kvs.put(attempts_key, rt::read_int_or(kvs.getdefault(attempts_key, 0), 0) + 1);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Import attempt not counted: ") + e.message(), log_red);
+    }
     rt::handle<bool> done = rt::start(wait_for_end());
     importfailuretimer.set_enabled(true);
     try {
@@ -207,10 +228,14 @@ QCoro::Task<dataimport::script_reply> dataimport::evaluate(QString tag, QString 
 
 QCoro::Task<void> dataimport::run()
 {
-    // Page loaded: a failed load reads nothing, and the watchdog hands over.
+    // Page loaded: a page that does not load or cannot be read hands over at once.
     for (;;) {
         const QVariantList args = co_await rt::wait_for(this, QStringLiteral("wkwebview1_PageFinished"), steps_);
-        if (args.value(0).toBool() && !importchecked)
+        if (!args.value(0).toBool()) {
+            handover(false, QStringLiteral("page not loaded: ") + rt::to_text(args.value(1)));
+            co_return;
+        }
+        if (!importchecked)
             break;
         rt::log(log_id, QStringLiteral("Page not read: %1").arg(rt::to_text(args.value(1))), log_red);
     }
@@ -218,7 +243,7 @@ QCoro::Task<void> dataimport::run()
     const script_reply ids = co_await evaluate(QStringLiteral("GetScoreAndUserIDs"), read_script(0, 0));
     importchecked = true;
     if (!ids.ok) {
-        rt::log(log_id, QStringLiteral("Stored ids not read: ") + ids.text, log_red);
+        handover(false, QStringLiteral("stored ids not read: ") + ids.text.left(200));
         co_return;
     }
     co_await processscoreanduserids(ids.text);
@@ -234,15 +259,23 @@ QCoro::Task<void> dataimport::processscoreanduserids(QString ids)
         handover(false, QStringLiteral("stored ids unreadable: ") + e.message());
         co_return;
     }
-    const int count = o.value(QStringLiteral("scoreCount")).toInt();
+    // The page's own count and lists are not trusted: read at most max_scores and max_players.
+    const double reported = o.value(QStringLiteral("scoreCount")).toDouble();
+    const int count = reported > 0 ? int(std::min<double>(reported, max_scores)) : 0;
     const QJsonArray users = o.value(QStringLiteral("users")).toArray();
-    rt::log(log_id, QStringLiteral("Result: %1 players, %2 scores").arg(users.size()).arg(count));
+    rt::log(log_id, QStringLiteral("Result: %1 players, %2 scores").arg(users.size()).arg(rt::number_text(reported)));
+    if (count < reported)
+        rt::log(log_id, QStringLiteral("Only the first %1 scores are read").arg(count), log_red);
     if (!o.value(QStringLiteral("userData")).toBool() && !o.value(QStringLiteral("scoreData")).toBool()) {
         handover(true, QStringLiteral("nothing stored"));
         co_return;
     }
     for (const QJsonValue& u : users) {
         touch();
+        if (playertexts.size() >= max_players) {
+            rt::log(log_id_players, QStringLiteral("Only the first %1 players are read").arg(max_players), log_red);
+            break;
+        }
         if (u.isString())
             playertexts << u.toString();
         else
@@ -262,13 +295,13 @@ QCoro::Task<void> dataimport::processscoreanduserids(QString ids)
                 log_red);
             continue;
         }
-        processandsaveusersandscores(batch.text, first);
+        processandsaveusersandscores(batch.text, first, n);
     }
     dataimportcompleted = true;
     finish();
 }
 
-void dataimport::processandsaveusersandscores(const QString& batch, int first)
+void dataimport::processandsaveusersandscores(const QString& batch, int first, int asked)
 {
     touch();
     QJsonArray scores;
@@ -279,8 +312,15 @@ void dataimport::processandsaveusersandscores(const QString& batch, int first)
         return;
     }
     rt::log(log_id, QStringLiteral("Batch of %1 scores from score %2").arg(scores.size()).arg(first + 1));
+    if (scores.size() > asked)
+        rt::log(
+            log_id,
+            QStringLiteral("The batch held %1 scores for %2 asked; the rest are skipped").arg(scores.size()).arg(asked),
+            log_red);
     int index = first;
     for (const QJsonValue& s : scores) {
+        if (index - first >= asked)
+            break;
         ++index;
         if (!s.isString()) {
             rt::log(log_id_records, QStringLiteral("Score %1 skipped: missing item").arg(index), log_red);
@@ -506,6 +546,13 @@ void dataimport::close_views()
 void dataimport::handover(bool mark, const QString& why)
 {
     rt::log(log_id, QStringLiteral("Import handed over to the sign-in: ") + why);
+    if (!mark) {
+        try {
+            appstate::get().globalkvs.put(failure_key, why);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Import failure not recorded: ") + e.message(), log_red);
+        }
+    }
     steps_.renew();
     close_views();
     if (mark)

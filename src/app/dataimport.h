@@ -5,7 +5,10 @@
 // becomes script text. Bad records are skipped and logged; the rows are written to SCORES and
 // GAMERS together at the end, and "ImportComplete" is set only when that write succeeded.
 // The import ends by opening the main menu or by handing over to the normal sign-in; a
-// watchdog hands over after 5000 ms without progress and cancels the running import.
+// watchdog hands over after 5000 ms without progress and cancels the running import. Every
+// start of it is counted and a failure's reason kept ("ImportAttempts", "ImportFailure"); after
+// max_attempts it is no longer due. What the page reports is bounded (max_scores, max_players,
+// at most the batch asked for).
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -41,8 +44,12 @@ public:
     static constexpr int batch_size = 500;
     static constexpr qint64 watchdog_interval = 1000;
     static constexpr qint64 watchdog_limit = 5000;  // ms without progress before the hand-over
+    static constexpr int max_attempts = 3;
+    int max_scores = 100000;  // scores read at most, whatever count the page reports
+    int max_players = 1000;   // player records read at most
 
-    // "index.html" is in the temporary folder and "ImportComplete" is not set.
+    // "index.html" is in the temporary folder, "ImportComplete" is not set and fewer than
+    // max_attempts imports have been started.
     bool import_due() const;
     // Starts the import over the start page's root panel. The handle completes with true when
     // the import ended by opening the main menu, false when it handed over to the sign-in.
@@ -84,7 +91,7 @@ private:
     QCoro::Task<void> run();
     QCoro::Task<script_reply> evaluate(QString tag, QString script);
     QCoro::Task<void> processscoreanduserids(QString ids);
-    void processandsaveusersandscores(const QString& batch, int first);
+    void processandsaveusersandscores(const QString& batch, int first, int asked);
     bool write_rows();
     void finish();
     // Stops the watchdog, removes the start page's views and hides the progress display.

@@ -118,6 +118,7 @@ void main::application_start(rt::nav_controller* nav)
         nav->set_bar_hidden(true);
     // A failing service is logged; the splash page still shows.
     rt::last_resort::run(QStringLiteral("start-up services"), [] { starter::get().service_create(); });
+    starter::get().tell_start_problems();
     mark(QStringLiteral("services"));
 
     auto* p = new rt::page;
@@ -168,8 +169,6 @@ void main::load_splash(int width, int height)
 
 void main::usersignedin_startapp()
 {
-    if (import.stop_watchdog)
-        import.stop_watchdog();
     rt::log(log_id, QStringLiteral("UserSignedIn_StartApp"));
     try {
         if (starter::get().db.userexists(QString()))

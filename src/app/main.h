@@ -22,10 +22,10 @@ class page;
 }  // namespace rt
 
 // Where the import of the older edition's data plugs into start-up (set by the import's own
-// code). Unset: no import; start-up then never waits for one.
+// code). Unset: no import. The first page never waits for the import: it runs behind it.
 struct import_hooks {
+    std::function<bool()> due;                            // older data waits and may be tried again
     std::function<void()> checktry_dataimportfromoldapp;  // starts the import (end of the splash wait)
-    std::function<void()> stop_watchdog;                  // stops the import's watchdog timer
 };
 
 class main : public rt::code_module {
@@ -44,7 +44,7 @@ public:
     static constexpr qint64 splash_wait_ms = 2000;
 
     rt::nav_controller* navcontrol() const;
-    bool import_available() const { return bool(import.checktry_dataimportfromoldapp); }
+    bool import_available() const { return import.due && import.checktry_dataimportfromoldapp; }
 
     // The start sequence (and the restart): modules' globals, title map, services, splash page.
     void application_start(rt::nav_controller* nav);

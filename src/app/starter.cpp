@@ -2,17 +2,21 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
 #include "app/globalvars.h"
 #include "app/main.h"
 #include "app/pagestack.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/ui/appearance.h"
+#include "platform/ui/msgbox.h"
 #include "platform/values.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"
@@ -72,6 +76,8 @@ void starter::globals()
 
 void starter::reset_values()
 {
+    QObject::disconnect(tell_on_first_page_);
+    start_problems.clear();
     firebaseanalytics = analytics{};
     weburl = server_config::get().weburl;
     privacyurl = server_config::get().privacyurl;
@@ -104,13 +110,26 @@ void starter::service_create()
         rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
     }
     const QString docs = rt::folders::documents();
-    globalkvs.open(docs, settings_file);
+    start_problems.clear();
+    open_store(globalkvs, docs, settings_file);
     globalkvstemp.close();
     rt::kvstore::delete_files(docs, temp_settings_file);
-    globalkvstemp.open(docs, temp_settings_file);
+    if (!globalkvstemp.open(docs, temp_settings_file))  // holds nothing of an earlier run: not told
+        globalkvstemp.open_in_memory();
     m.mark(QStringLiteral("settings stores"));
 
-    setlanguageandinitdb();
+    // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
+    // else fails here is logged, and the account object still decides the first page.
+    try {
+        setlanguageandinitdb();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Databases not opened: ") + e.message(), 0xFFFF0000);
+    }
+    for (const dbclass::setup_problem& p : db.setup_problems) {
+        constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
+                                                   start_problem::unwritable};
+        start_problems.append({kinds[p.kind], p.file});
+    }
     m.mark(QStringLiteral("databases and language"));
 
     // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
@@ -121,18 +140,87 @@ void starter::service_create()
     panelhelper::get().follow_desktop_appearance();
 
     loaddbitems();
-    const bool import_due = m.import_available() &&
-                            QFile::exists(rt::folders::temporary() + QStringLiteral("/index.html")) &&
-                            !stored_true(QStringLiteral("ImportComplete"));
-    if (import_due) {
+    // Older data is imported behind the first page (after the splash wait): the sign-in goes on
+    // at once, and "ImportComplete" is left to the import.
+    if (m.import_available() && m.import.due()) {
         m.trydataimport = true;
-        dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, true);
+        dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
     } else {
         initdbuser();
     }
-    loadgames();
+    try {
+        loadgames();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Catalogue not loaded: ") + e.message(), 0xFFFF0000);
+    }
     m.mark(QStringLiteral("account and catalogue"));
     getremoteconfig();
+}
+
+void starter::open_store(rt::kvstore& store, const QString& dir, const QString& name)
+{
+    if (store.open(dir, name)) {
+        if (!store.moved_aside().isEmpty())
+            start_problems.append({start_problem::settings_moved_aside, rt::files::combine(dir, store.moved_aside())});
+        return;
+    }
+    store.open_in_memory();
+    rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
+    start_problems.append({store.was_busy() ? start_problem::in_use : start_problem::unwritable, store.path()});
+}
+
+QString starter::start_problems_text()
+{
+    // A path read left to right inside any text, and broken after its separators when it is long.
+    const auto shown = [](const QString& file) {
+        return QChar(0x2066) + QDir::toNativeSeparators(file).replace(QLatin1Char('/'), QStringLiteral("/\u200B")) +
+               QChar(0x2069);
+    };
+    QStringList parts;
+    for (const start_problem& p : std::as_const(start_problems)) {
+        QString text;
+        switch (p.kind) {
+            case start_problem::data_moved_aside:
+                text = db.translate(QStringLiteral(
+                    "Quorvel could not read its saved players and scores, so it started with empty ones. The "
+                    "unreadable file was kept as %1."));
+                break;
+            case start_problem::settings_moved_aside:
+                text = db.translate(QStringLiteral(
+                    "Quorvel could not read its settings, so it started with the default settings. The unreadable "
+                    "file was kept as %1."));
+                break;
+            case start_problem::in_use:
+                text = db.translate(QStringLiteral(
+                    "Another program is using %1, so nothing you do now will be saved. Close the other program, "
+                    "then start Quorvel again."));
+                break;
+            case start_problem::unwritable:
+                text = db.translate(QStringLiteral(
+                    "Quorvel cannot write in its data folder %1, so nothing you do now will be saved. Make sure the "
+                    "folder and its files can be written, then start Quorvel again."));
+                break;
+        }
+        // A folder that cannot be written is named once for all its files.
+        text = text.arg(shown(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file));
+        if (!parts.contains(text))
+            parts << text;
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void starter::tell_start_problems()
+{
+    QObject::disconnect(tell_on_first_page_);
+    if (start_problems.isEmpty())
+        return;
+    tell_on_first_page_ = connect(&pagestack::get(), &pagestack::page_created, this, [this] {
+        QObject::disconnect(tell_on_first_page_);
+        rt::post([this] {
+            rt::msgbox::show(start_problems_text(), db.translate(QStringLiteral("Your data could not be opened")),
+                             db.translate(QStringLiteral("OK")), QString(), QString());
+        });
+    });
 }
 
 void starter::getapilevel()

@@ -44,6 +44,17 @@ public:
     void initdbuser();
     void loadgames();
 
+    // A data or settings file start-up could not use as it stood (what was done about it).
+    struct start_problem {
+        enum kind_t { data_moved_aside, settings_moved_aside, in_use, unwritable } kind;
+        QString file;  // the file kept aside, or the file that could not be used
+    };
+    QList<start_problem> start_problems;  // found by the last service_create
+    // The message that tells the person about start_problems, in the interface language ("" when none).
+    QString start_problems_text();
+    // Shows that message over the first page that opens after this start.
+    void tell_start_problems();
+
     // ---- account events (also reached by name) ----
     void signedin();
     void dbuseraccount_noaccountfound();
@@ -68,6 +79,9 @@ private:
     void reset_values();
     void log_analytics_event(const QString& name);
     bool stored_true(const QString& key) const;
+    // Opens a settings store; one whose file cannot be used keeps its values in memory this run.
+    void open_store(rt::kvstore& store, const QString& dir, const QString& name);
+    QMetaObject::Connection tell_on_first_page_;
 };
 
 }  // namespace qv

@@ -45,14 +45,18 @@ void connect_layers()
 
     // The import of the older edition and start-up call each other only through these.
     import_hooks& start = main::get().import;
+    start.due = [] { return dataimport::get().import_due(); };
     start.checktry_dataimportfromoldapp = [] {
         rt::page* splash = main::get().page1;
         dataimport::get().checktry_dataimportfromoldapp(splash ? splash->root() : nullptr);
     };
-    start.stop_watchdog = [] { dataimport::get().importfailuretimer.set_enabled(false); };
     dataimport_hooks& imp = dataimport::get().hooks;
-    imp.usersignedin_startapp = [] { main::get().usersignedin_startapp(); };
-    imp.initdbuser = [] { starter::get().initdbuser(); };
+    // The sign-in started with the start (the import runs behind the first page), so a hand-over
+    // starts nothing more; a finished import opens the main menu unless it shows already.
+    imp.usersignedin_startapp = [] {
+        if (pagestack::get().current_key().compare(QLatin1String("Main2"), Qt::CaseInsensitive) != 0)
+            main::get().usersignedin_startapp();
+    };
     imp.dbuseraccount_loginsucceeded = [] { starter::get().dbuseraccount_loginsucceeded(); };
 }
 

@@ -107,38 +107,57 @@ void dbclass::initialize()
     initialized_ = true;
 }
 
-void dbclass::local_db_init()
+void dbclass::open_norms()
 {
-    dbready = false;
     const QString docs = rt::folders::documents();
-    if (!rt::files::exists(docs, norms_file) && !rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
-        throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
-    sqlnorms.initialize(docs, norms_file, true);
-
-    int version = 0;
-    try {
-        const QString text =
-            rt::to_text(isnull2(sqlnorms.exec_query_single_result(QStringLiteral("select dbversion from general")),
-                                QStringLiteral("0")))
-                .trimmed();
-        bool ok = false;
-        const int n = text.toInt(&ok);
-        if (ok)
-            version = n;
-        else if (const double d = text.toDouble(&ok); ok)
-            version = int(d);
-    } catch (const rt::error&) {
-        version = 0;
-    }
-    if (version < globalvars::get().dbversion) {
+    const QString assets = rt::folders::assets();
+    // The copy in the documents folder is the shipped file's: a copy that cannot be read goes
+    // aside and is copied again.
+    auto open_copy = [&] {
+        if (!rt::files::exists(docs, norms_file) && !rt::files::copy(assets, norms_file, docs, norms_file))
+            return false;
+        QString why;
+        rt::sql::health h = sqlnorms.open_checked(docs, norms_file, open_busy_timeout_ms, false, &why);
+        if (h == rt::sql::health::corrupt) {
+            const QString aside = rt::files::move_aside(docs, norms_file);
+            rt::log(2222, QStringLiteral("norms.db unreadable (%1); moved aside as %2").arg(why, aside), 0xFFFF0000);
+            if (aside.isEmpty() || !rt::files::copy(assets, norms_file, docs, norms_file))
+                return false;
+            h = sqlnorms.open_checked(docs, norms_file, open_busy_timeout_ms, false, &why);
+        }
+        if (h != rt::sql::health::ok)
+            rt::log(2222, QStringLiteral("norms.db not opened: ") + why, 0xFFFF0000);
+        return h == rt::sql::health::ok;
+    };
+    if (open_copy()) {
+        int version = 0;
+        try {
+            version = rt::read_int_or(
+                isnull2(sqlnorms.exec_query_single_result(QStringLiteral("select dbversion from general")), 0), 0);
+        } catch (const rt::error&) {
+            version = 0;
+        }
+        if (version >= globalvars::get().dbversion)
+            return;
         rt::log(2220, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
                           .arg(version)
                           .arg(globalvars::get().dbversion));
         sqlnorms.close();
-        if (!rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
-            throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
-        sqlnorms.initialize(docs, norms_file, true);
+        if (rt::files::copy(assets, norms_file, docs, norms_file) && open_copy())
+            return;
     }
+    // No usable copy (a folder that cannot be written, a copy held by another program): the
+    // shipped file is read where it is.
+    rt::log(2222, QStringLiteral("norms.db read from the assets"), 0xFFFF8C00);
+    sqlnorms.initialize(assets, norms_file, false);
+}
+
+void dbclass::local_db_init()
+{
+    dbready = false;
+    setup_problems.clear();
+    const QString docs = rt::folders::documents();
+    open_norms();
 
     scoresloaded = false;
     rt::kvstore& kvs = appstate::get().globalkvs;
@@ -170,7 +189,35 @@ void dbclass::local_db_init()
     dbready = true;
 }
 
-void dbclass::copyandinitdb() { sql1.initialize(rt::folders::documents(), gamedb_file, true); }
+void dbclass::copyandinitdb()
+{
+    const QString docs = rt::folders::documents();
+    const QString path = rt::files::combine(docs, gamedb_file);
+    rt::sql::keep_in_memory(docs, gamedb_file, false);
+    QString why;
+    rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
+    if (h == rt::sql::health::ok)
+        return;
+    rt::log(2223, QStringLiteral("gamedb.db cannot be used: ") + why, 0xFFFF0000);
+    if (h == rt::sql::health::corrupt) {
+        // Kept for inspection, never deleted; a fresh database takes its place.
+        const QString aside = rt::files::move_aside(docs, gamedb_file);
+        if (!aside.isEmpty()) {
+            h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
+            if (h == rt::sql::health::ok) {
+                rt::log(2223, QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
+                        0xFFFF8C00);
+                setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside)});
+                return;
+            }
+        }
+    }
+    // The file stays as it is; this run keeps its players and scores in memory (every
+    // connection to the file, the account object's too, goes there).
+    rt::sql::keep_in_memory(docs, gamedb_file, true);
+    sql1.initialize(docs, gamedb_file, true);
+    setup_problems.append({h == rt::sql::health::busy ? setup_problem::in_use : setup_problem::unwritable, path});
+}
 
 void dbclass::check_create_scores_table() { sql1.exec(scores_create); }
 

@@ -69,9 +69,24 @@ public:
     // Translations: English text to text, string id to text. Unset until loaded.
     std::optional<QHash<QString, QVariant>> langdatastringsmap, langdatavalmap;
 
+    // What the last set-up had to do because "gamedb.db" could not be used as it stood; start-up
+    // tells the person. moved_aside: unreadable, kept as `file`, a fresh one in its place;
+    // in_use: another program holds it; unwritable: it or its folder cannot be written. In the
+    // last two cases this run keeps its data in memory and `file` stays untouched.
+    struct setup_problem {
+        enum kind_t { moved_aside, in_use, unwritable } kind;
+        QString file;
+    };
+    QList<setup_problem> setup_problems;
+    // How long opening a database waits for another program's lock (ms).
+    static inline int open_busy_timeout_ms = 2000;
+
     // ---- Set-up and maintenance ------------------------------------------------------
     void initialize();  // every field to its initial value; closes both connections
     bool is_initialized() const { return initialized_; }
+    // Opens both databases and brings "gamedb.db" to the current schema. An unreadable database
+    // never stops it: see setup_problems (the catalogue copy is taken from the assets again,
+    // or read from them in place).
     void local_db_init();
     void copyandinitdb();
     void check_create_scores_table();

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/errors.h"
+#include "platform/scheduler.h"
 
 namespace qv::rt::files {
 
@@ -38,6 +39,20 @@ QStringList list(const QString& dir)
 }
 
 qint64 size(const QString& dir, const QString& name) { return QFileInfo(combine(dir, name)).size(); }
+
+QString move_aside(const QString& dir, const QString& name)
+{
+    const QString aside = name + QStringLiteral(".corrupt-") + QString::number(clock::now());
+    if (!QFile::rename(combine(dir, name), combine(dir, aside)))
+        return {};
+    // A journal left beside the new file would be played into it: it goes with the old one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString from = combine(dir, name + QLatin1String(suffix));
+        if (QFile::exists(from))
+            QFile::rename(from, combine(dir, aside + QLatin1String(suffix)));
+    }
+    return aside;
+}
 
 QByteArray read_bytes(const QString& dir, const QString& name)
 {

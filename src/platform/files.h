@@ -13,6 +13,10 @@ bool copy(const QString& dir, const QString& name, const QString& to_dir, const 
 bool remove(const QString& dir, const QString& name);
 QStringList list(const QString& dir);  // file and folder names, sorted
 qint64 size(const QString& dir, const QString& name);
+// Moves a SQLite file that cannot be read out of the way, with its journal files ("-wal",
+// "-shm", "-journal"), as name + ".corrupt-<ticks>" in the same folder; nothing is deleted.
+// Returns the new name, or "" when the file could not be moved (it then stays as it is).
+QString move_aside(const QString& dir, const QString& name);
 // Whole-file reads and writes as UTF-8; reads throw rt::error for a missing file.
 QStringList read_lines(const QString& dir, const QString& name);
 QString read_string(const QString& dir, const QString& name);

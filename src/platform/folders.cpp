@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qv::rt::folders {
@@ -17,6 +18,17 @@ cache& c()
 {
     static cache s;
     return s;
+}
+
+// Makes the folder private when it is made here, with its permissions from the start; a folder
+// that exists already (one the person named) keeps its own.
+void make_folder(const QString& dir)
+{
+    if (QFileInfo(dir).isDir())
+        return;
+    const QString abs = QDir(dir).absolutePath();
+    QDir().mkpath(QFileInfo(abs).absolutePath());
+    QDir().mkdir(abs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 }  // namespace
 
@@ -31,8 +43,7 @@ QString documents()
             dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (dir.isEmpty())
             dir = QDir::homePath() + QStringLiteral("/.local/share/quorvel");
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        make_folder(dir);
         s.documents = QDir(dir).absolutePath();
     }
     return s.documents;
@@ -43,8 +54,7 @@ QString temporary()
     auto& s = c();
     if (s.temporary.isEmpty()) {
         const QString dir = documents() + QStringLiteral("/tmp");
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        make_folder(dir);
         s.temporary = dir;
     }
     return s.temporary;

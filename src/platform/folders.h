@@ -1,7 +1,7 @@
 #pragma once
-// The application's folders: documents (app-private; QUORVEL_HOME overrides), temporary
-// (a 0700 folder inside documents) and assets (QUORVEL_ASSETS overrides; otherwise found
-// next to the binary or in the build tree).
+// The application's folders: documents (QUORVEL_HOME overrides), temporary (inside
+// documents) and assets (QUORVEL_ASSETS overrides; otherwise found next to the binary or in
+// the build tree). A folder made here is private (0700); one that exists keeps its permissions.
 #include <QString>
 
 namespace qv::rt::folders {

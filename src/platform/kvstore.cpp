@@ -48,6 +48,11 @@ bool is_corruption(int sqlite_code)
     const int primary = sqlite_code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+bool is_busy(int sqlite_code)
+{
+    const int primary = sqlite_code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 }  // namespace
 
 kvstore::open_result kvstore::try_open(const QString& file)
@@ -76,8 +81,9 @@ kvstore::open_result kvstore::try_open(const QString& file)
     } catch (const SQLite::Exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
-        return is_corruption(e.getErrorCode()) || is_corruption(e.getExtendedErrorCode()) ? open_result::corrupt
-                                                                                          : open_result::failed;
+        if (is_corruption(e.getErrorCode()) || is_corruption(e.getExtendedErrorCode()))
+            return open_result::corrupt;
+        return is_busy(e.getErrorCode()) ? open_result::busy : open_result::failed;
     } catch (const std::exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
@@ -89,31 +95,42 @@ bool kvstore::open(const QString& dir, const QString& name)
 {
     close();
     moved_aside_.clear();
+    was_busy_ = false;
     path_ = files::combine(dir, name);
     const open_result first = try_open(path_);
     if (first == open_result::opened)
         return true;
-    if (first == open_result::failed || !QFile::exists(path_)) {
+    was_busy_ = first == open_result::busy;
+    if (first != open_result::corrupt || !QFile::exists(path_)) {
         log(2104, QStringLiteral("Key-value store %1 stays closed; its file is left as it is.").arg(path_), 0xFFFF0000);
         return false;
     }
     // Keep the bad file for inspection and start with an empty store. A file that cannot be
     // moved is never deleted: the store then stays closed.
-    const QString aside = name + QStringLiteral(".corrupt-") + QString::number(clock::now());
-    if (!QFile::rename(path_, files::combine(dir, aside))) {
+    const QString aside = files::move_aside(dir, name);
+    if (aside.isEmpty()) {
         log(2103, QStringLiteral("Cannot move the unreadable store %1 aside; it stays closed.").arg(path_), 0xFFFF0000);
         return false;
     }
     moved_aside_ = aside;
     log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
-    delete_files(dir, name);
     return try_open(path_) == open_result::opened;
+}
+
+bool kvstore::open_in_memory()
+{
+    const QString meant = path_;
+    close();
+    in_memory_ = try_open(QStringLiteral(":memory:")) == open_result::opened;
+    path_ = meant;
+    return in_memory_;
 }
 
 void kvstore::close()
 {
     db_.reset();
     cache_.clear();
+    in_memory_ = false;
 }
 
 void kvstore::require() const

@@ -31,6 +31,12 @@ public:
     QString path() const { return path_; }
     // Name of the file a corrupt store was moved to at the last open (empty when none).
     QString moved_aside() const { return moved_aside_; }
+    // The last open failed because another connection held the file past the busy time-out.
+    bool was_busy() const { return was_busy_; }
+    // Opens an empty store kept in memory only (for a run whose file cannot be used); path()
+    // keeps naming the file that was meant.
+    bool open_in_memory();
+    bool in_memory() const { return in_memory_; }
 
     // How long a statement waits for another connection's lock before failing (ms).
     void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
@@ -49,13 +55,15 @@ public:
     static void delete_files(const QString& dir, const QString& name);
 
 private:
-    enum class open_result { opened, corrupt, failed };
+    enum class open_result { opened, corrupt, busy, failed };
     open_result try_open(const QString& file);
     void require() const;
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
     QString path_;
     QString moved_aside_;
+    bool was_busy_ = false;
+    bool in_memory_ = false;
     int busy_timeout_ms_ = default_busy_timeout_ms;
 };
 

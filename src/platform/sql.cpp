@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <QHash>
 
 #include "platform/files.h"
 #include "platform/values.h"
@@ -9,6 +10,13 @@
 namespace qv::rt {
 
 namespace {
+
+// Files whose connections go to a shared database in memory, by path.
+QHash<QString, QString>& memory_names()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
 
 [[noreturn]] void rethrow(const std::exception& e, const QString& context)
 {
@@ -102,12 +110,76 @@ void sql::initialize(const QString& dir, const QString& name, bool create_if_mis
     int flags = SQLite::OPEN_READWRITE;
     if (create_if_missing)
         flags |= SQLite::OPEN_CREATE;
+    QString target = file;
+    if (const auto it = memory_names().constFind(file); it != memory_names().constEnd()) {
+        target = *it;
+        flags |= SQLITE_OPEN_URI | SQLite::OPEN_CREATE;
+    }
     try {
-        db_ = std::make_unique<SQLite::Database>(file.toStdString(), flags);
+        db_ = std::make_unique<SQLite::Database>(target.toStdString(), flags);
         path_ = file;
     } catch (const std::exception& e) {
         rethrow(e, file);
     }
+}
+
+sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why)
+{
+    try {
+        initialize(dir, name, true);
+        db_->setBusyTimeout(busy_ms);
+        SQLite::Statement check(*db_, "PRAGMA quick_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+            if (why)
+                *why = check.hasRow() ? QString::fromStdString(check.getColumn(0).getString()) : QString();
+            close();
+            return health::corrupt;
+        }
+        check.reset();
+        if (write_check) {
+            // A change that needs the journal, so an unwritable folder shows now, not at the first save.
+            db_->exec("BEGIN IMMEDIATE");
+            try {
+                db_->exec("CREATE TABLE qv_write_check (x)");
+            } catch (...) {
+                db_->exec("ROLLBACK");
+                throw;
+            }
+            db_->exec("ROLLBACK");
+        }
+        return health::ok;
+    } catch (const std::exception& e) {
+        if (why)
+            *why = QString::fromUtf8(e.what());
+        int code = SQLITE_ERROR;
+        if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e))
+            code = se->getErrorCode() & 0xff;
+        else if (db_)
+            code = sqlite3_errcode(db_->getHandle()) & 0xff;
+        close();
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            return health::corrupt;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return health::busy;
+        return health::failed;
+    }
+}
+
+void sql::keep_in_memory(const QString& dir, const QString& name, bool on)
+{
+    const QString file = files::combine(dir, name);
+    if (!on) {
+        memory_names().remove(file);
+        return;
+    }
+    // A fresh name each time, so a new run never finds an earlier run's tables.
+    static int serial = 0;
+    memory_names().insert(file, QStringLiteral("file:qvmem%1?mode=memory&cache=shared").arg(++serial));
+}
+
+bool sql::kept_in_memory(const QString& dir, const QString& name)
+{
+    return memory_names().contains(files::combine(dir, name));
 }
 
 void sql::close()

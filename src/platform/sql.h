@@ -52,6 +52,18 @@ public:
     // Opens dir/name; a missing file is created only when create_if_missing is set.
     // Opening again replaces the previous connection.
     void initialize(const QString& dir, const QString& name, bool create_if_missing);
+
+    // How a file stood up to open_checked.
+    enum class health { ok, corrupt, busy, failed };
+    // Opens dir/name (made when missing) and proves it: an integrity check and, with
+    // write_check, a change that is rolled back; a lock of another connection is waited for up
+    // to busy_ms. Anything but ok closes the connection and leaves the file as it is; why
+    // gets SQLite's message.
+    health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr);
+    // From now on every connection of this process to dir/name opens one shared database in
+    // memory instead (the file cannot be used this run and stays untouched); off: the file again.
+    static void keep_in_memory(const QString& dir, const QString& name, bool on);
+    static bool kept_in_memory(const QString& dir, const QString& name);
     bool is_initialized() const { return db_ != nullptr; }
     void close();
     QString path() const { return path_; }

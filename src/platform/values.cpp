@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace qv::rt {
 
@@ -181,12 +182,27 @@ double read_double(const QVariant& v)
 
 float read_float(const QVariant& v) { return float(read_double(v)); }
 
-int read_int(const QVariant& v)
+// The whole part of a number when T holds it; an out-of-range or non-finite number does not
+// read as a T (a cast would wrap or be undefined).
+template <class T>
+static T read_whole(const QVariant& v)
 {
-    if (is_integral(v))
-        return int(v.toLongLong());
-    return int(std::trunc(read_double(v)));
+    constexpr qint64 lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    if (is_integral(v)) {
+        const bool fits = v.typeId() == QMetaType::ULongLong ? v.toULongLong() <= quint64(hi)
+                                                             : v.toLongLong() >= lo && v.toLongLong() <= hi;
+        if (!fits)
+            throw number_format_error(QStringLiteral("Number out of range: ") + to_text(v));
+        return T(v.toLongLong());
+    }
+    const double d = std::trunc(read_double(v));
+    // -double(lo) is 2^31 or 2^63 exactly, the first whole number above the range.
+    if (!(d >= double(lo) && d < -double(lo)))
+        throw number_format_error(QStringLiteral("Number out of range: ") + to_text(v));
+    return T(d);
 }
+
+int read_int(const QVariant& v) { return read_whole<int>(v); }
 
 int read_int_or(const QVariant& v, int fallback)
 {
@@ -197,12 +213,7 @@ int read_int_or(const QVariant& v, int fallback)
     }
 }
 
-qint64 read_long(const QVariant& v)
-{
-    if (is_integral(v))
-        return v.toLongLong();
-    return qint64(std::trunc(read_double(v)));
-}
+qint64 read_long(const QVariant& v) { return read_whole<qint64>(v); }
 
 bool is_numeric_text(const QString& s)
 {

@@ -30,8 +30,10 @@ QString number_text(float f);
 // with "0" or "." is a failure. Throws number_format_error.
 double read_double(const QVariant& v);
 float read_float(const QVariant& v);  // narrows to single precision
-int read_int(const QVariant& v);      // truncates toward zero
-// read_int, or the fallback where the value cannot be read as a number.
+// read_int and read_long truncate toward zero; a number outside the type's range (or not
+// finite) does not read (number_format_error).
+int read_int(const QVariant& v);
+// read_int, or the fallback where the value cannot be read as a number (or is out of range).
 int read_int_or(const QVariant& v, int fallback);
 qint64 read_long(const QVariant& v);
 // The whole text is a number (used where a value must "read wholly as a number").

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/analytics.h"
+#include "app/dataimport.h"
 #include "app/login.h"
 #include "app/main2.h"
 #include "app_fixture.h"
@@ -131,8 +132,8 @@ protected:
     void SetUp() override
     {
         startup_test::SetUp();
+        main::get().import.due = [] { return dataimport::get().import_due(); };
         main::get().import.checktry_dataimportfromoldapp = [this] { ++imports; };
-        main::get().import.stop_watchdog = [this] { ++watchdog_stops; };
     }
     void put_index_html()
     {
@@ -141,15 +142,14 @@ protected:
         f.write("<html></html>");
     }
     int imports = 0;
-    int watchdog_stops = 0;
 };
 
-TEST_F(startup_import_test, older_data_waits_for_the_splash_and_the_account_reports_nothing_meanwhile)
+TEST_F(startup_import_test, older_data_is_imported_after_the_splash_wait_behind_the_first_page)
 {
     put_index_html();
     start();
     EXPECT_TRUE(main::get().trydataimport);
-    EXPECT_TRUE(stack_keys().isEmpty());
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));  // the first page never waits for the import
     EXPECT_FALSE(st().globalkvs.containskey("ImportComplete"));
     advance(1999);
     EXPECT_EQ(imports, 0);
@@ -158,8 +158,21 @@ TEST_F(startup_import_test, older_data_waits_for_the_splash_and_the_account_repo
     // The import ends by opening the main menu.
     main::get().usersignedin_startapp();
     settle();
-    EXPECT_EQ(watchdog_stops, 1);
-    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_EQ(stack_keys(), QStringList({"Login", "Main2"}));
+}
+
+TEST_F(startup_import_test, an_import_that_failed_three_times_is_not_tried_again)
+{
+    put_index_html();
+    store("ImportAttempts", 3);
+    store("ImportFailure", "stored ids not read");
+    test::log_capture log;
+    start();
+    advance(5000);
+    EXPECT_FALSE(main::get().trydataimport);
+    EXPECT_EQ(imports, 0);
+    EXPECT_TRUE(log.has("Import not tried again after 3 attempts; the last failed: stored ids not read"));
+    EXPECT_EQ(stack_keys(), QStringList({"Login"}));
 }
 
 TEST_F(startup_import_test, a_rotation_during_the_splash_starts_one_new_wait)

@@ -243,3 +243,57 @@ TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)
     misc::get().clearthedatanow();
     EXPECT_FALSE(importer().importchecked);
 }
+
+TEST_F(import_test, a_page_that_cannot_be_read_hands_over_at_once_and_is_tried_at_most_three_times)
+{
+    // The page's storage throws, so the stored ids cannot be read.
+    rt::files::write_string(rt::folders::temporary(), "index.html",
+                            "<html><body><script>Storage.prototype.getItem = function () { throw new "
+                            "Error('storage gone'); };</script></body></html>");
+    for (int attempt = 1; attempt <= dataimport::max_attempts; ++attempt) {
+        ASSERT_TRUE(importer().import_due()) << attempt;
+        importer().globals();
+        const qint64 started = rt::clock::now();
+        rt::handle<bool> h = run_import();
+        EXPECT_FALSE(h.result());
+        EXPECT_LT(rt::clock::now() - started, dataimport::watchdog_limit);  // no wait for the watchdog
+        EXPECT_FALSE(logged("no progress for"));
+        EXPECT_EQ(kvs().get("ImportAttempts").toInt(), attempt);
+        EXPECT_TRUE(kvs().get("ImportFailure").toString().startsWith("stored ids not read: Error: storage gone"))
+            << kvs().get("ImportFailure").toString().toStdString();
+        EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    }
+    EXPECT_FALSE(importer().import_due());
+    EXPECT_TRUE(logged("Import not tried again after 3 attempts; the last failed: stored ids not read"));
+}
+
+TEST_F(import_test, a_page_reporting_billions_of_scores_is_read_within_the_bounds)
+{
+    struct bound_guard {
+        int previous = importer().max_scores;
+        ~bound_guard() { importer().max_scores = previous; }
+    } guard;
+    importer().max_scores = 1500;
+    // The page answers every read with the largest count there is and more scores than asked.
+    const QString score = QString::fromUtf8(QJsonDocument(QJsonArray{score_json({})}).toJson(QJsonDocument::Compact));
+    rt::files::write_string(
+        rt::folders::temporary(), "index.html",
+        QStringLiteral("<html><body><script>\n"
+                       "var original = JSON.stringify, one = %1[0];\n"
+                       "JSON.stringify = function (o) {\n"
+                       "  if (!o || o.scoreCount === undefined) return original(o);\n"
+                       "  var scores = [];\n"
+                       "  for (var i = 0; i < 600; i++) scores.push(one);\n"
+                       "  return original({userData: true, scoreData: true, scoreCount: 2147483647, users: [], "
+                       "scores: scores});\n"
+                       "};\n"
+                       "</script></body></html>\n")
+            .arg(score));
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result()) << log_lines.join('\n').toStdString();
+    EXPECT_TRUE(logged("Result: 0 players, 2147483647 scores"));
+    EXPECT_TRUE(logged("Only the first 1500 scores are read"));
+    EXPECT_TRUE(logged("The batch held 600 scores for 500 asked"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1500);
+    EXPECT_EQ(menu_opened, 1);
+}

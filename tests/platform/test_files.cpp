@@ -26,6 +26,33 @@ TEST_F(files_test, folders_follow_the_environment)
     rt::folders::reset();
 }
 
+TEST_F(files_test, only_a_folder_made_here_is_made_private)
+{
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions owner_only = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto perms = [](const QString& dir) {
+        return QFileInfo(dir).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    // A folder the person named keeps its permissions, and so does a temporary folder already there.
+    ASSERT_TRUE(QFile::setPermissions(home(), shared));
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("tmp")));
+    ASSERT_TRUE(QFile::setPermissions(home() + QStringLiteral("/tmp"), shared));
+    rt::folders::reset();
+    EXPECT_EQ(rt::folders::documents(), QDir(home()).absolutePath());
+    EXPECT_EQ(rt::folders::temporary(), home() + QStringLiteral("/tmp"));
+    EXPECT_EQ(perms(home()), shared);
+    EXPECT_EQ(perms(home() + QStringLiteral("/tmp")), shared);
+
+    // A folder that does not exist yet is made private, and so is its temporary folder.
+    const QString fresh = home() + QStringLiteral("/made/here");
+    qputenv("QUORVEL_HOME", fresh.toUtf8());
+    rt::folders::reset();
+    EXPECT_EQ(rt::folders::documents(), fresh);
+    EXPECT_EQ(perms(fresh), owner_only);
+    EXPECT_EQ(perms(rt::folders::temporary()), owner_only);
+}
+
 TEST_F(files_test, copy_replaces_read_lines_is_utf8)
 {
     const QString d = rt::folders::documents();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "platform/values.h"
 
 using namespace qv::rt;
@@ -94,6 +98,44 @@ TEST(values_test, lenient_number_reading)
     EXPECT_THROW(read_double(QVariant()), number_format_error);
     EXPECT_TRUE(is_numeric_text(QStringLiteral(" 3.5 ")));
     EXPECT_FALSE(is_numeric_text(QStringLiteral("3.5x")));
+}
+
+struct whole_case {
+    QVariant value;
+    std::optional<qint64> as_int;   // nullopt: does not read as an int
+    std::optional<qint64> as_long;  // nullopt: does not read as a long
+};
+
+TEST(values_test, whole_numbers_outside_the_range_do_not_read_and_give_the_fallback)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const whole_case cases[] = {
+        {QStringLiteral("1e20"), std::nullopt, std::nullopt},
+        {1e20, std::nullopt, std::nullopt},
+        {-1e20, std::nullopt, std::nullopt},
+        {QStringLiteral("2147483647"), 2147483647, 2147483647},
+        {QStringLiteral("2147483648"), std::nullopt, 2147483648LL},
+        {QStringLiteral("-2147483648.7"), -2147483648LL, -2147483648LL},
+        {QStringLiteral("-2147483649"), std::nullopt, -2147483649LL},
+        {QVariant::fromValue(qint64(5000000000)), std::nullopt, 5000000000LL},
+        {QVariant::fromValue(quint64(18446744073709551615ULL)), std::nullopt, std::nullopt},
+        {9.3e18, std::nullopt, std::nullopt},
+        {inf, std::nullopt, std::nullopt},
+        {std::nan(""), std::nullopt, std::nullopt},
+        {QStringLiteral("-12.9"), -12, -12},
+    };
+    for (const whole_case& c : cases) {
+        const std::string label = to_text(c.value).toStdString();
+        if (c.as_int)
+            EXPECT_EQ(read_int(c.value), *c.as_int) << label;
+        else
+            EXPECT_THROW(read_int(c.value), number_format_error) << label;
+        EXPECT_EQ(read_int_or(c.value, -5), c.as_int.value_or(-5)) << label;
+        if (c.as_long)
+            EXPECT_EQ(read_long(c.value), *c.as_long) << label;
+        else
+            EXPECT_THROW(read_long(c.value), number_format_error) << label;
+    }
 }
 
 TEST(values_test, read_bool_accepts_numbers_and_words)

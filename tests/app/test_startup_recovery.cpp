@@ -1,0 +1,237 @@
+// Start-up with data it cannot use as it stands: an unreadable file is moved aside (never
+// deleted) and a fresh one takes its place; a file held by another program or a folder that
+// cannot be written leaves the file alone and keeps this run in memory. Every case reaches a
+// page and tells the person what happened and where the file is.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+
+#include "app_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/sql.h"
+#include "platform/ui/label.h"
+
+using namespace qv;
+using qv::test::startup_test;
+
+namespace {
+
+const QByteArray junk = QByteArray("this is not a database, only text that took its place\n").repeated(100);
+
+// A database an earlier run left: players and enough scores for many pages.
+void write_earlier_data(const QString& dir)
+{
+    rt::sql db;
+    db.initialize(dir, QStringLiteral("gamedb.db"), true);
+    db.exec(
+        QStringLiteral("CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT, EDUC TEXT, AGE TEXT, TIMESPLAYED INT, "
+                       "SCORE1 INT, SCORE2 INT, langno INT, YOB INT)"));
+    db.exec(QStringLiteral("CREATE TABLE SCORES (GAME TEXT, NAME TEXT, GAMEDATE DATETIME, SCORE1 TEXT)"));
+    db.begin_transaction();
+    for (int i = 0; i < 3000; ++i)
+        db.exec(QStringLiteral("INSERT INTO SCORES VALUES ('MENTALROT', 'Ann', ?, ?)"),
+                {QStringLiteral("2024-01-01 10:%1").arg(i), QString(200, QLatin1Char('7'))});
+    db.commit();
+}
+
+QStringList aside_files(const QString& dir) { return QDir(dir).entryList({QStringLiteral("*.corrupt-*")}); }
+
+}  // namespace
+
+struct recovery_case {
+    const char* name;
+    const char* file;     // the file the message names (under the data folder)
+    bool moved_aside;     // the message names the kept file, name + ".corrupt-..."
+    const char* message;  // a piece of the English message ("" when no message is due)
+};
+void PrintTo(const recovery_case& c, std::ostream* os) { *os << c.name; }
+
+class startup_recovery_test : public startup_test, public ::testing::WithParamInterface<recovery_case> {
+protected:
+    void SetUp() override
+    {
+        startup_test::SetUp();
+        dbclass::open_busy_timeout_ms = 50;
+        appstate::get().globalkvs.set_busy_timeout(50);
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        if (!restore_home.isEmpty()) {
+            QFile::setPermissions(restore_home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("QUORVEL_HOME", restore_home.toUtf8());
+            rt::folders::reset();
+        }
+        startup_test::TearDown();
+        dbclass::open_busy_timeout_ms = 2000;
+        appstate::get().globalkvs.set_busy_timeout(rt::kvstore::default_busy_timeout_ms);
+    }
+    // Another program holding dir/name for itself until the test ends.
+    void hold(const QString& dir, const QString& name)
+    {
+        holder = std::make_unique<rt::sql>();
+        holder->initialize(dir, name, true);
+        holder->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS held (x)"));
+    }
+    // A data folder nothing may be written in. Permissions do not stop the superuser, so it
+    // gets a folder that cannot be made (its parent is a file).
+    QString unwritable_home()
+    {
+        restore_home = home();
+        if (geteuid() != 0) {
+            QFile::setPermissions(home(), QFile::ReadOwner | QFile::ExeOwner);
+            return home();
+        }
+        rt::files::write_string(home(), QStringLiteral("afile"), QStringLiteral("x"));
+        const QString dir = home() + QStringLiteral("/afile/data");
+        qputenv("QUORVEL_HOME", dir.toUtf8());
+        rt::folders::reset();
+        return dir;
+    }
+    // Prepares the case and returns the data folder of the start.
+    QString prepare(const recovery_case& c)
+    {
+        const QString name = QString::fromLatin1(c.name);
+        if (name == "corrupt data") {
+            rt::files::write_bytes(home(), "gamedb.db", junk);
+            rt::files::write_bytes(home(), "gamedb.db-journal", "an old journal");
+        } else if (name == "truncated data") {
+            write_earlier_data(home());
+            QFile f(home() + "/gamedb.db");
+            EXPECT_TRUE(f.resize(f.size() / 2));
+        } else if (name == "locked data") {
+            write_earlier_data(home());
+            hold(home(), "gamedb.db");
+        } else if (name == "unwritable folder") {
+            return unwritable_home();
+        } else if (name == "corrupt settings") {
+            rt::files::write_bytes(home(), "qvsettings.txt", junk);
+        } else if (name == "locked settings") {
+            store("DarkMode", false);
+            hold(home(), "qvsettings.txt");
+        } else if (name == "corrupt catalogue copy") {
+            rt::files::write_bytes(home(), "norms.db", junk);
+        }
+        return home();
+    }
+    QString message() const
+    {
+        rt::view* v = find(QStringLiteral("msgboxtext"));
+        return v ? v->text().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)) : QString();
+    }
+
+    std::unique_ptr<rt::sql> holder;
+    QString restore_home;
+};
+
+TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_the_file)
+{
+    const recovery_case& c = GetParam();
+    const QString dir = prepare(c);
+    const QByteArray before = rt::files::exists(dir, c.file) && !holder ? rt::files::read_bytes(dir, c.file) : "";
+    test::log_capture log;
+    start();
+    advance(10);
+
+    EXPECT_FALSE(stack_keys().isEmpty()) << log.lines.join('\n').toStdString();  // a page, not the splash
+    EXPECT_TRUE(st().db.dbready);
+    // No earlier score is read in any case: the file was unreadable, or is not used this run.
+    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "0");
+    const QString shown = message();
+    if (QString(c.message).isEmpty()) {
+        EXPECT_EQ(shown, "");
+    } else {
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.message))) << shown.toStdString();
+        EXPECT_EQ(find("dialogtitle")->text(), "Your data could not be opened");
+    }
+    const QStringList aside =
+        aside_files(dir).filter(QRegularExpression("^" + QRegularExpression::escape(c.file) + "\\.corrupt-\\d+$"));
+    if (c.moved_aside) {
+        // Kept whole, named in the message; a fresh file in its place.
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(rt::files::read_bytes(dir, aside.first()), before);
+        if (!QString(c.message).isEmpty())
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(dir + "/" + aside.first()))) << shown.toStdString();
+        EXPECT_TRUE(rt::files::exists(dir, c.file));
+        if (QString(c.name) == "corrupt data")  // its journal went with it and is never played into the new one
+            EXPECT_EQ(rt::files::read_bytes(dir, aside.first() + "-journal"), "an old journal");
+    } else {
+        EXPECT_TRUE(aside.isEmpty());
+        // The file in use, or the folder that cannot be written.
+        const QString named = QString(c.name) == "unwritable folder" ? dir : dir + "/" + c.file;
+        if (!QString(c.message).isEmpty()) {
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(named))) << shown.toStdString();
+            EXPECT_EQ(shown.count(QString::fromLatin1(c.message)), 1);  // told once for all its files
+        }
+    }
+    // The run goes on: a setting can be stored and the players' table answers.
+    EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
+    EXPECT_NO_THROW(st().db.sql1.exec("INSERT INTO GAMERS (NAME) VALUES ('probe')"));
+
+    if (holder) {
+        // The held file was never touched: its earlier rows are all there once it is free.
+        holder.reset();
+        rt::sql::keep_in_memory(dir, c.file, false);  // the file itself, not this run's copy in memory
+        rt::sql again;
+        again.initialize(dir, c.file, false);
+        if (QString(c.file) == "gamedb.db")
+            EXPECT_EQ(again.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "3000");
+        EXPECT_EQ(again.exec_query_single_result("SELECT count(*) FROM held").toString(), "0");
+    }
+    click(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_EQ(message(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    startup, startup_recovery_test,
+    ::testing::Values(recovery_case{"corrupt data", "gamedb.db", true, "could not read its saved players and scores"},
+                      recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
+                      recovery_case{"locked data", "gamedb.db", false, "Another program is using"},
+                      recovery_case{"unwritable folder", "gamedb.db", false, "cannot write in its data folder"},
+                      recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
+                      recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
+                      recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
+    [](const ::testing::TestParamInfo<recovery_case>& i) {
+        return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
+    });
+
+TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
+{
+    struct look {
+        const char* png;
+        bool dark;
+        int lang;
+    };
+    for (const look& l :
+         {look{"startup_recovery_message_light.png", false, 1}, look{"startup_recovery_message_dark.png", true, 1},
+          look{"startup_recovery_message_rtl.png", false, 6}}) {
+        store("DarkMode", l.dark);
+        store("languageoverride", 1);
+        store("lang", l.lang);
+        rt::files::write_bytes(home(), "gamedb.db", junk);
+        start();
+        advance(10);
+        ASSERT_NE(find("msgboxtext"), nullptr) << l.png;
+        if (l.lang == 6)
+            EXPECT_TRUE(find("msgboxtext")->text().contains(QStringLiteral("تعذّر على Quorvel")));
+        save_png(QString::fromLatin1(l.png));
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        for (const QString& f : aside_files(home()))
+            QFile::remove(home() + "/" + f);
+    }
+}
