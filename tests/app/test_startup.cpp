@@ -158,7 +158,7 @@ TEST_F(startup_import_test, older_data_is_imported_after_the_splash_wait_behind_
     // The import ends by opening the main menu.
     main::get().usersignedin_startapp();
     settle();
-    EXPECT_EQ(stack_keys(), QStringList({"Login", "Main2"}));
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
 }
 
 TEST_F(startup_import_test, an_import_that_failed_three_times_is_not_tried_again)
@@ -175,15 +175,14 @@ TEST_F(startup_import_test, an_import_that_failed_three_times_is_not_tried_again
     EXPECT_EQ(stack_keys(), QStringList({"Login"}));
 }
 
-TEST_F(startup_import_test, a_rotation_during_the_splash_starts_one_new_wait)
+TEST_F(startup_import_test, a_rotation_behind_the_first_page_starts_the_import_once_after_the_splash_wait)
 {
     put_index_html();
     start();
     advance(1500);
-    resize_window(667, 375);  // the settled layout comes 200 ms later
-    advance(1000);
+    resize_window(667, 375);  // the first page turns; the splash page below it keeps its wait
     EXPECT_EQ(imports, 0);
-    advance(1000);
+    advance(2000);
     EXPECT_EQ(imports, 1);
     advance(5000);
     EXPECT_EQ(imports, 1);

@@ -102,7 +102,6 @@ protected:
         const QString name = QString::fromLatin1(c.name);
         if (name == "corrupt data") {
             rt::files::write_bytes(home(), "gamedb.db", junk);
-            rt::files::write_bytes(home(), "gamedb.db-journal", "an old journal");
         } else if (name == "truncated data") {
             write_earlier_data(home());
             QFile f(home() + "/gamedb.db");
@@ -158,11 +157,10 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
         // Kept whole, named in the message; a fresh file in its place.
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(rt::files::read_bytes(dir, aside.first()), before);
-        if (!QString(c.message).isEmpty())
+        if (!QString(c.message).isEmpty()) {
             EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(dir + "/" + aside.first()))) << shown.toStdString();
+        }
         EXPECT_TRUE(rt::files::exists(dir, c.file));
-        if (QString(c.name) == "corrupt data")  // its journal went with it and is never played into the new one
-            EXPECT_EQ(rt::files::read_bytes(dir, aside.first() + "-journal"), "an old journal");
     } else {
         EXPECT_TRUE(aside.isEmpty());
         // The file in use, or the folder that cannot be written.
@@ -182,13 +180,15 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
         rt::sql::keep_in_memory(dir, c.file, false);  // the file itself, not this run's copy in memory
         rt::sql again;
         again.initialize(dir, c.file, false);
-        if (QString(c.file) == "gamedb.db")
-            EXPECT_EQ(again.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "3000");
-        EXPECT_EQ(again.exec_query_single_result("SELECT count(*) FROM held").toString(), "0");
+        const QString query = QString(c.file) == "gamedb.db" ? "SELECT count(*) FROM SCORES"
+                                                             : "SELECT count(*) FROM kv WHERE key = 'DarkMode'";
+        EXPECT_EQ(again.exec_query_single_result(query).toString(), QString(c.file) == "gamedb.db" ? "3000" : "1");
     }
-    click(QStringLiteral("btnpositive"));
-    advance(10);
-    EXPECT_EQ(message(), "");
+    if (!shown.isEmpty()) {
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        EXPECT_EQ(message(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,8 +221,9 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         start();
         advance(10);
         ASSERT_NE(find("msgboxtext"), nullptr) << l.png;
-        if (l.lang == 6)
+        if (l.lang == 6) {
             EXPECT_TRUE(find("msgboxtext")->text().contains(QStringLiteral("تعذّر على Quorvel")));
+        }
         save_png(QString::fromLatin1(l.png));
         click(QStringLiteral("btnpositive"));
         advance(10);

@@ -53,6 +53,21 @@ TEST_F(files_test, only_a_folder_made_here_is_made_private)
     EXPECT_EQ(perms(rt::folders::temporary()), owner_only);
 }
 
+TEST_F(files_test, a_file_moved_aside_takes_its_journals_along_and_nothing_is_deleted)
+{
+    const QString d = rt::folders::documents();
+    for (const char* suffix : {"", "-wal", "-journal"})
+        rt::files::write_string(d, QStringLiteral("x.db") + QLatin1String(suffix), QLatin1String(suffix) + "data");
+    const QString aside = rt::files::move_aside(d, QStringLiteral("x.db"));
+    ASSERT_TRUE(aside.startsWith(QStringLiteral("x.db.corrupt-")));
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        EXPECT_FALSE(rt::files::exists(d, QStringLiteral("x.db") + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(rt::files::read_string(d, aside + QLatin1String(suffix)), QLatin1String(suffix) + "data") << suffix;
+    }
+    EXPECT_FALSE(rt::files::exists(d, aside + QStringLiteral("-shm")));
+    EXPECT_EQ(rt::files::move_aside(d, QStringLiteral("missing.db")), QString());
+}
+
 TEST_F(files_test, copy_replaces_read_lines_is_utf8)
 {
     const QString d = rt::folders::documents();
