@@ -23,7 +23,6 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
         over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
-    host->set_escape_cancels(false);  // no way out without a choice
     const double row = 44;
     const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);
     auto* content = new view;
@@ -37,6 +36,7 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
         b->set_text_size(17);
         b->set_text_color(0xFF64B5F6);
         b->set_color_and_border(0xFF48484A, 0, 0, 8);
+        b->setFocusPolicy(Qt::StrongFocus);  // arrows and Tab go from choice to choice
         const QString text = choices[i];
         QObject::connect(b, &view::clicked, host, [host, chosen, text] {
             *chosen = text;

@@ -110,6 +110,15 @@ void easydialogs::resize(double width, double height)
         dialog->resize(width, height);
 }
 
+void easydialogs::follow_panel(rt::view* panel)
+{
+    if (!panel)
+        return;
+    theparentpanel = panel;
+    if (dialog)
+        dialog->set_parent_panel(panel);
+}
+
 double easydialogs::parent_width() const { return theparentpanel ? theparentpanel->width() : 320; }
 
 rt::view* easydialogs::new_panel(double width, double height) const
@@ -265,16 +274,17 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         const rt::handle<QString> h = rt::action_sheet::show(title, texts, theparentpanel);
         const QString chosen = co_await h;
         showing = false;
-        // The sheet also completes with "" when its page goes away: that is a cancel, never
-        // shown again.
-        const bool dismissed = chosen.isEmpty() && (!texts.contains(QString()) || !theparentpanel);
+        // The sheet completes with "" when it is closed with Escape (a cancel, shown again when
+        // the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
+        const bool dismissed = chosen.isEmpty() && !texts.contains(QString());
+        const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
         rt::log(5001, QStringLiteral("Name selected ") + chosen);
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = first_index(list, chosen);
         if (chosen == QLatin1String("Cancel") || dismissed)
             r.Cancelled = true;
-        if (dismissed)
+        if (dismissed && page_gone)
             break;
     } while (!cancelable && r.Cancelled);
     co_return r;
