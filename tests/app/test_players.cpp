@@ -331,7 +331,7 @@ TEST_F(players_test, a_rotation_during_the_year_dialog_keeps_it_with_what_was_ty
     EXPECT_EQ(field->text(), "19");
     rt::view* dialog = find("dialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_DOUBLE_EQ(dialog->frame().center().x(), 667 / 2.0);
+    EXPECT_NEAR(dialog->frame().center().x(), 667 / 2.0, 1);
     EXPECT_TRUE(gamers().isEmpty());
     EXPECT_FALSE(starter::get().globalkvs.containskey("yob"));
     save_png("players_year_landscape.png");

@@ -152,10 +152,12 @@ TEST_F(dialog_keyboard_test, arrows_tab_enter_space_and_escape_answer_every_dial
 
 static QCoro::Task<QString> name_then_greeting(easydialogs* d, bool numbers)
 {
-    const inputdialogresult name =
-        co_await (numbers ? d->shownumberinputdialog("Year", "OK", "", "Skip", false, false, "")
-                          : d->showtextinputdialog("Name", "OK", "", "Cancel", ""));
-    const dialogresult seen = co_await d->showdialog("", "Hello " + name.TextResponse, "OK", "", "");
+    const rt::handle<inputdialogresult> asked =
+        numbers ? d->shownumberinputdialog("Year", "OK", "", "Skip", false, false, "")
+                : d->showtextinputdialog("Name", "OK", "", "Cancel", "");
+    const inputdialogresult name = co_await asked;
+    const rt::handle<dialogresult> greeting = d->showdialog("", "Hello " + name.TextResponse, "OK", "", "");
+    const dialogresult seen = co_await greeting;
     co_return QString::number(seen.ButtonResponse);
 }
 

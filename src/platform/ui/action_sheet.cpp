@@ -29,8 +29,11 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
     content->set_name(QStringLiteral("sheetchoices"));
     content->set_frame(0, 0, w, row * choices.size());
     auto chosen = std::make_shared<QString>();
+    QPointer<button> first;
     for (int i = 0; i < choices.size(); ++i) {
         auto* b = new button;
+        if (i == 0)
+            first = b;
         b->set_name(QStringLiteral("choice%1").arg(i));
         b->set_text(choices[i]);
         b->set_text_size(17);
@@ -45,6 +48,8 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
         content->add_view(b, 0, i * row + 2, w, row - 4);
     }
     handle<int> closed = host->show(content, {}, {}, {});
+    if (first && host->showing())
+        first->setFocus(Qt::OtherFocusReason);  // the keyboard starts at the first choice
     return start(run_sheet(host, closed, chosen));
 }
 

@@ -194,7 +194,8 @@ bool dialog_host::holds_focus() const
     return overlay_ && f && (f == overlay_ || overlay_->isAncestorOf(f));
 }
 
-// The enabled positive button, else the first field or button, else the cover.
+// The enabled positive button, else the first field (no other button: Enter then does
+// nothing until one is chosen), else the cover.
 void dialog_host::focus_first()
 {
     if (!overlay_)
@@ -203,11 +204,12 @@ void dialog_host::focus_first()
         b->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QList<QWidget*> chain = focus_chain();
-    if (!chain.isEmpty())
-        chain.first()->setFocus(Qt::OtherFocusReason);
-    else
-        overlay_->setFocus(Qt::OtherFocusReason);
+    for (QWidget* w : focus_chain())
+        if (!qobject_cast<button*>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    overlay_->setFocus(Qt::OtherFocusReason);
 }
 
 // While the dialog shows, keys meant for any widget of its window outside the dialog are
@@ -226,7 +228,8 @@ bool dialog_host::eventFilter(QObject* o, QEvent* e)
     }
     auto* w = qobject_cast<QWidget*>(o);
     if (t == QEvent::FocusIn) {
-        if (w && dialog_ && dialog_->isAncestorOf(w))
+        // Not the focus Qt passes on while the covered panel is being removed.
+        if (w && dialog_ && dialog_->isAncestorOf(w) && !panel_removed())
             last_focus_ = w;
         return false;
     }
@@ -400,20 +403,26 @@ void dialog_host::place()
 
 void dialog_host::resize(double, double) { place(); }
 
+bool dialog_host::panel_removed() const
+{
+    for (const view* v = parent_; v; v = v->parent_view())
+        if (v->removed())
+            return true;
+    return false;
+}
+
 void dialog_host::rehome()
 {
-    // The nearest panel above every removed one, from the covered panel up.
+    if (!panel_removed())
+        return;
+    // The nearest panel above every removed one.
     view* home = nullptr;
-    bool removed = false;
-    for (view* v = parent_; v; v = v->parent_view()) {
-        if (v->removed()) {
-            removed = true;
+    for (view* v = parent_; v; v = v->parent_view())
+        if (v->removed())
             home = nullptr;
-        } else if (!home) {
+        else if (!home)
             home = v;
-        }
-    }
-    if (removed && home)
+    if (home)
         move_to(home);
 }
 
@@ -434,6 +443,7 @@ void dialog_host::move_to(view* panel)
         return;
     const bool had_keyboard = is_newest_dialog(this);
     panel->add_view(overlay_, 0, 0, panel->width(), panel->height());
+    overlay_->set_visible(true);  // Qt hid it when it left its old parent
     place();
     if (had_keyboard) {
         if (last_focus_ && last_focus_->isVisible() && overlay_->isAncestorOf(last_focus_))

@@ -116,6 +116,7 @@ private:
     // The covered panel (or a panel around it) was removed: the dialog moves to the nearest
     // panel that stays.
     void rehome();
+    bool panel_removed() const;
     void move_to(view* panel);
     QPointer<QWidget> focus_before_;
     QPointer<QWidget> last_focus_;  // inside the dialog
