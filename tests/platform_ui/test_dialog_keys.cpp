@@ -218,8 +218,7 @@ TEST_F(dialog_keys_test, a_dialog_survives_a_rebuild_of_its_page)
         EXPECT_NEAR(d.center().x(), 667 / 2.0, 1);
         EXPECT_NEAR(d.center().y(), 375 / 2.0, 1);
         EXPECT_EQ(name->text(), "Ann");
-        name->request_focus();
-        QTest::keyClick(focus(), Qt::Key_End);
+        EXPECT_EQ(focus(), name->editor());
         QTest::keyClicks(focus(), " Lee");
         EXPECT_EQ(name->text(), "Ann Lee");
         QTest::keyClick(focus(), Qt::Key_Return);

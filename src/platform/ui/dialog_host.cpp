@@ -442,12 +442,14 @@ void dialog_host::move_to(view* panel)
     if (!open_ || !overlay_)
         return;
     const bool had_keyboard = is_newest_dialog(this);
+    // Qt passes the focus on inside the dialog while it moves; the player's field gets it back.
+    const QPointer<QWidget> had_focus = last_focus_;
     panel->add_view(overlay_, 0, 0, panel->width(), panel->height());
     overlay_->set_visible(true);  // Qt hid it when it left its old parent
     place();
     if (had_keyboard) {
-        if (last_focus_ && last_focus_->isVisible() && overlay_->isAncestorOf(last_focus_))
-            last_focus_->setFocus(Qt::OtherFocusReason);
+        if (had_focus && had_focus->isVisible() && overlay_->isAncestorOf(had_focus))
+            had_focus->setFocus(Qt::OtherFocusReason);
         else
             focus_first();
     }
