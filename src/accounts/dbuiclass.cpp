@@ -57,6 +57,16 @@ void dbuiclass::initialize(rt::view* activity, rt::sub_host* module)
     easydialogs->initialize(activity);
 }
 
+void dbuiclass::follow_panel(rt::view* panel)
+{
+    if (!panel || panel == callingactivity)
+        return;
+    setParent(panel);
+    callingactivity = panel;
+    if (easydialogs)
+        easydialogs->follow_panel(panel);
+}
+
 rt::handle<QString> dbuiclass::set_name2(bool loaddefault) { return rt::start(run_set_name2(loaddefault)); }
 rt::handle<bool> dbuiclass::loaddefaultuser() { return rt::start(run_loaddefaultuser()); }
 rt::handle<bool> dbuiclass::loaduserfromdb() { return rt::start(run_loaduserfromdb()); }
@@ -83,18 +93,10 @@ QCoro::Task<T> dbuiclass::answer(rt::handle<T> h)
     co_return result;
 }
 
-QCoro::Task<void> dbuiclass::next_dialog()
-{
-    // The key that closed the dialog before (Enter in its field) is still on its way up the
-    // widgets; a dialog shown now would take it as its own Enter.
-    co_await rt::sleep(this, 0);
-}
-
 QCoro::Task<void> dbuiclass::tell(QString message)
 {
     if (!easydialogs)
         co_return;
-    co_await next_dialog();
     co_await answer(
         easydialogs->showdialog(QString(), message, translated(QStringLiteral("OK")), QString(), QString()));
 }
@@ -291,7 +293,6 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     QVariantList items;
     for (const QString& n : namechoiceslist)
         items << n;
-    co_await next_dialog();
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)
@@ -306,7 +307,6 @@ QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
     dbclass& d = db();
     bool value = false;
     while (easydialogs) {
-        co_await next_dialog();
         const inputdialogresult r = co_await answer(easydialogs->showtextinputdialog(
             translated(QStringLiteral("Type your player name (nickname) then press Continue.")),
             translated(QStringLiteral("Continue")), QString(), translated(QStringLiteral("Cancel")),
@@ -342,7 +342,6 @@ QCoro::Task<bool> dbuiclass::run_getyob()
     rt::log(log_id, QStringLiteral("DBUIClass GetYOB"));
     bool value = false;
     while (!value && easydialogs) {
-        co_await next_dialog();
         const inputdialogresult r = co_await answer(easydialogs->shownumberinputdialog(
             translated(
                 QStringLiteral("Please enter your year of birth. This is needed to provide you accurate scores. Enter "
@@ -381,7 +380,6 @@ QCoro::Task<bool> dbuiclass::run_getage()
     QVariantList items;
     for (const QString& a : agelist)
         items << a;
-    co_await next_dialog();
     const inputlistresult r =
         co_await answer(easydialogs->showinputlistdialog(translated(QStringLiteral("Select Age")), items, false));
     dbclass& d = db();

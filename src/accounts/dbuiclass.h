@@ -11,7 +11,9 @@
 // entries map to their rows by position, so a stored "Guest" in any case is found by its row.
 // A year of birth outside 1900 to the current year is refused with a message.
 //
-// The object should be a child of the page's panel: its dialogs and waits go with the page.
+// The object should be a child of the page's panel: its dialogs and waits go with the page. A
+// page rebuilt on a new panel while a dialog asks hands the object over (follow_panel): the
+// dialog stays with what was typed, and the questions go on.
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -35,6 +37,9 @@ public:
 
     // Keeps both, builds agelist and makes the dialog object over the panel.
     void initialize(rt::view* callingactivity, rt::sub_host* callingmodule);
+    // The page was built again on a new panel: the object becomes its child and the dialogs
+    // (the one asking too) cover it.
+    void follow_panel(rt::view* panel);
 
     // The whole choice; completes with the current player's name.
     rt::handle<QString> set_name2(bool loaddefault);
@@ -75,8 +80,6 @@ private:
     QCoro::Task<bool> run_promptusertoenternickname();
     QCoro::Task<bool> run_getyob();
     QCoro::Task<bool> run_getage();
-    // Waits until the event that closed the previous dialog is over.
-    QCoro::Task<void> next_dialog();
     // A message with OK over the page.
     QCoro::Task<void> tell(QString message);
     // The dialog's result; cancelled (rt::cancelled) when the page went meanwhile.

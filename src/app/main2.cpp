@@ -106,7 +106,9 @@ main2& main2::get()
 void main2::globals()
 {
     rt::call_sub(this, QStringLiteral("Globals"));
-    settingname = false;
+    // A player set-up still asking goes on over the rebuilt page (SetPlayer takes it over).
+    const bool asking = player_setup_running();
+    settingname = asking;
     lastlanguage = 0;
     lastlayoutlang = 0;
     lastmenutype = 0;
@@ -115,9 +117,13 @@ void main2::globals()
     lastorientation.clear();
     timer1.set_enabled(false);
     rippleoverlaylist.clear();
-    playerdialog = nullptr;
-    setname_ = {};
+    if (!asking) {
+        playerdialog = nullptr;
+        setname_ = {};
+    }
 }
+
+bool main2::player_setup_running() const { return settingname && playerdialog && setname_.valid() && !setname_.done(); }
 
 // ---- page contract ----
 
@@ -197,12 +203,12 @@ QCoro::Task<QString> main2::SetPlayer()
     const bool has_row = db.check_id(db.uniqueid);
     if (db.playername.isEmpty() || db.age.isEmpty() || db.uniqueid.isEmpty() || settingname || db.yob == -1 ||
         !has_row) {
-        const bool asking = settingname && playerdialog && playerdialog->parent() == activitypanel.data() &&
-                            setname_.valid() && !setname_.done();
-        if (asking) {
-            // A dialog of this page is already asking: this pass takes its answer instead of
-            // asking again.
+        if (player_setup_running()) {
+            // A dialog of this page is already asking (also when the page was built again on a
+            // new panel since): this pass takes its answer instead of asking again.
+            playerdialog->follow_panel(activitypanel.data());
             name = co_await setname_.wait(page_life());
+            settingname = false;
         } else {
             settingname = true;
             auto* dialog = new dbuiclass(activitypanel.data());

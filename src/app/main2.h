@@ -123,6 +123,8 @@ private:
     main2();
     QCoro::Task<void> Prepare_Menu();
     QCoro::Task<QString> SetPlayer();
+    // A player set-up's dialog object is asking and has no answer yet.
+    bool player_setup_running() const;
     void open_page(const QString& key);
     void tile_touch(int tile, int action);
     void log_language();

@@ -3,11 +3,13 @@
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
 #include "app/dataimport.h"
+#include "app/globalvars.h"
 #include "app/main.h"
 #include "app/pagestack.h"
 #include "app/starter.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/ui/page.h"
 #include "training/tc_funcs.h"
 #include "ui/autotextsizelabel.h"
@@ -19,6 +21,12 @@ void connect_layers()
 {
     // View kinds of the ui layer that layout files name.
     autotextsizelabel::register_kind();
+    // Dialogs read right to left in the right-to-left language and take the dark look with
+    // the dark mode.
+    rt::dialog_host::set_look_source([] {
+        const globalvars& g = globalvars::get();
+        return rt::dialog_host::look{g.righttoleft, g.darkmode};
+    });
 
     data_links& d = appstate::get().links;
     d.upload_scores = [] { scoresync::get().service_create(); };
@@ -64,6 +72,7 @@ void disconnect_layers()
 {
     appstate::get().links = data_links{};
     misc::get().links = misc_links{};
+    rt::dialog_host::set_look_source(nullptr);
     main::get().import = import_hooks{};
     dataimport::get().hooks = dataimport_hooks{};
 }

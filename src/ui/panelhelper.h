@@ -112,6 +112,11 @@ public:
     static QRgb getcolorbackgroundwithblack2(bool isdark);
     static QRgb getcolortext2(bool isdark);
 
+    // The views of the panel's page that the theme and mirroring walk: every view below it
+    // (recursive) or its direct children, leaving out dialogs over the panel (overlays), which
+    // keep their own colours and direction.
+    static QList<rt::view*> page_views(const rt::view* panel, bool recursive);
+
     // ---- right-to-left mirroring (panelhelper_flip.cpp) ----
     // Mirrors every view below the panel inside its own parent (Left = parent width - Left -
     // Width, fractions kept), swaps the arrow glyphs of labels and buttons, mirrors image views

@@ -44,12 +44,24 @@ void remember_walk(rt::view* panel, bool recursive)
 }
 }  // namespace
 
+QList<rt::view*> panelhelper::page_views(const rt::view* panel, bool recursive)
+{
+    QList<rt::view*> out;
+    if (!panel)
+        return out;
+    const rt::view* own = panel->enclosing_overlay();
+    for (rt::view* v : recursive ? panel->views_below() : panel->child_views())
+        if (v->enclosing_overlay() == own)
+            out << v;
+    return out;
+}
+
 void panelhelper::reapplytheme(rt::view* root)
 {
     if (!root)
         return;
     QList<rt::view*> panels{root};
-    panels.append(root->views_below());
+    panels.append(page_views(root, true));
     for (rt::view* p : panels) {
         const QVariant walk = p->property(theme_walk_property);
         if (walk.isValid())
@@ -78,8 +90,7 @@ void panelhelper::applypropertiestopanel(rt::view* panel, const appearancetheme&
     if (!panel)
         return;
     applybackground(panel, theme.BasePanelColors.PanelBackgroundProperties);
-    const QList<rt::view*> views = recursive ? panel->views_below() : panel->child_views();
-    for (rt::view* v : views)
+    for (rt::view* v : page_views(panel, recursive))
         processview(v, theme);
 }
 
@@ -100,7 +111,7 @@ void panelhelper::processview(rt::view* v, const appearancetheme& theme)
 void panelhelper::applyformcolors(rt::view* panel, const basethemecolors& set)
 {
     applybackground(panel, set.PanelBackgroundProperties);
-    for (rt::view* v : panel->views_below())
+    for (rt::view* v : page_views(panel, true))
         applypanelchildviewproperties(v, set);
 }
 
@@ -173,7 +184,7 @@ void panelhelper::fixswiftbuttonxlbltags(rt::view* panel)
 {
     if (!panel)
         return;
-    for (rt::view* v : panel->views_below())
+    for (rt::view* v : page_views(panel, true))
         if (auto* db = qobject_cast<rt::depth_button*>(tag_object(v->tag())))
             db->xlbl()->set_tag(db->mbase()->tag());
 }
@@ -241,14 +252,14 @@ void panelhelper::applylabelshadow(rt::label* label, QRgb color) { settextshadow
 
 void panelhelper::views_applytextshadow(rt::view* panel, QRgb color)
 {
-    for (rt::view* v : panel->views_below())
+    for (rt::view* v : page_views(panel, true))
         if (qobject_cast<rt::label*>(v) && tag_text(v->tag()) != QStringLiteral("SkipTheme"))
             settextshadow(v, color, 1, 1, 1);
 }
 
 void panelhelper::views_applytextshadowhaving(rt::view* panel, QRgb textcolor, QRgb shadowcolor)
 {
-    for (rt::view* v : panel->views_below())
+    for (rt::view* v : page_views(panel, true))
         if (auto* l = qobject_cast<rt::label*>(v); l && l->text_color() == textcolor)
             settextshadow(l, shadowcolor, 1, 1, 1);
 }

@@ -92,8 +92,7 @@ void panelhelper::fliplayout(rt::view* panel, bool fliptextalignment)
 {
     if (!panel)
         return;
-    const QList<rt::view*> views = panel->views_below();
-    for (rt::view* v : views) {
+    for (rt::view* v : page_views(panel, true)) {
         try {
             mirror_position(v);
         } catch (const std::exception& e) {

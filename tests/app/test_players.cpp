@@ -6,6 +6,7 @@
 #include "accounts/dbuiclass.h"
 #include "menu_fixture.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_field.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -313,18 +314,35 @@ TEST_F(players_test, a_second_resume_while_the_list_shows_opens_no_second_list)
     EXPECT_EQ(menu().label2->text(), "Guest");
 }
 
-TEST_F(players_test, a_rotation_during_the_year_dialog_records_no_skip)
+TEST_F(players_test, a_rotation_during_the_year_dialog_keeps_it_with_what_was_typed_and_records_no_skip)
 {
     start_menu();
     choose("Play as guest");
     ASSERT_TRUE(input_showing());
+    advance(20);  // the field has the focus
+    QTest::keyClicks(QApplication::focusWidget(), "19");
     resize_window(667, 375);
     advance(10);
-    // The rebuilt page asks again from the start; nothing was taken as an answer.
-    EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+    // The rebuilt page keeps the question: the same dialog, centred, with what was typed.
+    EXPECT_EQ(showing("inputtemplate"), 1);
+    EXPECT_EQ(showing("sheetchoices"), 0);
+    auto* field = qobject_cast<rt::text_field*>(find("textfield1"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "19");
+    rt::view* dialog = find("dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NEAR(dialog->frame().center().x(), 667 / 2.0, 1);
     EXPECT_TRUE(gamers().isEmpty());
     EXPECT_FALSE(starter::get().globalkvs.containskey("yob"));
-    save_png("players_list_landscape.png");
+    save_png("players_year_landscape.png");
+    QTest::keyClicks(QApplication::focusWidget(), "86");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(10);
+    EXPECT_FALSE(input_showing());
+    EXPECT_EQ(db().yob, 1986);
+    EXPECT_EQ(gamers(), QStringList({"Guest|" + db().uniqueid + "|31-40|1986"}));
+    ASSERT_NE(menu().label2, nullptr);
+    EXPECT_EQ(menu().label2->text(), "Guest");
 }
 
 TEST_F(players_test, the_arabic_interface_reads_arabic_digits_and_mirrors_nothing_it_should_not)

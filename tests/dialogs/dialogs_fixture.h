@@ -1,10 +1,12 @@
 #pragma once
 // Dialog tests: a page with an easydialogs object over its root panel, keys sent where the
-// keyboard focus is, the log kept, the theme (light unless a test switches it) and test layouts
-// from tests/dialogs/layouts.
+// keyboard focus is, the log kept, the theme (light unless a test switches it), test layouts
+// from tests/dialogs/layouts and the layers connected (dialogs read the dark mode and the
+// direction from the global values).
 #include <QApplication>
 #include <QTest>
 
+#include "app/wiring.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/layout.h"
@@ -21,6 +23,7 @@ protected:
     void SetUp() override
     {
         theme_test::SetUp();
+        connect_layers();
         rt::layout_file::add_folder(source_path(QStringLiteral("tests/dialogs/layouts")));
         page = push_page(&owner);
         root = page->root();
@@ -30,6 +33,8 @@ protected:
     void TearDown() override
     {
         delete dlg.data();
+        globalvars::get().righttoleft = false;
+        disconnect_layers();
         theme_test::TearDown();
     }
     // A key pressed where the keyboard focus is (the window when nothing has it).

@@ -57,6 +57,7 @@ protected:
     void use(const look& l)
     {
         globalvars::get().darkmode = l.dark;
+        globalvars::get().righttoleft = l.rtl;
         panelhelper::applytheme(root, true);
         settle();
     }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/ui/action_sheet.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/nav_controller.h"
@@ -101,11 +102,10 @@ TEST_F(dialog_keys_test, enter_needs_an_enabled_positive_button_and_escape_cance
 
     rt::handle<QString> sheet = rt::action_sheet::show("Choose", {"Ann", "Bob"});
     settle();
-    QTest::keyClick(focus(), Qt::Key_Escape);  // an action sheet has no way out but a choice
+    QTest::keyClick(focus(), Qt::Key_Escape);  // a sheet closed without a choice
     settle();
-    EXPECT_FALSE(sheet.done());
-    click("choice1");
-    EXPECT_EQ(sheet.result(), "Bob");
+    ASSERT_TRUE(sheet.done());
+    EXPECT_EQ(sheet.result(), "");
 }
 
 TEST_F(dialog_keys_test, tab_goes_round_inside_the_dialog)
@@ -145,11 +145,11 @@ static QCoro::Task<int> ask(rt::sub_host* owner)
     co_return args.value(0).toInt();
 }
 
-// The page under a dialog is closed, replaced or rebuilt: the dialog completes as cancel.
+// The page under a dialog is closed or replaced: the dialog completes as cancel.
 TEST_F(dialog_keys_test, a_dialog_whose_page_goes_completes_as_cancel)
 {
-    enum class page_end { popped, replaced, rebuilt };
-    for (const page_end how : {page_end::popped, page_end::replaced, page_end::rebuilt}) {
+    enum class page_end { popped, replaced };
+    for (const page_end how : {page_end::popped, page_end::replaced}) {
         SCOPED_TRACE(int(how));
         rt::page* p = push_page();
         rt::sub_host module;
@@ -160,10 +160,8 @@ TEST_F(dialog_keys_test, a_dialog_whose_page_goes_completes_as_cancel)
         settle();
         if (how == page_end::popped)
             window().nav()->pop();
-        else if (how == page_end::replaced)
-            window().nav()->set_pages({window().nav()->pages().first()});
         else
-            p->root()->remove_all_views();
+            window().nav()->set_pages({window().nav()->pages().first()});
         settle();
         ASSERT_TRUE(by_event.done());
         EXPECT_EQ(by_event.result(), rt::dialog_host::cancel);
@@ -171,9 +169,114 @@ TEST_F(dialog_keys_test, a_dialog_whose_page_goes_completes_as_cancel)
         EXPECT_EQ(direct.result(), rt::dialog_host::cancel);
         EXPECT_FALSE(own_host.showing());
         EXPECT_TRUE(box_host.isNull());  // nothing left behind
-        if (how == page_end::rebuilt)
-            window().nav()->pop();
         settle();
     }
     EXPECT_EQ(current_page()->root(), root);
+}
+
+// A page rebuilt under a dialog (a rotation): its views go, or the panel the dialog covers goes
+// and a new one comes. The dialog stays, above the new views, centred in the new size, with
+// what was typed and the focus in its field.
+TEST_F(dialog_keys_test, a_dialog_survives_a_rebuild_of_its_page)
+{
+    enum class rebuild { views_removed, panel_replaced };
+    for (const rebuild how : {rebuild::views_removed, rebuild::panel_replaced}) {
+        SCOPED_TRACE(int(how));
+        rt::page* p = push_page();
+        auto* panel = new rt::view;
+        p->root()->add_view(panel, 0, 0, p->root()->width(), p->root()->height());
+        rt::view* covered = how == rebuild::views_removed ? p->root() : panel;
+        QPointer<rt::dialog_host> host = new rt::dialog_host(covered, covered);  // goes with its page
+        auto* content = new rt::view;
+        content->set_frame(0, 0, 240, 40);
+        auto* name = new rt::text_field;
+        name->set_text_color(0xFFFFFFFF);
+        content->add_view(name, 0, 0, 240, 40);
+        rt::handle<int> h = host->show(content, "OK", "Cancel", "");
+        settle();
+        name->request_focus();
+        QTest::keyClicks(name->editor(), "Ann");
+
+        resize_window(667, 375);
+        p->root()->remove_all_views();
+        auto* rebuilt = new rt::view;
+        rebuilt->set_color(0xFF4080C0);
+        p->root()->add_view(rebuilt, 0, 0, p->root()->width(), p->root()->height());
+        settle();
+        advance(300);
+        if (how == rebuild::panel_replaced)
+            save_png("dialog_after_rebuild_landscape.png");
+
+        ASSERT_FALSE(h.done());
+        ASSERT_FALSE(host.isNull());
+        rt::view* cover = host->overlay();
+        ASSERT_NE(cover, nullptr);
+        EXPECT_TRUE(cover->isVisible());
+        EXPECT_EQ(cover->parent_view()->child_views().last(), cover) << "above the rebuilt views";
+        EXPECT_EQ(cover->frame(), QRectF(0, 0, 667, 375));
+        const QRectF d = host->dialog_panel()->frame();
+        EXPECT_NEAR(d.center().x(), 667 / 2.0, 1);
+        EXPECT_NEAR(d.center().y(), 375 / 2.0, 1);
+        EXPECT_EQ(name->text(), "Ann");
+        EXPECT_EQ(focus(), name->editor());
+        QTest::keyClicks(focus(), " Lee");
+        EXPECT_EQ(name->text(), "Ann Lee");
+        QTest::keyClick(focus(), Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(h.result(), rt::dialog_host::positive);
+        resize_window(375, 667);
+        window().nav()->pop();
+        settle();
+        EXPECT_TRUE(host.isNull());
+    }
+}
+
+// Keys go to the newest dialog on screen: not to an older one under it, and not to a dialog of
+// a page that another page covers.
+TEST_F(dialog_keys_test, keys_go_to_the_top_dialog_only)
+{
+    rt::handle<int> lower = rt::msgbox::show("Leave the game?", "", "Yes", "No", "");
+    settle();
+    rt::dialog_host* lower_host = root->findChild<rt::dialog_host*>();
+    ASSERT_NE(lower_host, nullptr);
+
+    // Over it, a second dialog on the same page takes the keys, also those sent to the first.
+    rt::dialog_host upper_host(root);
+    rt::handle<int> upper = upper_host.show(nullptr, "OK", "Cancel", "");
+    settle();
+    QTest::keyClick(lower_host->button_of(rt::dialog_host::positive), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(upper.done());
+    EXPECT_EQ(upper.result(), rt::dialog_host::cancel);
+    EXPECT_FALSE(lower.done());
+
+    // A page opened over the dialog's page has the keyboard to itself.
+    rt::page* over = push_page();
+    auto* field2 = new rt::text_field;
+    over->root()->add_view(field2, 20, 80, 300, 40);
+    settle();
+    field2->request_focus();
+    QTest::keyClicks(focus(), "xy");
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(field2->text(), "xy");
+    EXPECT_FALSE(lower.done());
+
+    // Its own dialog answers its keys; the covered one stays open.
+    rt::handle<int> third = rt::msgbox::show("Save?", "", "Yes", "No", "");
+    settle();
+    QTest::keyClick(focus(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(third.done());
+    EXPECT_EQ(third.result(), rt::dialog_host::positive);
+    EXPECT_FALSE(lower.done());
+
+    window().nav()->pop();
+    settle();
+    QTest::keyClick(focus() ? focus() : static_cast<QWidget*>(&window()), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(lower.done());
+    EXPECT_EQ(lower.result(), rt::dialog_host::positive);
 }

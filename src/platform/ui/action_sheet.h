@@ -1,7 +1,8 @@
 #pragma once
 // A list of choices shown over a page; the handle completes with the text of the tapped
-// choice. There is no way out without a choice (Escape does nothing): callers add a "Cancel"
-// entry when they need one. A sheet whose page closes or is rebuilt completes with "".
+// choice. The keyboard moves between the choices (arrows, Tab), Enter or Space picks one and
+// Escape closes the sheet without a choice: the handle then completes with "", as it does when
+// the sheet's page closes. A page that rebuilds keeps the sheet.
 #include <QStringList>
 
 #include "platform/coro.h"

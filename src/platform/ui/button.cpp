@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/fonts.h"
 #include "platform/ui/label.h"
@@ -34,8 +35,29 @@ void button::set_font(const QString& family, double size, bool bold)
     set_text_size(size);
 }
 
+void button::focusInEvent(QFocusEvent* e)
+{
+    view::focusInEvent(e);
+    update();
+}
+
+void button::focusOutEvent(QFocusEvent* e)
+{
+    view::focusOutEvent(e);
+    update();
+}
+
 void button::paint_content(QPainter& p, const QRectF& r)
 {
+    if (hasFocus()) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor::fromRgba(text_color_), 2));
+        p.setBrush(Qt::NoBrush);
+        const double radius = std::min(6.0, std::min(r.width(), r.height()) / 2);
+        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
+        p.restore();
+    }
     if (text_.isEmpty())
         return;
     p.save();

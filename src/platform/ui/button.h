@@ -1,5 +1,6 @@
 #pragma once
 // A plain button: a caption drawn centred, dimmed while pressed; raises "Click" and "LongClick".
+// A button given a keyboard focus policy (a dialog's) shows a ring while it has the focus.
 #include "platform/ui/view.h"
 
 namespace qv::rt {
@@ -20,10 +21,14 @@ public:
     QString font_family() const { return family_; }
     bool bold() const { return bold_; }
     void set_font(const QString& family, double size, bool bold = false);
+    // A press from the keyboard: as a tap.
+    void click() { on_tap(); }
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
     void on_pressed_changed(bool) override { update(); }
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QString text_;

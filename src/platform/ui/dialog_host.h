@@ -4,12 +4,21 @@
 // caption). show() returns at once; its handle completes with the response code of the button
 // that closed the dialog (or the code given to close()). No nested event loop.
 //
-// The dialog takes the keyboard while it shows: Enter presses the positive button (when it is
-// there and enabled), Escape closes it as cancel, Tab stays inside it, and no key reaches the
-// views below; the focus goes back where it was when the dialog closes. A dialog whose cover
-// goes (its page closed or rebuilt) or whose host is destroyed completes as cancel.
+// The dialog takes the keyboard while it shows (the newest dialog showing has it): Tab and the
+// arrows move between its fields and buttons in reading order, Enter presses the focused button
+// (else the positive button, when it is there and enabled), Space the focused button, Escape
+// closes it as cancel; no key reaches the views below, and the key press that was on its way
+// when the dialog was shown (the Enter that closed the dialog before) does nothing in it. The
+// focus goes back where it was when the dialog closes.
+//
+// The cover is an overlay of the covered panel: a page that rebuilds (removes its views, or the
+// panel itself, and builds again) keeps the dialog, above the new views and centred again, with
+// its content as it was. A dialog whose page closes or whose host is destroyed completes as
+// cancel. Dialogs are laid out right to left (mirrored by geometry) and take their own colours,
+// as the look source says; the pages' theme never reaches them.
 #include <QPointer>
 #include <QRgb>
+#include <functional>
 
 #include "platform/coro.h"
 #include "platform/modules.h"
@@ -38,6 +47,14 @@ public:
     static constexpr int negative = -2;
     static constexpr int cancel = -3;
 
+    // What the dialogs shown from now on look like; the application tells it.
+    struct look {
+        bool right_to_left = false;
+        bool dark = false;
+    };
+    static void set_look_source(std::function<look()> source);
+    static look current_look();
+
     explicit dialog_host(view* parent_panel, QObject* parent = nullptr);
     ~dialog_host() override;
 
@@ -64,16 +81,22 @@ public:
     handle<int> show_template(dialog_template* t, const QString& positive_caption, const QString& cancel_caption,
                               const QString& negative_caption);
     void close(int result);
-    // The parent's new size: the cover follows it and the dialog is placed again.
+    // The parent's new size: the cover follows it and the dialog is placed again (it also
+    // follows the panel's size by itself).
     void resize(double width, double height);
+    // Covers another panel from now on; a dialog showing moves there as it is.
+    void set_parent_panel(view* panel);
     void set_button_state(int code, bool enabled);
     button* button_of(int code) const;
     bool showing() const { return open_; }
     view* overlay() const { return overlay_; }
     view* dialog_panel() const { return dialog_; }
+    bool right_to_left() const { return rtl_; }
 
-    // A key for the dialog: Enter and Escape act, every key is taken.
+    // A key for the dialog (every key is taken).
     void handle_key(int key);
+    // Moves the keyboard focus to the next (step 1) or previous (-1) field or button.
+    void move_focus(int step);
 
 signals:
     void closed(int result);
@@ -85,7 +108,20 @@ private:
     QCoro::Task<int> wait_result();
     void place();
     void finish(int result);
+    void mirror_content();
+    // The focusable widgets of the dialog in reading order.
+    QList<QWidget*> focus_chain() const;
+    bool holds_focus() const;
+    void focus_first();
+    // The covered panel (or a panel around it) was removed: the dialog moves to the nearest
+    // panel that stays.
+    void rehome();
+    bool panel_removed() const;
+    void move_to(view* panel);
     QPointer<QWidget> focus_before_;
+    QPointer<QWidget> last_focus_;  // inside the dialog
+    quint64 shown_in_key_ = 0;
+    bool rtl_ = false;
     bool open_ = false;
     bool escape_cancels_ = true;
     QPointer<view> parent_;

@@ -2,8 +2,8 @@
 // The asynchronous message box: a title, a message, up to three buttons and an optional icon,
 // shown in the dialog host over a page. The handle completes with the response code
 // (dialog_host::positive -1, negative -2, cancel -3); with an owner, "Msgbox_Result" (code)
-// is raised on it as well, for code that waits for that event. A box whose page is closed or
-// rebuilt completes as cancel.
+// is raised on it as well, for code that waits for that event. A box whose page is closed
+// completes as cancel; a page that rebuilds keeps it.
 #include <QImage>
 
 #include "platform/coro.h"

@@ -467,6 +467,12 @@ void view::add_view(view* v, double l, double t, double w, double h)
     if (v->visible_)
         v->QWidget::setVisible(true);
     v->QWidget::raise();
+    if (v->overlay_)
+        has_held_overlay_ = true;
+    else if (has_held_overlay_)  // a dialog over this view stays above its new content
+        for (QObject* o : children())
+            if (auto* c = qobject_cast<view*>(o); c && c->overlay_ && !c->removed_)
+                c->QWidget::raise();
 }
 
 void view::remove_view()
@@ -482,7 +488,16 @@ void view::remove_view()
 void view::remove_all_views()
 {
     for (view* v : child_views())
-        v->remove_view();
+        if (!v->overlay_)
+            v->remove_view();
+}
+
+view* view::enclosing_overlay() const
+{
+    for (const view* v = this; v; v = v->parent_view())
+        if (v->overlay_)
+            return const_cast<view*>(v);
+    return nullptr;
 }
 
 void view::bring_to_front() { QWidget::raise(); }

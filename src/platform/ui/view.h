@@ -132,8 +132,15 @@ public:
     void add_view(view* v, double l, double t, double w, double h);
     // Hides the view and deletes it later; it leaves every lookup at once.
     void remove_view();
+    // Removes every child view but the overlays.
     void remove_all_views();
     bool removed() const { return removed_; }
+    // An overlay (a dialog's cover) is not part of its parent's content: it stays above views
+    // added to the parent later, and remove_all_views (a page rebuilding) leaves it.
+    bool overlay() const { return overlay_; }
+    void set_overlay(bool on) { overlay_ = on; }
+    // The overlay this view is in (itself included), or nullptr.
+    view* enclosing_overlay() const;
     void bring_to_front();
     void send_to_back();
 
@@ -226,6 +233,8 @@ private:
     bool interaction_by_default_ = false;
     bool clickable_ = false;
     bool removed_ = false;
+    bool overlay_ = false;
+    bool has_held_overlay_ = false;
     bool transformed_ = false;
     bool effect_refused_ = false;
     QImage layer_;

@@ -33,6 +33,14 @@ const rt::layout_script_registrar regular_script("dialog_regular", "", [](rt::la
     s.scale_all();
 });
 
+// A template can close its dialog from its own handler (Enter in its field), and the caller may
+// go on to the next dialog within that call: the template is deleted once the call is over.
+struct delete_later {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+template <class T>
+using template_ptr = std::unique_ptr<T, delete_later>;
+
 // The position of the first entry equal to the text (-1 when none is).
 int first_index(const QVariantList& list, const QString& text)
 {
@@ -108,6 +116,15 @@ void easydialogs::resize(double width, double height)
 {
     if (dialog)
         dialog->resize(width, height);
+}
+
+void easydialogs::follow_panel(rt::view* panel)
+{
+    if (!panel)
+        return;
+    theparentpanel = panel;
+    if (dialog)
+        dialog->set_parent_panel(panel);
 }
 
 double easydialogs::parent_width() const { return theparentpanel ? theparentpanel->width() : 320; }
@@ -208,7 +225,7 @@ QCoro::Task<inputdialogresult> easydialogs::run_input(QString title, QString yes
                                                       bool numbers, bool allowdecimals, bool allownegative,
                                                       QString regexpattern)
 {
-    auto tpl = std::make_unique<inputtemplate2>();
+    const template_ptr<inputtemplate2> tpl(new inputtemplate2);
     tpl->initialize();
     if (tpl->lbltitle)
         labelsextra::get().autosizetext(tpl->lbltitle, title);
@@ -265,16 +282,17 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         const rt::handle<QString> h = rt::action_sheet::show(title, texts, theparentpanel);
         const QString chosen = co_await h;
         showing = false;
-        // The sheet also completes with "" when its page goes away: that is a cancel, never
-        // shown again.
-        const bool dismissed = chosen.isEmpty() && (!texts.contains(QString()) || !theparentpanel);
+        // The sheet completes with "" when it is closed with Escape (a cancel, shown again when
+        // the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
+        const bool dismissed = chosen.isEmpty() && !texts.contains(QString());
+        const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
         rt::log(5001, QStringLiteral("Name selected ") + chosen);
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = first_index(list, chosen);
         if (chosen == QLatin1String("Cancel") || dismissed)
             r.Cancelled = true;
-        if (dismissed)
+        if (dismissed && page_gone)
             break;
     } while (!cancelable && r.Cancelled);
     co_return r;
@@ -288,19 +306,19 @@ rt::handle<inputlistresult> easydialogs::showxpinputlistdialog(const QString& ti
 
 QCoro::Task<inputlistresult> easydialogs::run_xp_list(QString title, QVariantList list, QString cancel)
 {
-    listtemplate tpl;
+    const template_ptr<listtemplate> tpl(new listtemplate);
     const double ph = theparentpanel ? theparentpanel->height() : 568;
-    tpl.initialize(300, std::max(160.0, ph - 40));
-    tpl.set_options(list);
+    tpl->initialize(300, std::max(160.0, ph - 40));
+    tpl->set_options(list);
     if (dialog)
         dialog->set_title(title);
-    if (tpl.base())
-        tpl.resize(int(parent_width() - 10), int(tpl.base()->height() - 100));
+    if (tpl->base())
+        tpl->resize(int(parent_width() - 10), int(tpl->base()->height() - 100));
     inputlistresult r;
     r.Initialize();
     int code = rt::dialog_host::cancel;
     if (dialog && theparentpanel) {
-        const rt::handle<int> h = dialog->show_template(&tpl, QString(), cancel, QString());
+        const rt::handle<int> h = dialog->show_template(tpl.get(), QString(), cancel, QString());
         showing = true;
         code = co_await h;
         showing = false;
@@ -308,7 +326,7 @@ QCoro::Task<inputlistresult> easydialogs::run_xp_list(QString title, QVariantLis
     if (code == rt::dialog_host::cancel) {
         r.Cancelled = true;
     } else {
-        r.ListItemText = tpl.selecteditem();
+        r.ListItemText = tpl->selecteditem();
         r.ListItemIndex = first_index(list, r.ListItemText);
     }
     co_return r;

@@ -6,10 +6,12 @@
 //
 // All dialogs but the action-sheet list are shown by one rt::dialog_host over the panel;
 // settings a dialog makes on it (title, put-at-top, colours) stay for the object's later
-// dialogs. One dialog at a time per object (`showing`). The keyboard works as on the desktop:
-// Enter presses the enabled positive button, Escape cancels, Tab moves between the fields. A
-// dialog whose page goes away (or whose object is destroyed) completes as a cancel (-3), and
-// the action-sheet list dismissed without a choice completes as cancelled.
+// dialogs. One dialog at a time per object (`showing`). The keyboard works as on the desktop
+// (rt::dialog_host): Tab and the arrows move between the fields and buttons, Enter presses the
+// focused or the positive button, Escape cancels; the first field has the focus. A dialog whose
+// page goes away (or whose object is destroyed) completes as a cancel (-3); a page that
+// rebuilds keeps it. The action-sheet list closed with Escape is a cancel (shown again when it
+// cannot be cancelled); whose page goes completes as cancelled.
 //
 // The web-view dialog shows only https addresses (also for the page's own navigations); a text
 // it shows is escaped (plain text), and its text size is used only when it reads like "14px".
@@ -40,6 +42,9 @@ public:
     void initialize(rt::view* parentpanel);
     // The parent's new size: a showing dialog is placed again.
     void resize(double width, double height);
+    // The page was built again on a new panel: the dialogs cover that one from now on, the one
+    // showing moves there as it is.
+    void follow_panel(rt::view* panel);
 
     rt::handle<dialogresult> showdialog(const QString& title, const QString& message, const QString& yes,
                                         const QString& no, const QString& cancel, const QImage& bmp = {});

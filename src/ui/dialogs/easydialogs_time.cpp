@@ -1,4 +1,5 @@
 // easydialogs: the time-of-day dialog (hour, minute, AM/PM) and its layouts.
+#include <QComboBox>
 #include <cmath>
 
 #include "platform/log.h"
@@ -130,6 +131,8 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         const rt::handle<int> h = dialog->show(panel, QStringLiteral("OK"), QStringLiteral("CANCEL"), QString());
         // OK needs an hour: it waits for one when the preset gave none.
         follow_hour();
+        if (cbhour && dialog->showing())
+            cbhour->editor()->setFocus(Qt::OtherFocusReason);  // the first field
         showing = true;
         code = co_await h;
         showing = false;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/listtemplate.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 
 #include "platform/ui/label.h"
@@ -37,6 +38,9 @@ void listtemplate::initialize(double width, double max_height)
     list_->set_default_text_size(17);
     base_->add_view(list_, 0, 0, base_->width(), base_->height());
     list_->panel()->setAutoFillBackground(false);  // the scroll area fills its content by default
+    // The base takes the keys (Up, Down, Enter); Tab goes from it to the dialog's buttons.
+    for (QAbstractScrollArea* area : list_->findChildren<QAbstractScrollArea*>())
+        area->setFocusPolicy(Qt::NoFocus);
     connect(list_.data(), &rt::list_view::item_clicked, this, [this](int index, const QVariant&) { choose(index); });
 }
 
