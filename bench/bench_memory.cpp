@@ -271,12 +271,18 @@ int main(int argc, char** argv)
     report("how-to page");
 
     click(QStringLiteral("swiftbutton_play"));
-    if (!run_until([&] { return on_page(qPrintable(game)); }))
+    // The Play button's sub, when the tap did not reach it (a window manager may hold the window inactive).
+    if (!run_until([] { return !on_page("HowTo2"); }, 3000))
+        if (rt::sub_host* howto = pagestack::find_page(QStringLiteral("HowTo2")))
+            howto->invoke(QStringLiteral("swiftbutton_play_Click"), {});
+    if (!run_until([] { return !on_page("HowTo2") && !on_page("GamesList"); }))
         fail(QStringLiteral("the game did not open"));
     run_for(500);
-    auto* page = qobject_cast<stepgame_page*>(pagestack::find_page(game));
+    const QString game_key = pagestack::get().current_key();
+    rt::sub_host* host = pagestack::find_page(game_key);
+    auto* page = qobject_cast<stepgame_page*>(host ? host : pagestack::find_page(game_key.toLower()));
     if (!page || !page->game)
-        fail(QStringLiteral("the game's page has no engine"));
+        fail(QStringLiteral("the page %1 has no engine").arg(game_key));
     stepgame& g = *page->game;
     click(g.startbuttonlabel.data());
     for (int i = 0; i < trials; ++i) {
@@ -291,7 +297,7 @@ int main(int argc, char** argv)
     report("game, after the trials");
 
     // Back to the menu: the game, the how-to page and the list close.
-    for (const QString& key : {game, QStringLiteral("HowTo2"), QStringLiteral("GamesList")}) {
+    for (const QString& key : {game_key, QStringLiteral("HowTo2"), QStringLiteral("GamesList")}) {
         if (activityclass* a = pagestack::get().page(key))
             a->finish();
         run_for(300);
