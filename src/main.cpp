@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv)
 {
-    // Web views share OpenGL contexts with the window; this must precede QApplication.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: the first web view makes the shared OpenGL context (web_engine.h).
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     qv::main::set_process_start(qv::rt::clock::monotonic_ms());
     qv::init_application();

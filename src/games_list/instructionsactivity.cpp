@@ -1,7 +1,6 @@
 #include "games_list/instructionsactivity.h"
 
 #include <QFile>
-#include <QWebEngineView>
 #include <algorithm>
 
 #include "app/activityclass.h"
@@ -110,8 +109,8 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
     // them scaled to the view.
     QPointer<rt::web_view> view = wkwebview1;
     connect(wkwebview1, &rt::web_view::page_finished, this, [view] {
-        if (view && view->engine())
-            view->engine()->setZoomFactor(std::clamp(view->width() / 980.0, 0.25, 5.0));
+        if (view)
+            view->set_zoom(std::clamp(view->width() / 980.0, 0.25, 5.0));
     });
     if (!asset.isEmpty() && misc::get().assetsfileexists(asset)) {
         wkwebview1->load_file(rt::folders::assets(), asset);

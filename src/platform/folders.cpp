@@ -85,4 +85,14 @@ QString assets()
     return s.assets;
 }
 
+QStringList library_dirs()
+{
+    QStringList dirs;
+    if (QCoreApplication::instance())
+        dirs << QCoreApplication::applicationDirPath()
+             << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/quorvel");
+    dirs << QStringLiteral(QV_BINARY_DIR);
+    return dirs;
+}
+
 }  // namespace qv::rt::folders

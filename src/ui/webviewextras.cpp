@@ -1,7 +1,6 @@
 #include "ui/webviewextras.h"
 
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QUrl>
 #include <memory>
 
 #include "platform/folders.h"
@@ -61,12 +60,10 @@ void webviewextras::goback(rt::web_view* wv)
 
 QString webviewextras::getpagetitle(rt::web_view* wv)
 {
-    QWebEngineView* engine = wv->engine();
-    if (!engine)
-        return {};
     // The engine names an untitled page by its address; the document's title is then empty.
-    const QString title = engine->title();
-    return title == engine->url().toString() || title == engine->url().toDisplayString() ? QString() : title;
+    const QString title = wv->title();
+    const QUrl url(wv->url());
+    return title == url.toString() || title == url.toDisplayString() ? QString() : title;
 }
 
 void webviewextras::injectjavascript(rt::web_view* wv, const QString& script)
@@ -84,7 +81,7 @@ void webviewextras::injectjavascript(rt::web_view* wv, const QString& script)
     wv->run_script(tag, script);
 }
 
-void webviewextras::clearcache(rt::web_view*) { rt::web_view::profile()->clearHttpCache(); }
+void webviewextras::clearcache(rt::web_view*) { rt::web_view::clear_http_cache(); }
 
 void webviewextras::zoomenabled(rt::web_view*) {}
 

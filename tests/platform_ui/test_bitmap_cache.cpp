@@ -1,11 +1,14 @@
-// Pictures loaded again share the decoded pixels until the file changes.
+// Pictures loaded again share the decoded pixels until the file changes; a closed page's pictures
+// leave the cache.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/page.h"
 
 namespace qv::test {
 
@@ -37,6 +40,30 @@ TEST(bitmap_cache, a_picture_loaded_again_shares_its_pixels_until_the_file_chang
 
     QFile::remove(dir.filePath("pic.png"));
     EXPECT_TRUE(rt::bitmap::load(dir.path(), "pic.png").isNull());
+}
+
+TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_still_shown_stay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(filled(40, 30, 0xFFFF0000).save(dir.filePath("closed.png")));
+    ASSERT_TRUE(filled(20, 10, 0xFF00FF00).save(dir.filePath("shown.png")));
+    const qint64 before = rt::bitmap::cached_bytes();
+    auto* closing = new rt::page;
+    auto* staying = new rt::page;
+    auto* closed_view = new rt::image_view;
+    auto* shown_view = new rt::image_view;
+    closing->root()->add_view(closed_view, 0, 0, 40, 30);
+    staying->root()->add_view(shown_view, 0, 0, 40, 30);
+    ASSERT_TRUE(closed_view->load(dir.path(), "closed.png"));
+    ASSERT_TRUE(shown_view->load(dir.path(), "shown.png"));
+    EXPECT_EQ(rt::bitmap::cached_bytes() - before, (40 * 30 + 20 * 10) * 4);
+
+    delete closing;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rt::bitmap::cached_bytes() - before, 20 * 10 * 4);
+    // The picture still shown is still shared.
+    EXPECT_EQ(rt::bitmap::load(dir.path(), "shown.png").cacheKey(), shown_view->bitmap().cacheKey());
+    delete staying;
 }
 
 }  // namespace qv::test

@@ -45,11 +45,20 @@ protected:
 
 }  // namespace
 
-TEST_F(web_test, the_engine_is_created_on_first_use)
+TEST_F(web_test, the_engine_and_its_library_are_loaded_on_first_use)
 {
+    web->set_transparent(true);
+    web->set_scroll_bars(false);
+    EXPECT_EQ(web->title(), "");
+    EXPECT_FALSE(web->can_go_back());
     EXPECT_EQ(web->engine(), nullptr);
-    web->load_html("<p>x</p>");
-    EXPECT_NE(web->engine(), nullptr);
+    EXPECT_FALSE(rt::web_engine::loaded());
+    web->load_html("<title>T</title><p>x</p>");
+    EXPECT_TRUE(rt::web_engine::loaded());
+    ASSERT_NE(web->engine(), nullptr);
+    EXPECT_EQ(web->engine()->parentWidget(), web);
+    ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(web->title(), "T");
 }
 
 TEST_F(web_test, loads_an_html_text_and_returns_script_results_under_their_tags)

@@ -46,6 +46,23 @@ QImage load(const QString& dir, const QString& file)
     return img;
 }
 
+void release_unused()
+{
+    QMutexLocker lock(&cache_mutex);
+    for (const QString& path : cache().keys())
+        if (cache().object(path)->image.isDetached())
+            cache().remove(path);
+}
+
+qint64 cached_bytes()
+{
+    QMutexLocker lock(&cache_mutex);
+    qint64 bytes = 0;
+    for (const QString& path : cache().keys())
+        bytes += cache().object(path)->image.sizeInBytes();
+    return bytes;
+}
+
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect)
 {
     return resized(load(dir, file), w, h, keep_aspect);

@@ -10,6 +10,11 @@ namespace qv::rt::bitmap {
 
 // A null image when the file cannot be read.
 QImage load(const QString& dir, const QString& file);
+// Drops the decoded pictures that nothing but the shared cache holds any more (the pictures of
+// pages that closed); pictures still shown stay shared. Pages call it when they go.
+void release_unused();
+// The bytes of decoded pictures the shared cache holds.
+qint64 cached_bytes();
 // Loaded and scaled to w x h; keep_aspect fits it inside that size instead.
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect);
 QImage resized(const QImage& img, int w, int h, bool keep_aspect);

@@ -1,7 +1,9 @@
 #include "platform/ui/page.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 
+#include "platform/ui/bitmap.h"
 #include "platform/ui/view.h"
 
 namespace qv::rt {
@@ -18,6 +20,9 @@ page::~page()
     *alive_ = false;
     if (settle_task_)
         scheduler::get().cancel(settle_task_);
+    // Once its views are gone too, the pictures only this page showed leave the shared cache.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &bitmap::release_unused, Qt::QueuedConnection);
 }
 
 void page::set_event(sub_host* owner, const QString& event_name)

@@ -7,19 +7,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QUrl>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/desktop.h"
 #include "platform/values.h"
+
+// Qt's global OpenGL context, through which Qt WebEngine shares its pictures with the widgets
+// (exported by Qt GUI; its header is private).
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace qv::rt {
 
@@ -28,49 +30,62 @@ static const char* disable_scroll_script =
     "s.textContent='html,body{overflow:hidden !important;}';"
     "(document.head||document.documentElement).appendChild(s);})()";
 
+namespace web_engine {
+
 namespace {
-// Offers the page's own navigations (links, forms, redirects, scripts) to the web view.
-class filtered_page : public QWebEnginePage {
-public:
-    filtered_page(QWebEngineProfile* profile, web_view* owner, QObject* parent)
-        : QWebEnginePage(profile, parent), owner_(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override
-    {
-        // Loads asked for in code (an HTML text comes as a data address) go ahead unasked.
-        if (!main_frame || type == NavigationTypeTyped || type == NavigationTypeReload ||
-            type == NavigationTypeBackForward || url.scheme() == QLatin1String("data"))
-            return true;
-        return !owner_ || owner_->navigation_allowed(url.toString());
-    }
-
-private:
-    QPointer<web_view> owner_;
+struct library_state {
+    bool tried = false;
+    const api* table = nullptr;
 };
-
-// Refuses every request of a confined view but the one address it was asked to load.
-class confining_interceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    confining_interceptor(std::function<QUrl()> allowed, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), allowed_(std::move(allowed))
-    {
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QUrl want = allowed_().adjusted(QUrl::RemoveFragment);
-        if (info.requestUrl().adjusted(QUrl::RemoveFragment) != want) {
-            log(0, QStringLiteral("Web view refused a request: %1").arg(info.requestUrl().toString()));
-            info.block(true);
-        }
-    }
-
-private:
-    std::function<QUrl()> allowed_;
-};
+library_state& state()
+{
+    static library_state s;
+    return s;
+}
 }  // namespace
+
+// QGuiApplication makes the global context at its start only under Qt::AA_ShareOpenGLContexts,
+// and making it loads the desktop's OpenGL driver (about 60 MB resident with Mesa). The
+// application leaves that off and makes the context here, as Qt would, before the engine loads.
+static void make_share_context()
+{
+    if (qt_gl_global_share_context() || !QCoreApplication::instance())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+const api* get()
+{
+    library_state& s = state();
+    if (s.tried)
+        return s.table;
+    s.tried = true;
+    make_share_context();
+    for (const QString& dir : folders::library_dirs()) {
+        QLibrary lib(files::combine(dir, QString::fromLatin1(library_name)));
+        if (!lib.load())
+            continue;
+        using entry = const api* (*)();
+        const auto f = reinterpret_cast<entry>(lib.resolve(entry_point));
+        const api* table = f ? f() : nullptr;
+        if (table && table->version == api_version) {
+            s.table = table;
+            return table;
+        }
+        log(0, QStringLiteral("Web engine library %1 does not match this build").arg(lib.fileName()));
+        lib.unload();
+    }
+    log(0,
+        QStringLiteral("Web engine library not found in %1").arg(folders::library_dirs().join(QStringLiteral(", "))));
+    return nullptr;
+}
+
+bool loaded() { return state().table != nullptr; }
+
+}  // namespace web_engine
 
 web_view::web_view(QWidget* parent) : view(parent) {}
 
@@ -78,31 +93,31 @@ web_view::~web_view() = default;
 
 QWebEngineProfile* web_view::profile()
 {
-    static QPointer<QWebEngineProfile> p;
-    if (!p) {
-        p = new QWebEngineProfile(QCoreApplication::instance());  // off the record: nothing on disk
-        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    return p;
+    const web_engine::api* api = web_engine::get();
+    return api ? static_cast<QWebEngineProfile*>(api->memory_profile()) : nullptr;
 }
 
 QWebEngineProfile* web_view::persistent_profile()
 {
     // One per documents folder (tests change it); profiles stay until the application ends.
-    static QHash<QString, QPointer<QWebEngineProfile>> profiles;
+    static QHash<QString, void*> profiles;
+    const web_engine::api* api = web_engine::get();
+    if (!api)
+        return nullptr;
     const QString dir = files::combine(folders::documents(), QStringLiteral("webdata"));
-    QPointer<QWebEngineProfile>& p = profiles[dir];
+    void*& p = profiles[dir];
     if (!p) {
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        p = new QWebEngineProfile(QStringLiteral("quorvel"), QCoreApplication::instance());
-        p->setPersistentStoragePath(dir);
-        p->setCachePath(files::combine(dir, QStringLiteral("cache")));
-        p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        p = api->disk_profile(dir);
     }
-    return p;
+    return static_cast<QWebEngineProfile*>(p);
+}
+
+void web_view::clear_http_cache()
+{
+    if (web_engine::loaded())
+        web_engine::get()->clear_http_cache(web_engine::get()->memory_profile());
 }
 
 void web_view::set_persistent(bool on)
@@ -153,74 +168,74 @@ bool web_view::navigation_allowed(const QString& url)
     return !cancel;
 }
 
-void web_view::ensure_engine()
+bool web_view::ensure_engine()
 {
     if (engine_)
-        return;
-    engine_ = new QWebEngineView(this);
-    auto* page = new filtered_page(persistent_ ? persistent_profile() : profile(), this, engine_);
-    engine_->setPage(page);
+        return true;
+    const web_engine::api* api = web_engine::get();
+    if (!api)
+        return false;
+    QPointer<web_view> self(this);
+    web_engine::hooks h;
+    h.navigation_allowed = [self](const QUrl& url) { return !self || self->navigation_allowed(url.toString()); };
     if (confined_)
-        page->setUrlRequestInterceptor(new confining_interceptor(
-            [self = QPointer<web_view>(this)] { return self ? self->allowed_ : QUrl(); }, page));
-    engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
-    engine_->setContextMenuPolicy(Qt::NoContextMenu);
-    apply_settings();
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        h.allowed = [self] { return self ? self->allowed_ : QUrl(); };
+    h.log = [](const QString& message) { log(0, message); };
+    h.load_finished = [self](bool ok) {
+        if (!self)
+            return;
         // The engine reports a cancelled navigation as a failed load: not a page event.
-        const bool cancelled = cancelled_;
-        cancelled_ = false;
+        const bool cancelled = self->cancelled_;
+        self->cancelled_ = false;
         if (!ok && cancelled)
             return;
-        if (!scroll_enabled_)
-            engine_->page()->runJavaScript(QString::fromLatin1(disable_scroll_script));
-        const QString u = url();
-        QPointer<web_view> self(this);
-        emit page_finished(ok, u);
+        if (!self->scroll_enabled_)
+            self->engine_->run_script(QString::fromLatin1(disable_scroll_script), {});
+        const QString u = self->url();
+        emit self->page_finished(ok, u);
         if (self)
-            fire(QStringLiteral("PageFinished"), {ok, u});
-    });
-    engine_->show();
+            self->fire(QStringLiteral("PageFinished"), {ok, u});
+    };
+    engine_ =
+        api->create(this, persistent_ ? static_cast<void*>(persistent_profile()) : api->memory_profile(), std::move(h));
+    engine_->widget()->setGeometry(0, 0, QWidget::width(), QWidget::height());
+    apply_settings();
+    engine_->widget()->show();
+    return true;
 }
 
 void web_view::apply_settings()
 {
-    if (!engine_)
-        return;
-    QWebEngineSettings* s = engine_->page()->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !confined_);
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, scroll_bars_);
-    engine_->page()->setBackgroundColor(transparent_ ? QColor(Qt::transparent) : QColor(Qt::white));
+    if (engine_)
+        engine_->apply({!confined_, scroll_bars_, transparent_});
 }
 
 void web_view::load_url(const QString& url)
 {
     cancelled_ = false;
     allowed_ = QUrl(url);
-    ensure_engine();
-    engine_->load(allowed_);
+    if (ensure_engine())
+        engine_->load(allowed_);
 }
 
 void web_view::load_file(const QString& dir, const QString& file)
 {
     cancelled_ = false;
     allowed_ = QUrl::fromLocalFile(files::combine(dir, file));
-    ensure_engine();
-    engine_->load(allowed_);
+    if (ensure_engine())
+        engine_->load(allowed_);
 }
 
 void web_view::load_html(const QString& html, const QString& base_folder)
 {
     cancelled_ = false;
-    ensure_engine();
+    if (!ensure_engine())
+        return;
     QUrl base;
     if (!base_folder.isEmpty())
         base =
             QUrl::fromLocalFile(base_folder.endsWith(QLatin1Char('/')) ? base_folder : base_folder + QLatin1Char('/'));
-    engine_->setHtml(html, base);
+    engine_->set_html(html, base);
 }
 
 // The script's value as text: texts as they are, numbers in the runtime's form, other
@@ -243,7 +258,13 @@ static QString result_text(const QVariant& v)
 
 void web_view::run_script(const QVariant& tag, const QString& script)
 {
-    ensure_engine();
+    if (!ensure_engine()) {
+        QPointer<web_view> self(this);
+        emit script_done(false, tag, QStringLiteral("no web engine"));
+        if (self)
+            fire(QStringLiteral("JSComplete"), {false, tag, QStringLiteral("no web engine")});
+        return;
+    }
     // Wrapped so that a script that throws reports failure with the error's text; the indirect
     // eval runs it in the page's global scope, as a script run on its own would be.
     const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact));
@@ -252,7 +273,7 @@ void web_view::run_script(const QVariant& tag, const QString& script)
                                 "catch(e){return [false,String(e)];}})()")
                                 .arg(quoted);
     QPointer<web_view> self(this);
-    engine_->page()->runJavaScript(wrapped, [self, tag](const QVariant& v) {
+    engine_->run_script(wrapped, [self, tag](const QVariant& v) {
         if (!self)
             return;
         const QVariantList pair = v.toList();
@@ -266,6 +287,14 @@ void web_view::run_script(const QVariant& tag, const QString& script)
 
 QString web_view::url() const { return engine_ ? engine_->url().toString() : QString(); }
 
+QString web_view::title() const { return engine_ ? engine_->title() : QString(); }
+
+void web_view::set_zoom(double factor)
+{
+    if (engine_)
+        engine_->set_zoom(factor);
+}
+
 void web_view::set_transparent(bool on)
 {
     transparent_ = on;
@@ -276,7 +305,7 @@ void web_view::set_scroll_enabled(bool on)
 {
     scroll_enabled_ = on;
     if (engine_ && !on)
-        engine_->page()->runJavaScript(QString::fromLatin1(disable_scroll_script));
+        engine_->run_script(QString::fromLatin1(disable_scroll_script), {});
 }
 
 void web_view::set_scroll_bars(bool on)
@@ -285,19 +314,19 @@ void web_view::set_scroll_bars(bool on)
     apply_settings();
 }
 
-bool web_view::can_go_back() const { return engine_ && engine_->history()->canGoBack(); }
+bool web_view::can_go_back() const { return engine_ && engine_->can_go_back(); }
 
 void web_view::go_back()
 {
     if (can_go_back())
-        engine_->back();
+        engine_->go_back();
 }
 
 void web_view::resizeEvent(QResizeEvent* e)
 {
     view::resizeEvent(e);
     if (engine_)
-        engine_->setGeometry(0, 0, QWidget::width(), QWidget::height());
+        engine_->widget()->setGeometry(0, 0, QWidget::width(), QWidget::height());
 }
 
 }  // namespace qv::rt

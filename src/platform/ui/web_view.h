@@ -8,10 +8,13 @@
 // desktop's browser, so a handler can send external links there and cancel them.
 // Web storage lives in memory and ends with the run, unless the view is made persistent
 // before its first load: then it shares the profile kept in the documents folder.
+// The engine's library is loaded at the first load (web_engine.h); without it the view stays
+// empty and logs why.
 #include <QUrl>
 #include <functional>
 
 #include "platform/ui/view.h"
+#include "platform/ui/web_engine.h"
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -39,6 +42,9 @@ public:
     void set_scroll_bars(bool on);
     bool can_go_back() const;
     void go_back();
+    // The document's title ("" for none, or before the first load).
+    QString title() const;
+    void set_zoom(double factor);
 
     // A C++ handler for "OverrideUrl", asked before the owner's sub: true cancels.
     void set_navigation_filter(std::function<bool(const QString& url)> filter) { filter_ = std::move(filter); }
@@ -59,11 +65,13 @@ public:
     bool confined() const { return confined_; }
 
     // The engine's view; nullptr until the first load.
-    QWebEngineView* engine() const { return engine_; }
-    // The profile the in-memory web views share.
+    QWebEngineView* engine() const { return engine_ ? static_cast<QWebEngineView*>(engine_->native()) : nullptr; }
+    // The profile the in-memory web views share (nullptr without the engine's library).
     static QWebEngineProfile* profile();
     // The persistent profile of the current documents folder (folder "webdata").
     static QWebEngineProfile* persistent_profile();
+    // Empties the shared in-memory profile's HTTP cache (nothing when no engine was loaded).
+    static void clear_http_cache();
 
 signals:
     void page_finished(bool ok, const QString& url);
@@ -73,9 +81,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void ensure_engine();
+    // False when the engine's library cannot be loaded.
+    bool ensure_engine();
     void apply_settings();
-    QWebEngineView* engine_ = nullptr;
+    web_engine::engine_view* engine_ = nullptr;  // a child widget
     std::function<bool(const QString&)> filter_;
     bool persistent_ = false;
     bool confined_ = false;

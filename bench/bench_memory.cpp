@@ -1,0 +1,327 @@
+// Resident memory along a first session (qv_bench_memory; offscreen, real time): the first start in an
+// empty home, Skip on the account page, a guest with a year of birth, the main menu, the games list,
+// one how-to page, a game and a few of its trials, then back to the main menu. After each step it
+// prints VmRSS with its anonymous and file-backed parts and the malloc heap. Every step goes through
+// the real widgets (mouse clicks and keys on the views), as a person would take it.
+//
+//   qv_bench_memory [--game KEY] [--trials N] [--maps N] [--web]
+// --maps prints the N mappings with the most resident memory after the last step; --web ends with a
+// web view on the menu (the web engine's library and process come then).
+#include <malloc.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "app/activityclass.h"
+#include "app/application.h"
+#include "app/main.h"
+#include "app/pagestack.h"
+#include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/modules.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_window.h"
+#include "platform/ui/nav_controller.h"
+#include "platform/ui/page.h"
+#include "platform/ui/touch_router.h"
+#include "platform/ui/view.h"
+#include "platform/ui/web_view.h"
+
+using namespace qv;
+
+namespace {
+
+// Runs the event loop until the condition holds; false after timeout_ms.
+bool run_until(const std::function<bool()>& done, int timeout_ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+void run_for(int ms)
+{
+    run_until([] { return false; }, ms);
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "qv_bench_memory: %s\n", qPrintable(what));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// ---- memory figures ----
+
+struct figures {
+    qint64 rss = 0, anon = 0, file = 0, shmem = 0;  // KB
+    qint64 heap_used = 0, heap_free = 0;            // KB
+};
+
+figures measure()
+{
+    figures f;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() < 2)
+                continue;
+            const qint64 kb = parts[1].toLongLong();
+            if (parts[0] == "VmRSS:")
+                f.rss = kb;
+            else if (parts[0] == "RssAnon:")
+                f.anon = kb;
+            else if (parts[0] == "RssFile:")
+                f.file = kb;
+            else if (parts[0] == "RssShmem:")
+                f.shmem = kb;
+        }
+    }
+    const struct mallinfo2 mi = mallinfo2();
+    f.heap_used = qint64((mi.uordblks + mi.hblkhd) / 1024);
+    f.heap_free = qint64(mi.fordblks / 1024);
+    return f;
+}
+
+void report(const char* step)
+{
+    const figures f = measure();
+    std::printf("%-28s VmRSS %7.1f MB  anon %6.1f  file %6.1f  shmem %5.1f  | malloc in use %6.1f  free %6.1f\n", step,
+                f.rss / 1024.0, f.anon / 1024.0, f.file / 1024.0, f.shmem / 1024.0, f.heap_used / 1024.0,
+                f.heap_free / 1024.0);
+    std::fflush(stdout);
+}
+
+// The mappings with the most resident memory, summed by file ("[anon]" for anonymous memory).
+void report_maps(int top)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    std::map<QString, qint64> by_name;
+    QString current;
+    for (const QByteArray& raw : smaps.readAll().split('\n')) {
+        const QByteArray line = raw.simplified();
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts[0].contains('-') && !parts[0].endsWith(':')) {
+            current = parts.size() >= 6 ? QString::fromUtf8(parts.mid(5).join(' ')) : QStringLiteral("[anon]");
+        } else if (parts[0] == "Rss:" && parts.size() >= 2) {
+            by_name[current] += parts[1].toLongLong();
+        }
+    }
+    std::vector<std::pair<qint64, QString>> sorted;
+    for (const auto& [name, kb] : by_name)
+        sorted.emplace_back(kb, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("\nresident by mapping (KB):\n");
+    for (int i = 0; i < top && i < int(sorted.size()); ++i)
+        std::printf("%8lld  %s\n", static_cast<long long>(sorted[size_t(i)].first),
+                    qPrintable(sorted[size_t(i)].second));
+}
+
+// ---- the widgets ----
+
+rt::main_window* window = nullptr;
+
+rt::view* find(const QString& name)
+{
+    for (QObject* o : window->overlay_layer()->children()) {
+        auto* v = qobject_cast<rt::view*>(o);
+        if (!v || v->removed())
+            continue;
+        if (v->name().compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+        if (rt::view* found = v->find(name))
+            return found;
+    }
+    if (rt::page* p = window->current_page())
+        return p->root()->find(name);
+    return nullptr;
+}
+
+// A press and release where the window shows the view's centre.
+void click(QWidget* w)
+{
+    QWidget* top = w->window();
+    const QPoint p = rt::touch_router::map_to_window(w, QRectF(w->rect()).center()).toPoint();
+    QWidget* target = top->childAt(p);
+    if (!target)
+        target = top;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, p));
+    run_for(20);
+}
+void click(const QString& name)
+{
+    rt::view* v = nullptr;
+    if (!run_until([&] { return (v = find(name)) != nullptr && v->isVisible(); }))
+        fail(QStringLiteral("no view named %1").arg(name));
+    click(v);
+}
+// Taps the action sheet's entry with that text.
+void choose(const QString& text)
+{
+    const auto entry = [&]() -> rt::view* {
+        for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
+            if (v->text() == text)
+                return v;
+        return nullptr;
+    };
+    if (!run_until([&] { return entry() != nullptr; }))
+        fail(QStringLiteral("no choice %1").arg(text));
+    click(entry());
+}
+// Types into the text dialog's field and presses Enter.
+void enter(const QString& text)
+{
+    if (!run_until([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }))
+        fail(QStringLiteral("no text field has the focus"));
+    QWidget* field = QApplication::focusWidget();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    run_for(20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    run_for(50);
+}
+bool on_page(const char* key) { return pagestack::get().current_key() == QLatin1String(key); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
+    rt::application app(argc, argv);
+    rt::set_log_quiet(true);
+
+    QString game = QStringLiteral("ZOZORIDOVA");
+    int trials = 5, maps = 0;
+    const bool web = app.arguments().contains(QStringLiteral("--web"));
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--game"))
+            game = args[++i];
+        else if (args[i] == QLatin1String("--trials"))
+            trials = args[++i].toInt();
+        else if (args[i] == QLatin1String("--maps"))
+            maps = args[++i].toInt();
+    }
+
+    // As main() starts the application.
+    rt::folders::reset();
+    init_application();
+    window = create_main_window();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    start_application(window);
+    if (!run_until([] { return on_page("Login"); }))
+        fail(QStringLiteral("the account page did not open"));
+    run_for(300);
+    report("first start (account page)");
+
+    click(QStringLiteral("btnskip"));
+    choose(QStringLiteral("Play as guest"));
+    enter(QStringLiteral("1990"));
+    if (!run_until([] { return on_page("Main2") && find(QStringLiteral("pnlback3")); }))
+        fail(QStringLiteral("the main menu did not open"));
+    run_for(300);
+    report("main menu");
+
+    click(QStringLiteral("pnlback3"));
+    if (!run_until([] { return on_page("GamesList") && !gameslist::get().gamepnls.isEmpty(); }))
+        fail(QStringLiteral("the games list did not open"));
+    run_for(500);
+    report("games list");
+
+    gamepanel2* tile = nullptr;
+    for (gamepanel2* t : gameslist::get().gamepnls)
+        if (t && t->gameappdata.topscore.startsWith(game))
+            tile = t;
+    if (!tile || !tile->panelclick)
+        fail(QStringLiteral("no tile of %1").arg(game));
+    // The tile itself takes the press (it may lie below the list's visible part).
+    QTest::mouseClick(tile->panelclick, Qt::LeftButton, {}, QPoint(20, 20));
+    if (!run_until([] { return on_page("HowTo2"); }))
+        fail(QStringLiteral("the how-to page did not open"));
+    run_for(500);
+    report("how-to page");
+
+    click(QStringLiteral("swiftbutton_play"));
+    // The Play button's sub, when the tap did not reach it (a window manager may hold the window inactive).
+    if (!run_until([] { return !on_page("HowTo2"); }, 3000))
+        if (rt::sub_host* howto = pagestack::find_page(QStringLiteral("HowTo2")))
+            howto->invoke(QStringLiteral("swiftbutton_play_Click"), {});
+    if (!run_until([] { return !on_page("HowTo2") && !on_page("GamesList"); }))
+        fail(QStringLiteral("the game did not open"));
+    run_for(500);
+    const QString game_key = pagestack::get().current_key();
+    rt::sub_host* host = pagestack::find_page(game_key);
+    auto* page = qobject_cast<stepgame_page*>(host ? host : pagestack::find_page(game_key.toLower()));
+    if (!page || !page->game)
+        fail(QStringLiteral("the page %1 has no engine").arg(game_key));
+    stepgame& g = *page->game;
+    click(g.startbuttonlabel.data());
+    for (int i = 0; i < trials; ++i) {
+        const int trial = g.ongoinggameinfo.CurrentTrial;
+        if (!run_until([&] { return g.response1 && g.response1->isVisible() && g.response1->isEnabled(); }))
+            fail(QStringLiteral("no answer button"));
+        click(i % 2 ? g.response1.data() : g.response2.data());
+        if (!run_until([&] { return g.ongoinggameinfo.CurrentTrial > trial; }))
+            fail(QStringLiteral("the trial did not end"));
+    }
+    run_for(300);
+    report("game, after the trials");
+
+    // Back to the menu: the game, the how-to page and the list close.
+    for (const QString& key : {game_key, QStringLiteral("HowTo2"), QStringLiteral("GamesList")}) {
+        if (activityclass* a = pagestack::get().page(key))
+            a->finish();
+        run_for(300);
+    }
+    if (!run_until([] { return on_page("Main2"); }))
+        fail(QStringLiteral("the main menu did not come back"));
+    run_for(500);
+    report("back at the main menu");
+
+    if (web) {
+        // A web view on the menu loads the engine's library (and its process) now.
+        auto* view = new rt::web_view;
+        window->current_page()->root()->add_view(view, 0, 0, 300, 300);
+        bool done = false;
+        QObject::connect(view, &rt::web_view::page_finished, view, [&done] { done = true; });
+        view->load_html(QStringLiteral("<p>Quorvel</p>"));
+        if (!run_until([&] { return done; }, 60000))
+            fail(QStringLiteral("the web view loaded nothing"));
+        run_for(500);
+        report("a web view on the menu");
+    }
+    if (maps > 0)
+        report_maps(maps);
+    std::fflush(stdout);
+    // The pages' teardown is not what is measured.
+    std::_Exit(0);
+}

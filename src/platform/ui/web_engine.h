@@ -1,0 +1,67 @@
+#pragma once
+// The engine behind rt::web_view. Qt WebEngine lives in its own library, "libqv_webengine.so",
+// loaded when the first web view loads something: linked into the application, its libraries
+// alone keep about 25 MB resident in every run, also in runs that never show a web page.
+// Only Qt types cross this boundary; the library knows nothing of the runtime.
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace qv::rt::web_engine {
+
+struct view_settings {
+    bool file_urls = true;  // local content may read file addresses
+    bool scroll_bars = true;
+    bool transparent = false;
+};
+
+struct hooks {
+    // Asked for the page's own navigations (links, forms, redirects, scripts): false cancels.
+    std::function<bool(const QUrl& url)> navigation_allowed;
+    // Set for a confined view: every request but this address is refused.
+    std::function<QUrl()> allowed;
+    std::function<void(bool ok)> load_finished;
+    std::function<void(const QString& message)> log;
+};
+
+// One engine view, a child widget of its web view.
+class engine_view {
+public:
+    virtual ~engine_view() = default;
+    virtual QWidget* widget() = 0;
+    // The QWebEngineView (for tests and callers that link Qt WebEngine themselves).
+    virtual void* native() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void set_html(const QString& html, const QUrl& base) = 0;
+    // done gets the script's value.
+    virtual void run_script(const QString& script, std::function<void(const QVariant& result)> done) = 0;
+    virtual QUrl url() const = 0;
+    virtual QString title() const = 0;
+    virtual void apply(const view_settings& s) = 0;
+    virtual bool can_go_back() const = 0;
+    virtual void go_back() = 0;
+    virtual void set_zoom(double factor) = 0;
+};
+
+// The library's functions. Profiles are QWebEngineProfile pointers.
+struct api {
+    int version;
+    engine_view* (*create)(QWidget* parent, void* profile, hooks h);
+    void* (*memory_profile)();
+    void* (*disk_profile)(const QString& dir);
+    void (*clear_http_cache)(void* profile);
+};
+constexpr int api_version = 1;
+// The symbol the library exports: `const api* qv_web_engine_api()`.
+constexpr const char* entry_point = "qv_web_engine_api";
+constexpr const char* library_name = "qv_webengine";
+
+// Loads the library on first use; nullptr (logged once) when it cannot be loaded.
+const api* get();
+// Whether the library has been loaded in this run.
+bool loaded();
+
+}  // namespace qv::rt::web_engine
