@@ -190,7 +190,17 @@ void starter::initdbuser()
     dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
 }
 
-void starter::loadgames() { db.loadgames(); }
+void starter::loadgames()
+{
+    db.loadgames();
+    QStringList keys;
+    for (const rowmap& row : db.fullgameslist)
+        if (rt::read_int_or(row.value(QStringLiteral("AndroidOnly")), 0) != 1)
+            keys << rt::to_text(row.value(QStringLiteral("acttxt")));
+    game_page_faults = pagestack::check_games(keys);
+    for (const QString& fault : game_page_faults)
+        rt::log(log_id, QStringLiteral("Game pages: ") + fault);
+}
 
 // ---- account events ----
 
