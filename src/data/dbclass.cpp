@@ -13,6 +13,16 @@
 
 namespace qv {
 
+const QStringList& dbclass::player_age_ranges()
+{
+    static const QStringList ranges{QStringLiteral("Skip"),  QStringLiteral("5-6"),   QStringLiteral("7-8"),
+                                    QStringLiteral("9-10"),  QStringLiteral("11-12"), QStringLiteral("13-14"),
+                                    QStringLiteral("15-16"), QStringLiteral("17-18"), QStringLiteral("19-24"),
+                                    QStringLiteral("25-30"), QStringLiteral("31-40"), QStringLiteral("41-50"),
+                                    QStringLiteral("51-60"), QStringLiteral("61-70"), QStringLiteral("71+")};
+    return ranges;
+}
+
 namespace {
 
 const QString gamedb_file = QStringLiteral("gamedb.db");
@@ -158,9 +168,8 @@ void dbclass::local_db_init()
     sql1.exec(scores_index);
 
     agelist = rt::list::make();
-    for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30", "31-40",
-                          "41-50", "51-60", "61-70", "71+"})
-        agelist.add(QString::fromLatin1(a));
+    for (const QString& a : player_age_ranges())
+        agelist.add(a);
     agelist2 = rt::list::make();
     for (const char* a : {"5-9", "10-15", "16-20", "21-30", "31-40", "41-50", "51-60", "61-70"})
         agelist2.add(QString::fromLatin1(a));

@@ -140,11 +140,7 @@ QCoro::Task<int> easydialogs::show_content(rt::view* content, const QString& yes
         delete content;
         co_return rt::dialog_host::cancel;
     }
-    const rt::handle<int> h = dialog->show(content, yes, cancel, no);
-    showing = true;
-    const int code = co_await h;
-    showing = false;
-    co_return code;
+    co_return co_await while_showing(dialog->show(content, yes, cancel, no));
 }
 
 // ---- message dialog ----
@@ -228,12 +224,8 @@ QCoro::Task<inputdialogresult> easydialogs::run_input(QString title, QString yes
     tpl->regexpattern = regexpattern;
 
     int code = rt::dialog_host::cancel;
-    if (dialog && theparentpanel) {
-        const rt::handle<int> h = dialog->show_template(tpl.get(), yes, cancel, no);
-        showing = true;
-        code = co_await h;
-        showing = false;
-    }
+    if (dialog && theparentpanel)
+        code = co_await while_showing(dialog->show_template(tpl.get(), yes, cancel, no));
     inputdialogresult r;
     r.Initialize();
     r.TextResponse = tpl->text;
@@ -261,10 +253,7 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
     do {
         if (!theparentpanel)
             break;  // no page to show it over: a cancel
-        showing = true;
-        const rt::handle<QString> h = rt::action_sheet::show(title, texts, theparentpanel);
-        const QString chosen = co_await h;
-        showing = false;
+        const QString chosen = co_await while_showing(rt::action_sheet::show(title, texts, theparentpanel));
         // The sheet also completes with "" when its page goes away: that is a cancel, never
         // shown again.
         const bool dismissed = chosen.isEmpty() && (!texts.contains(QString()) || !theparentpanel);
@@ -299,12 +288,8 @@ QCoro::Task<inputlistresult> easydialogs::run_xp_list(QString title, QVariantLis
     inputlistresult r;
     r.Initialize();
     int code = rt::dialog_host::cancel;
-    if (dialog && theparentpanel) {
-        const rt::handle<int> h = dialog->show_template(&tpl, QString(), cancel, QString());
-        showing = true;
-        code = co_await h;
-        showing = false;
-    }
+    if (dialog && theparentpanel)
+        code = co_await while_showing(dialog->show_template(&tpl, QString(), cancel, QString()));
     if (code == rt::dialog_host::cancel) {
         r.Cancelled = true;
     } else {

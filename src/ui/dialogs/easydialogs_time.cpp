@@ -130,9 +130,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         const rt::handle<int> h = dialog->show(panel, QStringLiteral("OK"), QStringLiteral("CANCEL"), QString());
         // OK needs an hour: it waits for one when the preset gave none.
         follow_hour();
-        showing = true;
-        code = co_await h;
-        showing = false;
+        code = co_await while_showing(h);
         if (code == rt::dialog_host::positive)
             chosen = read_time();
     } else {
