@@ -24,6 +24,11 @@ const QStringList& dbclass::player_age_ranges()
 }
 
 namespace {
+constexpr int log_norms_copy = 2220;
+constexpr int log_check_table = 2221;
+constexpr int log_getvalue = 2222;
+constexpr int log_getvaluegamedb = 2223;
+constexpr int log_column_list = 2224;
 
 const QString gamedb_file = QStringLiteral("gamedb.db");
 const QString norms_file = QStringLiteral("norms.db");
@@ -141,9 +146,9 @@ void dbclass::local_db_init()
         version = 0;
     }
     if (version < globalvars::get().dbversion) {
-        rt::log(2220, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
-                          .arg(version)
-                          .arg(globalvars::get().dbversion));
+        rt::log(log_norms_copy, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
+                                    .arg(version)
+                                    .arg(globalvars::get().dbversion));
         sqlnorms.close();
         if (!rt::files::copy(rt::folders::assets(), norms_file, docs, norms_file))
             throw rt::error(QStringLiteral("Cannot copy norms.db from the assets"));
@@ -204,7 +209,7 @@ bool dbclass::check_table(const QString& table)
             {table});
         return rt::to_text(n).toInt() > 0;
     } catch (const rt::error& e) {
-        rt::log(2221, QStringLiteral("check_table: ") + e.message());
+        rt::log(log_check_table, QStringLiteral("check_table: ") + e.message());
         return false;
     }
 }
@@ -293,7 +298,7 @@ QVariant dbclass::getvalue(const QString& query, const QVariantList& args)
     try {
         return sqlnorms.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
     } catch (const rt::error& e) {
-        rt::log(2222, QStringLiteral("getvalue: ") + e.message());
+        rt::log(log_getvalue, QStringLiteral("getvalue: ") + e.message());
         return QString();
     }
 }
@@ -304,7 +309,7 @@ QString dbclass::getvaluegamedb(const QString& query, const QVariantList& args)
         const QVariant v = sql1.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
         return rt::is_null(v) ? QString() : v.toString();
     } catch (const rt::error& e) {
-        rt::log(2223, QStringLiteral("getvaluegamedb: ") + e.message());
+        rt::log(log_getvaluegamedb, QStringLiteral("getvaluegamedb: ") + e.message());
         return QString();
     }
 }
@@ -334,7 +339,7 @@ rt::list dbclass::get_column_to_list_normsdb(const QString& column, const QStrin
             out.add(rs.value(0));
         return out;
     } catch (const rt::error& e) {
-        rt::log(2224, QStringLiteral("get_column_to_list_normsdb: ") + e.message());
+        rt::log(log_column_list, QStringLiteral("get_column_to_list_normsdb: ") + e.message());
         return {};
     }
 }

@@ -222,7 +222,7 @@ private:
     bool retired_ = false;
     bool completed_ = false;       // this game has been completed
     bool between_trials_ = false;  // an answer's feedback or interval step is under way
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::lifetime alive_;
 };
 
 }  // namespace qv

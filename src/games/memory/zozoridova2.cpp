@@ -18,6 +18,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 0;
 
 constexpr int pool_size = 150;
 constexpr QRgb strip_text = qRgb(40, 40, 40);
@@ -76,7 +77,7 @@ void zozoridova2::setup_stimuli()
     try {
         worddat = rt::files::read_string(rt::folders::assets(), file).split(QLatin1Char('\n'));
     } catch (const rt::error& e) {
-        rt::log(0, QStringLiteral("zozoridova2: ") + e.message());
+        rt::log(log_id, QStringLiteral("zozoridova2: ") + e.message());
     }
 }
 

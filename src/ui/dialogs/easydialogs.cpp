@@ -23,6 +23,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5001;
 
 const rt::layout_bindings<easydialogs> regular_views("dialog_regular",
                                                      {{"titlelabel", &easydialogs::titlelabel},
@@ -159,7 +160,7 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
         try {
             rt::layout::load(panel, QStringLiteral("dialog_regular"), this, regular_views.of(*this));
         } catch (const rt::error& e) {
-            rt::log(5001, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
+            rt::log(log_id, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         for (rt::label* l : {titlelabel.data(), messagelabel.data()})
             if (l && l->parent_view() == panel)
@@ -257,7 +258,7 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         // The sheet also completes with "" when its page goes away: that is a cancel, never
         // shown again.
         const bool dismissed = chosen.isEmpty() && (!texts.contains(QString()) || !theparentpanel);
-        rt::log(5001, QStringLiteral("Name selected ") + chosen);
+        rt::log(log_id, QStringLiteral("Name selected ") + chosen);
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = first_index(list, chosen);
