@@ -202,7 +202,7 @@ void starter::loadgames()
     db.loadgames();
     QStringList keys;
     for (const rowmap& row : db.fullgameslist)
-        if (rt::read_int_or(row.value(QStringLiteral("AndroidOnly")), 0) != 1)
+        if (rt::read_int_or(row.value(QStringLiteral("androidonly")), 0) != 1)
             keys << rt::to_text(row.value(QStringLiteral("acttxt")));
     game_page_faults = pagestack::check_games(keys);
     for (const QString& fault : game_page_faults)
