@@ -36,21 +36,7 @@ void dbuiclass::initialize(rt::view* activity, rt::sub_host* module)
 {
     callingactivity = activity;
     callingmodule = module;
-    agelist = QStringList{skip,
-                          QStringLiteral("5-6"),
-                          QStringLiteral("7-8"),
-                          QStringLiteral("9-10"),
-                          QStringLiteral("11-12"),
-                          QStringLiteral("13-14"),
-                          QStringLiteral("15-16"),
-                          QStringLiteral("17-18"),
-                          QStringLiteral("19-24"),
-                          QStringLiteral("25-30"),
-                          QStringLiteral("31-40"),
-                          QStringLiteral("41-50"),
-                          QStringLiteral("51-60"),
-                          QStringLiteral("61-70"),
-                          QStringLiteral("71+")};
+    agelist = dbclass::player_age_ranges();
     agelist[0] = translated(skip);
     delete easydialogs.data();
     easydialogs = new qv::easydialogs(this);

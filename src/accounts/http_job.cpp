@@ -27,7 +27,7 @@ http_job::http_job(QString job_name, QObject* parent) : QObject(parent), jobname
 
 http_job::~http_job()
 {
-    *alive_ = false;
+    alive_.end();
     drop_reply();
     if (timeout_task_ && timeout_scheduler_ == &rt::scheduler::get())
         rt::scheduler::get().cancel(timeout_task_);
@@ -130,10 +130,10 @@ void http_job::watch(QNetworkReply* r)
 {
     net_ = r;
     connect(r, &QNetworkReply::finished, this, &http_job::on_reply);
-    std::weak_ptr<bool> alive = alive_;
+    const rt::life_guard alive(alive_);
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
-        if (alive.expired() || finished)
+        if (!alive.alive() || finished)
             return;
         timeout_task_ = 0;
         drop_reply();

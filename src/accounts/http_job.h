@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/lifetime.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -73,7 +75,7 @@ private:
     std::coroutine_handle<> waiter_;
     quint64 timeout_task_ = 0;
     void* timeout_scheduler_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::lifetime alive_;
 };
 
 }  // namespace qv

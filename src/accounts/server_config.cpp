@@ -9,6 +9,10 @@
 
 namespace qv {
 
+namespace {
+constexpr int log_id = 15001;
+}  // namespace
+
 server_config::server_config()
     : weburl(QStringLiteral("https://server.quorvel.invalid/qv_scripts/quorvel")),
       accounttype(QStringLiteral("quorvel")),
@@ -32,12 +36,12 @@ bool server_config::load(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        rt::log(15001, QStringLiteral("Server settings not found: ") + path);
+        rt::log(log_id, QStringLiteral("Server settings not found: ") + path);
         return false;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     if (!doc.isObject()) {
-        rt::log(15001, QStringLiteral("Server settings unreadable: ") + path, 0xFFFF0000);
+        rt::log(log_id, QStringLiteral("Server settings unreadable: ") + path, 0xFFFF0000);
         return false;
     }
     const QJsonObject o = doc.object();

@@ -11,6 +11,10 @@
 
 namespace qv {
 
+namespace {
+constexpr int log_id = 1;
+}  // namespace
+
 void init_application()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
@@ -18,7 +22,7 @@ void init_application()
     const QString log_file = qEnvironmentVariable("QUORVEL_LOG");
     if (!log_file.isEmpty())
         rt::set_log_file(log_file);
-    rt::log(1, QStringLiteral("Documents folder: %1").arg(rt::folders::documents()));
+    rt::log(log_id, QStringLiteral("Documents folder: %1").arg(rt::folders::documents()));
     connect_layers();
 }
 

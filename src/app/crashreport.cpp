@@ -5,6 +5,7 @@
 #include "app/encryptdecrypt.h"
 #include "app/globalvars.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/ui/msgbox.h"
@@ -43,7 +44,9 @@ void crashreport::createreporter()
     reporter->set_subject(QString::fromLatin1(subject));
     reporter->set_message(message_text());
     reporter->set_attachment_pattern(QString::fromLatin1(attachment_pattern));
-    reporter->install(globalvars::get().version);
+    const QString folder = rt::folders::documents();
+    if (installed_for != folder && reporter->install(globalvars::get().version))
+        installed_for = folder;
 }
 
 rt::handle<bool> crashreport::sendreportsifneeded(rt::sub_host* owner)

@@ -24,10 +24,12 @@ public:
         "The app crashed last time it was launched. Please help us improve and send a crash report?";
 
     crash_reporter* reporter = nullptr;  // set by createreporter
+    QString installed_for;               // the documents folder the handler was installed for
 
     // The body of the e-mail: the fixed text and the breadcrumb of the last run.
     static QString message_text();
-    // Sets the reporter up (recipient, subject, message, attachment names) and installs it.
+    // Sets the reporter up (recipient, subject, message, attachment names) and installs it, once
+    // per documents folder (the main menu calls it at each creation).
     void createreporter();
     // Offers stored reports in a message box over the current page and runs the write test;
     // returns at once. Waits are bound to owner (the page); the handle completes with true.

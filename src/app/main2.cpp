@@ -19,6 +19,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_testlog = 46291457;
 const page_registrar<main2> registered(QStringLiteral("Main2"));
 constexpr int log_id = 50;
 }  // namespace
@@ -348,7 +349,7 @@ void main2::timer1_tick()
     prepare_menu();
 }
 
-void main2::testlog(const QString& text) { rt::log(46291457, QStringLiteral("testlog: ") + text); }
+void main2::testlog(const QString& text) { rt::log(log_testlog, QStringLiteral("testlog: ") + text); }
 
 void main2::startgamefortesting(const QString& game)
 {

@@ -23,6 +23,9 @@
 namespace qv {
 
 namespace {
+constexpr int log_views_error = 41966085;
+constexpr int log_native_ad_new = 43342337;
+constexpr int log_native_ad_old = 43407874;
 constexpr int log_id = 50;
 
 rt::layout_bindings<main2> menu_bindings(const QString& layout)
@@ -171,7 +174,7 @@ void main2::changeviewvisibility(rt::view* v, bool visible)
     try {
         v->set_visible(visible);
     } catch (const std::exception& e) {
-        rt::log(41966085, QString::fromUtf8(e.what()));
+        rt::log(log_views_error, QString::fromUtf8(e.what()));
     }
 }
 
@@ -212,7 +215,7 @@ void main2::load_native_ad_new_menu()
 {
     const globalvars& g = globalvars::get();
     const bool high = g.remotecfgdata.NativeAdHighContrast;
-    rt::log(43342337,
+    rt::log(log_native_ad_new,
             QStringLiteral("Load_Native_Ad_New_Menu IIf(GlobalVars.RemoteCfgData.NativeAdHighContrast, "
                            "Not(GlobalVars.DarkMode), GlobalVars.DarkMode)=") +
                 yes_no(high ? !g.darkmode : g.darkmode) +
@@ -226,7 +229,7 @@ void main2::load_native_ad_old_menu()
     const int h = activity ? activity->getheight() : 0;
     const int top = pnlgridholder ? int(pnlgridholder->top()) : 0;
     const int height = pnlgridholder ? int(pnlgridholder->height()) : 0;
-    rt::log(43407874,
+    rt::log(log_native_ad_old,
             QStringLiteral("Load_Native_Ad_Old_Menu misc.AdBannerHeight=%1, Activity.Height=%2, pnlGridHolder.Top=%3, "
                            "pnlGridHolder.Height=%4, Activity.Height-(pnlGridHolder.Top+pnlGridHolder.Height)-10dip=%5")
                 .arg(misc::get().adbannerheight())

@@ -26,6 +26,13 @@ QHash<QString, pagestack::page_factory>& standins()
     return r;
 }
 
+// Page keys of the game pages registered so far (upper case).
+QStringList& game_keys()
+{
+    static QStringList r;
+    return r;
+}
+
 QString list_text(const QStringList& items) { return QLatin1Char('[') + items.join(QStringLiteral(", ")) + ']'; }
 }  // namespace
 
@@ -65,6 +72,31 @@ rt::sub_host* pagestack::find_page(const QString& name)
         return (*it)();
     const auto it = standins().constFind(key);
     return it == standins().constEnd() ? nullptr : (*it)();
+}
+
+void pagestack::register_game(const QString& key, page_factory factory)
+{
+    game_keys() << key;
+    register_page(key, std::move(factory));
+}
+
+QStringList pagestack::check_games(const QStringList& catalogue_keys)
+{
+    QStringList faults;
+    const auto upper = [](const QString& key) { return key == key.toUpper(); };
+    for (const QString& key : catalogue_keys) {
+        if (!upper(key))
+            faults << key + QStringLiteral(": a catalogue page key that is not upper case");
+        if (!find_page(key))
+            faults << key + QStringLiteral(": a catalogue game without a page");
+    }
+    for (const QString& key : game_keys()) {
+        if (!upper(key))
+            faults << key + QStringLiteral(": a game page key that is not upper case");
+        if (!catalogue_keys.contains(key, Qt::CaseInsensitive))
+            faults << key + QStringLiteral(": a game page without a catalogue row");
+    }
+    return faults;
 }
 
 bool pagestack::is_registered(const QString& name) { return registry().contains(name.toLower()); }
@@ -121,47 +153,7 @@ void pagestack::remove(const QString& key)
 const QStringList& pagestack::titlemap_names()
 {
     static const QStringList names{
-        QStringLiteral("ATTENTIONLEVEL1"),
-        QStringLiteral("ALTEREDSTATES"),
-        QStringLiteral("CHANGINGFOCUS"),
-        QStringLiteral("CHANGINGDIRECTIONS"),
-        QStringLiteral("MATHFLOW"),
-        QStringLiteral("MATHOPERATIONS"),
-        QStringLiteral("MATHSTAR2"),
-        QStringLiteral("VURIREVOVUD1"),
-        QStringLiteral("VURIREVOVUD2"),
-        QStringLiteral("MENTALCAT2"),
-        QStringLiteral("MENTALROTATION"),
-        QStringLiteral("UNSCRAMBLE"),
-        QStringLiteral("MIRRORIMAGES"),
-        QStringLiteral("SPATIALMEMORY2"),
-        QStringLiteral("PATHMEMORY"),
-        QStringLiteral("VOVIZADEZIVE"),
-        QStringLiteral("SELFORDEREDLEARNINGOBJECTS"),
-        QStringLiteral("RERODIZURED"),
-        QStringLiteral("DIVIDEDATTENTION1"),
-        QStringLiteral("DIVIDEDATTENTION2"),
-        QStringLiteral("ANTICIPATION1"),
-        QStringLiteral("ANTICIPATION2"),
-        QStringLiteral("REACTIONSEQUENCE"),
-        QStringLiteral("MENTALFLEX2"),
-        QStringLiteral("MENTALFLEX1"),
-        QStringLiteral("VOCABULARYSTAR2"),
-        QStringLiteral("VOCABULARYPOWER2"),
-        QStringLiteral("SPEEDTRIVIA2"),
-        QStringLiteral("VERBALCONCEPTS"),
-        QStringLiteral("SIMILARITIESSCRAMBLE"),
-        QStringLiteral("ABSTRACTION2"),
-        QStringLiteral("WORDMEMORY2"),
-        QStringLiteral("WORDMEMORY"),
-        QStringLiteral("ZOZORIDOVA2"),
-        QStringLiteral("OBJECTMEMORY1"),
-        QStringLiteral("FACEMEMORY1"),
-        QStringLiteral("OBJECTMEMORY2"),
-        QStringLiteral("ZOZORIDOVA"),
-        QStringLiteral("FACEMEMORY2"),
-        QStringLiteral("CHANGINGFOCUS2"),
-        QStringLiteral("STOPANDGO1"),
+#include "game_page_keys.inc"
         QStringLiteral("SURVEYACTIVITY"),
         QStringLiteral("GAMESLISTFILTERED"),
     };

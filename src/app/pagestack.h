@@ -32,6 +32,12 @@ public:
     // ---- registry of page modules (names are matched without regard to case) ----
     using page_factory = std::function<rt::sub_host*()>;
     static void register_page(const QString& name, page_factory factory);
+    // A game's page, under its page key: the catalogue's upper-case "acttxt".
+    static void register_game(const QString& key, page_factory factory);
+    // What does not match between the catalogue's game page keys and the pages: a catalogue game
+    // without a page (module or stand-in), a game page without a catalogue row, a key that is not
+    // upper case. One line per fault, naming the key; empty when they match.
+    static QStringList check_games(const QStringList& catalogue_keys);
     // A stand-in for a page not built yet: found only while no page module has the name.
     static void register_standin(const QString& name, page_factory factory);
     // The module registered under the name (created on first use), or nullptr.
@@ -40,7 +46,8 @@ public:
     static bool is_registered(const QString& name);
     // Whether the name opens a stand-in (no page module has it).
     static bool is_standin(const QString& name);
-    // The names of the title map (the game pages, the survey and the filtered games list).
+    // The names of the title map: the catalogue's game pages (in game id order, written by the
+    // build from the catalogue), the survey and the filtered games list.
     static const QStringList& titlemap_names();
 
     // ---- state ----
@@ -61,7 +68,7 @@ public:
     activityclass* current() const;                 // the last page, or nullptr
     QString current_key() const;
 
-    // Fills activitytitlemap with its 43 names.
+    // Fills activitytitlemap with titlemap_names().
     void fill_titlemap();
     // The module the title map gives for the name (upper case), or nullptr.
     rt::sub_host* titlemap_module(const QString& name) const;
@@ -105,6 +112,15 @@ private:
     };
     QList<entry> stack_;
     rt::lifetime life_;  // waits of the stack (goback); ended at a restart
+};
+
+// Registers a game's page module class under its page key (see register_game).
+template <class T>
+struct game_registrar {
+    explicit game_registrar(const QString& key)
+    {
+        pagestack::register_game(key, [] { return static_cast<rt::sub_host*>(&T::get()); });
+    }
 };
 
 // Registers a page module class (one with a static get()) under its name:

@@ -44,8 +44,7 @@ QString remoteconfig::cache_path() { return rt::folders::documents() + QStringLi
 
 void remoteconfig::reset()
 {
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    alive_.renew();
     initialized_ = false;
     prefix_.clear();
     receiver_ = nullptr;
@@ -73,12 +72,11 @@ bool remoteconfig::address_allowed(const QString& url)
 
 void remoteconfig::answer(const QString& event, const QVariantList& args)
 {
-    std::weak_ptr<bool> alive = alive_;
+    const rt::life_guard alive(alive_);
     QPointer<rt::sub_host> receiver = receiver_;
     const QString prefix = prefix_;
     rt::post([alive, receiver, prefix, event, args] {
-        const auto a = alive.lock();
-        if (a && *a && receiver)
+        if (alive.alive() && receiver)
             rt::raise_event(receiver, prefix, event, args);
     });
 }
@@ -96,7 +94,7 @@ void remoteconfig::ensure_initialized()
     answer(QStringLiteral("Initialized"), {});
 }
 
-void remoteconfig::fetch_and_activate() { rt::start(fetch(alive_)); }
+void remoteconfig::fetch_and_activate() { rt::start(fetch(rt::life_guard(alive_))); }
 
 bool remoteconfig::read_document(const QString& path, QJsonObject& out)
 {
@@ -110,7 +108,7 @@ bool remoteconfig::read_document(const QString& path, QJsonObject& out)
     return true;
 }
 
-QCoro::Task<void> remoteconfig::fetch(std::shared_ptr<bool> alive)
+QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
 {
     const deployment_settings settings = deployment();
     QJsonObject doc;
@@ -126,7 +124,7 @@ QCoro::Task<void> remoteconfig::fetch(std::shared_ptr<bool> alive)
         http_job job(QStringLiteral("remoteconfig"));
         job.timeout_ms = settings.timeout_ms;
         const bool ok = co_await job.get(settings.url, {});
-        if (!*alive)
+        if (!alive.alive())
             co_return;  // the service was reset meanwhile
         fetched = ok;
         if (ok) {

@@ -57,7 +57,7 @@ public:
     static QString cache_path();             // <documents>/remoteconfig_cache.json
 
 private:
-    QCoro::Task<void> fetch(std::shared_ptr<bool> alive);
+    QCoro::Task<void> fetch(rt::life_guard alive);
     void answer(const QString& event, const QVariantList& args);
     QVariant value(const QString& key) const;
     static bool read_document(const QString& path, QJsonObject& out);
@@ -68,7 +68,7 @@ private:
     QPointer<rt::sub_host> receiver_;
     QHash<QString, QVariant> defaults_;
     QJsonObject active_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // replaced at every reset
+    rt::lifetime alive_;  // renewed at every reset
 };
 
 }  // namespace qv

@@ -25,6 +25,13 @@
 namespace qv {
 
 namespace {
+constexpr int log_remote_init_failed = 4983041;
+constexpr int log_remote_error = 41048644;
+constexpr int log_remote_values = 41048583;
+constexpr int log_remote_open_ad = 41048586;
+constexpr int log_remote_startup_ad = 41048619;
+constexpr int log_remote_ad_interval = 41048636;
+constexpr int log_remote_menu_type = 41048637;
 constexpr int log_id = 2;
 const QString settings_file = QStringLiteral("qvsettings.txt");
 const QString temp_settings_file = QStringLiteral("qvsettingstemp.txt");
@@ -278,7 +285,17 @@ void starter::initdbuser()
     dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
 }
 
-void starter::loadgames() { db.loadgames(); }
+void starter::loadgames()
+{
+    db.loadgames();
+    QStringList keys;
+    for (const rowmap& row : db.fullgameslist)
+        if (rt::read_int_or(row.value(QStringLiteral("androidonly")), 0) != 1)
+            keys << rt::to_text(row.value(QStringLiteral("acttxt")));
+    game_page_faults = pagestack::check_games(keys);
+    for (const QString& fault : game_page_faults)
+        rt::log(log_id, QStringLiteral("Game pages: ") + fault);
+}
 
 // ---- account events ----
 
@@ -385,7 +402,7 @@ void starter::getremoteconfig()
 
 void starter::remoteconfig_initialized() { cfg.fetch_and_activate(); }
 
-void starter::remoteconfig_initializationfailed(const QString& error) { rt::log(4983041, error); }
+void starter::remoteconfig_initializationfailed(const QString& error) { rt::log(log_remote_init_failed, error); }
 
 QStringList starter::split_remote_list(const QString& text)
 {
@@ -405,21 +422,21 @@ void starter::remoteconfig_fetchedandactivatedwithcompletion(int status, const Q
         QStringLiteral("RemoteConfig_FetchedAndActivatedWithCompletion(%1 As Int,%2 As String)").arg(status).arg(error),
         c.magenta);
     if (!remoteconfig::is_success(status)) {
-        rt::log(41048644, error);
+        rt::log(log_remote_error, error);
         return;
     }
     if (!cfg.get_boolean(QStringLiteral("Always_True_ios"))) {
         log_analytics_event(QStringLiteral("remote_config_not_valid_ios"));
         return;
     }
-    rt::log(41048583, QStringLiteral("<<->> Retrieving remote config values to local variables"), c.yellow);
+    rt::log(log_remote_values, QStringLiteral("<<->> Retrieving remote config values to local variables"), c.yellow);
     remoteconfigloaded = true;
     remoteconfigdata& r = globalvars::get().remotecfgdata;
     const auto b = [this](const char* key) { return cfg.get_boolean(QString::fromLatin1(key)); };
     const auto i = [this](const char* key) { return int(cfg.get_long(QString::fromLatin1(key))); };
     const auto s = [this](const char* key) { return cfg.get_string(QString::fromLatin1(key)); };
     r.Ads_OpenAd_Enabled = b("QV_AdAppOpenEnabled_iOS");
-    rt::log(41048586,
+    rt::log(log_remote_open_ad,
             QStringLiteral("GlobalVars.RemoteCfgData.Ads_OpenAd_Enabled=") + rt::to_text(r.Ads_OpenAd_Enabled),
             c.darkred);
     r.maxInterstitials = i("max_interstitial_ios");
@@ -440,7 +457,8 @@ void starter::remoteconfig_fetchedandactivatedwithcompletion(int status, const Q
     r.CycleInterstitialAds = b("CycleInterstitialAds_ios");
     r.CycleSmallAds = b("CycleSmallAds_ios");
     r.StartupAdEnabled = true;
-    rt::log(41048619, QStringLiteral("GlobalVars.RemoteCfgData.StartupAdEnabled = ") + rt::to_text(r.StartupAdEnabled));
+    rt::log(log_remote_startup_ad,
+            QStringLiteral("GlobalVars.RemoteCfgData.StartupAdEnabled = ") + rt::to_text(r.StartupAdEnabled));
     r.StartupAdStartCount = i("QV_StartupAdStartCount_ios");
     r.NativeInsteadOfBanner = b("QV_NativeInsteadOfBanner_ios");
     r.BrainNewsEnabled = b("QV_BrainNewsEnabled_ios");
@@ -449,11 +467,12 @@ void starter::remoteconfig_fetchedandactivatedwithcompletion(int status, const Q
     r.SwapTCAndGamesList = b("QV_SwapTCAndGamesList_ios");
     r.HouseAdMinimumMs = i("QV_HouseAdMinimumMs_ios");
     r.OpenAd_InterAdInterval_Mins = i("QV_OpenAd_InterAdInterval_Mins_ios");
-    rt::log(41048636,
+    rt::log(log_remote_ad_interval,
             QStringLiteral("GlobalVars.RemoteCfgData.OpenAd_InterAdInterval_Mins=") +
                 QString::number(r.OpenAd_InterAdInterval_Mins),
             c.blueviolet);
-    rt::log(41048637, QStringLiteral("Menu Type from RemoteConfig=") + QString::number(r.MenuType), c.darksalmon);
+    rt::log(log_remote_menu_type, QStringLiteral("Menu Type from RemoteConfig=") + QString::number(r.MenuType),
+            c.darksalmon);
     misc::get().links.native_instead_of_banner = r.NativeInsteadOfBanner;
     log_analytics_event(QStringLiteral("remote_config_valid_ios"));
 }

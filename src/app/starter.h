@@ -42,7 +42,10 @@ public:
     void loaddbitems();
     // "ImportComplete" = 1, then the account object looks for the account.
     void initdbuser();
+    // Loads the catalogue and checks its game pages against the registered pages (faults logged).
     void loadgames();
+    // What the last loadgames found between the catalogue and the game pages (pagestack::check_games).
+    QStringList game_page_faults;
 
     // A data or settings file start-up could not use as it stood (what was done about it).
     struct start_problem {

@@ -13,7 +13,22 @@
 
 namespace qv {
 
+const QStringList& dbclass::player_age_ranges()
+{
+    static const QStringList ranges{QStringLiteral("Skip"),  QStringLiteral("5-6"),   QStringLiteral("7-8"),
+                                    QStringLiteral("9-10"),  QStringLiteral("11-12"), QStringLiteral("13-14"),
+                                    QStringLiteral("15-16"), QStringLiteral("17-18"), QStringLiteral("19-24"),
+                                    QStringLiteral("25-30"), QStringLiteral("31-40"), QStringLiteral("41-50"),
+                                    QStringLiteral("51-60"), QStringLiteral("61-70"), QStringLiteral("71+")};
+    return ranges;
+}
+
 namespace {
+constexpr int log_norms_copy = 2220;
+constexpr int log_check_table = 2221;
+constexpr int log_getvalue = 2222;
+constexpr int log_getvaluegamedb = 2223;
+constexpr int log_column_list = 2224;
 
 const QString gamedb_file = QStringLiteral("gamedb.db");
 const QString norms_file = QStringLiteral("norms.db");
@@ -139,9 +154,9 @@ void dbclass::open_norms()
         }
         if (version >= globalvars::get().dbversion)
             return;
-        rt::log(2220, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
-                          .arg(version)
-                          .arg(globalvars::get().dbversion));
+        rt::log(log_norms_copy, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
+                                    .arg(version)
+                                    .arg(globalvars::get().dbversion));
         sqlnorms.close();
         if (rt::files::copy(assets, norms_file, docs, norms_file) && open_copy())
             return;
@@ -177,9 +192,8 @@ void dbclass::local_db_init()
     sql1.exec(scores_index);
 
     agelist = rt::list::make();
-    for (const char* a : {"Skip", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "17-18", "19-24", "25-30", "31-40",
-                          "41-50", "51-60", "61-70", "71+"})
-        agelist.add(QString::fromLatin1(a));
+    for (const QString& a : player_age_ranges())
+        agelist.add(a);
     agelist2 = rt::list::make();
     for (const char* a : {"5-9", "10-15", "16-20", "21-30", "31-40", "41-50", "51-60", "61-70"})
         agelist2.add(QString::fromLatin1(a));
@@ -242,7 +256,7 @@ bool dbclass::check_table(const QString& table)
             {table});
         return rt::to_text(n).toInt() > 0;
     } catch (const rt::error& e) {
-        rt::log(2221, QStringLiteral("check_table: ") + e.message());
+        rt::log(log_check_table, QStringLiteral("check_table: ") + e.message());
         return false;
     }
 }
@@ -331,7 +345,7 @@ QVariant dbclass::getvalue(const QString& query, const QVariantList& args)
     try {
         return sqlnorms.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
     } catch (const rt::error& e) {
-        rt::log(2222, QStringLiteral("getvalue: ") + e.message());
+        rt::log(log_getvalue, QStringLiteral("getvalue: ") + e.message());
         return QString();
     }
 }
@@ -342,7 +356,7 @@ QString dbclass::getvaluegamedb(const QString& query, const QVariantList& args)
         const QVariant v = sql1.exec_query_single_result(query + QStringLiteral(" LIMIT 1 "), args);
         return rt::is_null(v) ? QString() : v.toString();
     } catch (const rt::error& e) {
-        rt::log(2223, QStringLiteral("getvaluegamedb: ") + e.message());
+        rt::log(log_getvaluegamedb, QStringLiteral("getvaluegamedb: ") + e.message());
         return QString();
     }
 }
@@ -372,7 +386,7 @@ rt::list dbclass::get_column_to_list_normsdb(const QString& column, const QStrin
             out.add(rs.value(0));
         return out;
     } catch (const rt::error& e) {
-        rt::log(2224, QStringLiteral("get_column_to_list_normsdb: ") + e.message());
+        rt::log(log_column_list, QStringLiteral("get_column_to_list_normsdb: ") + e.message());
         return {};
     }
 }

@@ -47,7 +47,9 @@ public:
     // Current player.
     QString playername, uniqueid, age, age2;
     int yob = 0;
-    rt::list agelist;   // 15 player age ranges, entry 0 "Skip" (translated)
+    rt::list agelist;  // 15 player age ranges, entry 0 "Skip" (translated)
+    // The 15 player age ranges, entry 0 "Skip" (untranslated).
+    static const QStringList& player_age_ranges();
     rt::list agelist2;  // 8 norms age ranges
     rt::list langlist;  // language display names, index + 1 = language number
     int timesplayed = 0;

@@ -8,6 +8,10 @@
 namespace qv {
 
 namespace {
+constexpr int log_gameseq = 2225;
+constexpr int log_gameid = 2226;
+constexpr int log_area_colour = 2227;
+constexpr int log_norms = 2228;
 rt::list games_to_exclude()
 {
     const auto& exclude = appstate::get().links.games_to_exclude;
@@ -71,7 +75,7 @@ std::optional<rowmap> dbclass::first_gameseq_row(const QString& column, const QS
             return std::nullopt;
         return rows.first();
     } catch (const rt::error& e) {
-        rt::log(2225, QStringLiteral("gameseq lookup: ") + e.message());
+        rt::log(log_gameseq, QStringLiteral("gameseq lookup: ") + e.message());
         return std::nullopt;
     }
 }
@@ -99,7 +103,7 @@ int dbclass::getgameid(const QString& game)
         const int id = rt::to_text(v).toInt(&ok);
         return ok ? id : -1;
     } catch (const rt::error& e) {
-        rt::log(2226, QStringLiteral("getgameid: ") + e.message());
+        rt::log(log_gameid, QStringLiteral("getgameid: ") + e.message());
         return -1;
     }
 }
@@ -137,7 +141,7 @@ QRgb dbclass::get_area_color(const QString& area)
         if (!rows.isEmpty())
             return dbclass_colour(rt::to_text(isnull2(rows.first().value(QStringLiteral("areacolor")), QString())));
     } catch (const rt::error& e) {
-        rt::log(2227, QStringLiteral("get_area_color: ") + e.message());
+        rt::log(log_area_colour, QStringLiteral("get_area_color: ") + e.message());
     }
     return parse_hex_color(QStringLiteral("#0000CC"));
 }
@@ -182,7 +186,7 @@ std::optional<rowmap> dbclass::get_game_norms(const QString& game, const QString
             return row;
         return norms_row(game, level, age2);
     } catch (const rt::error& e) {
-        rt::log(2228, QStringLiteral("get_game_norms: ") + e.message());
+        rt::log(log_norms, QStringLiteral("get_game_norms: ") + e.message());
         return std::nullopt;
     }
 }

@@ -14,6 +14,14 @@
 namespace qv {
 
 namespace {
+constexpr int log_language_set = 2230;
+constexpr int log_lang_code = 2231;
+constexpr int log_translate = 2232;
+constexpr int log_translatepanel = 2233;
+constexpr int log_changetext = 2234;
+constexpr int log_numbered_string = 2235;
+constexpr int log_getlayval = 2236;
+constexpr int log_getvalset = 2237;
 
 bool is_label(const rt::view* v) { return qobject_cast<const rt::label*>(v) != nullptr; }
 
@@ -58,7 +66,7 @@ QString dbclass::getpreferredlanguage() { return rt::languages::preferred().valu
 int dbclass::getdevicelangno()
 {
     QString code = getpreferredlanguage();
-    rt::log(2230, QStringLiteral("SETTING LANGUAGE AUTOMATICALLY TO ") + code);
+    rt::log(log_language_set, QStringLiteral("SETTING LANGUAGE AUTOMATICALLY TO ") + code);
     code = code.left(2).toLower();
     if (code == QLatin1String("id"))  // Indonesian, as most systems report it
         return 11;
@@ -77,7 +85,7 @@ int dbclass::lang_code_to_langno(const QString& code)
                           .toInt(&ok);
         return ok ? n : -1;
     } catch (const rt::error& e) {
-        rt::log(2231, QStringLiteral("lang_code_to_langno: ") + e.message());
+        rt::log(log_lang_code, QStringLiteral("lang_code_to_langno: ") + e.message());
         return -1;
     }
 }
@@ -151,7 +159,7 @@ QString dbclass::translate(const QString& english)
     try {
         checklangdatavalmap();
     } catch (const rt::error& e) {
-        rt::log(2232, QStringLiteral("translate: ") + e.message());
+        rt::log(log_translate, QStringLiteral("translate: ") + e.message());
     }
     if (langno == 1 || !langdatastringsmap)
         return english;
@@ -189,7 +197,7 @@ void dbclass::translatepanel(rt::view* panel)
                 }
             }
         } catch (const std::exception& e) {
-            rt::log(2233, QStringLiteral("translatepanel: ") + QString::fromUtf8(e.what()));
+            rt::log(log_translatepanel, QStringLiteral("translatepanel: ") + QString::fromUtf8(e.what()));
         }
         if (!is_label(v) && !is_button(v))
             continue;
@@ -250,7 +258,7 @@ void dbclass::changetextlangtabp1(rt::view* panel, const QString& unused)
                 text.replace(from, rt::is_null(to) ? QString() : to.toString());
                 remaining.remove(from, Qt::CaseInsensitive);
             } catch (const rt::error& e) {
-                rt::log(2234, QStringLiteral("changetextlangtabp1: ") + e.message());
+                rt::log(log_changetext, QStringLiteral("changetextlangtabp1: ") + e.message());
             }
         }
         v->set_text(text);
@@ -275,7 +283,7 @@ QString dbclass::numbered(const QString& prefix, const QVariant& number)
         const auto it = langdatavalmap->constFind(prefix + rt::to_text(number));
         return it == langdatavalmap->constEnd() ? QStringLiteral("null") : rt::to_text(*it);
     } catch (const rt::error& e) {
-        rt::log(2235, QStringLiteral("numbered string: ") + e.message());
+        rt::log(log_numbered_string, QStringLiteral("numbered string: ") + e.message());
         return QString();
     }
 }
@@ -318,7 +326,7 @@ QVariant dbclass::getlayval(const QString& layoutid)
                                                {layoutid});
         return rs.next() ? rs.value(0) : QVariant();
     } catch (const rt::error& e) {
-        rt::log(2236, QStringLiteral("getlayval: ") + e.message());
+        rt::log(log_getlayval, QStringLiteral("getlayval: ") + e.message());
         return QString();
     }
 }
@@ -333,7 +341,7 @@ QVariant dbclass::getvalset(const QString& column)
             sqlnorms.exec_query(QStringLiteral("select ifnull(") + column + QStringLiteral(",'') from gamesettings"));
         return rs.next() ? rs.value(0) : QVariant();
     } catch (const rt::error& e) {
-        rt::log(2237, QStringLiteral("getvalset: ") + e.message());
+        rt::log(log_getvalset, QStringLiteral("getvalset: ") + e.message());
         return QString();
     }
 }

@@ -10,6 +10,12 @@
 namespace qv {
 
 namespace {
+constexpr int log_update_age = 2240;
+constexpr int log_yob_update = 417563663;
+constexpr int log_yob_flag = 417629186;
+constexpr int log_remote_yob = 2241;
+constexpr int log_nickname = 2242;
+constexpr int log_check_id = 2243;
 
 // "L-H" as two whole numbers; false for any other text.
 bool split_range(const QString& range, int& low, int& high)
@@ -134,10 +140,10 @@ QCoro::Task<bool> dbclass::update_age()
         kvs.put(QStringLiteral("age"), age);
         kvs.put(QStringLiteral("yob"), yob);
     } catch (const rt::error& e) {
-        rt::log(2240, QStringLiteral("update_age: ") + e.message(), 0xFFFF0000);
+        rt::log(log_update_age, QStringLiteral("update_age: ") + e.message(), 0xFFFF0000);
         co_return false;
     }
-    rt::log(417563663, QStringLiteral("calling update_remote_yob from dbclass"));
+    rt::log(log_yob_update, QStringLiteral("calling update_remote_yob from dbclass"));
     co_return co_await update_remote_yob();
 }
 
@@ -149,9 +155,9 @@ QCoro::Task<bool> dbclass::update_remote_yob()
     try {
         const rt::kvstore& kvs = appstate::get().globalkvs;
         needed = kvs.get_bool(key, true);
-        rt::log(417629186, key + QStringLiteral(": ") + rt::to_text(kvs.getdefault(key, true)));
+        rt::log(log_yob_flag, key + QStringLiteral(": ") + rt::to_text(kvs.getdefault(key, true)));
     } catch (const rt::error& e) {
-        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+        rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
     if (!needed)
         co_return true;
@@ -160,14 +166,14 @@ QCoro::Task<bool> dbclass::update_remote_yob()
         if (const auto& request = appstate::get().links.remote_update_yob)
             accepted = co_await request(yob, age, playername);
         else
-            rt::log(2241, QStringLiteral("update_remote_yob: no server account"), 0xFFFF0000);
+            rt::log(log_remote_yob, QStringLiteral("update_remote_yob: no server account"), 0xFFFF0000);
     } catch (const rt::error& e) {  // a failed request is a refusal: the flag stays set
-        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+        rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
     try {
         appstate::get().globalkvs.put(key, accepted ? 0 : 1);
     } catch (const rt::error& e) {
-        rt::log(2241, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
+        rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
     co_return accepted;
 }
@@ -182,7 +188,7 @@ void dbclass::updateusernickname(const QString& oldname, const QString& newname)
                 QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET NAME=? WHERE NAME=?"),
                 {newname, oldname});
         } catch (const rt::error& e) {
-            rt::log(2242, QStringLiteral("updateusernickname: ") + e.message());
+            rt::log(log_nickname, QStringLiteral("updateusernickname: ") + e.message());
         }
     }
 }
@@ -213,7 +219,7 @@ bool dbclass::check_id(const QString& id)
             sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
         return rs.next() && rt::to_text(rs.value(0)) == id;
     } catch (const rt::error& e) {
-        rt::log(2243, QStringLiteral("check_id: ") + e.message());
+        rt::log(log_check_id, QStringLiteral("check_id: ") + e.message());
         return false;
     }
 }

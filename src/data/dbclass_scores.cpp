@@ -14,6 +14,9 @@
 namespace qv {
 
 namespace {
+constexpr int log_score_areas = 2250;
+constexpr int log_percentiles = 2251;
+constexpr int log_play_counts = 2252;
 
 // "(?, ?, ...)" for the values, bound; "('')" when there are none.
 QString placeholders(const rt::list& values, QVariantList& args)
@@ -209,7 +212,7 @@ void dbclass::get_score_data()
     try {
         names = area_names(langno);
     } catch (const rt::error& e) {
-        rt::log(2250, QStringLiteral("get_score_data areas: ") + e.message());
+        rt::log(log_score_areas, QStringLiteral("get_score_data areas: ") + e.message());
         langno = 1;
         names = area_names(1);
     }
@@ -240,7 +243,7 @@ void dbclass::get_score_data()
             percentiles.put(line.left(comma), line.mid(comma + 1).section(QLatin1Char(','), 0, 0));
         }
     } catch (const rt::error& e) {
-        rt::log(2251, QStringLiteral("percentiles.csv: ") + e.message(), 0xFFFF0000);
+        rt::log(log_percentiles, QStringLiteral("percentiles.csv: ") + e.message(), 0xFFFF0000);
     }
 }
 
@@ -256,7 +259,7 @@ int dbclass::get_times_played(const QString& game)
         return count_of(sql1, QStringLiteral("SELECT COUNT(UNIQUEID) FROM SCORES WHERE GAME=? AND NAME=?"),
                         {game, playername});
     } catch (const rt::error& e) {
-        rt::log(2252, QStringLiteral("get_times_played: ") + e.message());
+        rt::log(log_play_counts, QStringLiteral("get_times_played: ") + e.message());
         return -1;
     }
 }
@@ -268,7 +271,7 @@ int dbclass::get_times_played2(const QString& game, const QString& gamedate)
                         QStringLiteral("SELECT COUNT(UNIQUEID) FROM SCORES WHERE GAME=? AND NAME=? AND GAMEDATE<?"),
                         {game, playername, gamedate});
     } catch (const rt::error& e) {
-        rt::log(2252, QStringLiteral("get_times_played2: ") + e.message());
+        rt::log(log_play_counts, QStringLiteral("get_times_played2: ") + e.message());
         return -1;
     }
 }
@@ -278,7 +281,7 @@ int dbclass::get_times_played_by_anyone(const QString& game)
     try {
         return count_of(sql1, QStringLiteral("SELECT COUNT(UNIQUEID) FROM SCORES WHERE GAME=?"), {game});
     } catch (const rt::error& e) {
-        rt::log(2252, QStringLiteral("get_times_played_by_anyone: ") + e.message());
+        rt::log(log_play_counts, QStringLiteral("get_times_played_by_anyone: ") + e.message());
         return -1;
     }
 }
@@ -288,7 +291,7 @@ int dbclass::get_total_times_played()
     try {
         return count_of(sql1, QStringLiteral("SELECT COUNT(UNIQUEID) FROM SCORES WHERE NAME=?"), {playername});
     } catch (const rt::error& e) {
-        rt::log(2252, QStringLiteral("get_total_times_played: ") + e.message());
+        rt::log(log_play_counts, QStringLiteral("get_total_times_played: ") + e.message());
         return -1;
     }
 }

@@ -9,6 +9,11 @@
 namespace qv {
 
 namespace {
+constexpr int log_value_exists = 2201;
+constexpr int log_insert = 2203;
+constexpr int log_insert_error = 2204;
+constexpr int log_insert_end = 2205;
+constexpr int log_query = 2206;
 
 constexpr QRgb log_green = 0xFF008000;
 constexpr QRgb log_red = 0xFFFF0000;
@@ -105,7 +110,7 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
                                         {keyvalue}, 1);
                 const std::optional<rowmap> first =
                     found.isEmpty() ? std::nullopt : std::optional<rowmap>(found.first());
-                rt::log(2201, QStringLiteral("value_exists: ") + map_text(first));
+                rt::log(log_value_exists, QStringLiteral("value_exists: ") + map_text(first));
                 if (first) {
                     updating = true;
                     QStringList sets;
@@ -126,26 +131,26 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
             if (!updating) {
                 st = insert_statement(u, real, values);
                 if (i == 0 && !keycol)
-                    rt::log(2203,
+                    rt::log(log_insert,
                             QStringLiteral("InsertMaps (first query out of %1): %2").arg(maps.size()).arg(st.first));
             }
             db.exec(st.first, st.second);
         }
         db.commit();
     } catch (const rt::error& e) {
-        rt::log(2204, e.message(), log_red);
+        rt::log(log_insert_error, e.message(), log_red);
         try {
             if (db.in_transaction())
                 db.rollback();
         } catch (const rt::error& e2) {
-            rt::log(2204, e2.message(), log_red);
+            rt::log(log_insert_error, e2.message(), log_red);
         }
         if (!keycol)
-            rt::log(2205, QStringLiteral("DBUTILS2 End of InsertMaps"));
+            rt::log(log_insert_end, QStringLiteral("DBUTILS2 End of InsertMaps"));
         return false;
     }
     if (!keycol)
-        rt::log(2205, QStringLiteral("DBUTILS2 End of InsertMaps"));
+        rt::log(log_insert_end, QStringLiteral("DBUTILS2 End of InsertMaps"));
     return true;
 }
 
@@ -168,7 +173,7 @@ rowlist dbutils2::executelistofmaps(rt::sql& db, const QString& query, const QVa
 
 QList<orderedmap> dbutils2::executelistofxpmaps(rt::sql& db, const QString& query, const QVariantList& args, int limit)
 {
-    rt::log(2206, QStringLiteral("executelistofxpmaps: ") + query, log_green);
+    rt::log(log_query, QStringLiteral("executelistofxpmaps: ") + query, log_green);
     const QString suffix = limit > 0 ? QStringLiteral(" LIMIT ") + QString::number(limit) : QString();
     rt::resultset rs = db.exec_query(query + suffix, args);
     return resultsettolistofxpmaps(rs);

@@ -13,14 +13,14 @@ constexpr int log_id = 6142;
 
 animationline::animationline() = default;
 
-animationline::~animationline() { *live_ = false; }
+animationline::~animationline() { live_.end(); }
 
 void animationline::initialize(rt::view* act_, rt::sub_host* callobj_, const QString& eventname,
                                const rt::canvas& drawcanvas_, int x1_, int y1_, int x2_, int y2_, int duration,
                                int stepsize_)
 {
     stop_timers();
-    live_ = std::make_shared<bool>(true);
+    live_.renew();
     act = act_;
     callobj = callobj_;
     strevent = eventname;
@@ -45,8 +45,8 @@ void animationline::initialize(rt::view* act_, rt::sub_host* callobj_, const QSt
         drawcanvas.draw_line(x1, y1, x2, y2, line_colour, 10);
         drawcanvas.draw_circle(x2, y2, 15, line_colour, true, 1);
         drawcanvas.refresh();
-        rt::post([this, live = live_] {
-            if (*live)
+        rt::post([this, live = rt::life_guard(live_)] {
+            if (live.alive())
                 finish();
         });
         return;
@@ -59,7 +59,7 @@ void animationline::initialize(rt::view* act_, rt::sub_host* callobj_, const QSt
 
 void animationline::stop_timers()
 {
-    *live_ = false;
+    live_.end();
     if (t)
         t->set_enabled(false);
 }
@@ -87,7 +87,7 @@ void animationline::t_tick()
 
 void animationline::finish()
 {
-    *live_ = false;
+    live_.end();
     rt::raise_event(callobj, strevent, QStringLiteral("finished"));
 }
 

@@ -51,7 +51,7 @@ public:
 private:
     void finish();
     // Ends when this object goes or stop_timers runs, so a posted finish is dropped then.
-    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+    rt::lifetime live_;
 };
 
 }  // namespace qv

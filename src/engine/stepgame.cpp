@@ -45,7 +45,7 @@ stepgame::stepgame(QObject* parent) : rt::sub_host(parent)
 
 stepgame::~stepgame()
 {
-    *alive_ = false;
+    alive_.end();
     disable_timers();
     if (activityclass* a = configdata ? configdata->CallingActivity.data() : nullptr)
         if (a->property(current_engine_property).value<QObject*>() == this)

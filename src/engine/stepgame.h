@@ -169,6 +169,9 @@ public:
     void clear_extra_saved_list_data();
     // The snapshot key of this player and game: player id + GameName + name.
     QString snapshot_key(const QString& name) const;
+    // The names of the snapshot's keys in the temporary store (after the player id and the game
+    // name); the results page removes them when the game is over.
+    static const QStringList& snapshot_key_names();
     // The player file name of a snapshot list: GameName + name.
     QString snapshot_file(const QString& name) const;
 
@@ -219,7 +222,7 @@ private:
     bool retired_ = false;
     bool completed_ = false;       // this game has been completed
     bool between_trials_ = false;  // an answer's feedback or interval step is under way
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    rt::lifetime alive_;
 };
 
 }  // namespace qv

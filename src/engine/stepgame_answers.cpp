@@ -77,7 +77,7 @@ rt::handle<void> stepgame::finishtrialwithoutfeedback() { return rt::start(finis
 
 QCoro::Task<void> stepgame::answer_task(bool correct)
 {
-    const auto alive = alive_;
+    const rt::life_guard alive(alive_);
     const auto config = configdata;  // the record outlives a rebuilt game's changes
     const gamedatainfo& c = *config;
     if (!statusdata.Playing || statusdata.Paused || !is_current()) {
@@ -90,7 +90,7 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
             if (!g->has_answered())
                 misc::get().logm(QStringLiteral("sub not exists"));
             g->answered(true);
-            if (!*alive)
+            if (!alive.alive())
                 co_return;
         }
         ++ongoinggameinfo.CurrentCorrect;
@@ -102,7 +102,7 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
     } else {
         if (g) {
             g->answered(false);
-            if (!*alive)
+            if (!alive.alive())
                 co_return;
         }
         ++ongoinggameinfo.CurrentIncorrect;
@@ -126,13 +126,13 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
             co_await rt::sleep(steps_, c.FeedbackMs);
         } catch (const rt::cancelled&) {
             // Paused during the feedback: the answer is counted, so the game still hears of it.
-            if (*alive && answered_after && !retired_ && g)
+            if (alive.alive() && answered_after && !retired_ && g)
                 g->answered(true);
             throw;
         }
         feedbacktmr_tick();
     }
-    if (!*alive)
+    if (!alive.alive())
         co_return;
     if (answered_after && g) {
         if (g->has_answered())
@@ -145,7 +145,7 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
 
 QCoro::Task<void> stepgame::finish_task()
 {
-    const auto alive = alive_;
+    const rt::life_guard alive(alive_);
     const auto config = configdata;
     if (!statusdata.Playing || statusdata.Paused || !is_current()) {
         rt::log(log_id, QStringLiteral("stepgame: a finished trial while no game is played is ignored"));
@@ -155,7 +155,7 @@ QCoro::Task<void> stepgame::finish_task()
         if (!g->has_answered())
             misc::get().logm(QStringLiteral("sub not exists"));
         g->answered(true);
-        if (!*alive)
+        if (!alive.alive())
             co_return;
     }
     if (rt::label* l = scorelabel())
@@ -198,7 +198,7 @@ rt::handle<void> stepgame::feedbacktmr_tick() { return rt::start(feedback_task()
 
 QCoro::Task<void> stepgame::feedback_task()
 {
-    const auto alive = alive_;
+    const rt::life_guard alive(alive_);
     const auto config = configdata;
     const gamedatainfo& c = *config;
     misc::get().logm(QStringLiteral("should clear"));
@@ -229,7 +229,7 @@ QCoro::Task<void> stepgame::feedback_task()
                 g->before_interstimulus_interval();
     });
     co_await rt::sleep(steps_, c.ISIMs);
-    if (*alive)
+    if (alive.alive())
         isitmr_tick();
 }
 

@@ -30,7 +30,7 @@ rt::handle<void> stepgame::feedbackonly(bool correct, bool withcorrectcount)
 
 QCoro::Task<void> stepgame::feedbackonly_task(bool correct, bool withcorrectcount)
 {
-    const auto alive = alive_;
+    const rt::life_guard alive(alive_);
     playmark(correct, withcorrectcount);
     if (rt::image_view* img = correct ? correctimg.data() : incorrectimg.data()) {
         img->bring_to_front();
@@ -40,7 +40,7 @@ QCoro::Task<void> stepgame::feedbackonly_task(bool correct, bool withcorrectcoun
         co_await rt::sleep(steps_, configdata->FeedbackMs);
     } catch (const rt::cancelled&) {
         // A pause or a newer engine: the mark does not stay up.
-        if (*alive)
+        if (alive.alive())
             feedbackonlytmr_tick();
         throw;
     }

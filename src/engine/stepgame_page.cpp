@@ -1,5 +1,7 @@
 #include "engine/stepgame_page.h"
 
+#include "data/appstate.h"
+
 namespace qv {
 
 void stepgame_page::globals()
@@ -39,15 +41,21 @@ bool stepgame_page::configured_already(bool first_time)
     return !first_time && game->configdata && game->configdata->CallingObject == this;
 }
 
-std::shared_ptr<gamedatainfo> stepgame_page::new_config(const QString& pagename, const QString& gamename,
-                                                        const QString& scorekey)
+std::shared_ptr<gamedatainfo> stepgame_page::new_config(bool first_time)
 {
-    auto config = gamedatainfo::make();
+    auto config = std::make_shared<gamedatainfo>(declaration_->record);
+    config->IsInitialized = true;
     config->CallingActivity = activity;
     config->CallingObject = this;
-    config->CallingActivityName = pagename;
-    config->GameName = gamename;
-    config->TopScoresString = scorekey;
+    config->CallingActivityName = declaration_->page_key;
+    config->TopScoresString = declaration_->score_key;
+    config->FirstTime = first_time;
+    dbclass& db = appstate::get().db;
+    if (declaration_->game_time_setting)
+        config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
+    if (declaration_->howto > 0)
+        config->HowToText = db.getvalhowto(declaration_->howto);
+    *config = db.get_game_colors(*config);
     return config;
 }
 

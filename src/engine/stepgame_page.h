@@ -1,13 +1,14 @@
 #pragma once
 // A game page on the trial engine: the page module and the engine's callbacks in one object. It
 // holds the page's own engine, made anew with the page's globals, which follows the page's pause
-// and resume.
+// and resume. A game declares itself once, in its source file:
 //
-//   class mygame : public stepgame_page {
-//       mygame() : stepgame_page(QStringLiteral("mygame")) {}
-//       void activity_create(bool first_time) override;   // configures and starts `game`
-//       void game_trial(int trial, bool resume) override;
-//   };
+//   const game_declaration declared{
+//       .page_key = QStringLiteral("MYGAME"), .score_key = QStringLiteral("MYGAME"),
+//       .record = {.GameName = QStringLiteral("My Game"), .Buttons = 2, ...}, .howto = 12};
+//   const game_registrar<mygame> registered(declared.page_key);
+//   mygame::mygame() : stepgame_page(declared) {}
+//   void mygame::activity_create(bool first_time) { ... game->initialize(new_config(first_time)); }
 #include <memory>
 
 #include "app/page_module.h"
@@ -16,10 +17,20 @@
 
 namespace qv {
 
+// One game: its page key (the catalogue's "acttxt", upper case; the page module's name is its
+// lower case), its score key (the catalogue's "topscore") and the engine record it plays with.
+struct game_declaration {
+    QString page_key;
+    QString score_key;
+    gamedatainfo record;             // GameName and the fixed engine fields
+    int howto = 0;                   // the how-to text's number (0: record.HowToText as it stands)
+    bool game_time_setting = false;  // GameTime from the "gametime" setting (120 without one)
+};
+
 class stepgame_page : public page_module, public game_callbacks {
     Q_OBJECT
 public:
-    explicit stepgame_page(const QString& name) : page_module(name) {}
+    explicit stepgame_page(const game_declaration& d) : page_module(d.page_key.toLower()), declaration_(&d) {}
 
     void globals() override;
     void activity_pause(bool user_closed) override;
@@ -35,9 +46,11 @@ protected:
     // Makes the engine when there is none; true when this page configured it already and the
     // call is no restart, so activity_create has nothing to do.
     bool configured_already(bool first_time);
-    // A new record naming this page and module as the caller, with the game's page name, title
-    // and score key.
-    std::shared_ptr<gamedatainfo> new_config(const QString& pagename, const QString& gamename, const QString& scorekey);
+    // A new record of the declared game, naming this page and module as the caller, with the
+    // values read at each start (game time, how-to text, the catalogue's colours).
+    std::shared_ptr<gamedatainfo> new_config(bool first_time);
+
+    const game_declaration* declaration_ = nullptr;
 };
 
 }  // namespace qv

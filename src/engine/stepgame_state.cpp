@@ -221,6 +221,29 @@ void stepgame::continuebutton_click()
 
 // ---- the snapshot ----
 
+const QStringList& stepgame::snapshot_key_names()
+{
+    static const QStringList names = [] {
+        QStringList n{QStringLiteral("LastPersistTime"),
+                      QStringLiteral("StatusData.Paused"),
+                      QStringLiteral("StatusData.Playing"),
+                      QStringLiteral("StatusData.Location"),
+                      QStringLiteral("TimeLbl.Text"),
+                      QStringLiteral("OngoingGameInfo.CurrentAnswer"),
+                      QStringLiteral("OngoingGameInfo.CurrentCorrect"),
+                      QStringLiteral("OngoingGameInfo.CurrentIncorrect"),
+                      QStringLiteral("OngoingGameInfo.CurrentScore"),
+                      QStringLiteral("OngoingGameInfo.CurrentTrial"),
+                      QStringLiteral("OngoingGameInfo.CurrentSequence"),
+                      QStringLiteral("OngoingGameInfo.LastCorrect"),
+                      QStringLiteral("OngoingGameInfo.LastResult")};
+        for (int i = 1; i <= 7; ++i)
+            n << QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i);
+        return n;
+    }();
+    return names;
+}
+
 void stepgame::data_persist(bool userclosed)
 {
     if (userclosed) {

@@ -9,7 +9,6 @@
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/howto2.h"
-#include "games_list/page_frame.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -19,6 +18,7 @@
 #include "platform/values.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
+#include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "util/misc.h"
 

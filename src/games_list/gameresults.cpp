@@ -8,6 +8,7 @@
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "engine/stepgame.h"
 #include "games_list/game_assets.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/web_view.h"
 #include "ui/dialogs/easytabber.h"
-#include "ui/jaggededge.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
@@ -175,7 +175,7 @@ void gameresults::globals()
     sv = nullptr;
     wkwebview1 = nullptr;
     swiftbutton_back = swiftbutton_playagain = nullptr;
-    je.reset();
+    bottombar.reset();
     pnltop = pnlbottom = pnlpercentilebg = pnlpercentilefg = nullptr;
     imggame = nullptr;
     lblgametitle = lblrs = lblrsval = lbla = lblaval = lblss = lblssval = lblp = lblpval = lblcl = lblclval =
@@ -395,9 +395,7 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     sv->set_content_height(contentheight);
     scorepanel->set_height(contentheight);
     if (contentheight > bottompanel->top() - 60) {
-        je = std::make_unique<jaggededge>();
-        je->initialize(0xFF808080, 1, dark ? 0xFF282828 : 0xFFFFFFFF, bottompanel, 20, 0, 0, W, 8);
-        dividerpanelbottom->set_visible(false);
+        bottombar.overflowing(bottompanel, dividerpanelbottom, 0xFF808080, dark ? 0xFF282828 : 0xFFFFFFFF, 20, W, 8);
     }
 
     // 23
@@ -469,29 +467,6 @@ void gameresults::initialize_tabber()
     sv->set_content_width(activity ? activity->getwidth() : toppanel->width());
 }
 
-const QStringList& gameresults::engine_state_key_names()
-{
-    static const QStringList names = [] {
-        QStringList n{QStringLiteral("LastPersistTime"),
-                      QStringLiteral("StatusData.Paused"),
-                      QStringLiteral("StatusData.Playing"),
-                      QStringLiteral("StatusData.Location"),
-                      QStringLiteral("TimeLbl.Text"),
-                      QStringLiteral("OngoingGameInfo.CurrentAnswer"),
-                      QStringLiteral("OngoingGameInfo.CurrentCorrect"),
-                      QStringLiteral("OngoingGameInfo.CurrentIncorrect"),
-                      QStringLiteral("OngoingGameInfo.CurrentScore"),
-                      QStringLiteral("OngoingGameInfo.CurrentTrial"),
-                      QStringLiteral("OngoingGameInfo.CurrentSequence"),
-                      QStringLiteral("OngoingGameInfo.LastCorrect"),
-                      QStringLiteral("OngoingGameInfo.LastResult")};
-        for (int i = 1; i <= 7; ++i)
-            n << QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i);
-        return n;
-    }();
-    return names;
-}
-
 void gameresults::cleanupstatemangertemp()
 {
     // Only the engine's own keys of this player and game: other keys that happen to contain the
@@ -499,7 +474,7 @@ void gameresults::cleanupstatemangertemp()
     rt::kvstore& temp = appstate::get().globalkvstemp;
     const QString prefix = db().uniqueid + resultsinfo.GameName;
     try {
-        for (const QString& name : engine_state_key_names())
+        for (const QString& name : stepgame::snapshot_key_names())
             if (temp.containskey(prefix + name))
                 temp.remove(prefix + name);
     } catch (const rt::error& e) {
@@ -611,18 +586,6 @@ QCoro::Task<void> gameresults::SwiftButton_PlayAgain_Click()
     }
 }
 
-void gameresults::sv_scrollchanged(int, int offsety)
-{
-    if (!sv || !dividerpanelbottom)
-        return;
-    const bool atend = sv->content_height() - 5 <= sv->height() + offsety;
-    if (je) {
-        if (atend)
-            je->hide();
-        else
-            je->show();
-    }
-    dividerpanelbottom->set_visible(atend);
-}
+void gameresults::sv_scrollchanged(int, int offsety) { bottombar.scrolled(sv, offsety); }
 
 }  // namespace qv

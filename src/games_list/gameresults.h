@@ -13,7 +13,7 @@
 #include "platform/scheduler.h"
 #include "platform/ui/view.h"
 #include "platform/values.h"
-#include "ui/jaggededge.h"
+#include "ui/page_frame.h"
 #include "util/resultsdata.h"
 
 namespace qv {
@@ -58,8 +58,6 @@ public:
     QCoro::Task<void> SwiftButton_PlayAgain_Click();
     void sv_scrollchanged(int offsetx, int offsety);
 
-    // The engine's snapshot key names (appended to the player id and the game name).
-    static const QStringList& engine_state_key_names();
     // A survey address that may be offered: an https address with a host.
     static bool survey_link_allowed(const QString& link);
     // The standard score as the page shows it: to the nearest integer, halves to even.
@@ -84,7 +82,7 @@ public:
     QPointer<rt::scroll_view> sv;
     QPointer<rt::web_view> wkwebview1;
     QPointer<rt::depth_button> swiftbutton_back, swiftbutton_playagain;
-    std::unique_ptr<jaggededge> je;
+    bottom_bar bottombar;
     QPointer<rt::view> pnltop, pnlbottom, pnlpercentilebg, pnlpercentilefg;
     QPointer<rt::image_view> imggame;
     QPointer<rt::label> lblgametitle, lblrs, lblrsval, lbla, lblaval, lblss, lblssval, lblp, lblpval, lblcl, lblclval,

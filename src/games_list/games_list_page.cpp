@@ -10,7 +10,6 @@
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/gamepanel2.h"
-#include "games_list/page_frame.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/bitmap.h"
@@ -21,6 +20,7 @@
 #include "platform/values.h"
 #include "ui/flexgrid.h"
 #include "ui/labelsextra.h"
+#include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "util/misc.h"
 
@@ -30,11 +30,6 @@ namespace {
 constexpr int log_id = 7020;
 constexpr QRgb deep_pink = 0xFFFF1493;
 constexpr QRgb title_colour = 0xFF02558F;  // RGB(2, 85, 143)
-constexpr int title_height = 60;
-
-const rt::layout_bindings<games_list_page> title_views("titlenav", {{"titlelbl", &games_list_page::titlelbl},
-                                                                    {"btnback", &games_list_page::btnback},
-                                                                    {"btninfo", &games_list_page::btninfo}});
 
 QRgb colour_value(double signed_colour) { return QRgb(quint32(qint64(signed_colour))); }
 }  // namespace
@@ -57,10 +52,8 @@ games_list_page::games_list_page(const QString& module_name, const QString& page
 void games_list_page::globals()
 {
     page_module::globals();
-    titlepanel = fgholder = nullptr;
-    titlelbl = nullptr;
-    btnback = nullptr;
-    btninfo = nullptr;
+    fgholder = nullptr;
+    title = {};
     fg = nullptr;
     gamepnls.clear();
 }
@@ -180,32 +173,27 @@ void games_list_page::create_view_new()
     dbclass& db = appstate::get().db;
     db.get_score_data();
 
-    for (rt::view* earlier : {fgholder.data(), titlepanel.data()})
+    for (rt::view* earlier : {fgholder.data(), title.panel.data()})
         if (earlier)
             earlier->remove_view();
     fgholder = new rt::view;
     fgholder->set_name(QStringLiteral("fgholder"));
-    titlepanel = new rt::view;
-    titlepanel->set_name(QStringLiteral("titlepanel"));
     if (!iconmap_initialized) {
         iconmap.clear();
         iconmap_initialized = true;
     }
-    activitypanel->add_view(titlepanel, 0, 0, W, title_height);
-    rt::layout::load(titlepanel, QStringLiteral("titlenav"), this, title_views.of(*this));
-    btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("games.png"),
-                                               int(btninfo->width()), int(btninfo->height()), true));
-    titlepanel->set_color(title_colour);
+    title = page_frame::add_title_bar(*this, W);
+    title.btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("games.png"),
+                                                     int(title.btninfo->width()), int(title.btninfo->height()), true));
+    page_frame::colour_title_bar(title, title_colour, 0xFFFFFFFF);
     activity->setcolor(globalvars::get().darkmode ? 0xFF000000 : title_colour);
-    titlepanel->set_tag(QStringLiteral("SkipTheme"));
-    titlelbl->set_text_color(0xFFFFFFFF);
-    btnback->xlbl()->set_text_color(0xFFFFFFFF);
-    labelsextra::get().autosizetext(titlelbl, title_text());
-    btninfo->set_enabled(false);
+    title.panel->set_tag(QStringLiteral("SkipTheme"));
+    labelsextra::get().autosizetext(title.titlelbl, title_text());
+    title.btninfo->set_enabled(false);
     if (globalvars::get().righttoleft)
-        panelhelper::fliplayout(titlepanel, false);
+        panelhelper::fliplayout(title.panel, false);
 
-    activitypanel->add_view(fgholder, 0, title_height, W, H - title_height);
+    activitypanel->add_view(fgholder, 0, page_frame::title_height, W, H - page_frame::title_height);
     holder_added();
     auto* grid = new flexgrid;
     grid->setParent(fgholder);

@@ -14,6 +14,7 @@
 #include "app/page_module.h"
 #include "data/dbutils2.h"
 #include "platform/scheduler.h"
+#include "ui/page_frame.h"
 
 namespace qv {
 
@@ -50,10 +51,7 @@ public:
     int runcount = 0;  // list builds in this run
 
     // ---- reset at every opening and rebuild ----
-    QPointer<rt::view> titlepanel;
-    QPointer<rt::label> titlelbl;
-    QPointer<rt::depth_button> btnback;
-    QPointer<rt::image_view> btninfo;
+    title_bar title;
     QPointer<rt::view> fgholder;
     QPointer<flexgrid> fg;
     QHash<QString, QPointer<gamepanel2>> gamepnls;  // page name -> tile of this build

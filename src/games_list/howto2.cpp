@@ -9,7 +9,6 @@
 #include "games_list/game_assets.h"
 #include "games_list/gameresults.h"
 #include "games_list/instructionsactivity.h"
-#include "games_list/page_frame.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/ui/depth_button.h"
@@ -20,6 +19,7 @@
 #include "platform/values.h"
 #include "ui/imageextras.h"
 #include "ui/misc_theme.h"
+#include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "ui/sizetofit.h"
 #include "util/misc.h"
@@ -95,7 +95,7 @@ void howto2::globals()
     lblgametitle = lblhowtotitle = lblhowtotext = lblgoaltitle = lblgoaltext = imghowto = nullptr;
     imggame = nullptr;
     scrollview1 = nullptr;
-    je = jaggededge{};
+    bottombar.reset();
 }
 
 void howto2::activity_create(bool)
@@ -195,8 +195,8 @@ void howto2::show_howto(const howtodata& info)
     if (landscape)
         dividerpanel->set_height(scrollview1->content_height() - 15);
     if (scrollview1->content_height() > scrollview1->height()) {
-        je.initialize(misc_theme::getcolortext(), 1, scrollview1->color(), bottombuttonspanel, 15, 0, 0, W, 5);
-        dividerpanelbottom->set_visible(false);
+        bottombar.overflowing(bottombuttonspanel, dividerpanelbottom, misc_theme::getcolortext(), scrollview1->color(),
+                              15, W, 5);
     }
 }
 
@@ -366,19 +366,7 @@ void howto2::lblnext_click()
     pagestack::get().startactivitywithstringname(name);
 }
 
-void howto2::scrollview1_scrollchanged(int, int offsety)
-{
-    if (!scrollview1 || !je.p)
-        return;
-    const bool at_end = scrollview1->content_height() - 5 <= scrollview1->height() + offsety;
-    if (at_end) {
-        je.hide();
-        dividerpanelbottom->set_visible(true);
-    } else {
-        je.show();
-        dividerpanelbottom->set_visible(false);
-    }
-}
+void howto2::scrollview1_scrollchanged(int, int offsety) { bottombar.scrolled(scrollview1, offsety); }
 
 // ---- layout scripts: "howto2" (band, picture and scroll view), "howtobottombuttons" (Help and
 // Play), "howto_detail" and "howto_detail_landscape" (the two texts, stacked or side by side) ----

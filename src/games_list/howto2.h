@@ -10,7 +10,7 @@
 
 #include "app/page_module.h"
 #include "games_list/howtodata.h"
-#include "ui/jaggededge.h"
+#include "ui/page_frame.h"
 
 namespace qv {
 
@@ -82,7 +82,7 @@ public:
     QPointer<rt::view> bottombuttonspanel;
     QPointer<rt::depth_button> swiftbutton_help;
     QPointer<rt::depth_button> swiftbutton_play;
-    jaggededge je;
+    bottom_bar bottombar;
 
 private:
     howto2();

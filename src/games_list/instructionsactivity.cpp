@@ -8,7 +8,6 @@
 #include "app/pagestack.h"
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
-#include "games_list/page_frame.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/web_view.h"
 #include "ui/labelsextra.h"
+#include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
 #include "util/misc.h"
@@ -26,12 +26,8 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 7040;
-constexpr int title_height = 60;
 const page_registrar<instructionsactivity> registered(QStringLiteral("InstructionsActivity"));
 
-const rt::layout_bindings<instructionsactivity> title_views("titlenav", {{"titlelbl", &instructionsactivity::titlelbl},
-                                                                         {"btnback", &instructionsactivity::btnback},
-                                                                         {"btninfo", &instructionsactivity::btninfo}});
 const rt::layout_bindings<instructionsactivity> web_views("wkwebviewholder",
                                                           {{"wkwebview1", &instructionsactivity::wkwebview1}});
 }  // namespace
@@ -55,10 +51,8 @@ instructionsactivity& instructionsactivity::get()
 void instructionsactivity::globals()
 {
     page_module::globals();
-    titlepanel = webviewholderpanel = nullptr;
-    titlelbl = nullptr;
-    btnback = nullptr;
-    btninfo = nullptr;
+    webviewholderpanel = nullptr;
+    title = {};
     wkwebview1 = nullptr;
 }
 
@@ -80,29 +74,23 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
 {
     if (!activity || !activitypanel)
         return;
-    for (rt::view* earlier : {titlepanel.data(), webviewholderpanel.data()})
+    for (rt::view* earlier : {title.panel.data(), webviewholderpanel.data()})
         if (earlier)
             earlier->remove_view();
     basecolor = base_color;
     instfilename = instfile;
     const int W = activity->getwidth(), H = activity->getheight();
-    titlepanel = new rt::view;
-    titlepanel->set_name(QStringLiteral("titlepanel"));
-    activitypanel->add_view(titlepanel, 0, 0, W, title_height);
+    title = page_frame::add_title_bar(*this, W);
     webviewholderpanel = new rt::view;
     webviewholderpanel->set_name(QStringLiteral("webviewholderpanel"));
-    activitypanel->add_view(webviewholderpanel, 0, title_height, W, H - title_height);
+    activitypanel->add_view(webviewholderpanel, 0, page_frame::title_height, W, H - page_frame::title_height);
 
     rt::layout::load(webviewholderpanel, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
     wkwebview1->set_confined(true);
     webviewextras::get().setbackgroundtransparent(wkwebview1);
-    rt::layout::load(titlepanel, QStringLiteral("titlenav"), this, title_views.of(*this));
-    titlepanel->set_color(basecolor);
-    const QRgb text = panelhelper::autotextcolorfrombackground(basecolor);
-    titlelbl->set_text_color(text);
-    btnback->xlbl()->set_text_color(text);
+    page_frame::colour_title_bar(title, basecolor, panelhelper::autotextcolorfrombackground(basecolor));
     dbclass& db = appstate::get().db;
-    labelsextra::get().autosizetext(titlelbl, db.getvalstronly(7));
+    labelsextra::get().autosizetext(title.titlelbl, db.getvalstronly(7));
 
     const QString asset = game_assets::instructions_file(db.langno, instfile);
     // The pages carry no viewport: like a phone's web view, lay them out 980 wide and show

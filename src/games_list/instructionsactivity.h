@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/page_module.h"
+#include "ui/page_frame.h"
 
 namespace qv {
 
@@ -42,10 +43,7 @@ public:
     QRgb basecolor = 0;
 
     // ---- page globals ----
-    QPointer<rt::view> titlepanel;
-    QPointer<rt::label> titlelbl;
-    QPointer<rt::depth_button> btnback;
-    QPointer<rt::image_view> btninfo;
+    title_bar title;
     QPointer<rt::view> webviewholderpanel;
     QPointer<rt::web_view> wkwebview1;
 

@@ -78,6 +78,21 @@ private:
     std::shared_ptr<detail::life_state> s_;
 };
 
+// What a callback keeps of a lifetime: alive() until the lifetime ends, is renewed or goes.
+class life_guard {
+public:
+    life_guard() = default;
+    explicit life_guard(const lifetime& life) : s_(life.state()) {}
+    bool alive() const
+    {
+        const auto s = s_.lock();
+        return s && !s->ended();
+    }
+
+private:
+    std::weak_ptr<detail::life_state> s_;
+};
+
 // The owner a wait is bound to: a QObject (nullptr counts as gone) or a lifetime token.
 class owner_ref {
 public:

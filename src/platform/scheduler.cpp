@@ -162,9 +162,9 @@ void virtual_scheduler::advance(qint64 ms)
 timer::timer(owner_ref owner, qint64 interval_ms, std::function<void()> on_tick, bool repeating)
     : owner_(owner.state()), interval_(interval_ms), repeating_(repeating), tick_(std::move(on_tick))
 {
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     owner_reg_ = owner_->on_end([this, alive] {
-        if (!alive.expired() && *alive.lock())
+        if (alive.alive())
             owner_gone();
     });
     if (!owner_reg_)
@@ -173,7 +173,7 @@ timer::timer(owner_ref owner, qint64 interval_ms, std::function<void()> on_tick,
 
 timer::~timer()
 {
-    *alive_ = false;
+    alive_.end();
     if (owner_ && owner_reg_)
         owner_->forget(owner_reg_);
     if (pending_)
@@ -211,9 +211,9 @@ void timer::arm()
 {
     if (pending_)
         scheduler::get().cancel(pending_);
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     pending_ = scheduler::get().schedule(std::max<qint64>(1, interval_), [this, alive] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return;
         fire();
     });

@@ -126,7 +126,7 @@ private:
     bool repeating_ = true;
     scheduler::task_id pending_ = 0;
     std::function<void()> tick_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    lifetime alive_;
 };
 
 // co_await rt::sleep(owner, ms): resumes after ms on the scheduler; sleep(owner, 0) yields

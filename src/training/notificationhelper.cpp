@@ -5,6 +5,10 @@
 
 namespace qv {
 
+namespace {
+constexpr int log_id = 14001;
+}  // namespace
+
 notificationhelper::notificationhelper() : rt::code_module(QStringLiteral("notificationhelper")) { globals(); }
 
 notificationhelper& notificationhelper::get()
@@ -27,8 +31,8 @@ void notificationhelper::scheduledailynotificationsfromlist_ios(const rt::list& 
 {
     for (const QVariant& t : fire_times.items()) {
         scheduled.add(t);
-        rt::log(14001, QStringLiteral("Scheduled daily reminder at ") +
-                           rt::datetime::format(rt::read_long(t), QStringLiteral("HH:mm")));
+        rt::log(log_id, QStringLiteral("Scheduled daily reminder at ") +
+                            rt::datetime::format(rt::read_long(t), QStringLiteral("HH:mm")));
     }
     message = text;
     sound = with_sound;

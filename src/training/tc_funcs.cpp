@@ -7,6 +7,10 @@
 
 namespace qv {
 
+namespace {
+constexpr int log_id = 2292;
+}  // namespace
+
 tc_funcs::tc_funcs() : rt::code_module(QStringLiteral("tc_funcs")) {}
 
 tc_funcs& tc_funcs::get()
@@ -33,7 +37,7 @@ rt::list tc_funcs::getdeprecatedgamestoexclude()
                 out.add(key);
         }
     } catch (const rt::error& e) {
-        rt::log(2292, QStringLiteral("getdeprecatedgamestoexclude: ") + e.message(), 0xFFFF0000);
+        rt::log(log_id, QStringLiteral("getdeprecatedgamestoexclude: ") + e.message(), 0xFFFF0000);
     }
     return out;
 }

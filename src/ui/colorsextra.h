@@ -7,6 +7,7 @@
 #include "platform/modules.h"
 
 // The named colours in declaration order.
+// clang-format off
 #define QV_NAMED_COLOURS(X)                                                                                            \
     X(maroon)                                                                                                          \
     X(darkred)                                                                                                         \
@@ -35,6 +36,7 @@
                                                                         X(azure) X(snow) X(black) X(dimgray)           \
                                                                             X(gray) X(darkgray) X(silver) X(lightgray) \
                                                                                 X(gainsboro) X(whitesmoke) X(white)
+// clang-format on
 
 namespace qv {
 

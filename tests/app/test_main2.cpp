@@ -14,6 +14,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/page.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 
 using namespace qv;
@@ -187,7 +188,7 @@ TEST_F(menu_test, a_page_module_registered_under_a_key_replaces_its_stand_in)
 {
     pending_page::add_missing({"StandInProbe"});
     EXPECT_TRUE(pagestack::is_standin("StandInProbe"));
-    EXPECT_EQ(pagestack::find_page("StandInProbe"), &pending_page::of("StandInProbe"));
+    EXPECT_EQ(pagestack::find_page("StandInProbe"), &standin_page::of("StandInProbe"));
     // Main2 is a real page: no stand-in takes its place.
     pending_page::add_missing({"Main2"});
     EXPECT_EQ(pagestack::find_page("Main2"), &main2::get());

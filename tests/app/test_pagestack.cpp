@@ -244,6 +244,30 @@ TEST_F(pagestack_test, a_game_is_opened_by_its_name_through_the_title_map)
     EXPECT_TRUE(rerodizured_calls().contains("rerodizured.Activity_Resume"));
 }
 
+TEST_F(pagestack_test, the_game_check_names_each_game_without_a_page_or_a_catalogue_row)
+{
+    QStringList catalogue = pagestack::titlemap_names();
+    catalogue.removeAll(QStringLiteral("SURVEYACTIVITY"));
+    catalogue.removeAll(QStringLiteral("GAMESLISTFILTERED"));
+    ASSERT_EQ(catalogue.size(), 41);
+    EXPECT_EQ(pagestack::check_games(catalogue), QStringList());
+
+    const struct {
+        QStringList removed, added, faults;
+    } cases[] = {
+        {{}, {"NOSUCHGAME"}, {"NOSUCHGAME: a catalogue game without a page"}},
+        {{"ZOZORIDOVA"}, {}, {"ZOZORIDOVA: a game page without a catalogue row"}},
+        {{"MENTALFLEX1"}, {"MentalFlex1"}, {"MentalFlex1: a catalogue page key that is not upper case"}},
+    };
+    for (const auto& c : cases) {
+        QStringList keys = catalogue;
+        for (const QString& k : c.removed)
+            keys.removeAll(k);
+        keys << c.added;
+        EXPECT_EQ(pagestack::check_games(keys), c.faults) << c.faults.join(',').toStdString();
+    }
+}
+
 TEST_F(pagestack_test, a_name_outside_the_title_map_gives_a_page_that_closes_itself)
 {
     stack().fill_titlemap();

@@ -39,6 +39,13 @@ TEST_F(startup_test, a_first_start_opens_the_account_page_over_the_splash_page)
     save_png(QStringLiteral("startup_first_start_account_page.png"));
 }
 
+TEST_F(startup_test, the_start_finds_a_page_for_every_catalogue_game_and_a_catalogue_row_for_every_game_page)
+{
+    start();
+    EXPECT_FALSE(st().db.fullgameslist.isEmpty());
+    EXPECT_EQ(st().game_page_faults, QStringList());
+}
+
 TEST_F(startup_test, skipping_the_account_page_opens_the_main_menu_and_later_starts_go_there_at_once)
 {
     start();

@@ -223,7 +223,7 @@ TEST_P(area_order_test, the_oldest_play_comes_first_except_in_the_right_to_left_
     const bool newest_first = rt::read_double(ss.get(0)) > rt::read_double(ss.get(1));
     EXPECT_EQ(newest_first, lang == 6);
     open("GamesListFiltered");
-    EXPECT_EQ(page().titlelbl->text(), area);
+    EXPECT_EQ(page().title.titlelbl->text(), area);
     save_png(QStringLiteral("area_list_lang%1.png").arg(lang));
 }
 INSTANTIATE_TEST_SUITE_P(area, area_order_test, ::testing::Values(1, 6),
@@ -250,7 +250,7 @@ TEST_F(area_list_test, portrait_shows_two_tabs_and_landscape_two_charts_side_by_
     EXPECT_EQ(pct->point_count(), 5);
     EXPECT_EQ(pct->parent_view()->height(), 170);
     EXPECT_EQ(page().easytabber1->gettabtitlelabel(1)->text(), "Standard");
-    EXPECT_EQ(page().titlelbl->text(), "Attention");
+    EXPECT_EQ(page().title.titlelbl->text(), "Attention");
     save_png("area_list_portrait.png");
     page().easytabber1->setcurrenttab(1);
     advance(500);

@@ -117,16 +117,16 @@ TEST_F(results_test, scrolling_to_the_end_hides_the_torn_edge_and_shows_the_divi
         extra += QStringLiteral("<p>Line %1 of a long description.</p>").arg(i);
     r.ExtraHtmlResults = extra;
     open_results(r);
-    ASSERT_TRUE(page().je);
+    ASSERT_TRUE(page().bottombar.edge());
     EXPECT_FALSE(page().dividerpanelbottom->is_visible());
     page().sv->scroll_to(0, int(page().sv->content_height()));
     settle();
     EXPECT_TRUE(page().dividerpanelbottom->is_visible());
-    EXPECT_FALSE(page().je->p->is_visible());
+    EXPECT_FALSE(page().bottombar.edge()->is_visible());
     page().sv->scroll_to(0, 0);
     settle();
     EXPECT_FALSE(page().dividerpanelbottom->is_visible());
-    EXPECT_TRUE(page().je->p->is_visible());
+    EXPECT_TRUE(page().bottombar.edge()->is_visible());
 }
 
 }  // namespace qv::test

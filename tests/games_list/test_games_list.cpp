@@ -47,9 +47,9 @@ TEST_F(games_list_test, the_first_resume_builds_one_tile_per_listed_game_in_cata
     // Catalogue order: the first row of the grid holds the first game of the list.
     EXPECT_EQ(
         tile(rt::to_text(rows[0].value(QStringLiteral("acttxt"))))->tilepanel->parent_view()->parent_view()->top(), 0);
-    EXPECT_EQ(page().titlelbl->text(), "Games");
-    EXPECT_EQ(page().titlepanel->color(), 0xFF02558Fu);
-    EXPECT_FALSE(page().btninfo->bitmap().isNull());
+    EXPECT_EQ(page().title.titlelbl->text(), "Games");
+    EXPECT_EQ(page().title.panel->color(), 0xFF02558Fu);
+    EXPECT_FALSE(page().title.btninfo->bitmap().isNull());
     save_png("games_list_light.png");
 }
 
@@ -171,7 +171,7 @@ TEST_F(games_list_test, in_dark_mode_the_page_is_black_and_the_title_bar_stays_b
     open("GamesList");
     ASSERT_TRUE(globalvars::get().darkmode);
     EXPECT_EQ(page().activity->getcolor(), 0xFF000000u);
-    EXPECT_EQ(page().titlepanel->color(), 0xFF02558Fu);
+    EXPECT_EQ(page().title.panel->color(), 0xFF02558Fu);
     gamepanel2* t = tile("MATHFLOW");
     EXPECT_EQ(t->tilepanel->color(), 0xFF000000u);
     EXPECT_EQ(t->panelbackground->color(), qRgb(20, 20, 20));
@@ -184,8 +184,8 @@ TEST_F(games_list_test, right_to_left_mirrors_the_title_bar_and_the_tiles_and_ke
     add_score("VOVIZADEZIVE", raw_for("VOVIZADEZIVE", 112), days_ago(0));
     open("GamesList");
     const int W = page().activity->getwidth();
-    EXPECT_GT(page().btnback->left(), W / 2);
-    EXPECT_EQ(page().titlelbl->horizontal_alignment(), "CENTER");
+    EXPECT_GT(page().title.btnback->left(), W / 2);
+    EXPECT_EQ(page().title.titlelbl->horizontal_alignment(), "CENTER");
     gamepanel2* t = tile("VOVIZADEZIVE");
     EXPECT_GT(t->imgicon->left(), t->tilepanel->width() / 2);  // the icon on the right
     EXPECT_EQ(t->lblgamename->text(), "Voviza Dezive");

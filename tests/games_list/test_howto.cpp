@@ -219,7 +219,7 @@ TEST_F(howto_test, play_opens_the_games_page_by_name_and_a_game_not_built_yet_sa
     settle();
     advance(200);
     EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2", "RERODIZURED"}));
-    EXPECT_EQ(qobject_cast<game_standin*>(pagestack::get().current()->parentmodule.data()), nullptr);
+    EXPECT_EQ(qobject_cast<standin_page*>(pagestack::get().current()->parentmodule.data()), nullptr);
 
     // A game whose page is not built yet opens its stand-in, which says so.
     QString missing;
@@ -232,7 +232,7 @@ TEST_F(howto_test, play_opens_the_games_page_by_name_and_a_game_not_built_yet_sa
     pagestack::get().startactivity(missing);
     settle();
     advance(200);
-    auto* standin = qobject_cast<game_standin*>(pagestack::get().current()->parentmodule.data());
+    auto* standin = qobject_cast<standin_page*>(pagestack::get().current()->parentmodule.data());
     ASSERT_NE(standin, nullptr);
     EXPECT_EQ(standin->lblmessage->text(), "This game is not available yet.");
     save_png("game_standin.png");
@@ -281,21 +281,21 @@ TEST_F(howto_test, texts_that_do_not_fit_show_the_torn_edge_until_the_end_is_rea
     open_game("VOVIZADEZIVE", longtext, longtext);
     rt::scroll_view* sv = page().scrollview1;
     ASSERT_GT(sv->content_height(), sv->height());
-    ASSERT_NE(page().je.p, nullptr);
-    EXPECT_TRUE(page().je.p->is_visible());
+    ASSERT_NE(page().bottombar.edge(), nullptr);
+    EXPECT_TRUE(page().bottombar.edge()->is_visible());
     EXPECT_FALSE(page().dividerpanelbottom->is_visible());
     save_png("howto_torn_edge.png");
     const int end = int(sv->content_height() - sv->height());
     sv->scroll_to(0, end - 6);
     settle();
-    EXPECT_TRUE(page().je.p->is_visible());
+    EXPECT_TRUE(page().bottombar.edge()->is_visible());
     sv->scroll_to(0, end - 5);
     settle();
-    EXPECT_FALSE(page().je.p->is_visible());
+    EXPECT_FALSE(page().bottombar.edge()->is_visible());
     EXPECT_TRUE(page().dividerpanelbottom->is_visible());
     sv->scroll_to(0, 0);
     settle();
-    EXPECT_TRUE(page().je.p->is_visible());
+    EXPECT_TRUE(page().bottombar.edge()->is_visible());
     EXPECT_FALSE(page().dividerpanelbottom->is_visible());
 }
 
@@ -303,7 +303,7 @@ TEST_F(howto_test, texts_that_fit_give_no_torn_edge)
 {
     start();
     open_game("VOVIZADEZIVE", "Short.", "Short.");
-    EXPECT_EQ(page().je.p, nullptr);
+    EXPECT_EQ(page().bottombar.edge(), nullptr);
     EXPECT_TRUE(page().dividerpanelbottom->is_visible());
 }
 

@@ -109,10 +109,10 @@ TEST_F(instructions_test, without_an_asset_the_page_shows_the_catalogue_text_of_
     const QString text = run("document.body.innerText");
     EXPECT_EQ(text.trimmed(), db().getvalinstruction(116).trimmed());
     EXPECT_EQ(run("document.characterSet"), "UTF-8");
-    EXPECT_EQ(page().titlelbl->text(), db().getvalstronly(7));
-    EXPECT_EQ(page().titlelbl->text(), "Instructions");
-    EXPECT_EQ(page().titlepanel->color(), qRgb(2, 79, 127));
-    EXPECT_EQ(page().titlelbl->text_color(), 0xFFFFFFFFu);  // on a dark strip
+    EXPECT_EQ(page().title.titlelbl->text(), db().getvalstronly(7));
+    EXPECT_EQ(page().title.titlelbl->text(), "Instructions");
+    EXPECT_EQ(page().title.panel->color(), qRgb(2, 79, 127));
+    EXPECT_EQ(page().title.titlelbl->text_color(), 0xFFFFFFFFu);  // on a dark strip
     picture("instructions_light.png");
 }
 
@@ -121,7 +121,7 @@ TEST_F(instructions_test, a_game_without_any_instruction_text_shows_an_empty_pag
     start();
     open_instructions("NOSUCHGAME", qRgb(244, 204, 19));
     EXPECT_EQ(run("document.body.innerText").trimmed(), "");
-    EXPECT_EQ(page().titlelbl->text_color(), qRgb(68, 68, 68));  // on a light strip
+    EXPECT_EQ(page().title.titlelbl->text_color(), qRgb(68, 68, 68));  // on a light strip
 }
 
 TEST_F(instructions_test, the_languages_asset_is_shown_by_the_file_name_in_lower_case)
@@ -141,7 +141,7 @@ TEST_F(instructions_test, another_language_without_the_asset_shows_the_catalogue
     start({.lang = 4});
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
     EXPECT_EQ(run("document.body.innerText").trimmed(), db().getvalinstruction(116).trimmed());
-    EXPECT_EQ(page().titlelbl->text(), db().getvalstronly(7));
+    EXPECT_EQ(page().title.titlelbl->text(), db().getvalstronly(7));
     picture("instructions_french.png");
 }
 
@@ -169,7 +169,7 @@ TEST_F(instructions_test, dark_mode_changes_only_the_catalogue_page_colours)
 {
     start({.dark = true});
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
-    EXPECT_EQ(page().titlepanel->color(), qRgb(2, 79, 127));
+    EXPECT_EQ(page().title.panel->color(), qRgb(2, 79, 127));
     EXPECT_EQ(run("document.body.getAttribute('bgcolor')"), "#282828");
     picture("instructions_dark.png");
 }
@@ -179,7 +179,7 @@ TEST_F(instructions_test, right_to_left_right_aligns_the_text_and_mirrors_the_ti
     start({.lang = 6});
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
     EXPECT_EQ(run("getComputedStyle(document.querySelector('p')).textAlign"), "right");
-    EXPECT_GT(page().btnback->left(), page().activity->getwidth() / 2);
+    EXPECT_GT(page().title.btnback->left(), page().activity->getwidth() / 2);
     picture("instructions_rtl.png");
 }
 
@@ -187,7 +187,7 @@ TEST_F(instructions_test, back_closes_the_page_and_its_views_go)
 {
     start();
     open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
-    QPointer<rt::view> strip = page().titlepanel;
+    QPointer<rt::view> strip = page().title.panel;
     click("btnback");
     advance(300);
     EXPECT_EQ(stack_keys(), QStringList({"Main2"}));

@@ -71,7 +71,31 @@ const rt::layout_script_registrar anticipation_script("anticipation", "", [](rt:
 
 }  // namespace
 
-static const page_registrar<anticipation1> registered(QStringLiteral("Anticipation1"));
+namespace {
+
+const game_declaration declared{.page_key = QStringLiteral("ANTICIPATION1"),
+                                .score_key = QStringLiteral("ANTICIPATION"),
+                                .record = {.GameName = QStringLiteral("Zizivededuru Level 1"),
+                                           .Buttons = 2,
+                                           .BaseColor = 0xFF0379C3,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 0,
+                                           .FeedbackAfter = true,
+                                           .ISIMs = 0,
+                                           .PersistViews = true,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .GameTime = 120,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 8};
+
+const game_registrar<anticipation1> registered(declared.page_key);
+
+}  // namespace
+
+anticipation1::anticipation1() : stepgame_page(declared) {}
 
 anticipation1& anticipation1::get()
 {
@@ -99,36 +123,13 @@ void anticipation1::loadfilenames()
     }
 }
 
-void anticipation1::configure(gamedatainfo& config, bool first_time)
-{
-    dbclass& db = appstate::get().db;
-    config.BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config.WithTime = true;
-    config.GameTime = 120;
-    config.Buttons = 2;
-    config.TextSize = 20;
-    config.WithTextShadow = true;
-    config.NumConditions = 2;
-    config.Event = QStringLiteral("GameTrial");
-    config.ISIMs = 0;
-    config.FeedbackMs = 0;
-    config.IncorrectDecrement = -1;
-    config.FirstTime = first_time;
-    config.PersistViews = true;
-    config.FeedbackAfter = true;
-    config.HowToText = db.getvalhowto(8);
-    config = db.get_game_colors(config);
-}
-
 void anticipation1::activity_create(bool first_time)
 {
     loadfilenames();
     if (!game)
         game = std::make_unique<stepgame>();
     dbclass& db = appstate::get().db;
-    auto config = new_config(QStringLiteral("Anticipation1"), QStringLiteral("Zizivededuru Level 1"),
-                             QStringLiteral("ANTICIPATION"));
-    configure(*config, first_time);
+    auto config = new_config(first_time);
     rt::log(log_id, QStringLiteral("here"));
     stimuliholderpanel = nullptr;
     feedbackpanel = nullptr;

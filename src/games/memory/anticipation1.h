@@ -34,15 +34,12 @@ public:
     static int category_for(int timeleft, int current);
     // A random whole number in [min, max) other than exclude (-1 when there is none).
     static int getnewrandnumber(int exclude, int min, int max);
-    // The record both levels play with: timed, two buttons, no feedback time and no pause between
-    // trials, persistent views, -1 for a wrong answer, the catalogue's colours.
-    static void configure(gamedatainfo& config, bool first_time);
 
     QPointer<rt::view> stimuliholderpanel, feedbackpanel;
     QPointer<rt::image_view> imageview1, imageview2, imageview3, imageview4, imageview5;
 
 private:
-    anticipation1() : stepgame_page(QStringLiteral("anticipation1")) {}
+    anticipation1();
     void loadfilenames();
     void choose_category(int category);
     void additem(int value);

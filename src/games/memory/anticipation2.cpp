@@ -27,7 +27,31 @@ const QStringList anticipation2::colorsarr = {QStringLiteral("#FFB347"), QString
                                               QStringLiteral("#03C03C"), QStringLiteral("#C23B22"),
                                               QStringLiteral("#966FD6"), QStringLiteral("#0379c3")};
 
-static const page_registrar<anticipation2> registered(QStringLiteral("Anticipation2"));
+namespace {
+
+const game_declaration declared{.page_key = QStringLiteral("ANTICIPATION2"),
+                                .score_key = QStringLiteral("ANTICIPATIONLEVEL2"),
+                                .record = {.GameName = QStringLiteral("Zizivededuru Level 2"),
+                                           .Buttons = 2,
+                                           .BaseColor = 0xFF0379C3,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 0,
+                                           .FeedbackAfter = true,
+                                           .ISIMs = 0,
+                                           .PersistViews = true,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .GameTime = 120,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 8};
+
+const game_registrar<anticipation2> registered(declared.page_key);
+
+}  // namespace
+
+anticipation2::anticipation2() : stepgame_page(declared) {}
 
 anticipation2& anticipation2::get()
 {
@@ -59,9 +83,7 @@ void anticipation2::activity_create(bool first_time)
     if (!gr)
         gr = std::make_unique<gridresponse>();
     dbclass& db = appstate::get().db;
-    auto config = new_config(QStringLiteral("Anticipation2"), QStringLiteral("Zizivededuru Level 2"),
-                             QStringLiteral("ANTICIPATIONLEVEL2"));
-    anticipation1::configure(*config, first_time);
+    auto config = new_config(first_time);
     rt::log(log_id, QStringLiteral("here"));
     game->initialize(config);
     game->set2buttontext(db.translate(QStringLiteral("Shape")), db.translate(QStringLiteral("Color")));

@@ -40,7 +40,7 @@ public:
     void changecolors();
 
 private:
-    anticipation2() : stepgame_page(QStringLiteral("anticipation2")) {}
+    anticipation2();
     void loadbitmaps();
     void additem(int value);
     void addimage(int trial);

@@ -17,7 +17,28 @@
 
 namespace qv {
 
-static const page_registrar<rerodizured> registered(QStringLiteral("RERODIZURED"));
+namespace {
+
+const game_declaration declared{.page_key = QStringLiteral("RERODIZURED"),
+                                .score_key = QStringLiteral("RERODIZURED"),
+                                .record = {.GameName = QStringLiteral("Rerodi Zured"),
+                                           .Buttons = 0,
+                                           .BackColor = 0xFFFFFFFF,
+                                           .TextColor = 0xFFFFFFFF,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = false,
+                                           .FeedbackMs = 100,
+                                           .ISIMs = 10,
+                                           .NumConditions = 0,
+                                           .WithSequence = true,
+                                           .IncorrectDecrement = 0,
+                                           .Event = QStringLiteral("GameTrial"),
+                                           .TrialCount = 18}};
+
+const game_registrar<rerodizured> registered(declared.page_key);
+
+}  // namespace
 
 rerodizured& rerodizured::get()
 {
@@ -25,7 +46,7 @@ rerodizured& rerodizured::get()
     return m;
 }
 
-rerodizured::rerodizured() : stepgame_page(QStringLiteral("rerodizured"))
+rerodizured::rerodizured() : stepgame_page(declared)
 {
     def(QStringLiteral("Grid_Response_Click"),
         [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
@@ -50,25 +71,7 @@ void rerodizured::activity_create(bool first_time)
         gr = std::make_unique<gridresponse>();
     if (configured_already(first_time))
         return;
-    dbclass& db = appstate::get().db;
-    auto config =
-        new_config(QStringLiteral("RERODIZURED"), QStringLiteral("Rerodi Zured"), QStringLiteral("RERODIZURED"));
-    config->WithTime = false;
-    config->WithSequence = true;
-    config->Buttons = 0;
-    config->TextColor = 0xFFFFFFFF;
-    config->BackColor = 0xFFFFFFFF;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 0;
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 10;
-    config->FeedbackMs = 100;
-    config->IncorrectDecrement = 0;
-    config->FirstTime = first_time;
-    config->TrialCount = 18;
-    *config = db.get_game_colors(*config);
-    game->initialize(config);
+    game->initialize(new_config(first_time));
 }
 
 void rerodizured::on_game_start()

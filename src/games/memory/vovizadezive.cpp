@@ -21,7 +21,32 @@ const QStringList vovizadezive::colorsarr = {QStringLiteral("#FFB347"), QStringL
                                              QStringLiteral("#03C03C"), QStringLiteral("#C23B22"),
                                              QStringLiteral("#966FD6"), QStringLiteral("#0379c3")};
 
-static const page_registrar<vovizadezive> registered(QStringLiteral("VOVIZADEZIVE"));
+namespace {
+
+const game_declaration declared{
+    .page_key = QStringLiteral("VOVIZADEZIVE"),
+    .score_key = QStringLiteral("VOVIZADEZIVE"),
+    .record = {.GameName = QStringLiteral("Voviza Dezive"),
+               .Buttons = 0,
+               .BaseColor = 0xFF0379C3,
+               .BackColor = 0xFFFFFFFF,
+               .TextColor = 0xFFFFFFFF,
+               .TextSize = 20,
+               .WithTextShadow = true,
+               .WithTime = false,
+               .FeedbackMs = 200,
+               .ISIMs = 10,
+               .NumConditions = 2,
+               .WithSequence = true,
+               .IncorrectDecrement = 0,
+               .Event = QStringLiteral("GameTrial"),
+               .HowToText = QStringLiteral("Pay attention to the sequences of numbers and shapes at the same "
+                                           "time.<BR><BR><B>Helps Improve:</B> Working Memory"),
+               .TrialCount = 10}};
+
+const game_registrar<vovizadezive> registered(declared.page_key);
+
+}  // namespace
 
 vovizadezive& vovizadezive::get()
 {
@@ -29,7 +54,7 @@ vovizadezive& vovizadezive::get()
     return m;
 }
 
-vovizadezive::vovizadezive() : stepgame_page(QStringLiteral("vovizadezive"))
+vovizadezive::vovizadezive() : stepgame_page(declared)
 {
     def(QStringLiteral("Grid_Response_Click"),
         [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
@@ -57,29 +82,7 @@ void vovizadezive::activity_create(bool first_time)
         activity->setcolor(0xFFFFFFFF);
     if (configured_already(first_time))
         return;
-    dbclass& db = appstate::get().db;
-    auto config =
-        new_config(QStringLiteral("vovizadezive"), QStringLiteral("Voviza Dezive"), QStringLiteral("VOVIZADEZIVE"));
-    config->BaseColor = misc::get().getcolor(QStringLiteral("#0379c3"));
-    config->WithTime = false;
-    config->WithSequence = true;
-    config->Buttons = 0;
-    config->TextColor = 0xFFFFFFFF;
-    config->BackColor = 0xFFFFFFFF;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 10;
-    config->FeedbackMs = 200;
-    config->IncorrectDecrement = 0;
-    config->FirstTime = first_time;
-    config->TrialCount = 10;
-    config->HowToText = QStringLiteral(
-        "Pay attention to the sequences of numbers and shapes at the same time.<BR><BR><B>Helps Improve:</B> Working "
-        "Memory");
-    *config = db.get_game_colors(*config);
-    game->initialize(config);
+    game->initialize(new_config(first_time));
 }
 
 void vovizadezive::activity_pause(bool user_closed)

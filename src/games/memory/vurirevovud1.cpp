@@ -22,9 +22,27 @@ const char* const set_files[3][4] = {
     {"categorydie1.jpg", "categorydie2.jpg", "categorydie3.jpg", "categorydie4.jpg"},
     {"categoryanimals12.jpg", "categoryanimals11.jpg", "categoryanimals9.jpg", "categoryanimals4.jpg"}};
 
+const game_declaration declared{.page_key = QStringLiteral("VURIREVOVUD1"),
+                                .score_key = QStringLiteral("VURIREVOVUD"),
+                                .record = {.GameName = QStringLiteral("Vurire Vovud Level 1"),
+                                           .Buttons = 2,
+                                           .BaseColor = 0xFFEA363B,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 300,
+                                           .ISIMs = 200,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 8,
+                                .game_time_setting = true};
+
+const game_registrar<vurirevovud1> registered(declared.page_key);
+
 }  // namespace
 
-static const page_registrar<vurirevovud1> registered(QStringLiteral("VURIREVOVUD1"));
+vurirevovud1::vurirevovud1() : stepgame_page(declared) {}
 
 vurirevovud1& vurirevovud1::get()
 {
@@ -62,23 +80,7 @@ void vurirevovud1::activity_create(bool first_time)
     if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
-    auto config = new_config(QStringLiteral("VURIREVOVUD1"), QStringLiteral("Vurire Vovud Level 1"),
-                             QStringLiteral("VURIREVOVUD"));
-    config->BaseColor = 0xFFEA363B;
-    config->WithTime = true;
-    config->Buttons = 2;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 200;
-    config->FeedbackMs = 300;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
-    config->HowToText = db.getvalhowto(8);
-    *config = db.get_game_colors(*config);
-    game->initialize(config);
+    game->initialize(new_config(first_time));
     game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
 }
 

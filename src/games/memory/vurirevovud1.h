@@ -42,7 +42,7 @@ public:
     int lastlevel = 1, currentlevel = 1;
 
 private:
-    vurirevovud1() : stepgame_page(QStringLiteral("vurirevovud1")) {}
+    vurirevovud1();
     void loadpictures();
     QCoro::Task<void> opening();
 

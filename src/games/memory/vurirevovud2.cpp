@@ -22,7 +22,30 @@ constexpr int picture_count = 13;
 
 }  // namespace
 
-static const page_registrar<vurirevovud2> registered(QStringLiteral("VURIREVOVUD2"));
+namespace {
+
+const game_declaration declared{.page_key = QStringLiteral("VURIREVOVUD2"),
+                                .score_key = QStringLiteral("VURIREVOVUDLEVEL2"),
+                                .record = {.GameName = QStringLiteral("Vurire Vovud Level 2"),
+                                           .Buttons = 2,
+                                           .SquareButtons = true,
+                                           .BaseColor = 0xFFEA363B,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 100,
+                                           .ISIMs = 1,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 9,
+                                .game_time_setting = true};
+
+const game_registrar<vurirevovud2> registered(declared.page_key);
+
+}  // namespace
+
+vurirevovud2::vurirevovud2() : stepgame_page(declared) {}
 
 vurirevovud2& vurirevovud2::get()
 {
@@ -43,24 +66,7 @@ void vurirevovud2::activity_create(bool first_time)
     if (configured_already(first_time))
         return;
     dbclass& db = appstate::get().db;
-    auto config = new_config(QStringLiteral("VURIREVOVUD2"), QStringLiteral("Vurire Vovud Level 2"),
-                             QStringLiteral("VURIREVOVUDLEVEL2"));
-    config->BaseColor = 0xFFEA363B;
-    config->WithTime = true;
-    config->Buttons = 2;
-    config->SquareButtons = true;
-    config->TextSize = 20;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 1;
-    config->FeedbackMs = 100;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
-    config->HowToText = db.getvalhowto(9);
-    *config = db.get_game_colors(*config);
-    game->initialize(config);
+    game->initialize(new_config(first_time));
     game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
 }
 

@@ -23,7 +23,7 @@ public:
     bool firstshown = false;  // the opening picture of this game has been taken away
 
 private:
-    vurirevovud2() : stepgame_page(QStringLiteral("vurirevovud2")) {}
+    vurirevovud2();
     QCoro::Task<void> zoom(QPointer<rt::view> v, double W, double H, int s);
     QCoro::Task<void> opening();
 

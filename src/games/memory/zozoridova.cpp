@@ -20,9 +20,29 @@ constexpr int symbol_count = 798;
 
 const rt::layout_bindings<zozoridova> stimulus_views("ImageStimulus", {{"imagestimulus", &zozoridova::imagestimulus}});
 
+const game_declaration declared{.page_key = QStringLiteral("ZOZORIDOVA"),
+                                .score_key = QStringLiteral("ZOZORIDOVA1"),
+                                .record = {.GameName = QStringLiteral("Zozori Dova Level 1"),
+                                           .Buttons = 2,
+                                           .BaseColor = 0xFF75005F,
+                                           .TopWhite = true,
+                                           .DarkButtonText = true,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 300,
+                                           .ISIMs = 200,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 6,
+                                .game_time_setting = true};
+
+const game_registrar<zozoridova> registered(declared.page_key);
+
 }  // namespace
 
-static const page_registrar<zozoridova> registered(QStringLiteral("ZOZORIDOVA"));
+zozoridova::zozoridova() : stepgame_page(declared) {}
 
 zozoridova& zozoridova::get()
 {
@@ -40,30 +60,12 @@ void zozoridova::activity_create(bool first_time)
 {
     if (configured_already(first_time))
         return;
-    auto config =
-        new_config(QStringLiteral("ZOZORIDOVA"), QStringLiteral("Zozori Dova Level 1"), QStringLiteral("ZOZORIDOVA1"));
-    config->BaseColor = 0xFF75005F;
-    config->TopWhite = true;
-    start_engine(*game, config, first_time, 6);
+    start_engine(*game, new_config(first_time));
 }
 
-void zozoridova::start_engine(stepgame& g, const std::shared_ptr<gamedatainfo>& config, bool first_time, int howto)
+void zozoridova::start_engine(stepgame& g, const std::shared_ptr<gamedatainfo>& config)
 {
     dbclass& db = appstate::get().db;
-    config->WithTime = true;
-    config->Buttons = 2;
-    config->TextSize = 20;
-    config->DarkButtonText = true;
-    config->WithTextShadow = true;
-    config->NumConditions = 2;
-    config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);
-    config->Event = QStringLiteral("GameTrial");
-    config->ISIMs = 200;
-    config->FeedbackMs = 300;
-    config->IncorrectDecrement = -1;
-    config->FirstTime = first_time;
-    config->HowToText = db.getvalhowto(howto);
-    *config = db.get_game_colors(*config);
     g.initialize(config);
     g.set2buttontext(db.getvalstronly(32), db.getvalstronly(33));
 }

@@ -34,14 +34,13 @@ public:
     // Chooses trial `trial`'s stimulus into ExtraNum1 (a resumed trial already shown keeps its
     // own) and records it; true when it was shown at an earlier trial.
     static bool present(stepgame& g, int trial, bool resume);
-    // Configures and starts the engine as both levels play: timed, Yes/No, one point up or down,
-    // 300 ms feedback, 200 ms between trials; the caller has set the level's own fields.
-    static void start_engine(stepgame& g, const std::shared_ptr<gamedatainfo>& config, bool first_time, int howto);
+    // Starts the engine with the level's record and the Yes/No buttons, as both levels play.
+    static void start_engine(stepgame& g, const std::shared_ptr<gamedatainfo>& config);
 
     QPointer<rt::image_view> imagestimulus;
 
 private:
-    zozoridova() : stepgame_page(QStringLiteral("zozoridova")) {}
+    zozoridova();
 };
 
 }  // namespace qv

@@ -18,15 +18,36 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 0;
 
 constexpr int pool_size = 150;
 constexpr QRgb strip_text = qRgb(40, 40, 40);
 
 const rt::layout_bindings<zozoridova2> quote_views("quotescreen_nomsg", {{"lblstimuli", &zozoridova2::lblstimuli}});
 
+const game_declaration declared{.page_key = QStringLiteral("ZOZORIDOVA2"),
+                                .score_key = QStringLiteral("ZOZORIDOVA2"),
+                                .record = {.GameName = QStringLiteral("Zozori Dova Level 2"),
+                                           .Buttons = 2,
+                                           .BaseColor = qRgb(28, 60, 112),
+                                           .DarkButtonText = true,
+                                           .TextSize = 20,
+                                           .WithTextShadow = true,
+                                           .WithTime = true,
+                                           .FeedbackMs = 300,
+                                           .ISIMs = 200,
+                                           .PersistViews = true,
+                                           .NumConditions = 2,
+                                           .IncorrectDecrement = -1,
+                                           .Event = QStringLiteral("GameTrial")},
+                                .howto = 7,
+                                .game_time_setting = true};
+
+const game_registrar<zozoridova2> registered(declared.page_key);
+
 }  // namespace
 
-static const page_registrar<zozoridova2> registered(QStringLiteral("ZOZORIDOVA2"));
+zozoridova2::zozoridova2() : stepgame_page(declared) {}
 
 zozoridova2& zozoridova2::get()
 {
@@ -45,11 +66,7 @@ void zozoridova2::activity_create(bool first_time)
 {
     if (configured_already(first_time))
         return;
-    auto config =
-        new_config(QStringLiteral("ZOZORIDOVA2"), QStringLiteral("Zozori Dova Level 2"), QStringLiteral("ZOZORIDOVA2"));
-    config->BaseColor = qRgb(28, 60, 112);
-    config->PersistViews = true;
-    zozoridova::start_engine(*game, config, first_time, 7);
+    zozoridova::start_engine(*game, new_config(first_time));
     setup_stimuli();
 }
 
@@ -60,7 +77,7 @@ void zozoridova2::setup_stimuli()
     try {
         worddat = rt::files::read_string(rt::folders::assets(), file).split(QLatin1Char('\n'));
     } catch (const rt::error& e) {
-        rt::log(0, QStringLiteral("zozoridova2: ") + e.message());
+        rt::log(log_id, QStringLiteral("zozoridova2: ") + e.message());
     }
 }
 

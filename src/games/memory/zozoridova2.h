@@ -34,7 +34,7 @@ public:
     QPointer<autotextsizelabel> lblstimuli;
 
 private:
-    zozoridova2() : stepgame_page(QStringLiteral("zozoridova2")) {}
+    zozoridova2();
 };
 
 }  // namespace qv

@@ -22,10 +22,10 @@
 
 #include "platform/coro.h"
 #include "platform/modules.h"
+#include "platform/ui/view.h"
 
 namespace qv::rt {
 
-class view;
 class label;
 class button;
 class dialog_host;

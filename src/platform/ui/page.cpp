@@ -17,7 +17,7 @@ page::page(QWidget* parent) : QWidget(parent), root_(new view(this))
 
 page::~page()
 {
-    *alive_ = false;
+    alive_.end();
     if (settle_task_)
         scheduler::get().cancel(settle_task_);
     // Once its views are gone too, the pictures only this page showed leave the shared cache.
@@ -45,9 +45,9 @@ void page::schedule_first_layout()
     if (laid_out_ || first_pending_ || QWidget::width() <= 0 || QWidget::height() <= 0)
         return;
     first_pending_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     post([this, alive] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return;
         first_pending_ = false;
         if (!laid_out_ && QWidget::width() > 0 && QWidget::height() > 0)
@@ -76,9 +76,9 @@ void page::resizeEvent(QResizeEvent* e)
 
 void page::schedule_layout(qint64 delay_ms)
 {
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     auto due = [this, alive] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return false;
         return isVisible() && QSize(QWidget::width(), QWidget::height()) != last_size_;
     };
@@ -92,7 +92,7 @@ void page::schedule_layout(qint64 delay_ms)
     if (settle_task_)
         scheduler::get().cancel(settle_task_);
     settle_task_ = scheduler::get().schedule(delay_ms, [this, alive, due] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return;
         settle_task_ = 0;
         if (due())

@@ -58,7 +58,7 @@ private:
     bool first_pending_ = false;
     QSize last_size_;
     scheduler::task_id settle_task_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    lifetime alive_;
 };
 
 }  // namespace qv::rt

@@ -244,7 +244,7 @@ scroll_view::scroll_view(QWidget* parent)
 
 scroll_view::~scroll_view()
 {
-    *alive_ = false;
+    alive_.end();
     stop_flick();
     if (hide_task_)
         scheduler::get().cancel(hide_task_);
@@ -325,9 +325,9 @@ void scroll_view::show_indicator()
     indicator_->update();
     if (hide_task_)
         scheduler::get().cancel(hide_task_);
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     hide_task_ = scheduler::get().schedule(indicator_ms, [this, alive] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return;
         hide_task_ = 0;
         indicator_->hide();
@@ -350,9 +350,9 @@ void scroll_view::start_flick(double vx, double vy)
     fx_ = offset_x();
     fy_ = offset_y();
     last_step_ms_ = clock::monotonic_ms();
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     flick_task_ = scheduler::get().schedule(flick_step_ms, [this, alive] {
-        if (!alive.expired() && *alive.lock())
+        if (alive.alive())
             flick_step();
     });
 }
@@ -380,9 +380,9 @@ void scroll_view::flick_step()
     move_to(fx_, fy_, true);
     if (!self || std::hypot(vx_, vy_) < 0.02)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     flick_task_ = scheduler::get().schedule(flick_step_ms, [this, alive] {
-        if (!alive.expired() && *alive.lock())
+        if (alive.alive())
             flick_step();
     });
 }

@@ -74,7 +74,7 @@ private:
     qint64 last_step_ms_ = 0;
     scheduler::task_id flick_task_ = 0;
     scheduler::task_id hide_task_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    lifetime alive_;
 };
 
 }  // namespace qv::rt

@@ -80,7 +80,7 @@ view::view(QWidget* parent) : QWidget(parent)
 
 view::~view()
 {
-    *alive_ = false;
+    alive_.end();
     cancel_long_press();
     if (transformed_)
         touch_router::view_transformed(false);
@@ -638,9 +638,9 @@ void view::mousePressEvent(QMouseEvent* e)
     long_fired_ = false;
     press_ms_ = clock::monotonic_ms();
     cancel_long_press();
-    std::weak_ptr<bool> alive = alive_;
+    const life_guard alive(alive_);
     long_task_ = scheduler::get().schedule(long_press_ms, [this, alive] {
-        if (alive.expired() || !*alive.lock())
+        if (!alive.alive())
             return;
         long_task_ = 0;
         if (pressed_ && !long_fired_) {

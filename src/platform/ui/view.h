@@ -247,7 +247,7 @@ private:
     qint64 press_ms_ = 0;
     QPointF last_pos_;
     scheduler::task_id long_task_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    lifetime alive_;
 };
 
 }  // namespace qv::rt

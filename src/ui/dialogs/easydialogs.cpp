@@ -23,6 +23,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5001;
 
 const rt::layout_bindings<easydialogs> regular_views("dialog_regular",
                                                      {{"titlelabel", &easydialogs::titlelabel},
@@ -157,11 +158,7 @@ QCoro::Task<int> easydialogs::show_content(rt::view* content, const QString& yes
         delete content;
         co_return rt::dialog_host::cancel;
     }
-    const rt::handle<int> h = dialog->show(content, yes, cancel, no);
-    showing = true;
-    const int code = co_await h;
-    showing = false;
-    co_return code;
+    co_return co_await while_showing(dialog->show(content, yes, cancel, no));
 }
 
 // ---- message dialog ----
@@ -180,7 +177,7 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
         try {
             rt::layout::load(panel, QStringLiteral("dialog_regular"), this, regular_views.of(*this));
         } catch (const rt::error& e) {
-            rt::log(5001, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
+            rt::log(log_id, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         for (rt::label* l : {titlelabel.data(), messagelabel.data()})
             if (l && l->parent_view() == panel)
@@ -245,12 +242,8 @@ QCoro::Task<inputdialogresult> easydialogs::run_input(QString title, QString yes
     tpl->regexpattern = regexpattern;
 
     int code = rt::dialog_host::cancel;
-    if (dialog && theparentpanel) {
-        const rt::handle<int> h = dialog->show_template(tpl.get(), yes, cancel, no);
-        showing = true;
-        code = co_await h;
-        showing = false;
-    }
+    if (dialog && theparentpanel)
+        code = co_await while_showing(dialog->show_template(tpl.get(), yes, cancel, no));
     inputdialogresult r;
     r.Initialize();
     r.TextResponse = tpl->text;
@@ -278,15 +271,12 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
     do {
         if (!theparentpanel)
             break;  // no page to show it over: a cancel
-        showing = true;
-        const rt::handle<QString> h = rt::action_sheet::show(title, texts, theparentpanel);
-        const QString chosen = co_await h;
-        showing = false;
+        const QString chosen = co_await while_showing(rt::action_sheet::show(title, texts, theparentpanel));
         // The sheet completes with "" when it is closed with Escape (a cancel, shown again when
         // the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
         const bool dismissed = chosen.isEmpty() && !texts.contains(QString());
         const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
-        rt::log(5001, QStringLiteral("Name selected ") + chosen);
+        rt::log(log_id, QStringLiteral("Name selected ") + chosen);
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = first_index(list, chosen);
@@ -317,12 +307,8 @@ QCoro::Task<inputlistresult> easydialogs::run_xp_list(QString title, QVariantLis
     inputlistresult r;
     r.Initialize();
     int code = rt::dialog_host::cancel;
-    if (dialog && theparentpanel) {
-        const rt::handle<int> h = dialog->show_template(tpl.get(), QString(), cancel, QString());
-        showing = true;
-        code = co_await h;
-        showing = false;
-    }
+    if (dialog && theparentpanel)
+        code = co_await while_showing(dialog->show_template(tpl.get(), QString(), cancel, QString()));
     if (code == rt::dialog_host::cancel) {
         r.Cancelled = true;
     } else {

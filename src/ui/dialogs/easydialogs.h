@@ -100,6 +100,15 @@ public:
     static QVariant caption_for(int code, const QString& yes, const QString& no, const QString& cancel);
 
 private:
+    // Waits for the dialog's answer with `showing` set meanwhile.
+    template <class T>
+    QCoro::Task<T> while_showing(rt::handle<T> h)
+    {
+        showing = true;
+        T answer = co_await h;
+        showing = false;
+        co_return answer;
+    }
     // Shows the content with the captions and waits for the code (the common close-out's wait).
     QCoro::Task<int> show_content(rt::view* content, const QString& yes, const QString& no, const QString& cancel);
     // The same, answered as a dialog result (the code and its caption).

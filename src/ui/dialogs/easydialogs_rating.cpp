@@ -19,6 +19,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5001;
 
 const rt::layout_bindings<easydialogs> rating_views("RatingDialog", {{"titlelabel", &easydialogs::titlelabel},
                                                                      {"ratingbar1", &easydialogs::ratingbar1}});
@@ -51,7 +52,7 @@ QCoro::Task<ratingdialogresult> easydialogs::run_rating(QString title, QString y
             rt::layout::load(panel, QStringLiteral("RatingDialog"), this, rating_views.of(*this));
             bar = ratingbar1;
         } catch (const rt::error& e) {
-            rt::log(5001, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
+            rt::log(log_id, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         if (bar)
             bar->set_pictures(ratingbar::glyph_picture(star_glyph, QStringLiteral("FontAwesome"), 30, star_chosen),
@@ -88,9 +89,9 @@ QCoro::Task<ratingscreeneranddialogresult> easydialogs::run_screener(QStringList
     result.Initialize();
     const rt::handle<ratingdialogresult> stars = showratingdialog(question, 5, done, QString(), cancel);
     const ratingdialogresult d = co_await stars;
-    rt::log(5001, QStringLiteral("DialogResult.ButtonResponse = %1").arg(d.ButtonResponse));
-    rt::log(5001, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(d.ButtonValue));
-    rt::log(5001, QStringLiteral("DialogResult.StarResponse = ") + d.StarResponse);
+    rt::log(log_id, QStringLiteral("DialogResult.ButtonResponse = %1").arg(d.ButtonResponse));
+    rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(d.ButtonValue));
+    rt::log(log_id, QStringLiteral("DialogResult.StarResponse = ") + d.StarResponse);
     result.StarResponse = d.StarResponse;
     result.ButtonResponse = d.ButtonResponse;
     result.ButtonValue = d.ButtonValue;
@@ -101,13 +102,13 @@ QCoro::Task<ratingscreeneranddialogresult> easydialogs::run_screener(QStringList
             rt::msgbox::show(prompt, prompt_title, rate, never, later, icon, this, theparentpanel);
         const int code = co_await box;
         if (code == rt::dialog_host::positive) {
-            rt::log(5001, QStringLiteral("Will rate 5 stars"));
+            rt::log(log_id, QStringLiteral("Will rate 5 stars"));
             result.ButtonValue = rate;
         } else if (code == rt::dialog_host::negative) {
-            rt::log(5001, QStringLiteral("Later"));
+            rt::log(log_id, QStringLiteral("Later"));
             result.ButtonValue = later;
         } else if (code == rt::dialog_host::cancel) {
-            rt::log(5001, QStringLiteral("Never"));
+            rt::log(log_id, QStringLiteral("Never"));
             result.ButtonValue = never;
         }
         result.ButtonResponse = code;
@@ -123,7 +124,7 @@ QString easydialogs::webview_text_page(const QString& text, const QString& texts
     static const QRegularExpression size_rule(QStringLiteral(R"(^\d+px$)"));
     QString size = textsize;
     if (!size_rule.match(size).hasMatch()) {
-        rt::log(5001, QStringLiteral("easydialogs: text size \"%1\" refused (it must read like 14px)").arg(textsize));
+        rt::log(log_id, QStringLiteral("easydialogs: text size \"%1\" refused (it must read like 14px)").arg(textsize));
         size = default_text_size;
     }
     return QStringLiteral(
@@ -172,7 +173,7 @@ QCoro::Task<dialogresult> easydialogs::run_webview(QString url, QString title, b
         } else if (webview_address_allowed(url)) {
             webview1->load_url(url);
         } else {
-            rt::log(5001, QStringLiteral("easydialogs: address refused (https only): ") + url);
+            rt::log(log_id, QStringLiteral("easydialogs: address refused (https only): ") + url);
         }
     }
     co_return co_await show_for_result(panel, yes, no, cancel);

@@ -17,6 +17,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5001;
 
 const QStringList hour_list = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
                                QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
@@ -98,7 +99,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         try {
             rt::layout::load(panel, QStringLiteral("TimeDialogBox"), this, time_views.of(*this));
         } catch (const rt::error& e) {
-            rt::log(5001, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
+            rt::log(log_id, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         const stringhelper& sh = stringhelper::get();
         if (cbhour) {
@@ -133,9 +134,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
         follow_hour();
         if (cbhour && dialog->showing())
             cbhour->editor()->setFocus(Qt::OtherFocusReason);  // the first field
-        showing = true;
-        code = co_await h;
-        showing = false;
+        code = co_await while_showing(h);
         if (code == rt::dialog_host::positive)
             chosen = read_time();
     } else {

@@ -10,6 +10,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5004;
 const bool registered = [] {
     rt::layout::register_custom_view<easytabber>(QStringLiteral("easytabber"));
     return true;
@@ -178,7 +179,7 @@ void easytabber::tab_click(rt::label* title)
 {
     if (!title)
         return;
-    rt::log(5004, QStringLiteral("Tab_Click"));
+    rt::log(log_id, QStringLiteral("Tab_Click"));
     setcurrenttab(title->tag().toInt());
 }
 

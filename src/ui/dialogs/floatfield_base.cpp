@@ -19,6 +19,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5003;
 
 rt::text_field::keyboard keyboard_of(const QString& type)
 {
@@ -89,7 +90,7 @@ void floatfield_base::designercreateview(rt::view* base, rt::label* designer_lab
     bool password = prop_bool(props, QStringLiteral("PasswordField"), false);
     multiline = prop_bool(props, QStringLiteral("Multiline"), false);
     if (password && multiline) {
-        rt::log(5003, QStringLiteral("Multiline not supported with password mode."));
+        rt::log(log_id, QStringLiteral("Multiline not supported with password mode."));
         multiline = false;
     }
     createtextfieldall(password);

@@ -12,6 +12,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 5002;
 const rt::layout_bindings<inputtemplate2> template_views("inputtemplate2",
                                                          {{"lbltitle", &inputtemplate2::lbltitle},
                                                           {"textfield1", &inputtemplate2::textfield1}});
@@ -40,7 +41,7 @@ void inputtemplate2::initialize()
     try {
         rt::layout::load(mbase, QStringLiteral("inputtemplate2"), this, template_views.of(*this));
     } catch (const rt::error& e) {
-        rt::log(5002, QStringLiteral("inputtemplate2: ") + QString::fromUtf8(e.what()));
+        rt::log(log_id, QStringLiteral("inputtemplate2: ") + QString::fromUtf8(e.what()));
     }
     if (textfield1)
         textfield1->set_text_color(0xFFFFFFFF);
@@ -72,7 +73,7 @@ bool inputtemplate2::isvalid(const QString& t) const
         return false;
     const QRegularExpression re(regexpattern);
     if (!re.isValid()) {
-        rt::log(5002, QStringLiteral("inputtemplate2: the pattern cannot be read: ") + re.errorString());
+        rt::log(log_id, QStringLiteral("inputtemplate2: the pattern cannot be read: ") + re.errorString());
         return false;
     }
     const QRegularExpressionMatch m = re.match(t);

@@ -1,0 +1,110 @@
+#pragma once
+// The frame every page takes its parts from: the title bar (the shared "titlenav" layout), the
+// bottom bar's rule over scrolling content, the stand-in page of a page not built yet, and the
+// subs the pages share beyond the page contract (view placement by name with fractions kept,
+// the test log and the native-ad event subs, which no view raises here).
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/page_module.h"
+
+namespace qv {
+
+namespace rt {
+class depth_button;
+class image_view;
+class label;
+class scroll_view;
+class sub_host;
+class view;
+}  // namespace rt
+
+class jaggededge;
+
+// The title bar's views: Back (raises the page module's "btnback_Click"), the title and the
+// icon on the right.
+struct title_bar {
+    QPointer<rt::view> panel;
+    QPointer<rt::label> titlelbl;
+    QPointer<rt::depth_button> btnback;
+    QPointer<rt::image_view> btninfo;
+};
+
+// A page's bar of buttons at its foot, under content that scrolls: while the content goes on
+// below what shows, a jagged edge lines the bar's top and the bar's divider hides; at the end
+// of the content (within 5 points) the divider shows and the edge hides.
+class bottom_bar {
+public:
+    bottom_bar();
+    ~bottom_bar();
+    // Lines the bar with the edge (teeth `tooth` wide, `height` high, over the page's width) and
+    // hides the divider.
+    void overflowing(rt::view* bar, rt::view* divider, QRgb line, QRgb fill, int tooth, int width, int height);
+    // After a scroll of the content; nothing while the bar has no edge.
+    void scrolled(const rt::scroll_view* content, double offsety);
+    // Forgets the edge (the page's views went).
+    void reset();
+    // The edge's panel, or nullptr while the bar has none.
+    rt::view* edge() const;
+
+private:
+    std::unique_ptr<jaggededge> edge_;
+    QPointer<rt::view> divider_;
+};
+
+class page_frame {
+public:
+    static constexpr int title_height = 60;
+    // Adds a panel "titlepanel" across the top of the page panel, title_height high and `width`
+    // wide, holding the title bar.
+    static title_bar add_title_bar(page_module& page, double width);
+    // The bar in the colour, its title and Back in the text colour.
+    static void colour_title_bar(const title_bar& bar, QRgb colour, QRgb text);
+
+    // "AddView_To_ActivityPanel" with the map {"View", "Left", "Top", "Width", "Height"}: the view
+    // goes onto the page panel at those numbers, fractions kept.
+    static void def_addview(page_module& page);
+    // "testlog" (text): the log line "testlog: " and the text.
+    static void def_testlog(rt::sub_host& host);
+    // "nad_AdOpened", "nad_FailedToReceiveAd" (error text) and "nad_ReceiveAd": log lines.
+    static void def_native_ad_subs(rt::sub_host& host);
+};
+
+// The page of a page not built yet: the title bar with Back, and a line saying so. Registered as
+// a stand-in under its page key (pagestack::register_standin), so a page module registered
+// under the same key takes its place. What it shows comes from the look given for its key.
+class standin_page : public page_module {
+    Q_OBJECT
+public:
+    struct look {
+        QString title;        // shown in the title bar
+        QString message;      // the line in the middle of the page
+        QRgb bar_colour = 0;  // 0: the bar takes the page's colours
+        QString picture;      // the title bar's icon (an assets file), "" for none
+    };
+    using look_fn = std::function<look(const QString& key)>;
+
+    // Registers a stand-in under each key, with the look made for the key when its page is built.
+    static void add(const QStringList& keys, const look_fn& look_of);
+    // The stand-in of the key (made on first use).
+    static standin_page& of(const QString& key);
+    // The keys given to add so far, in that order.
+    static const QStringList& keys();
+
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void btnback_click();
+
+    const QString key;
+    title_bar title;
+    QPointer<rt::label> lblmessage;
+
+private:
+    explicit standin_page(const QString& page_key);
+};
+
+}  // namespace qv
