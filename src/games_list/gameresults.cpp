@@ -476,6 +476,7 @@ const QStringList& gameresults::engine_state_key_names()
                       QStringLiteral("StatusData.Paused"),
                       QStringLiteral("StatusData.Playing"),
                       QStringLiteral("StatusData.Location"),
+                      QStringLiteral("BetweenTrials"),
                       QStringLiteral("TimeLbl.Text"),
                       QStringLiteral("OngoingGameInfo.CurrentAnswer"),
                       QStringLiteral("OngoingGameInfo.CurrentCorrect"),
