@@ -238,6 +238,20 @@ TEST_F(stepgame_play_test, the_clock_ends_a_game_during_a_feedback_whose_step_th
     EXPECT_EQ(uploads, 1);
 }
 
+TEST_F(stepgame_play_test, a_slow_answer_handler_does_not_delay_the_next_trial)
+{
+    open_game();  // feedback 300 ms, interval 200 ms
+    start();
+    game.on_answered = [this] { clock_->advance(50); };  // the game's handler takes 50 ms
+    tap(1);
+    game.on_answered = nullptr;
+    game.take_calls();
+    advance(449);  // 499 ms after the answer
+    EXPECT_TRUE(game.calls_of(QStringLiteral("GameTrial")).isEmpty());
+    advance(1);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")), QStringList{QStringLiteral("GameTrial(1,false)")});
+}
+
 TEST_F(stepgame_play_test, reaction_times_run_on_the_monotonic_clock_from_the_stimulus_onset)
 {
     open_game();
