@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/log.h"
+#include "platform/random.h"
+#include "platform/ui/answer_input.h"
 #include "platform/ui/main_window.h"
 #include "platform/ui/nav_controller.h"
 
@@ -217,6 +222,151 @@ void BM_ClockRealTime(benchmark::State& state)
     report_ticks(state, e.game.ticks);
 }
 BENCHMARK(BM_ClockRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- reaction times on real time ----
+
+// The stimulus of the reaction-time game: it notes the end of its first drawing.
+class stamped_label : public rt::label {
+public:
+    std::function<void(qint64 us)> on_first_paint;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        rt::label::paintEvent(e);
+        if (auto f = std::move(on_first_paint)) {
+            on_first_paint = nullptr;
+            f(rt::monotonic_us());
+        }
+    }
+};
+
+// Presses the left button at a known delay after each stimulus's first drawing (a mouse press
+// posted to the button from a precise Qt timer, released 40 ms later) and compares the reaction
+// time the engine records with that delay.
+class rt_game : public bench_game {
+public:
+    struct sample {
+        qint64 expected_us, recorded_us, recorded_ms, onset_err_us;
+    };
+    std::vector<sample> samples;
+    std::vector<qint64> lateness_us;  // a trial's set-up after its intended time
+    int wanted = 200;
+    qint64 painted_us = 0, pressed_us = 0, answered_us = 0;
+    QEventLoop* loop = nullptr;
+
+    void game_trial(int trial, bool) override
+    {
+        const qint64 now = rt::monotonic_us();
+        if (answered_us > 0)
+            lateness_us.push_back(now -
+                                  (answered_us + 1000 * (engine->configdata->FeedbackMs + engine->configdata->ISIMs)));
+        auto* l = new stamped_label;
+        l->set_text(QString::number(trial));
+        rt::view* p = engine->panels.StimuliPanel;
+        p->add_view(l, 0, 0, p->width(), p->height() / 2);
+        engine->set2buttontext(QStringLiteral("Left"), QStringLiteral("Right"));
+        engine->setcorrect2button(1);
+        const int delay = 50 + int(rt::rnd(0, 251));
+        l->on_first_paint = [this, delay](qint64 us) {
+            painted_us = us;
+            QTimer::singleShot(delay, Qt::PreciseTimer, engine.get(), [this] { press(); });
+        };
+    }
+    void press()
+    {
+        rt::label* b = engine->response1;
+        const QPointF at = QRectF(b->rect()).center();
+        const QPointF global = b->mapToGlobal(at);
+        pressed_us = rt::monotonic_us();
+        QCoreApplication::postEvent(
+            b, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QPointer<rt::label> guard(b);
+        QTimer::singleShot(40, Qt::PreciseTimer, [guard, at, global] {
+            if (guard)
+                QCoreApplication::postEvent(guard, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+    }
+    void answered(bool) override
+    {
+        answered_us = rt::monotonic_us();
+        samples.push_back({pressed_us - painted_us, engine->lastreactiontime_us, engine->lastreactiontime,
+                           engine->stimulusonset - painted_us});
+        if (int(samples.size()) >= wanted && loop)
+            loop->quit();
+    }
+};
+
+struct stats {
+    double mean = 0, sd = 0, max_abs = 0;
+};
+
+stats stats_of(const std::vector<double>& v)
+{
+    stats s;
+    if (v.empty())
+        return s;
+    for (double x : v) {
+        s.mean += x;
+        s.max_abs = std::max(s.max_abs, std::fabs(x));
+    }
+    s.mean /= double(v.size());
+    for (double x : v)
+        s.sd += (x - s.mean) * (x - s.mean);
+    s.sd = std::sqrt(s.sd / double(v.size()));
+    return s;
+}
+
+// The recorded reaction time's error against the known delay, in ms: "err" for the engine's
+// microseconds, "err_stored" for the whole milliseconds it stores and shows; the onset's offset
+// from the stimulus's own first drawing; how late trials were set up against their intended time.
+void BM_ReactionTimeRealTime(benchmark::State& state)
+{
+    env e;
+    rt_game game;
+    game.configure = [](gamedatainfo& c) {
+        c.FeedbackMs = 100;
+        c.ISIMs = 100;
+    };
+    pagestack::get().startactivity(&game, QStringLiteral("BenchGame"));
+    for (int i = 0; i < 5 && !game.engine; ++i)
+        env::settle();
+    env::settle();
+    for (auto _ : state) {
+        QEventLoop loop;
+        game.loop = &loop;
+        QTimer::singleShot(200, &loop, [&] { game.engine->start_click(); });
+        QTimer::singleShot(game.wanted * 1500, &loop, &QEventLoop::quit);  // a stuck run ends
+        loop.exec();
+        game.loop = nullptr;
+    }
+    std::vector<double> err, err_ms, onset;
+    for (const rt_game::sample& s : game.samples) {
+        err.push_back(double(s.recorded_us - s.expected_us) / 1000.0);
+        err_ms.push_back(double(s.recorded_ms) - double(s.expected_us) / 1000.0);
+        onset.push_back(double(s.onset_err_us) / 1000.0);
+    }
+    std::vector<double> late;
+    for (qint64 l : game.lateness_us)
+        late.push_back(double(l) / 1000.0);
+    const stats a = stats_of(err), b = stats_of(err_ms), o = stats_of(onset), l = stats_of(late);
+    state.counters["trials"] = double(game.samples.size());
+    state.counters["err_mean_ms"] = a.mean;
+    state.counters["err_sd_ms"] = a.sd;
+    state.counters["err_max_ms"] = a.max_abs;
+    state.counters["stored_err_mean_ms"] = b.mean;
+    state.counters["stored_err_sd_ms"] = b.sd;
+    state.counters["stored_err_max_ms"] = b.max_abs;
+    state.counters["onset_offset_mean_ms"] = o.mean;
+    state.counters["onset_offset_max_ms"] = o.max_abs;
+    state.counters["trial_late_mean_ms"] = l.mean;
+    state.counters["trial_late_max_ms"] = l.max_abs;
+    e.window->nav()->set_pages({});
+    env::settle();
+    game.engine.reset();
+}
+BENCHMARK(BM_ReactionTimeRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,6 +72,8 @@ void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_
     auto* base = new rt::view;
     heldview = base;
     holderpanel_->add_view(base, 0, 0, itemwidth, itemheight);
+    // A tile is an answer: taken at the press, however long it is held.
+    layeredview.setanswersatpress(true);
     layeredview.initialize(this, base, QStringLiteral("LayeredView"), backgroundcolor, tag);
     roundcorners = roundcorners_;
     thisbackgroundcolor = backgroundcolor;

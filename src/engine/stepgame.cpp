@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/ui/answer_input.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image_view.h"
@@ -52,7 +53,22 @@ stepgame::~stepgame()
             a->setProperty(current_engine_property, QVariant());
 }
 
-qint64 stepgame::reactiontime() const { return rt::clock::monotonic_ms() - stimulusonset; }
+qint64 stepgame::reactiontime_us() const
+{
+    const qint64 press = rt::last_answer_press_us();
+    const qint64 end = press >= 0 && press >= stimulusonset ? press : rt::monotonic_us();
+    return std::max<qint64>(0, end - stimulusonset);
+}
+
+qint64 stepgame::reactiontime() const { return (reactiontime_us() + 500) / 1000; }
+
+void stepgame::record_reactiontime()
+{
+    lastreactiontime_us = reactiontime_us();
+    lastreactiontime = (lastreactiontime_us + 500) / 1000;
+}
+
+qint64 stepgame::ms_until(qint64 due_ms) { return std::max<qint64>(0, due_ms - rt::clock::monotonic_ms()); }
 
 int stepgame::pagewidth() const
 {
@@ -216,6 +232,7 @@ void stepgame::connect_response_buttons()
     for (rt::label* b : {response1.data(), response2.data(), response3.data(), response4.data()}) {
         if (!b)
             continue;
+        rt::set_answers_at_press(b, true);
         QPointer<rt::label> sender(b);
         connect(b, &rt::view::clicked, this, [this, sender] {
             if (sender)
@@ -376,7 +393,13 @@ void stepgame::dogametrial(bool resume)
     between_trials_ = false;
     if (!correctimg || correctimg->removed())
         loadstimuli();
-    stimulusonset = rt::clock::monotonic_ms();
+    // The onset is the frame that first draws the trial; until then its set-up.
+    stimulusonset = rt::monotonic_us();
+    if (rt::view* p = panels.StimuliPanel)
+        rt::watch_next_paint(p, [self](qint64 us) {
+            if (self)
+                self->stimulusonset = us;
+        });
 }
 
 void stepgame::isitmr_tick()

@@ -71,10 +71,17 @@ public:
     sounds gamesounds;
     QImage bitmapcorrect, bitmapincorrect;
 
-    // Monotonic ms at which the current trial's stimulus was shown.
+    // Monotonic µs at which the current trial's stimulus was first drawn into the window's frame
+    // (the trial's set-up until that frame is drawn).
     qint64 stimulusonset = 0;
-    // Monotonic ms since the current trial's stimulus was shown.
+    // The reaction time so far: from the onset to the press of the answer view that answered
+    // (the latest answer press after the onset), else to now. Never negative.
+    qint64 reactiontime_us() const;
+    // The same in whole milliseconds (rounded).
     qint64 reactiontime() const;
+    // The reaction time of the latest answer, taken when the engine counts it (-1: none yet).
+    qint64 lastreactiontime_us = -1;
+    qint64 lastreactiontime = -1;
 
     // ---- life cycle and trial loop ----
     void initialize(std::shared_ptr<gamedatainfo> config);
@@ -218,7 +225,13 @@ private:
     rt::image_view* newfeedbackimage(rt::view* p, int margin);
     void playmark(bool correct, bool withcorrectcount);
 
-    rt::lifetime steps_;  // the feedback and interval sleeps and the clock
+    // Keeps the reaction time of the answer being counted.
+    void record_reactiontime();
+    // The ms left until the monotonic time due_ms (0 when it has passed).
+    static qint64 ms_until(qint64 due_ms);
+
+    rt::lifetime steps_;          // the feedback and interval sleeps and the clock
+    qint64 feedback_due_ms_ = 0;  // when the feedback step now starting was meant to start (0: unknown)
     bool retired_ = false;
     bool completed_ = false;       // this game has been completed
     bool between_trials_ = false;  // an answer's feedback or interval step is under way

@@ -84,6 +84,10 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
         rt::log(log_id, QStringLiteral("stepgame: an answer while no game is played is ignored"));
         co_return;
     }
+    record_reactiontime();
+    // The feedback and the interval run against their intended times, so a late wake-up does
+    // not shift the trials that follow.
+    const qint64 feedback_due = rt::clock::monotonic_ms() + c.FeedbackMs;
     game_callbacks* g = game();
     if (correct) {
         if (!c.FeedbackAfter && g) {
@@ -118,18 +122,20 @@ QCoro::Task<void> stepgame::answer_task(bool correct)
     between_trials_ = true;
     const bool answered_after = correct && c.FeedbackAfter;
     if (c.FeedbackMs == 0) {
+        feedback_due_ms_ = feedback_due;
         feedbacktmr_tick();
     } else {
         if (!c.ExcludeVisualFeedback)
             showanswermark(correct);
         try {
-            co_await rt::sleep(steps_, c.FeedbackMs);
+            co_await rt::sleep(steps_, ms_until(feedback_due));
         } catch (const rt::cancelled&) {
             // Paused during the feedback: the answer is counted, so the game still hears of it.
             if (alive.alive() && answered_after && !retired_ && g)
                 g->answered(true);
             throw;
         }
+        feedback_due_ms_ = feedback_due;
         feedbacktmr_tick();
     }
     if (!alive.alive())
@@ -151,6 +157,8 @@ QCoro::Task<void> stepgame::finish_task()
         rt::log(log_id, QStringLiteral("stepgame: a finished trial while no game is played is ignored"));
         co_return;
     }
+    record_reactiontime();
+    const qint64 feedback_due = rt::clock::monotonic_ms() + config->FeedbackMs;
     if (game_callbacks* g = game()) {
         if (!g->has_answered())
             misc::get().logm(QStringLiteral("sub not exists"));
@@ -164,7 +172,8 @@ QCoro::Task<void> stepgame::finish_task()
     ++ongoinggameinfo.CurrentTrial;
     between_trials_ = true;
     if (config->FeedbackMs > 0)
-        co_await rt::sleep(steps_, config->FeedbackMs);
+        co_await rt::sleep(steps_, ms_until(feedback_due));
+    feedback_due_ms_ = feedback_due;
     feedbacktmr_tick();
 }
 
@@ -217,6 +226,10 @@ QCoro::Task<void> stepgame::feedback_task()
     }
     if (!c.PersistViews)
         stimuli->remove_all_views();
+    // The interval ends ISIMs after the feedback's intended end (now, for a step started by hand).
+    const qint64 now = rt::clock::monotonic_ms();
+    const qint64 feedback_end = feedback_due_ms_ > 0 && feedback_due_ms_ <= now ? feedback_due_ms_ : now;
+    feedback_due_ms_ = 0;
     if (c.ISIMs == 0) {
         isitmr_tick();
         co_return;
@@ -228,7 +241,7 @@ QCoro::Task<void> stepgame::feedback_task()
             if (game_callbacks* g = self->game())
                 g->before_interstimulus_interval();
     });
-    co_await rt::sleep(steps_, c.ISIMs);
+    co_await rt::sleep(steps_, ms_until(feedback_end + c.ISIMs));
     if (alive.alive())
         isitmr_tick();
 }

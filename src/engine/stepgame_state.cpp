@@ -165,7 +165,9 @@ void stepgame::resume_click()
         g->create_stimuli_views(true);
     if (!self)
         return;
-    dogametrial(true);
+    // A pause that cut an answer's feedback or interval left the next trial undrawn: it comes now
+    // as a new trial. Otherwise the game draws the trial it showed again.
+    dogametrial(!between_trials_);
     if (!self)
         return;
     buttons_enabled(true);
@@ -228,6 +230,7 @@ const QStringList& stepgame::snapshot_key_names()
                       QStringLiteral("StatusData.Paused"),
                       QStringLiteral("StatusData.Playing"),
                       QStringLiteral("StatusData.Location"),
+                      QStringLiteral("BetweenTrials"),
                       QStringLiteral("TimeLbl.Text"),
                       QStringLiteral("OngoingGameInfo.CurrentAnswer"),
                       QStringLiteral("OngoingGameInfo.CurrentCorrect"),
@@ -259,6 +262,7 @@ void stepgame::data_persist(bool userclosed)
         put("StatusData.Paused", statusdata.Paused);
         put("StatusData.Playing", statusdata.Playing);
         put("StatusData.Location", statusdata.Location);
+        put("BetweenTrials", between_trials_ && !userclosed);
         if (c.WithTime)
             put("TimeLbl.Text", timelbl ? timelbl->text() : QString::number(c.GameTime));
         const ongoinggamedata& o = ongoinggameinfo;
@@ -317,6 +321,7 @@ void stepgame::data_restore()
     ongoinggamedata& o = ongoinggameinfo;
     statusdata.Paused = get_bool("StatusData.Paused");
     statusdata.Playing = get_bool("StatusData.Playing");
+    between_trials_ = get_bool("BetweenTrials");
     o.CurrentAnswer = get_text("OngoingGameInfo.CurrentAnswer", QString());
     o.CurrentCorrect = get_int("OngoingGameInfo.CurrentCorrect", 0);
     o.CurrentIncorrect = get_int("OngoingGameInfo.CurrentIncorrect", 0);

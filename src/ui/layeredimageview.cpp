@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/ui/answer_input.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -42,6 +43,7 @@ void layeredimageview::initialize(rt::sub_host* owner, rt::view* parent, const Q
     auto* overlay = new rt::view;
     overlay->set_name(QStringLiteral("ClickOverlayPanel"));
     overlay->set_event(this, QStringLiteral("ClickOverlayPanel"));
+    rt::set_answers_at_press(overlay, answersatpress);
     clickoverlaypanel = overlay;
     parent->add_view(overlay, 0, 0, parent->width(), parent->height());
     parent->set_color(backgroundcolor);
@@ -259,17 +261,29 @@ rt::view* layeredimageview::getlayerbytag(const QString& tag) const
 
 // ---- touches ----
 
+void layeredimageview::setanswersatpress(bool on)
+{
+    answersatpress = on;
+    if (clickoverlaypanel)
+        rt::set_answers_at_press(clickoverlaypanel, on);
+}
+
 void layeredimageview::clickoverlaypanel_touch(int action, double x, double y)
 {
+    if (answersatpress) {
+        if (action == rt::view::touch_down)
+            click();
+        return;
+    }
     if (action == rt::view::touch_down) {
-        touchstarttime = rt::clock::now();
+        touchstarttime = rt::clock::monotonic_ms();
         touchdown = true;
         rt::start(longpress_check(++touchsequence));
     } else if (action == rt::view::touch_up) {
         touchdown = false;
         const rt::view* o = clickoverlaypanel;
         if (o && x > 0 && x < o->width() && y > 0 && y < o->height() &&
-            rt::clock::now() - touchstarttime < longpressdelay)
+            rt::clock::monotonic_ms() - touchstarttime < longpressdelay)
             click();
     }
 }

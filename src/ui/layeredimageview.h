@@ -58,6 +58,8 @@ public:
     void sethighlightlayer(int layer) { thehighlightlayer = layer; }
     bool getenabled() const { return clickingenabled; }
     void setenabled(bool on) { clickingenabled = on; }
+    // An answer: the press is the click (at once, however long it is held); no long click.
+    void setanswersatpress(bool on);
     void bringclickoverlaytofront();
 
     // ---- layers (each returns the new layer's view) ----
@@ -107,7 +109,8 @@ public:
     orderedmap layertagmap;  // tag -> QPointer<rt::view>
     QStringList filenamelist;
     bool clickingenabled = true;
-    qint64 touchstarttime = 0;
+    bool answersatpress = false;
+    qint64 touchstarttime = 0;  // monotonic ms
     bool touchdown = false;
     int longpressdelay = 300;
     // Counts touch-downs: a long-press check fires only for the touch that started it.

@@ -35,6 +35,8 @@ public:
     std::unique_ptr<stepgame> engine;
     std::vector<std::unique_ptr<stepgame>> old_engines;
     QStringList calls;
+    QList<qint64> answer_rts;           // the engine's reaction time (ms) as each answer is announced
+    std::function<void()> on_answered;  // extra work of the "answered" sub
     int trials_drawn = 0;
 
     stepgame& g() { return *engine; }
@@ -134,7 +136,13 @@ public:
         calls << QStringLiteral("CreateStimuliViews(%1)").arg(refresh ? "true" : "false");
     }
     bool has_answered() const override { return with_answered; }
-    void answered(bool correct) override { calls << QStringLiteral("answered(%1)").arg(correct ? "true" : "false"); }
+    void answered(bool correct) override
+    {
+        calls << QStringLiteral("answered(%1)").arg(correct ? "true" : "false");
+        answer_rts << engine->reactiontime();
+        if (on_answered)
+            on_answered();
+    }
     bool has_response_click() const override { return with_response_click; }
     void response_click(rt::label* sender) override
     {

@@ -1,6 +1,7 @@
 // The trial loop, completion and its hand-off, the game clock, pause and a rebuilt page, played
 // with the test game on virtual time.
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "engine_fixture.h"
 #include "platform/ui/image_view.h"
@@ -237,6 +238,20 @@ TEST_F(stepgame_play_test, the_clock_ends_a_game_during_a_feedback_whose_step_th
     EXPECT_EQ(uploads, 1);
 }
 
+TEST_F(stepgame_play_test, a_slow_answer_handler_does_not_delay_the_next_trial)
+{
+    open_game();  // feedback 300 ms, interval 200 ms
+    start();
+    game.on_answered = [this] { clock_->advance(50); };  // the game's handler takes 50 ms
+    tap(1);
+    game.on_answered = nullptr;
+    game.take_calls();
+    advance(449);  // 499 ms after the answer
+    EXPECT_TRUE(game.calls_of(QStringLiteral("GameTrial")).isEmpty());
+    advance(1);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")), QStringList{QStringLiteral("GameTrial(1,false)")});
+}
+
 TEST_F(stepgame_play_test, reaction_times_run_on_the_monotonic_clock_from_the_stimulus_onset)
 {
     open_game();
@@ -245,6 +260,58 @@ TEST_F(stepgame_play_test, reaction_times_run_on_the_monotonic_clock_from_the_st
     EXPECT_EQ(g().reactiontime(), 350);
     answer(true);  // the next stimulus is shown at the end of the interval
     EXPECT_EQ(g().reactiontime(), 0);
+}
+
+TEST_F(stepgame_play_test, the_onset_is_the_frame_that_draws_the_stimulus_not_its_set_up)
+{
+    open_game();
+    g().start_click();  // the trial is set up; nothing is drawn yet
+    clock_->advance(40);
+    EXPECT_EQ(g().reactiontime(), 40);  // until the frame is drawn, the set-up counts
+    settle();                           // the frame that shows the stimulus
+    EXPECT_EQ(g().reactiontime(), 0);
+    advance(100);
+    tap(1);
+    EXPECT_EQ(game.answer_rts, QList<qint64>{100});
+    EXPECT_EQ(g().lastreactiontime, 100);
+    EXPECT_EQ(g().lastreactiontime_us, 100'000);
+}
+
+// A response button answers at its press, however long it is held; the release does nothing.
+class stepgame_press_test : public engine_test, public ::testing::WithParamInterface<qint64> {};
+
+TEST_P(stepgame_press_test, a_response_button_answers_at_the_press)
+{
+    const qint64 hold = GetParam();
+    open_game();
+    start();
+    advance(250);
+    press_for(g().response1, hold);
+    EXPECT_EQ(game.calls_of(QStringLiteral("answered")), QStringList{QStringLiteral("answered(true)")});
+    EXPECT_EQ(game.answer_rts, QList<qint64>{250});  // press minus onset: the hold does not count
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentCorrect, 1);
+    advance(1000);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).last(), QStringLiteral("GameTrial(1,false)"));
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);  // the release answered nothing more
+}
+
+INSTANTIATE_TEST_SUITE_P(hold_ms, stepgame_press_test, ::testing::Values(0, 50, 299, 300, 1200));
+
+TEST_F(stepgame_play_test, the_answer_is_counted_before_the_release)
+{
+    open_game();
+    start();
+    advance(80);
+    rt::view* b = g().response2;
+    const QPoint centre = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(game.calls_of(QStringLiteral("answered")), QStringList{QStringLiteral("answered(false)")});
+    EXPECT_EQ(g().lastreactiontime, 80);
+    advance(5000);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, centre);
+    settle();
+    EXPECT_EQ(game.calls_of(QStringLiteral("answered")), QStringList{QStringLiteral("answered(false)")});
 }
 
 // ---- pause ----
@@ -278,13 +345,54 @@ TEST_F(stepgame_play_test, a_pause_during_feedback_stops_the_trial_loop_until_re
     save_png(QStringLiteral("engine_paused.png"));
 
     click(g().startbuttonlabel.data());
+    // The cut step is finished: trial 1 was never drawn, so it comes as a new trial.
     EXPECT_EQ(game.take_calls(),
-              (QStringList{QStringLiteral("CreateStimuliViews(true)"), QStringLiteral("GameTrial(1,true)")}));
+              (QStringList{QStringLiteral("CreateStimuliViews(true)"), QStringLiteral("GameTrial(1,false)")}));
     EXPECT_FALSE(g().statusdata.Paused);
     EXPECT_TRUE(g().ongoinggameinfo.ResponseEnabled);
     advance(1000);
     EXPECT_EQ(g().timelbl->text(), QString::number(clock.toInt() - 1));
 }
+
+// Resume draws the trial that is due: a new one when the pause cut an answer's feedback or
+// interval, the shown one again otherwise (and again at a second pause).
+struct resume_case {
+    const char* name;
+    qint64 after_answer;  // -1: paused before answering
+    const char* first_resume;
+};
+
+class stepgame_resume_test : public engine_test, public ::testing::WithParamInterface<resume_case> {};
+
+TEST_P(stepgame_resume_test, resume_draws_the_trial_that_is_due)
+{
+    const resume_case& p = GetParam();
+    open_game();  // feedback 300 ms, interval 200 ms
+    start();
+    if (p.after_answer >= 0) {
+        tap(1);
+        advance(p.after_answer);
+    }
+    g().activitypause(false);
+    game.take_calls();
+    click(g().startbuttonlabel.data());
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")), QStringList{QString::fromLatin1(p.first_resume)});
+    const int trial = g().ongoinggameinfo.CurrentTrial;
+    advance(1000);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).size(), 1);  // nothing more comes by itself
+    g().activitypause(false);
+    game.take_calls();
+    click(g().startbuttonlabel.data());
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")), QStringList{QStringLiteral("GameTrial(%1,true)").arg(trial)});
+    answer(true);
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).last(), QStringLiteral("GameTrial(%1,false)").arg(trial + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(cut, stepgame_resume_test,
+                         ::testing::Values(resume_case{"in_the_feedback", 100, "GameTrial(1,false)"},
+                                           resume_case{"in_the_interval", 400, "GameTrial(1,false)"},
+                                           resume_case{"in_a_trial", -1, "GameTrial(0,true)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(stepgame_play_test, a_right_answer_announced_after_feedback_is_still_announced_when_paused_during_it)
 {
@@ -321,7 +429,8 @@ TEST_P(stepgame_rotation_test, an_engine_replaced_by_a_rotation_mid_trial_never_
     resize_window(667, 375);
     ASSERT_NE(game.engine.get(), first);
     EXPECT_TRUE(game.calls.contains(QStringLiteral("activity_create(false)")));
-    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).last(), QStringLiteral("GameTrial(1,true)"));
+    // Trial 1 was not drawn before the rotation cut the feedback: it comes as a new trial.
+    EXPECT_EQ(game.calls_of(QStringLiteral("GameTrial")).last(), QStringLiteral("GameTrial(1,false)"));
     const int trials = game.trials_drawn;
     rt::view* holder = g().panels.HolderPanel;
     const int views = int(holder->views_below().size());

@@ -1,5 +1,7 @@
 // The answer grid: geometry, the cells of tiles added past the grid, the centred bottom row,
 // lookups, taps reported while answers are on, text fitting and removing the grid's views.
+#include <QTest>
+
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
 #include "parts_fixture.h"
@@ -129,13 +131,35 @@ TEST_F(grid_test, taps_reach_the_owner_only_while_answers_are_on)
     EXPECT_EQ(owner.taps[0].tag, QStringLiteral("t4"));
 }
 
-TEST_F(grid_test, a_long_press_on_a_tile_reports_nothing)
+TEST_F(grid_test, a_tile_answers_once_at_the_press_however_long_it_is_held)
 {
     make_grid(3, 3, 5, true, 9);
     gr.responseenabled = true;
-    press_for(gr.itemslist[0]->clickpanel, 400);
-    EXPECT_TRUE(owner.taps.isEmpty());
-    EXPECT_TRUE(owner.long_taps.isEmpty());
+    for (const qint64 hold : {0, 299, 300, 400, 2000}) {
+        owner.taps.clear();
+        press_for(gr.itemslist[0]->clickpanel, hold);
+        ASSERT_EQ(owner.taps.size(), 1) << hold;
+        EXPECT_EQ(owner.taps[0].tag, QStringLiteral("t0"));
+        EXPECT_TRUE(owner.long_taps.isEmpty());
+    }
+}
+
+TEST_F(grid_test, a_tile_reports_its_tap_before_the_release)
+{
+    make_grid(3, 3, 5, true, 9);
+    gr.responseenabled = true;
+    rt::view* tile = gr.itemslist[1]->clickpanel;
+    const QPoint centre = tile->rect().center();
+    QTest::mousePress(tile, Qt::LeftButton, {}, centre);
+    settle();
+    ASSERT_EQ(owner.taps.size(), 1);
+    EXPECT_EQ(owner.taps[0].tag, QStringLiteral("t1"));
+    // A wall-clock step during the hold changes nothing.
+    clock_->set_wall_ticks(clock_->now_ticks() - 3'600'000);
+    advance(100);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, centre);
+    settle();
+    EXPECT_EQ(owner.taps.size(), 1);
 }
 
 TEST_F(grid_test, an_owner_may_start_the_grid_over_from_a_tap)

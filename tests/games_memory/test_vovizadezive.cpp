@@ -33,8 +33,8 @@ protected:
         settle();
     }
     // Answers the digit phase, then the shape phase; wrong_digit / wrong_shape: the position
-    // (from 0) answered wrongly, -1 none.
-    void play_trial(int wrong_digit = -1, int wrong_shape = -1)
+    // (from 0) answered wrongly, -1 none; then lets `after` ms pass.
+    void play_trial(int wrong_digit = -1, int wrong_shape = -1, qint64 after = 400)
     {
         watch();
         ASSERT_EQ(g().extragameinfo.ExtraNum3, 1);
@@ -54,7 +54,7 @@ protected:
             if (i == wrong_shape)
                 break;
         }
-        advance(400);
+        advance(after);
     }
 };
 
@@ -122,6 +122,23 @@ TEST_F(vovizadezive_test, a_pause_cancels_the_waiting_presentation)
     advance(5000);
     EXPECT_EQ(g().extragameinfo.ExtraNum3, 0);
     EXPECT_FALSE(m().grid && m().grid->responseenabled);
+}
+
+TEST_F(vovizadezive_test, a_pause_in_the_feedback_of_a_trials_last_answer_resumes_with_a_new_trial)
+{
+    begin();
+    play_trial(-1, -1, 50);  // the engine's feedback is under way
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
+    m().activity_pause(false);
+    settle();
+    ASSERT_TRUE(g().startbuttonlabel);
+    click(g().startbuttonlabel.data());
+    // Not the answered trial's shape pad again: the next trial's presentation.
+    EXPECT_EQ(g().extragameinfo.ExtraNum3, 0);
+    EXPECT_EQ(length(), 2);
+    watch();
+    EXPECT_EQ(g().extragameinfo.ExtraNum3, 1);
+    EXPECT_EQ(g().extralistinfo.List1.size(), 2);
 }
 
 TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/ui/answer_input.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "support/ui_fixture.h"
@@ -32,6 +33,15 @@ protected:
     {
         ui_test::SetUp();
         root = push_page()->root();
+    }
+    // A 100 x 100 panel "pnl" whose clicks and long clicks the owner records.
+    rt::view* tap_panel(recorder& owner)
+    {
+        owner.listen("pnl_click", 0);
+        owner.listen("pnl_longclick", 0);
+        rt::view* v = add("pnl", 0, 0, 100, 100);
+        v->set_event(&owner, "pnl");
+        return v;
     }
     rt::view* add(const QString& name, double l, double t, double w, double h, rt::view* parent = nullptr)
     {
@@ -184,10 +194,7 @@ TEST_F(view_test, mirroring_is_a_pure_scale_about_the_centre)
 TEST_F(view_test, a_release_within_300_ms_is_a_tap_and_longer_a_long_press)
 {
     recorder owner;
-    owner.listen("pnl_click", 0);
-    owner.listen("pnl_longclick", 0);
-    rt::view* v = add("pnl", 0, 0, 100, 100);
-    v->set_event(&owner, "pnl");
+    rt::view* v = tap_panel(owner);
     const struct {
         qint64 held;
         const char* event;
@@ -197,6 +204,46 @@ TEST_F(view_test, a_release_within_300_ms_is_a_tap_and_longer_a_long_press)
         press_for(v, c.held);
         EXPECT_EQ(owner.events, QStringList{c.event}) << "held " << c.held;
     }
+}
+
+TEST_F(view_test, an_answer_view_taps_at_the_press_however_long_it_is_held)
+{
+    recorder owner;
+    rt::view* v = tap_panel(owner);
+    rt::set_answers_at_press(v, true);
+    for (const qint64 held : {0, 299, 300, 1000}) {
+        owner.events.clear();
+        clock_->advance(7);
+        QTest::mousePress(v, Qt::LeftButton, {}, QPoint(50, 50));
+        EXPECT_EQ(owner.events, QStringList{"pnl_click"}) << "held " << held;  // before the release
+        EXPECT_EQ(rt::last_answer_press_us(), clock_->monotonic_ms() * 1000);
+        advance(held);
+        QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(50, 50));
+        settle();
+        EXPECT_EQ(owner.events, QStringList{"pnl_click"}) << "held " << held;
+    }
+}
+
+TEST_F(view_test, a_paint_watch_reports_the_frame_that_draws_the_view_or_a_view_inside_it)
+{
+    rt::view* panel = add("panel", 0, 0, 200, 200);
+    settle();
+    QList<qint64> stamps;
+    rt::watch_next_paint(panel, [&](qint64 us) { stamps << us; });
+    const qint64 t0 = clock_->monotonic_ms();
+    clock_->advance(30);
+    EXPECT_TRUE(stamps.isEmpty());  // nothing drawn yet
+    auto* inner = new rt::label;
+    inner->set_text("stimulus");
+    panel->add_view(inner, 10, 10, 100, 40);
+    settle();  // the frame that shows it
+    ASSERT_FALSE(stamps.isEmpty());
+    EXPECT_EQ(stamps.last(), (t0 + 30) * 1000);
+    const int reported = int(stamps.size());
+    advance(50);
+    inner->set_text("again");
+    settle();  // a later frame: the watch has ended
+    EXPECT_EQ(stamps.size(), reported);
 }
 
 TEST_F(view_test, touch_events_carry_the_action_and_the_position)

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/ui/answer_input.h"
 #include "platform/ui/touch_router.h"
 #include "platform/values.h"
 
@@ -81,6 +83,7 @@ view::view(QWidget* parent) : QWidget(parent)
 view::~view()
 {
     alive_.end();
+    stop_paint_watch(this);
     cancel_long_press();
     if (transformed_)
         touch_router::view_transformed(false);
@@ -550,6 +553,82 @@ void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double bord
 
 void view::paint_content(QPainter&, const QRectF&) {}
 
+// ---- answers and paint watches ----
+
+namespace {
+
+const char* const answer_property = "qv_answers_at_press";
+qint64 answer_press_us = -1;
+quint64 answer_press_epoch = 0;  // a press stamped on a scheduler since replaced is no press
+
+struct paint_watch {
+    std::function<void(qint64)> fn;
+    bool open = false;  // the frame that first drew the view is still being drawn
+    quint64 gen = 0;
+};
+
+std::unordered_map<const view*, paint_watch>& paint_watches()
+{
+    static std::unordered_map<const view*, paint_watch> w;
+    return w;
+}
+
+quint64 paint_watch_gen = 0;
+
+// Tells the watches that cover v that it has been drawn.
+void report_paint(view* v)
+{
+    auto& watches = paint_watches();
+    if (watches.empty())
+        return;
+    const qint64 us = monotonic_us();
+    for (QWidget* w = v; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* watched = qobject_cast<view*>(w);
+        auto it = watched ? watches.find(watched) : watches.end();
+        if (it == watches.end())
+            continue;
+        if (!it->second.open) {
+            it->second.open = true;
+            QPointer<view> guard(watched);
+            const quint64 gen = it->second.gen;
+            post([guard, gen] {
+                auto found = guard ? paint_watches().find(guard.data()) : paint_watches().end();
+                if (found != paint_watches().end() && found->second.gen == gen)
+                    paint_watches().erase(found);
+            });
+        }
+        auto fn = it->second.fn;  // the handler may set a new watch
+        fn(us);
+    }
+}
+
+}  // namespace
+
+qint64 monotonic_us() { return clock::monotonic_ns() / 1000; }
+
+void set_answers_at_press(view* v, bool on)
+{
+    if (v)
+        v->setProperty(answer_property, on ? QVariant(true) : QVariant());
+}
+
+bool answers_at_press(const view* v) { return v && v->property(answer_property).toBool(); }
+
+qint64 last_answer_press_us() { return answer_press_epoch == scheduler::epoch() ? answer_press_us : -1; }
+
+void watch_next_paint(view* v, std::function<void(qint64 us)> fn)
+{
+    if (!v)
+        return;
+    if (!fn) {
+        stop_paint_watch(v);
+        return;
+    }
+    paint_watches()[v] = paint_watch{std::move(fn), false, ++paint_watch_gen};
+}
+
+void stop_paint_watch(view* v) { paint_watches().erase(v); }
+
 void view::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -572,6 +651,8 @@ void view::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    p.end();
+    report_paint(this);
 }
 
 // ---- touch ----
@@ -629,29 +710,44 @@ void view::changeEvent(QEvent* e)
 
 void view::mousePressEvent(QMouseEvent* e)
 {
+    // Stamped first: an answer's reaction time ends at the press's arrival. (Qt's own event
+    // timestamps are whole milliseconds on the window system's clock.)
+    const qint64 arrived_us = monotonic_us();
     if (e->button() != Qt::LeftButton || !takes_touches() || !isEnabled()) {
         e->ignore();
         return;
     }
     e->accept();
+    const bool answer = answers_at_press(this);
     pressed_ = true;
-    long_fired_ = false;
+    long_fired_ = answer;  // an answer's press is its tap: the release and the hold add nothing
     press_ms_ = clock::monotonic_ms();
     cancel_long_press();
-    const life_guard alive(alive_);
-    long_task_ = scheduler::get().schedule(long_press_ms, [this, alive] {
-        if (!alive.alive())
-            return;
-        long_task_ = 0;
-        if (pressed_ && !long_fired_) {
-            long_fired_ = true;
-            on_long_press();
-        }
-    });
+    if (answer) {
+        answer_press_us = arrived_us;
+        answer_press_epoch = scheduler::epoch();
+    } else {
+        const life_guard alive(alive_);
+        long_task_ = scheduler::get().schedule(long_press_ms, [this, alive] {
+            if (!alive.alive())
+                return;
+            long_task_ = 0;
+            if (pressed_ && !long_fired_) {
+                long_fired_ = true;
+                on_long_press();
+            }
+        });
+    }
+    QPointer<view> self(this);
     on_pressed_changed(true);
+    if (!self)
+        return;
     const QPointF pos = e->position();
     last_pos_ = pos;
-    report_touch(touch_down, pos);
+    if (!report_touch(touch_down, pos) || removed_)
+        return;
+    if (answer && pressed_)
+        on_tap();
 }
 
 void view::mouseMoveEvent(QMouseEvent* e)
