@@ -134,9 +134,9 @@ const broken_source cases[] = {
      "norms fit their game's score range"},
     {"norms_sd_wider_than_the_score_range", "rows/normsdata.csv",
      [](QString t) {
-         return t.replace(QRegularExpression(QStringLiteral("^(RERODIZURED,5-9,,[^,]*,)[^,]*,"),
+         return t.replace(QRegularExpression(QStringLiteral("^RERODIZURED,5-9,,([^,]*),[^,]*,"),
                                              QRegularExpression::MultilineOption),
-                          QStringLiteral("\\g<1>20.00,"));
+                          QStringLiteral("RERODIZURED,5-9,,\\1,20.00,"));
      },
      "norms fit their game's score range"},
     {"lower_is_better_sd_wider_than_the_score_range", "rows/normsdata.csv",
