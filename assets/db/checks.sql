@@ -97,6 +97,22 @@ SELECT n.GAME, n.AGE, n.SD, n.N FROM normsdata n JOIN gameseq g ON g.topscore = 
 WHERE typeof(n.N) != 'integer' OR n.N < 8 OR typeof(n.SD) != 'real' OR n.SD = 0
    OR typeof(n.MEAN) != 'real' OR (n.SD < 0) != (ifnull(g.LOWERISBETTER, 0) = 1);
 
+-- check: every game (for MEMORYSPAN every level) has one score range, lowest below highest
+SELECT topscore, '' FROM gameseq
+WHERE topscore != 'MEMORYSPAN'
+  AND NOT EXISTS (SELECT 1 FROM scorerange r WHERE r.GAME = topscore AND r.LEVEL = '')
+UNION ALL
+SELECT GAME, LEVEL FROM scorerange
+WHERE typeof(MINSCORE) NOT IN ('integer', 'real') OR typeof(MAXSCORE) NOT IN ('integer', 'real')
+   OR MINSCORE >= MAXSCORE OR trim(BASIS) = ''
+   OR NOT EXISTS (SELECT 1 FROM normsdata n WHERE n.GAME = scorerange.GAME AND n.LEVEL = scorerange.LEVEL);
+
+-- check: norms fit their game's score range: the mean inside it, |SD| above 0 and below its width
+SELECT n.GAME, n.LEVEL, n.AGE, n.MEAN, n.SD, r.MINSCORE, r.MAXSCORE FROM normsdata n
+LEFT JOIN scorerange r ON r.GAME = n.GAME AND r.LEVEL = n.LEVEL
+WHERE r.GAME IS NULL OR n.MEAN < r.MINSCORE OR n.MEAN > r.MAXSCORE
+   OR abs(n.SD) <= 0 OR abs(n.SD) >= r.MAXSCORE - r.MINSCORE;
+
 -- check: every interface text is translated into all thirteen languages
 SELECT STRID FROM translationdata
 WHERE '' IN (ifnull(LANG1, ''), ifnull(LANG2, ''), ifnull(LANG3, ''), ifnull(LANG4, ''),

@@ -74,6 +74,16 @@ CREATE TABLE normsdata (
   UNIQUE (GAME, AGE, LEVEL)
 );
 
+-- The lowest and highest score a game's rule allows (see README.md); the norms must fit inside.
+CREATE TABLE scorerange (
+  GAME TEXT NOT NULL,
+  LEVEL TEXT NOT NULL,             -- '' except for MEMORYSPAN
+  MINSCORE REAL NOT NULL,
+  MAXSCORE REAL NOT NULL,
+  BASIS TEXT NOT NULL,             -- what the bounds rest on
+  UNIQUE (GAME, LEVEL)
+);
+
 -- Local SCORES column <-> field name in the server's score records.
 CREATE TABLE fieldcrosswalk (
   localfieldname TEXT NOT NULL UNIQUE,

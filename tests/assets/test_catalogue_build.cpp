@@ -124,6 +124,36 @@ const broken_source cases[] = {
          return t.replace(n, end - n, QStringLiteral("7"));
      },
      "N of 8 or more"},
+    // The norms of a game must fit the scores its rule allows (Voviza Dezive: 0..120).
+    {"norms_mean_above_the_score_range", "rows/normsdata.csv",
+     [](QString t) {
+         return t.replace(
+             QRegularExpression(QStringLiteral("^VOVIZADEZIVE,21-30,,[^,]*,"), QRegularExpression::MultilineOption),
+             QStringLiteral("VOVIZADEZIVE,21-30,,464.0,"));
+     },
+     "norms fit their game's score range"},
+    {"norms_sd_wider_than_the_score_range", "rows/normsdata.csv",
+     [](QString t) {
+         return t.replace(QRegularExpression(QStringLiteral("^RERODIZURED,5-9,,([^,]*),[^,]*,"),
+                                             QRegularExpression::MultilineOption),
+                          QStringLiteral("RERODIZURED,5-9,,\\1,20.00,"));
+     },
+     "norms fit their game's score range"},
+    {"lower_is_better_sd_wider_than_the_score_range", "rows/normsdata.csv",
+     [](QString t) {
+         return t.replace(QRegularExpression(QStringLiteral("^(REACTIONSEQUENCE,70\\+,,[^,]*,)[^,]*,"),
+                                             QRegularExpression::MultilineOption),
+                          QStringLiteral("\\1-2950.00,"));
+     },
+     "norms fit their game's score range"},
+    {"game_without_score_range", "rows/scorerange.csv",
+     [](QString t) {
+         return t.remove(QRegularExpression(QStringLiteral("^DOTS,[^\n]*\n"), QRegularExpression::MultilineOption));
+     },
+     "norms fit their game's score range"},
+    {"score_range_upside_down", "rows/scorerange.csv",
+     [](QString t) { return replace_first(t, "\nVOVIZADEZIVE,,0,120,", "\nVOVIZADEZIVE,,120,0,"); },
+     "has one score range, lowest below highest"},
     {"colour_left_null_by_a_rows_script", "rows/zz_break.sql",
      [](QString) { return QStringLiteral("UPDATE gameseq SET areacolor = NULL WHERE topscore = 'ATTENTION';\n"); },
      "colours are written as the readers expect"},

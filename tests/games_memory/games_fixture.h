@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/ui/label.h"
 #include "support/player_fixture.h"
+#include "util/misc.h"
 
 namespace qv::test {
 
@@ -44,6 +45,17 @@ protected:
     QString saved_score(const QString& key)
     {
         return scalar(QStringLiteral("SELECT SCORE1 FROM SCORES WHERE GAME=?"), {key}).toString();
+    }
+    // An ordinary adult's game lands within two SDs of the shipped norms of the player's age
+    // (25-30), whose player model (assets/db/gen_normsdata.py) the scripted player follows.
+    void expect_ordinary_standard_score(const QString& key)
+    {
+        ASSERT_TRUE(results_opened()) << key.toStdString();
+        const QString raw = saved_score(key);
+        ASSERT_FALSE(raw.isEmpty()) << key.toStdString();
+        const float ss = misc::get().calc_standard_score(key, QString(), raw.toFloat());
+        EXPECT_GE(ss, 70.0f) << key.toStdString() << " scored " << raw.toStdString();
+        EXPECT_LE(ss, 130.0f) << key.toStdString() << " scored " << raw.toStdString();
     }
 };
 

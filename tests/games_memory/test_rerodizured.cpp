@@ -121,6 +121,26 @@ TEST_F(rerodizured_test, a_restored_board_keeps_the_selected_and_crossed_cards_u
     EXPECT_EQ(g().ongoinggameinfo.CurrentIncorrect, 1);
 }
 
+// The ordinary adult of the norms' player model keeps about 9.5 found pairs in mind: once nine
+// are found, every second card picked is one of a pair already found.
+TEST_F(rerodizured_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
+{
+    begin();
+    for (int pick = 0; pick < 60 && !results_opened(); ++pick) {
+        const int found = int(m().responselist.size()) / 2;
+        if (found >= 9 && pick % 2 == 1) {
+            tap(m().responselist.constFirst());
+            continue;
+        }
+        const QString first = unfound();
+        tap(first);
+        tap(partner(first));
+        advance(200 + 100 + 10 + 50);
+    }
+    advance(500);
+    expect_ordinary_standard_score(QStringLiteral("RERODIZURED"));
+}
+
 TEST_F(rerodizured_test, the_board_in_dark_mode)
 {
     globalvars::get().darkmode = true;

@@ -172,6 +172,19 @@ TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)
     EXPECT_EQ(saved_score(QStringLiteral("VOVIZADEZIVE")).toInt(), g().ongoinggameinfo.currentscore);
 }
 
+// The ordinary adult of the norms' player model holds 6 digits and 4.6 shapes: a longer list
+// breaks two thirds of the way through.
+TEST_F(vovizadezive_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
+{
+    begin();
+    for (int trial = 0; trial < 10 && !results_opened(); ++trial) {
+        const int n = length();
+        play_trial(n > 6 ? 2 * n / 3 : -1, n > 4 ? 2 * n / 3 : -1);
+    }
+    advance(1000);
+    expect_ordinary_standard_score(QStringLiteral("VOVIZADEZIVE"));
+}
+
 TEST_F(vovizadezive_test, dark_mode_pictures)
 {
     globalvars::get().darkmode = true;
