@@ -17,6 +17,9 @@ protected:
     {
         engine_test::SetUp();
         gameresults::get().reset_run_state();
+        // The page's numbers are checked against fixed norms, not the shipped provisional ones.
+        appstate::get().db.sqlnorms.exec(
+            QStringLiteral("UPDATE normsdata SET MEAN = 60, SD = 12 WHERE GAME = 'ATTENTION' AND AGE = '25-30'"));
         // Play Again opens the game by its page name.
         static test_game* current = nullptr;
         current = &game;
