@@ -70,7 +70,7 @@ dialog_host::~dialog_host()
 {
     // No caller waits forever: a dialog still open completes as cancel.
     if (open_)
-        close(cancel);
+        close(unanswered_);
 }
 
 void dialog_host::handle_key(int key)
@@ -81,7 +81,7 @@ void dialog_host::handle_key(int key)
         if (button* b = button_of(positive); b && b->isEnabled())
             close(positive);
     } else if (key == Qt::Key_Escape && escape_cancels_) {
-        close(cancel);
+        close(unanswered_);
     }
 }
 
@@ -118,12 +118,12 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
                               const QString& negative_caption)
 {
     if (open_)
-        close(cancel);  // one dialog at a time
+        close(unanswered_);  // one dialog at a time
     if (!parent_) {
         log(0, QStringLiteral("dialog host: no parent panel"));
         if (content)
             content->remove_view();
-        return start([]() -> QCoro::Task<int> { co_return cancel; }());
+        return start([](int code) -> QCoro::Task<int> { co_return code; }(unanswered_));
     }
     overlay_ = new dialog_cover(this);
     overlay_->set_name(QStringLiteral("dialogcover"));
@@ -175,7 +175,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     open_ = true;
     connect(overlay_, &QObject::destroyed, this, [this] {
         if (open_)
-            finish(cancel);  // the page was closed or rebuilt under the dialog
+            finish(unanswered_);  // the page was closed or rebuilt under the dialog
     });
     showing_hosts() << this;
     qApp->installEventFilter(this);
