@@ -140,6 +140,7 @@ void http_job::watch(QNetworkReply* r)
             check_size(length.toLongLong());
     });
     connect(r, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { check_size(received); });
+    connect(r, &QNetworkReply::readyRead, this, [this, r] { check_size(r->bytesAvailable()); });  // decompressed
     std::weak_ptr<bool> alive = alive_;
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {

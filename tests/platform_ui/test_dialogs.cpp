@@ -8,6 +8,7 @@
 #include "platform/ui/hud.h"
 #include "platform/ui/label.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/nav_controller.h"
 #include "platform/ui/toast.h"
 #include "support/ui_fixture.h"
 

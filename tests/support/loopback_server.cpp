@@ -217,7 +217,8 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
     if (f == fault::oversized) {
         constexpr size_t chunk = 64 * 1024, total = 64 * 1024 * 1024;
         auto sent = std::make_shared<size_t>(0);
-        res.set_chunked_content_provider("application/json", [sent](size_t, httplib::DataSink& sink) {
+        // Not a type the server compresses: the bytes on the wire are the reply's bytes.
+        res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
             if (*sent >= total) {
                 sink.done();
                 return true;

@@ -42,7 +42,7 @@ public:
         status_500,  // "500 Internal Server Error"
         not_json,    // status 200 with a body that is not JSON
         hold,        // waits until release(), then answers as usual
-        oversized,   // status 200 and a JSON object of 64 MB, sent in chunks without a length
+        oversized,   // status 200 and a JSON object of 64 MB, sent uncompressed in chunks without a length
         drop,        // does the work, then closes the connection before the reply's body
     };
 
