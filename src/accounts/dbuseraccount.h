@@ -95,7 +95,8 @@ public:
     QCoro::Task<server_reply> request_createaccount(userrecord user, QString password);
 
     // ---- Maintenance -------------------------------------------------------------------
-    // "success", and "status" ("Success" or "Server Error") when the exchange succeeded.
+    // "success", and "status" when the exchange succeeded: "Success" only when the reply's status
+    // is exactly that word, else "Server Error".
     QCoro::Task<QVariantMap> remote_deleteaccount();
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
     QCoro::Task<bool> remote_update_yob(int yob, QString age_range, QString nickname);

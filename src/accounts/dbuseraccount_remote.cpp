@@ -111,11 +111,12 @@ QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount()
     QVariantMap result;
     const bool ok = r.success && has_field(r, QStringLiteral("status"), job);
     result.insert(QStringLiteral("success"), ok);
-    if (ok)
-        result.insert(QStringLiteral("status"),
-                      rt::to_text(r.fields.value(QStringLiteral("status"))) == QLatin1String("failed")
-                          ? QStringLiteral("Server Error")
-                          : QStringLiteral("Success"));
+    if (ok) {
+        // Only the word itself means the account is gone: null, numbers, lists or other words do not.
+        const QVariant status = r.fields.value(QStringLiteral("status"));
+        const bool deleted = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Success");
+        result.insert(QStringLiteral("status"), deleted ? QStringLiteral("Success") : QStringLiteral("Server Error"));
+    }
     co_return result;
 }
 

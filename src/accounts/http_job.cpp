@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
+#include "accounts/server_config.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 
@@ -23,7 +24,10 @@ bool is_password_field(const QString& name)
 }
 }  // namespace
 
-http_job::http_job(QString job_name, QObject* parent) : QObject(parent), jobname(std::move(job_name)) {}
+http_job::http_job(QString job_name, QObject* parent)
+    : QObject(parent), jobname(std::move(job_name)), max_reply_bytes(server_config::get().maxreplybytes)
+{
+}
 
 http_job::~http_job()
 {
@@ -130,6 +134,13 @@ void http_job::watch(QNetworkReply* r)
 {
     net_ = r;
     connect(r, &QNetworkReply::finished, this, &http_job::on_reply);
+    connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            check_size(length.toLongLong());
+    });
+    connect(r, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { check_size(received); });
+    connect(r, &QNetworkReply::readyRead, this, [this, r] { check_size(r->bytesAvailable()); });  // decompressed
     const rt::life_guard alive(alive_);
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
@@ -149,6 +160,10 @@ void http_job::on_reply()
     net_ = nullptr;
     r->deleteLater();
     http_status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r->bytesAvailable() > max_reply_bytes) {
+        finish(false, QStringLiteral("reply too large"));
+        return;
+    }
     body = r->readAll();
     if (http_status != 0 && (http_status < 200 || http_status > 299)) {
         finish(false, QStringLiteral("status %1").arg(http_status));
@@ -173,6 +188,15 @@ void http_job::on_reply()
     }
     reply = doc.object();
     finish(true, {});
+}
+
+void http_job::check_size(qint64 bytes)
+{
+    if (finished || !net_ || bytes <= max_reply_bytes)
+        return;
+    rt::log(log_id, jobname + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes), 0xFFFF0000);
+    drop_reply();
+    finish(false, QStringLiteral("reply too large"));
 }
 
 void http_job::finish(bool ok, const QString& error)

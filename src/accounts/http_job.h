@@ -1,7 +1,8 @@
 #pragma once
 // One server request on the UI thread's network manager: a GET whose query fields keep
 // their order, or a POST of a text body. The reply must be one JSON object; a reply that is
-// not, an error status, no network or the time-out (on rt::scheduler) fail the job.
+// not, an error status, no network, a reply longer than `max_reply_bytes` (read no further)
+// or the time-out (on rt::scheduler) fail the job.
 // A request that carries a password goes only to an https address (or a loopback host).
 #include <QByteArray>
 #include <QCoroTask>
@@ -39,6 +40,7 @@ public:
 
     QString jobname;
     qint64 timeout_ms = default_timeout_ms;
+    qint64 max_reply_bytes;  // server.json "maxreplybytes" (16 MB)
     bool success = false;
     bool finished = false;
     int http_status = 0;
@@ -68,6 +70,8 @@ private:
     bool begin(const QUrl& url, bool carries_password);
     void watch(QNetworkReply* r);
     void on_reply();
+    // Ends the job when the reply announces or brings more than the cap.
+    void check_size(qint64 bytes);
     void finish(bool ok, const QString& error);
     void drop_reply();
 

@@ -15,16 +15,29 @@ namespace qv {
 
 namespace {
 // Log ids of the upload.
-constexpr int log_row = 15501, log_build = 15502, log_account = 15503, log_reply = 15504;
+constexpr int log_row = 15501, log_build = 15502, log_account = 15503, log_reply = 15504, log_refused = 15505;
 
 bool blank(const QVariant& v)
 {
     return rt::is_null(v) || v.toString().isEmpty() || v.toString() == QLatin1String("null");
 }
 
+// A string literal that reads the same whether or not the server takes a backslash as an escape
+// would need both forms at once; the server reads MySQL literals, so backslashes are doubled too.
 QString quoted(QString s)
 {
-    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QList<qint64> row_ids(const rowlist& rows)
+{
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (const rowmap& r : rows)
+        ids << r.value(QStringLiteral("rowid")).toLongLong();
+    return ids;
 }
 
 // A plain decimal number: digits with an optional sign, fraction and exponent.
@@ -98,13 +111,27 @@ void scoresync::service_create()
     send_unsynced();
 }
 
+void scoresync::prepare_refusals()
+{
+    appstate::get().db.sql1.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS UPLOADREFUSALS (SCOREID INTEGER PRIMARY KEY, "
+                       "REFUSALS INTEGER NOT NULL, MESSAGE TEXT)"));
+}
+
 void scoresync::send_unsynced()
 {
     dbclass& db = appstate::get().db;
     rowlist rows;
     try {
+        prepare_refusals();
+        db.sql1.exec(
+            QStringLiteral("DELETE FROM UPLOADREFUSALS WHERE SCOREID NOT IN "
+                           "(SELECT ROWID FROM SCORES WHERE SYNCED='NO')"));
         rows = dbutils2::get().executelistofmaps(
-            db.sql1, QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES WHERE SYNCED='NO'"));
+            db.sql1,
+            QStringLiteral("SELECT ROWID AS rowid, * FROM SCORES WHERE SYNCED='NO' AND ROWID NOT IN "
+                           "(SELECT SCOREID FROM UPLOADREFUSALS WHERE REFUSALS >= ?)"),
+            {refusal_limit});
     } catch (const rt::error& e) {
         rt::log(log_build, QStringLiteral("Score upload: ") + e.message(), 0xFFFF0000);
         try {
@@ -122,20 +149,8 @@ void scoresync::send_unsynced()
 
 void scoresync::send_offline_scores(const rowlist& rows)
 {
-    if (rows.isEmpty())
-        return;
-    QString body;
-    try {
-        body = build_body(rows);
-    } catch (const rt::error& e) {
-        rt::log(log_build, e.message(), 0xFFFF0000);
-        return;
-    }
-    QList<qint64> ids;
-    ids.reserve(rows.size());
-    for (const rowmap& r : rows)
-        ids << r.value(QStringLiteral("rowid")).toLongLong();
-    rt::start(executeremotequery(std::move(body), std::move(ids)));
+    if (!rows.isEmpty())
+        rt::start(run_pass(rows));
 }
 
 QString scoresync::build_body(const rowlist& rows)
@@ -205,14 +220,46 @@ QString scoresync::endpoint() const
            dbuseraccount::platform_tag();
 }
 
-QCoro::Task<void> scoresync::executeremotequery(QString body, QList<qint64> rowids)
+QCoro::Task<void> scoresync::run_pass(rowlist rows)
 {
     const quint64 generation = generation_;
     const quint64 pass = next_pass_++;
     passes_.insert(pass);
-    for (qint64 id : rowids)
+    const QList<qint64> ids = row_ids(rows);
+    for (qint64 id : ids)
         on_their_way_.insert(id);
+    co_await send_and_split(std::move(rows), generation);
+    if (generation != generation_)
+        co_return;  // the module was restarted meanwhile: its rows go again with a later pass
+    passes_.remove(pass);
+    for (qint64 id : ids)
+        on_their_way_.remove(id);
+}
 
+QCoro::Task<void> scoresync::send_and_split(rowlist rows, quint64 generation)
+{
+    const reply_outcome r = co_await executeremotequery(rows, generation);
+    if (r.result != outcome::refused || generation != generation_)
+        co_return;
+    if (rows.size() == 1) {
+        record_refusal(rows.first(), r.message);
+        co_return;
+    }
+    const qsizetype half = rows.size() / 2;
+    co_await send_and_split(rows.mid(0, half), generation);
+    if (generation == generation_)
+        co_await send_and_split(rows.mid(half), generation);
+}
+
+QCoro::Task<scoresync::reply_outcome> scoresync::executeremotequery(rowlist rows, quint64 generation)
+{
+    QString body;
+    try {
+        body = build_body(rows);
+    } catch (const rt::error& e) {
+        rt::log(log_build, e.message(), 0xFFFF0000);
+        co_return reply_outcome{};
+    }
     const QString address = server_config::get().weburl + endpoint();
     if (!endpoint().startsWith(QLatin1String("_addscoressecure_guest")))
         rt::log(log_account, address + body);
@@ -220,23 +267,57 @@ QCoro::Task<void> scoresync::executeremotequery(QString body, QList<qint64> rowi
     job->timeout_ms = timeout_ms;
     const bool ok = co_await job->post(address, body.toUtf8());
     if (generation != generation_)
-        co_return;  // the module was restarted meanwhile: its rows go again with a later pass
-    passes_.remove(pass);
-    for (qint64 id : rowids)
-        on_their_way_.remove(id);
+        co_return reply_outcome{};
     rt::log(log_reply, QStringLiteral("JobDone Success ") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
     if (!ok)
-        co_return;
+        co_return reply_outcome{};
     if (!job->reply.contains(QLatin1String("status"))) {
         rt::log(log_reply, QStringLiteral("Score upload: the reply lacks \"status\""), 0xFFFF0000);
-        co_return;
+        co_return reply_outcome{};
     }
     const QString status = job->reply.value(QLatin1String("status")).toVariant().toString();
     const QString message = rt::to_text(job->reply.value(QLatin1String("message")).toVariant());
-    if (status == QLatin1String("updated"))
-        mark_synced(rowids);
-    else if (status == QLatin1String("failed") && message.contains(QLatin1String("Bad query.")))
-        rt::log(log_reply, QStringLiteral("Score upload refused by the server: ") + message, 0xFFFF0000);
+    if (status == QLatin1String("updated")) {
+        mark_synced(row_ids(rows));
+        co_return reply_outcome{outcome::accepted, message};
+    }
+    if (status == QLatin1String("failed") && message.contains(QLatin1String("Bad query."))) {
+        rt::log(log_reply, QStringLiteral("Score upload of %1 rows refused by the server: ").arg(rows.size()) + message,
+                0xFFFF0000);
+        co_return reply_outcome{outcome::refused, message};
+    }
+    co_return reply_outcome{outcome::failed, message};
+}
+
+void scoresync::record_refusal(const rowmap& row, const QString& message)
+{
+    const qint64 id = row.value(QStringLiteral("rowid")).toLongLong();
+    int n = 0;
+    try {
+        rt::sql& sql = appstate::get().db.sql1;
+        sql.exec(
+            QStringLiteral("INSERT INTO UPLOADREFUSALS (SCOREID, REFUSALS, MESSAGE) VALUES (?, 1, ?) "
+                           "ON CONFLICT (SCOREID) DO UPDATE SET REFUSALS = REFUSALS + 1, MESSAGE = excluded.MESSAGE"),
+            {id, message});
+        n = refusals(id);
+    } catch (const rt::error& e) {
+        rt::log(log_refused, QStringLiteral("Score upload: ") + e.message(), 0xFFFF0000);
+    }
+    const QString where = QStringLiteral("Score row %1 (%2, %3) refused by the server (refusal %4 of %5): ")
+                              .arg(QString::number(id), rt::to_text(row.value(QStringLiteral("game"))),
+                                   rt::to_text(row.value(QStringLiteral("gamedate"))), QString::number(n),
+                                   QString::number(refusal_limit));
+    rt::log(log_refused, where + message + (n >= refusal_limit ? QStringLiteral("; no longer sent") : QString()),
+            0xFFFF0000);
+}
+
+int scoresync::refusals(qint64 rowid)
+{
+    prepare_refusals();
+    return appstate::get()
+        .db.sql1
+        .exec_query_single_result(QStringLiteral("SELECT REFUSALS FROM UPLOADREFUSALS WHERE SCOREID=?"), {rowid})
+        .toInt();
 }
 
 void scoresync::mark_synced(const QList<qint64>& rowids)

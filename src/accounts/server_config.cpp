@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -18,7 +19,8 @@ server_config::server_config()
       accounttype(QStringLiteral("quorvel")),
       noaccountemail(QStringLiteral("noaccount@quorvel.invalid")),
       helpdeskemail(QStringLiteral("help@quorvel.invalid")),
-      privacyurl(QStringLiteral("https://www.quorvel.invalid/privacy"))
+      privacyurl(QStringLiteral("https://www.quorvel.invalid/privacy")),
+      maxreplybytes(16 * 1024 * 1024)
 {
 }
 
@@ -55,6 +57,9 @@ bool server_config::load(const QString& path)
     read("noaccountemail", noaccountemail);
     read("helpdeskemail", helpdeskemail);
     read("privacyurl", privacyurl);
+    const double cap = o.value(QLatin1String("maxreplybytes")).toDouble(-1);
+    if (cap >= 1 && cap <= 1e15 && cap == std::floor(cap))
+        maxreplybytes = qint64(cap);
     return true;
 }
 

@@ -9,7 +9,8 @@ class server_config {
 public:
     // The values in use (loaded from the assets on first use; tests set them).
     static server_config& get();
-    // Reads the file; missing keys keep the built-in neutral defaults. False when unreadable.
+    // Reads the file; missing keys (or a size that is not a positive whole number) keep the
+    // built-in neutral defaults. False when unreadable.
     bool load(const QString& path);
 
     QString weburl;          // base address of the scripts: https, host, "/qv_scripts/quorvel"
@@ -17,6 +18,7 @@ public:
     QString noaccountemail;  // placeholder e-mail address that means "no account"
     QString helpdeskemail;   // address at which users get help
     QString privacyurl;      // the privacy-policy page
+    qint64 maxreplybytes;    // a longer server reply fails its request
 
 private:
     server_config();

@@ -16,6 +16,7 @@ namespace {
 constexpr int log_id = 950;
 constexpr QRgb log_red = 0xFFFF0000;
 constexpr int answer_yes = -1;  // the message box's positive button
+constexpr int answer_no = -3;   // its cancel button
 }  // namespace
 
 crashreport::crashreport() : rt::code_module(QStringLiteral("crashreport")) { globals(); }
@@ -62,13 +63,15 @@ QCoro::Task<bool> crashreport::SendReportsIfNeeded(QPointer<rt::sub_host> owner)
     if (count > 0) {
         co_await rt::sleep(owner.data(), 0);
         try {
-            const int result = co_await rt::msgbox::show(QString::fromLatin1(question), QString(),
-                                                         QStringLiteral("Yes"), QStringLiteral("No"), QString())
+            const int result = co_await rt::msgbox::ask(QString::fromLatin1(question), QString(), QStringLiteral("Yes"),
+                                                        QStringLiteral("No"), QString())
                                    .wait(owner.data());
             if (result == answer_yes)
                 sendReports(reporter ? *reporter : shared);
-            else
+            else if (result == answer_no)
                 shared.delete_all();
+            else
+                rt::log(log_id, QStringLiteral("Crash reports not answered; they are offered again"));
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Crash reports not offered: ") + e.message(), log_red);
             shared.delete_all();

@@ -1,7 +1,8 @@
 #pragma once
 // Crash reports at start: sets the crash reporter up to mail its stored reports to the
 // help-desk address, asks the player whether to send the reports of the last crash, hands
-// them to the mail client or deletes them, and then runs the breadcrumb's write test.
+// them to the mail client or deletes them (only on the player's "No": a question closed without
+// an answer keeps them for the next start), and then runs the breadcrumb's write test.
 // The main menu calls createreporter() and then sendreportsifneeded(page) at each creation.
 #include <QString>
 

@@ -82,9 +82,9 @@ QCoro::Task<int> reviewbugger2::ask(const QString& message, const QString& title
                                     const QString& cancel, const QString& negative)
 {
     const QImage icon = rt::bitmap::load(rt::folders::assets(), QStringLiteral("icon72.png"));
-    auto h = rt::msgbox::show(tr(message), tr(title), positive.isEmpty() ? QString() : tr(positive),
-                              cancel.isEmpty() ? QString() : tr(cancel), negative.isEmpty() ? QString() : tr(negative),
-                              icon);
+    auto h =
+        rt::msgbox::ask(tr(message), tr(title), positive.isEmpty() ? QString() : tr(positive),
+                        cancel.isEmpty() ? QString() : tr(cancel), negative.isEmpty() ? QString() : tr(negative), icon);
     co_return co_await h.wait(life_);
 }
 
@@ -105,7 +105,8 @@ QCoro::Task<bool> reviewbugger2::askratingquestions_with_screener()
                 QStringLiteral("Quorvel Rating"), QStringLiteral("Rate"), QStringLiteral("Never Ask Again"),
                 QStringLiteral("Later"));
             rt::log(log_id, QStringLiteral("reviewbugger2: rating question answered %1").arg(answer));
-            store().put(QStringLiteral("love"), QStringLiteral("yes"));
+            if (answer != rt::msgbox::unanswered)
+                store().put(QStringLiteral("love"), QStringLiteral("yes"));
             g = answer;
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("reviewbugger2: ") + e.message());

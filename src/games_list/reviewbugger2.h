@@ -3,7 +3,8 @@
 // once a day (until the player rates or declines for good) whether they enjoy the application
 // and invites them to rate it; the answers live in the persistent settings store ("rateshown",
 // "rated", "love"). The page that creates it receives "rb_finished" (Boolean: the player chose
-// to rate) once per check, whether or not a question was shown.
+// to rate) once per check, whether or not a question was shown. Only a tapped answer is
+// stored: a question closed otherwise (Escape, a rebuilt page, the end of the run) stores nothing.
 //
 //   auto rb = reviewbugger2::create();
 //   rb->initialize(this, "Quorvel", int(db.lastssscore), remotecfgdata.RateThreshhold);
@@ -41,7 +42,8 @@ private:
     reviewbugger2() = default;
     void globals();
     QCoro::Task<void> run_check(std::shared_ptr<reviewbugger2> self);
-    // A three-role question; the answer is dialog_host::positive, cancel or negative.
+    // A three-role question; the answer is dialog_host::positive, cancel or negative, or
+    // msgbox::unanswered.
     QCoro::Task<int> ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                          const QString& negative);
     rt::lifetime life_;

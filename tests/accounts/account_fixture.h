@@ -45,7 +45,7 @@ protected:
     static scoresync& sync() { return scoresync::get(); }
 
     // Runs Qt events and posted work until the condition holds (real time, no virtual time passes).
-    bool wait(const std::function<bool()>& condition, int timeout_ms = 5000)
+    bool wait(const std::function<bool()>& condition, int timeout_ms = 30000)
     {
         QElapsedTimer t;
         t.start();

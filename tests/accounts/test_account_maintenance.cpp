@@ -49,6 +49,29 @@ TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
     EXPECT_TRUE(logged(QStringLiteral("lacks \"status\"")));
 }
 
+TEST_F(maintenance_test, only_the_status_success_itself_counts_as_a_deletion)
+{
+    sign_in();
+    const struct {
+        const char* reply;
+        const char* status;
+    } cases[] = {
+        {R"({"status":"Success"})", "Success"},        {R"({"status":null})", "Server Error"},
+        {R"({"status":1})", "Server Error"},           {R"({"status":0})", "Server Error"},
+        {R"({"status":["Success"]})", "Server Error"}, {R"({"status":{"a":"Success"}})", "Server Error"},
+        {R"({"status":"FAILED"})", "Server Error"},    {R"({"status":"error"})", "Server Error"},
+        {R"({"status":"failed"})", "Server Error"},    {R"({"status":"success"})", "Server Error"},
+        {R"({"status":" Success"})", "Server Error"},  {R"({"status":""})", "Server Error"},
+        {R"({"status":true})", "Server Error"},
+    };
+    for (const auto& c : cases) {
+        server->set_reply(QStringLiteral("_delete_account.php"), c.reply);
+        EXPECT_EQ(run(account().remote_deleteaccount()),
+                  (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), c.status}}))
+            << c.reply;
+    }
+}
+
 TEST_F(maintenance_test, nickname_update_needs_an_account_id)
 {
     account().currentuser.Initialize();

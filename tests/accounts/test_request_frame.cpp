@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "account_fixture.h"
 
@@ -131,9 +133,9 @@ TEST_F(request_frame_test, failed_exchanges_and_unreadable_replies_fail_the_requ
 
 TEST_F(request_frame_test, a_request_times_out_on_the_scheduler_clock)
 {
-    server->inject(test::loopback_server::fault::delay, 1, 1500);
+    server->inject(test::loopback_server::fault::hold);
     auto h = rt::start(account().remote_deleteaccount());
-    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     clock_->advance(http_job::default_timeout_ms - 1);
     EXPECT_FALSE(h.done());
     clock_->advance(1);
@@ -141,6 +143,7 @@ TEST_F(request_frame_test, a_request_times_out_on_the_scheduler_clock)
     EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
     EXPECT_TRUE(logged(QStringLiteral("time-out")));
     // The late reply is dropped.
+    server->release();
     EXPECT_TRUE(wait([this] { return server->handled_count() == 1; }));
     EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
 }
@@ -163,4 +166,61 @@ TEST_F(request_frame_test, reply_texts_become_maps_and_versions_whole_numbers)
     EXPECT_EQ(dbuseraccount::buildurlstring(f), "b=2&a=x y");
     f.clear();
     EXPECT_THROW(dbuseraccount::buildurlstring(f), rt::error);
+}
+
+TEST_F(request_frame_test, a_reply_longer_than_the_cap_fails_without_being_read_whole)
+{
+    EXPECT_EQ(http_job(QStringLiteral("t")).max_reply_bytes, 16 * 1024 * 1024);  // the shipped setting
+    const QByteArray padded = R"({"status":"updated","pad":")" + QByteArray(2 * 1024 * 1024, 'x') + R"("})";
+    server->set_reply(QStringLiteral("_big.php"), padded);
+    struct cap_case {
+        const char* name;
+        std::function<void()> arrange;
+        qint64 cap;
+        bool success;
+    };
+    const cap_case cases[] = {
+        {"length announced", [] {}, 1024 * 1024, false},
+        {"just within the cap", [] {}, padded.size(), true},
+        {"chunks without a length", [this] { server->inject(test::loopback_server::fault::oversized); },
+         http_job(QStringLiteral("t")).max_reply_bytes, false},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        log_lines.clear();
+        http_job job(QStringLiteral("Big"));
+        job.max_reply_bytes = c.cap;
+        EXPECT_EQ(run(job.get(server->base_url() + QStringLiteral("_big.php"), {})), c.success) << c.name;
+        EXPECT_EQ(job.reply.isEmpty(), !c.success) << c.name;
+        EXPECT_LE(job.body.size(), c.cap) << c.name;
+        if (!c.success) {
+            EXPECT_EQ(job.errormessage, "reply too large") << c.name;
+            EXPECT_TRUE(logged(QStringLiteral("the reply is longer than %1 bytes").arg(c.cap))) << c.name;
+        }
+    }
+}
+
+TEST_F(request_frame_test, the_reply_cap_is_a_setting)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* json;
+        qint64 cap;
+    } cases[] = {{R"({"maxreplybytes": 1000})", 1000},
+                 {R"({"maxreplybytes": 0})", 16 * 1024 * 1024},
+                 {R"({"maxreplybytes": "big"})", 16 * 1024 * 1024},
+                 {R"({"maxreplybytes": 1.5})", 16 * 1024 * 1024},
+                 {R"({})", 16 * 1024 * 1024}};
+    const qint64 saved = server_config::get().maxreplybytes;
+    for (const auto& c : cases) {
+        QFile f(dir.filePath(QStringLiteral("server.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.json);
+        f.close();
+        server_config::get().maxreplybytes = 16 * 1024 * 1024;
+        EXPECT_TRUE(server_config::get().load(f.fileName())) << c.json;
+        EXPECT_EQ(server_config::get().maxreplybytes, c.cap) << c.json;
+        EXPECT_EQ(http_job(QStringLiteral("t")).max_reply_bytes, c.cap) << c.json;
+    }
+    server_config::get().maxreplybytes = saved;
 }

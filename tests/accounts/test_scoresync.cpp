@@ -167,11 +167,6 @@ TEST_F(score_upload_test, failing_replies_mark_nothing_and_the_rows_go_again)
              server->set_reply(QStringLiteral("_addscoressecure_guest.php"),
                                R"({"status":"failed","message":"Try later."})");
          }},
-        {"bad query",
-         [this] {
-             server->set_reply(QStringLiteral("_addscoressecure_guest.php"),
-                               R"({"status":"failed","message":"Error: Bad query. near x"})");
-         }},
     };
     int sent = 0;
     for (const auto& c : cases) {
@@ -180,17 +175,73 @@ TEST_F(score_upload_test, failing_replies_mark_nothing_and_the_rows_go_again)
         EXPECT_EQ(server->request_count(), ++sent) << c.name;
         EXPECT_EQ(unsynced(), 2) << c.name;
     }
-    EXPECT_TRUE(logged(QStringLiteral("Bad query.")));
     EXPECT_EQ(server->score_count(), 0);  // every fixed reply above skipped the server's own work
+}
+
+TEST_F(score_upload_test, refused_rows_are_found_by_halves_and_never_hold_back_the_others)
+{
+    server->refuse_value(QStringLiteral("Bad1"));
+    server->refuse_value(QStringLiteral("Bad2"));
+    for (int i = 0; i < 8; ++i)
+        add_score({{"NAME", i == 3 ? "Bad1" : i == 6 ? "Bad2" : "Ann"}});
+    const auto rowid_of = [this](const char* name) {
+        return scalar(QStringLiteral("SELECT ROWID FROM SCORES WHERE NAME=?"), {QString::fromLatin1(name)})
+            .toLongLong();
+    };
+    pass();
+    // 8 refused; 0-3 refused: 0-1 taken, 2-3 refused: 2 taken, 3 refused; 4-7 likewise.
+    EXPECT_EQ(server->request_count(), 11);
+    EXPECT_EQ(server->score_count(), 6);
+    EXPECT_EQ(unsynced(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(NAME) FROM SCORES WHERE SYNCED='NO'")).toString(),
+              "Bad1,Bad2");
+    EXPECT_EQ(sync().refusals(rowid_of("Bad1")), 1);
+    EXPECT_TRUE(logged(QStringLiteral("Score row %1 (MENTALROTATION, ").arg(rowid_of("Bad1"))));
+    EXPECT_TRUE(logged(QStringLiteral("refused by the server (refusal 1 of 5): Error: Bad query.")));
+
+    // Later passes try them again alongside new rows, up to the limit; then they are left out.
+    for (int n = 2; n <= scoresync::refusal_limit; ++n) {
+        add_score();
+        pass();
+        EXPECT_EQ(unsynced(), 2) << n;
+        EXPECT_EQ(sync().refusals(rowid_of("Bad2")), n);
+    }
+    EXPECT_EQ(server->score_count(), 6 + scoresync::refusal_limit - 1);
+    EXPECT_TRUE(logged(QStringLiteral("(refusal 5 of 5): Error: Bad query. Data too long for column; no longer sent")));
+    const int requests = server->request_count();
+    pass();
+    EXPECT_EQ(server->request_count(), requests);
+    add_score();
+    pass();
+    EXPECT_EQ(server->request_count(), requests + 1);  // only the new row
+    EXPECT_EQ(unsynced(), 2);                          // kept, never marked
+}
+
+TEST_F(score_upload_test, backslashes_in_stored_texts_arrive_intact)
+{
+    const QStringList names{QStringLiteral("C:\\"), QStringLiteral("a\\'b"), QStringLiteral("\\\\"),
+                            QStringLiteral("x\\n\\0\\%"), QStringLiteral("Ann")};
+    for (const QString& name : names)
+        add_score({{"NAME", name}});
+    rowlist rows = dbutils2::get().executelistofmaps(db().sql1, QStringLiteral("SELECT * FROM SCORES LIMIT 1"));
+    EXPECT_TRUE(sync().build_body(rows).contains(QStringLiteral(", 'C:\\\\', ")));
+    pass();
+    EXPECT_EQ(server->request_count(), 1);
+    QStringList stored;
+    for (const QStringList& row : server->scores())
+        stored << row.value(7);
+    EXPECT_EQ(stored, names);
+    EXPECT_EQ(unsynced(), 0);
 }
 
 TEST_F(score_upload_test, rows_saved_while_a_request_is_on_its_way_stay_unsynced)
 {
     add_score();
-    server->inject(fault::delay, 1, 300);
+    server->inject(fault::hold);
     sync().service_create();
-    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     add_score({{"GAME", "WORDMEMORY2"}});  // saved meanwhile; no pass of its own
+    server->release();
     ASSERT_TRUE(wait([this] { return sync().passes_waiting() == 0; }));
     EXPECT_EQ(unsynced(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GAME FROM SCORES WHERE SYNCED='NO'")).toString(), "WORDMEMORY2");
@@ -202,13 +253,14 @@ TEST_F(score_upload_test, rows_saved_while_a_request_is_on_its_way_stay_unsynced
 TEST_F(score_upload_test, overlapping_passes_send_each_row_once_and_each_reply_marks_its_own_rows)
 {
     add_score();
-    server->inject(fault::delay, 1, 400);  // the first request is answered last
+    server->inject(fault::hold);  // the first request is answered last
     sync().service_create();
-    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     add_score({{"GAME", "WORDMEMORY2"}});
     sync().service_create();  // sends only the new row
     ASSERT_TRUE(wait([this] { return server->handled_count() == 1 && sync().passes_waiting() == 1; }));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GAME FROM SCORES WHERE SYNCED='NO'")).toString(), "MENTALROTATION");
+    server->release();
     ASSERT_TRUE(wait([this] { return sync().passes_waiting() == 0; }));
     EXPECT_EQ(unsynced(), 0);
     const auto got = server->requests();
@@ -221,16 +273,16 @@ TEST_F(score_upload_test, overlapping_passes_send_each_row_once_and_each_reply_m
 TEST_F(score_upload_test, the_pass_gives_up_after_two_minutes_of_virtual_time)
 {
     add_score();
-    server->inject(fault::delay, 1, 400);
+    server->inject(fault::hold);
     sync().service_create();
-    ASSERT_TRUE(wait([this] { return server->request_count() == 1; }));
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     clock_->advance(scoresync::timeout_ms - 1);
     EXPECT_EQ(sync().passes_waiting(), 1);
     clock_->advance(1);
     EXPECT_EQ(sync().passes_waiting(), 0);
+    server->release();  // the request was dropped: its late reply reaches no one
     ASSERT_TRUE(wait([this] { return server->handled_count() == 1; }));
-    wait([] { return false; }, 100);
-    EXPECT_EQ(unsynced(), 1);  // the late reply marks nothing
+    EXPECT_EQ(unsynced(), 1);
     EXPECT_EQ(server->score_count(), 1);
     pass();  // sent again; the server keeps one copy
     EXPECT_EQ(unsynced(), 0);
@@ -247,12 +299,13 @@ TEST_F(score_upload_test, an_interruption_between_sending_and_marking_loses_noth
     EXPECT_EQ(unsynced(), 3);
 
     // A restart while a request is on its way: its reply marks nothing.
-    server->inject(fault::delay, 1, 300);
+    server->inject(fault::hold);
     sync().service_create();
-    ASSERT_TRUE(wait([this] { return server->request_count() == 2; }));
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     sync().globals();
-    ASSERT_TRUE(wait([this] { return server->handled_count() == 2; }));
-    wait([] { return false; }, 100);
+    log_lines.clear();
+    server->release();
+    ASSERT_TRUE(wait([this] { return logged(QStringLiteral("hj: JobDone Success true")); }));
     EXPECT_EQ(unsynced(), 3);
 
     pass();

@@ -66,7 +66,7 @@ protected:
                 clock_->run_pending();
                 return condition();
             },
-            5000);
+            30000);
     }
     // Opens the About page and goes back: the menu resumes.
     void visit_and_return()

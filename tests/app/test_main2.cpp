@@ -312,6 +312,34 @@ TEST_F(menu_test, stored_crash_reports_are_offered_when_the_menu_is_created)
     EXPECT_FALSE(QFile::exists(home() + "/crashreports/crash-1-1.txt"));  // "No" deletes them
 }
 
+TEST_F(menu_test, crash_reports_stay_until_the_player_answers)
+{
+    store_player();
+    QDir(home()).mkpath("crashreports");
+    const QString report = home() + "/crashreports/crash-1-1.txt";
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("signal 11");
+    f.close();
+    start_menu();
+    const auto asked = [this] {
+        rt::view* question = find("msgboxtext");
+        return question && question->text().contains("The app crashed last time it was launched");
+    };
+    ASSERT_TRUE(asked());
+    resize_window(667, 375);  // a rotation creates the page again: the question goes, the reports stay
+    EXPECT_TRUE(QFile::exists(report));
+    ASSERT_TRUE(asked());  // the new page asks again
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(asked());
+    EXPECT_TRUE(QFile::exists(report));
+    resize_window(375, 667);
+    ASSERT_TRUE(asked());
+    press("btncancel");
+    EXPECT_FALSE(QFile::exists(report));
+}
+
 // Pictures of the menu in both themes, both orientations and both text directions.
 TEST_F(menu_test, pictures_in_every_theme_orientation_and_direction)
 {

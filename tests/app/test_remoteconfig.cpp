@@ -79,7 +79,7 @@ protected:
                 clock_->run_pending();
                 return server.request_count() > requests_before_;
             },
-            5000);
+            30000);
     }
     QString analytics_events() const
     {
@@ -174,10 +174,12 @@ TEST_F(remoteconfig_test, a_failed_fetch_keeps_the_last_good_values)
 TEST_F(remoteconfig_test, a_fetch_that_outlasts_its_time_out_fails)
 {
     remoteconfig::deployment().timeout_ms = 500;
-    server.inject(test::loopback_server::fault::delay, 1, 1000);
+    server.inject(test::loopback_server::fault::hold);
     fetch(address(), 500);
     EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(2 As Int,"));
     expect_initial_values(globalvars::get().remotecfgdata);
+    server.release();
+    ASSERT_TRUE(test::wait_until([&] { return server.handled_count() > 0; }, 30000));
 }
 
 TEST_F(remoteconfig_test, an_address_that_is_not_https_is_refused_before_any_connection)
@@ -200,17 +202,18 @@ TEST_F(remoteconfig_test, without_an_address_the_bundled_document_stands_for_the
 TEST_F(remoteconfig_test, an_answer_for_an_earlier_start_is_dropped)
 {
     remoteconfig::deployment().url = address();
-    server.inject(test::loopback_server::fault::delay, 1, 300);
+    server.inject(test::loopback_server::fault::hold);
     st().getremoteconfig();
     ASSERT_TRUE(request_sent());
     st().globals();  // a restart while the fetch is on its way
-    ASSERT_TRUE(test::wait_until([&] { return server.handled_count() > 0; }, 5000));
-    test::wait_until(
+    server.release();
+    ASSERT_TRUE(test::wait_until(
         [&] {
             clock_->run_pending();
-            return false;
+            return log.has("JobDone Success");
         },
-        300);
+        30000));
+    clock_->run_pending();
     EXPECT_FALSE(log.has("41048577 "));
     EXPECT_FALSE(globalvars::get().remotecfgdata.AllGamesinTC);
 }

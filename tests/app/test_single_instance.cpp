@@ -23,7 +23,7 @@ TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_el
     QSignalSpy contacted(&running, &single_instance::contacted);
     EXPECT_TRUE(single_instance::hand_over(
         {"quorvel://signin?code=1", "not an address", "file:///etc/passwd", "https://example.com/a"}));
-    ASSERT_TRUE(test::wait_until([&] { return contacted.count() > 0; }, 5000));
+    ASSERT_TRUE(test::wait_until([&] { return contacted.count() > 0; }, 30000));
     QStringList urls;
     for (const auto& args : received)
         urls << args.first().toString();

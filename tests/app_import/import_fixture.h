@@ -141,8 +141,9 @@ protected:
     }
     int count(const QString& query, const QVariantList& args = {}) { return scalar(query, args).toInt(); }
 
-    // Real events (the web engine) with virtual time creeping on at a fraction of real time,
-    // so short sleeps end and the watchdog never fires unless a test moves time on by itself.
+    // Real events (the web engine) with virtual time creeping on, so short sleeps end; it stops
+    // short of the watchdog's limit after the last progress, so however slow the machine, the
+    // watchdog fires only when a test moves time on by itself.
     bool pump(const std::function<bool()>& condition, int timeout_ms = 60000)
     {
         QElapsedTimer t;
@@ -152,7 +153,8 @@ protected:
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(2);
-            clock_->advance(1);
+            if (rt::clock::now() - importer().timeoflastaction < dataimport::watchdog_limit - 100)
+                clock_->advance(1);
         }
         return true;
     }

@@ -2,9 +2,13 @@
 // the settings store, and its one callback per check.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "games_list/reviewbugger2.h"
 #include "platform/datetime.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/dialog_host.h"
 #include "results_fixture.h"
 
 namespace qv::test {
@@ -142,6 +146,56 @@ TEST_F(reviewbugger_test, every_answer_of_both_sequences_is_recorded)
         EXPECT_EQ(stored("love"), QString::fromLatin1(c.love));
         EXPECT_EQ(opened.size(), c.result ? 1 : 0);
         advance(rt::datetime::ticks_per_day);
+    }
+}
+
+TEST_F(reviewbugger_test, a_question_ended_without_an_answer_stores_nothing_and_may_come_again)
+{
+    bool portrait = true;
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } endings[] = {
+        {"escape", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"resize",
+         [&] {
+             portrait = !portrait;
+             portrait ? resize_window(375, 667) : resize_window(667, 375);
+         }},
+        {"end of the run", [this] { delete window().findChild<rt::dialog_host*>(); }},
+    };
+    const struct {
+        const char* type;
+        bool after_yes;  // the rating question that follows "Yes" to the screening question
+    } questions[] = {{"Like_Screen", false}, {"Like_Screen", true}, {"", false}};
+    for (const auto& q : questions) {
+        for (const auto& e : endings) {
+            SCOPED_TRACE(std::string(q.type) + (q.after_yes ? " after yes, " : ", ") + e.name);
+            reviewbugger2::create()->reset();
+            appstate::get().globalkvs.remove(QStringLiteral("rated"));
+            appstate::get().globalkvs.remove(QStringLiteral("love"));
+            module.answers.clear();
+            globalvars::get().remotecfgdata.Review_Bugger_Type = QString::fromLatin1(q.type);
+            check(110);
+            if (q.after_yes) {
+                click(QStringLiteral("btnpositive"));
+                settle();
+            }
+            ASSERT_NE(find(QStringLiteral("msgboxtext")), nullptr);
+            e.end();
+            settle();
+            EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+            EXPECT_EQ(module.answers, QList<bool>{false});
+            EXPECT_EQ(stored("rated"), QStringLiteral("<none>"));
+            EXPECT_EQ(stored("love"), QStringLiteral("<none>"));
+            EXPECT_TRUE(opened.isEmpty());
+            advance(rt::datetime::ticks_per_day);  // asked again on the next due day
+            check(110);
+            EXPECT_NE(find(QStringLiteral("msgboxtext")), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            advance(rt::datetime::ticks_per_day);
+        }
     }
 }
 

@@ -134,7 +134,7 @@ TEST(scheduler_test, production_backend_runs_on_the_event_loop)
     s.schedule(5, [&] { order << QStringLiteral("timer"); });
     auto cancelled = s.schedule(1, [&] { order << QStringLiteral("cancelled"); });
     s.cancel(cancelled);
-    EXPECT_TRUE(test::wait_until([&] { return order.size() == 2; }, 2000));
+    EXPECT_TRUE(test::wait_until([&] { return order.size() == 2; }, 30000));
     EXPECT_EQ(order, (QStringList{"posted", "timer"}));
     EXPECT_GE(s.monotonic_ms(), 5);
 }

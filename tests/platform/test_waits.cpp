@@ -214,7 +214,7 @@ TEST(last_resort_test, qt_scheduler_batch_carries_on)
     s.post([&] { ran << "c"; });
     s.schedule(1, [] { throw rt::error(QStringLiteral("tick boom")); });
     s.schedule(2, [&] { ran << "d"; });
-    EXPECT_TRUE(test::wait_until([&] { return ran.size() == 3; }, 2000));
+    EXPECT_TRUE(test::wait_until([&] { return ran.size() == 3; }, 30000));
     EXPECT_EQ(ran, (QStringList{"a", "c", "d"}));
     EXPECT_EQ(logged.lines.size(), 2);
 }

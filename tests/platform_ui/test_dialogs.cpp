@@ -1,10 +1,14 @@
 // Message box, dialog host with templates, action sheet, toast and progress display.
+#include <QApplication>
+#include <QTest>
+
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/hud.h"
 #include "platform/ui/label.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/nav_controller.h"
 #include "platform/ui/toast.h"
 #include "support/ui_fixture.h"
 
@@ -77,6 +81,35 @@ TEST_F(dialogs_test, message_box_completes_with_the_code_of_the_tapped_button)
         EXPECT_EQ(h.result(), c.code);
         EXPECT_EQ(find("msgboxtext"), nullptr);
     }
+}
+
+TEST_F(dialogs_test, a_question_closed_without_a_button_is_unanswered)
+{
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        int code;
+    } cases[] = {
+        {"no", [this] { click("btncancel"); }, rt::dialog_host::cancel},
+        {"escape", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, rt::msgbox::unanswered},
+        {"page rebuilt", [this] { root->findChild<rt::view*>("dialogcover")->remove_view(); }, rt::msgbox::unanswered},
+        {"page closed", [this] { window().nav()->pop(); }, rt::msgbox::unanswered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = push_page()->root();
+        rt::handle<int> asked = rt::msgbox::ask("Delete the reports?", "", "Yes", "No", "");
+        ASSERT_NE(find("msgboxtext"), nullptr);
+        c.end();
+        settle();
+        ASSERT_TRUE(asked.done());
+        EXPECT_EQ(asked.result(), c.code);
+    }
+    // A plain message box still reads Escape as its cancel button.
+    rt::handle<int> shown = rt::msgbox::show("Saved", "", "OK", "Cancel", "");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(shown.done());
+    EXPECT_EQ(shown.result(), rt::dialog_host::cancel);
 }
 
 TEST_F(dialogs_test, a_coroutine_waits_for_msgbox_result_on_its_owner)

@@ -23,6 +23,30 @@ QString percent_decoded(const QByteArray& s)
 }
 
 std::string text(const QString& s) { return s.toStdString(); }
+
+// The character that a backslash and c stand for in a MySQL string literal.
+QString unescaped(QChar c)
+{
+    switch (c.unicode()) {
+        case '0':
+            return QString(QChar(0));
+        case 'b':
+            return QStringLiteral("\b");
+        case 'n':
+            return QStringLiteral("\n");
+        case 'r':
+            return QStringLiteral("\r");
+        case 't':
+            return QStringLiteral("\t");
+        case 'Z':
+            return QString(QChar(0x1A));
+        case '%':
+        case '_':
+            return QLatin1Char('\\') + c;
+        default:
+            return QString(c);
+    }
+}
 }  // namespace
 
 QString server_request::field(const QString& name) const
@@ -72,6 +96,11 @@ loopback_server::~loopback_server() { stop(); }
 
 void loopback_server::stop()
 {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     if (http_)
         http_->stop();
     if (thread_.joinable())
@@ -80,11 +109,32 @@ void loopback_server::stop()
 
 QString loopback_server::base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_) + prefix; }
 
-void loopback_server::inject(fault f, int count, int delay_ms)
+void loopback_server::inject(fault f, int count)
 {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < count; ++i)
-        faults_.append({f, delay_ms});
+        faults_.append(f);
+}
+
+void loopback_server::refuse_value(const QString& value)
+{
+    std::lock_guard lock(mutex_);
+    refused_ << value;
+}
+
+void loopback_server::release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    released_.notify_all();
+}
+
+int loopback_server::held_count() const
+{
+    std::lock_guard lock(mutex_);
+    return held_;
 }
 
 void loopback_server::set_reply(const QString& script, const QByteArray& body)
@@ -137,9 +187,10 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         }
     r.body = QByteArray::fromStdString(req.body);
 
-    std::optional<std::pair<fault, int>> f;
+    std::optional<fault> f;
     QByteArray fixed;
     bool has_fixed = false;
+    int ticket = 0;
     {
         std::lock_guard lock(mutex_);
         requests_.append(r);
@@ -150,26 +201,52 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
                 fixed = body;
                 has_fixed = true;
             }
+        if (f == fault::hold)
+            ticket = ++holds_;
     }
     const auto done = [this] {
         std::lock_guard lock(mutex_);
         ++handled_;
     };
-    if (f && f->first == fault::delay)
-        std::this_thread::sleep_for(std::chrono::milliseconds(f->second));
-    if (f && f->first == fault::status_500) {
+    if (f == fault::hold) {
+        std::unique_lock lock(mutex_);
+        ++held_;
+        released_.wait(lock, [&] { return releases_ >= ticket || stopping_; });
+        --held_;
+    }
+    if (f == fault::oversized) {
+        constexpr size_t chunk = 64 * 1024, total = 64 * 1024 * 1024;
+        auto sent = std::make_shared<size_t>(0);
+        // Not a type the server compresses: the bytes on the wire are the reply's bytes.
+        res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
+            if (*sent >= total) {
+                sink.done();
+                return true;
+            }
+            std::string piece(chunk, 'x');
+            if (*sent == 0)
+                piece.replace(0, 27, R"({"status":"updated","pad":")");
+            *sent += chunk;
+            if (*sent >= total)
+                piece.replace(chunk - 2, 2, R"("})");
+            return sink.write(piece.data(), piece.size());
+        });
+        done();
+        return;
+    }
+    if (f == fault::status_500) {
         res.status = 500;
         res.set_content("Internal Server Error", "text/plain");
         done();
         return;
     }
-    if (f && f->first == fault::not_json) {
+    if (f == fault::not_json) {
         res.set_content("<html><body>Service unavailable</body></html>", "text/html");
         done();
         return;
     }
     const QByteArray body = has_fixed ? fixed : answer(r);
-    if (f && f->first == fault::drop) {
+    if (f == fault::drop) {
         res.set_content_provider(size_t(body.size()), "application/json",
                                  [](size_t, size_t, httplib::DataSink&) { return false; });
         done();
@@ -220,7 +297,7 @@ QByteArray loopback_server::answer(const server_request& r)
         if (r.script == QLatin1String("_delete_account.php")) {
             SQLite::Statement st(*db_, "DELETE FROM accounts WHERE id=?");
             st.bind(1, text(r.field(QStringLiteral("id"))));
-            return st.exec() > 0 ? json({{QStringLiteral("status"), QStringLiteral("deleted")}})
+            return st.exec() > 0 ? json({{QStringLiteral("status"), QStringLiteral("Success")}})
                                  : failed("No such account.");
         }
         if (r.script == QLatin1String("_update_name.php")) {
@@ -264,6 +341,10 @@ QByteArray loopback_server::answer(const server_request& r)
             QList<QStringList> tuples;
             if (!parse_tuples(r.body, tuples))
                 return failed("Bad query.");
+            for (const QStringList& t : tuples)
+                for (const QString& v : t)
+                    if (refused_.contains(v))
+                        return failed("Error: Bad query. Data too long for column");
             SQLite::Transaction tx(*db_);
             QStringList marks;
             for (int i = 0; i < 21; ++i)
@@ -309,6 +390,13 @@ bool loopback_server::parse_tuples(const QByteArray& raw, QList<QStringList>& tu
                 while (true) {
                     if (i >= s.size())
                         return false;
+                    if (s[i] == QLatin1Char('\\')) {
+                        if (i + 1 >= s.size())
+                            return false;
+                        v += unescaped(s[i + 1]);
+                        i += 2;
+                        continue;
+                    }
                     if (s[i] == QLatin1Char('\'')) {
                         if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\'')) {
                             v += QLatin1Char('\'');

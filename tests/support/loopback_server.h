@@ -2,12 +2,14 @@
 // A loopback HTTP server speaking the server scripts' protocol, for tests of the request
 // frame, the account requests and the score upload. It runs on 127.0.0.1 on a free port in
 // its own threads, keeps accounts and scores in its own SQLite file, records every request
-// it receives, and can be told to fail the next requests.
+// it receives, and can be told to fail or hold the next requests. Upload bodies are read as a
+// MySQL server reads string literals: a backslash escapes the next character.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,7 +41,8 @@ public:
     enum class fault {
         status_500,  // "500 Internal Server Error"
         not_json,    // status 200 with a body that is not JSON
-        delay,       // waits delay_ms (real time), then answers as usual
+        hold,        // waits until release(), then answers as usual
+        oversized,   // status 200 and a JSON object of 64 MB, sent uncompressed in chunks without a length
         drop,        // does the work, then closes the connection before the reply's body
     };
 
@@ -54,9 +57,16 @@ public:
     void stop();
 
     // The next `count` requests meet the fault.
-    void inject(fault f, int count = 1, int delay_ms = 0);
+    void inject(fault f, int count = 1);
+    // Lets the earliest held request go on; a release before its hold lets it pass at once.
+    void release();
+    // Requests waiting in a hold.
+    int held_count() const;
     // A fixed reply body (status 200) for a script, instead of the protocol's own answer.
     void set_reply(const QString& script, const QByteArray& body);
+    // An upload body with a tuple holding this value is refused ("Bad query."), as a server
+    // refuses a row its table does not take.
+    void refuse_value(const QString& value);
 
     QList<server_request> requests() const;
     int request_count() const;
@@ -87,8 +97,14 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     QList<server_request> requests_;
-    QList<std::pair<fault, int>> faults_;  // fault, delay
+    QList<fault> faults_;
+    std::condition_variable released_;
+    int holds_ = 0;
+    int releases_ = 0;
+    int held_ = 0;
+    bool stopping_ = false;
     QList<std::pair<QString, QByteArray>> fixed_;
+    QStringList refused_;
     int handled_ = 0;
 };
 

@@ -99,7 +99,7 @@ dialog_host::~dialog_host()
 {
     // No caller waits forever: a dialog still open completes as cancel.
     if (open_)
-        close(cancel);
+        close(unanswered_);
 }
 
 void dialog_host::handle_key(int key)
@@ -127,7 +127,7 @@ void dialog_host::handle_key(int key)
             break;
         case Qt::Key_Escape:
             if (escape_cancels_)
-                close(cancel);
+                close(unanswered_);
             break;
         case Qt::Key_Up:
             move_focus(-1);
@@ -260,12 +260,12 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
                               const QString& negative_caption)
 {
     if (open_)
-        close(cancel);  // one dialog at a time
+        close(unanswered_);  // one dialog at a time
     if (!parent_) {
         log(0, QStringLiteral("dialog host: no parent panel"));
         if (content)
             content->remove_view();
-        return start([]() -> QCoro::Task<int> { co_return cancel; }());
+        return start([](int code) -> QCoro::Task<int> { co_return code; }(unanswered_));
     }
     const look lk = current_look();
     rtl_ = lk.right_to_left;
@@ -324,7 +324,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     shown_in_key_ = application::key_in_delivery();
     connect(overlay_, &QObject::destroyed, this, [this] {
         if (open_)
-            finish(cancel);  // the page was closed under the dialog
+            finish(unanswered_);  // the page was closed under the dialog
     });
     showing_hosts() << this;
     qApp->installEventFilter(this);

@@ -74,6 +74,10 @@ public:
     // Whether Escape closes the dialog as cancel (default true; an action sheet has no way out).
     bool escape_cancels() const { return escape_cancels_; }
     void set_escape_cancels(bool on) { escape_cancels_ = on; }
+    // The code of a dialog closed without a button: Escape, its cover gone, the host destroyed,
+    // another dialog shown (default cancel).
+    int unanswered_result() const { return unanswered_; }
+    void set_unanswered_result(int code) { unanswered_ = code; }
 
     // The content is shown at its own size and goes away with the dialog.
     handle<int> show(view* content, const QString& positive_caption, const QString& cancel_caption,
@@ -124,6 +128,7 @@ private:
     bool rtl_ = false;
     bool open_ = false;
     bool escape_cancels_ = true;
+    int unanswered_ = cancel;
     QPointer<view> parent_;
     QPointer<view> overlay_;
     QPointer<view> dialog_;

@@ -18,13 +18,15 @@ view* msgbox::default_panel()
     return p ? p->root() : nullptr;
 }
 
-handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
-                         const QString& negative, const QImage& icon, sub_host* owner, view* over)
+namespace {
+handle<int> open_box(const QString& message, const QString& title, const QString& positive, const QString& cancel,
+                     const QString& negative, const QImage& icon, sub_host* owner, view* over, int unanswered)
 {
     if (!over)
-        over = default_panel();
+        over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
+    host->set_unanswered_result(unanswered);
 
     const double pw = over ? over->width() : 320;
     const double w = std::clamp(pw - 80, 160.0, 420.0);
@@ -63,6 +65,19 @@ handle<int> msgbox::show(const QString& message, const QString& title, const QSt
             raise_event(target, QStringLiteral("msgbox"), QStringLiteral("result"), {code});
     });
     return result;
+}
+}  // namespace
+
+handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
+                         const QString& negative, const QImage& icon, sub_host* owner, view* over)
+{
+    return open_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel);
+}
+
+handle<int> msgbox::ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
+                        const QString& negative, const QImage& icon, view* over)
+{
+    return open_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered);
 }
 
 }  // namespace qv::rt

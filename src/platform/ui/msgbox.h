@@ -15,10 +15,17 @@ class view;
 
 class msgbox {
 public:
+    static constexpr int unanswered = 0;
+
     // over: the panel to cover; nullptr: the root panel of the main window's current page.
     static handle<int> show(const QString& message, const QString& title, const QString& positive,
                             const QString& cancel, const QString& negative, const QImage& icon = {},
                             sub_host* owner = nullptr, view* over = nullptr);
+    // The same box for a question whose answer is kept: only a button answers it. Closed in
+    // any other way (Escape, its page closed or rebuilt, the window gone) it completes with
+    // `unanswered`.
+    static handle<int> ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
+                           const QString& negative, const QImage& icon = {}, view* over = nullptr);
     // The panel a dialog covers when none is given (nullptr without a window or page).
     static view* default_panel();
 };
