@@ -293,8 +293,10 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
         const QString picture = game_assets::picture_name(r.topscore);
         if (picture.isEmpty())
             throw rt::error(QStringLiteral("no plain picture name for ") + r.topscore);
-        const QImage img = rt::bitmap::load_sized(rt::folders::assets(), picture + QStringLiteral(".png"),
-                                                  int(imggame->width()), int(imggame->height()), true);
+        const QString dir = rt::folders::assets();
+        const QImage img = rt::bitmap::load_sized(
+            dir, game_assets::shown_picture(dir, picture + QStringLiteral(".png"), globalvars::get().righttoleft),
+            int(imggame->width()), int(imggame->height()), true);
         if (img.isNull())
             throw rt::error(QStringLiteral("no picture ") + picture + QStringLiteral(".png"));
         imggame->set_bitmap(img);
@@ -469,39 +471,15 @@ void gameresults::initialize_tabber()
     sv->set_content_width(activity ? activity->getwidth() : toppanel->width());
 }
 
-const QStringList& gameresults::engine_state_key_names()
-{
-    static const QStringList names = [] {
-        QStringList n{QStringLiteral("LastPersistTime"),
-                      QStringLiteral("StatusData.Paused"),
-                      QStringLiteral("StatusData.Playing"),
-                      QStringLiteral("StatusData.Location"),
-                      QStringLiteral("TimeLbl.Text"),
-                      QStringLiteral("OngoingGameInfo.CurrentAnswer"),
-                      QStringLiteral("OngoingGameInfo.CurrentCorrect"),
-                      QStringLiteral("OngoingGameInfo.CurrentIncorrect"),
-                      QStringLiteral("OngoingGameInfo.CurrentScore"),
-                      QStringLiteral("OngoingGameInfo.CurrentTrial"),
-                      QStringLiteral("OngoingGameInfo.CurrentSequence"),
-                      QStringLiteral("OngoingGameInfo.LastCorrect"),
-                      QStringLiteral("OngoingGameInfo.LastResult")};
-        for (int i = 1; i <= 7; ++i)
-            n << QStringLiteral("ExtraGameInfo.ExtraNum%1").arg(i);
-        return n;
-    }();
-    return names;
-}
-
 void gameresults::cleanupstatemangertemp()
 {
-    // Only the engine's own keys of this player and game: other keys that happen to contain the
-    // id and the name (another game whose name starts the same, other modules' keys) stay.
-    rt::kvstore& temp = appstate::get().globalkvstemp;
-    const QString prefix = db().uniqueid + resultsinfo.GameName;
+    // Every key holding the player's id followed by the game's name, whatever its case: the
+    // engine's snapshot keys, also those written in another case. Without a game name the text
+    // would be in every key of the store.
+    if (resultsinfo.GameName.isEmpty())
+        return;
     try {
-        for (const QString& name : engine_state_key_names())
-            if (temp.containskey(prefix + name))
-                temp.remove(prefix + name);
+        misc::get().delete_temp_keys_like(db().uniqueid + resultsinfo.GameName);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("cleanupstatemangertemp: ") + e.message());
     }

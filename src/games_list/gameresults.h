@@ -58,8 +58,6 @@ public:
     QCoro::Task<void> SwiftButton_PlayAgain_Click();
     void sv_scrollchanged(int offsetx, int offsety);
 
-    // The engine's snapshot key names (appended to the player id and the game name).
-    static const QStringList& engine_state_key_names();
     // A survey address that may be offered: an https address with a host.
     static bool survey_link_allowed(const QString& link);
     // The standard score as the page shows it: to the nearest integer, halves to even.

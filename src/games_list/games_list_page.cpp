@@ -187,9 +187,11 @@ void games_list_page::create_view_new()
     fgholder->set_name(QStringLiteral("fgholder"));
     titlepanel = new rt::view;
     titlepanel->set_name(QStringLiteral("titlepanel"));
-    if (!iconmap_initialized) {
+    // Right to left shows other pictures for levelled games: a change of direction starts over.
+    if (!iconmap_initialized || iconmap_righttoleft != globalvars::get().righttoleft) {
         iconmap.clear();
         iconmap_initialized = true;
+        iconmap_righttoleft = globalvars::get().righttoleft;
     }
     activitypanel->add_view(titlepanel, 0, 0, W, title_height);
     rt::layout::load(titlepanel, QStringLiteral("titlenav"), this, title_views.of(*this));
@@ -252,6 +254,8 @@ void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
     // in parallel, so that the first build of a run does not decode them one after another.
     if (!tile || !tile->imgicon)
         return;
+    const QString dir = rt::folders::assets();
+    const bool righttoleft = globalvars::get().righttoleft;
     QList<std::pair<QString, QString>> wanted;  // score key, icon file
     for (int i = from; i < item_count(); ++i) {
         const auto row = item_row(i);
@@ -259,11 +263,11 @@ void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
             continue;
         const QString key = rt::to_text(row->value(QStringLiteral("topscore")));
         if (!iconmap.contains(key))
-            wanted.append({key, rt::to_text(row->value(QStringLiteral("img")))});
+            wanted.append(
+                {key, game_assets::shown_picture(dir, rt::to_text(row->value(QStringLiteral("img"))), righttoleft)});
     }
     const QSize size(int(tile->imgicon->width()), int(tile->imgicon->height()));
     const qreal ratio = tile->imgicon->devicePixelRatioF();
-    const QString dir = rt::folders::assets();
     const QList<QImage> icons =
         QtConcurrent::blockingMapped(wanted, [dir, size, ratio](const std::pair<QString, QString>& w) {
             return game_assets::load_icon(dir, w.second, size, ratio);

@@ -5,8 +5,9 @@
 #include "engine/griditem.h"
 #include "games/memory/vovizadezive.h"
 #include "games_fixture.h"
-#include "support/log_capture.h"
+#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "support/log_capture.h"
 
 namespace qv::test {
 
@@ -122,6 +123,24 @@ TEST_F(vovizadezive_test, a_pause_cancels_the_waiting_presentation)
     advance(5000);
     EXPECT_EQ(g().extragameinfo.ExtraNum3, 0);
     EXPECT_FALSE(m().grid && m().grid->responseenabled);
+}
+
+TEST_F(vovizadezive_test, a_presentation_cut_by_a_pause_leaves_no_panel_behind_the_pad)
+{
+    begin();
+    advance(500);
+    const QPointer<rt::view> cut = m().presentation;
+    ASSERT_TRUE(cut);
+    m().activity_pause(false);
+    advance(100);
+    m().activity_resume();
+    advance(100);
+    click(g().startbuttonlabel.data());
+    settle();
+    watch();
+    ASSERT_EQ(g().extragameinfo.ExtraNum3, 1);
+    // The cut presentation's item is not left on screen behind the pad.
+    EXPECT_TRUE(!cut || cut->isHidden());
 }
 
 TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)
