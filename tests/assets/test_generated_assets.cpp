@@ -70,12 +70,12 @@ TEST(generated_pictures, feedback_marks_are_a_green_check_and_a_red_cross_and_th
     EXPECT_EQ(QImage(asset("menu_games.png")).pixelColor(0, 0).alpha(), 0);
 }
 
-// The level disc's inside, as a small greyscale picture: at the lower right (left false) or, in
-// a mirrored picture, at the lower left.
+// The digit inside the level disc, as a small greyscale picture: at the lower right (left false)
+// or, in a mirrored picture, at the lower left.
 QImage level_digit(const QImage& picture, bool left)
 {
     const int s = picture.width();
-    const QRect disc(left ? int(s * 0.08) : int(s * 0.70), int(s * 0.70), int(s * 0.22), int(s * 0.22));
+    const QRect disc(left ? int(s * 0.12) : int(s * 0.74), int(s * 0.74), int(s * 0.14), int(s * 0.14));
     return picture.copy(disc)
         .convertToFormat(QImage::Format_Grayscale8)
         .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -102,7 +102,9 @@ TEST(generated_pictures, mirrored_right_to_left_a_game_picture_shows_its_level_d
         // What a page shows right to left: the picture mirrored.
         const double shown = difference(level_digit(rtl.mirrored(true, false), true), ltr_digit);
         const double plain_mirrored = difference(level_digit(plain.mirrored(true, false), true), ltr_digit);
-        EXPECT_LT(shown, 0.3 * plain_mirrored) << qPrintable(file) << " " << shown << " " << plain_mirrored;
+        // Apart from a fraction of a pixel of shift, the same digit; a mirrored digit differs.
+        EXPECT_LT(shown, 8) << qPrintable(file);
+        EXPECT_LT(shown, 0.4 * plain_mirrored) << qPrintable(file) << " " << shown << " " << plain_mirrored;
     }
 }
 

@@ -131,7 +131,7 @@ TEST_F(anticipation_test, the_picture_row_is_placed_from_the_unrounded_side)
             // The row starts at the middle, where the feedback panel ends (also when the panel
             // had to be cut to stay on screen).
             EXPECT_NEAR(v->top(), c.H / 2.0, 1) << c.W << "x" << c.H;
-            EXPECT_EQ(v->top(), fb->top() + fb->height());
+            EXPECT_EQ(v->top(), int(fb->top() + fb->height()));
             left += int(side) + 3;
         }
     }
@@ -167,6 +167,11 @@ TEST_F(anticipation_test, the_prompt_is_readable_on_its_strip_at_both_levels)
         EXPECT_GE(contrast(g.messagelbl->text_color(), g.panels.MessagePanel->color()), 4.5) << key;
         close_pages();
     }
+    globalvars::get().righttoleft = true;
+    open(QStringLiteral("Anticipation1"));
+    start(*anticipation1::get().game);
+    save_png(QStringLiteral("anticipation1_rtl.png"));
+    globalvars::get().righttoleft = false;
 }
 
 TEST_F(anticipation_test, level_1_is_played_to_the_end_and_its_score_saved)
