@@ -8,6 +8,7 @@
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
+#include "data/kvs_helper.h"
 #include "games_list/game_assets.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -479,7 +480,7 @@ void gameresults::cleanupstatemangertemp()
     if (resultsinfo.GameName.isEmpty())
         return;
     try {
-        misc::get().delete_temp_keys_like(db().uniqueid + resultsinfo.GameName);
+        kvs_helper::get().deletekeyslike(appstate::get().globalkvstemp, db().uniqueid + resultsinfo.GameName);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("cleanupstatemangertemp: ") + e.message());
     }
