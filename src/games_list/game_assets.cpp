@@ -1,5 +1,6 @@
 #include "games_list/game_assets.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -27,6 +28,15 @@ QString game_assets::icon_file(const QString& img)
     if (!img.endsWith(suffix))
         return QString();
     return plain_name(img.chopped(suffix.size())) ? img : QString();
+}
+
+QString game_assets::shown_picture(const QString& dir, const QString& file, bool righttoleft)
+{
+    const QString suffix = QStringLiteral(".png");
+    if (!righttoleft || !file.endsWith(suffix))
+        return file;
+    const QString mirrored = file.chopped(suffix.size()) + QStringLiteral("_rtl.png");
+    return QFileInfo::exists(rt::files::combine(dir, mirrored)) ? mirrored : file;
 }
 
 QString game_assets::instructions_file(int langno, const QString& instfile)

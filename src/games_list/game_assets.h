@@ -17,6 +17,10 @@ public:
     static QString picture_name(const QString& topscore);
     // An icon file of the catalogue ("name.png") when its base name is plain, else "".
     static QString icon_file(const QString& img);
+    // The picture file a page shows for a game's picture file ("name.png"): right to left, where
+    // pages mirror game pictures, "name_rtl.png" when the folder has it (its level digit is drawn
+    // mirrored, so that it reads right once mirrored); else the file itself.
+    static QString shown_picture(const QString& dir, const QString& file, bool righttoleft);
     // "instructions/<langno>/<file in lower case>.html", or "" when the file is not plain.
     static QString instructions_file(int langno, const QString& instfile);
     // An icon file of the folder decoded at the size it shows (points x pixel ratio), keeping its

@@ -199,9 +199,10 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
         panelclick->installEventFilter(this);
 
     if (!icon.isEmpty()) {
+        const QString dir = rt::folders::assets();
         gameicon =
-            game_assets::load_icon(rt::folders::assets(), icon, QSize(int(imgicon->width()), int(imgicon->height())),
-                                   imgicon->devicePixelRatioF());
+            game_assets::load_icon(dir, game_assets::shown_picture(dir, icon, globalvars::get().righttoleft),
+                                   QSize(int(imgicon->width()), int(imgicon->height())), imgicon->devicePixelRatioF());
         if (gameicon.isNull())
             rt::log(log_id, QStringLiteral("gamepanel2: no picture ") + icon);
         imgicon->set_bitmap(gameicon);

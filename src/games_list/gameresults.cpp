@@ -8,7 +8,7 @@
 #include "app/globalvars.h"
 #include "app/pagestack.h"
 #include "data/appstate.h"
-#include "engine/stepgame.h"
+#include "data/kvs_helper.h"
 #include "games_list/game_assets.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -293,8 +293,10 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
         const QString picture = game_assets::picture_name(r.topscore);
         if (picture.isEmpty())
             throw rt::error(QStringLiteral("no plain picture name for ") + r.topscore);
-        const QImage img = rt::bitmap::load_sized(rt::folders::assets(), picture + QStringLiteral(".png"),
-                                                  int(imggame->width()), int(imggame->height()), true);
+        const QString dir = rt::folders::assets();
+        const QImage img = rt::bitmap::load_sized(
+            dir, game_assets::shown_picture(dir, picture + QStringLiteral(".png"), globalvars::get().righttoleft),
+            int(imggame->width()), int(imggame->height()), true);
         if (img.isNull())
             throw rt::error(QStringLiteral("no picture ") + picture + QStringLiteral(".png"));
         imggame->set_bitmap(img);
@@ -469,14 +471,13 @@ void gameresults::initialize_tabber()
 
 void gameresults::cleanupstatemangertemp()
 {
-    // Only the engine's own keys of this player and game: other keys that happen to contain the
-    // id and the name (another game whose name starts the same, other modules' keys) stay.
-    rt::kvstore& temp = appstate::get().globalkvstemp;
-    const QString prefix = db().uniqueid + resultsinfo.GameName;
+    // Every key holding the player's id followed by the game's name, whatever its case: the
+    // engine's snapshot keys, also those written in another case. Without a game name the text
+    // would be in every key of the store.
+    if (resultsinfo.GameName.isEmpty())
+        return;
     try {
-        for (const QString& name : stepgame::snapshot_key_names())
-            if (temp.containskey(prefix + name))
-                temp.remove(prefix + name);
+        kvs_helper::get().deletekeyslike(appstate::get().globalkvstemp, db().uniqueid + resultsinfo.GameName);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("cleanupstatemangertemp: ") + e.message());
     }

@@ -178,9 +178,11 @@ void games_list_page::create_view_new()
             earlier->remove_view();
     fgholder = new rt::view;
     fgholder->set_name(QStringLiteral("fgholder"));
-    if (!iconmap_initialized) {
+    // Right to left shows other pictures for levelled games: a change of direction starts over.
+    if (!iconmap_initialized || iconmap_righttoleft != globalvars::get().righttoleft) {
         iconmap.clear();
         iconmap_initialized = true;
+        iconmap_righttoleft = globalvars::get().righttoleft;
     }
     title = page_frame::add_title_bar(*this, W);
     title.btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("games.png"),
@@ -240,6 +242,8 @@ void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
     // in parallel, so that the first build of a run does not decode them one after another.
     if (!tile || !tile->imgicon)
         return;
+    const QString dir = rt::folders::assets();
+    const bool righttoleft = globalvars::get().righttoleft;
     QList<std::pair<QString, QString>> wanted;  // score key, icon file
     for (int i = from; i < item_count(); ++i) {
         const auto row = item_row(i);
@@ -247,11 +251,11 @@ void games_list_page::prefetch_icons(int from, const gamepanel2* tile)
             continue;
         const QString key = rt::to_text(row->value(QStringLiteral("topscore")));
         if (!iconmap.contains(key))
-            wanted.append({key, rt::to_text(row->value(QStringLiteral("img")))});
+            wanted.append(
+                {key, game_assets::shown_picture(dir, rt::to_text(row->value(QStringLiteral("img"))), righttoleft)});
     }
     const QSize size(int(tile->imgicon->width()), int(tile->imgicon->height()));
     const qreal ratio = tile->imgicon->devicePixelRatioF();
-    const QString dir = rt::folders::assets();
     const QList<QImage> icons =
         QtConcurrent::blockingMapped(wanted, [dir, size, ratio](const std::pair<QString, QString>& w) {
             return game_assets::load_icon(dir, w.second, size, ratio);

@@ -47,6 +47,7 @@ public:
     // ---- kept for the whole run ----
     QHash<QString, QImage> iconmap;  // score key -> icon, decoded once per run
     bool iconmap_initialized = false;
+    bool iconmap_righttoleft = false;  // the direction the cached icons were chosen for
     rt::timer tmrscrollposition;
     int runcount = 0;  // list builds in this run
 

@@ -262,7 +262,10 @@ void howto2::show_picture()
 {
     const int W = activity->getwidth();
     squareimage = howtoinfo.SquareImage;
-    const QString file = game.isEmpty() ? QString() : game + QStringLiteral(".png");
+    const QString file = game.isEmpty()
+                             ? QString()
+                             : game_assets::shown_picture(rt::folders::assets(), game + QStringLiteral(".png"),
+                                                          globalvars::get().righttoleft);
     imageextras& images = imageextras::get();
     if (squareimage) {
         imggame->set_width(imggame->height());

@@ -70,6 +70,44 @@ TEST(generated_pictures, feedback_marks_are_a_green_check_and_a_red_cross_and_th
     EXPECT_EQ(QImage(asset("menu_games.png")).pixelColor(0, 0).alpha(), 0);
 }
 
+// The digit inside the level disc, as a small greyscale picture: at the lower right (left false)
+// or, in a mirrored picture, at the lower left.
+QImage level_digit(const QImage& picture, bool left)
+{
+    const int s = picture.width();
+    const QRect disc(left ? int(s * 0.12) : int(s * 0.74), int(s * 0.74), int(s * 0.14), int(s * 0.14));
+    return picture.copy(disc)
+        .convertToFormat(QImage::Format_Grayscale8)
+        .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+double difference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (a.width() * a.height());
+}
+
+TEST(generated_pictures, mirrored_right_to_left_a_game_picture_shows_its_level_digit_as_left_to_right)
+{
+    const QStringList mirrored = QDir(qv::rt::folders::assets()).entryList({QStringLiteral("*_rtl.png")});
+    EXPECT_GE(mirrored.size(), 15);
+    for (const QString& file : mirrored) {
+        const QImage plain(asset(qPrintable(file.chopped(8) + QStringLiteral(".png"))));
+        const QImage rtl(asset(qPrintable(file)));
+        ASSERT_FALSE(plain.isNull() || rtl.isNull()) << qPrintable(file);
+        const QImage ltr_digit = level_digit(plain, false);
+        // What a page shows right to left: the picture mirrored.
+        const double shown = difference(level_digit(rtl.mirrored(true, false), true), ltr_digit);
+        const double plain_mirrored = difference(level_digit(plain.mirrored(true, false), true), ltr_digit);
+        // Apart from a fraction of a pixel of shift, the same digit; a mirrored digit differs.
+        EXPECT_LT(shown, 8) << qPrintable(file);
+        EXPECT_LT(shown, 0.4 * plain_mirrored) << qPrintable(file) << " " << shown << " " << plain_mirrored;
+    }
+}
+
 // The engine's ten sounds, written as WAV under the names the design gives with ".mp3".
 const char* const sounds[] = {"ding.wav",     "start.wav",    "buzz.wav",     "countdown.wav", "levelup1.wav",
                               "levelup2.wav", "levelup3.wav", "levelup4.wav", "levelup5.wav",  "levelup6.wav"};

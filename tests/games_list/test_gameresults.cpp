@@ -136,22 +136,25 @@ TEST_F(results_test, only_raw_score_and_accuracy_give_a_results_text_of_a_line_b
         << page().lblresults->html().toStdString();
 }
 
-TEST_F(results_test, the_clean_up_removes_only_the_engine_keys_of_this_player_and_game)
+TEST_F(results_test, the_clean_up_removes_every_key_with_the_player_and_game_in_any_case)
 {
     rt::kvstore& temp = appstate::get().globalkvstemp;
-    temp.put(QStringLiteral("ID-1Test GameStatusData.Paused"), true);
-    temp.put(QStringLiteral("ID-1Test GameOngoingGameInfo.CurrentScore"), 4);
-    temp.put(QStringLiteral("ID-1Test GameExtraGameInfo.ExtraNum7"), 4);
-    temp.put(QStringLiteral("ID-1Test Game 2StatusData.Paused"), true);  // another game
-    temp.put(QStringLiteral("notes for id-1test game"), QStringLiteral("kept"));
-    temp.put(QStringLiteral("ID-2Test GameStatusData.Paused"), true);  // another player
+    const char* removed[] = {"ID-1Test GameStatusData.Paused",
+                             "ID-1Test GameOngoingGameInfo.CurrentScore",
+                             "ID-1Test GameExtraGameInfo.ExtraNum7",
+                             "ID-1TEST GAMEOngoingGameInfo.CurrentScore",
+                             "id-1test gameTimeLbl.Text",
+                             "notes for id-1test game"};
+    const char* kept[] = {"ID-2Test GameStatusData.Paused", "ID-1Other GameStatusData.Paused", "Test Game"};
+    for (const char* k : removed)
+        temp.put(QString::fromLatin1(k), 4);
+    for (const char* k : kept)
+        temp.put(QString::fromLatin1(k), 4);
     open_results(record(62));
-    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameStatusData.Paused")));
-    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameOngoingGameInfo.CurrentScore")));
-    EXPECT_FALSE(temp.containskey(QStringLiteral("ID-1Test GameExtraGameInfo.ExtraNum7")));
-    EXPECT_TRUE(temp.containskey(QStringLiteral("ID-1Test Game 2StatusData.Paused")));
-    EXPECT_TRUE(temp.containskey(QStringLiteral("notes for id-1test game")));
-    EXPECT_TRUE(temp.containskey(QStringLiteral("ID-2Test GameStatusData.Paused")));
+    for (const char* k : removed)
+        EXPECT_FALSE(temp.containskey(QString::fromLatin1(k))) << k;
+    for (const char* k : kept)
+        EXPECT_TRUE(temp.containskey(QString::fromLatin1(k))) << k;
 }
 
 TEST_F(results_test, pictures_of_the_page_with_norms_raw_only_right_to_left_and_dark)

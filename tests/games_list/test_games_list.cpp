@@ -6,10 +6,12 @@
 #include <QWheelEvent>
 
 #include "app/activityclass.h"
+#include "games_list/game_assets.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
 #include "games_list/howto2.h"
 #include "games_list_fixture.h"
+#include "platform/folders.h"
 #include "platform/ui/depth_button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -195,6 +197,26 @@ TEST_F(games_list_test, right_to_left_mirrors_the_title_bar_and_the_tiles_and_ke
     click(t->imgicon);
     advance(50);
     EXPECT_EQ(pagestack::get().current_key(), "HowTo2");
+}
+
+TEST_F(games_list_test, right_to_left_a_levelled_game_shows_the_picture_whose_digit_reads_right_mirrored)
+{
+    start({.lang = 6});
+    open("GamesList");
+    const QString dir = rt::folders::assets();
+    // (tile, the picture its mirrored icon shows)
+    const std::pair<const char*, const char*> cases[] = {{"ANTICIPATION2", "anticipationlevel2_rtl.png"},
+                                                         {"VOVIZADEZIVE", "vovizadezive.png"}};
+    for (const auto& [game, file] : cases) {
+        gamepanel2* t = tile(game);
+        ASSERT_NE(t, nullptr) << game;
+        const QImage expected = game_assets::load_icon(dir, QString::fromLatin1(file),
+                                                       QSize(int(t->imgicon->width()), int(t->imgicon->height())),
+                                                       t->imgicon->devicePixelRatioF());
+        ASSERT_FALSE(expected.isNull()) << file;
+        EXPECT_EQ(t->imgicon->bitmap(), expected) << game;
+    }
+    save_png("games_list_rtl_levels.png");
 }
 
 TEST_F(games_list_test, the_list_scrolls_by_drag_and_wheel_and_a_drag_opens_no_game)

@@ -10,6 +10,7 @@
 #include "games_list/howto2.h"
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "platform/folders.h"
 #include "platform/ui/depth_button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -155,6 +156,11 @@ TEST_F(howto_test, the_picture_name_is_the_score_key_in_lower_case_with_a_plain_
     EXPECT_EQ(game_assets::picture_name(QString("DIVIDEDATTENT") + QChar(0x0131) + "ONI"), "dividedattentioni");
     EXPECT_EQ(game_assets::picture_name("../ATTENTION"), "");
     EXPECT_EQ(game_assets::picture_name(""), "");
+    // Right to left, a game's picture with a level has its own file (its digit reads right mirrored).
+    const QString dir = rt::folders::assets();
+    EXPECT_EQ(game_assets::shown_picture(dir, "zozoridova1.png", true), "zozoridova1_rtl.png");
+    EXPECT_EQ(game_assets::shown_picture(dir, "zozoridova1.png", false), "zozoridova1.png");
+    EXPECT_EQ(game_assets::shown_picture(dir, "vovizadezive.png", true), "vovizadezive.png");
     start();
     open_game("DIVIDEDATTENTION1");
     EXPECT_EQ(page().game, "dividedattentioni");

@@ -3,10 +3,15 @@
 // through the answer buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "engine/griditem.h"
 #include "games/memory/anticipation1.h"
 #include "games/memory/anticipation2.h"
 #include "games_fixture.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
 #include "platform/values.h"
 
 namespace qv::test {
@@ -76,6 +81,97 @@ TEST_F(anticipation_test, a_new_set_turns_a_requested_repeat_into_a_different_pi
     EXPECT_EQ(g.ongoinggameinfo.currentscore, 2);
     EXPECT_EQ(rt::read_int(g.trialdata.get(5)), 1);
     EXPECT_EQ(g.extralistinfo.List1.get(4), g.extralistinfo.List1.get(3));
+}
+
+TEST_F(anticipation_test, after_a_set_change_the_new_picture_is_never_the_number_before)
+{
+    open(QStringLiteral("Anticipation1"));
+    stepgame& g = *anticipation1::get().game;
+    start(g);
+    // Every answer changes the set (shapes above 80 s, cars below): the entering picture differs
+    // in number from the one before it, whatever its set.
+    for (int i = 0; i < 60; ++i) {
+        g.ongoinggameinfo.TimeLeft = i % 2 ? 100 : 60;
+        answer(g, true, true);
+        const rt::list& row = g.extralistinfo.List1;
+        const QStringList before = rt::to_text(row.get(3)).split(QLatin1Char(','));
+        const QStringList entered = rt::to_text(row.get(4)).split(QLatin1Char(','));
+        ASSERT_NE(before.value(0), entered.value(0)) << i;
+        EXPECT_NE(before.value(1), entered.value(1)) << i;
+    }
+}
+
+struct row_case {
+    int W, H;
+};
+
+TEST_F(anticipation_test, the_picture_row_is_placed_from_the_unrounded_side)
+{
+    // A portrait panel; a panel too low for the feedback panel above the row.
+    const row_case cases[] = {{320, 380}, {333, 500}, {600, 80}};
+    for (const row_case& c : cases) {
+        auto panel = std::make_unique<rt::view>();
+        panel->set_frame(0, 0, c.W, c.H);
+        const rt::layout l = rt::layout::load(panel.get(), QStringLiteral("anticipation"));
+        double side = (c.W - 21) / 5.0;
+        if (2 * side > c.H - 20)
+            side = (c.H - 20) / 2.0;
+        const double offset = (side + 3) * 5 + 3 < c.W ? (c.W - (side + 3) * 5 - 3) / 2 : 0;
+        rt::view* fb = l.find(QStringLiteral("feedbackpanel"));
+        ASSERT_NE(fb, nullptr);
+        EXPECT_EQ(fb->left(), int(3 + offset)) << c.W;
+        EXPECT_GE(fb->top(), 0);
+        int left = int(3 + offset);
+        for (int i = 1; i <= 5; ++i) {
+            rt::view* v = l.find(QStringLiteral("imageview%1").arg(i));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->left(), left) << c.W << "x" << c.H << " " << i;
+            EXPECT_EQ(v->width(), int(side));
+            EXPECT_EQ(v->height(), int(side));
+            // The row starts at the middle, where the feedback panel ends (also when the panel
+            // had to be cut to stay on screen).
+            EXPECT_NEAR(v->top(), c.H / 2.0, 1) << c.W << "x" << c.H;
+            EXPECT_EQ(v->top(), int(fb->top() + fb->height()));
+            left += int(side) + 3;
+        }
+    }
+}
+
+namespace {
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(anticipation_test, the_prompt_is_readable_on_its_strip_at_both_levels)
+{
+    for (const char* key : {"Anticipation1", "Anticipation2"}) {
+        open(QString::fromLatin1(key));
+        stepgame& g = QLatin1String(key) == QLatin1String("Anticipation1") ? *anticipation1::get().game
+                                                                           : *anticipation2::get().game;
+        start(g);
+        ASSERT_TRUE(g.messagelbl && g.panels.MessagePanel) << key;
+        EXPECT_GE(contrast(g.messagelbl->text_color(), g.panels.MessagePanel->color()), 4.5) << key;
+        close_pages();
+    }
+    globalvars::get().righttoleft = true;
+    open(QStringLiteral("Anticipation1"));
+    start(*anticipation1::get().game);
+    save_png(QStringLiteral("anticipation1_rtl.png"));
+    globalvars::get().righttoleft = false;
 }
 
 TEST_F(anticipation_test, level_1_is_played_to_the_end_and_its_score_saved)

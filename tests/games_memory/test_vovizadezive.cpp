@@ -5,6 +5,7 @@
 #include "engine/griditem.h"
 #include "games/memory/vovizadezive.h"
 #include "games_fixture.h"
+#include "platform/ui/view.h"
 #include "platform/values.h"
 #include "support/log_capture.h"
 
@@ -139,6 +140,24 @@ TEST_F(vovizadezive_test, a_pause_in_the_feedback_of_a_trials_last_answer_resume
     watch();
     EXPECT_EQ(g().extragameinfo.ExtraNum3, 1);
     EXPECT_EQ(g().extralistinfo.List1.size(), 2);
+}
+
+TEST_F(vovizadezive_test, a_presentation_cut_by_a_pause_leaves_no_panel_behind_the_pad)
+{
+    begin();
+    advance(500);
+    const QPointer<rt::view> cut = m().presentation;
+    ASSERT_TRUE(cut);
+    m().activity_pause(false);
+    advance(100);
+    m().activity_resume();
+    advance(100);
+    click(g().startbuttonlabel.data());
+    settle();
+    watch();
+    ASSERT_EQ(g().extragameinfo.ExtraNum3, 1);
+    // The cut presentation's item is not left on screen behind the pad.
+    EXPECT_TRUE(!cut || cut->isHidden());
 }
 
 TEST_F(vovizadezive_test, a_whole_game_is_played_to_the_results)

@@ -5,7 +5,9 @@
 #include "games/memory/vurirevovud1.h"
 #include "games/memory/vurirevovud2.h"
 #include "games_fixture.h"
+#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -90,6 +92,31 @@ TEST_F(vurirevovud_test, level_1_is_played_to_the_end_light_and_dark)
         EXPECT_GT(g.ongoinggameinfo.currentscore, 0);
         close_pages();
     }
+}
+
+TEST_F(vurirevovud_test, level_2_grows_each_new_picture_from_a_point_to_its_full_square)
+{
+    open(QStringLiteral("VURIREVOVUD2"));
+    stepgame& g = *vurirevovud2::get().game;
+    start(g);
+    const int W = int(g.panels.StimuliPanel->width()), H = int(g.panels.StimuliPanel->height());
+    const int s = vurirevovud1::side_for(W, H);
+    clock_->set_instant_animations(false);
+    advance(1000);  // the opening second ends: the first real trial's picture zooms in
+    rt::view* stim = panelhelper::get_view_by_tag(QStringLiteral("stim"), g.panels.StimuliPanel);
+    ASSERT_NE(stim, nullptr);
+    // Shown sizes along the 199 ms growth: from about a point, rising, then the full square.
+    QList<int> widths;
+    for (int i = 0; i < 14; ++i) {
+        widths << stim->geometry().width();
+        advance(16);
+    }
+    advance(100);
+    EXPECT_LT(widths.first(), s / 4) << widths.first();
+    EXPECT_GT(widths[6], widths.first());
+    EXPECT_LT(widths[6], s);
+    EXPECT_EQ(stim->geometry(), QRect(W / 2 - s / 2, H / 2 - s / 2, s, s));
+    clock_->set_instant_animations(true);
 }
 
 TEST_F(vurirevovud_test, level_2_zooms_in_after_its_opening_second_and_is_played_to_the_end)

@@ -131,8 +131,9 @@ void draw_emblem(QPainter& p, const game_picture& g)
     }
 }
 
-// The level in a small white disc at the lower right.
-void level_mark(QPainter& p, const game_picture& g)
+// The level in a small white disc at the lower right. Pages mirror a game's picture right to
+// left; the picture drawn for them has its digit mirrored, so that it reads right once shown.
+void level_mark(QPainter& p, const game_picture& g, bool for_mirroring)
 {
     if (g.level <= 0)
         return;
@@ -140,12 +141,18 @@ void level_mark(QPainter& p, const game_picture& g)
     p.setPen(QPen(shade(g.colour, 0.78), size * 0.015));
     p.setBrush(Qt::white);
     p.drawEllipse(disc);
+    p.save();
+    if (for_mirroring) {
+        p.translate(disc.center().x() * 2, 0);
+        p.scale(-1, 1);
+    }
     p.setFont(fonts::sans_bold(size * 0.16));
     p.setPen(shade(g.colour, 0.7));
     p.drawText(disc, Qt::AlignCenter, QString::number(g.level));
+    p.restore();
 }
 
-QImage draw(const game_picture& g)
+QImage draw(const game_picture& g, bool for_mirroring = false)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -154,7 +161,7 @@ QImage draw(const game_picture& g)
     p.setRenderHint(QPainter::TextAntialiasing);
     badge(p, g.colour);
     draw_emblem(p, g);
-    level_mark(p, g);
+    level_mark(p, g, for_mirroring);
     return img;
 }
 
@@ -224,13 +231,22 @@ QImage games_title()
     return img;
 }
 
+// The picture for pages that mirror it: "<name>_rtl.png".
+QString mirrored_file(const game_picture& g)
+{
+    return QString::fromLatin1(g.file).chopped(4) + QStringLiteral("_rtl.png");
+}
+
 }  // namespace
 
 QStringList game_badge_set::files()
 {
     QStringList names;
-    for (const game_picture& g : all_games())
+    for (const game_picture& g : all_games()) {
         names << QString::fromLatin1(g.file);
+        if (g.level > 0)
+            names << mirrored_file(g);
+    }
     names << QStringLiteral("games.png");
     return names;
 }
@@ -242,8 +258,11 @@ void game_badge_set::write(const QString& dir)
         if (!img.save(path, "PNG"))
             throw std::runtime_error(QStringLiteral("%1: cannot write").arg(path).toStdString());
     };
-    for (const game_picture& g : all_games())
+    for (const game_picture& g : all_games()) {
         save(draw(g), QString::fromLatin1(g.file));
+        if (g.level > 0)
+            save(draw(g, true), mirrored_file(g));
+    }
     save(games_title(), QStringLiteral("games.png"));
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "fonts.h"
+#include "picture_check.h"
 
 namespace qv::tools {
 
@@ -227,6 +228,30 @@ double jaccard_distance(const mask& a, const mask& b)
 const QColor symbol_colours[] = {{0x1F, 0x4E, 0x9A}, {0xB3, 0x26, 0x1E}, {0x1B, 0x7F, 0x3B},
                                  {0x6A, 0x2C, 0x91}, {0xB4, 0x5F, 0x06}, {0x0F, 0x6E, 0x75}};
 
+// Symbol number index: the glyph in its colour on a white card.
+QImage symbol_picture(const QPainterPath& path, int index, int size)
+{
+    QImage img = clear_image(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    p.setPen(QPen(QColor(0xC8, 0xCE, 0xD6), s * 0.012));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(s * 0.03, s * 0.03, s * 0.94, s * 0.94), s * 0.14, s * 0.14);
+    const QRectF box = path.boundingRect();
+    const double scale = s * 0.62 / std::max(box.width(), box.height());
+    p.translate(s / 2, s / 2);
+    p.scale(scale, scale);
+    p.translate(-box.center());
+    p.fillPath(path, symbol_colours[index % std::size(symbol_colours)]);
+    return img;
+}
+
+// Two symbols whose outlines are closer than this are one symbol to a player (a thicker or
+// thinner drawing, the same chevron from another font), whatever their colours. Above the
+// threshold of the symbols' check, so that the drawn set passes it.
+constexpr double symbol_shape_min = 0.25;
+
 }  // namespace
 
 glyph_set::glyph_set(int objects, int symbols)
@@ -280,6 +305,7 @@ glyph_set::glyph_set(int objects, int symbols)
     for (const source& s : sources)
         fonts.emplace_back(s.file, 64);
     std::vector<mask> masks;
+    std::vector<picture_signature> outlines;
     bool any_left = true;
     while (int(symbols_.size()) < symbols && any_left) {
         any_left = false;
@@ -300,9 +326,14 @@ glyph_set::glyph_set(int objects, int symbols)
                         distinct = false;
                         break;
                     }
+                const picture_signature outline =
+                    picture_signature::of(symbol_picture(path, int(symbols_.size()), 128), Qt::white);
+                for (size_t i = 0; distinct && i < outlines.size(); ++i)
+                    distinct = outline.shape_distance(outlines[i]) >= symbol_shape_min;
                 if (distinct) {
                     symbols_.push_back({s.file, c});
                     masks.push_back(m);
+                    outlines.push_back(outline);
                     any_left = true;
                     break;
                 }
@@ -331,21 +362,7 @@ QImage glyph_set::symbol(int index, int size) const
 {
     const glyph& g = symbols_[size_t(index)];
     const QRawFont font(g.font_file, 64);
-    const QPainterPath path = glyph_path(font, g.code);
-    QImage img = clear_image(size);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    p.setPen(QPen(QColor(0xC8, 0xCE, 0xD6), s * 0.012));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(s * 0.03, s * 0.03, s * 0.94, s * 0.94), s * 0.14, s * 0.14);
-    const QRectF box = path.boundingRect();
-    const double scale = s * 0.62 / std::max(box.width(), box.height());
-    p.translate(s / 2, s / 2);
-    p.scale(scale, scale);
-    p.translate(-box.center());
-    p.fillPath(path, symbol_colours[index % std::size(symbol_colours)]);
-    return img;
+    return symbol_picture(glyph_path(font, g.code), index, size);
 }
 
 }  // namespace qv::tools

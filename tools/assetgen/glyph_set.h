@@ -2,7 +2,8 @@
 // Pictures made of font glyphs: objects from the colour emoji font (food, animals, plants,
 // tools, vehicles, clothes and things; no faces, people, hands, flags or signs) and symbols
 // from the icon fonts and the symbol blocks of DejaVu Sans. Near-identical glyphs (clock faces,
-// moon phases, outline twins of filled icons) are left out by comparing their shapes.
+// moon phases, outline twins of filled icons, thicker or thinner drawings of one shape) are left
+// out by comparing their shapes.
 #include <QImage>
 #include <QString>
 #include <vector>

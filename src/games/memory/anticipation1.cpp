@@ -39,33 +39,34 @@ const rt::layout_bindings<anticipation1> anticipation_views("anticipation",
                                                              {"imageview4", &anticipation1::imageview4},
                                                              {"imageview5", &anticipation1::imageview5}});
 
-// Five squares in a row under the feedback panel, centred.
+// Five squares in a row under the feedback panel, centred. Side and offset stay fractional; only
+// the written positions are whole points.
 const rt::layout_script_registrar anticipation_script("anticipation", "", [](rt::layout_script& s) {
     s.set_scale_rate(0.3);
     const double W = s.W(), H = s.H();
-    int side = int((W - 21) / 5);
+    double side = (W - 21) / 5;
     if (2 * side > H - 20)
-        side = int((H - 20) / 2);
-    int offset = 0;
+        side = (H - 20) / 2;
+    double offset = 0;
     if ((side + 3) * 5 + 3 < W)
-        offset = int((W - (side + 3) * 5 - 3) / 2);
+        offset = (W - (side + 3) * 5 - 3) / 2;
     auto fb = s["feedbackpanel"];
     fb.set_left(3 + offset);
-    fb.set_top(int(H / 2 - fb.height()));
-    int top = int(fb.top() + fb.height());
+    fb.set_top(H / 2 - fb.height());
+    // The pictures stand where the panel ends before it is kept on screen.
+    const double top = fb.top() + fb.height();
     if (fb.top() < 0) {
         fb.set_top(0);
-        top = int(fb.top() + fb.height());
         fb.set_height(top);
     }
-    int left = 3 + offset;
+    double left = 3 + offset;
     for (int i = 1; i <= 5; ++i) {
         auto v = s[QStringLiteral("imageview%1").arg(i)];
         v.set_left(left);
         v.set_top(top);
         v.set_width(side);
         v.set_height(side);
-        left += side + 3;
+        left = v.left() + v.width() + 3;
     }
 });
 
@@ -138,7 +139,8 @@ void anticipation1::activity_create(bool first_time)
     game->extralistinfo.List1 = rt::list::make();
 }
 
-void anticipation1::message(const QString& text) { game->setmessage(text, game->configdata->BackColor, 0xFF000000); }
+// The prompt's colour follows its strip (black was hard to read on the dark blue).
+void anticipation1::message(const QString& text) { game->setmessageautocolor(text); }
 
 void anticipation1::create_stimuli_views(bool)
 {
@@ -211,8 +213,8 @@ void anticipation1::additem(int value)
         row.add(QStringLiteral("%1,%2").arg(c).arg(n));
         t.set(entry, 1);
     } else {
-        // A new category always brings a different picture.
-        const int m = getnewrandnumber(c == category ? n : 0, 1, totalshapes_ + 1);
+        // Never the picture before, also when it was of another category.
+        const int m = getnewrandnumber(n, 1, totalshapes_ + 1);
         row.add(QStringLiteral("%1,%2").arg(category).arg(m));
         t.set(entry, 2);
     }

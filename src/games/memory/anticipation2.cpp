@@ -91,7 +91,8 @@ void anticipation2::activity_create(bool first_time)
     game->extralistinfo.List2 = rt::list::make();
 }
 
-void anticipation2::message(const QString& text) { game->setmessage(text, game->configdata->BackColor, 0xFF000000); }
+// The prompt's colour follows its strip (black was hard to read on the dark blue).
+void anticipation2::message(const QString& text) { game->setmessageautocolor(text); }
 
 void anticipation2::create_stimuli_views(bool)
 {

@@ -135,6 +135,10 @@ void vovizadezive::game_trial(int, bool resume)
             --o.CurrentSequence;
         wronganswer = false;
     }
+    // A presentation cut by a pause leaves its panel: the new one takes its place.
+    item_view_.reset();
+    if (presentation)
+        presentation->remove_view();
     rt::view* stimuli = game->panels.StimuliPanel;
     const int W = int(stimuli->width()), H = int(stimuli->height());
     const int S = std::max(10, std::min(W - 30, H - 80));

@@ -110,7 +110,9 @@ void vurirevovud2::game_trial(int trial, bool resume)
 
 QCoro::Task<void> vurirevovud2::zoom(QPointer<rt::view> v, double W, double H, int s)
 {
-    v->set_layout_animated(1, W / 2, H / 2, 1, 1);
+    // The shrink takes effect at once (a 1 ms animation would be replaced before its first
+    // frame), so that the growth starts from a point at the centre.
+    v->set_frame(W / 2, H / 2, 1, 1);
     co_await rt::sleep(v.data(), 1);
     if (v)
         v->set_layout_animated(199, W / 2 - s / 2.0, H / 2 - s / 2.0, s, s);
