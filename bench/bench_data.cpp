@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
 
-#include "data/orderedmap.h"
+#include "containers/orderedmap.h"
 #include "platform/kvstore.h"
 
 using namespace qv;

@@ -12,20 +12,20 @@
 #include <cmath>
 #include <vector>
 
-#include "app/activityclass.h"
-#include "app/page_module.h"
-#include "app/pagestack.h"
 #include "bench_home.h"
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
+#include "pages/activityclass.h"
+#include "pages/page_module.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/ui/answer_input.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/answer_input.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
 
 using namespace qv;
 

@@ -11,7 +11,7 @@
 #include "engine/gridresponse.h"
 #include "engine/unusedstimuli.h"
 #include "platform/folders.h"
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 
 using namespace qv;
 

@@ -9,21 +9,21 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/activityclass.h"
 #include "app/main.h"
-#include "app/pagestack.h"
 #include "app/wiring.h"
 #include "data/appstate.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
 #include "platform/log.h"
-#include "platform/ui/application.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/application.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/view.h"
 
 using namespace qv;
 

@@ -11,17 +11,17 @@
 #include <QJsonObject>
 
 #include "accounts/dbuseraccount.h"
-#include "app/dataimport.h"
 #include "bench_home.h"
 #include "data/appstate.h"
+#include "dataimport/dataimport.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/log.h"
-#include "platform/ui/application.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
+#include "platform_ui/application.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
 
 using namespace qv;
 

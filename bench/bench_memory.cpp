@@ -21,25 +21,25 @@
 #include <cstdio>
 #include <map>
 
-#include "app/activityclass.h"
 #include "app/application.h"
 #include "app/main.h"
-#include "app/pagestack.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/modules.h"
-#include "platform/ui/application.h"
-#include "platform/ui/label.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
-#include "platform/ui/touch_router.h"
-#include "platform/ui/view.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/application.h"
+#include "platform_ui/label.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
+#include "platform_ui/touch_router.h"
+#include "platform_ui/view.h"
+#include "platform_ui/web_view.h"
 
 using namespace qv;
 

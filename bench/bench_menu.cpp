@@ -7,21 +7,21 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "app/globalvars.h"
 #include "app/main.h"
 #include "app/main2.h"
-#include "app/pagestack.h"
 #include "app/starter.h"
 #include "app/wiring.h"
+#include "globals/globalvars.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
 #include "platform/languages.h"
 #include "platform/log.h"
-#include "platform/ui/application.h"
-#include "platform/ui/label.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
+#include "platform_ui/application.h"
+#include "platform_ui/label.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
 
 using namespace qv;
 

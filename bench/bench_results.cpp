@@ -4,17 +4,17 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
-#include "app/activityclass.h"
-#include "app/pagestack.h"
 #include "app/wiring.h"
 #include "bench_home.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/log.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
 
 using namespace qv;
 

@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "platform/log.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 

@@ -14,14 +14,14 @@
 
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/animator.h"
-#include "platform/ui/button.h"
-#include "platform/ui/chart_view.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_file.h"
-#include "platform/ui/view.h"
+#include "platform_ui/animator.h"
+#include "platform_ui/button.h"
+#include "platform_ui/chart_view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_file.h"
+#include "platform_ui/view.h"
 
 using namespace qv;
 

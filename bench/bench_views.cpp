@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/flexgrid.h"
 #include "ui/panelhelper.h"
 #include "ui/percentilebar.h"

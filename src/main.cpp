@@ -2,7 +2,7 @@
 #include "app/application.h"
 #include "app/single_instance.h"
 #include "platform/scheduler.h"
-#include "platform/ui/application.h"
+#include "platform_ui/application.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails when the application binary needs Qt WebEngine at start: the web views load it with
-their own library on first use (src/platform/ui/web_engine.h)."""
+their own library on first use (src/platform_ui/web_engine.h)."""
 import subprocess
 import sys
 

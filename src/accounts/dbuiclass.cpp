@@ -1,13 +1,13 @@
 #include "accounts/dbuiclass.h"
 
 #include "data/appstate.h"
+#include "helpers/comparisonhelper.h"
+#include "helpers/stringhelper.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/view.h"
-#include "util/comparisonhelper.h"
-#include "util/stringhelper.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

@@ -20,9 +20,9 @@
 #include <QStringList>
 
 #include "data/dbutils2.h"
+#include "dialogs/easydialogs.h"
 #include "platform/coro.h"
 #include "platform/modules.h"
-#include "ui/dialogs/easydialogs.h"
 
 namespace qv {
 

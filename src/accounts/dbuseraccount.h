@@ -11,8 +11,8 @@
 
 #include "accounts/auth_service.h"
 #include "accounts/http_job.h"
+#include "containers/orderedmap.h"
 #include "data/dbutils2.h"
-#include "data/orderedmap.h"
 #include "platform/modules.h"
 #include "platform/sql.h"
 

@@ -5,13 +5,13 @@
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/server_config.h"
-#include "app/globalvars.h"
 #include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "helpers/stringhelper.h"
 #include "platform/coro.h"
 #include "platform/log.h"
-#include "platform/ui/msgbox.h"
 #include "platform/values.h"
-#include "util/stringhelper.h"
+#include "platform_ui/msgbox.h"
 
 namespace qv {
 

@@ -6,10 +6,10 @@
 #include "accounts/http_job.h"
 #include "accounts/server_config.h"
 #include "data/appstate.h"
+#include "helpers/stringhelper.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/values.h"
-#include "util/stringhelper.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include "app/wiring.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/nav_controller.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // The application delegate: names, folders and logging, the main window, and the start.
 #include <QStringList>
 
-#include "platform/ui/main_window.h"
+#include "platform_ui/main_window.h"
 
 namespace qv {
 

@@ -2,13 +2,13 @@
 
 #include <QImage>
 
-#include "app/activityclass.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

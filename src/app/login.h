@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/page_module.h"
+#include "pages/page_module.h"
 
 namespace qv {
 

@@ -1,20 +1,20 @@
 #include "app/main2.h"
 
 #include "accounts/dbuiclass.h"
-#include "app/activityclass.h"
-#include "app/crashreport.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "app/pending_page.h"
 #include "app/starter.h"
+#include "crashreport/crashreport.h"
 #include "games_list/howto2.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/rippleoverlay.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -18,7 +18,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/page_module.h"
+#include "pages/page_module.h"
 #include "platform/coro.h"
 #include "platform/scheduler.h"
 

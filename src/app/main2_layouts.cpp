@@ -2,7 +2,7 @@
 // "a_menu_pro_noneng_0", rule for rule the same), the holder layouts ("MenuScrollViewHolder",
 // "main2_menu") and "menupro" (six tiles with gaps). Every value written is truncated toward
 // zero by the setters; the scripts' own numbers (gap, tile size, width limit) keep fractions.
-#include "platform/ui/layout.h"
+#include "platform_ui/layout.h"
 
 namespace qv {
 

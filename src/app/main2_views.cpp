@@ -1,24 +1,24 @@
 // The main menu: building its views.
 #include <QFontMetricsF>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
 #include "app/main2.h"
 #include "app/starter.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/colorsextra.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
-#include "util/misc.h"
 
 namespace qv {
 

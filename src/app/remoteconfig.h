@@ -13,7 +13,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "app/globalvars.h"
+#include "globals/globalvars.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 #include "platform/modules.h"

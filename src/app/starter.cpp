@@ -8,19 +8,19 @@
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
-#include "app/globalvars.h"
 #include "app/main.h"
-#include "app/pagestack.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/pagestack.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/appearance.h"
-#include "platform/ui/msgbox.h"
 #include "platform/values.h"
+#include "platform_ui/appearance.h"
+#include "platform_ui/msgbox.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -2,18 +2,18 @@
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
-#include "app/dataimport.h"
-#include "app/globalvars.h"
 #include "app/main.h"
-#include "app/pagestack.h"
 #include "app/starter.h"
 #include "data/appstate.h"
+#include "dataimport/dataimport.h"
 #include "games_list/gameresults.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/page.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/pagestack.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/page.h"
 #include "training/tc_funcs.h"
 #include "ui/autotextsizelabel.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "containers/orderedmap.h"
 #include "data/dbclass.h"
-#include "data/orderedmap.h"
 #include "platform/kvstore.h"
 #include "platform/modules.h"
 #include "platform/values.h"

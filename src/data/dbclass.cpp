@@ -3,13 +3,13 @@
 
 #include <QRegularExpression>
 
-#include "app/globalvars.h"
 #include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "helpers/colortext.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/modules.h"
-#include "util/colortext.h"
 
 namespace qv {
 

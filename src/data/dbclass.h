@@ -12,8 +12,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "containers/orderedmap.h"
 #include "data/dbutils2.h"
-#include "data/orderedmap.h"
 #include "platform/sql.h"
 #include "platform/values.h"
 

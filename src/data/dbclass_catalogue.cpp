@@ -1,9 +1,9 @@
 // The data object: the game catalogue of "norms.db".
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "data/dbclass.h"
+#include "globals/globalvars.h"
+#include "helpers/colortext.h"
 #include "platform/log.h"
-#include "util/colortext.h"
 
 namespace qv {
 

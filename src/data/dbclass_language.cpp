@@ -6,10 +6,10 @@
 #include "data/dbclass.h"
 #include "platform/languages.h"
 #include "platform/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/button.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

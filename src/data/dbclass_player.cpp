@@ -1,11 +1,11 @@
 // The data object: the current player, age ranges and player rows.
 #include "data/appstate.h"
 #include "data/dbclass.h"
+#include "helpers/comparisonhelper.h"
+#include "helpers/stringhelper.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "util/comparisonhelper.h"
-#include "util/stringhelper.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 // The data object: saving scores, sync marks, play counts and the score summaries.
 #include <limits>
 
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "data/dbclass.h"
+#include "globals/globalvars.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"

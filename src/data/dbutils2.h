@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "data/orderedmap.h"
+#include "containers/orderedmap.h"
 #include "platform/modules.h"
 #include "platform/sql.h"
 #include "platform/values.h"

@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "helpers/listhelper.h"
+#include "misc/misc.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
-#include "platform/ui/view.h"
-#include "util/listhelper.h"
-#include "util/misc.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

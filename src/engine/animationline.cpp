@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/log.h"
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 
 #include "platform/modules.h"
 #include "platform/scheduler.h"
-#include "platform/ui/canvas.h"
+#include "platform_ui/canvas.h"
 
 namespace qv {
 

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/globalvars.h"
 #include "engine/gridresponse.h"
+#include "globals/globalvars.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

@@ -9,9 +9,9 @@
 #include <QString>
 
 #include "platform/modules.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/layeredimageview.h"
 
 namespace qv {

@@ -5,10 +5,10 @@
 
 #include "engine/griditem.h"
 #include "platform/log.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/colorsextra.h"
 #include "ui/labelsextra.h"
 

@@ -4,19 +4,19 @@
 #include <QPointer>
 #include <cstdlib>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
+#include "globals/globalvars.h"
+#include "pages/activityclass.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
 #include "ui/misc_theme.h"
 
 namespace qv {

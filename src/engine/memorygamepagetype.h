@@ -17,8 +17,8 @@
 #include "platform/coro.h"
 #include "platform/modules.h"
 #include "platform/scheduler.h"
-#include "platform/ui/image_view.h"
 #include "platform/values.h"
+#include "platform_ui/image_view.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 // streak is counted whether sound is on or off.
 #include <QString>
 
-#include "platform/ui/sound_player.h"
+#include "platform_ui/sound_player.h"
 
 namespace qv {
 

@@ -4,23 +4,23 @@
 
 #include <QPointer>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
 #include "engine/game_callbacks.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/ui/answer_input.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/answer_input.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -27,10 +27,10 @@
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 #include "platform/modules.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

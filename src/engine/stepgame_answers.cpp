@@ -3,20 +3,20 @@
 #include <QPointer>
 #include <cmath>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
+#include "containers/orderedmap.h"
 #include "data/appstate.h"
-#include "data/orderedmap.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "platform/errors.h"
 #include "platform/log.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

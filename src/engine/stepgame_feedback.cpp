@@ -2,9 +2,9 @@
 #include <QPointer>
 
 #include "engine/stepgame.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "engine/stepgame.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

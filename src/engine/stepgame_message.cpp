@@ -1,9 +1,9 @@
 // The message strip under the top bar and the height of the stimulus panel around it.
 #include "data/appstate.h"
 #include "engine/stepgame.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 

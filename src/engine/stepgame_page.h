@@ -11,9 +11,9 @@
 //   void mygame::activity_create(bool first_time) { ... game->initialize(new_config(first_time)); }
 #include <memory>
 
-#include "app/page_module.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
+#include "pages/page_module.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "engine/stepgame_records.h"
 
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

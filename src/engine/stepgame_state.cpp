@@ -2,21 +2,21 @@
 // pause, resume, restart, quit and back.
 #include <QPointer>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "platform/errors.h"
 #include "platform/kvstore.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <optional>
 
+#include "helpers/listhelper.h"
+#include "misc/misc.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "util/listhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -1,10 +1,10 @@
 #include "games_list/game_standin.h"
 
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
+#include "misc/misc.h"
+#include "pages/pagestack.h"
 #include "platform/values.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -3,24 +3,24 @@
 #include <QEvent>
 #include <cmath>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/howto2.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
 #include "platform/values.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

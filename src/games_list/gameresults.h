@@ -8,13 +8,13 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/page_module.h"
+#include "misc/resultsdata.h"
+#include "pages/page_module.h"
 #include "platform/coro.h"
 #include "platform/scheduler.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/view.h"
 #include "ui/page_frame.h"
-#include "util/resultsdata.h"
 
 namespace qv {
 

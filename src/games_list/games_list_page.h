@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/page_module.h"
 #include "data/dbutils2.h"
+#include "pages/page_module.h"
 #include "platform/scheduler.h"
 #include "ui/page_frame.h"
 

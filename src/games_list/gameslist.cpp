@@ -1,6 +1,6 @@
 #include "games_list/gameslist.h"
 
-#include "app/pagestack.h"
+#include "pages/pagestack.h"
 
 namespace qv {
 

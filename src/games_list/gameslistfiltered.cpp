@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
+#include "dialogs/easytabber.h"
+#include "globals/globalvars.h"
+#include "helpers/listhelper.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/log.h"
-#include "platform/ui/chart_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "ui/dialogs/easytabber.h"
+#include "platform_ui/chart_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
 #include "ui/flexgrid.h"
-#include "util/listhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

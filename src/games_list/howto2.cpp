@@ -2,27 +2,27 @@
 
 #include <algorithm>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/gameresults.h"
 #include "games_list/instructionsactivity.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/scroll_view.h"
 #include "platform/values.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/imageextras.h"
 #include "ui/misc_theme.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "ui/sizetofit.h"
-#include "util/misc.h"
 
 namespace qv {
 

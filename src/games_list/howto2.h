@@ -8,8 +8,8 @@
 #include <QRgb>
 #include <QString>
 
-#include "app/page_module.h"
 #include "games_list/howtodata.h"
+#include "pages/page_module.h"
 #include "ui/page_frame.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <QRgb>
 #include <QString>
 
-#include "app/page_module.h"
+#include "pages/page_module.h"
 #include "ui/page_frame.h"
 
 namespace qv {

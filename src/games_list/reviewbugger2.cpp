@@ -1,16 +1,16 @@
 #include "games_list/reviewbugger2.h"
 
-#include "app/globalvars.h"
 #include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/view.h"
-#include "util/misc.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

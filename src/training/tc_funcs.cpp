@@ -1,8 +1,8 @@
 #include "training/tc_funcs.h"
 
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "data/dbutils2.h"
+#include "globals/globalvars.h"
 #include "platform/log.h"
 
 namespace qv {

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "platform/scheduler.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_file.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_file.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 
 #include "platform/coro.h"
 #include "platform/modules.h"
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

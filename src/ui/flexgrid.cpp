@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "data/appstate.h"
+#include "misc/misc.h"
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "platform/scheduler.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 
 namespace qv::halo {
 

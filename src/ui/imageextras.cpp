@@ -1,8 +1,8 @@
 #include "ui/imageextras.h"
 
 #include "platform/errors.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "platform/ui/main_window.h"
-#include "platform/ui/page.h"
-#include "platform/ui/view.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/page.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

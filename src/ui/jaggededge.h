@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QRgb>
 
-#include "platform/ui/canvas.h"
+#include "platform_ui/canvas.h"
 
 namespace qv {
 

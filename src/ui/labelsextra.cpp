@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "helpers/listhelper.h"
 #include "platform/log.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/colorsextra.h"
-#include "util/listhelper.h"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/answer_input.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/answer_input.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 
 namespace qv {

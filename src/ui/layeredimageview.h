@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "data/orderedmap.h"
+#include "containers/orderedmap.h"
 #include "platform/coro.h"
 #include "platform/modules.h"
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/globalvars.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "globals/globalvars.h"
+#include "helpers/listhelper.h"
+#include "misc/misc.h"
 #include "platform/values.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/halo.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
 #include "ui/theme_records.h"
-#include "util/listhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

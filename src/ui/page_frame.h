@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/page_module.h"
+#include "pages/page_module.h"
 
 namespace qv {
 

@@ -1,14 +1,14 @@
 // panelhelper: theme records, the two palettes and dark mode.
 #include "ui/panelhelper.h"
 
-#include "app/globalvars.h"
+#include "globals/globalvars.h"
 #include "platform/errors.h"
 #include "platform/log.h"
-#include "platform/ui/appearance.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
 #include "platform/values.h"
+#include "platform_ui/appearance.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
 #include "ui/theme_settings.h"
 
 namespace qv {

@@ -1,10 +1,10 @@
 // panelhelper: applying a theme to a page by the views' tags, text shadows.
 #include <QMetaObject>
 
-#include "platform/ui/depth_button.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"
 

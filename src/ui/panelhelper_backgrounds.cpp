@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

@@ -1,13 +1,13 @@
 // panelhelper: colour parsing and arithmetic, dark tests and the page colours.
 #include <cmath>
 
-#include "app/globalvars.h"
+#include "globals/globalvars.h"
+#include "helpers/listhelper.h"
 #include "platform/log.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
-#include "util/listhelper.h"
 
 namespace qv {
 

@@ -2,13 +2,13 @@
 #include <QMetaObject>
 
 #include "platform/log.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/button.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

@@ -2,15 +2,15 @@
 #include <QPointer>
 #include <cmath>
 
-#include "data/orderedmap.h"
+#include "containers/orderedmap.h"
+#include "misc/misc.h"
 #include "platform/errors.h"
 #include "platform/log.h"
-#include "platform/ui/label.h"
-#include "platform/ui/switch_view.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/label.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/misc_theme.h"
 
 namespace qv {

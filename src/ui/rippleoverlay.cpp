@@ -3,14 +3,14 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "misc/misc.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 #include "ui/colorsextra.h"
 #include "ui/halo.h"
 #include "ui/panelhelper.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
-#include "platform/ui/label.h"
+#include "platform_ui/label.h"
 
 namespace qv {
 

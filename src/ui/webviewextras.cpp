@@ -5,8 +5,8 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/web_view.h"
 
 namespace qv {
 

@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "account_fixture.h"
-#include "platform/ui/label.h"
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
+#include "platform_ui/label.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

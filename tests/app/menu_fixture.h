@@ -9,8 +9,8 @@
 #include "accounts/server_config.h"
 #include "app/main2.h"
 #include "app_fixture.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/label.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/label.h"
 #include "support/loopback_server.h"
 
 // Texts as text in failure messages.

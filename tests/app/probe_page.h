@@ -2,9 +2,9 @@
 // A page module for tests: records every contract call it receives as "<name>.<call>".
 #include <QStringList>
 
-#include "app/activityclass.h"
-#include "app/page_module.h"
-#include "platform/ui/label.h"
+#include "pages/activityclass.h"
+#include "pages/page_module.h"
+#include "platform_ui/label.h"
 
 namespace qv::test {
 

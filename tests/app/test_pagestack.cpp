@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "platform/coro.h"
 #include "platform/scheduler.h"
-#include "platform/ui/page.h"
+#include "platform_ui/page.h"
 
 using namespace qv;
 using qv::test::pagestack_test;

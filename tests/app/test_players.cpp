@@ -5,8 +5,8 @@
 
 #include "accounts/dbuiclass.h"
 #include "menu_fixture.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text_field.h"
+#include "platform_ui/button.h"
+#include "platform_ui/text_field.h"
 
 using namespace qv;
 using qv::test::menu_test;

@@ -6,10 +6,10 @@
 #include <QFile>
 
 #include "app/analytics.h"
-#include "app/globalvars.h"
 #include "app/remoteconfig.h"
 #include "app/starter.h"
 #include "app_fixture.h"
+#include "globals/globalvars.h"
 #include "support/fixtures.h"
 #include "support/loopback_server.h"
 

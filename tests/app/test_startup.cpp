@@ -6,14 +6,14 @@
 #include <QFile>
 
 #include "app/analytics.h"
-#include "app/dataimport.h"
 #include "app/login.h"
 #include "app/main2.h"
 #include "app_fixture.h"
+#include "dataimport/dataimport.h"
 #include "platform/folders.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/page.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/page.h"
 #include "support/loopback_server.h"
 #include "ui/labelsextra.h"
 

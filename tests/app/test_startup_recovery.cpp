@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
-#include "platform/ui/label.h"
+#include "platform_ui/label.h"
 
 using namespace qv;
 using qv::test::startup_test;

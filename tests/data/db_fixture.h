@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "accounts/scoresync.h"
-#include "app/globalvars.h"
 #include "app/starter.h"
 #include "app/wiring.h"
 #include "data/dbclass.h"
+#include "globals/globalvars.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/languages.h"

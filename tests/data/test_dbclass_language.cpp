@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "db_fixture.h"
-#include "platform/ui/button.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/button.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 
 using namespace qv;
 

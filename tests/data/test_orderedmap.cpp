@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/orderedmap.h"
+#include "containers/orderedmap.h"
 #include "support/fixtures.h"
 
 using namespace qv;

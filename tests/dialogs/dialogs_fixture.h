@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "app/wiring.h"
-#include "platform/ui/button.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_file.h"
-#include "platform/ui/page.h"
+#include "dialogs/easydialogs.h"
+#include "platform_ui/button.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_file.h"
+#include "platform_ui/page.h"
 #include "support/build_paths.h"
-#include "ui/dialogs/easydialogs.h"
 #include "ui/theme_fixture.h"
 
 namespace qv::test {

@@ -2,10 +2,10 @@
 // outline's gap, the immediate text event and the focus hold around a password switch.
 #include <QLineEdit>
 
+#include "dialogs/borderfloattextfield.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/text_field.h"
-#include "ui/dialogs/borderfloattextfield.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/text_field.h"
 
 using namespace qv;
 

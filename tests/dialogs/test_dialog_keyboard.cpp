@@ -4,12 +4,12 @@
 #include <functional>
 #include <tuple>
 
-#include "app/globalvars.h"
+#include "dialogs/inputtemplate2.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/text_field.h"
-#include "ui/dialogs/inputtemplate2.h"
+#include "globals/globalvars.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/text_field.h"
 #include "ui/panelhelper.h"
 
 using namespace qv;

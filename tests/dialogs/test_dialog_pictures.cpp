@@ -1,12 +1,12 @@
 // Pictures of every dialog and control, light, dark and right to left, for a person to look at
 // (build/test-pngs/dialog_*.png). Each picture's dialog is answered so that no test leaves one open.
-#include "app/globalvars.h"
+#include "dialogs/borderfloattextfield.h"
+#include "dialogs/easytabber.h"
+#include "dialogs/floattextfield2.h"
+#include "dialogs/inputtemplate2.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/label.h"
-#include "ui/dialogs/borderfloattextfield.h"
-#include "ui/dialogs/easytabber.h"
-#include "ui/dialogs/floattextfield2.h"
-#include "ui/dialogs/inputtemplate2.h"
+#include "globals/globalvars.h"
+#include "platform_ui/label.h"
 #include "ui/panelhelper.h"
 
 using namespace qv;

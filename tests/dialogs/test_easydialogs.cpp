@@ -1,10 +1,10 @@
 // The dialog module: message, text and number dialogs, both list dialogs, and the dialogs that
 // lose their page or their object.
 #include "dialogs_fixture.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/text_field.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/text_field.h"
 
 using namespace qv;
 

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "dialogs/easytabber.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout_file.h"
-#include "platform/ui/web_view.h"
-#include "ui/dialogs/easytabber.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout_file.h"
+#include "platform_ui/web_view.h"
 
 using namespace qv;
 

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "dialogs/floattextfield2.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/text_field.h"
-#include "platform/ui/text_view.h"
-#include "ui/dialogs/floattextfield2.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/text_field.h"
+#include "platform_ui/text_view.h"
 
 using namespace qv;
 

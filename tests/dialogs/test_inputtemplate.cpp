@@ -2,8 +2,8 @@
 // follow, the comma becomes a point for decimals, and return confirms only a valid text.
 #include <QLineEdit>
 
+#include "dialogs/inputtemplate2.h"
 #include "dialogs_fixture.h"
-#include "ui/dialogs/inputtemplate2.h"
 
 using namespace qv;
 

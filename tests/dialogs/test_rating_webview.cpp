@@ -1,10 +1,10 @@
 // The star rating dialog, the two-step rating prompt and the web-view dialog (local pages only).
 #include <QWebEngineView>
 
+#include "dialogs/ratingbar.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/label.h"
-#include "platform/ui/web_view.h"
-#include "ui/dialogs/ratingbar.h"
+#include "platform_ui/label.h"
+#include "platform_ui/web_view.h"
 
 using namespace qv;
 

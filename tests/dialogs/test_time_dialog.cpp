@@ -2,10 +2,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "dialogs/floattextfield2.h"
 #include "dialogs_fixture.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/text_field.h"
-#include "ui/dialogs/floattextfield2.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/text_field.h"
 
 using namespace qv;
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/ui/sound_player.h"
+#include "platform_ui/sound_player.h"
 #include "support/player_fixture.h"
 #include "test_game.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/activityclass.h"
-#include "app/page_module.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "pages/activityclass.h"
+#include "pages/page_module.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 
 namespace qv::test {
 

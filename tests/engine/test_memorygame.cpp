@@ -7,8 +7,8 @@
 #include "engine/griditem.h"
 #include "engine/memorygamepagetype.h"
 #include "engine_fixture.h"
-#include "platform/ui/image_view.h"
-#include "util/misc.h"
+#include "misc/misc.h"
+#include "platform_ui/image_view.h"
 
 namespace qv::test {
 

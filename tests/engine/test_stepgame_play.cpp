@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "engine_fixture.h"
-#include "platform/ui/image_view.h"
-#include "util/resultsdata.h"
+#include "misc/resultsdata.h"
+#include "platform_ui/image_view.h"
 
 namespace qv::test {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "misc/misc.h"
 #include "platform/kvstore.h"
 #include "platform/scheduler.h"
-#include "util/misc.h"
 
 namespace qv::test {
 

@@ -2,10 +2,10 @@
 // and tags, the message area, the stimulus layouts and the feedback marks; pictures of the page.
 #include <gtest/gtest.h>
 
-#include "app/globalvars.h"
 #include "engine_fixture.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/layout.h"
+#include "globals/globalvars.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/layout.h"
 
 namespace qv::test {
 

@@ -3,14 +3,14 @@
 // and a page holding one grid panel with an owner that records what the grid reports.
 #include <QStringList>
 
-#include "app/globalvars.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
+#include "globals/globalvars.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 #include "support/fixtures.h"
 #include "support/log_capture.h"
 #include "support/ui_fixture.h"

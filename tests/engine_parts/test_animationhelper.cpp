@@ -5,7 +5,7 @@
 #include "engine/animationhelper.h"
 #include "parts_fixture.h"
 #include "platform/coro.h"
-#include "platform/ui/label.h"
+#include "platform_ui/label.h"
 
 using namespace qv;
 using qv::test::grid_test;

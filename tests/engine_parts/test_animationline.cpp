@@ -2,7 +2,7 @@
 // stopping it keeps what was drawn; a line shorter than one step is drawn at once.
 #include "engine/animationline.h"
 #include "parts_fixture.h"
-#include "platform/ui/canvas.h"
+#include "platform_ui/canvas.h"
 
 using namespace qv;
 using qv::test::grid_test;

@@ -3,10 +3,10 @@
 #include <QSet>
 
 #include "engine/unusedstimuli.h"
+#include "misc/misc.h"
 #include "parts_fixture.h"
 #include "platform/files.h"
 #include "platform/modules.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::log_capture;

@@ -7,17 +7,17 @@
 #include <QStringList>
 
 #include "accounts/dbuseraccount.h"
-#include "app/globalvars.h"
 #include "app/main.h"
-#include "app/pagestack.h"
 #include "app/starter.h"
 #include "app/wiring.h"
 #include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "pages/pagestack.h"
 #include "platform/datetime.h"
 #include "platform/languages.h"
 #include "platform/log.h"
-#include "platform/ui/appearance.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/appearance.h"
+#include "platform_ui/nav_controller.h"
 #include "support/log_capture.h"
 #include "support/start_fixture.h"
 

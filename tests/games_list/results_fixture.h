@@ -1,13 +1,13 @@
 #pragma once
 // The results page's tests: the engine's fixture (built assets, a player aged 25-30, the page
 // stack, the test game module) and helpers that open the page with a record of their own.
-#include "app/activityclass.h"
+#include "dialogs/easytabber.h"
 #include "engine/engine_fixture.h"
 #include "games_list/gameresults.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "ui/dialogs/easytabber.h"
+#include "pages/activityclass.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
 
 namespace qv::test {
 

@@ -3,17 +3,17 @@
 // the rotation to two charts side by side, and what a return from a game leaves alone.
 #include <cmath>
 
-#include "app/activityclass.h"
+#include "dialogs/easytabber.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslistfiltered.h"
 #include "games_list/howto2.h"
 #include "games_list_fixture.h"
-#include "platform/ui/chart_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "ui/dialogs/easytabber.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "platform_ui/chart_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/flexgrid.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::games_list_test;

@@ -4,15 +4,15 @@
 #include <QTest>
 #include <optional>
 
-#include "app/page_module.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/howto2.h"
 #include "games_list_fixture.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/page.h"
+#include "misc/misc.h"
+#include "pages/page_module.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/page.h"
 #include "ui/percentilebar.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::games_list_test;

@@ -2,8 +2,8 @@
 // score-history tab and the return to the last tab.
 #include <gtest/gtest.h>
 
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/web_view.h"
 #include "results_fixture.h"
 
 namespace qv::test {

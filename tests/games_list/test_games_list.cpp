@@ -5,17 +5,17 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/activityclass.h"
 #include "games_list/game_assets.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
 #include "games_list/howto2.h"
 #include "games_list_fixture.h"
+#include "pages/activityclass.h"
 #include "platform/folders.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/flexgrid.h"
 
 using namespace qv;

@@ -3,22 +3,22 @@
 // language, the arrangements, Play and Back, and the page closing itself after the results.
 #include <cmath>
 
-#include "app/activityclass.h"
 #include "games_list/game_assets.h"
 #include "games_list/game_standin.h"
 #include "games_list/gameresults.h"
 #include "games_list/howto2.h"
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "platform/folders.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/scroll_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/panelhelper.h"
 #include "ui/sizetofit.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::games_list_test;

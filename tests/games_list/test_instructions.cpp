@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/activityclass.h"
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "pages/activityclass.h"
 #include "platform/folders.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/web_view.h"
 #include "support/build_paths.h"
 
 using namespace qv;

@@ -7,8 +7,8 @@
 
 #include "games_list/reviewbugger2.h"
 #include "platform/datetime.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/dialog_host.h"
+#include "platform_ui/desktop.h"
+#include "platform_ui/dialog_host.h"
 #include "results_fixture.h"
 
 namespace qv::test {

@@ -3,14 +3,14 @@
 // opened by its page key, as the how-to page opens it.
 #include <QStringList>
 
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/stepgame.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/pagestack.h"
 #include "platform/random.h"
-#include "platform/ui/label.h"
+#include "platform_ui/label.h"
 #include "support/player_fixture.h"
-#include "util/misc.h"
 
 namespace qv::test {
 

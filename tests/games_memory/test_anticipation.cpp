@@ -10,9 +10,9 @@
 #include "games/memory/anticipation1.h"
 #include "games/memory/anticipation2.h"
 #include "games_fixture.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
 
 namespace qv::test {
 

@@ -2,9 +2,9 @@
 // trial engine behind it.
 #include <gtest/gtest.h>
 
-#include "app/activityclass.h"
 #include "engine/game_callbacks.h"
 #include "games_fixture.h"
+#include "pages/activityclass.h"
 
 namespace qv::test {
 

@@ -5,8 +5,8 @@
 #include "engine/griditem.h"
 #include "games/memory/vovizadezive.h"
 #include "games_fixture.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/view.h"
 #include "support/log_capture.h"
 
 namespace qv::test {

@@ -5,8 +5,8 @@
 #include "games/memory/vurirevovud1.h"
 #include "games/memory/vurirevovud2.h"
 #include "games_fixture.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv::test {

@@ -5,8 +5,8 @@
 #include "games/memory/zozoridova.h"
 #include "games/memory/zozoridova2.h"
 #include "games_fixture.h"
-#include "platform/ui/fonts.h"
 #include "platform/values.h"
+#include "platform_ui/fonts.h"
 #include "ui/autotextsizelabel.h"
 
 namespace qv::test {

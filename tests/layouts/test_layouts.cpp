@@ -1,8 +1,8 @@
 // Every designed layout the application ships, checked as its pages use it: loaded at each of
 // its variants with the registered scripts, and every name a script uses or a page binds
 // found in the file with the kind bound (rt::layout_check).
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_check.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_check.h"
 #include "support/ui_fixture.h"
 #include "ui/autotextsizelabel.h"
 

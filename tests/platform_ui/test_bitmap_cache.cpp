@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/page.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/page.h"
 
 namespace qv::test {
 

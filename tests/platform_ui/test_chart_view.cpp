@@ -4,8 +4,8 @@
 #include <QLineSeries>
 #include <cmath>
 
-#include "platform/ui/chart_view.h"
-#include "platform/ui/layout.h"
+#include "platform_ui/chart_view.h"
+#include "platform_ui/layout.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
 

@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "platform/ui/action_sheet.h"
-#include "platform/ui/button.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/text_field.h"
+#include "platform_ui/action_sheet.h"
+#include "platform_ui/button.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/text_field.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

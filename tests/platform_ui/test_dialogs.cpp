@@ -2,14 +2,14 @@
 #include <QApplication>
 #include <QTest>
 
-#include "platform/ui/action_sheet.h"
-#include "platform/ui/button.h"
-#include "platform/ui/dialog_host.h"
-#include "platform/ui/hud.h"
-#include "platform/ui/label.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/toast.h"
+#include "platform_ui/action_sheet.h"
+#include "platform_ui/button.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/label.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/toast.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

@@ -6,19 +6,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/list_view.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/switch_view.h"
-#include "platform/ui/text_field.h"
-#include "platform/ui/text_view.h"
 #include "platform/values.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/button.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/list_view.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/text_field.h"
+#include "platform_ui/text_view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

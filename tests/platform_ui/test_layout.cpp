@@ -1,10 +1,10 @@
 // Designed layouts: variant choice, the scale factor, anchors, scripts, binding and events.
 #include <cmath>
 
-#include "platform/ui/button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
+#include "platform_ui/button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
 

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/ui/button.h"
-#include "platform/ui/custom_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_check.h"
+#include "platform_ui/button.h"
+#include "platform_ui/custom_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_check.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
 

@@ -1,9 +1,9 @@
 // A sample page built from a designed layout with scripts (the tile menu), rebuilt on every
 // layout event as pages are; checked at 375 x 667 and 667 x 375 and saved as pictures.
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/nav_controller.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
 

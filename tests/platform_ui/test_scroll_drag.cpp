@@ -2,9 +2,9 @@
 // stays a tap, a flick runs on virtual time, and the indicator shows while scrolling.
 #include <QTest>
 
-#include "platform/ui/button.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
+#include "platform_ui/button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

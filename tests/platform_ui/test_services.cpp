@@ -6,8 +6,8 @@
 #include <QLineEdit>
 
 #include "platform/files.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/sound_player.h"
+#include "platform_ui/desktop.h"
+#include "platform_ui/sound_player.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

@@ -4,13 +4,13 @@
 #include <QTest>
 
 #include "platform/log.h"
-#include "platform/ui/animator.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/touch_router.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/animator.h"
+#include "platform_ui/button.h"
+#include "platform_ui/canvas.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/touch_router.h"
+#include "platform_ui/web_view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/ui/answer_input.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/answer_input.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

@@ -8,8 +8,8 @@
 #include "platform/coro.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/desktop.h"
+#include "platform_ui/web_view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

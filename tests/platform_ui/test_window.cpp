@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/ui/main_window.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/page.h"
-#include "platform/ui/view.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
+#include "platform_ui/view.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;

@@ -5,15 +5,15 @@
 #include <QByteArray>
 #include <QVariant>
 
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "app/wiring.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
+#include "globals/globalvars.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/random.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/nav_controller.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
 

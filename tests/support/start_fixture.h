@@ -8,13 +8,13 @@
 
 #include "accounts/dbuseraccount.h"
 #include "app/main.h"
-#include "app/pagestack.h"
 #include "app/wiring.h"
+#include "pages/pagestack.h"
 #include "platform/kvstore.h"
 #include "platform/languages.h"
 #include "platform/modules.h"
-#include "platform/ui/appearance.h"
-#include "platform/ui/nav_controller.h"
+#include "platform_ui/appearance.h"
+#include "platform_ui/nav_controller.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/log.h"
-#include "platform/ui/application.h"
+#include "platform_ui/application.h"
 #include "support/build_paths.h"
 
 int main(int argc, char** argv)

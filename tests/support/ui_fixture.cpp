@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QTest>
 
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/touch_router.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/touch_router.h"
 #include "support/build_paths.h"
 
 namespace qv::test {

@@ -2,9 +2,9 @@
 #include <QImage>
 #include <QStringList>
 
-#include "app/globalvars.h"
+#include "globals/globalvars.h"
 #include "platform/log.h"
-#include "platform/ui/view.h"
+#include "platform_ui/view.h"
 #include "support/fixtures.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"

@@ -1,13 +1,13 @@
 // A games-list-like page built from the composite views: the title bar, a 41-item grid of
 // tiles with percentile bars, and a bottom area with a jagged edge; pictures in light, dark
 // and right to left, portrait and landscape; the grid keeps its place when the window turns.
-#include "app/globalvars.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/scroll_view.h"
+#include "globals/globalvars.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/flexgrid.h"
 #include "ui/jaggededge.h"
 #include "ui/panelhelper.h"

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/view.h"
 #include "ui/flexgrid.h"
 #include "views_fixture.h"
 

@@ -1,11 +1,11 @@
 // Halos and ripple overlays: growth and removal, the fallback parent, the touch and click
 // modes of an overlay, its colour and size, and the platform guard.
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
+#include "misc/misc.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "theme_fixture.h"
 #include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::theme_test;

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "platform/ui/image_view.h"
+#include "platform_ui/image_view.h"
 #include "theme_fixture.h"
 #include "ui/imageextras.h"
 

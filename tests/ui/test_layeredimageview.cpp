@@ -2,9 +2,9 @@
 // layers, timed layers, and taps and long presses on the touch panel.
 #include <QTest>
 
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/layeredimageview.h"
 #include "views_fixture.h"
 

@@ -1,14 +1,14 @@
 // Mirroring for the right-to-left language: positions at every depth (scroll-view content and
 // composite views too), arrow glyphs, label alignment, pictures, the floating-hint fields,
 // and a picture redrawn turned and mirrored.
-#include "platform/ui/button.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
-#include "platform/ui/switch_view.h"
-#include "platform/ui/view.h"
+#include "platform_ui/button.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/view.h"
 #include "ui/autotextsizelabel.h"
 #include "ui/flexgrid.h"
 #include "ui/layeredimageview.h"

@@ -1,12 +1,12 @@
 // misc's theme members: its own lightening and equalising rules, page colours, the round
 // background, the tile halo and the main menu's overlays.
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
+#include "misc/misc.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "theme_fixture.h"
 #include "ui/misc_theme.h"
 #include "ui/rippleoverlay.h"
 #include "ui/theme_records.h"
-#include "util/misc.h"
 
 using namespace qv;
 using qv::test::theme_test;

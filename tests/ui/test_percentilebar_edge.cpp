@@ -1,7 +1,7 @@
 // The percentile bar (fill width, rounding, label kept by the theme) and the jagged edge
 // (teeth counted on its drawing, panel height, show and hide).
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/jaggededge.h"
 #include "ui/panelhelper.h"
 #include "ui/percentilebar.h"

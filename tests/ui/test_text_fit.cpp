@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/depth_button.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/label.h"
-#include "platform/ui/scroll_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
 #include "theme_fixture.h"
 #include "ui/autotextsizelabel.h"
 #include "ui/labelsextra.h"

@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QVariantMap>
 
-#include "platform/ui/depth_button.h"
-#include "platform/ui/dropdown.h"
-#include "platform/ui/label.h"
-#include "platform/ui/nav_controller.h"
-#include "platform/ui/switch_view.h"
-#include "platform/ui/text_field.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/label.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/text_field.h"
 #include "theme_fixture.h"
 #include "ui/panelhelper.h"
 #include "ui/theme_settings.h"

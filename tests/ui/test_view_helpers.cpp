@@ -1,10 +1,10 @@
 // View lookup by tag, content bounds, centring and sizes, the overlay tag texts, ad heights,
 // and backgrounds: gradients, dashed outlines and pictures over a view.
-#include "data/orderedmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/switch_view.h"
-#include "platform/ui/view.h"
+#include "containers/orderedmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/view.h"
 #include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 #include "views_fixture.h"

@@ -1,11 +1,11 @@
 // The web-view helpers and the two shared layouts: the title bar's centred button and icon,
 // the web-view holder filling its panel, asset addresses, transparency, history and titles.
 #include "platform/folders.h"
-#include "platform/ui/depth_button.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/web_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/web_view.h"
 #include "ui/webviewextras.h"
 #include "views_fixture.h"
 

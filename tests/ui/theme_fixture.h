@@ -3,11 +3,11 @@
 // temporary home, light mode and the desktop's appearance forced to light; log lines kept.
 #include <QStringList>
 
-#include "app/globalvars.h"
 #include "app/starter.h"
+#include "globals/globalvars.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/ui/appearance.h"
+#include "platform_ui/appearance.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {

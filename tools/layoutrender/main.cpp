@@ -14,10 +14,10 @@
 
 #include "platform/errors.h"
 #include "platform/scheduler.h"
-#include "platform/ui/fonts.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/layout_check.h"
-#include "platform/ui/view.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/layout_check.h"
+#include "platform_ui/view.h"
 
 using namespace qv;
 

@@ -1,20 +1,20 @@
 #include "games/memory/anticipation1.h"
 
-#include "app/activityclass.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/unusedstimuli.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
 #include "ui/misc_theme.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -1,21 +1,21 @@
 #include "games/memory/anticipation2.h"
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
 #include "games/memory/anticipation1.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
-#include "util/misc.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

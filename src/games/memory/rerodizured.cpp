@@ -2,17 +2,17 @@
 
 #include <QPointer>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
+#include "globals/globalvars.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/scheduler.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "app/activityclass.h"
-#include "app/globalvars.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
-#include "platform/ui/label.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/label.h"
+#include "platform_ui/view.h"
 #include "ui/misc_theme.h"
-#include "util/misc.h"
 
 namespace qv {
 

@@ -1,17 +1,17 @@
 #include "games/memory/vurirevovud2.h"
 
-#include "app/activityclass.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/unusedstimuli.h"
 #include "games/memory/vurirevovud1.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/view.h"
 #include "platform/values.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
 namespace qv {

@@ -1,15 +1,15 @@
 #include "games/memory/zozoridova.h"
 
-#include "app/activityclass.h"
-#include "app/pagestack.h"
 #include "data/appstate.h"
 #include "engine/unusedstimuli.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/random.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/image_view.h"
-#include "platform/ui/layout.h"
-#include "platform/ui/view.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
 
 namespace qv {
 

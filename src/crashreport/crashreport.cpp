@@ -1,0 +1,97 @@
+#include "crashreport/crashreport.h"
+
+#include "accounts/server_config.h"
+#include "crashreport/crash_reporter.h"
+#include "crashreport/encryptdecrypt.h"
+#include "globals/globalvars.h"
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform_ui/msgbox.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 950;
+constexpr QRgb log_red = 0xFFFF0000;
+constexpr int answer_yes = -1;  // the message box's positive button
+constexpr int answer_no = -3;   // its cancel button
+}  // namespace
+
+crashreport::crashreport() : rt::code_module(QStringLiteral("crashreport")) { globals(); }
+
+crashreport& crashreport::get()
+{
+    static crashreport instance;
+    return instance;
+}
+
+void crashreport::globals() { reporter = nullptr; }
+
+QString crashreport::message_text()
+{
+    return QStringLiteral(
+               "This is a crash report.  Please add any details to the report such as what you were "
+               "doing when the crash happened.") +
+           QString(6, QLatin1Char('\n')) + QStringLiteral("Technical crash data: ") +
+           encryptdecrypt::get().getlastline();
+}
+
+void crashreport::createreporter()
+{
+    reporter = &crash_reporter::shared();
+    reporter->set_recipients({server_config::get().helpdeskemail});
+    reporter->set_subject(QString::fromLatin1(subject));
+    reporter->set_message(message_text());
+    reporter->set_attachment_pattern(QString::fromLatin1(attachment_pattern));
+    const QString folder = rt::folders::documents();
+    if (installed_for != folder && reporter->install(globalvars::get().version))
+        installed_for = folder;
+}
+
+rt::handle<bool> crashreport::sendreportsifneeded(rt::sub_host* owner)
+{
+    return rt::start(SendReportsIfNeeded(owner ? owner : this));
+}
+
+QCoro::Task<bool> crashreport::SendReportsIfNeeded(QPointer<rt::sub_host> owner)
+{
+    crash_reporter& shared = crash_reporter::shared();
+    const int count = shared.report_count();
+    rt::log(log_id, QStringLiteral("Number of reports: %1").arg(count));
+    if (count > 0) {
+        co_await rt::sleep(owner.data(), 0);
+        try {
+            const int result = co_await rt::msgbox::ask(QString::fromLatin1(question), QString(), QStringLiteral("Yes"),
+                                                        QStringLiteral("No"), QString())
+                                   .wait(owner.data());
+            if (result == answer_yes)
+                sendReports(reporter ? *reporter : shared);
+            else if (result == answer_no)
+                shared.delete_all();
+            else
+                rt::log(log_id, QStringLiteral("Crash reports not answered; they are offered again"));
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Crash reports not offered: ") + e.message(), log_red);
+            shared.delete_all();
+        }
+    }
+    encryptdecrypt::get().loggingenabled = true;
+    encryptdecrypt::get().benchmark();
+    co_return true;
+}
+
+void crashreport::sendReports(crash_reporter& sender)
+{
+    const crash_reporter::send_result r = sender.send_all();
+    if (r.completed) {
+        rt::log(log_id, QStringLiteral("Sent %1 reports").arg(r.sent.size()));
+        // Handed over: the prompt does not come back for them.
+        sender.delete_reports(r.sent);
+    } else {
+        rt::log(log_id, QStringLiteral("Failed to send reports: ") + r.error, log_red);
+    }
+}
+
+}  // namespace qv

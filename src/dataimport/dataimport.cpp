@@ -1,0 +1,588 @@
+#include "dataimport/dataimport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <algorithm>
+
+#include "accounts/dbuseraccount.h"
+#include "accounts/server_config.h"
+#include "containers/orderedmap.h"
+#include "data/appstate.h"
+#include "helpers/stringhelper.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/values.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/view.h"
+#include "platform_ui/web_view.h"
+#include "ui/webviewextras.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int log_id = 900;
+constexpr int log_id_records = 901;
+constexpr int log_id_players = 902;
+constexpr QRgb log_red = 0xFFFF0000;
+
+const QString page_name = QStringLiteral("index.html");
+const QString layout_name = QStringLiteral("wkwebviewholder");
+const QString ended_event = QStringLiteral("dataimport_ended");
+const QString complete_key = QStringLiteral("ImportComplete");
+const QString attempts_key = QStringLiteral("ImportAttempts");
+const QString failure_key = QStringLiteral("ImportFailure");
+
+const rt::layout_bindings<dataimport> holder_views(layout_name, {{"wkwebview1", &dataimport::wkwebview1}});
+
+// Reads the older edition's web storage. Stored ids and values stay data inside the page: the
+// script is fixed, only the two whole numbers vary, and the answer is one JSON text.
+const char* const read_script_text = R"JS((function (first, count) {
+  function ids(text) {
+    return text === null ? [] : String(text).split(',').filter(function (id) { return id !== ''; });
+  }
+  var u = localStorage.getItem('userData'), s = localStorage.getItem('scoreData');
+  var uids = ids(u), sids = ids(s);
+  var out = { userData: u !== null, scoreData: s !== null, scoreCount: sids.length, users: [], scores: [] };
+  if (count === 0)
+    for (var i = 0; i < uids.length; i++) out.users.push(localStorage.getItem('userData-' + uids[i]));
+  for (var j = first; j < sids.length && j < first + count; j++)
+    out.scores.push(localStorage.getItem('scoreData-' + sids[j]));
+  return JSON.stringify(out);
+})(%1, %2))JS";
+
+// A stored field as the text a SCORES column keeps (numbers in the runtime's form).
+QVariant field_value(const QJsonValue& v)
+{
+    switch (v.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return {};
+        case QJsonValue::Bool:
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::Double:
+            return rt::number_text(v.toDouble());
+        case QJsonValue::String:
+            return v.toString();
+        case QJsonValue::Array:
+            return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+        case QJsonValue::Object:
+            return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    }
+    return {};
+}
+
+QJsonObject parse_object(const QString& json)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
+    if (!doc.isObject())
+        throw rt::error(err.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
+                                                              : err.errorString());
+    return doc.object();
+}
+
+bool blank(const QVariant& v)
+{
+    return rt::is_null(v) || v.toString().isEmpty() || v.toString() == QLatin1String("null");
+}
+
+}  // namespace
+
+dataimport::dataimport() : rt::code_module(QStringLiteral("dataimport"))
+{
+    importfailuretimer.set_interval(watchdog_interval);
+    importfailuretimer.set_repeating(true);
+    importfailuretimer.on_tick([this] { importfailuretimer_tick(); });
+    // A completion no step waits for (a late answer) is only logged.
+    def(QStringLiteral("wkwebview1_jscomplete"), [](bool ok, QVariant tag, QString result) {
+        rt::log(log_id,
+                QStringLiteral("webview result = %1 %2 (%3)")
+                    .arg(result.left(200), rt::to_text(tag), ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+    });
+    globals();
+}
+
+dataimport& dataimport::get()
+{
+    static dataimport instance;
+    return instance;
+}
+
+void dataimport::globals()
+{
+    session_.renew();
+    steps_.renew();
+    importfailuretimer.set_enabled(false);
+    trydataimport = false;
+    importchecked = false;
+    timeoflastaction = 0;
+    dataimportcompleted = false;
+    scoreimportlist.clear();
+    playertexts.clear();
+    importwvholderpanel = nullptr;
+    wkwebview1 = nullptr;
+    start_root_ = nullptr;
+    ids_by_name_.clear();
+    running_ = false;
+}
+
+bool dataimport::import_due() const
+{
+    if (!rt::files::exists(rt::folders::temporary(), page_name))
+        return false;
+    try {
+        const rt::kvstore& kvs = appstate::get().globalkvs;
+        if (rt::read_bool(kvs.getdefault(complete_key, 0)))
+            return false;
+        const int attempts = rt::read_int_or(kvs.getdefault(attempts_key, 0), 0);
+        if (attempts < max_attempts)
+            return true;
+        rt::log(log_id,
+                QStringLiteral("Import not tried again after %1 attempts; the last failed: %2")
+                    .arg(attempts)
+                    .arg(rt::to_text(kvs.getdefault(failure_key, QString()))),
+                log_red);
+        return false;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("ImportComplete not readable: ") + e.message(), log_red);
+        return false;
+    }
+}
+
+QString dataimport::read_script(int first, int count)
+{
+    return QString::fromLatin1(read_script_text).arg(qMax(0, first)).arg(qMax(0, count));
+}
+
+void dataimport::touch() { timeoflastaction = rt::clock::now(); }
+
+rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
+{
+    session_.renew();
+    steps_.renew();
+    close_views();
+    running_ = true;
+    dataimportcompleted = false;
+    scoreimportlist.clear();
+    playertexts.clear();
+    ids_by_name_.clear();
+    start_root_ = start_root;
+    touch();
+    // Counted before it runs, so an import that never ends (the process goes) counts too.
+    try {
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        kvs.put(attempts_key, rt::read_int_or(kvs.getdefault(attempts_key, 0), 0) + 1);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Import attempt not counted: ") + e.message(), log_red);
+    }
+    rt::handle<bool> done = rt::start(wait_for_end());
+    importfailuretimer.set_enabled(true);
+    try {
+        if (!start_root)
+            throw rt::error(QStringLiteral("no start page"));
+        auto* holder = new rt::view;
+        holder->set_name(QStringLiteral("importwvholderpanel"));
+        start_root->add_view(holder, 0, 0, 1, 1);
+        importwvholderpanel = holder;
+        webviewextras::register_layout_scripts();
+        rt::layout::load(holder, layout_name, this, holder_views.of(*this));
+        if (!wkwebview1)
+            throw rt::error(QStringLiteral("the layout holds no web view"));
+        // The older edition's storage outlives the run; the page may fetch nothing but itself.
+        wkwebview1->set_persistent(true);
+        wkwebview1->set_confined(true);
+        rt::start(run());
+        wkwebview1->load_file(rt::folders::temporary(), page_name);
+        rt::hud::show(appstate::get().db.translate(QStringLiteral("Loading")));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Import not started: ") + e.message(), log_red);
+        handover(false, QStringLiteral("not started"));
+    }
+    trydataimport = false;
+    return done;
+}
+
+QCoro::Task<bool> dataimport::wait_for_end()
+{
+    const QVariantList args = co_await rt::wait_for(this, ended_event, session_);
+    co_return args.value(0).toBool();
+}
+
+QCoro::Task<dataimport::script_reply> dataimport::evaluate(QString tag, QString script)
+{
+    if (!wkwebview1)
+        throw rt::error(QStringLiteral("the web view is gone"));
+    wkwebview1->run_script(tag, script);
+    for (;;) {
+        const QVariantList args = co_await rt::wait_for(this, QStringLiteral("wkwebview1_JSComplete"), steps_);
+        if (rt::to_text(args.value(1)) == tag)
+            co_return script_reply{args.value(0).toBool(), args.value(2).toString()};
+    }
+}
+
+QCoro::Task<void> dataimport::run()
+{
+    // Page loaded: a page that does not load or cannot be read hands over at once.
+    for (;;) {
+        const QVariantList args = co_await rt::wait_for(this, QStringLiteral("wkwebview1_PageFinished"), steps_);
+        if (!args.value(0).toBool()) {
+            handover(false, QStringLiteral("page not loaded: ") + rt::to_text(args.value(1)));
+            co_return;
+        }
+        if (!importchecked)
+            break;
+        rt::log(log_id, QStringLiteral("Page not read: %1").arg(rt::to_text(args.value(1))), log_red);
+    }
+    touch();
+    const script_reply ids = co_await evaluate(QStringLiteral("GetScoreAndUserIDs"), read_script(0, 0));
+    importchecked = true;
+    if (!ids.ok) {
+        handover(false, QStringLiteral("stored ids not read: ") + ids.text.left(200));
+        co_return;
+    }
+    co_await processscoreanduserids(ids.text);
+}
+
+QCoro::Task<void> dataimport::processscoreanduserids(QString ids)
+{
+    touch();
+    QJsonObject o;
+    try {
+        o = parse_object(ids);
+    } catch (const rt::error& e) {
+        handover(false, QStringLiteral("stored ids unreadable: ") + e.message());
+        co_return;
+    }
+    // The page's own count and lists are not trusted: read at most max_scores and max_players.
+    const double reported = o.value(QStringLiteral("scoreCount")).toDouble();
+    const int count = reported > 0 ? int(std::min<double>(reported, max_scores)) : 0;
+    const QJsonArray users = o.value(QStringLiteral("users")).toArray();
+    rt::log(log_id, QStringLiteral("Result: %1 players, %2 scores").arg(users.size()).arg(rt::number_text(reported)));
+    if (count < reported)
+        rt::log(log_id, QStringLiteral("Only the first %1 scores are read").arg(count), log_red);
+    if (!o.value(QStringLiteral("userData")).toBool() && !o.value(QStringLiteral("scoreData")).toBool()) {
+        handover(true, QStringLiteral("nothing stored"));
+        co_return;
+    }
+    for (const QJsonValue& u : users) {
+        touch();
+        if (playertexts.size() >= max_players) {
+            rt::log(log_id_players, QStringLiteral("Only the first %1 players are read").arg(max_players), log_red);
+            break;
+        }
+        if (u.isString())
+            playertexts << u.toString();
+        else
+            rt::log(log_id_players, QStringLiteral("Player record skipped: missing item"), log_red);
+    }
+    for (int first = 0; first < count; first += batch_size) {
+        touch();
+        const int n = qMin(batch_size, count - first);
+        if (n == batch_size)
+            co_await rt::sleep(steps_, 10);
+        const script_reply batch = co_await evaluate(QStringLiteral("GetScoreAndUserData"), read_script(first, n));
+        touch();
+        if (!batch.ok) {
+            rt::log(
+                log_id,
+                QStringLiteral("Batch of scores %1 to %2 not read: %3").arg(first + 1).arg(first + n).arg(batch.text),
+                log_red);
+            continue;
+        }
+        processandsaveusersandscores(batch.text, first, n);
+    }
+    dataimportcompleted = true;
+    finish();
+}
+
+void dataimport::processandsaveusersandscores(const QString& batch, int first, int asked)
+{
+    touch();
+    QJsonArray scores;
+    try {
+        scores = parse_object(batch).value(QStringLiteral("scores")).toArray();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Batch from score %1 unreadable: %2").arg(first + 1).arg(e.message()), log_red);
+        return;
+    }
+    rt::log(log_id, QStringLiteral("Batch of %1 scores from score %2").arg(scores.size()).arg(first + 1));
+    if (scores.size() > asked)
+        rt::log(
+            log_id,
+            QStringLiteral("The batch held %1 scores for %2 asked; the rest are skipped").arg(scores.size()).arg(asked),
+            log_red);
+    int index = first;
+    for (const QJsonValue& s : scores) {
+        if (index - first >= asked)
+            break;
+        ++index;
+        if (!s.isString()) {
+            rt::log(log_id_records, QStringLiteral("Score %1 skipped: missing item").arg(index), log_red);
+            continue;
+        }
+        if (!checkaddscore(s.toString()))
+            rt::log(log_id_records, QStringLiteral("Score %1 skipped").arg(index), log_red);
+    }
+}
+
+bool dataimport::checkaddscore(const QString& json)
+{
+    touch();
+    dbclass& db = appstate::get().db;
+    try {
+        const QJsonObject o = parse_object(json);
+        rt::hashmap plain;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            plain.insert(it.key(), field_value(it.value()));
+        orderedmap row = orderedmap::make();
+        row.loadfrommap(plain);
+        row.replacekeys(db.fieldcrosswalkmap_remotetolocal, false);
+
+        const QVariant gamename = row.get(QStringLiteral("GAMENAME"));
+        QVariant game = db.crosswalkmap.is_initialized() ? db.crosswalkmap.get(gamename) : QVariant();
+        if (blank(game) && db.gamenametotopscorestrmap.is_initialized())
+            game = db.gamenametotopscorestrmap.get(gamename);
+        if (blank(game))
+            game = QStringLiteral("null");
+
+        const QVariant date = row.get(QStringLiteral("GAMEDATE"));
+        if (blank(date))
+            throw rt::error(QStringLiteral("no date"));
+        const QString gamedate = stringhelper::get().fixdate(date.toString());
+
+        row.put(QStringLiteral("GAME"), game);
+        row.put(QStringLiteral("SYNCED"), QStringLiteral("YES"));
+        row.put(QStringLiteral("UNIQUEID"), QString());
+        row.put(QStringLiteral("LEVEL"), QStringLiteral("0"));
+        row.put(QStringLiteral("GAMEDATE"), gamedate);
+        scoreimportlist.append(row.m);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id_records, QStringLiteral("Score record unreadable: %1: %2").arg(e.message(), json.left(120)),
+                log_red);
+        return false;
+    }
+}
+
+void dataimport::checkfixlocaluniqueid2(rowlist& rows)
+{
+    dbclass& db = appstate::get().db;
+    for (rowmap& row : rows) {
+        touch();
+        const QVariant id = row.value(QStringLiteral("UNIQUEID"));
+        if (!rt::is_null(id) && !id.toString().isEmpty())
+            continue;
+        const QVariant n = row.value(QStringLiteral("NAME"));
+        const QString name = rt::is_null(n) ? QString() : n.toString();
+        // Player names are one player in any letter case (as GAMERS keeps them).
+        const QString key = name.toUpper();
+        if (!ids_by_name_.contains(key)) {
+            QString found;
+            try {
+                found = rt::to_text(dbclass::isnull2(
+                    db.sql1.exec_query_single_result(
+                        QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UPPER(NAME)=UPPER(?) LIMIT 1"), {name}),
+                    QString()));
+            } catch (const rt::error& e) {
+                rt::log(log_id, QStringLiteral("Player id not looked up: ") + e.message(), log_red);
+            }
+            ids_by_name_.insert(key, found.isEmpty() ? stringhelper::get().guid() : found);
+        }
+        row.insert(QStringLiteral("UNIQUEID"), ids_by_name_.value(key));
+    }
+}
+
+rowlist dataimport::buildplayersfromscores()
+{
+    touch();
+    dbclass& db = appstate::get().db;
+    auto& u = dbutils2::get();
+    rowlist players;
+    const rowlist names =
+        u.executelistofmaps(db.sql1, QStringLiteral("SELECT DISTINCT NAME FROM SCORES WHERE NAME IS NOT NULL"));
+    for (const rowmap& r : names) {
+        touch();
+        const QString name = r.value(QStringLiteral("name")).toString();
+        if (db.userexists(name))
+            continue;
+        const rowlist latest = u.executelistofmaps(
+            db.sql1, QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE NAME=? ORDER BY GAMEDATE DESC"), {name}, 1);
+        if (latest.isEmpty())
+            continue;
+        const int yob = rt::read_int_or(latest.first().value(QStringLiteral("yob")), 0);  // 0: not given
+        rt::log(log_id_players, QStringLiteral("Player Name = ") + name);
+        rt::log(log_id_players, QStringLiteral("Player YOB = ") + QString::number(yob));
+        rowmap player;
+        player.insert(QStringLiteral("uniqueid"), latest.first().value(QStringLiteral("uniqueid")));
+        player.insert(QStringLiteral("educ"), QString());
+        player.insert(QStringLiteral("age"), db.calcagerangefromyob(yob));
+        player.insert(QStringLiteral("yob"), yob);
+        player.insert(QStringLiteral("name"), name);
+        players.append(player);
+    }
+    if (names.isEmpty() && db.check_table(QStringLiteral("USERS")))
+        players = dbuseraccount::instance().createplayerfromaccount();
+    return players;
+}
+
+bool dataimport::write_rows()
+{
+    dbclass& db = appstate::get().db;
+    auto& u = dbutils2::get();
+    checkfixlocaluniqueid2(scoreimportlist);
+    qint64 last_before = 0;
+    try {
+        last_before = rt::read_long(
+            dbclass::isnull2(db.sql1.exec_query_single_result(QStringLiteral("SELECT MAX(ROWID) FROM SCORES")), 0));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Scores not written: ") + e.message(), log_red);
+        return false;
+    }
+    if (!scoreimportlist.isEmpty() && !u.insertlistofmaps(db.sql1, QStringLiteral("SCORES"), scoreimportlist)) {
+        rt::log(log_id, QStringLiteral("Scores not written"), log_red);
+        return false;
+    }
+    try {
+        const rowlist players = buildplayersfromscores();
+        if (!players.isEmpty() && !u.insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), players))
+            throw rt::error(QStringLiteral("players not written"));
+    } catch (const rt::error& e) {
+        // The scores of this run go again, so a later start imports everything once.
+        rt::log(log_id, QStringLiteral("Import not written: ") + e.message(), log_red);
+        try {
+            db.sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE ROWID > ?"), {last_before});
+        } catch (const rt::error& e2) {
+            rt::log(log_id, QStringLiteral("Imported scores not removed: ") + e2.message(), log_red);
+        }
+        return false;
+    }
+    rt::log(log_id, QStringLiteral("Imported %1 scores").arg(scoreimportlist.size()));
+    scoreimportlist.clear();
+    return true;
+}
+
+bool dataimport::checkadduser(const QString& json)
+{
+    touch();
+    try {
+        const QJsonObject o = parse_object(json);
+        const QString email = rt::to_text(field_value(o.value(QStringLiteral("email"))));
+        rt::log(log_id_players, QStringLiteral("email -> ") + email);
+        dbuseraccount& account = dbuseraccount::instance();
+        if (!account.currentuser.IsInitialized)
+            account.currentuser.Initialize();
+        const QJsonValue current = o.value(QStringLiteral("currentuser"));
+        const bool signed_in = current.toBool() || current.toString() == QLatin1String("true");
+        const QString placeholder = server_config::get().noaccountemail;
+        if (signed_in && email != placeholder) {
+            const QVariant age = field_value(o.value(QStringLiteral("age")));
+            if (rt::is_null(age) || !rt::is_numeric_text(age.toString()))
+                throw rt::error(QStringLiteral("the year of birth is not a number"));
+            const int yob = rt::read_int(age);
+            const QVariant nick = field_value(o.value(QStringLiteral("nickname")));
+            userrecord& user = account.currentuser;
+            user.UserEmail = email;
+            user.AccountId = rt::to_text(field_value(o.value(QStringLiteral("id"))));
+            user.UserName = blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : nick.toString();
+            user.YOB = yob;
+            account.local_saveuserafterlogin();
+            appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), user.AccountId);
+            if (hooks.dbuseraccount_loginsucceeded)
+                hooks.dbuseraccount_loginsucceeded();
+        } else if (email == placeholder) {
+            appstate::get().globalkvs.put(QStringLiteral("AccountSkip"), 1);
+        }
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id_players, QStringLiteral("Player record skipped: %1").arg(e.message()), log_red);
+        return false;
+    }
+}
+
+void dataimport::finish()
+{
+    touch();
+    if (!write_rows()) {
+        handover(false, QStringLiteral("the rows were not written"));
+        return;
+    }
+    for (const QString& p : std::as_const(playertexts))
+        checkadduser(p);
+    close_views();
+    mark_complete();
+    rt::log(log_id, QStringLiteral("Import complete"));
+    end(true);
+    if (hooks.usersignedin_startapp)
+        hooks.usersignedin_startapp();
+}
+
+void dataimport::mark_complete()
+{
+    try {
+        appstate::get().globalkvs.put(complete_key, 1);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("ImportComplete not stored: ") + e.message(), log_red);
+    }
+}
+
+void dataimport::close_views()
+{
+    importfailuretimer.set_enabled(false);
+    if (start_root_)
+        start_root_->remove_all_views();
+    else if (importwvholderpanel)
+        importwvholderpanel->remove_view();
+    importwvholderpanel = nullptr;
+    wkwebview1 = nullptr;
+    rt::hud::hide();
+}
+
+void dataimport::handover(bool mark, const QString& why)
+{
+    rt::log(log_id, QStringLiteral("Import handed over to the sign-in: ") + why);
+    if (!mark) {
+        try {
+            appstate::get().globalkvs.put(failure_key, why);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Import failure not recorded: ") + e.message(), log_red);
+        }
+    }
+    steps_.renew();
+    close_views();
+    if (mark)
+        mark_complete();
+    end(false);
+    if (hooks.initdbuser)
+        hooks.initdbuser();
+    if (!mark) {
+        // Cut short: nothing of it was written, so a later start imports again.
+        try {
+            appstate::get().globalkvs.remove(complete_key);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("ImportComplete not cleared: ") + e.message(), log_red);
+        }
+    }
+}
+
+void dataimport::end(bool imported)
+{
+    if (!running_)
+        return;
+    running_ = false;
+    rt::raise_event(this, QStringLiteral("dataimport"), QStringLiteral("ended"), {imported});
+}
+
+void dataimport::importfailuretimer_tick()
+{
+    if (rt::clock::now() - timeoflastaction <= watchdog_limit)
+        return;
+    handover(false, QStringLiteral("no progress for %1 ms").arg(rt::clock::now() - timeoflastaction));
+}
+
+}  // namespace qv

@@ -1,0 +1,207 @@
+#pragma once
+// Shared helpers: score norms and classification, the results hand-off, the score-history
+// page, per-player object files, the daily reminder schedule, clearing all data, store
+// links and ad heights, colours, number text, and the logging and test hooks.
+#include <QPointer>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "containers/orderedmap.h"
+#include "misc/resultsdata.h"
+#include "platform/modules.h"
+#include "platform/values.h"
+
+namespace qv {
+
+namespace rt {
+class label;
+class view;
+}  // namespace rt
+
+// What misc needs of start-up, the page stack and the account object that those modules
+// do not offer yet. Start-up sets them; the defaults let everything else run.
+struct misc_links {
+    // main.startactivity(page module, page key)
+    std::function<void(QObject* module, const QString& key)> startactivity;
+    // Replaces the size of the current page in points (default: the main window's page).
+    std::function<QSize()> current_page_size;
+    // Hands the record to the results page and opens it.
+    std::function<void(const resultsdata& record)> open_results;
+    // main.importchecked = False
+    std::function<void()> reset_importchecked;
+    // Signs the account object out of every provider and clears its signed-in user;
+    // throws rt::error when a provider fails.
+    std::function<void()> signout;
+
+    QString privacyurl;                    // starter.privacyurl
+    int api = 17;                          // globalvars.api
+    bool generateerrors = false;           // globalvars.generateerrors
+    bool native_instead_of_banner = true;  // remote "QV_NativeInsteadOfBanner_ios"
+    // Store addresses (deployment values).
+    QString store_app_url = QStringLiteral("https://store.example.com/app/id");
+    QString store_app_id = QStringLiteral("0000000000");
+    QString developer_page_url = QStringLiteral("https://store.example.com/developer/quorvel");
+};
+
+class misc : public rt::code_module {
+    Q_OBJECT
+public:
+    static misc& get();
+    misc_links links;
+
+    // ---- scores ----
+    // 100 + 15 z against the player's age norms, or -1000 (scores off, no norms, SD 0,
+    // a failure, a result that is not finite).
+    float calc_standard_score(const QString& game, const QString& level, float raw);
+    float calc_percentile(float ss);
+    QString classify_standard_score(float ss);
+    // "ss", "percentile" (Float) and "classification" of a play of a game at a level.
+    // "ss", "percentile", "classification", in that order.
+    orderedmap calc_all_scores(const QString& game, const QString& level, double raw);
+    // The number as text with at most `decimals` fraction digits: 1234.5678, 2 -> "1,234.57".
+    QString round2xp(double number, int decimals) const;
+
+    // ---- results hand-off ----
+    // Fills a results record, closes the game's page and opens the results page in its place.
+    template <class Page>
+    void show_results_activity(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
+                               Page* callingactivity, const QString& callingactivitystringname, const QString& topscore,
+                               QRgb basecolor, const QString& level, const QString& header,
+                               std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults);
+    // "returning" = 1 in the temporary store, then the page finishes.
+    template <class Page>
+    void quit_click(Page* activity);
+    // Removes the temporary keys that contain the part (any letter case), then the page finishes.
+    template <class Page>
+    void quit_click2(const QString& keypart, Page* activity);
+    // The page finishes when the result is -2.
+    template <class Page>
+    void tc_quit(Page* activity, int result);
+    void tc_result(int result);
+
+    // ---- score-history page ----
+    QString ts_html(const QString& topscore, int height, int width, bool setwidth);
+    // The asset's text with every key replaced by its value, in the map's order.
+    QString replacevar(const QString& assetfile, const orderedmap& values);
+    bool assetsfileexists(const QString& filename);
+
+    // ---- per-player object files ("r" + player id + name in the documents folder) ----
+    void data_list_persist(const rt::list& list, const QString& name);
+    rt::list data_list_restore(const QString& name);
+    void data_list_clear(const QString& name);
+    // An uninitialised (nullopt) map changes nothing; a failure throws rt::error.
+    void data_map_persist(const std::optional<rt::hashmap>& map, const QString& name);
+    rt::hashmap data_map_restore(const QString& name);
+    // The file name of the current player's object of that name; "" when the player id is
+    // empty or the name is not a plain file name.
+    QString player_file_name(const QString& name) const;
+
+    // ---- reminders and clearing ----
+    // Replaces every scheduled notification by the reminders that are switched on.
+    void set_schedule();
+    // Erases every local file, setting and player; true when every step succeeded.
+    bool clearthedatanow();
+
+    // ---- start panel, store links, ad heights ----
+    // Covers the parent with a panel in the page background holding a round caption label
+    // in its centre. A label made here raises its events on owner under eventname; an
+    // earlier panel leaves the parent.
+    void add_start_panel(rt::view* parent, QPointer<rt::label>& label, const QString& text, QPointer<rt::view>& panel,
+                         QRgb labelcolor, QRgb panelcolor, const QString& eventname, rt::sub_host* owner);
+    // Addresses open through the desktop (rt::desktop::open_url).
+    void rateapp();
+    void store_open_app(const QString& storeid, bool review);
+    void moreapps();
+    void openprivacyurl();
+    int adbannerheight();
+    int adheight_allow_native(int width, int height);
+    // The rules behind panelhelper.calc_ad_height and panelhelper.adheight_allow_native.
+    static int calc_ad_height(int width, int height);
+    static int adheight_allow_native(int width, int height, bool allow_native);
+    bool adapicheck() const;
+    QString adclick(const QString& value) const;
+
+    // ---- colours ----
+    // "#RRGGBB" or "RRGGBB" to an opaque colour; a text too short for three pairs throws
+    // rt::out_of_range_error, a pair that is not hexadecimal reads its leading digits.
+    QRgb getcolor(const QString& colour) const;
+
+    // ---- small tests and text ----
+    bool between(int x, int low, int high) const;  // low <= x <= high
+    QString parsefilename(const QString& path) const;
+    QString parsefoldername(const QString& path) const;
+
+    // ---- logging and test hooks (empty unless a build routes them) ----
+    QString logm(const QString& text) const;
+    QString logl(const QString& text, int level) const;
+    qint64 logtime(const QString& text, QRgb colour) const;
+    QString logexception() const;
+    QString logfreemem() const;
+    QString garbage() const;
+    QString garbageiflowmem() const;
+    bool checkbitmapmemory() const;
+    bool checkmeminterstitial() const;
+    bool checkmemsmallad() const;
+    bool hardwarekeyboardpresent() const;
+    // Throws rt::number_format_error while the test switch is on.
+    void gen_error() const;
+
+    // The current player compares with the age norms (the "<id>scoreson" setting; on when unset).
+    bool scores_on();
+
+private:
+    misc();
+    // The current page's size in points (the links' override, else the main window's).
+    QSize current_page_size() const;
+    void set_returning();
+    void delete_temp_keys_like(const QString& keypart);
+    // Also marks the results page to build itself anew.
+    resultsdata results_record(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
+                               const QString& callingactivitystringname, const QString& topscore, QRgb basecolor,
+                               const QString& level, const QString& header, std::shared_ptr<orderedmap> scores,
+                               const QString& extrahtmlresults);
+    void open_results(const resultsdata& record);
+};
+
+template <class Page>
+void misc::quit_click(Page* activity)
+{
+    set_returning();
+    if (activity)
+        activity->finish();
+}
+
+template <class Page>
+void misc::quit_click2(const QString& keypart, Page* activity)
+{
+    delete_temp_keys_like(keypart);
+    if (activity)
+        activity->finish();
+}
+
+template <class Page>
+void misc::tc_quit(Page* activity, int result)
+{
+    logm(QStringLiteral("tc result ") + QString::number(result));
+    if (result == -2 && activity)
+        activity->finish();
+}
+
+template <class Page>
+void misc::show_results_activity(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
+                                 Page* callingactivity, const QString& callingactivitystringname,
+                                 const QString& topscore, QRgb basecolor, const QString& level, const QString& header,
+                                 std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults)
+{
+    resultsdata record = results_record(gamename, callingmodule, parentmodule, callingactivitystringname, topscore,
+                                        basecolor, level, header, std::move(scores), extrahtmlresults);
+    record.callingactivity = QVariant::fromValue(callingactivity);
+    quit_click(callingactivity);  // the game's page leaves the stack before the results page comes
+    open_results(record);
+}
+
+}  // namespace qv

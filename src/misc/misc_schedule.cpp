@@ -1,0 +1,136 @@
+// The daily reminder schedule and clearing all data.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "data/appstate.h"
+#include "misc/misc.h"
+#include "notifications/notificationhelper.h"
+#include "platform/datetime.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 3005;
+
+// "H:mm" (seconds allowed) as a time of day; invalid for any other text.
+QTime reminder_time(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+}  // namespace
+
+void misc::set_schedule()
+{
+    notificationhelper& notes = notificationhelper::get();
+    notes.disableallnotifications_ios();
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    const QDateTime now = rt::datetime::to_local(rt::clock::now());
+    QList<qint64> fire_times;
+    for (int i = 1; i <= 3; ++i) {
+        const QString key = QStringLiteral("remindert%1").arg(i);
+        const bool on = rt::read_bool(kvs.getdefault(key + QStringLiteral("enabled"), 0), false);
+        const QString time_text = rt::to_text(kvs.getdefault(key, QStringLiteral("FALSE")));
+        if (!on || time_text == QLatin1String("FALSE"))
+            continue;
+        const QTime t = reminder_time(time_text);
+        if (!t.isValid()) {
+            rt::log(log_id, QStringLiteral("Reminder %1 skipped: no time in \"%2\"").arg(i).arg(time_text), 0xFFFF0000);
+            continue;
+        }
+        // The next occurrence: today while it is still ahead, else the next calendar day.
+        QDateTime at(now.date(), t, Qt::LocalTime);
+        if (now > at)
+            at = QDateTime(now.date().addDays(1), t, Qt::LocalTime);
+        fire_times << at.toMSecsSinceEpoch();
+    }
+    std::sort(fire_times.begin(), fire_times.end());
+    if (fire_times.isEmpty())
+        return;
+    rt::list ticks = rt::list::make();
+    for (qint64 t : fire_times)
+        ticks.add(t);
+    notes.scheduledailynotificationsfromlist_ios(
+        ticks, appstate::get().db.translate(QStringLiteral("Reminder for brain training.")), true);
+}
+
+bool misc::clearthedatanow()
+{
+    appstate& s = appstate::get();
+    const QString docs = rt::folders::documents();
+    bool ok = true;
+    auto step = [&](const QString& what, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ok = false;
+            logm(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            rt::log(log_id, QStringLiteral("Clearing data, %1 failed: %2").arg(what, QString::fromUtf8(e.what())),
+                    0xFFFF0000);
+        }
+    };
+
+    if (links.reset_importchecked)
+        links.reset_importchecked();
+    step(QStringLiteral("sign-out"), [&] {
+        if (links.signout)
+            links.signout();
+    });
+    // The databases are closed before their files go.
+    s.db.sql1.close();
+    s.db.sqlnorms.close();
+    step(QStringLiteral("gamedb.db"), [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
+            if (rt::files::exists(docs, name) && !rt::files::remove(docs, name))
+                throw rt::error(QStringLiteral("cannot delete ") + name);
+        }
+    });
+    step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); });
+    step(QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); });
+    const QStringList names = rt::files::list(docs);
+    step(QStringLiteral("closing settings"), [&] { s.globalkvs.close(); });
+    step(QStringLiteral("closing temporary settings"), [&] { s.globalkvstemp.close(); });
+
+    // Only the application's own folder: never a home or root folder.
+    const QString canonical = QFileInfo(docs).canonicalFilePath();
+    const bool own_folder = !canonical.isEmpty() && canonical != QDir::rootPath() &&
+                            canonical != QFileInfo(QDir::homePath()).canonicalFilePath();
+    if (!own_folder) {
+        ok = false;
+        rt::log(log_id, QStringLiteral("Clearing data: %1 is not the application's own folder").arg(docs), 0xFFFF0000);
+    }
+    for (const QString& name : own_folder ? names : QStringList()) {
+        logm(QStringLiteral("deleting file ") + name);
+        step(name, [&] {
+            const QString path = rt::files::combine(docs, name);
+            const QFileInfo info(path);
+            const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+            if (!gone && QFileInfo::exists(path))
+                throw rt::error(QStringLiteral("cannot delete ") + name);
+        });
+    }
+    rt::folders::reset();  // the temporary folder is made again on its next use
+
+    if (!s.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")))
+        throw rt::error(QStringLiteral("Cannot open qvsettings.txt"));
+    rt::kvstore::delete_files(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
+    if (!s.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt")))
+        throw rt::error(QStringLiteral("Cannot open qvsettingstemp.txt"));
+    s.db.initialize();
+    s.db.copyandinitdb();
+    s.db.local_db_init();
+    return ok;
+}
+
+}  // namespace qv

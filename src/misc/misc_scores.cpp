@@ -1,0 +1,88 @@
+// Standard scores, percentiles and classifications against the age norms.
+#include <cmath>
+
+#include "data/appstate.h"
+#include "misc/misc.h"
+
+namespace qv {
+
+bool misc::scores_on()
+{
+    appstate& s = appstate::get();
+    if (!s.globalkvs.is_open())
+        return true;
+    const QVariant v = s.globalkvs.getdefault(s.db.uniqueid + QStringLiteral("scoreson"), 1);
+    return rt::read_bool(v, true);
+}
+
+float misc::calc_standard_score(const QString& game, const QString& level, float raw)
+{
+    constexpr float none = -1000.0f;
+    if (!scores_on())
+        return none;
+    try {
+        const auto norms = appstate::get().db.get_game_norms(game, level);
+        if (!norms || norms->isEmpty())
+            return none;
+        const float mean = rt::read_float(norms->value(QStringLiteral("mean")));
+        const float sd = rt::read_float(norms->value(QStringLiteral("sd")));
+        if (sd == 0.0f)
+            return none;  // no spread: no standard score
+        const float diff = raw - mean;
+        const float z = float(double(diff) / double(sd));
+        const float ss = 100.0f + 15.0f * z;
+        return std::isfinite(ss) ? ss : none;
+    } catch (const rt::error&) {
+        return none;
+    }
+}
+
+float misc::calc_percentile(float ss)
+{
+    dbclass& db = appstate::get().db;
+    // The data object starts with an empty table: empty also means not loaded yet.
+    if (!db.percentiles.is_initialized() || db.percentiles.count() == 0)
+        db.get_score_data();
+    const QString key = rt::number_text(std::nearbyint(double(ss)));  // halves to even
+    if (db.percentiles.is_initialized() && db.percentiles.containskey(key))
+        return rt::read_float(db.percentiles.get(key));
+    if (ss < 51)
+        return 0.1f;
+    if (ss > 149)
+        return 99.9f;
+    return 0.0f;
+}
+
+QString misc::classify_standard_score(float ss)
+{
+    int number = 0;
+    if (ss >= 140)
+        number = 18;
+    else if (ss >= 130)
+        number = 19;
+    else if (ss >= 120)
+        number = 20;
+    else if (ss >= 110)
+        number = 21;
+    else if (ss >= 90)
+        number = 22;
+    else if (ss >= 80)
+        number = 23;
+    else if (ss < 80)
+        number = 24;
+    if (number == 0)
+        return QString();  // not a number
+    return appstate::get().db.getvalstronly(QString::number(number));
+}
+
+orderedmap misc::calc_all_scores(const QString& game, const QString& level, double raw)
+{
+    const float ss = calc_standard_score(game, level, float(raw));
+    orderedmap out = orderedmap::make();
+    out.put(QStringLiteral("ss"), ss);
+    out.put(QStringLiteral("percentile"), calc_percentile(ss));
+    out.put(QStringLiteral("classification"), classify_standard_score(ss));
+    return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include "platform_ui/bitmap.h"
+
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+
+namespace qv::rt::bitmap {
+
+namespace {
+// Decoded pictures by path, up to 32 MB: layouts that are loaded again for every trial show the
+// same pictures without decoding them again. QImage shares its pixels, so a hit copies nothing.
+struct cached_picture {
+    QDateTime modified;
+    qint64 size = 0;
+    QImage image;
+};
+QMutex cache_mutex;
+QCache<QString, cached_picture>& cache()
+{
+    static QCache<QString, cached_picture> c(32 * 1024);  // cost in KB
+    return c;
+}
+}  // namespace
+
+QImage load(const QString& dir, const QString& file)
+{
+    const QString path = files::combine(dir, file);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QMutexLocker lock(&cache_mutex);
+    if (const cached_picture* hit = cache().object(path))
+        if (hit->modified == info.lastModified() && hit->size == info.size())
+            return hit->image;
+    QImage img(path);
+    if (!img.isNull()) {
+        const qsizetype kb = std::max<qsizetype>(1, img.sizeInBytes() / 1024);
+        cache().insert(path, new cached_picture{info.lastModified(), info.size(), img}, kb);
+    }
+    return img;
+}
+
+void release_unused()
+{
+    QMutexLocker lock(&cache_mutex);
+    for (const QString& path : cache().keys())
+        if (cache().object(path)->image.isDetached())
+            cache().remove(path);
+}
+
+qint64 cached_bytes()
+{
+    QMutexLocker lock(&cache_mutex);
+    qint64 bytes = 0;
+    for (const QString& path : cache().keys())
+        bytes += cache().object(path)->image.sizeInBytes();
+    return bytes;
+}
+
+QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect)
+{
+    return resized(load(dir, file), w, h, keep_aspect);
+}
+
+QImage resized(const QImage& img, int w, int h, bool keep_aspect)
+{
+    if (img.isNull() || w <= 0 || h <= 0)
+        return img;
+    return img.scaled(w, h, keep_aspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage replace_color(const QImage& img, QRgb old_color, QRgb new_color, bool keep_alpha)
+{
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb rgb_mask = 0x00FFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = line[x];
+            if (keep_alpha) {
+                if ((p & rgb_mask) == (old_color & rgb_mask))
+                    line[x] = (p & ~rgb_mask) | (new_color & rgb_mask);
+            } else if (p == old_color) {
+                line[x] = new_color;
+            }
+        }
+    }
+    return out;
+}
+
+QImage canvas(QSizeF points)
+{
+    const qreal dpr = qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
+    QImage img(
+        QSize(std::max(1, int(std::ceil(points.width() * dpr))), std::max(1, int(std::ceil(points.height() * dpr)))),
+        QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+}  // namespace qv::rt::bitmap

@@ -1,0 +1,74 @@
+#include "platform_ui/depth_button.h"
+
+#include <QPainter>
+
+namespace qv::rt {
+
+depth_button::depth_button(QWidget* parent) : view(parent), xlbl_(new label(this))
+{
+    set_clickable(true);
+    set_tag(QVariant::fromValue(static_cast<QObject*>(this)));
+    xlbl_->set_name(QStringLiteral("xlbl"));
+    xlbl_->set_alignment(Qt::AlignCenter);
+    xlbl_->set_text_color(0xFFFFFFFF);
+    xlbl_->set_shrink_to_fit(true);
+    xlbl_->set_user_interaction(false);
+    xlbl_->show();
+}
+
+void depth_button::set_colors(QRgb primary, QRgb secondary)
+{
+    primary_ = primary;
+    secondary_ = secondary;
+    update();
+}
+
+void depth_button::set_pressed_depth(double d)
+{
+    depth_ = std::max(0.0, d);
+    place_caption();
+    update();
+}
+
+void depth_button::set_radius(double r)
+{
+    radius_ = std::max(0.0, r);
+    update();
+}
+
+QRectF depth_button::face_rect() const
+{
+    const double w = QWidget::width(), h = QWidget::height();
+    const double d = std::min(depth_, h);
+    return QRectF(0, pressed() ? d : 0, w, h - d);
+}
+
+void depth_button::place_caption()
+{
+    const QRectF f = face_rect();
+    xlbl_->set_frame_exact(f);
+}
+
+void depth_button::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    place_caption();
+}
+
+void depth_button::on_pressed_changed(bool)
+{
+    place_caption();
+    update();
+}
+
+void depth_button::paint_content(QPainter& p, const QRectF& r)
+{
+    const QRectF face = face_rect();
+    paint_background(p, QRectF(0, r.height() - face.height(), r.width(), face.height()), secondary_, 0, 0, radius_);
+    paint_background(
+        p, face,
+        isEnabled() ? primary_ : qRgba(qRed(primary_), qGreen(primary_), qBlue(primary_), qAlpha(primary_) / 2), 0, 0,
+        radius_);
+}
+
+}  // namespace qv::rt

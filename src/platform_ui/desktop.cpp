@@ -1,0 +1,111 @@
+#include "platform_ui/desktop.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+#include "platform/log.h"
+#include "platform/modules.h"
+#include "platform_ui/main_window.h"
+
+namespace qv::rt::desktop {
+
+static std::function<bool(const QString&)>& opener()
+{
+    static std::function<bool(const QString&)> o;
+    return o;
+}
+
+void set_url_opener(std::function<bool(const QString&)> o) { opener() = std::move(o); }
+
+bool open_url(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))) {
+        log(0, QStringLiteral("Refused to open address: %1").arg(url));
+        return false;
+    }
+    if (opener())
+        return opener()(url);
+    return QDesktopServices::openUrl(u);
+}
+
+bool reveal_folder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir()) {
+        log(0, QStringLiteral("Not a folder to show: %1").arg(path));
+        return false;
+    }
+    const QUrl u = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (opener())
+        return opener()(u.toString());
+    return QDesktopServices::openUrl(u);
+}
+
+// Shows the dialog and waits for its answer without a nested event loop.
+static QCoro::Task<QString> run_dialog(QFileDialog* dlg)
+{
+    auto* relay = new sub_host(dlg);
+    QObject::connect(dlg, &QFileDialog::finished, relay, [relay, dlg](int result) {
+        const QStringList files = dlg->selectedFiles();
+        raise_event(relay, QStringLiteral("dialog"), QStringLiteral("done"),
+                    {result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString()});
+    });
+    dlg->open();
+    QPointer<QFileDialog> guard(dlg);
+    const QVariantList args = co_await wait_for(relay, QStringLiteral("dialog_done"));
+    if (guard)
+        guard->deleteLater();
+    co_return args.value(0).toString();
+}
+
+static QFileDialog* make_dialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter)
+{
+    if (!parent)
+        parent = main_window::instance();
+    auto* dlg = new QFileDialog(parent);
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setAcceptMode(mode);
+    dlg->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dlg->setNameFilter(filter);
+    dlg->setDirectory(QDir::homePath());
+    return dlg;
+}
+
+static QCoro::Task<QString> share(QString source, QFileDialog* dlg)
+{
+    const QString target = co_await run_dialog(dlg);
+    if (target.isEmpty())
+        co_return QString();
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        co_return target;
+    QFile::remove(target);  // the dialog has asked before replacing it
+    if (!QFile::copy(source, target)) {
+        log(0, QStringLiteral("Could not save a copy as %1").arg(target));
+        co_return QString();
+    }
+    co_return target;
+}
+
+handle<QString> share_file(const QString& source_path, const QString& suggested_name, const QString& filter,
+                           QWidget* parent)
+{
+    QFileDialog* dlg = make_dialog(parent, QFileDialog::AcceptSave, filter);
+    dlg->selectFile(suggested_name);
+    return start(share(source_path, dlg));
+}
+
+handle<QString> pick_file(const QString& filter, QWidget* parent)
+{
+    return start(run_dialog(make_dialog(parent, QFileDialog::AcceptOpen, filter)));
+}
+
+}  // namespace qv::rt::desktop

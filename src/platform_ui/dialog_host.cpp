@@ -1,0 +1,513 @@
+#include "platform_ui/dialog_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/log.h"
+#include "platform_ui/application.h"
+#include "platform_ui/button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/text_field.h"
+#include "platform_ui/view.h"
+
+namespace qv::rt {
+
+namespace {
+constexpr double pad = 12;
+constexpr double title_height = 44;
+constexpr double buttons_height = 48;
+constexpr QRgb dark_outline = 0x59FFFFFF;  // sets the dialog off a dark page
+
+std::function<dialog_host::look()>& look_source()
+{
+    static std::function<dialog_host::look()> source;
+    return source;
+}
+
+// The dialogs showing, oldest first.
+QList<QPointer<dialog_host>>& showing_hosts()
+{
+    static QList<QPointer<dialog_host>> hosts;
+    return hosts;
+}
+
+// The keyboard belongs to the newest dialog whose cover is on screen (a dialog of a page that
+// another page covers has none).
+bool is_top_dialog(const dialog_host* h)
+{
+    auto& hosts = showing_hosts();
+    hosts.removeAll(nullptr);
+    for (auto i = hosts.size() - 1; i >= 0; --i) {
+        const view* cover = hosts[i]->overlay();
+        if (cover && cover->isVisible())
+            return hosts[i] == h;
+    }
+    return false;
+}
+
+bool is_newest_dialog(const dialog_host* h)
+{
+    auto& hosts = showing_hosts();
+    hosts.removeAll(nullptr);
+    return !hosts.isEmpty() && hosts.last() == h;
+}
+
+QRect rect_in(const QWidget* w, const QWidget* ancestor) { return {w->mapTo(ancestor, QPoint()), w->size()}; }
+
+// Text aligned to the left goes to the right (as pages mirror it); other alignments stay.
+Qt::Alignment mirrored(Qt::Alignment a) { return a & Qt::AlignLeft ? (a & ~Qt::AlignLeft) | Qt::AlignRight : a; }
+
+// The cover takes the keyboard focus and every key that reaches it; Tab goes round inside the
+// dialog.
+class dialog_cover : public view {
+public:
+    explicit dialog_cover(dialog_host* host) : host_(host)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        set_overlay(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // A cover of a dialog that closed (on its way out) answers nothing.
+        if (host_ && host_->overlay() == this && is_top_dialog(host_))
+            host_->handle_key(e->key());
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+    bool focusNextPrevChild(bool next) override
+    {
+        if (host_ && host_->overlay() == this)
+            host_->move_focus(next ? 1 : -1);
+        return true;
+    }
+
+private:
+    QPointer<dialog_host> host_;
+};
+}  // namespace
+
+void dialog_host::set_look_source(std::function<look()> source) { look_source() = std::move(source); }
+
+dialog_host::look dialog_host::current_look() { return look_source() ? look_source()() : look{}; }
+
+dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
+
+dialog_host::~dialog_host()
+{
+    // No caller waits forever: a dialog still open completes as cancel.
+    if (open_)
+        close(unanswered_);
+}
+
+void dialog_host::handle_key(int key)
+{
+    if (!open_ || !dialog_)
+        return;
+    // The key that was on its way when this dialog was shown was meant for the one before.
+    if (shown_in_key_ != 0 && shown_in_key_ == application::key_in_delivery())
+        return;
+    QWidget* f = QApplication::focusWidget();
+    button* focused = f && dialog_->isAncestorOf(f) ? qobject_cast<button*>(f) : nullptr;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (focused) {
+                if (focused->isEnabled())
+                    focused->click();
+            } else if (button* b = button_of(positive); b && b->isEnabled()) {
+                close(positive);
+            }
+            break;
+        case Qt::Key_Space:
+            if (focused && focused->isEnabled())
+                focused->click();
+            break;
+        case Qt::Key_Escape:
+            if (escape_cancels_)
+                close(unanswered_);
+            break;
+        case Qt::Key_Up:
+            move_focus(-1);
+            break;
+        case Qt::Key_Down:
+            move_focus(1);
+            break;
+        case Qt::Key_Left:
+            move_focus(rtl_ ? 1 : -1);
+            break;
+        case Qt::Key_Right:
+            move_focus(rtl_ ? -1 : 1);
+            break;
+        default:
+            break;
+    }
+}
+
+QList<QWidget*> dialog_host::focus_chain() const
+{
+    QList<QWidget*> chain;
+    if (!dialog_ || !overlay_)
+        return chain;
+    for (QWidget* w : dialog_->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(overlay_))
+            chain << w;
+    // Reading order: rows from the top, a row in the reading direction. A widget comes before
+    // another when it lies wholly above it (another row) or, when their heights overlap (one
+    // row), when it is nearer the row's start.
+    const QWidget* cover = overlay_;
+    const bool rtl = rtl_;
+    auto before = [cover, rtl](const QWidget* a, const QWidget* b) {
+        const QRect ra = rect_in(a, cover), rb = rect_in(b, cover);
+        if (ra.bottom() < rb.top())
+            return true;
+        if (rb.bottom() < ra.top())
+            return false;
+        return rtl ? ra.center().x() > rb.center().x() : ra.center().x() < rb.center().x();
+    };
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        for (qsizetype j = i; j > 0 && before(chain[j], chain[j - 1]); --j)
+            chain.swapItemsAt(j, j - 1);
+    return chain;
+}
+
+void dialog_host::move_focus(int step)
+{
+    if (!open_ || !overlay_)
+        return;
+    const QList<QWidget*> chain = focus_chain();
+    if (chain.isEmpty()) {
+        overlay_->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    const auto n = chain.size();
+    const auto at = chain.indexOf(QApplication::focusWidget());
+    const auto i = at < 0 ? (step > 0 ? 0 : n - 1) : (at + (step > 0 ? 1 : n - 1)) % n;
+    chain[i]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool dialog_host::holds_focus() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return overlay_ && f && (f == overlay_ || overlay_->isAncestorOf(f));
+}
+
+// The enabled positive button, else the first field (no other button: Enter then does
+// nothing until one is chosen), else the cover.
+void dialog_host::focus_first()
+{
+    if (!overlay_)
+        return;
+    if (button* b = button_of(positive); b && b->isEnabled()) {
+        b->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w : focus_chain())
+        if (!qobject_cast<button*>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    overlay_->setFocus(Qt::OtherFocusReason);
+}
+
+// While the dialog shows, keys meant for any widget of its window outside the dialog are
+// taken by the dialog; it follows the covered panel's size, and its removal.
+bool dialog_host::eventFilter(QObject* o, QEvent* e)
+{
+    if (!open_ || !overlay_)
+        return false;
+    const QEvent::Type t = e->type();
+    if (o == parent_) {
+        if (t == QEvent::Resize)
+            place();
+        else if (t == QEvent::Hide)
+            rehome();
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(o);
+    if (t == QEvent::FocusIn) {
+        // Not the focus Qt passes on while the covered panel is being removed.
+        if (w && dialog_ && dialog_->isAncestorOf(w) && !panel_removed())
+            last_focus_ = w;
+        return false;
+    }
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod)
+        return false;
+    if (!w || !is_top_dialog(this))
+        return false;
+    if (w == overlay_ || overlay_->isAncestorOf(w) || w->window() != overlay_->window())
+        return false;
+    if (t == QEvent::KeyPress)
+        handle_key(static_cast<QKeyEvent*>(e)->key());
+    return true;
+}
+
+void dialog_host::set_put_at_top(bool on)
+{
+    put_at_top_ = on;
+    place();
+}
+
+QCoro::Task<int> dialog_host::wait_result()
+{
+    const QVariantList args = co_await wait_for(this, QStringLiteral("dialog_result"));
+    co_return args.value(0).toInt();
+}
+
+handle<int> dialog_host::show(view* content, const QString& positive_caption, const QString& cancel_caption,
+                              const QString& negative_caption)
+{
+    if (open_)
+        close(unanswered_);  // one dialog at a time
+    if (!parent_) {
+        log(0, QStringLiteral("dialog host: no parent panel"));
+        if (content)
+            content->remove_view();
+        return start([](int code) -> QCoro::Task<int> { co_return code; }(unanswered_));
+    }
+    const look lk = current_look();
+    rtl_ = lk.right_to_left;
+    overlay_ = new dialog_cover(this);
+    overlay_->set_name(QStringLiteral("dialogcover"));
+    overlay_->set_color(lk.dark ? 0x99000000 : 0x66000000);
+    overlay_->set_clickable(true);  // taps outside the dialog go nowhere
+    parent_->add_view(overlay_, 0, 0, parent_->width(), parent_->height());
+
+    dialog_ = new view;
+    dialog_->set_name(QStringLiteral("dialog"));
+    dialog_->set_clickable(true);
+    dialog_->set_color_and_border(background_, lk.dark ? 1 : 0, dark_outline, 10);
+    overlay_->add_view(dialog_, 0, 0, 1, 1);
+
+    if (!title_.isEmpty()) {
+        title_label_ = new label;
+        title_label_->set_name(QStringLiteral("dialogtitle"));
+        title_label_->set_text(title_);
+        title_label_->set_font(QString(), 18, true);
+        title_label_->set_text_color(title_color_);
+        title_label_->set_alignment(Qt::AlignCenter);
+        title_label_->set_shrink_to_fit(true);
+        dialog_->add_view(title_label_, 0, 0, 1, title_height);
+    }
+    content_ = content;
+    if (content) {
+        dialog_->add_view(content, pad, 0, content->width(), content->height());
+        if (rtl_)
+            mirror_content();
+    }
+
+    buttons_.clear();
+    const std::pair<int, QString> captions[] = {
+        {cancel, cancel_caption}, {negative, negative_caption}, {positive, positive_caption}};
+    for (const auto& [code, caption] : captions) {
+        if (caption.isEmpty())
+            continue;
+        auto* b = new button;
+        b->set_name(code == positive   ? QStringLiteral("btnpositive")
+                    : code == negative ? QStringLiteral("btnnegative")
+                                       : QStringLiteral("btncancel"));
+        b->set_tag(code);
+        b->set_text(caption);
+        b->set_font(QString(), 17, code == positive);
+        b->set_text_color(buttons_text_color_);
+        b->set_color_and_border(buttons_color_, 0, 0, 6);
+        b->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(b, &view::clicked, this, [this, code] { close(code); });
+        dialog_->add_view(b, 0, 0, 1, buttons_height - 8);
+        buttons_ << b;
+    }
+    place();
+
+    open_ = true;
+    shown_in_key_ = application::key_in_delivery();
+    connect(overlay_, &QObject::destroyed, this, [this] {
+        if (open_)
+            finish(unanswered_);  // the page was closed under the dialog
+    });
+    showing_hosts() << this;
+    qApp->installEventFilter(this);
+    focus_before_ = QApplication::focusWidget();
+    overlay_->setFocus(Qt::OtherFocusReason);
+
+    auto h = start(wait_result());
+    if (template_)
+        template_->show(*this);
+    // Content that did not take the focus itself gives it to the positive button (or the first
+    // field or button).
+    if (open_ && (!holds_focus() || QApplication::focusWidget() == overlay_))
+        focus_first();
+    return h;
+}
+
+handle<int> dialog_host::show_template(dialog_template* t, const QString& positive_caption,
+                                       const QString& cancel_caption, const QString& negative_caption)
+{
+    template_ = nullptr;
+    view* panel = t ? t->get_panel(*this) : nullptr;
+    template_ = t;
+    return show(panel, positive_caption, cancel_caption, negative_caption);
+}
+
+// Right to left: every view of the content takes the mirrored place in its parent and texts
+// aligned to the left go to the right (pictures are not turned).
+void dialog_host::mirror_content()
+{
+    if (!content_)
+        return;
+    for (view* v : content_->views_below()) {
+        view* parent = v->parent_view();
+        const auto* sv = qobject_cast<const scroll_view*>(parent);
+        if (!parent || (sv && sv->panel() == v))
+            continue;  // a scroll view places its content itself
+        const QRectF f = v->frame();
+        v->set_frame_exact(QRectF(parent->width() - f.x() - f.width(), f.y(), f.width(), f.height()));
+        if (auto* l = qobject_cast<label*>(v))
+            l->set_alignment(mirrored(l->alignment()));
+        else if (auto* tf = qobject_cast<text_field*>(v))
+            tf->set_alignment(mirrored(tf->alignment()));
+    }
+}
+
+void dialog_host::place()
+{
+    if (!overlay_ || !dialog_ || !parent_)
+        return;
+    const double pw = parent_->width(), ph = parent_->height();
+    overlay_->set_frame(0, 0, pw, ph);
+    const double title_h = title_label_ ? title_height : 0;
+    const double content_w = content_ ? content_->width() : 0;
+    const double content_h = content_ ? content_->height() : 0;
+    const double buttons_h = buttons_.isEmpty() ? 0 : buttons_height;
+    const double min_w = buttons_.size() * 90.0 + 2 * pad;
+    const double w = std::min(pw, std::max({content_w + 2 * pad, min_w, 200.0}));
+    const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
+    const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;
+    dialog_->set_frame((pw - w) / 2, top, w, h);
+    if (title_label_)
+        title_label_->set_frame(pad, 0, w - 2 * pad, title_h);
+    if (content_)
+        content_->set_frame((w - content_w) / 2, title_h + pad, content_w, content_h);
+    if (!buttons_.isEmpty()) {
+        // Right to left the row reads from the right: the positive button comes last, at the left.
+        const auto n = buttons_.size();
+        const double bw = (w - pad * double(n + 1)) / double(n);
+        for (qsizetype i = 0; i < n; ++i)
+            if (buttons_[i]) {
+                const double slot = double(rtl_ ? n - 1 - i : i);
+                buttons_[i]->set_frame(pad + slot * (bw + pad), h - buttons_h + 4, bw, buttons_h - 8);
+            }
+    }
+}
+
+void dialog_host::resize(double, double) { place(); }
+
+bool dialog_host::panel_removed() const
+{
+    for (const view* v = parent_; v; v = v->parent_view())
+        if (v->removed())
+            return true;
+    return false;
+}
+
+void dialog_host::rehome()
+{
+    if (!panel_removed())
+        return;
+    // The nearest panel above every removed one.
+    view* home = nullptr;
+    for (view* v = parent_; v; v = v->parent_view())
+        if (v->removed())
+            home = nullptr;
+        else if (!home)
+            home = v;
+    if (home)
+        move_to(home);
+}
+
+void dialog_host::set_parent_panel(view* panel)
+{
+    if (!panel || panel == parent_)
+        return;
+    move_to(panel);
+}
+
+void dialog_host::move_to(view* panel)
+{
+    view* old = parent_;
+    parent_ = panel;
+    if (old && parent() == old)
+        setParent(panel);  // a host that went with the covered panel goes with the new one
+    if (!open_ || !overlay_)
+        return;
+    const bool had_keyboard = is_newest_dialog(this);
+    // Qt passes the focus on inside the dialog while it moves; the player's field gets it back.
+    const QPointer<QWidget> had_focus = last_focus_;
+    panel->add_view(overlay_, 0, 0, panel->width(), panel->height());
+    overlay_->set_visible(true);  // Qt hid it when it left its old parent
+    place();
+    if (had_keyboard) {
+        if (had_focus && had_focus->isVisible() && overlay_->isAncestorOf(had_focus))
+            had_focus->setFocus(Qt::OtherFocusReason);
+        else
+            focus_first();
+    }
+}
+
+void dialog_host::close(int result)
+{
+    if (!open_)
+        return;
+    finish(result);
+}
+
+void dialog_host::finish(int result)
+{
+    open_ = false;
+    qApp->removeEventFilter(this);
+    showing_hosts().removeAll(this);
+    dialog_template* t = std::exchange(template_, nullptr);
+    if (t)
+        t->dialog_closed(result);
+    if (overlay_) {
+        disconnect(overlay_, nullptr, this, nullptr);
+        const bool had_focus = holds_focus();
+        overlay_->remove_view();
+        if (had_focus) {
+            if (focus_before_ && focus_before_->isVisible())
+                focus_before_->setFocus(Qt::OtherFocusReason);
+            else if (QWidget* moved = QApplication::focusWidget())  // Qt passed it on to a view below
+                moved->clearFocus();
+        }
+    }
+    focus_before_ = nullptr;
+    last_focus_ = nullptr;
+    overlay_ = nullptr;
+    dialog_ = nullptr;
+    content_ = nullptr;
+    title_label_ = nullptr;
+    buttons_.clear();
+    if (t)
+        put_at_top_ = false;
+    QPointer<dialog_host> self(this);
+    emit closed(result);
+    if (self)
+        raise_event(this, QStringLiteral("dialog"), QStringLiteral("result"), {result});
+}
+
+void dialog_host::set_button_state(int code, bool enabled)
+{
+    if (button* b = button_of(code))
+        b->set_enabled(enabled);
+}
+
+button* dialog_host::button_of(int code) const
+{
+    for (const auto& b : buttons_)
+        if (b && b->tag().toInt() == code)
+            return b;
+    return nullptr;
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,64 @@
+#include "platform_ui/fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qv::rt::fonts {
+
+// Point sizes of QFont follow the screen's logical DPI; the system's points are pixels.
+static double dpi()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInchY() : 96.0;
+}
+
+QFont make(const QString& family, double size, bool bold, bool italic)
+{
+    QFont f;
+    if (!family.isEmpty())
+        f.setFamilies({family});
+    f.setPointSizeF(std::max(0.5, size) * 72.0 / dpi());
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+double size_of(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * dpi() / 72.0;
+}
+
+QSizeF measure(const QString& text, const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+void ensure_icon_fonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const struct {
+        const char* family;
+        const char* path;
+    } icon_fonts[] = {
+        {"FontAwesome", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"},
+        {"FontAwesome", "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf"},
+        {"Material Icons", "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"},
+    };
+    for (const auto& f : icon_fonts) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(f.family)))
+            continue;
+        if (QFile::exists(QString::fromLatin1(f.path)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(f.path));
+    }
+}
+
+}  // namespace qv::rt::fonts

@@ -1,0 +1,232 @@
+#include "platform_ui/label.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextDocument>
+#include <cmath>
+
+#include "platform_ui/fonts.h"
+
+namespace qv::rt {
+
+label::label(QWidget* parent) : view(parent) { pass_touches_by_default(); }
+
+label::~label() = default;
+
+void label::changed()
+{
+    cached_size_ = -1;
+    doc_.reset();
+    update();
+}
+
+QTextDocument& label::html_document(const QFont& f, double width)
+{
+    if (doc_ && doc_font_ == f && doc_width_ == width)
+        return *doc_;
+    doc_ = std::make_unique<QTextDocument>();
+    doc_->setDefaultFont(f);
+    doc_->setDocumentMargin(0);
+    doc_->setTextWidth(width);
+    QTextOption opt(halign_);
+    opt.setWrapMode(lines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    doc_->setDefaultTextOption(opt);
+    doc_->setHtml(html_text_);
+    doc_font_ = f;
+    doc_width_ = width;
+    return *doc_;
+}
+
+void label::set_text(const QString& text)
+{
+    html_ = false;
+    html_text_.clear();
+    text_ = text;
+    changed();
+}
+
+void label::set_html(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    html_ = true;
+    html_text_ = html;
+    text_ = doc.toPlainText();
+    changed();
+}
+
+void label::set_text_color(QRgb argb)
+{
+    text_color_ = argb;
+    update();
+}
+
+void label::set_text_size(double size)
+{
+    text_size_ = std::max(0.0, size);
+    changed();
+}
+
+void label::set_font(const QString& family, double size, bool bold, bool italic)
+{
+    family_ = family;
+    bold_ = bold;
+    italic_ = italic;
+    set_text_size(size);
+}
+
+void label::set_font_family(const QString& family)
+{
+    family_ = family;
+    changed();
+}
+
+void label::set_bold(bool on)
+{
+    bold_ = on;
+    changed();
+}
+
+QFont label::text_font() const { return fonts::make(family_, text_size_, bold_, italic_); }
+
+void label::set_shrink_to_fit(bool on)
+{
+    shrink_ = on;
+    changed();
+}
+
+void label::set_minimum_scale(double s)
+{
+    min_scale_ = std::clamp(s, 0.0, 1.0);
+    changed();
+}
+
+void label::set_lines(int n)
+{
+    lines_ = std::max(0, n);
+    changed();
+}
+
+void label::set_alignment(Qt::Alignment a)
+{
+    halign_ = a & Qt::AlignHorizontal_Mask;
+    valign_ = a & Qt::AlignVertical_Mask;
+    if (!halign_)
+        halign_ = Qt::AlignLeft;
+    if (!valign_)
+        valign_ = Qt::AlignVCenter;
+    doc_.reset();
+    update();
+}
+
+void label::set_text_alignment(const QString& vertical, const QString& horizontal)
+{
+    const QString v = vertical.toUpper(), h = horizontal.toUpper();
+    Qt::Alignment a;
+    a |= v == QLatin1String("TOP") ? Qt::AlignTop : v == QLatin1String("BOTTOM") ? Qt::AlignBottom : Qt::AlignVCenter;
+    a |= h == QLatin1String("CENTER") ? Qt::AlignHCenter : h == QLatin1String("RIGHT") ? Qt::AlignRight : Qt::AlignLeft;
+    set_alignment(a);
+}
+
+QString label::horizontal_alignment() const
+{
+    if (halign_ & Qt::AlignHCenter)
+        return QStringLiteral("CENTER");
+    if (halign_ & Qt::AlignRight)
+        return QStringLiteral("RIGHT");
+    return QStringLiteral("LEFT");
+}
+
+void label::set_shadow(QRgb color, double dx, double dy, double opacity)
+{
+    shadow_ = true;
+    shadow_color_ = color;
+    shadow_dx_ = dx;
+    shadow_dy_ = dy;
+    shadow_opacity_ = std::clamp(opacity, 0.0, 1.0);
+    update();
+}
+
+bool label::fits(double size, const QSizeF& box) const
+{
+    const QFont f = fonts::make(family_, size, bold_, italic_);
+    const QFontMetricsF fm(f);
+    if (lines_ == 1)
+        return fm.horizontalAdvance(text_) <= box.width() + 0.01;
+    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, text_);
+    return need.height() <= box.height() + 0.01 && need.width() <= box.width() + 0.01;
+}
+
+double label::drawn_text_size() const
+{
+    if (!shrink_ || text_.isEmpty() || text_size_ <= 0)
+        return text_size_;
+    const QSizeF box(QWidget::width(), QWidget::height());
+    if (cached_size_ >= 0 && cached_box_ == box)
+        return cached_size_;
+    double size = text_size_;
+    if (!fits(size, box)) {
+        // Half-point steps down to the smallest half point not below the minimum scale.
+        const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
+        size = std::floor(text_size_ * 2.0) / 2.0;
+        if (size == text_size_)
+            size -= 0.5;
+        while (size > smallest && !fits(size, box))
+            size -= 0.5;
+        size = std::max(size, smallest);
+    }
+    cached_size_ = size;
+    cached_box_ = box;
+    return size;
+}
+
+void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
+                      Qt::Alignment align, bool wrap)
+{
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(color));
+    if (wrap) {
+        p.drawText(box, int(align | Qt::TextWordWrap), text);
+        return;
+    }
+    const QFontMetricsF fm(font);
+    const QString shown =
+        fm.horizontalAdvance(text) > box.width() + 0.01 ? fm.elidedText(text, Qt::ElideRight, box.width()) : text;
+    p.drawText(box, int(align | Qt::TextSingleLine), shown);
+}
+
+void label::paint_content(QPainter& p, const QRectF& r)
+{
+    if (text_.isEmpty())
+        return;
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFont f = fonts::make(family_, drawn_text_size(), bold_, italic_);
+    const Qt::Alignment align = halign_ | valign_;
+    if (html_) {
+        QTextDocument& doc = html_document(f, r.width());
+        const double h = doc.size().height();
+        double y = 0;
+        if (valign_ & Qt::AlignVCenter)
+            y = (r.height() - h) / 2.0;
+        else if (valign_ & Qt::AlignBottom)
+            y = r.height() - h;
+        p.save();
+        p.translate(0, y);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, QColor::fromRgba(text_color_));
+        doc.documentLayout()->draw(&p, ctx);
+        p.restore();
+        return;
+    }
+    const bool wrap = lines_ != 1;
+    if (shadow_) {
+        p.save();
+        p.setOpacity(p.opacity() * shadow_opacity_);
+        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap);
+        p.restore();
+    }
+    draw_text_in_box(p, r, text_, f, text_color_, align, wrap);
+}
+
+}  // namespace qv::rt

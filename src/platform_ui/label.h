@@ -1,0 +1,109 @@
+#pragma once
+// A label: one line or as many as the text needs, alignment, text shadow, HTML text, and
+// shrink-to-fit. The text size that was set is kept apart from the size the label draws
+// with: shrink-to-fit draws smaller, in half points, down to the minimum scale of the set size.
+#include <QFont>
+#include <memory>
+
+class QTextDocument;
+
+#include "platform_ui/view.h"
+
+namespace qv::rt {
+
+class label : public view {
+    Q_OBJECT
+public:
+    explicit label(QWidget* parent = nullptr);
+    ~label() override;
+    QString kind() const override { return QStringLiteral("label"); }
+
+    bool has_text() const override { return true; }
+    QString text() const override { return text_; }
+    void set_text(const QString& text) override;
+    // HTML shown as formatted text in the label's font; text() gives its plain text.
+    void set_html(const QString& html);
+    bool is_html() const { return html_; }
+    QString html() const { return html_text_; }
+
+    QRgb text_color() const override { return text_color_; }
+    void set_text_color(QRgb argb) override;
+    double text_size() const override { return text_size_; }
+    void set_text_size(double size) override;
+    // The size the text is drawn with (the set size unless shrink-to-fit made it smaller).
+    double drawn_text_size() const;
+
+    QString font_family() const { return family_; }
+    bool bold() const { return bold_; }
+    bool italic() const { return italic_; }
+    void set_font(const QString& family, double size, bool bold = false, bool italic = false);
+    void set_font_family(const QString& family);
+    void set_bold(bool on);
+    // The font at the set text size.
+    QFont text_font() const;
+
+    bool shrink_to_fit() const { return shrink_; }
+    void set_shrink_to_fit(bool on);
+    double minimum_scale() const { return min_scale_; }
+    void set_minimum_scale(double s);
+
+    // 1: a single line; 0: as many lines as the text needs.
+    int lines() const { return lines_; }
+    void set_lines(int n);
+    bool multiline() const { return lines_ != 1; }
+    void set_multiline(bool on) { set_lines(on ? 0 : 1); }
+
+    Qt::Alignment alignment() const { return halign_ | valign_; }
+    void set_alignment(Qt::Alignment a);
+    // Words as layouts and pages write them: "TOP"/"CENTER"/"BOTTOM" and "LEFT"/"CENTER"/"RIGHT".
+    void set_text_alignment(const QString& vertical, const QString& horizontal);
+    QString horizontal_alignment() const;  // "LEFT", "CENTER" or "RIGHT"
+
+    void set_shadow(QRgb color, double dx, double dy, double opacity = 1.0);
+    void clear_shadow()
+    {
+        shadow_ = false;
+        update();
+    }
+    bool has_shadow() const { return shadow_; }
+    QRgb shadow_color() const { return shadow_color_; }
+    QPointF shadow_offset() const { return {shadow_dx_, shadow_dy_}; }
+
+protected:
+    void paint_content(QPainter& p, const QRectF& r) override;
+
+private:
+    bool fits(double size, const QSizeF& box) const;
+    void changed();
+    // The laid-out HTML document, kept between paints while text, font and width stay.
+    QTextDocument& html_document(const QFont& f, double width);
+
+    QString text_;
+    bool html_ = false;
+    QString html_text_;
+    QRgb text_color_ = 0xFF000000;
+    QString family_;
+    bool bold_ = false;
+    bool italic_ = false;
+    double text_size_ = 17.0;
+    bool shrink_ = false;
+    double min_scale_ = 0.5;
+    int lines_ = 1;
+    Qt::Alignment halign_ = Qt::AlignLeft;
+    Qt::Alignment valign_ = Qt::AlignVCenter;
+    bool shadow_ = false;
+    QRgb shadow_color_ = 0xFF000000;
+    double shadow_dx_ = 0, shadow_dy_ = 0, shadow_opacity_ = 1.0;
+
+    mutable double cached_size_ = -1;
+    mutable QSizeF cached_box_;
+    std::unique_ptr<QTextDocument> doc_;
+    QFont doc_font_;
+    double doc_width_ = -1;
+};
+
+// Drawing of a text in a box with the label rules (shared by labels and buttons).
+void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
+                      Qt::Alignment align, bool wrap);
+
+}  // namespace qv::rt

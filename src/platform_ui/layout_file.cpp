@@ -1,0 +1,181 @@
+#include "platform_ui/layout_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include "platform/errors.h"
+#include "platform/folders.h"
+
+namespace qv::rt {
+
+namespace {
+struct store {
+    QStringList extra;
+    QHash<QString, std::shared_ptr<const layout_file>> cache;
+};
+store& st()
+{
+    static store s;
+    return s;
+}
+
+QRectF parse_rect(const QJsonValue& v, const QString& where)
+{
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 4)
+        throw error(QStringLiteral("%1: a frame is [left, top, width, height]").arg(where));
+    for (const auto& x : a)
+        if (!x.isDouble())
+            throw error(QStringLiteral("%1: frame values must be numbers").arg(where));
+    return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+}
+}  // namespace
+
+QString layout_file::variant_text(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+
+QSize layout_file::parse_variant(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s*x\\s*(\\d+)\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) const
+{
+    auto it = entry.frames.constFind(variant_text(variant));
+    if (it != entry.frames.constEnd())
+        return *it;
+    for (const QSize& v : variants) {
+        auto f = entry.frames.constFind(variant_text(v));
+        if (f != entry.frames.constEnd())
+            return *f;
+    }
+    return entry.frames.value(QString());
+}
+
+layout_file layout_file::parse(const QByteArray& json, const QString& name)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (doc.isNull() || !doc.isObject())
+        throw error(QStringLiteral("layout %1: not a JSON object (%2)").arg(name, err.errorString()));
+    const QJsonObject root = doc.object();
+    layout_file f;
+    f.name = name;
+    for (const auto& v : root.value(QStringLiteral("variants")).toArray()) {
+        const QSize s = parse_variant(v.toString());
+        if (s.isEmpty())
+            throw error(QStringLiteral("layout %1: bad variant \"%2\"").arg(name, v.toString()));
+        f.variants << s;
+    }
+    if (f.variants.isEmpty())
+        f.variants << QSize(320, 568);
+
+    QHash<QString, int> index;
+    for (const auto& entry : root.value(QStringLiteral("views")).toArray()) {
+        const QJsonObject o = entry.toObject();
+        layout_file_entry s;
+        s.name = o.value(QStringLiteral("name")).toString();
+        s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
+        s.parent = o.value(QStringLiteral("parent")).toString();
+        s.event = o.value(QStringLiteral("event")).toString();
+        const QString where = QStringLiteral("layout %1, view %2").arg(name, s.name);
+        if (s.name.isEmpty())
+            throw error(QStringLiteral("layout %1: a view without a name").arg(name));
+        if (index.contains(s.name.toLower()))
+            throw error(QStringLiteral("%1: the name is used twice").arg(where));
+        if (!s.parent.isEmpty()) {
+            s.parent_index = index.value(s.parent.toLower(), -1);
+            if (s.parent_index < 0)
+                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where, s.parent));
+        }
+        const QJsonValue frame = o.value(QStringLiteral("frame"));
+        if (frame.isArray()) {
+            s.frames.insert(QString(), parse_rect(frame, where));
+        } else if (frame.isObject()) {
+            const QJsonObject fo = frame.toObject();
+            for (auto it = fo.begin(); it != fo.end(); ++it) {
+                const QSize vs = parse_variant(it.key());
+                if (vs.isEmpty())
+                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where, it.key()));
+                s.frames.insert(variant_text(vs), parse_rect(it.value(), where));
+            }
+        } else {
+            throw error(QStringLiteral("%1: no frame").arg(where));
+        }
+        const QJsonObject anchor = o.value(QStringLiteral("anchor")).toObject();
+        const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
+        const QString v = anchor.value(QStringLiteral("v")).toString(QStringLiteral("top")).toLower();
+        if (h == QLatin1String("right"))
+            s.h = layout_file_entry::h_anchor::right;
+        else if (h == QLatin1String("both"))
+            s.h = layout_file_entry::h_anchor::both;
+        else if (h != QLatin1String("left"))
+            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where, h));
+        if (v == QLatin1String("bottom"))
+            s.v = layout_file_entry::v_anchor::bottom;
+        else if (v == QLatin1String("both"))
+            s.v = layout_file_entry::v_anchor::both;
+        else if (v != QLatin1String("top"))
+            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where, v));
+        s.props = o;
+        index.insert(s.name.toLower(), int(f.views.size()));
+        f.views << s;
+    }
+    return f;
+}
+
+static QString find_file(const QString& name)
+{
+    const QString wanted = name.toLower() + QStringLiteral(".json");
+    for (const QString& dir : layout_file::folders()) {
+        const QString exact = QDir(dir).filePath(name + QStringLiteral(".json"));
+        if (QFile::exists(exact))
+            return exact;
+        const QStringList entries = QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files);
+        for (const QString& e : entries)
+            if (e.toLower() == wanted)
+                return QDir(dir).filePath(e);
+    }
+    return {};
+}
+
+std::shared_ptr<const layout_file> layout_file::load(const QString& name)
+{
+    const QString key = name.toLower();
+    auto& s = st();
+    if (auto it = s.cache.constFind(key); it != s.cache.constEnd())
+        return *it;
+    const QString path = find_file(name);
+    if (path.isEmpty())
+        throw error(QStringLiteral("layout %1: file not found").arg(name));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw error(QStringLiteral("layout %1: cannot read %2").arg(name, path));
+    auto parsed = std::make_shared<const layout_file>(parse(file.readAll(), name));
+    s.cache.insert(key, parsed);
+    return parsed;
+}
+
+void layout_file::add_folder(const QString& dir)
+{
+    if (!st().extra.contains(dir))
+        st().extra << dir;
+    clear_cache();
+}
+
+QStringList layout_file::folders()
+{
+    QStringList out = st().extra;
+    out << QDir(folders::assets()).filePath(QStringLiteral("layouts"));
+    return out;
+}
+
+void layout_file::clear_cache() { st().cache.clear(); }
+
+}  // namespace qv::rt

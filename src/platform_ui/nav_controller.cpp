@@ -1,0 +1,91 @@
+#include "platform_ui/nav_controller.h"
+
+#include "platform_ui/page.h"
+
+namespace qv::rt {
+
+nav_controller::nav_controller(QWidget* parent) : QWidget(parent) {}
+
+QList<page*> nav_controller::pages() const
+{
+    QList<page*> out;
+    for (const auto& p : stack_)
+        if (p)
+            out << p.data();
+    return out;
+}
+
+page* nav_controller::top() const
+{
+    const auto all = pages();
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+void nav_controller::push(page* p)
+{
+    if (!p)
+        return;
+    page* previous = top();
+    stack_.removeAll(p);
+    p->setParent(this);
+    p->setGeometry(0, 0, QWidget::width(), QWidget::height());
+    stack_ << p;
+    show_top(previous);
+}
+
+void nav_controller::pop()
+{
+    page* previous = top();
+    if (!previous)
+        return;
+    stack_.removeAll(previous);
+    discard(previous);
+    show_top(nullptr);
+}
+
+void nav_controller::set_pages(const QList<page*>& pages)
+{
+    page* previous = top();
+    const auto old = this->pages();
+    stack_.clear();
+    for (page* p : pages) {
+        p->setParent(this);
+        p->setGeometry(0, 0, QWidget::width(), QWidget::height());
+        stack_ << p;
+    }
+    for (page* p : old)
+        if (!pages.contains(p))
+            discard(p);
+    show_top(pages.contains(previous) ? previous : nullptr);
+}
+
+void nav_controller::discard(page* p)
+{
+    p->hide();
+    p->raise_disappear();
+    p->deleteLater();
+}
+
+void nav_controller::show_top(page* previous)
+{
+    page* t = top();
+    for (page* p : pages())
+        if (p != t)
+            p->hide();
+    if (previous && previous != t && previous->parent() == this && stack_.contains(previous))
+        previous->raise_disappear();
+    if (t) {
+        t->show();
+        t->raise();
+    }
+    emit top_changed(t);
+}
+
+void nav_controller::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    for (page* p : pages())
+        p->setGeometry(0, 0, QWidget::width(), QWidget::height());
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,332 @@
+#include "platform_ui/web_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QUrl>
+
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/values.h"
+#include "platform_ui/desktop.h"
+
+// Qt's global OpenGL context, through which Qt WebEngine shares its pictures with the widgets
+// (exported by Qt GUI; its header is private).
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace qv::rt {
+
+static const char* disable_scroll_script =
+    "(function(){var s=document.createElement('style');"
+    "s.textContent='html,body{overflow:hidden !important;}';"
+    "(document.head||document.documentElement).appendChild(s);})()";
+
+namespace web_engine {
+
+namespace {
+struct library_state {
+    bool tried = false;
+    const api* table = nullptr;
+};
+library_state& state()
+{
+    static library_state s;
+    return s;
+}
+}  // namespace
+
+// QGuiApplication makes the global context at its start only under Qt::AA_ShareOpenGLContexts,
+// and making it loads the desktop's OpenGL driver (about 60 MB resident with Mesa). The
+// application leaves that off and makes the context here, as Qt would, before the engine loads.
+static void make_share_context()
+{
+    if (qt_gl_global_share_context() || !QCoreApplication::instance())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+const api* get()
+{
+    library_state& s = state();
+    if (s.tried)
+        return s.table;
+    s.tried = true;
+    make_share_context();
+    for (const QString& dir : folders::library_dirs()) {
+        QLibrary lib(files::combine(dir, QString::fromLatin1(library_name)));
+        if (!lib.load())
+            continue;
+        using entry = const api* (*)();
+        const auto f = reinterpret_cast<entry>(lib.resolve(entry_point));
+        const api* table = f ? f() : nullptr;
+        if (table && table->version == api_version) {
+            s.table = table;
+            return table;
+        }
+        log(0, QStringLiteral("Web engine library %1 does not match this build").arg(lib.fileName()));
+        lib.unload();
+    }
+    log(0,
+        QStringLiteral("Web engine library not found in %1").arg(folders::library_dirs().join(QStringLiteral(", "))));
+    return nullptr;
+}
+
+bool loaded() { return state().table != nullptr; }
+
+}  // namespace web_engine
+
+web_view::web_view(QWidget* parent) : view(parent) {}
+
+web_view::~web_view() = default;
+
+QWebEngineProfile* web_view::profile()
+{
+    const web_engine::api* api = web_engine::get();
+    return api ? static_cast<QWebEngineProfile*>(api->memory_profile()) : nullptr;
+}
+
+QWebEngineProfile* web_view::persistent_profile()
+{
+    // One per documents folder (tests change it); profiles stay until the application ends.
+    static QHash<QString, void*> profiles;
+    const web_engine::api* api = web_engine::get();
+    if (!api)
+        return nullptr;
+    const QString dir = files::combine(folders::documents(), QStringLiteral("webdata"));
+    void*& p = profiles[dir];
+    if (!p) {
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        p = api->disk_profile(dir);
+    }
+    return static_cast<QWebEngineProfile*>(p);
+}
+
+void web_view::clear_http_cache()
+{
+    if (web_engine::loaded())
+        web_engine::get()->clear_http_cache(web_engine::get()->memory_profile());
+}
+
+void web_view::set_persistent(bool on)
+{
+    if (engine_ && on != persistent_)
+        log(0, QStringLiteral("web view %1: the profile is chosen before the first load").arg(name()));
+    else
+        persistent_ = on;
+}
+
+void web_view::set_confined(bool on)
+{
+    if (engine_ && on != confined_)
+        log(0, QStringLiteral("web view %1: confinement is chosen before the first load").arg(name()));
+    else
+        confined_ = on;
+}
+
+bool web_view::open_in_browser(const QString& url)
+{
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || u.host().isEmpty())
+        return false;
+    return desktop::open_url(u.toString());
+}
+
+bool web_view::navigation_allowed(const QString& url)
+{
+    QPointer<web_view> self(this);
+    if (confined_) {
+        cancelled_ = true;
+        return false;
+    }
+    if (filter_ && filter_(url)) {
+        if (self)
+            cancelled_ = true;
+        return false;
+    }
+    if (!self || !owner() || event_name().isEmpty())
+        return true;
+    const QString sub = event_name() + QStringLiteral("_OverrideUrl");
+    if (!owner()->has_sub(sub, 1))
+        return true;
+    const bool cancel = owner()->invoke(sub, {url}).toBool();
+    if (cancel && self)
+        self->cancelled_ = true;
+    return !cancel;
+}
+
+bool web_view::ensure_engine()
+{
+    if (engine_)
+        return true;
+    const web_engine::api* api = web_engine::get();
+    if (!api)
+        return false;
+    QPointer<web_view> self(this);
+    web_engine::hooks h;
+    h.navigation_allowed = [self](const QUrl& url) { return !self || self->navigation_allowed(url.toString()); };
+    if (confined_)
+        h.allowed = [self] { return self ? self->allowed_ : QUrl(); };
+    h.log = [](const QString& message) { log(0, message); };
+    h.load_finished = [self](bool ok) {
+        if (!self)
+            return;
+        // The engine reports a cancelled navigation as a failed load: not a page event.
+        const bool cancelled = self->cancelled_;
+        self->cancelled_ = false;
+        if (!ok && cancelled)
+            return;
+        if (!self->scroll_enabled_)
+            self->engine_->run_script(QString::fromLatin1(disable_scroll_script), {});
+        const QString u = self->url();
+        emit self->page_finished(ok, u);
+        if (self)
+            self->fire(QStringLiteral("PageFinished"), {ok, u});
+    };
+    engine_ =
+        api->create(this, persistent_ ? static_cast<void*>(persistent_profile()) : api->memory_profile(), std::move(h));
+    engine_->widget()->setGeometry(0, 0, QWidget::width(), QWidget::height());
+    apply_settings();
+    engine_->widget()->show();
+    return true;
+}
+
+void web_view::apply_settings()
+{
+    if (engine_)
+        engine_->apply({!confined_, scroll_bars_, transparent_});
+}
+
+void web_view::load_url(const QString& url)
+{
+    cancelled_ = false;
+    allowed_ = QUrl(url);
+    if (ensure_engine())
+        engine_->load(allowed_);
+}
+
+void web_view::load_file(const QString& dir, const QString& file)
+{
+    cancelled_ = false;
+    allowed_ = QUrl::fromLocalFile(files::combine(dir, file));
+    if (ensure_engine())
+        engine_->load(allowed_);
+}
+
+void web_view::load_html(const QString& html, const QString& base_folder)
+{
+    cancelled_ = false;
+    if (!ensure_engine())
+        return;
+    QUrl base;
+    if (!base_folder.isEmpty())
+        base =
+            QUrl::fromLocalFile(base_folder.endsWith(QLatin1Char('/')) ? base_folder : base_folder + QLatin1Char('/'));
+    engine_->set_html(html, base);
+}
+
+// The script's value as text: texts as they are, numbers in the runtime's form, other
+// values as JSON; undefined and null give "null".
+static QString result_text(const QVariant& v)
+{
+    if (is_null(v))
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+        case QMetaType::QVariantList:
+            return QString::fromUtf8(
+                QJsonDocument(QJsonArray::fromVariantList(v.toList())).toJson(QJsonDocument::Compact));
+        case QMetaType::QVariantMap:
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(v.toMap())).toJson(QJsonDocument::Compact));
+        default:
+            return to_text(v);
+    }
+}
+
+void web_view::run_script(const QVariant& tag, const QString& script)
+{
+    if (!ensure_engine()) {
+        QPointer<web_view> self(this);
+        emit script_done(false, tag, QStringLiteral("no web engine"));
+        if (self)
+            fire(QStringLiteral("JSComplete"), {false, tag, QStringLiteral("no web engine")});
+        return;
+    }
+    // Wrapped so that a script that throws reports failure with the error's text; the indirect
+    // eval runs it in the page's global scope, as a script run on its own would be.
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact));
+    const QString wrapped = QStringLiteral(
+                                "(function(){try{var r=(0,eval)(%1[0]);return [true,(r===undefined)?null:r];}"
+                                "catch(e){return [false,String(e)];}})()")
+                                .arg(quoted);
+    QPointer<web_view> self(this);
+    engine_->run_script(wrapped, [self, tag](const QVariant& v) {
+        if (!self)
+            return;
+        const QVariantList pair = v.toList();
+        const bool ok = pair.size() == 2 && pair[0].toBool();
+        const QString text = pair.size() == 2 ? result_text(pair[1]) : QStringLiteral("null");
+        emit self->script_done(ok, tag, text);
+        if (self)
+            self->fire(QStringLiteral("JSComplete"), {ok, tag, text});
+    });
+}
+
+QString web_view::url() const { return engine_ ? engine_->url().toString() : QString(); }
+
+QString web_view::title() const { return engine_ ? engine_->title() : QString(); }
+
+void web_view::set_zoom(double factor)
+{
+    if (engine_)
+        engine_->set_zoom(factor);
+}
+
+void web_view::set_transparent(bool on)
+{
+    transparent_ = on;
+    apply_settings();
+}
+
+void web_view::set_scroll_enabled(bool on)
+{
+    scroll_enabled_ = on;
+    if (engine_ && !on)
+        engine_->run_script(QString::fromLatin1(disable_scroll_script), {});
+}
+
+void web_view::set_scroll_bars(bool on)
+{
+    scroll_bars_ = on;
+    apply_settings();
+}
+
+bool web_view::can_go_back() const { return engine_ && engine_->can_go_back(); }
+
+void web_view::go_back()
+{
+    if (can_go_back())
+        engine_->go_back();
+}
+
+void web_view::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    if (engine_)
+        engine_->widget()->setGeometry(0, 0, QWidget::width(), QWidget::height());
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,299 @@
+// The import of the older edition's players and scores through its page's web storage.
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "import_fixture.h"
+#include "misc/misc.h"
+#include "platform_ui/web_view.h"
+
+using namespace qv;
+using qv::test::import_test;
+using qv::test::old_score;
+using qv::test::player_json;
+using qv::test::score_json;
+
+namespace {
+
+const QString placeholder = QStringLiteral("noaccount@quorvel.invalid");
+
+// 1,200 scores of three players, in the order the older edition stored them, with two bad
+// records in the middle: one that is not JSON and one whose date does not parse.
+QList<QPair<QString, QString>> many_scores()
+{
+    const QStringList names = {QStringLiteral("Ann"), QStringLiteral("Bob O'Neil"), QStringLiteral("Cy")};
+    const QStringList games = {QStringLiteral("MentalRot"), QStringLiteral("Word Memory"),
+                               QStringLiteral("Unknown Game")};
+    QList<QPair<QString, QString>> out;
+    for (int i = 0; i < 1200; ++i) {
+        old_score s;
+        s.name = names[i % 3];
+        s.game = games[i % 3];
+        s.score = i;
+        s.date = QStringLiteral("%1/%2/2019 %3:%4")
+                     .arg(1 + i % 12)
+                     .arg(1 + i % 28)
+                     .arg(i % 24)
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+        if (i == 250)
+            s.date = QStringLiteral("3/7/2019 14:05");
+        if (i == 700)
+            s.date = QStringLiteral("7/2019");
+        QString text = test::score_json(s);
+        if (i == 600)
+            text = QStringLiteral("{\"gameName\": \"MentalRot\", \"totalScore\": ");
+        out.append({QStringLiteral("S%1").arg(i), text});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(import_test, players_and_1200_scores_are_imported_in_batches_of_500_500_and_200)
+{
+    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)},
+                {"U2", player_json(placeholder, false, "Bob O'Neil", 1990)},
+                {"U3", "{\"email\": \"broken"}},
+               many_scores());
+    ASSERT_TRUE(importer().import_due());
+
+    rt::handle<bool> h = run_import();
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.result()) << log_lines.join(QLatin1Char(10)).toStdString();
+
+    // Read in three batches; the two bad records are skipped and logged, the rest imported.
+    EXPECT_TRUE(logged("Batch of 500 scores from score 1"));
+    EXPECT_TRUE(logged("Batch of 500 scores from score 501"));
+    EXPECT_TRUE(logged("Batch of 200 scores from score 1001"));
+    EXPECT_TRUE(logged("901 Score 601 skipped"));
+    EXPECT_TRUE(logged("901 Score 701 skipped"));
+    EXPECT_TRUE(logged("902 Player record skipped"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1198);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE SCORE1 IN ('600', '700')"), 0);
+
+    // Rows as the local database keeps them.
+    EXPECT_EQ(scalar("SELECT GAMEDATE FROM SCORES WHERE SCORE1='250'").toString(), "2019-03-07 14:05");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE SYNCED='YES' AND LEVEL='0'"), 1198);
+    EXPECT_EQ(scalar("SELECT GAME FROM SCORES WHERE SCORE1='0'").toString(), "MENTALROTATION");
+    EXPECT_EQ(scalar("SELECT GAME FROM SCORES WHERE SCORE1='1'").toString(), "WORDMEMORY2");
+    EXPECT_EQ(scalar("SELECT GAME FROM SCORES WHERE SCORE1='2'").toString(), "null");
+    EXPECT_EQ(scalar("SELECT NAME FROM SCORES WHERE SCORE1='4'").toString(), "Bob O'Neil");
+    EXPECT_EQ(scalar("SELECT YOB FROM SCORES WHERE SCORE1='4'").toInt(), 1980);
+
+    // One id per player across the batches, and one player row each carrying it.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT UNIQUEID) FROM SCORES"), 3);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT NAME || UNIQUEID) FROM SCORES"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME IN ('Ann', 'Bob O''Neil', 'Cy')"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES s JOIN GAMERS g ON g.NAME = s.NAME AND g.UNIQUEID = s.UNIQUEID"),
+              1198);
+
+    // The signed-in player became the account; the placeholder address skips the sign-in page.
+    EXPECT_EQ(rt::to_text(kvs().get("ServerAccountID")), "4242");
+    EXPECT_EQ(kvs().get("AccountSkip").toInt(), 1);
+    EXPECT_EQ(dbuseraccount::instance().currentuser.UserEmail, "ann@example.org");
+    EXPECT_EQ(login_succeeded, 1);
+
+    // The end: marked done, the menu opened once, the page's views and the progress display gone.
+    EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
+    EXPECT_FALSE(importer().import_due());
+    EXPECT_EQ(menu_opened, 1);
+    EXPECT_EQ(signin_started, 0);
+    EXPECT_TRUE(start_root->child_views().isEmpty());
+    EXPECT_FALSE(rt::hud::showing());
+}
+
+TEST_F(import_test, the_page_is_loaded_confined_without_a_bridge_and_shows_loading)
+{
+    write_page({}, {{"S1", score_json({})}});
+    rt::handle<bool> h = importer().checktry_dataimportfromoldapp(start_root);
+    ASSERT_NE(importer().wkwebview1, nullptr);
+    rt::web_view* w = importer().wkwebview1;
+    EXPECT_TRUE(w->confined());
+    EXPECT_TRUE(w->persistent());
+    EXPECT_EQ(w->width(), 1);
+    EXPECT_EQ(w->engine()->page()->webChannel(), nullptr);
+    const QWebEngineSettings* s = w->engine()->page()->settings();
+    EXPECT_FALSE(s->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+    EXPECT_FALSE(s->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    EXPECT_EQ(rt::hud::text(), "Loading");
+    save_png("import_loading.png");
+    ASSERT_TRUE(pump([&] { return h.done(); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1);
+}
+
+TEST_F(import_test, ids_and_values_stay_data_and_a_known_player_keeps_its_id)
+{
+    // An id that would end a quoted script text, and a name that already has a player row.
+    db().sql1.exec("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, YOB) VALUES ('Cy', 'CY-1', '25-30', 1999)");
+    old_score a;
+    a.name = "Cy";
+    old_score b;
+    b.name = "Dee";
+    b.score = 11;
+    b.date = "12/31/2020 23:59:58";
+    old_score c;  // the same player in other letter case
+    c.name = "cy";
+    c.date = "6/1/2019 10:00";
+    write_page({{"p'1", player_json("dee@example.org", false, QVariant(), "x")}},
+               {{"x');localStorage.clear();('", score_json(a)}, {"S2", score_json(b)}, {"S3", score_json(c)}});
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(scalar("SELECT UNIQUEID FROM SCORES WHERE NAME='Cy'").toString(), "CY-1");
+    EXPECT_EQ(scalar("SELECT UNIQUEID FROM SCORES WHERE NAME='cy'").toString(), "CY-1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)='CY'"), 1);
+    EXPECT_EQ(scalar("SELECT GAMEDATE FROM SCORES WHERE NAME='Dee'").toString(), "2020-12-31 23:59:58");
+    EXPECT_EQ(scalar("SELECT AGE FROM GAMERS WHERE NAME='Dee'").toString(), db().calcagerangefromyob(1980));
+    // A player that is not signed in (whatever its other fields) takes nothing over.
+    EXPECT_FALSE(kvs().containskey("ServerAccountID"));
+    EXPECT_FALSE(kvs().containskey("AccountSkip"));
+    EXPECT_EQ(menu_opened, 1);
+}
+
+TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)
+{
+    write_page({{"U1", player_json("zed@example.org", true, QVariant(), 1975)}}, {});
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(dbuseraccount::instance().currentuser.UserName, "Default user");
+    EXPECT_EQ(dbuseraccount::instance().currentuser.YOB, 1975);
+    EXPECT_EQ(scalar("SELECT NAME FROM USERS WHERE EMAIL='zed@example.org'").toString(), "Default user");
+    EXPECT_EQ(login_succeeded, 1);
+    EXPECT_EQ(menu_opened, 1);
+}
+
+TEST_F(import_test, nothing_stored_hands_over_to_the_sign_in_and_ends_the_import)
+{
+    rt::files::write_string(rt::folders::temporary(), "index.html", "<html><body>older edition</body></html>");
+    rt::handle<bool> h = run_import();
+    EXPECT_FALSE(h.result());
+    EXPECT_EQ(signin_started, 1) << log_lines.join('\n').toStdString();
+    EXPECT_EQ(menu_opened, 0);
+    EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
+    EXPECT_TRUE(start_root->child_views().isEmpty());
+    EXPECT_FALSE(rt::hud::showing());
+}
+
+TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_the_mark)
+{
+    struct due_case {
+        bool page;
+        QVariant mark;
+        bool due;
+    };
+    for (const due_case& c : {due_case{false, {}, false}, due_case{true, {}, true}, due_case{true, 0, true},
+                              due_case{true, 1, false}, due_case{false, 0, false}}) {
+        QFile::remove(rt::folders::temporary() + "/index.html");
+        if (c.page)
+            rt::files::write_string(rt::folders::temporary(), "index.html", "<html></html>");
+        if (c.mark.isValid())
+            kvs().put("ImportComplete", c.mark);
+        else
+            kvs().remove("ImportComplete");
+        EXPECT_EQ(importer().import_due(), c.due) << c.page << " " << rt::to_text(c.mark).toStdString();
+    }
+}
+
+TEST_F(import_test, the_watchdog_cancels_a_running_import_and_a_later_start_imports_everything_once)
+{
+    write_page({{"U1", player_json(placeholder, false, "Ann", 1980)}}, many_scores());
+    rt::handle<bool> h = importer().checktry_dataimportfromoldapp(start_root);
+    ASSERT_TRUE(pump([&] { return logged("Batch of 500 scores from score 1"); }));
+    // No progress for seven seconds while the next batch is on its way.
+    clock_->advance(7000);
+    ASSERT_TRUE(h.done());
+    EXPECT_FALSE(h.result());
+    EXPECT_TRUE(logged("no progress for"));
+    EXPECT_EQ(signin_started, 1);
+    EXPECT_TRUE(start_root->child_views().isEmpty());
+    EXPECT_FALSE(rt::hud::showing());
+    // The cancelled import goes no further: no rows, no menu, and not marked done.
+    test::wait_until([] { return false; }, 1500);
+    clock_->run_pending();
+    EXPECT_EQ(menu_opened, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 0);
+    EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    EXPECT_TRUE(importer().import_due());
+
+    importer().globals();
+    start_root = push_page()->root();
+    rt::handle<bool> again = run_import();
+    EXPECT_TRUE(again.result());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1198);
+    EXPECT_EQ(menu_opened, 1);
+    EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
+}
+
+TEST_F(import_test, when_the_rows_cannot_be_written_nothing_stays_and_the_import_stays_due)
+{
+    db().sql1.exec("CREATE TRIGGER no_players BEFORE INSERT ON GAMERS BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
+    rt::handle<bool> h = run_import();
+    EXPECT_FALSE(h.result());
+    EXPECT_TRUE(logged("Import not written"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 0);
+    EXPECT_EQ(login_succeeded, 0);  // players are taken over only after their scores are in
+    EXPECT_EQ(signin_started, 1);
+    EXPECT_EQ(menu_opened, 0);
+    EXPECT_TRUE(importer().import_due());
+}
+
+TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)
+{
+    importer().importchecked = true;
+    misc::get().clearthedatanow();
+    EXPECT_FALSE(importer().importchecked);
+}
+
+TEST_F(import_test, a_page_that_cannot_be_read_hands_over_at_once_and_is_tried_at_most_three_times)
+{
+    // The page's storage throws, so the stored ids cannot be read.
+    rt::files::write_string(rt::folders::temporary(), "index.html",
+                            "<html><body><script>Storage.prototype.getItem = function () { throw new "
+                            "Error('storage gone'); };</script></body></html>");
+    for (int attempt = 1; attempt <= dataimport::max_attempts; ++attempt) {
+        ASSERT_TRUE(importer().import_due()) << attempt;
+        importer().globals();
+        const qint64 started = rt::clock::now();
+        rt::handle<bool> h = run_import();
+        EXPECT_FALSE(h.result());
+        EXPECT_LT(rt::clock::now() - started, dataimport::watchdog_limit);  // no wait for the watchdog
+        EXPECT_FALSE(logged("no progress for"));
+        EXPECT_EQ(kvs().get("ImportAttempts").toInt(), attempt);
+        EXPECT_TRUE(kvs().get("ImportFailure").toString().startsWith("stored ids not read: Error: storage gone"))
+            << kvs().get("ImportFailure").toString().toStdString();
+        EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    }
+    EXPECT_FALSE(importer().import_due());
+    EXPECT_TRUE(logged("Import not tried again after 3 attempts; the last failed: stored ids not read"));
+}
+
+TEST_F(import_test, a_page_reporting_billions_of_scores_is_read_within_the_bounds)
+{
+    struct bound_guard {
+        int previous = importer().max_scores;
+        ~bound_guard() { importer().max_scores = previous; }
+    } guard;
+    importer().max_scores = 1500;
+    // The page answers every read with the largest count there is and more scores than asked.
+    const QString score = QString::fromUtf8(QJsonDocument(QJsonArray{score_json({})}).toJson(QJsonDocument::Compact));
+    rt::files::write_string(
+        rt::folders::temporary(), "index.html",
+        QStringLiteral("<html><body><script>\n"
+                       "var original = JSON.stringify, one = %1[0];\n"
+                       "JSON.stringify = function (o) {\n"
+                       "  if (!o || o.scoreCount === undefined) return original(o);\n"
+                       "  var scores = [];\n"
+                       "  for (var i = 0; i < 600; i++) scores.push(one);\n"
+                       "  return original({userData: true, scoreData: true, scoreCount: 2147483647, users: [], "
+                       "scores: scores});\n"
+                       "};\n"
+                       "</script></body></html>\n")
+            .arg(score));
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result()) << log_lines.join('\n').toStdString();
+    EXPECT_TRUE(logged("Result: 0 players, 2147483647 scores"));
+    EXPECT_TRUE(logged("Only the first 1500 scores are read"));
+    EXPECT_TRUE(logged("The batch held 600 scores for 500 asked"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1500);
+    EXPECT_EQ(menu_opened, 1);
+}

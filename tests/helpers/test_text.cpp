@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+
+#include "helpers/stringhelper.h"
+#include "misc/misc.h"
+
+using namespace qv;
+
+namespace {
+stringhelper& sh() { return stringhelper::get(); }
+QString t(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+TEST(text_utilities, leading_zeros_digits_and_letters)
+{
+    EXPECT_EQ(sh().addlz(""), "");
+    EXPECT_EQ(sh().addlz("5"), "05");
+    EXPECT_EQ(sh().addlz("10"), "10");
+    EXPECT_EQ(sh().addnleadzeros("7", 3), "007");
+    EXPECT_EQ(sh().addnleadzeros("1234", 3), "1234");
+    EXPECT_EQ(sh().convertarabicnumberstoenglish(t("١٩٨٠ and ٠٧")), "1980 and 07");
+    EXPECT_EQ(sh().convertarabicnumberstoenglish(t("۱۲")), t("۱۲"));  // other digit sets stay
+    EXPECT_EQ(sh().numberstoletters("19a0", 1), QStringLiteral("AIa") + QChar(64));
+    EXPECT_EQ(sh().numberstoletters("09", 0), "AJ");
+    EXPECT_EQ(sh().getnumberstolist("a1b-23.4").to_text(), "[1, 23, 4]");
+    EXPECT_TRUE(sh().getnumberstolist("").is_initialized());
+    EXPECT_TRUE(sh().getnumberstolist("").empty());
+}
+
+TEST(text_utilities, white_space)
+{
+    EXPECT_EQ(sh().getleadingwhitespace("  \tx y"), "  \t");
+    EXPECT_EQ(sh().removeleadingwhitespace("  \tx y "), "x y ");
+    EXPECT_EQ(sh().removewhitespace("  a \t  b   c "), "a b c");
+    EXPECT_EQ(sh().removeallwhitespace(" a  b \n    \n c\t d\n\n"), "a b\n\nc d");
+    EXPECT_TRUE(sh().isemptyorwhitespaceonly(""));
+    EXPECT_TRUE(sh().isemptyorwhitespaceonly(" \t "));
+    EXPECT_FALSE(sh().isemptyorwhitespaceonly("\n"));
+}
+
+TEST(text_utilities, cutting_and_splitting)
+{
+    EXPECT_EQ(sh().limitstringsize("abcdef", 3), "abc");
+    EXPECT_EQ(sh().limitstringsize("ab", 3), "ab");
+    EXPECT_EQ(sh().splitstring("abcdefg", 2).to_text(), "[abcd, efg]");
+    EXPECT_EQ(sh().splitstring("abcdefghij", 3).to_text(), "[abcd, efg, hij]");
+    const rt::list nine = sh().splitstring("abcdefg", 9);
+    ASSERT_EQ(nine.size(), 9);
+    EXPECT_EQ(nine.get(6).toString(), "g");
+    EXPECT_EQ(nine.get(7).toString(), "");
+    EXPECT_EQ(nine.get(8).toString(), "");
+    EXPECT_TRUE(sh().splitstring("abc", 0).empty());
+    EXPECT_EQ(sh().stringtolist("ab").to_text(), "[a, b]");
+    EXPECT_FALSE(sh().stringtolist("").is_initialized());
+}
+
+TEST(text_utilities, text_between_markers)
+{
+    EXPECT_EQ(sh().gettextstartingandendingwith("x<a>bc</a>y", "<a>", "</a>", true), "<a>bc</a>");
+    EXPECT_EQ(sh().gettextstartingandendingwith("x<a>bc</a>y", "<a>", "</a>", false), "bc");
+    // Without an end after the start, up to the last character but one.
+    EXPECT_EQ(sh().gettextstartingandendingwith("]x[abcd", "[", "]", false), "abc");
+    EXPECT_EQ(sh().gettextstartingandendingwith("abc", "[", "]", false), "");
+}
+
+TEST(text_utilities, file_name_parts)
+{
+    EXPECT_EQ(sh().removefileextension("a.b.txt"), "a");
+    EXPECT_EQ(sh().removefileextension("abc"), "abc");
+    EXPECT_EQ(sh().parsefilename("/x/y/z.txt"), "z.txt");
+    EXPECT_EQ(sh().parsefilename("z.txt"), "z.txt");
+    EXPECT_EQ(sh().parsefoldername("/x/y/z.txt"), "/x/y");
+    EXPECT_EQ(sh().parsefoldername("z.txt"), "");
+    EXPECT_EQ(misc::get().parsefilename("/x/y/z.txt"), "z.txt");
+    EXPECT_EQ(misc::get().parsefoldername("/x/y/z.txt"), "/x/y");
+    EXPECT_EQ(sh().parsewindowsfilename("C:\\a\\b.doc"), "b.doc");
+    EXPECT_EQ(sh().parsewindowsfilename("b.doc"), "b.doc");
+}
+
+TEST(text_utilities, replacing)
+{
+    EXPECT_EQ(sh().replacenth("a-b-c", 2, "-", "+"), "a-b+c");
+    EXPECT_EQ(sh().replacenth("a-b-c", 3, "-", "+"), "a-b-c");
+    EXPECT_EQ(sh().replacenth("aaaa", 2, "aa", "X"), "aaX");  // occurrences do not overlap
+    EXPECT_EQ(sh().replacenth("a-b", 0, "-", "+"), "");
+    EXPECT_EQ(sh().replacecaseinsensitiventh("Cat cat CAT", "cat", "dog", 1), "Cat dog CAT");
+    EXPECT_EQ(sh().replacecaseinsensitiventh("Cat", "dog", "x", 0), "Cat");
+    EXPECT_EQ(sh().escapestring("say \"hi\"\n\tnow </b>"), "say \\\"hi\\\"\\n\\tnow <\\/b>");
+    EXPECT_EQ(sh().removewholewords(rt::list::of({"a", "x"}), "abca"), "[b, c, a]");
+    EXPECT_EQ(sh().removewholewords(rt::list::make(), "ab"), "[a, b]");
+}
+
+TEST(text_utilities, number_text)
+{
+    struct row {
+        double n;
+        int d;
+        const char* text;
+    };
+    const row rows[] = {
+        {1234.5678, 2, "1,234.57"}, {1234.5, 2, "1,234.5"}, {99.9, 2, "99.9"},  {7, 2, "7"},        {0.1, 2, "0.1"},
+        {1000000, 0, "1,000,000"},  {83, 3, "83"},          {0.125, 2, "0.12"}, {0.375, 2, "0.38"}, {2.5, 0, "2"},
+        {-1234.5, 1, "-1,234.5"},   {-0.001, 2, "0"},       {0, 3, "0"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(sh().round2xp(r.n, r.d), r.text) << r.n;
+        EXPECT_EQ(misc::get().round2xp(r.n, r.d), r.text) << r.n;
+    }
+}
+
+TEST(text_utilities, guid_shape)
+{
+    const QRegularExpression shape(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString g = sh().guid();
+        EXPECT_EQ(g.size(), 18);
+        EXPECT_TRUE(shape.match(g).hasMatch()) << g.toStdString();
+        seen.insert(g);
+    }
+    EXPECT_EQ(seen.size(), 200);
+}

@@ -1,0 +1,111 @@
+// The score-history page drawn by the application's web view, in a left-to-right and a
+// right-to-left language.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "misc_fixture.h"
+#include "platform_ui/view.h"
+#include "platform_ui/web_view.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+using qv::test::misc_test;
+
+namespace {
+
+// Per chart: its points and how many of its canvas pixels were painted; the page's
+// direction, whether it is wider than the view, and the rows of the table of plays.
+const char* const drawn_script = R"(
+(function () {
+  var root = document.documentElement;
+  var table = document.getElementById("plays");
+  var out = { dir: getComputedStyle(document.body).direction, rows: table.rows.length,
+              newest: Array.prototype.map.call(table.rows[1].cells, function (c) { return c.textContent; }),
+              overflows: root.scrollWidth > root.clientWidth, charts: [] };
+  [1, 2, 3].forEach(function (n) {
+    var canvas = document.getElementById("c" + n);
+    var chart = (typeof Chart !== "undefined" && canvas) ? Chart.getChart(canvas) : undefined;
+    var painted = 0;
+    if (chart) {
+      var d = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      for (var i = 3; i < d.length; i += 4) if (d[i] !== 0) painted++;
+    }
+    out.charts.push({ points: chart ? chart.data.datasets[0].data.length : -1, painted: painted });
+  });
+  return JSON.stringify(out);
+})()
+)";
+
+// The script's result text (or "failed: " and the error) once the web view reports it.
+QString run_script(rt::web_view* web, const QString& script)
+{
+    QString result;
+    const auto done = QObject::connect(
+        web, &rt::web_view::script_done,
+        [&](bool ok, const QVariant&, const QString& text) { result = ok ? text : QStringLiteral("failed: ") + text; });
+    web->run_script(QStringLiteral("check"), script);
+    test::wait_until([&] { return !result.isEmpty(); }, 30000);
+    QObject::disconnect(done);
+    return result;
+}
+
+// A picture of the window once the compositor has shown the page's latest frame.
+void save_picture(QWidget* w, const QString& name)
+{
+    test::wait_until([] { return false; }, 500);
+    test::save_widget_png(name, w);
+}
+
+}  // namespace
+
+TEST_F(misc_test, history_page_draws_its_charts_in_the_web_view)
+{
+    use_built_catalogue();  // the real titles
+    start_player();
+    const char* const plays[][2] = {{"20", "2021-03-01 09:10:00"},
+                                    {"25", "2021-03-03 18:40:00"},
+                                    {"23", "2021-03-06 08:05:00"},
+                                    {"29", "2021-03-09 20:15:00"},
+                                    {"33.50", "2021-03-12"}};  // a score as stored, a date without a time
+    for (const auto& p : plays)
+        add_play("WORDMEMORY2", p[0], p[1]);
+    rt::page* page = show_window();
+    auto* web = new rt::web_view;
+    page->root()->add_view(web, 0, 0, page->width(), page->height());
+
+    for (const int langno : {1, 6}) {
+        SCOPED_TRACE(langno);
+        set_language(langno);
+        // As the Top Scores page fills what the page leaves to its caller.
+        QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), false);
+        html.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
+        html.replace(QStringLiteral("*align*"), langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
+        html.replace(QStringLiteral("*WIDTH"), rt::number_text(page->width() * 0.95));
+
+        bool loaded = false;
+        const auto finished = QObject::connect(web, &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+        web->load_html(html, rt::folders::assets() + QStringLiteral("/html"));
+        ASSERT_TRUE(test::wait_until([&] { return loaded; }, 30000));
+        QObject::disconnect(finished);
+
+        const QString result = run_script(web, QString::fromUtf8(drawn_script));
+        const QJsonObject out = QJsonDocument::fromJson(result.toUtf8()).object();
+        ASSERT_FALSE(out.isEmpty()) << result.toStdString();
+        EXPECT_EQ(out.value("dir").toString(), langno == 6 ? "rtl" : "ltr");
+        EXPECT_EQ(out.value("rows").toInt(), 6);  // a heading and the five plays
+        EXPECT_FALSE(out.value("overflows").toBool());
+        const QJsonArray newest = out.value("newest").toArray();
+        ASSERT_EQ(newest.size(), 4) << result.toStdString();
+        EXPECT_EQ(newest[0].toString(), "2021-03-12");
+        EXPECT_EQ(newest[3].toString(), "33.50");
+        for (const auto chart : out.value("charts").toArray()) {
+            EXPECT_EQ(chart.toObject().value("points").toInt(), 5) << result.toStdString();
+            EXPECT_GT(chart.toObject().value("painted").toInt(), 1000) << result.toStdString();
+        }
+        const QString name = QStringLiteral("score_history_lang%1").arg(langno);
+        save_picture(&window(), name + QStringLiteral(".png"));
+        run_script(web, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+        save_picture(&window(), name + QStringLiteral("_end.png"));
+    }
+}
