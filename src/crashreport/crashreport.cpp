@@ -60,7 +60,13 @@ QCoro::Task<bool> crashreport::SendReportsIfNeeded(QPointer<rt::sub_host> owner)
     crash_reporter& shared = crash_reporter::shared();
     const int count = shared.report_count();
     rt::log(log_id, QStringLiteral("Number of reports: %1").arg(count));
-    if (count > 0) {
+    // A rebuilt menu asks again only when the question it had is no longer open.
+    if (count > 0 && !asking) {
+        struct open_question {
+            bool& flag;
+            explicit open_question(bool& f) : flag(f) { flag = true; }
+            ~open_question() { flag = false; }
+        } open(asking);
         co_await rt::sleep(owner.data(), 0);
         try {
             const int result = co_await rt::msgbox::ask(QString::fromLatin1(question), QString(), QStringLiteral("Yes"),

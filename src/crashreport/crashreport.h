@@ -26,6 +26,7 @@ public:
 
     crash_reporter* reporter = nullptr;  // set by createreporter
     QString installed_for;               // the documents folder the handler was installed for
+    bool asking = false;                 // the question is open (it outlives a rebuilt menu)
 
     // The body of the e-mail: the fixed text and the breadcrumb of the last run.
     static QString message_text();

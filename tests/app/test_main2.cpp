@@ -327,9 +327,16 @@ TEST_F(menu_test, crash_reports_stay_until_the_player_answers)
         return question && question->text().contains("The app crashed last time it was launched");
     };
     ASSERT_TRUE(asked());
-    resize_window(667, 375);  // a rotation creates the page again: the question goes, the reports stay
+    resize_window(667, 375);  // a rotation rebuilds the page: the one question stays open, the reports stay
     EXPECT_TRUE(QFile::exists(report));
-    ASSERT_TRUE(asked());  // the new page asks again
+    const auto questions = [this] {
+        int n = 0;
+        for (const rt::view* v : window().findChildren<rt::view*>())
+            n += v->name() == QStringLiteral("msgboxtext") && v->isVisible();
+        return n;
+    };
+    EXPECT_EQ(questions(), 1);  // not asked a second time over the first
+    ASSERT_TRUE(asked());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(asked());

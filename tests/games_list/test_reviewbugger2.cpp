@@ -155,13 +155,15 @@ TEST_F(reviewbugger_test, a_question_ended_without_an_answer_stores_nothing_and_
     const struct {
         const char* name;
         std::function<void()> end;
+        bool survives = false;
     } endings[] = {
         {"escape", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"resize",
          [&] {
              portrait = !portrait;
              portrait ? resize_window(375, 667) : resize_window(667, 375);
-         }},
+         },
+         true},
         {"end of the run", [this] { delete window().findChild<rt::dialog_host*>(); }},
     };
     const struct {
@@ -184,6 +186,13 @@ TEST_F(reviewbugger_test, a_question_ended_without_an_answer_stores_nothing_and_
             ASSERT_NE(find(QStringLiteral("msgboxtext")), nullptr);
             e.end();
             settle();
+            if (e.survives) {  // a rotation keeps the question open and answers nothing
+                ASSERT_NE(find(QStringLiteral("msgboxtext")), nullptr);
+                EXPECT_TRUE(module.answers.isEmpty());
+                EXPECT_EQ(stored("rated"), QStringLiteral("<none>"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                settle();
+            }
             EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
             EXPECT_EQ(module.answers, QList<bool>{false});
             EXPECT_EQ(stored("rated"), QStringLiteral("<none>"));
