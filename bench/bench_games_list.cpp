@@ -11,6 +11,7 @@
 
 #include "app/main.h"
 #include "app/wiring.h"
+#include "bench_events.h"
 #include "data/appstate.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
@@ -29,18 +30,7 @@ using namespace qv;
 
 namespace {
 
-// Runs the event loop until the condition holds (at most timeout_ms).
-bool run_until(const std::function<bool()>& done, int timeout_ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::run_until;
 
 // One start of the application in a temporary home, with a player who has played half the games.
 class app {

@@ -23,6 +23,7 @@
 
 #include "app/application.h"
 #include "app/main.h"
+#include "bench_events.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "games_list/gamepanel2.h"
@@ -45,19 +46,7 @@ using namespace qv;
 
 namespace {
 
-// Runs the event loop until the condition holds; false after timeout_ms.
-bool run_until(const std::function<bool()>& done, int timeout_ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using bench::run_until;
 void run_for(int ms)
 {
     run_until([] { return false; }, ms);
