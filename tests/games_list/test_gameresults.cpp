@@ -157,6 +157,20 @@ TEST_F(results_test, the_clean_up_removes_every_key_with_the_player_and_game_in_
         EXPECT_TRUE(temp.containskey(QString::fromLatin1(k))) << k;
 }
 
+TEST_F(results_test, without_a_game_name_the_clean_up_removes_nothing)
+{
+    // The player's id alone is in every key of theirs: none of them belongs to this record.
+    rt::kvstore& temp = appstate::get().globalkvstemp;
+    const char* kept[] = {"ID-1StatusData.Paused", "ID-1Other GameStatusData.Paused", "ID-1scoreson"};
+    for (const char* k : kept)
+        temp.put(QString::fromLatin1(k), 4);
+    resultsdata r = record(62);
+    r.GameName.clear();
+    open_results(r);
+    for (const char* k : kept)
+        EXPECT_TRUE(temp.containskey(QString::fromLatin1(k))) << k;
+}
+
 TEST_F(results_test, pictures_of_the_page_with_norms_raw_only_right_to_left_and_dark)
 {
     resultsdata r = record(62);
