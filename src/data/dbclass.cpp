@@ -29,6 +29,8 @@ constexpr int log_check_table = 2221;
 constexpr int log_getvalue = 2222;
 constexpr int log_getvaluegamedb = 2223;
 constexpr int log_column_list = 2224;
+constexpr int log_norms_recovery = 2260;
+constexpr int log_gamedb_recovery = 2261;
 
 const QString gamedb_file = QStringLiteral("gamedb.db");
 const QString norms_file = QStringLiteral("norms.db");
@@ -135,13 +137,14 @@ void dbclass::open_norms()
         rt::sql::health h = sqlnorms.open_checked(docs, norms_file, open_busy_timeout_ms, false, &why);
         if (h == rt::sql::health::corrupt) {
             const QString aside = rt::files::move_aside(docs, norms_file);
-            rt::log(2260, QStringLiteral("norms.db unreadable (%1); moved aside as %2").arg(why, aside), 0xFFFF0000);
+            rt::log(log_norms_recovery, QStringLiteral("norms.db unreadable (%1); moved aside as %2").arg(why, aside),
+                    0xFFFF0000);
             if (aside.isEmpty() || !rt::files::copy(assets, norms_file, docs, norms_file))
                 return false;
             h = sqlnorms.open_checked(docs, norms_file, open_busy_timeout_ms, false, &why);
         }
         if (h != rt::sql::health::ok)
-            rt::log(2260, QStringLiteral("norms.db not opened: ") + why, 0xFFFF0000);
+            rt::log(log_norms_recovery, QStringLiteral("norms.db not opened: ") + why, 0xFFFF0000);
         return h == rt::sql::health::ok;
     };
     if (open_copy()) {
@@ -163,7 +166,7 @@ void dbclass::open_norms()
     }
     // No usable copy (a folder that cannot be written, a copy held by another program): the
     // shipped file is read where it is.
-    rt::log(2260, QStringLiteral("norms.db read from the assets"), 0xFFFF8C00);
+    rt::log(log_norms_recovery, QStringLiteral("norms.db read from the assets"), 0xFFFF8C00);
     sqlnorms.initialize(assets, norms_file, false);
 }
 
@@ -212,14 +215,15 @@ void dbclass::copyandinitdb()
     rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
     if (h == rt::sql::health::ok)
         return;
-    rt::log(2261, QStringLiteral("gamedb.db cannot be used: ") + why, 0xFFFF0000);
+    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be used: ") + why, 0xFFFF0000);
     if (h == rt::sql::health::corrupt) {
         // Kept for inspection, never deleted; a fresh database takes its place.
         const QString aside = rt::files::move_aside(docs, gamedb_file);
         if (!aside.isEmpty()) {
             h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
             if (h == rt::sql::health::ok) {
-                rt::log(2261, QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
+                rt::log(log_gamedb_recovery,
+                        QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
                         0xFFFF8C00);
                 setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside)});
                 return;
