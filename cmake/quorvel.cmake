@@ -32,9 +32,14 @@ endfunction()
 
 # Links every library of the application whole, so that the layout scripts, bindings and
 # kinds that their source files register from static objects are all present (the layout
-# check and the layout renderer, which reference no page).
+# check and the layout renderer, which reference no page). EXCEPT names libraries left out
+# (tests of the pages below start-up leave out qv_app).
 function(qv_link_all_libraries target)
+  cmake_parse_arguments(A "" "" "EXCEPT" ${ARGN})
   get_property(libs GLOBAL PROPERTY QV_LIBRARIES)
+  if(A_EXCEPT)
+    list(REMOVE_ITEM libs ${A_EXCEPT})
+  endif()
   set(files)
   foreach(lib ${libs})
     list(APPEND files $<TARGET_FILE:${lib}>)

@@ -1,55 +1,27 @@
 #include "app/wiring.h"
 
-#include "accounts/scoresync.h"
-#include "accounts/server_config.h"
+#include "accounts/accounts_wiring.h"
 #include "app/main.h"
 #include "app/starter.h"
-#include "data/appstate.h"
 #include "dataimport/dataimport.h"
-#include "games_list/gameresults.h"
-#include "globals/globalvars.h"
-#include "misc/misc.h"
+#include "dataimport/dataimport_wiring.h"
+#include "games_list/games_list_wiring.h"
+#include "misc/misc_wiring.h"
 #include "pages/pagestack.h"
-#include "platform_ui/dialog_host.h"
 #include "platform_ui/page.h"
-#include "training/tc_funcs.h"
-#include "ui/autotextsizelabel.h"
+#include "training/training_wiring.h"
+#include "ui/ui_wiring.h"
 
 namespace qv {
 
 void connect_layers()
 {
-    // View kinds of the ui layer that layout files name.
-    autotextsizelabel::register_kind();
-    // Dialogs read right to left in the right-to-left language and take the dark look with
-    // the dark mode.
-    rt::dialog_host::set_look_source([] {
-        const globalvars& g = globalvars::get();
-        return rt::dialog_host::look{g.righttoleft, g.darkmode};
-    });
-
-    data_links& d = appstate::get().links;
-    d.upload_scores = [] { scoresync::get().service_create(); };
-    d.games_to_exclude = [] { return tc_funcs::get().getdeprecatedgamestoexclude(); };
-    d.remote_update_yob = [](int yob, QString age, QString nick) -> QCoro::Task<bool> {
-        return starter::get().dbuseraccountclass.remote_update_yob(yob, std::move(age), std::move(nick));
-    };
-    d.calc_all_scores = [](const QString& game, const QString& level, double raw) {
-        return misc::get().calc_all_scores(game, level, raw);
-    };
-    misc_links& m = misc::get().links;
-    m.open_results = [](const resultsdata& record) { gameresults::get().open(record); };
-    m.startactivity = [](QObject* module, const QString& key) {
-        pagestack::get().startactivity(qobject_cast<rt::sub_host*>(module), key);
-    };
-    m.signout = [] {
-        dbuseraccount& account = dbuseraccount::instance();
-        account.auth.sign_out();
-        account.appuser = auth_user{};
-        account.currentuser = userrecord{};
-    };
-    m.privacyurl = server_config::get().privacyurl;
-    m.reset_importchecked = [] { dataimport::get().importchecked = false; };
+    connect_ui_layer();
+    connect_misc_layer();
+    connect_accounts_layer();
+    connect_training_layer();
+    connect_games_list_layer();
+    connect_dataimport_layer();
 
     // The import of the older edition and start-up call each other only through these.
     import_hooks& start = main::get().import;
@@ -70,9 +42,7 @@ void connect_layers()
 
 void disconnect_layers()
 {
-    appstate::get().links = data_links{};
-    misc::get().links = misc_links{};
-    rt::dialog_host::set_look_source(nullptr);
+    clear_layer_links();
     main::get().import = import_hooks{};
     dataimport::get().hooks = dataimport_hooks{};
 }

@@ -4,17 +4,20 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "accounts/accounts_wiring.h"
+#include "accounts/dbuseraccount.h"
 #include "accounts/scoresync.h"
-#include "app/starter.h"
-#include "app/wiring.h"
+#include "data/appstate.h"
 #include "data/dbclass.h"
 #include "globals/globalvars.h"
+#include "misc/misc_wiring.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/sql.h"
 #include "support/catalogue_fixture.h"
 #include "support/fixtures.h"
+#include "training/training_wiring.h"
 
 namespace qv::test {
 
@@ -29,33 +32,35 @@ protected:
         rt::folders::reset();
         write_catalogue(assets_.path());
         write_percentiles(assets_.path());
-        starter& s = starter::get();
+        appstate& s = appstate::get();
         s.globalkvs.open(docs(), QStringLiteral("qvsettings.txt"));
         rt::kvstore::delete_files(docs(), QStringLiteral("qvsettingstemp.txt"));
         s.globalkvstemp.open(docs(), QStringLiteral("qvsettingstemp.txt"));
-        s.dbuseraccountclass.globals();
+        dbuseraccount::instance().globals();
         scoresync::get().globals();
         globalvars::get().globals();
-        disconnect_layers();
-        connect_layers();
+        clear_layer_links();
+        connect_misc_layer();
+        connect_accounts_layer();
+        connect_training_layer();
         rt::languages::set_preferred({QStringLiteral("en-US")});
         db().initialize();
     }
     void TearDown() override
     {
         db().initialize();
-        starter::get().globalkvs.close();
-        starter::get().globalkvstemp.close();
+        appstate::get().globalkvs.close();
+        appstate::get().globalkvstemp.close();
         scoresync::get().globals();
-        starter::get().dbuseraccountclass.globals();
-        disconnect_layers();
+        dbuseraccount::instance().globals();
+        clear_layer_links();
         rt::languages::set_preferred({});
         qputenv("QUORVEL_ASSETS", previous_assets_);
         app_test::TearDown();
     }
 
-    static dbclass& db() { return starter::get().db; }
-    static rt::kvstore& kvs() { return starter::get().globalkvs; }
+    static dbclass& db() { return appstate::get().db; }
+    static rt::kvstore& kvs() { return appstate::get().globalkvs; }
     static QString docs() { return rt::folders::documents(); }
     QString assets() const { return assets_.path(); }
 

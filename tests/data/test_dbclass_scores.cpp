@@ -238,7 +238,7 @@ TEST_F(scores_test, history_training_list_and_last_played)
     db().timesplayed = 3;
     db().set_last_played(QStringLiteral("WORDMEMORY2"));
     EXPECT_EQ(kvs().get(QStringLiteral("lastplayedID-1")).toString(), "WORDMEMORY2");
-    EXPECT_EQ(starter::get().globalkvstemp.get(QStringLiteral("returning")).toInt(), 0);
+    EXPECT_EQ(appstate::get().globalkvstemp.get(QStringLiteral("returning")).toInt(), 0);
     EXPECT_EQ(kvs().get(QStringLiteral("timesplayed")).toInt(), 3);
     EXPECT_EQ(kvs().get(QStringLiteral("applaunch")).toInt(), 1);
     EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), "Ann");

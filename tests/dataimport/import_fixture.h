@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "accounts/accounts_wiring.h"
 #include "accounts/dbuseraccount.h"
 #include "accounts/server_config.h"
-#include "app/wiring.h"
 #include "data/appstate.h"
 #include "dataimport/dataimport.h"
+#include "dataimport/dataimport_wiring.h"
 #include "globals/globalvars.h"
+#include "misc/misc_wiring.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
@@ -29,6 +31,7 @@
 #include "support/build_paths.h"
 #include "support/catalogue_fixture.h"
 #include "support/ui_fixture.h"
+#include "ui/ui_wiring.h"
 
 namespace qv::test {
 
@@ -86,8 +89,11 @@ protected:
         a.globalkvs.open(docs(), QStringLiteral("qvsettings.txt"));
         a.globalkvstemp.open(docs(), QStringLiteral("qvsettingstemp.txt"));
         globalvars::get().globals();
-        disconnect_layers();
-        connect_layers();
+        clear_layer_links();
+        connect_ui_layer();
+        connect_misc_layer();
+        connect_accounts_layer();
+        connect_dataimport_layer();
         rt::languages::set_preferred({QStringLiteral("en-US")});
         db().initialize();
         db().local_db_init();
@@ -124,7 +130,7 @@ protected:
         db().initialize();
         appstate::get().globalkvs.close();
         appstate::get().globalkvstemp.close();
-        disconnect_layers();
+        clear_layer_links();
         rt::languages::set_preferred({});
         qputenv("QUORVEL_ASSETS", previous_assets_);
         ui_test::TearDown();

@@ -1,13 +1,13 @@
 #pragma once
 // Dialog tests: a page with an easydialogs object over its root panel, keys sent where the
 // keyboard focus is, the log kept, the theme (light unless a test switches it), test layouts
-// from tests/dialogs/layouts and the layers connected (dialogs read the dark mode and the
+// from tests/dialogs/layouts and the ui layer connected (dialogs read the dark mode and the
 // direction from the global values).
 #include <QApplication>
 #include <QTest>
 
-#include "app/wiring.h"
 #include "dialogs/easydialogs.h"
+#include "misc/misc_wiring.h"
 #include "platform_ui/button.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/layout.h"
@@ -15,6 +15,7 @@
 #include "platform_ui/page.h"
 #include "support/build_paths.h"
 #include "ui/theme_fixture.h"
+#include "ui/ui_wiring.h"
 
 namespace qv::test {
 
@@ -23,7 +24,8 @@ protected:
     void SetUp() override
     {
         theme_test::SetUp();
-        connect_layers();
+        connect_ui_layer();
+        connect_misc_layer();
         rt::layout_file::add_folder(source_path(QStringLiteral("tests/dialogs/layouts")));
         page = push_page(&owner);
         root = page->root();
@@ -34,7 +36,7 @@ protected:
     {
         delete dlg.data();
         globalvars::get().righttoleft = false;
-        disconnect_layers();
+        clear_layer_links();
         theme_test::TearDown();
     }
     // A key pressed where the keyboard focus is (the window when nothing has it).

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/db_fixture.h"
+#include "games_list/games_list_wiring.h"
 #include "misc/misc.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/main_window.h"
@@ -22,6 +23,7 @@ protected:
         rt::folders::reset();
         built_assets_ = rt::folders::assets();  // the built assets, before the fixture replaces them
         db_test::SetUp();
+        connect_games_list_layer();
         QDir().mkpath(assets() + QStringLiteral("/html"));
         for (const QString& name : QDir(built_assets_ + QStringLiteral("/html")).entryList(QDir::Files))
             QFile::copy(built_assets_ + QStringLiteral("/html/") + name, assets() + QStringLiteral("/html/") + name);

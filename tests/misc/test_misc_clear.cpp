@@ -14,7 +14,7 @@ TEST_F(misc_test, clearing_erases_everything)
     start_player("ID-1");
     add_play("WORDMEMORY2", "30", "2021-03-04 10:20:00");
     kvs().put("anykey", 5);
-    starter::get().globalkvstemp.put("tempkey", 6);
+    appstate::get().globalkvstemp.put("tempkey", 6);
     m().data_list_persist(rt::list::of({1, 2}), "TrialData");
     rt::files::write_string(docs(), "other.txt", "x");
     QDir(docs()).mkpath("sub/deeper");
@@ -28,8 +28,8 @@ TEST_F(misc_test, clearing_erases_everything)
     EXPECT_EQ(import_reset, 1);
     EXPECT_FALSE(kvs().containskey("anykey"));
     EXPECT_TRUE(kvs().is_open());
-    EXPECT_FALSE(starter::get().globalkvstemp.containskey("tempkey"));
-    EXPECT_TRUE(starter::get().globalkvstemp.is_open());
+    EXPECT_FALSE(appstate::get().globalkvstemp.containskey("tempkey"));
+    EXPECT_TRUE(appstate::get().globalkvstemp.is_open());
     EXPECT_FALSE(rt::files::exists(docs(), "other.txt"));
     EXPECT_FALSE(rt::files::exists(docs(), "sub"));
     EXPECT_FALSE(rt::files::exists(docs(), "rID-1TrialData"));

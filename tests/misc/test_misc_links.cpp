@@ -68,10 +68,10 @@ TEST_F(misc_test, store_links)
     rt::set_log_sink(nullptr);
     EXPECT_EQ(lines, QStringList({"misc.RateApp"}));
     EXPECT_EQ(colours.value(0), 0xFFFF1493u);
-    EXPECT_EQ(starter::get().globalkvstemp.get("rated").toString(), "yes");
-    starter::get().globalkvstemp.remove("rated");
+    EXPECT_EQ(appstate::get().globalkvstemp.get("rated").toString(), "yes");
+    appstate::get().globalkvstemp.remove("rated");
     m().store_open_app("123", false);
-    EXPECT_FALSE(starter::get().globalkvstemp.containskey("rated"));
+    EXPECT_FALSE(appstate::get().globalkvstemp.containskey("rated"));
     m().store_open_app("123", true);
     m().moreapps();
     m().openprivacyurl();

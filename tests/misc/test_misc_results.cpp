@@ -54,7 +54,7 @@ TEST_F(misc_test, results_hand_off_takes_the_games_place)
     EXPECT_EQ(r.Header, "Perfect!");
     EXPECT_EQ(r.Scores.get(), scores.get());  // shared, not copied
     EXPECT_EQ(r.ExtraHtmlResults, "<b>x</b>");
-    const QVariant returning = starter::get().globalkvstemp.get(QStringLiteral("returning"));
+    const QVariant returning = appstate::get().globalkvstemp.get(QStringLiteral("returning"));
     EXPECT_EQ(returning.typeId(), QMetaType::Int);
     EXPECT_EQ(returning.toInt(), 1);
 }
@@ -65,9 +65,9 @@ TEST_F(misc_test, leaving_pages)
     fake_page page{&stack, "B"};
     misc::get().quit_click(&page);
     EXPECT_EQ(page.finished, 1);
-    EXPECT_EQ(starter::get().globalkvstemp.get(QStringLiteral("returning")).toInt(), 1);
+    EXPECT_EQ(appstate::get().globalkvstemp.get(QStringLiteral("returning")).toInt(), 1);
 
-    auto& temp = starter::get().globalkvstemp;
+    auto& temp = appstate::get().globalkvstemp;
     for (const char* k : {"xGameStateY", "gamestate", "GAMESTATE2", "gamesta", "other"})
         temp.put(QString::fromLatin1(k), 1);
     fake_page page2{&stack, "A"};

@@ -1,14 +1,16 @@
 #pragma once
 // Games on the whole data stack: the main window offscreen with virtual time, the settings stores
 // and the data object on the built assets in a temporary home with a current player (Ann, aged
-// 25-30), the layers wired, and the page stack on the test window.
+// 25-30), the layers below start-up wired, and the page stack on the test window.
 #include <QByteArray>
 #include <QVariant>
 
-#include "app/wiring.h"
+#include "accounts/accounts_wiring.h"
 #include "data/appstate.h"
 #include "games_list/gameresults.h"
+#include "games_list/games_list_wiring.h"
 #include "globals/globalvars.h"
+#include "misc/misc_wiring.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
@@ -16,6 +18,8 @@
 #include "platform_ui/nav_controller.h"
 #include "support/build_paths.h"
 #include "support/ui_fixture.h"
+#include "training/training_wiring.h"
+#include "ui/ui_wiring.h"
 
 namespace qv::test {
 
@@ -34,8 +38,12 @@ protected:
         s.globalkvstemp.open(docs, QStringLiteral("qvsettingstemp.txt"));
         globalvars::get().globals();
         gameresults::get().globals();
-        disconnect_layers();
-        connect_layers();
+        clear_layer_links();
+        connect_ui_layer();
+        connect_misc_layer();
+        connect_accounts_layer();
+        connect_training_layer();
+        connect_games_list_layer();
         rt::languages::set_preferred({QStringLiteral("en-US")});
         dbclass& db = s.db;
         db.initialize();
@@ -64,7 +72,7 @@ protected:
         s.globalkvstemp.close();
         gameresults::get().globals();
         globalvars::get().globals();
-        disconnect_layers();
+        clear_layer_links();
         rt::languages::set_preferred({});
         qputenv("QUORVEL_ASSETS", previous_assets_);
         rt::folders::reset();

@@ -3,7 +3,7 @@
 // temporary home, light mode and the desktop's appearance forced to light; log lines kept.
 #include <QStringList>
 
-#include "app/starter.h"
+#include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        starter::get().globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
+        appstate::get().globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"));
         globalvars::get().darkmode = false;
         rt::appearance::get().force_style(rt::appearance::light);
         rt::set_log_sink([this](int, const QString& text, QRgb) { log_lines << text; });
@@ -28,7 +28,7 @@ protected:
         rt::appearance::force_os_version(std::nullopt);
         rt::appearance::get().force_style(rt::appearance::light);
         globalvars::get().darkmode = false;
-        starter::get().globalkvs.close();
+        appstate::get().globalkvs.close();
         ui_test::TearDown();
     }
     bool logged(const QString& part) const
