@@ -12,6 +12,8 @@
 #include "globals/globalvars.h"
 #include "pages/pagestack.h"
 #include "platform/scheduler.h"
+#include "platform/values.h"
+#include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
@@ -53,7 +55,7 @@ void run_answers(benchmark::State& state, const QString& level, bool drawn)
         for (auto _ : state) {
             g.gamedata.level = level;
             for (rt::label* l : g.words())
-                if (l->tag() == g.stimuli->tag()) {
+                if (rt::values_equal(l->tag(), g.stimuli->tag())) {
                     g.lblanswer_click(l);
                     break;
                 }

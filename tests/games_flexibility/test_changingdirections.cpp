@@ -5,6 +5,7 @@
 
 #include "games_list/gameresults.h"
 #include "pages/activityclass.h"
+#include "platform_ui/depth_button.h"
 #include "platform_ui/nav_controller.h"
 #include "test_changingdirections_fixture.h"
 
@@ -325,8 +326,15 @@ TEST_F(directions_test, a_scripted_player_plays_to_the_end_and_the_score_row_fol
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 1);
     EXPECT_EQ(stored(QStringLiteral("quitting")), QLatin1String("1"));
     EXPECT_EQ(stored(QStringLiteral("paused")), QLatin1String("false"));
-    // Opening the game again starts a fresh game.
-    open();
+    // Play Again on the results page opens the game again by its page name, as a fresh game.
+    advance(1500);
+    ASSERT_TRUE(gameresults::get().swiftbutton_playagain);
+    click(gameresults::get().swiftbutton_playagain.data());
+    advance(300);
+    EXPECT_TRUE(pagestack::get().contains(QStringLiteral("CHANGINGDIRECTIONS")));
+    EXPECT_FALSE(results_opened());
+    ASSERT_TRUE(g.timelbl);
+    EXPECT_TRUE(g.pnlstart && !g.pnlstart->removed());
     EXPECT_TRUE(g.statusdata.starting);
     EXPECT_EQ(g.gamedata.numcorrect, 0);
     EXPECT_EQ(g.timelbl->text(), QLatin1String("120"));

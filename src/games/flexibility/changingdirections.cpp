@@ -279,10 +279,14 @@ void changingdirections::activity_create(bool first_time)
         const QString caption = paused ? QStringLiteral("Resume") : QStringLiteral("Start");
         // The button of an earlier panel went with that panel's page views: a new one is made.
         startbtn = nullptr;
+        const QRgb button = catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor);
         if (playpnl)
-            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart,
-                                        catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor),
-                                        backcolor, QStringLiteral("Start"), this);
+            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, button, backcolor,
+                                        QStringLiteral("Start"), this);
+        // The caption takes the text colour that reads on the button (white was 2.6:1 on the light
+        // orange of this game).
+        if (startbtn)
+            startbtn->set_text_color(panelhelper::autotextcolorfrombackground(button));
     }
     if (pnltimescore)
         pnltimescore->set_color(catalogue_colour(gameoptions, QStringLiteral("topbgcolor"), basecolor));
