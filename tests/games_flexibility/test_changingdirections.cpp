@@ -327,11 +327,13 @@ TEST_F(directions_test, a_scripted_player_plays_to_the_end_and_the_score_row_fol
     EXPECT_EQ(stored(QStringLiteral("quitting")), QLatin1String("1"));
     EXPECT_EQ(stored(QStringLiteral("paused")), QLatin1String("false"));
     // Play Again on the results page opens the game again by its page name, as a fresh game.
+    pagestack::get().fill_titlemap();
     advance(1500);
     ASSERT_TRUE(gameresults::get().swiftbutton_playagain);
     click(gameresults::get().swiftbutton_playagain.data());
     advance(300);
-    EXPECT_TRUE(pagestack::get().contains(QStringLiteral("CHANGINGDIRECTIONS")));
+    ASSERT_NE(pagestack::get().current(), nullptr);
+    EXPECT_EQ(pagestack::get().current()->parentmodule.data(), &g);
     EXPECT_FALSE(results_opened());
     ASSERT_TRUE(g.timelbl);
     EXPECT_TRUE(g.pnlstart && !g.pnlstart->removed());
