@@ -368,3 +368,26 @@ TEST_F(directions_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+// The reaction time runs from the frame that draws the arrow to the press on a word; holding the
+// press adds nothing, and the answer is taken at the press.
+TEST_F(directions_test, the_reaction_time_runs_from_the_arrows_first_frame_to_the_press)
+{
+    open();
+    start();
+    advance(250);
+    changingdirections& g = game();
+    click(word(true));
+    EXPECT_EQ(g.lastreactiontime_us, 250'000);
+    EXPECT_EQ(g.gamedata.numcorrect, 1);
+    advance(500);  // the next arrow, drawn
+    advance(400);
+    press_for(word(false), 900);
+    EXPECT_EQ(g.lastreactiontime_us, 400'000);
+    EXPECT_EQ(g.gamedata.numincorrect, 1);
+    EXPECT_EQ(g.gamedata.trialposition, 2);
+}
+
+}  // namespace qv::test
