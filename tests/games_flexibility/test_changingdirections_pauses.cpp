@@ -400,3 +400,52 @@ TEST_F(directions_pause_test, pictures_mid_game_light_dark_portrait_landscape_an
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+namespace {
+
+class directions_page_test : public directions_test {};
+
+}  // namespace
+
+TEST_F(directions_page_test, a_page_opened_without_the_normal_start_closes_itself)
+{
+    globalvars::get().runcount = 0;
+    open();
+    advance(300);
+    EXPECT_FALSE(pagestack::get().contains(QStringLiteral("CHANGINGDIRECTIONS")));
+    globalvars::get().runcount = 1;
+}
+
+TEST_F(directions_page_test, no_timer_acts_on_a_page_left_in_the_middle_of_an_answer)
+{
+    open();
+    start();
+    changingdirections& g = game();
+    answer(true);
+    click(word(true));
+    click(g.btnback.data());
+    advance(5000);
+    EXPECT_FALSE(pagestack::get().contains(QStringLiteral("CHANGINGDIRECTIONS")));
+    EXPECT_EQ(g.gamedata.trialposition, 2);
+    EXPECT_EQ(g.gamedata.timeleft, 120);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 0);
+}
+
+TEST_F(directions_page_test, the_instructions_event_pauses_a_game_in_play_and_nothing_else)
+{
+    open();
+    changingdirections& g = game();
+    rt::call_sub(&g, QStringLiteral("instructions_Click"));
+    EXPECT_FALSE(g.statusdata.paused);
+    start();
+    answer(true);
+    advance(1000);
+    rt::call_sub(&g, QStringLiteral("instructions_Click"));
+    EXPECT_TRUE(g.statusdata.paused);
+    EXPECT_EQ(g.gamedata.pausecount, 1);
+    EXPECT_FALSE(g.t->enabled());
+}
+
+}  // namespace qv::test
