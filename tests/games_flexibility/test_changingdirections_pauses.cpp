@@ -449,3 +449,35 @@ TEST_F(directions_page_test, the_instructions_event_pauses_a_game_in_play_and_no
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(directions_page_test, the_pause_and_resume_events_stop_and_go_on_also_inside_an_answer)
+{
+    open();
+    start();
+    changingdirections& g = game();
+    answer(true);
+    advance(1000);
+    click(word(false));
+    advance(100);
+    rt::call_sub(&g, QStringLiteral("pause_Click"));
+    ASSERT_TRUE(g.statusdata.paused);
+    const int shown = g.timelbl->text().toInt();
+    advance(3000);
+    EXPECT_EQ(g.timelbl->text().toInt(), shown);
+    rt::call_sub(&g, QStringLiteral("resume_Click"));
+    settle();
+    EXPECT_FALSE(g.statusdata.paused);
+    EXPECT_TRUE(g.stimuli->is_visible());
+    for (rt::label* l : g.words())
+        EXPECT_TRUE(l->user_interaction());
+    EXPECT_TRUE(g.t->enabled());
+    answer(true);
+    EXPECT_EQ(g.gamedata.trialposition, 3);
+    advance(1000);
+    rt::call_sub(&g, QStringLiteral("pause_Click"));
+    EXPECT_EQ(g.gamedata.pausecount, 2);
+}
+
+}  // namespace qv::test

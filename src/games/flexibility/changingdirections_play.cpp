@@ -290,7 +290,14 @@ void changingdirections::resume_game()
     data_restore();
     if (pnlstart)
         pnlstart->remove_view();
+    // Also reached by the "resume" event alone: the pause ends and the words take taps with the
+    // new arrow, wherever the pause cut the game.
+    statusdata.paused = false;
+    put(key(QStringLiteral("paused")), false);
+    if (lastclicked)
+        lastclicked->set_text_color(black);
     show_current_stimuli();
+    btn_enable();
     if (t)
         t->set_enabled(true);
 }
