@@ -420,8 +420,15 @@ model("CHANGINGFOCUS", "124 s; +1/-1; 150 + 10 ms; answer 1.0 s, 92 %", tj(124, 
 model("CHANGINGFOCUS2", "120 s; +1/-1; 100 + 100 ms; answer 1.3 s, 88 %", tj(120, 1.3, 0.88, 200))
 model("MENTALFLEX1", "120 s; +1/-1; 100 + 10 ms; answer 1.1 s, 92 %", tj(120, 1.1, 0.92, 110))
 model("MENTALFLEX", "120 s; +1/-1; 300 + 200 ms; answer 1.5 s, 86 %", tj(120, 1.5, 0.86, 500))
-model("CHANGINGDIRECTIONS", "120 s; right - wrong; 300 + 200 ms; answer 0.9 s, 94 %, four words",
-      tj(120, 0.9, 0.94, 500, 0.25))
+def changingdirections(pl):
+    # The clock starts with the first answer: that answer counts, then 120 s of answers, each
+    # after the 300 + 200 ms from an answer to the next arrow (the words take taps only then).
+    first = 1 if pl.rng.random() < pl.p(0.94, 0.25) else -1
+    return first + timed_judgements(pl, 120, 0.9, 0.94, 500, 0.25, start_s=0.5)
+
+
+model("CHANGINGDIRECTIONS", "first answer, then 120 s; right - wrong; 300 + 200 ms; answer 0.9 s, 94 %, four words",
+      changingdirections)
 model("ABSTRACTION", "120 s; +1/-1; 300 + 200 ms; answer 1.4 s, 90 %", tj(120, 1.4, 0.90, 500, verbal=True))
 model("SIMILARITIESSCRAMBLE", "120 s; +1/-1; 300 + 200 ms; answer 1.8 s, 88 %",
       tj(120, 1.8, 0.88, 500, verbal=True))
