@@ -10,6 +10,10 @@
 
 namespace qv {
 
+namespace {
+constexpr double text_margin = 8;
+}
+
 void vocabulary_game::on_game_start() { setup_word_lists(); }
 
 void vocabulary_game::setup_word_lists()
@@ -43,7 +47,8 @@ void vocabulary_game::show_definition()
     const double half = s->height() / 2;
     auto* def = new rt::label;
     lbldefinition = def;
-    s->add_view(def, 0, 0, w, half);
+    // A margin each side, so a long line never touches the page's edges.
+    s->add_view(def, text_margin, 0, w - 2 * text_margin, half);
     def->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     def->set_multiline(true);
     def->set_shrink_to_fit(true);

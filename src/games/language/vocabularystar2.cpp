@@ -5,6 +5,7 @@
 #include "pages/pagestack.h"
 #include "platform/values.h"
 #include "platform_ui/label.h"
+#include "ui/labelsextra.h"
 
 namespace qv {
 
@@ -75,8 +76,7 @@ void vocabularystar2::game_trial(int trial, bool resume)
             ans << rt::to_text(v);
     }
     show_definition();
-    if (lblword)
-        lblword->set_text(curranswer);
+    show_pieces();
     g.set4buttontext(ans.at(0), ans.at(1), ans.at(2), ans.at(3));
     QVariant tags[4];
     for (int i = 0; i < 4; ++i)
@@ -95,8 +95,7 @@ void vocabularystar2::response_click(rt::label* sender)
     if (piece_fits(origlist, tag, responsecount)) {
         const QString piece = origlist.value(tag);
         curranswer += piece;
-        if (lblword)
-            lblword->set_text(curranswer);
+        show_pieces();
         ++responsecount;
         g.feedbackonly(true, responsecount == 4 && itembonus == 1);
     } else {
@@ -111,5 +110,11 @@ void vocabularystar2::response_click(rt::label* sender)
 }
 
 void vocabularystar2::answered(bool) { show_whole_word(); }
+
+void vocabularystar2::show_pieces()
+{
+    if (lblword)
+        labelsextra::get().autosizetextwithmax(lblword, curranswer, 45);
+}
 
 }  // namespace qv

@@ -36,6 +36,8 @@ protected:
 
 private:
     vocabularystar2();
+    // The accepted pieces in the word label.
+    void show_pieces();
 };
 
 }  // namespace qv
