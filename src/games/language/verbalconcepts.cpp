@@ -14,25 +14,24 @@ namespace qv {
 
 namespace {
 
-const game_declaration declared{
-    .page_key = QStringLiteral("VERBALCONCEPTS"),
-    .score_key = QStringLiteral("VERBALCONCEPTS"),
-    .record = {.GameName = QStringLiteral("Verbal Concepts"),
-               .Buttons = 4,
-               .SquareButtons = true,
-               .BaseColor = 0xFF71186E,
-               .TopWhite = true,
-               .TextSize = 20,
-               .WithTime = true,
-               .FeedbackMs = 500,
-               .ISIMs = 0,
-               .PersistViews = true,
-               .NumConditions = 4,
-               .IncorrectDecrement = -1,
-               .GameTime = 120,
-               .Event = QStringLiteral("GameTrial"),
-               .HowToText = QStringLiteral("Tap the button for the category that the word fits into as quickly as "
-                                           "possible.<BR><BR><B>Helps Improve:</B> Verbal Conceptual Skills")}};
+const game_declaration declared{.page_key = QStringLiteral("VERBALCONCEPTS"),
+                                .score_key = QStringLiteral("VERBALCONCEPTS"),
+                                .record = {.GameName = QStringLiteral("Verbal Concepts"),
+                                           .Buttons = 4,
+                                           .SquareButtons = true,
+                                           .BaseColor = 0xFF71186E,
+                                           .TopWhite = true,
+                                           .TextSize = 20,
+                                           .WithTime = true,
+                                           .FeedbackMs = 500,
+                                           .ISIMs = 0,
+                                           .PersistViews = true,
+                                           .NumConditions = 4,
+                                           .IncorrectDecrement = -1,
+                                           .GameTime = 120,
+                                           .Event = QStringLiteral("GameTrial")},
+                                // The catalogue's how-to text of the game, in every language.
+                                .howto = 129};
 
 const game_registrar<verbalconcepts> registered(declared.page_key);
 
