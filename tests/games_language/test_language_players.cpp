@@ -10,6 +10,7 @@
 #include "games/language/verbalconcepts.h"
 #include "games/language/vocabularypower2.h"
 #include "games/language/vocabularystar2.h"
+#include "games_list/gameresults.h"
 #include "language_fixture.h"
 
 namespace qv::test {
@@ -123,6 +124,85 @@ TEST_F(language_player_test, vocabulary_star_spells_a_word_in_about_five_seconds
         advance(300);
     }
     finish(QStringLiteral("VOCABULARYSTAR"), g);
+}
+
+TEST_F(language_player_test, vocabulary_power_with_mistakes_a_pause_and_a_rotation_saves_right_minus_wrong)
+{
+    open(QStringLiteral("VOCABULARYPOWER2"));
+    stepgame* g = vocabularypower2::get().game.get();
+    start(*g);
+    int right = 0, wrong = 0;
+    QStringList missed;
+    for (int i = 0; i < 40 && !results_opened(); ++i) {
+        if (i == 10) {  // a pause mid-trial
+            vocabularypower2::get().activity_pause(false);
+            advance(100);
+            vocabularypower2::get().activity_resume();
+            advance(100);
+            click(g->startbuttonlabel.data());
+            settle();
+        }
+        if (i == 20)  // a rotation mid-trial
+            rotate(
+                g, [] { return vocabularypower2::get().game.get(); }, 667, 375);
+        const int r = text_right(*g);
+        ASSERT_GT(r, 0) << i;
+        const bool slip = i % 4 == 3;
+        if (slip)
+            missed << g->ongoinggameinfo.CurrentAnswer;
+        click(button(*g, slip ? r % 4 + 1 : r));
+        (slip ? wrong : right)++;
+        advance(600);
+    }
+    advance(500);
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(right - wrong, 20);
+    EXPECT_EQ(saved_rows(QStringLiteral("VOCABULARYPOWER")), 1);
+    EXPECT_EQ(saved_score(QStringLiteral("VOCABULARYPOWER")).toInt(), right - wrong);
+    // The results page lists every missed word, also those before the pause and the rotation.
+    const QString html = gameresults::get().resultsinfo.ExtraHtmlResults;
+    for (const QString& w : missed)
+        EXPECT_TRUE(html.contains(QStringLiteral("<B>") + w.toHtmlEscaped() + QStringLiteral("</B>")))
+            << w.toStdString();
+    resize_window(375, 1100);
+    advance(400);
+    save_png(QStringLiteral("vocabularypower_results.png"));
+}
+
+TEST_F(language_player_test, abstraction_with_mistakes_a_pause_and_a_rotation_saves_right_minus_wrong)
+{
+    open(QStringLiteral("ABSTRACTION2"));
+    stepgame* g = abstraction2::get().game.get();
+    start(*g);
+    int right = 0, wrong = 0;
+    for (int i = 0; i < 1000 && !results_opened(); ++i) {
+        if (i == 15) {
+            abstraction2::get().activity_pause(false);
+            advance(100);
+            abstraction2::get().activity_resume();
+            advance(100);
+            click(g->startbuttonlabel.data());
+            settle();
+        }
+        if (i == 30)
+            rotate(
+                g, [] { return abstraction2::get().game.get(); }, 667, 375);
+        advance(1200);
+        if (results_opened())
+            break;
+        const int r = tagged_right(*g, 2);
+        const bool slip = i % 5 == 4;
+        click(button(*g, slip ? 3 - r : r));
+        settle();
+        if (results_opened())
+            break;
+        (slip ? wrong : right)++;
+        advance(500);
+    }
+    advance(1000);
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(saved_rows(QStringLiteral("ABSTRACTION")), 1);
+    EXPECT_EQ(saved_score(QStringLiteral("ABSTRACTION")).toInt(), right - wrong);
 }
 
 }  // namespace qv::test
