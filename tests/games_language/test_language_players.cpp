@@ -12,6 +12,7 @@
 #include "games/language/vocabularystar2.h"
 #include "games_list/gameresults.h"
 #include "language_fixture.h"
+#include "platform_ui/depth_button.h"
 
 namespace qv::test {
 

@@ -6,7 +6,9 @@
 #include "games/language/language_words.h"
 #include "games/language/vocabularypower2.h"
 #include "games/language/vocabularystar2.h"
+#include "games_list/gameresults.h"
 #include "language_fixture.h"
+#include "platform_ui/depth_button.h"
 
 namespace qv::test {
 
@@ -133,6 +135,21 @@ TEST_F(power_test, test_mode_plays_four_trials)
     advance(500);
     EXPECT_TRUE(results_opened());
     EXPECT_EQ(saved_score(QStringLiteral("VOCABULARYPOWER")).toInt(), 4);
+    m().errorlist = QStringList{QStringLiteral("<p>earlier</p>")};
+
+    // Play Again opens a fresh game: new lists, no missed words. (Start-up fills the title map.)
+    pagestack::get().activitytitlemap << QStringLiteral("VOCABULARYPOWER2");
+    advance(1500);
+    click(gameresults::get().swiftbutton_playagain.data());
+    advance(1000);
+    ASSERT_FALSE(results_opened());
+    EXPECT_TRUE(pagestack::get().keys().contains(QStringLiteral("VOCABULARYPOWER2")))
+        << pagestack::get().keys().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(g().startbuttonlabel);
+    start(g());
+    EXPECT_TRUE(g().statusdata.Playing);
+    EXPECT_TRUE(m().errorlist.isEmpty());
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 0);
     globalvars::get().beta = false;
 }
 
