@@ -100,4 +100,28 @@ TEST_F(verbalconcepts_test, a_resumed_word_stays_in_the_half_it_was_drawn_from)
         EXPECT_EQ(m().list_for(1, c).size(), m().list_for(2, c).size()) << c;
 }
 
+TEST_F(verbalconcepts_test, in_play_the_notice_comes_at_60_seconds_and_goes_with_its_page)
+{
+    open(QStringLiteral("VERBALCONCEPTS"));
+    start(g());
+    for (int i = 0; i < 200 && g().ongoinggameinfo.TimeLeft > 60; ++i) {
+        advance(1000);
+        click(button(g(), tagged_right(g(), 4)));
+        advance(500);
+    }
+    ASSERT_LE(g().ongoinggameinfo.TimeLeft, 60);
+    EXPECT_TRUE(verbalconcepts::catswitchshown);
+    EXPECT_EQ(buttons(), verbalconcepts::button_texts(2));
+    EXPECT_EQ(g().extragameinfo.ExtraNum2, 2);
+    QPointer<rt::view> notice = m().p;
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->removed());
+    // The page closes while the notice is up: its steps end with the page.
+    m().activity_pause(true);
+    close_page(QStringLiteral("VERBALCONCEPTS"));
+    advance(3500);
+    EXPECT_TRUE(!notice || notice->removed());
+    EXPECT_FALSE(results_opened());
+}
+
 }  // namespace qv::test
