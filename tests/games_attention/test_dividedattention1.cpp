@@ -112,6 +112,8 @@ TEST_F(dividedattention1_test, the_prompt_joins_the_two_names_with_and_only_in_e
     g().extrastringdatamap->insert(QStringLiteral("Category2"), QStringLiteral("Dice"));
     EXPECT_EQ(m().prompt(), db.getvalstronly(86) + "\nCards and Dice");
     EXPECT_FALSE(db.getvalstronly(86).isEmpty());
+    // The prompt reads on the catalogue's blue strip.
+    EXPECT_EQ(g().messagelbl->text_color(), 0xFFFFFFFFu);
     db.langno = 4;
     db.loadlanguagemaps();
     EXPECT_EQ(m().prompt(), QString::fromUtf8("Cartes Dés"));

@@ -7,6 +7,8 @@
 #include "pages/pagestack.h"
 #include "platform/random.h"
 #include "platform_ui/view.h"
+#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -15,6 +17,7 @@ namespace {
 constexpr QRgb light_grey = 0xFFCCCCCC;
 constexpr QRgb black = 0xFF000000;
 constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb dark_text = 0xFF282828;
 constexpr QRgb green = 0xFF00FF00;
 constexpr QRgb red = 0xFFFF0000;
 constexpr int grid_tiles = 16;
@@ -186,11 +189,16 @@ void dividedattention1::game_trial(int, bool resume)
         gr->removegrid();
     if (!resume)
         draw_grid();
-    game->setmessagecustomheight(QString(), message_height, c.BackColor, c.TextColor);
+    // The strip's text takes the colour that reads on it (the catalogue's text colour is dark blue
+    // on the blue strip).
+    const QRgb text = panelhelper::getautotextcolor(c.BackColor, dark_text, white);
+    game->setmessagecustomheight(QString(), message_height, c.BackColor, text);
     gr->initialize(activitypanel, this, game->panels.StimuliPanel, 4, 4, 2, true);
     for (const QVariant& v : l.List4.items()) {
         const QString e = rt::to_text(v);
         gr->addimgitem(e.section(QLatin1Char(','), 1), 0x00000000, e.section(QLatin1Char(','), 0, 0));
+        // The clear shape pictures show the page's ground, not the blue grid.
+        gr->itemslist.last()->setbackcolor(misc_theme::getcolorbackgroundwithblack());
     }
     if (resume) {
         for (const QVariant& p : l.List3.items()) {
@@ -203,7 +211,7 @@ void dividedattention1::game_trial(int, bool resume)
             item->setenabled(false);
         }
     }
-    game->setmessagecustomheight(prompt(), message_height, c.BackColor, c.TextColor);
+    game->setmessagecustomheight(prompt(), message_height, c.BackColor, text);
     gr->setgridcolor(c.BackColor);
     gr->responseenabled = true;
 }

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int log_id = 9101;
 constexpr int pieces = 4;
+constexpr int definition_margin = 10;
 
 const game_declaration declared{.page_key = QStringLiteral("SPEEDTRIVIA2"),
                                 .score_key = QStringLiteral("SPEEDTRIVIA"),
@@ -128,7 +129,8 @@ void speedtrivia2::game_trial(int trial, bool resume)
     lbldefinition = new rt::label;
     const int width = activity ? activity->getwidth() : panel->width();
     const int half = panel->height() / 2;
-    panel->add_view(lbldefinition, 0, 0, width, half);
+    // The definition keeps a margin from the page's sides, so a long line never touches them.
+    panel->add_view(lbldefinition, definition_margin, 0, width - 2 * definition_margin, half);
     panel->add_view(lblword, 0, half, width, half);
     lbldefinition->set_alignment(Qt::AlignCenter);
     lbldefinition->set_multiline(true);
