@@ -196,9 +196,9 @@ void dividedattention1::game_trial(int, bool resume)
     gr->initialize(activitypanel, this, game->panels.StimuliPanel, 4, 4, 2, true);
     for (const QVariant& v : l.List4.items()) {
         const QString e = rt::to_text(v);
-        gr->addimgitem(e.section(QLatin1Char(','), 1), 0x00000000, e.section(QLatin1Char(','), 0, 0));
+        griditem* tile = tiles.add(*gr, e.section(QLatin1Char(','), 1), 0x00000000, e.section(QLatin1Char(','), 0, 0));
         // The clear shape pictures show the page's ground, not the blue grid.
-        gr->itemslist.last()->setbackcolor(misc_theme::getcolorbackgroundwithblack());
+        tile->setbackcolor(misc_theme::getcolorbackgroundwithblack());
     }
     if (resume) {
         for (const QVariant& p : l.List3.items()) {

@@ -8,6 +8,7 @@
 
 #include "engine/gridresponse.h"
 #include "engine/stepgame_page.h"
+#include "games/attention/picture_tiles.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -44,6 +45,7 @@ public:
     void message(const QString& text);
 
     std::unique_ptr<gridresponse> gr;
+    picture_tiles tiles;
 
 private:
     dividedattention1();

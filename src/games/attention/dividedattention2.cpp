@@ -150,8 +150,8 @@ void dividedattention2::game_trial(int trial, bool resume)
         const int matched = int_at(l.List1, i), lure = int_at(l.List2, i);
         const int shape = by_colour ? lure : matched;
         const int colour = by_colour ? matched : lure;
-        gr->addimgitem(images.value(shape), m.getcolor(colorsarr().value(colour)), QString::number(matched));
-        gr->itemslist.last()->setbackcolor(ground);
+        tiles.add(*gr, images.value(shape), m.getcolor(colorsarr().value(colour)), QString::number(matched))
+            ->setbackcolor(ground);
     }
     if (resume) {
         for (const QVariant& p : l.List3.items()) {

@@ -7,6 +7,7 @@
 
 #include "engine/gridresponse.h"
 #include "engine/stepgame_page.h"
+#include "games/attention/picture_tiles.h"
 
 namespace qv {
 
@@ -34,6 +35,7 @@ public:
     int condition_of(int trial) const;
 
     std::unique_ptr<gridresponse> gr;
+    picture_tiles tiles;
     QStringList images;
 
 private:
