@@ -196,19 +196,45 @@ TEST_F(dividedattention1_test, dark_and_right_to_left_pictures)
     globalvars::get().darkmode = false;
 }
 
-// The ordinary adult of the norms' player model: a tap every 0.75 s, 5 % of them wrong.
+// The ordinary adult of the norms' player model: a tap every 0.75 s, 5 % of them wrong. The saved
+// score is the targets found less the wrong taps.
 TEST_F(dividedattention1_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
 {
     begin();
+    int hits = 0, misses = 0;
     for (int tapno = 0; tapno < 400 && !results_opened(); ++tapno) {
         advance(750);
         if (results_opened())
             break;
         const bool wrong = (tapno + 1) * 5 / 100 > tapno * 5 / 100;
         tap(first(!wrong));
+        (wrong ? misses : hits)++;
     }
     advance(2000);
+    EXPECT_EQ(saved_score(QStringLiteral("DIVIDEDATTENTIONI")), QString::number(hits - misses));
     expect_ordinary_standard_score(QStringLiteral("DIVIDEDATTENTIONI"));
+}
+
+TEST_F(dividedattention1_test, a_pause_in_mid_grid_resumes_the_same_grid)
+{
+    begin();
+    griditem* hit = first(true);
+    const int hit_at = hit->index;
+    tap(hit);
+    tap(first(false));
+    const rt::list grid = g().extralistinfo.List4.copy();
+    m().activity_pause(false);
+    advance(5000);
+    EXPECT_EQ(g().ongoinggameinfo.TimeLeft, 120) << "the clock stands while paused";
+    click(g().startbuttonlabel.data());
+    settle();
+    EXPECT_EQ(g().extralistinfo.List4.items(), grid.items());
+    EXPECT_FALSE(m().gr->itemslist[hit_at]->getenabled());
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 0);
+    for (int i = 0; i < 7; ++i)
+        tap(first(true));
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 7);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
 }
 
 }  // namespace qv::test

@@ -177,10 +177,12 @@ TEST_F(dividedattention2_test, dark_mode_shows_the_black_pictures_on_black)
     globalvars::get().darkmode = false;
 }
 
-// The ordinary adult of the norms' player model: a tap every 0.95 s, 4 % of them wrong.
+// The ordinary adult of the norms' player model: a tap every 0.95 s, 4 % of them wrong. The saved
+// score is the trials won by three hits.
 TEST_F(dividedattention2_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
 {
     begin();
+    int won = 0;
     for (int tapno = 0; tapno < 400 && !results_opened(); ++tapno) {
         advance(950);
         if (results_opened() || !m().gr->responseenabled)
@@ -190,11 +192,37 @@ TEST_F(dividedattention2_test, an_ordinary_adult_scores_within_two_sds_of_the_no
         for (griditem* c : m().gr->itemslist)
             if (c->getenabled() && (c->get_tag() == QString::number(g().extragameinfo.ExtraNum1)) != wrong)
                 x = c;
+        const int hits_before = int(g().extragameinfo.ExtraNum2);
         tap(x);
+        won += !wrong && hits_before == 2;
         advance(150);
     }
     advance(2000);
+    EXPECT_EQ(saved_score(QStringLiteral("DIVIDEDATTENTION2")), QString::number(won));
     expect_ordinary_standard_score(QStringLiteral("DIVIDEDATTENTION2"));
+}
+
+// A pause in the feedback after the third hit: Resume shows the next trial, not the won one again.
+TEST_F(dividedattention2_test, a_pause_after_the_deciding_tap_resumes_with_the_next_trial)
+{
+    begin();
+    for (griditem* t : targets())
+        tap(t);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
+    m().activity_pause(false);
+    advance(1000);
+    click(g().startbuttonlabel.data());
+    settle();
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 1);
+    EXPECT_TRUE(m().gr->responseenabled);
+    EXPECT_TRUE(g().extralistinfo.List3.empty());
+    for (griditem* t : m().gr->itemslist)
+        EXPECT_TRUE(t->getenabled());
+    const QList<griditem*> t = targets();
+    ASSERT_EQ(t.size(), 3);
+    for (griditem* x : t)
+        tap(x);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 2);
 }
 
 }  // namespace qv::test

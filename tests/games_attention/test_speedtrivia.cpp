@@ -213,10 +213,11 @@ TEST_F(speedtrivia_test, dark_pictures)
 }
 
 // The ordinary adult of the norms' player model: a word in 6 s, one in five with a wrong tap after
-// its first piece (and 40 % slower).
+// its first piece (and 40 % slower). The saved score is 2 a clean word and 1 the others.
 TEST_F(speedtrivia_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
 {
     begin();
+    int expected = 0;
     for (int word = 0; word < 100 && !results_opened(); ++word) {
         const rt::list parts = m().origlist.copy();
         const bool unclean = word % 5 == 4;
@@ -227,6 +228,8 @@ TEST_F(speedtrivia_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
                 break;
             const QString p = rt::to_text(parts.get(i));
             piece(p, used[p]++);
+            if (i == 3)
+                expected += unclean ? 1 : 2;
             if (unclean && i == 0) {
                 advance(1400);
                 if (!results_opened())
@@ -236,7 +239,31 @@ TEST_F(speedtrivia_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
         advance(300);
     }
     advance(2000);
+    EXPECT_EQ(saved_score(QStringLiteral("SPEEDTRIVIA")), QString::number(expected));
     expect_ordinary_standard_score(QStringLiteral("SPEEDTRIVIA"));
+}
+
+TEST_F(speedtrivia_test, a_pause_keeps_the_word_its_buttons_and_its_progress)
+{
+    begin();
+    show(QStringLiteral("PLANET,A large body in space that moves around a star"));
+    piece(QStringLiteral("PL"));
+    QStringList texts;
+    for (rt::label* b : buttons())
+        texts << b->text();
+    m().activity_pause(false);
+    advance(3000);
+    click(g().startbuttonlabel.data());
+    settle();
+    QStringList after;
+    for (rt::label* b : buttons())
+        after << b->text();
+    EXPECT_EQ(after, texts);
+    EXPECT_EQ(m().lblword->text(), "PL");
+    piece(QStringLiteral("AN"));
+    piece(QStringLiteral("E"));
+    piece(QStringLiteral("T"));
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 2);
 }
 
 }  // namespace qv::test
