@@ -237,4 +237,21 @@ TEST_F(dividedattention1_test, a_pause_in_mid_grid_resumes_the_same_grid)
     EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
 }
 
+// The game ends once, by the clock: a tap that reaches the grid afterwards changes no score.
+TEST_F(dividedattention1_test, a_tap_after_the_clock_ran_out_changes_nothing)
+{
+    begin();
+    tap(first(true));
+    griditem* hit = first(true);
+    griditem* miss = first(false);
+    advance(121000);
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(saved_score(QStringLiteral("DIVIDEDATTENTIONI")), "1");
+    m().grid_response_click(hit, hit->get_tag());
+    m().grid_response_click(miss, miss->get_tag());
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 1);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentCorrect, 1);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentIncorrect, 0);
+}
+
 }  // namespace qv::test

@@ -220,6 +220,9 @@ void dividedattention1::grid_response_click(griditem* item, const QString& tag)
 {
     if (!item || !gr->responseenabled)
         return;
+    // A tap after the game ended (or while it is paused) changes nothing of the saved game.
+    if (!game->statusdata.Playing || game->statusdata.Paused)
+        return;
     item->setenabled(false);
     ongoinggamedata& o = game->ongoinggameinfo;
     extradata& x = game->extragameinfo;

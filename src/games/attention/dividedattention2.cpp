@@ -170,6 +170,9 @@ void dividedattention2::grid_response_click(griditem* item, const QString& tag)
 {
     if (!item || !gr->responseenabled)
         return;
+    // A tap after the game ended (or while it is paused) changes nothing of the saved game.
+    if (!game->statusdata.Playing || game->statusdata.Paused)
+        return;
     item->setenabled(false);
     extradata& x = game->extragameinfo;
     if (tag == QString::number(x.ExtraNum1)) {

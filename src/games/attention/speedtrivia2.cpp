@@ -179,6 +179,9 @@ void speedtrivia2::response_click(rt::label* button)
 {
     if (!button || !lblword || responsecount == pieces)
         return;
+    // A tap after the game ended (or while it is paused) changes nothing of the saved game.
+    if (!game->statusdata.Playing || game->statusdata.Paused)
+        return;
     const int tag = rt::read_int_or(button->tag(), -1);
     if (responsecount == 0)
         itembonus = 1;
