@@ -138,6 +138,10 @@ const std::vector<picture_set_rule>& recognition_sets()
         {"art", "categoryart", ".jpg", 1, 12, Qt::white, 0.15, true},
         {"dice", "categorydie", ".jpg", 1, 4, Qt::white, 0.20, true},
         {"animals", "categoryanimals", ".jpg", 1, 12, Qt::white, 0.15, true},
+        {"cards", "category_cards", ".jpg", 1, 12, Qt::white, 0.15, true},
+        {"dice pictures", "category_dice", ".jpg", 1, 11, Qt::white, 0.15, true},
+        {"people", "category_people", ".jpg", 1, 14, Qt::white, 0.15, true},
+        {"tools", "categorytools", ".jpg", 1, 12, Qt::white, 0.15, true},
         {"one-back", "vurirevovud", ".png", 1, 13, Qt::white, 0.20, true},
         // The cut-outs are shown over a colour layer: grey stands for it.
         {"cut-outs", "shape", ".png", 1, 7, Qt::gray, 0.20, true},

@@ -1,0 +1,56 @@
+#pragma once
+// "Divided Attention Level 1": a 4 x 4 grid of pictures, four of each of two named categories
+// and eight of the others; the player taps every picture of either category (+1 a target, -1 a
+// wrong tap). The eighth target found brings the next grid at once.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "engine/gridresponse.h"
+#include "engine/stepgame_page.h"
+#include "games/attention/picture_tiles.h"
+#include "platform/values.h"
+
+namespace qv {
+
+class griditem;
+
+class dividedattention1 : public stepgame_page {
+    Q_OBJECT
+public:
+    static dividedattention1& get();
+
+    // One picture category: its name (a text key), picture file prefix, extension and count.
+    struct category {
+        QString name;
+        QString prefix;
+        QString extension;
+        int count;
+    };
+    static const QList<category>& categories();
+
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void game_trial(int trial, bool resume) override;
+    void grid_response_click(griditem* item, const QString& tag);
+
+    // The tile entries "index,file" of the category's pictures with these numbers, in order.
+    static rt::list populatefilenames(int index, const QString& prefix, const rt::list& numbers);
+    // A tile entry of a random picture of a category whose index is not in exclude.
+    static QString getrandomfilename(const rt::list& exclude);
+    // The eight distractors of a grid (a repeat is drawn again, up to 50 times a slot).
+    rt::list get8randomimages() const;
+    // The prompt naming the two target categories.
+    QString prompt() const;
+    void message(const QString& text);
+
+    std::unique_ptr<gridresponse> gr;
+    picture_tiles tiles;
+
+private:
+    dividedattention1();
+    void draw_grid();
+    bool is_target(const QString& tag) const;
+};
+
+}  // namespace qv
