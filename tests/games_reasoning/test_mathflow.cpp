@@ -152,8 +152,9 @@ TEST_F(mathflow_test, the_distractors_by_the_time_left)
             EXPECT_EQ(d[i]->text(), c.texts ? QString::number(m().rlist[i]) : QString()) << c.timeleft;
             colours << d[i]->text_color();
         }
-        if (c.texts)
+        if (c.texts) {
             EXPECT_EQ(colours.size(), 4);
+        }
         const QPointF before = d[0]->frame().topLeft();
         advance(700);
         EXPECT_EQ(d[0]->frame().topLeft() != before, c.moving) << c.timeleft << (c.resume ? " resumed" : "");
