@@ -142,6 +142,10 @@ const std::vector<picture_set_rule>& recognition_sets()
         // The cut-outs are shown over a colour layer: grey stands for it.
         {"cut-outs", "shape", ".png", 1, 7, Qt::gray, 0.20, true},
         {"dark cut-outs", "shapesblack", ".png", 1, 7, Qt::gray, 0.20, true},
+        // The category game's families: scenes on a coloured ground.
+        {"cards", "category_cards", ".jpg", 1, 11, Qt::white, 0.15, true},
+        {"category dice", "category_dice", ".jpg", 1, 10, Qt::white, 0.15, true},
+        {"people", "category_people", ".jpg", 1, 13, Qt::white, 0.15, true},
     };
     return sets;
 }

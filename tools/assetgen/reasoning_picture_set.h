@@ -3,7 +3,9 @@
 // "mentalrotationstim19.png" and the dark appearance's "mentalrotationstimdark0.png" ..), five
 // groups of four block shapes: a shape, its mirror image, the shape with one block moved and that
 // one's mirror image. No shape of a group is a turned copy of another of the group (checked when
-// drawing). Drawn deterministically.
+// drawing). The category pictures: playing cards ("category_cards1.jpg" .. 11), dice
+// ("category_dice1.jpg" .. 10) and people ("category_people1.jpg" .. 13); the cars are the memory
+// games' "category_cars". Drawn deterministically.
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -15,6 +17,9 @@ class reasoning_picture_set {
 public:
     static constexpr int rotation_groups = 5;
     static constexpr int picture_size = 256;
+    static constexpr int card_count = 11;
+    static constexpr int dice_count = 10;
+    static constexpr int people_count = 13;
 
     // The blocks of rotation shape n (0..19), on a grid of at most 5 x 5.
     static QList<QPoint> rotation_shape(int n);
