@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace qv::tools {
@@ -275,6 +276,162 @@ QImage person(int n)
     return img;
 }
 
+// The outline of form f (0..12) in a box of side 1 centred at 0.
+QPainterPath form(int f)
+{
+    QPainterPath p;
+    auto polygon = [&p](std::initializer_list<QPointF> points) {
+        QPolygonF poly(points);
+        p.addPolygon(poly);
+        p.closeSubpath();
+    };
+    auto star = [&p](int tips, double inner) {
+        QPolygonF poly;
+        for (int i = 0; i < 2 * tips; ++i) {
+            const double a = M_PI * i / tips - M_PI / 2, r = i % 2 == 0 ? 0.5 : 0.5 * inner;
+            poly << QPointF(r * std::cos(a), r * std::sin(a));
+        }
+        p.addPolygon(poly);
+        p.closeSubpath();
+    };
+    switch (f) {
+        case 0:
+            p.addEllipse(QPointF(0, 0), 0.46, 0.46);
+            break;
+        case 1:
+            p.addRoundedRect(QRectF(-0.42, -0.42, 0.84, 0.84), 0.08, 0.08);
+            break;
+        case 2:
+            polygon({{0, -0.48}, {0.48, 0.4}, {-0.48, 0.4}});
+            break;
+        case 3:
+            star(5, 0.45);
+            break;
+        case 4:  // heart
+            p.moveTo(0, 0.45);
+            p.cubicTo(-0.75, -0.05, -0.3, -0.65, 0, -0.2);
+            p.cubicTo(0.3, -0.65, 0.75, -0.05, 0, 0.45);
+            break;
+        case 5:
+            star(6, 0.866);
+            break;
+        case 6:  // cross
+            polygon({{-0.15, -0.46},
+                     {0.15, -0.46},
+                     {0.15, -0.15},
+                     {0.46, -0.15},
+                     {0.46, 0.15},
+                     {0.15, 0.15},
+                     {0.15, 0.46},
+                     {-0.15, 0.46},
+                     {-0.15, 0.15},
+                     {-0.46, 0.15},
+                     {-0.46, -0.15},
+                     {-0.15, -0.15}});
+            break;
+        case 7: {  // moon
+            QPainterPath disc, bite;
+            disc.addEllipse(QPointF(0, 0), 0.46, 0.46);
+            bite.addEllipse(QPointF(0.22, -0.08), 0.38, 0.38);
+            p = disc.subtracted(bite);
+            break;
+        }
+        case 8:  // arrow
+            polygon({{-0.46, -0.14}, {0.05, -0.14}, {0.05, -0.4}, {0.48, 0}, {0.05, 0.4}, {0.05, 0.14}, {-0.46, 0.14}});
+            break;
+        case 9:  // diamond
+            polygon({{0, -0.48}, {0.34, 0}, {0, 0.48}, {-0.34, 0}});
+            break;
+        case 10:  // drop
+            p.moveTo(0, -0.48);
+            p.cubicTo(0.2, -0.2, 0.38, 0.02, 0.38, 0.16);
+            p.cubicTo(0.38, 0.38, 0.2, 0.48, 0, 0.48);
+            p.cubicTo(-0.2, 0.48, -0.38, 0.38, -0.38, 0.16);
+            p.cubicTo(-0.38, 0.02, -0.2, -0.2, 0, -0.48);
+            break;
+        case 11:  // bell
+            p.moveTo(-0.42, 0.3);
+            p.cubicTo(-0.3, 0.2, -0.32, -0.4, 0, -0.42);
+            p.cubicTo(0.32, -0.4, 0.3, 0.2, 0.42, 0.3);
+            p.closeSubpath();
+            p.addEllipse(QPointF(0, 0.38), 0.08, 0.08);
+            break;
+        default:  // house
+            polygon(
+                {{-0.4, -0.02}, {0, -0.46}, {0.4, -0.02}, {0.32, -0.02}, {0.32, 0.44}, {-0.32, 0.44}, {-0.32, -0.02}});
+            break;
+    }
+    return p;
+}
+
+// Object o (0..51) in colour c and state s: one of 13 forms with one of 4 markings, in a colour
+// pair of its own; state 1 is the object broken in two along a jagged crack.
+QImage colorstate(int o, int c, int s)
+{
+    static const QColor hues[][2] = {
+        {QColor(0xE5, 0x39, 0x35), QColor(0x1E, 0x88, 0xE5)}, {QColor(0x43, 0xA0, 0x47), QColor(0x8E, 0x24, 0xAA)},
+        {QColor(0xFB, 0x8C, 0x00), QColor(0x00, 0x89, 0x7B)}, {QColor(0xFD, 0xD8, 0x35), QColor(0x5E, 0x35, 0xB1)},
+        {QColor(0xD8, 0x1B, 0x60), QColor(0x7C, 0xB3, 0x42)}, {QColor(0x6D, 0x4C, 0x41), QColor(0x03, 0x9B, 0xE5)}};
+    const int size = reasoning_picture_set::picture_size;
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = hues[o % 6][c];
+    QTransform t;
+    t.translate(size / 2.0, size / 2.0);
+    t.scale(size * 0.78, size * 0.78);
+    const QPainterPath shape = t.map(form(o % 13));
+    const int marking = o / 13;  // 0 plain, 1 stripes, 2 dots, 3 ring
+    auto draw = [&](const QPainterPath& piece) {
+        p.fillPath(piece, colour);
+        p.save();
+        p.setClipPath(piece);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 170));
+        if (marking == 1)
+            for (int y = 0; y < size; y += 36)
+                p.drawRect(QRectF(0, y, size, 12));
+        else if (marking == 2)
+            for (int y = 18; y < size; y += 44)
+                for (int x = 18 + (y / 44 % 2) * 22; x < size; x += 44)
+                    p.drawEllipse(QPointF(x, y), 8, 8);
+        else if (marking == 3)
+            p.drawEllipse(QPointF(size / 2.0, size / 2.0), 34, 34);
+        p.restore();
+        p.setPen(QPen(colour.darker(170), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(piece);
+    };
+    if (s == 0) {
+        draw(shape);
+        return img;
+    }
+    // A jagged crack down the middle; the halves move apart and tilt.
+    QPolygonF left, right;
+    left << QPointF(-10, -10);
+    right << QPointF(size + 10, -10);
+    for (int i = 0; i <= 8; ++i) {
+        const QPointF k(size / 2.0 + (i % 2 == 0 ? -14 : 14), size * i / 8.0);
+        left << k;
+        right << k;
+    }
+    left << QPointF(-10, size + 10);
+    right << QPointF(size + 10, size + 10);
+    QPainterPath lp, rp;
+    lp.addPolygon(left);
+    rp.addPolygon(right);
+    QTransform lt, rt;
+    lt.translate(size / 2.0 - 22, size / 2.0).rotate(-12).translate(-size / 2.0, -size / 2.0);
+    rt.translate(size / 2.0 + 22, size / 2.0).rotate(12).translate(-size / 2.0, -size / 2.0);
+    const double scale = 0.82;
+    QTransform shrink;
+    shrink.translate(size / 2.0, size / 2.0).scale(scale, scale).translate(-size / 2.0, -size / 2.0);
+    draw(lt.map(shrink.map(shape.intersected(lp))));
+    draw(rt.map(shrink.map(shape.intersected(rp))));
+    return img;
+}
+
 void save_jpg(const QImage& img, const QString& dir, const QString& name)
 {
     if (!img.save(QDir(dir).filePath(name), "JPG", 88))
@@ -329,6 +486,10 @@ void reasoning_picture_set::write(const QString& dir)
         save_jpg(dice(n), dir, QStringLiteral("category_dice%1.jpg").arg(n));
     for (int n = 1; n <= people_count; ++n)
         save_jpg(person(n), dir, QStringLiteral("category_people%1.jpg").arg(n));
+    for (int o = 0; o < colorstate_objects; ++o)
+        for (int c = 0; c < 2; ++c)
+            for (int st = 0; st < 2; ++st)
+                save_jpg(colorstate(o, c, st), dir, QStringLiteral("colorstate%1.jpg").arg(4 * o + 2 * c + st + 1));
 }
 
 }  // namespace qv::tools

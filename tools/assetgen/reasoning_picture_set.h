@@ -5,7 +5,9 @@
 // one's mirror image. No shape of a group is a turned copy of another of the group (checked when
 // drawing). The category pictures: playing cards ("category_cards1.jpg" .. 11), dice
 // ("category_dice1.jpg" .. 10) and people ("category_people1.jpg" .. 13); the cars are the memory
-// games' "category_cars". Drawn deterministically.
+// games' "category_cars". The colour and state pictures "colorstate1.jpg" .. "colorstate208.jpg":
+// picture 4 x object + 2 x colour + state + 1 of 52 objects (13 forms, 4 markings), each in two
+// colours, whole or broken in two. Drawn deterministically.
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -20,6 +22,7 @@ public:
     static constexpr int card_count = 11;
     static constexpr int dice_count = 10;
     static constexpr int people_count = 13;
+    static constexpr int colorstate_objects = 52;
 
     // The blocks of rotation shape n (0..19), on a grid of at most 5 x 5.
     static QList<QPoint> rotation_shape(int n);
