@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "../games_memory/games_fixture.h"
+#include "engine/stepgame_page.h"
 #include "platform/values.h"
 
 namespace qv::test {

@@ -115,6 +115,21 @@ QList<QRect> alteredstates::grid_in(int width, int height)
     return out;
 }
 
+// The pictures scaled to the squares are kept for the page's size: a trial only places them.
+QImage alteredstates::scaled_picture(int k, int w, int h)
+{
+    const QString key = QStringLiteral("%1@%2x%3").arg(k).arg(w).arg(h);
+    auto it = scaled.constFind(key);
+    if (it != scaled.constEnd())
+        return *it;
+    if (scaled.size() > 256)
+        scaled.clear();
+    const QImage img =
+        rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("colorstate%1.jpg").arg(k), w, h, true);
+    scaled.insert(key, img);
+    return img;
+}
+
 QList<rt::image_view*> alteredstates::views() const
 {
     return {imageview1, imageview2, imageview3, imageview4, imageview5, imageview6};
@@ -170,8 +185,7 @@ void alteredstates::game_trial(int trial, bool resume)
     for (int i = 0; i < 6; ++i) {
         rt::image_view* v = vs[i];
         const int k = rt::read_int_or(l.List1.get(i), 0);
-        v->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("colorstate%1.jpg").arg(k),
-                                             int(v->width()), int(v->height()), true));
+        v->set_bitmap(scaled_picture(k, int(v->width()), int(v->height())));
         v->set_tag(k);
         v->set_enabled(true);
         rt::set_answers_at_press(v, true);

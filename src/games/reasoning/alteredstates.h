@@ -2,6 +2,8 @@
 // "Dudivid Evidur": six pictures, three objects shown twice; the player taps the two pictures
 // of one object that differ only in the asked attribute (colour or state). Two right taps win
 // the trial (+2), a wrong tap ends it (-1).
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -44,6 +46,8 @@ private:
     alteredstates();
     QList<rt::image_view*> views() const;
     void tint(rt::view* v);
+    QImage scaled_picture(int k, int w, int h);
+    QHash<QString, QImage> scaled;
 };
 
 }  // namespace qv
