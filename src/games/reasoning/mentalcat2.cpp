@@ -6,9 +6,9 @@
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/random.h"
+#include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/view.h"
-#include "ui/imageextras.h"
 
 namespace qv {
 
@@ -96,8 +96,19 @@ void mentalcat2::game_trial(int trial, bool resume)
         catcount = f.count;
         imnum = rt::rnd(1, catcount);
     }
-    imageextras::get().loadimageadjustwidth(rt::folders::assets(), catfileprefix + QString::number(imnum) + ".jpg",
-                                            picture);
+    // As the picture loader adjusts the width, with the scaled pictures kept for the page's size.
+    const QString name = catfileprefix + QString::number(imnum) + ".jpg";
+    const QString key = name + QLatin1Char('@') + QString::number(size);
+    if (!scaled.contains(key)) {
+        if (scaled.size() > 64)
+            scaled.clear();
+        scaled.insert(key, rt::bitmap::load_sized(rt::folders::assets(), name, size, size, true));
+    }
+    const QImage img = scaled.value(key);
+    if (!img.isNull()) {
+        picture->set_width(size * double(img.width()) / img.height());
+        picture->set_bitmap(img);
+    }
     picture->set_left((stimuli->width() - picture->width()) / 2);
     label_buttons();
     g.setcorrect4button(condition);

@@ -1,6 +1,8 @@
 #pragma once
 // "Zezivo Rivodaduvo": one picture from one of four families (cards, dice, cars, people); the
 // player taps its category on one of four fixed buttons.
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 
@@ -40,6 +42,7 @@ public:
 private:
     mentalcat2();
     void label_buttons();
+    QHash<QString, QImage> scaled;  // pictures scaled to the page's size
 };
 
 }  // namespace qv
