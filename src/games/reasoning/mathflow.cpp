@@ -1,6 +1,7 @@
 #include "games/reasoning/mathflow.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "data/appstate.h"
 #include "data/dbutils2.h"
@@ -59,6 +60,15 @@ const rt::layout_script_registrar problem_script("mathflow", "", [](rt::layout_s
     }
     auto holder = s["mathproblemholderpanel"];
     holder.set_top(0.5 * y - holder.height() / 2);
+    // The distractors stand in the space above and below the row, as squares that fit it.
+    const double space = holder.top();
+    const double side = std::max(20.0, std::min(70.0, space - 4));
+    for (int i = 1; i <= 4; ++i) {
+        auto d = s[QStringLiteral("labeldistrator%1").arg(i)];
+        d.set_width(side);
+        d.set_height(side);
+        d.set_top(i <= 2 ? (space - side) / 2 : holder.top() + holder.height() + (space - side) / 2);
+    }
 });
 
 const game_declaration declared{.page_key = QStringLiteral("MATHFLOW"),
