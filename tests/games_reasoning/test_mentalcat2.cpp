@@ -8,6 +8,7 @@
 
 #include "games/reasoning/mentalcat2.h"
 #include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "reasoning_fixture.h"
 
 namespace qv::test {
@@ -116,6 +117,7 @@ TEST_F(mentalcat2_test, the_picture_in_dark_landscape_and_right_to_left)
         begin();
         save_png(QString::fromLatin1(c.png));
         EXPECT_GT(m().picture->width(), 0);
+        EXPECT_EQ(g().messagelbl->text_color(), qRgb(0, 0, 0));
         close_pages();
     }
 }

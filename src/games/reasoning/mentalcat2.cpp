@@ -9,6 +9,7 @@
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/view.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -73,9 +74,11 @@ int mentalcat2::picture_size(int width, int height) { return std::min(int(std::m
 
 void mentalcat2::message(const QString& text)
 {
+    // White is unreadable on the game's amber strip: the text takes the strip's readable colour.
     const QRgb back = game->configdata->BackColor;
-    game->setmessage(text, back, 0xFFFFFFFF);
-    game->setmessage(text, back, 0xFFFFFFFF);
+    const QRgb ink = panelhelper::iscolordark(back) ? 0xFFFFFFFF : 0xFF000000;
+    game->setmessage(text, back, ink);
+    game->setmessage(text, back, ink);
 }
 
 void mentalcat2::game_trial(int trial, bool resume)
