@@ -87,10 +87,22 @@ void selforderedlearningobjects::on_game_start()
              .items())
         allbitmaps << rt::to_text(n);
     allbitmapsloaded.clear();
+    shown_.clear();
     const int side = activity ? activity->getwidth() / 4 : 64;
     for (const QString& n : allbitmaps)
         allbitmapsloaded.insert(
             n, rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("objects%1.jpg").arg(n), side, side, true));
+}
+
+bool selforderedlearningobjects::fit_pictures(QSize tile)
+{
+    if (tile == shown_size_ && shown_.size() == allbitmapsloaded.size())
+        return false;
+    shown_.clear();
+    for (auto it = allbitmapsloaded.cbegin(); it != allbitmapsloaded.cend(); ++it)
+        shown_.insert(it.key(), rt::bitmap::resized(it.value(), tile.width(), tile.height(), true));
+    shown_size_ = tile;
+    return true;
 }
 
 void selforderedlearningobjects::prompt(const QString& text)
@@ -126,8 +138,12 @@ void selforderedlearningobjects::game_trial(int, bool resume)
     if (gr->is_initialized())
         gr->removegrid();
     gr->initialize(activitypanel, this, g.panels.StimuliPanel, 4, 4, 2, true);
-    for (const QString& n : allbitmaps)
-        gr->addimgitem3(allbitmapsloaded.value(n), transparent, n);
+    for (const QString& n : allbitmaps) {
+        griditem* item = gr->addimgitem3(shown_.value(n, allbitmapsloaded.value(n)), transparent, n);
+        if (item->imageviewitem &&
+            fit_pictures(QSize(int(item->imageviewitem->width()), int(item->imageviewitem->height()))))
+            item->setbackground(shown_.value(n));
+    }
     gr->setgridcolor(back);
     if (!resume) {
         g.extralistinfo.List1 = rt::list::make();

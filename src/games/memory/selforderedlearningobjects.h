@@ -41,6 +41,12 @@ private:
     // "Tap object n" for the re-tap expected next (n from 1).
     QString retap_prompt(int position) const;
     void prompt(const QString& text);
+    // Scales the pictures to the tiles' picture size once, so that a turn's grid scales none;
+    // true when they were scaled now.
+    bool fit_pictures(QSize tile);
+
+    QHash<QString, QImage> shown_;  // allbitmapsloaded at shown_size_
+    QSize shown_size_;
 };
 
 }  // namespace qv
