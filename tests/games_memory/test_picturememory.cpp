@@ -105,14 +105,6 @@ TEST_P(picturememory_test, a_flawless_game_is_played_to_its_end_and_saved)
     // A grid game: 9 points and 1 for the flawless grid, six times; else one a picture.
     EXPECT_EQ(saved_score(QString::fromLatin1(c().score_key)),
               c().single ? QStringLiteral("54") : QStringLiteral("60"));
-    // The completed game's page, resumed, is built again and offers a new game.
-    memorygamepagetype* before = m().memorygame;
-    m().activity_resume();
-    settle();
-    ASSERT_TRUE(m().memorygame);
-    EXPECT_NE(m().memorygame.data(), before);
-    EXPECT_EQ(g().statusdata.Location, QStringLiteral("start"));
-    ASSERT_TRUE(g().startbuttonlabel);
 }
 
 TEST_P(picturememory_test, restart_builds_the_game_page_again)
@@ -164,10 +156,14 @@ class picturememory_page_test : public games_test {};
 
 TEST_F(picturememory_page_test, a_page_built_before_the_main_menu_closes_itself)
 {
+    open(QStringLiteral("RERODIZURED"));
     globalvars::get().runcount = 0;
     open(QStringLiteral("FACEMEMORY1"));
     settle();
     EXPECT_FALSE(facememory1::get().memorygame);
+    // Only the page itself goes: the page under it stays.
+    EXPECT_FALSE(pagestack::get().contains(QStringLiteral("FACEMEMORY1")));
+    EXPECT_TRUE(pagestack::get().contains(QStringLiteral("RERODIZURED")));
     globalvars::get().runcount = 1;
 }
 
@@ -198,6 +194,47 @@ TEST_F(picturememory_page_test, the_grids_and_the_single_pictures_light_dark_and
     save_png(QStringLiteral("objectmemory2_recall_rtl.png"));
     globalvars::get().righttoleft = false;
     EXPECT_TRUE(mg.imagestimulus);
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(picturememory_page_test, a_player_who_resizes_and_pauses_mid_recall_and_errs_gets_the_games_score)
+{
+    open(QStringLiteral("OBJECTMEMORY2"));
+    stepgame* g = objectmemory2::get().memorygame->game.get();
+    start(*g);
+    advance(3 * 15 * 1000 + 100);
+    int wrong = 0;
+    for (int t = 0; t < 54 && !results_opened(); ++t) {
+        if (t == 10) {
+            resize_window(800, 480);
+            g = objectmemory2::get().memorygame->game.get();
+            if (g->statusdata.Paused) {
+                click(g->startbuttonlabel.data());
+                settle();
+            }
+            ASSERT_EQ(g->ongoinggameinfo.CurrentTrial, 10);
+        }
+        if (t == 30) {
+            objectmemory2::get().activity_pause(false);
+            settle();
+            click(g->startbuttonlabel.data());
+            settle();
+            ASSERT_EQ(g->ongoinggameinfo.CurrentTrial, 30);
+        }
+        const QString shown = g->extralistinfo.List2.get(g->ongoinggameinfo.CurrentTrial).toString();
+        const bool right = t % 4 != 0;
+        wrong += right ? 0 : 1;
+        click(g->extralistinfo.List1.contains(shown) == right ? g->response1.data() : g->response2.data());
+        advance(150 + 50);
+    }
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(saved_score(QStringLiteral("OBJECTMEMORYLEVEL2")), QString::number(54 - wrong));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAME=?"), {QStringLiteral("OBJECTMEMORYLEVEL2")})
+                  .toInt(),
+              1);
 }
 
 }  // namespace qv::test

@@ -186,3 +186,42 @@ TEST_F(selfordered_test, the_grid_in_dark_mode_portrait_and_right_to_left)
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(selfordered_test, a_player_who_resizes_mid_turn_pauses_and_then_errs_keeps_the_sequence_built)
+{
+    begin();
+    for (int t = 0; t < 4; ++t)
+        play_turn();
+    tap(m().responselist[0]);
+    tap(m().responselist[1]);
+    const QStringList order = m().allbitmaps;
+    resize_window(800, 480);
+    ASSERT_EQ(m().allbitmaps, order);
+    EXPECT_EQ(g().extragameinfo.ExtraNum1, 2);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentSequence, 4);
+    if (g().statusdata.Paused) {
+        click(g().startbuttonlabel.data());
+        settle();
+    }
+    for (const QString& n : {m().responselist[0], m().responselist[1]})
+        EXPECT_FALSE(tile(n)->getenabled()) << n.toStdString();
+    save_png(QStringLiteral("selfordered_landscape_resumed.png"));
+    tap(m().responselist[2]);
+    tap(m().responselist[3]);
+    tap(unchosen());
+    advance(100 + 10 + 50);
+    ASSERT_EQ(m().responselist.size(), 5);
+    m().activity_pause(false);
+    settle();
+    click(g().startbuttonlabel.data());
+    settle();
+    tap(m().responselist[1]);  // wrong: the first one comes first
+    advance(500);
+    EXPECT_TRUE(results_opened());
+    EXPECT_EQ(saved_score(key), QStringLiteral("5"));
+    EXPECT_EQ(saved_scores(), 1);
+}
+
+}  // namespace qv::test

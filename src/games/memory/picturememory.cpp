@@ -32,7 +32,8 @@ const picture_memory_declaration facememory2_declared{.page_key = QStringLiteral
                                                       .memory_prompt = QStringLiteral("Remember these faces"),
                                                       .recall_prompt = QStringLiteral("Was this face in the list?"),
                                                       .study_seconds = 15,
-                                                      .single = true};
+                                                      .single = true,
+                                                      .logs_creation = true};
 const picture_memory_declaration objectmemory1_declared{
     .page_key = QStringLiteral("OBJECTMEMORY1"),
     .score_key = QStringLiteral("OBJECTMEMORYLEVEL1"),
@@ -89,7 +90,7 @@ bool picturememory::closed_without_start()
 void picturememory::activity_create(bool first_time)
 {
     const picture_memory_declaration& d = *declaration_;
-    if (d.single && d.prefix == QLatin1String("faces"))
+    if (d.logs_creation)
         rt::log(log_id, QStringLiteral("%1: the page is created").arg(module_name()));
     if (closed_without_start())
         return;

@@ -22,7 +22,8 @@ struct picture_memory_declaration {
     QString memory_prompt;
     QString recall_prompt;
     int study_seconds = 15;
-    bool single = false;  // one picture at a time, "Yes" / "No"
+    bool single = false;         // one picture at a time, "Yes" / "No"
+    bool logs_creation = false;  // a log line when the page is created
 };
 
 class picturememory : public page_module {
