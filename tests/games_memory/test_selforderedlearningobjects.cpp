@@ -225,3 +225,22 @@ TEST_F(selfordered_test, a_player_who_resizes_mid_turn_pauses_and_then_errs_keep
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(selfordered_test, a_page_built_before_the_main_menu_closes_itself_and_the_page_shows_messages)
+{
+    open(QStringLiteral("RERODIZURED"));
+    globalvars::get().runcount = 0;
+    open(key);
+    EXPECT_FALSE(pagestack::get().contains(key));
+    EXPECT_TRUE(pagestack::get().contains(QStringLiteral("RERODIZURED")));
+    globalvars::get().runcount = 1;
+    open(key);
+    m().message(QStringLiteral("Shown"));
+    ASSERT_TRUE(g().messagelbl);
+    EXPECT_EQ(g().messagelbl->text(), QStringLiteral("Shown"));
+    EXPECT_EQ(g().messagelbl->text_color(), 0xFF000000u);
+}
+
+}  // namespace qv::test

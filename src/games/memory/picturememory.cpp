@@ -1,7 +1,7 @@
 #include "games/memory/picturememory.h"
 
 #include "data/appstate.h"
-#include "globals/globalvars.h"
+#include "engine/stepgame_page.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
@@ -78,21 +78,12 @@ void picturememory::globals()
     retire_game();
 }
 
-bool picturememory::closed_without_start()
-{
-    if (globalvars::get().runcount != 0)
-        return false;
-    if (activity)
-        activity->finish();
-    return true;
-}
-
 void picturememory::activity_create(bool first_time)
 {
     const picture_memory_declaration& d = *declaration_;
     if (d.logs_creation)
         rt::log(log_id, QStringLiteral("%1: the page is created").arg(module_name()));
-    if (closed_without_start())
+    if (stepgame_page::closed_before_start(activity))
         return;
     if (!first_time && memorygame && memorygame->game)
         return;
@@ -133,7 +124,7 @@ void picturememory::activity_pause(bool user_closed)
 
 void picturememory::activity_resume()
 {
-    if (closed_without_start())
+    if (stepgame_page::closed_before_start(activity))
         return;
     if (memorygame && memorygame->game)
         memorygame->game->activityresume();

@@ -43,8 +43,6 @@ public:
 private:
     // Drops the game object after the current event: it may be the caller (Restart).
     void retire_game();
-    // The page closes itself when it is built or resumed before the main menu ran.
-    bool closed_without_start();
 
     const picture_memory_declaration* declaration_;
 };

@@ -3,7 +3,6 @@
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
-#include "globals/globalvars.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -62,11 +61,8 @@ void selforderedlearningobjects::globals()
 
 void selforderedlearningobjects::activity_create(bool first_time)
 {
-    if (globalvars::get().runcount == 0) {
-        if (activity)
-            activity->finish();
+    if (closed_before_start(activity))
         return;
-    }
     if (activity)
         activity->setcolor(white);
     if (!gr)
