@@ -238,3 +238,32 @@ TEST_F(picturememory_page_test, a_player_who_resizes_and_pauses_mid_recall_and_e
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(picturememory_page_test, play_again_on_the_results_page_starts_a_new_game)
+{
+    open(QStringLiteral("OBJECTMEMORY1"));
+    memorygamepagetype* first = objectmemory1::get().memorygame;
+    start(*first->game);
+    advance(3 * 10 * 1000 + 100);
+    for (int t = 0; t < 6; ++t) {
+        click(objectmemory1::get().memorygame->game->response1.data());
+        advance(3000 + 150 + 50);
+    }
+    ASSERT_TRUE(results_opened());
+    advance(2000);
+    pagestack::get().fill_titlemap();  // as start-up does
+    click(QStringLiteral("swiftbutton_playagain"));
+    advance(1000);
+    EXPECT_FALSE(results_opened());
+    ASSERT_TRUE(objectmemory1::get().memorygame);
+    stepgame& g = *objectmemory1::get().memorygame->game;
+    EXPECT_EQ(g.statusdata.Location, QStringLiteral("start"));
+    ASSERT_TRUE(g.startbuttonlabel);
+    EXPECT_TRUE(g.startbuttonlabel->is_visible());
+    start(g);
+    EXPECT_EQ(objectmemory1::get().memorygame->gr->itemslist.size(), 9);
+}
+
+}  // namespace qv::test

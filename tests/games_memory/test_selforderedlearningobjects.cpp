@@ -244,3 +244,27 @@ TEST_F(selfordered_test, a_page_built_before_the_main_menu_closes_itself_and_the
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(selfordered_test, play_again_on_the_results_page_starts_a_new_game)
+{
+    begin();
+    play_turn();
+    tap(unchosen());  // a wrong re-tap ends the game
+    advance(2000);
+    ASSERT_TRUE(results_opened());
+    pagestack::get().fill_titlemap();  // as start-up does
+    click(QStringLiteral("swiftbutton_playagain"));
+    advance(1000);
+    EXPECT_FALSE(results_opened());
+    save_png(QStringLiteral("selfordered_play_again.png"));
+    EXPECT_EQ(g().statusdata.Location, QStringLiteral("start"));
+    ASSERT_TRUE(g().startbuttonlabel);
+    start(g());
+    EXPECT_EQ(m().gr->itemslist.size(), 16);
+    EXPECT_TRUE(m().responselist.isEmpty());
+    EXPECT_EQ(g().ongoinggameinfo.CurrentSequence, 0);
+}
+
+}  // namespace qv::test
