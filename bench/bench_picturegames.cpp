@@ -2,7 +2,8 @@
 // from the answer to the next stimulus shown, the games' own work with the engine's.
 //   - the self-ordered object game: the new choice's tap to the next turn's shuffled grid of 16;
 //   - Face Memory Level 2: a "Yes" / "No" tap to the next picture loaded and shown;
-//   - Face Memory Level 1: "Finished" to the next grid of nine pictures, after the marks' wait.
+//   - Face Memory Level 1: "Finished" to the grid's marks, and the end of the marks' wait to the
+//     next grid of nine pictures.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -151,7 +152,12 @@ void BM_FaceMemoryGrid(benchmark::State& state)
         mg()->gr->griditem_click(first, first->get_tag());
         state.ResumeTiming();
         mg()->game->response_click(mg()->game->response1);
-        e.advance(3000 + 150);
+        e.settle();
+        // The marks' wait is the player's: only the work at its ends is measured.
+        state.PauseTiming();
+        e.advance(2990);
+        state.ResumeTiming();
+        e.advance(10 + 150);
     }
 }
 BENCHMARK(BM_FaceMemoryGrid)->Unit(benchmark::kMicrosecond);
