@@ -1,8 +1,34 @@
 #include "engine/stepgame_page.h"
 
 #include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "pages/activityclass.h"
+#include "platform/log.h"
 
 namespace qv {
+
+stepgame_page::stepgame_page(const game_declaration& d) : page_module(d.page_key.toLower()), declaration_(&d)
+{
+    def(QStringLiteral("Message"), [this](const QString& text) { message(text); });
+    def(QStringLiteral("TestLog"), [this](const QString& text) { testlog(text); });
+}
+
+bool stepgame_page::closed_before_start(activityclass* page)
+{
+    if (globalvars::get().runcount != 0)
+        return false;
+    if (page)
+        page->finish();
+    return true;
+}
+
+void stepgame_page::message(const QString& text)
+{
+    if (game)
+        game->setmessage(text, 0xFFCCCCCC, 0xFF000000);
+}
+
+void stepgame_page::testlog(const QString& text) { rt::log(QStringLiteral("testlog: ") + text); }
 
 void stepgame_page::globals()
 {

@@ -30,7 +30,7 @@ struct game_declaration {
 class stepgame_page : public page_module, public game_callbacks {
     Q_OBJECT
 public:
-    explicit stepgame_page(const game_declaration& d) : page_module(d.page_key.toLower()), declaration_(&d) {}
+    explicit stepgame_page(const game_declaration& d);
 
     void globals() override;
     void activity_pause(bool user_closed) override;
@@ -41,6 +41,14 @@ public:
     // The picture set of a two-minute game by the time left: 1 above 80 s, 2 above 40 s, then 3;
     // above 120 s (before the clock runs) the current one (at least 1).
     static int set_for_time_left(int timeleft, int current);
+
+    // A game page built or resumed before the main menu ran in this run of the application (a
+    // rebuild without the normal start-up) closes itself: true when it did.
+    static bool closed_before_start(activityclass* page);
+    // Shows text in the engine's message area, black on light grey ("Message").
+    void message(const QString& text);
+    // Writes "testlog: " and text to the log ("TestLog").
+    void testlog(const QString& text);
 
 protected:
     // Makes the engine when there is none; true when this page configured it already and the

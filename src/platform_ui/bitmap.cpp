@@ -72,6 +72,13 @@ QImage resized(const QImage& img, int w, int h, bool keep_aspect)
 {
     if (img.isNull() || w <= 0 || h <= 0)
         return img;
+    if (img.width() == 1 && img.height() == 1) {
+        // A single pixel (a blank tile's picture) is its colour at any size: no filtering.
+        QImage plain(keep_aspect ? QSize(std::min(w, h), std::min(w, h)) : QSize(w, h),
+                     QImage::Format_ARGB32_Premultiplied);
+        plain.fill(img.pixelColor(0, 0));
+        return plain;
+    }
     return img.scaled(w, h, keep_aspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

@@ -3,8 +3,14 @@
 // the model's share of answers is wrong, spread evenly over the game.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "engine/griditem.h"
+
 #include "games/memory/anticipation1.h"
 #include "games/memory/anticipation2.h"
+#include "games/memory/picturememory.h"
+#include "games/memory/selforderedlearningobjects.h"
 #include "games/memory/vurirevovud1.h"
 #include "games/memory/vurirevovud2.h"
 #include "games/memory/zozoridova.h"
@@ -65,6 +71,84 @@ TEST_F(ordinary_player_test, an_ordinary_adult_scores_within_two_sds_of_the_norm
         expect_ordinary_standard_score(QString::fromLatin1(c.score_key));
         close_pages();
     }
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+namespace {
+
+// The picture-list games: every studied picture of a grid picked but one; every fifth picture
+// answered wrong. The self-ordered game: eight objects kept in order, then a wrong re-tap.
+class ordinary_recognition_test : public games_test {
+protected:
+    void play_pictures(const QString& page, picturememory& m, int study_seconds, bool single)
+    {
+        open(page);
+        stepgame& g = *m.memorygame->game;
+        start(g);
+        advance(3 * study_seconds * 1000 + 100);
+        const rt::list& studied = g.extralistinfo.List1;
+        for (int t = 0; t < 60 && !results_opened(); ++t) {
+            if (single) {
+                const QString shown = g.extralistinfo.List2.get(g.ongoinggameinfo.CurrentTrial).toString();
+                const bool right = t % 5 != 4;
+                click(studied.contains(shown) == right ? g.response1.data() : g.response2.data());
+                advance(150 + 1000);
+                continue;
+            }
+            bool missed = false;
+            for (griditem* i : m.memorygame->gr->itemslist)
+                if (studied.contains(i->get_tag()) && std::exchange(missed, true))
+                    m.memorygame->gr->griditem_click(i, i->get_tag());
+            click(g.response1.data());
+            advance(3000 + 150 + 1000);
+        }
+        advance(1000);
+    }
+    void play_self_ordered(int kept)
+    {
+        open(QStringLiteral("SELFORDEREDLEARNINGOBJECTS"));
+        selforderedlearningobjects& m = selforderedlearningobjects::get();
+        start(*m.game);
+        auto tap = [&](const QString& n) {
+            click(m.gr->getitembytag(n)->clickpanel.data());
+            advance(700);
+        };
+        for (int turn = 0; turn < kept; ++turn) {
+            for (const QString& n : QStringList(m.responselist))
+                tap(n);
+            for (const QString& n : QStringList(m.allbitmaps))
+                if (!m.responselist.contains(n)) {
+                    tap(n);
+                    break;
+                }
+        }
+        tap(m.responselist.last());  // the last one first: wrong
+        advance(1000);
+    }
+};
+
+}  // namespace
+
+TEST_F(ordinary_recognition_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
+{
+    play_pictures(QStringLiteral("FACEMEMORY1"), facememory1::get(), 15, false);
+    expect_ordinary_standard_score(QStringLiteral("FACEMEMORYLEVEL1"));
+    close_pages();
+    play_pictures(QStringLiteral("FACEMEMORY2"), facememory2::get(), 15, true);
+    expect_ordinary_standard_score(QStringLiteral("FACEMEMORYLEVEL2"));
+    close_pages();
+    play_pictures(QStringLiteral("OBJECTMEMORY1"), objectmemory1::get(), 10, false);
+    expect_ordinary_standard_score(QStringLiteral("OBJECTMEMORYLEVEL1"));
+    close_pages();
+    play_pictures(QStringLiteral("OBJECTMEMORY2"), objectmemory2::get(), 15, true);
+    expect_ordinary_standard_score(QStringLiteral("OBJECTMEMORYLEVEL2"));
+    close_pages();
+    play_self_ordered(8);
+    expect_ordinary_standard_score(QStringLiteral("SELFORDEREDLEARNINGOBJECTS"));
+    EXPECT_EQ(saved_score(QStringLiteral("SELFORDEREDLEARNINGOBJECTS")), QStringLiteral("8"));
 }
 
 }  // namespace qv::test

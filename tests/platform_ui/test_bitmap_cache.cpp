@@ -1,5 +1,5 @@
 // Pictures loaded again share the decoded pixels until the file changes; a closed page's pictures
-// leave the cache.
+// leave the cache. A single pixel scales to a plain picture without filtering.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -64,6 +64,18 @@ TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_stil
     // The picture still shown is still shared.
     EXPECT_EQ(rt::bitmap::load(dir.path(), "shown.png").cacheKey(), shown_view->bitmap().cacheKey());
     delete staying;
+}
+
+TEST(bitmap_resize, a_single_pixel_scales_to_a_plain_picture_of_its_colour)
+{
+    const QImage pixel = filled(1, 1, qRgba(10, 200, 30, 255));
+    const QImage wide = rt::bitmap::resized(pixel, 120, 80, false);
+    ASSERT_EQ(wide.size(), QSize(120, 80));
+    const QImage square = rt::bitmap::resized(pixel, 120, 80, true);
+    ASSERT_EQ(square.size(), QSize(80, 80));
+    for (const QPoint at : {QPoint(0, 0), QPoint(79, 79), QPoint(40, 17)})
+        EXPECT_EQ(square.pixel(at), qRgba(10, 200, 30, 255));
+    EXPECT_EQ(wide.pixel(119, 0), qRgba(10, 200, 30, 255));
 }
 
 }  // namespace qv::test

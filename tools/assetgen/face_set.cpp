@@ -5,14 +5,23 @@
 #include <QRadialGradient>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+
+#include "picture_check.h"
 
 namespace qv::tools {
 
 namespace {
 
 // How many values each feature has, in the order of face_set::feature.
-constexpr face_set::features feature_values = {4, 6, 10, 7, 3, 4, 8, 4, 3, 4, 4, 5, 3, 2};
+constexpr face_set::features feature_values = {4, 6, 10, 7, 3, 4, 8, 4, 4, 3, 4, 4, 5, 3, 2, 3, 3};
 constexpr int seen_first = face_set::eyes;  // features before this one are seen first
+// The least number of features (seen first, and in all) in which two faces differ.
+constexpr int differ_first = 3;
+constexpr int differ_all = 5;
+// The pictures are compared at this size while the faces are chosen (the check compares them
+// smaller still).
+constexpr int compared_size = 128;
 
 const QColor skins[] = {{0xF9, 0xD9, 0xC1}, {0xF1, 0xC2, 0x7D}, {0xE0, 0xAC, 0x69},
                         {0xC6, 0x86, 0x42}, {0x8D, 0x55, 0x24}, {0x5C, 0x3A, 0x21}};
@@ -412,12 +421,109 @@ void draw_cheeks(QPainter& p, int style, const geometry& g)
     }
 }
 
+// The neckline: a V, a round neck, a shirt collar or a turtleneck.
+void draw_collar(QPainter& p, int style, const geometry& g, const QColor& neck, const QColor& shirt)
+{
+    QPainterPath c;
+    switch (style) {
+        case 0:
+            c.moveTo(g.cx - 26, 220);
+            c.lineTo(g.cx, 250);
+            c.lineTo(g.cx + 26, 220);
+            c.closeSubpath();
+            fill(p, c, neck);
+            break;
+        case 1:
+            c.addEllipse(QPointF(g.cx, 216), 30, 14);
+            fill(p, c, neck);
+            break;
+        case 2:
+            c.moveTo(g.cx - 24, 218);
+            c.lineTo(g.cx, 240);
+            c.lineTo(g.cx + 24, 218);
+            c.closeSubpath();
+            fill(p, c, neck);
+            for (int side : {-1, 1}) {
+                QPainterPath flap;
+                flap.moveTo(g.cx + side * 28, 210);
+                flap.lineTo(g.cx + side * 2, 242);
+                flap.lineTo(g.cx + side * 40, 236);
+                flap.closeSubpath();
+                fill(p, flap, Qt::white);
+                stroke(p, flap, QColor(0xB0, 0xB6, 0xBE), 1.5);
+            }
+            break;
+        default:
+            c.addRoundedRect(QRectF(g.cx - 34, 196, 68, 36), 12, 12);
+            fill(p, c, shirt.darker(125));
+            for (int i = 1; i < 4; ++i) {
+                QPainterPath fold;
+                fold.moveTo(g.cx - 30, 196 + i * 9);
+                fold.lineTo(g.cx + 30, 196 + i * 9);
+                stroke(p, fold, shirt.darker(150), 1.5);
+            }
+            break;
+    }
+}
+
+// Ears: round, large and standing out, or small.
+void draw_ears(QPainter& p, int style, const geometry& g, const QColor& c)
+{
+    for (int side : {-1, 1}) {
+        QPainterPath ear;
+        if (style == 1)
+            ear.addEllipse(QPointF(g.cx + side * (g.w / 2 + 9), g.cy), 16, 24);
+        else if (style == 2)
+            ear.addEllipse(QPointF(g.cx + side * (g.w / 2 + 1), g.cy + 6), 7, 11);
+        else
+            ear.addEllipse(QPointF(g.cx + side * (g.w / 2 + 2), g.cy + 4), 11, 17);
+        fill(p, ear, c);
+        if (style == 1) {
+            QPainterPath inner;
+            inner.addEllipse(QPointF(g.cx + side * (g.w / 2 + 10), g.cy), 7, 13);
+            stroke(p, inner, c.darker(125), 2);
+        }
+    }
+}
+
+// Lines of age: none, a lined forehead, or that with lines beside the eyes and the mouth.
+void draw_age_lines(QPainter& p, int style, const geometry& g, const QColor& c)
+{
+    if (style == 0)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath line;
+        const double y = g.top() + g.h * 0.2 + i * 8;
+        line.moveTo(g.cx - 30 + i * 4, y + 3);
+        line.quadTo(g.cx, y - 3, g.cx + 30 - i * 4, y + 3);
+        stroke(p, line, c, 2);
+    }
+    if (style < 2)
+        return;
+    for (int side : {-1, 1}) {
+        QPainterPath fold;
+        fold.moveTo(g.cx + side * 18, g.cy + g.h * 0.14);
+        fold.quadTo(g.cx + side * 34, g.cy + g.h * 0.24, g.cx + side * 30, g.cy + g.h * 0.33);
+        stroke(p, fold, c, 2.2);
+        const double ex = g.cx + side * (g.w * 0.2 + 20);
+        for (int k = -1; k <= 1; ++k) {
+            QPainterPath crow;
+            crow.moveTo(ex, g.cy - g.h * 0.04 + k * 5);
+            crow.lineTo(ex + side * 8, g.cy - g.h * 0.04 + k * 8);
+            stroke(p, crow, c, 1.6);
+        }
+    }
+}
+
 }  // namespace
 
-face_set::face_set(int count)
+face_set::face_set(int count, double min_distance)
 {
     std::mt19937 rng(20240535u);
-    while (int(faces_.size()) < count) {
+    std::vector<picture_signature> pictures;
+    for (int tries = 0; int(faces_.size()) < count; ++tries) {
+        if (tries > 200 * count)
+            throw std::runtime_error("only " + std::to_string(faces_.size()) + " faces are far enough apart");
         features f{};
         for (int i = 0; i < feature_count; ++i)
             f[size_t(i)] = draw_feature(rng, i);
@@ -431,13 +537,23 @@ face_set::face_set(int count)
                         ++first;
                 }
             }
-            if (first < 2 || all < 4) {
+            if (first < differ_first || all < differ_all) {
                 distinct = false;
                 break;
             }
         }
+        if (!distinct)
+            continue;
+        faces_.push_back(f);
+        if (min_distance <= 0)
+            continue;
+        const picture_signature s = picture_signature::of(draw(int(faces_.size()) - 1, compared_size), Qt::white);
+        for (size_t i = 0; distinct && i < pictures.size(); ++i)
+            distinct = s.distance(pictures[i]) >= min_distance;
         if (distinct)
-            faces_.push_back(f);
+            pictures.push_back(s);
+        else
+            faces_.pop_back();
     }
 }
 
@@ -449,9 +565,10 @@ QImage face_set::draw(int index, int size) const
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 256.0, size / 256.0);
 
+    // A ground close enough to white that only the face and its clothes count as the picture.
     QRadialGradient bg(QPointF(128, 96), 200);
-    bg.setColorAt(0, QColor(0xF3, 0xF6, 0xFA));
-    bg.setColorAt(1, QColor(0xC6, 0xD2, 0xDF));
+    bg.setColorAt(0, QColor(0xFC, 0xFD, 0xFE));
+    bg.setColorAt(1, QColor(0xEA, 0xEF, 0xF4));
     p.fillRect(QRectF(0, 0, 256, 256), bg);
 
     const geometry g = face_geometry(f[shape]);
@@ -464,22 +581,14 @@ QImage face_set::draw(int index, int size) const
     QPainterPath neck;
     neck.addRoundedRect(QRectF(g.cx - 22, g.cy + g.h * 0.3, 44, 56), 10, 10);
     fill(p, neck, skin_c.darker(112));
-    QPainterPath collar;
-    collar.moveTo(g.cx - 26, 220);
-    collar.lineTo(g.cx, 244);
-    collar.lineTo(g.cx + 26, 220);
-    collar.closeSubpath();
-    fill(p, collar, skin_c.darker(112));
+    draw_collar(p, f[collar], g, skin_c.darker(112), shirts[f[shirt]]);
 
     hair_back(p, f[hair_style], g, hair_c);
-    for (int side : {-1, 1}) {
-        QPainterPath ear;
-        ear.addEllipse(QPointF(g.cx + side * (g.w / 2 + 2), g.cy + 4), 11, 17);
-        fill(p, ear, skin_c.darker(106));
-    }
+    draw_ears(p, f[ears], g, skin_c.darker(106));
     const QPainterPath face = face_path(f[shape], g);
     fill(p, face, skin_c);
     stroke(p, face, skin_c.darker(125), 2);
+    draw_age_lines(p, f[age_lines], g, skin_c.darker(128));
     draw_cheeks(p, f[cheeks], g);
     draw_facial_hair(p, f[facial_hair], f[shape], g, hair_c);
     draw_eyes(p, f[eyes], irises[f[eye_colour]], g, skin_c);

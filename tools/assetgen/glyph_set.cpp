@@ -252,13 +252,27 @@ QImage symbol_picture(const QPainterPath& path, int index, int size)
 // threshold of the symbols' check, so that the drawn set passes it.
 constexpr double symbol_shape_min = 0.25;
 
+// An object's picture: the emoji on white, filling most of the square.
+QImage object_picture(const QImage& pic, int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int box = int(size * 0.64);
+    const QImage s = pic.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage((size - s.width()) / 2, (size - s.height()) / 2, s);
+    return img;
+}
+
 }  // namespace
 
-glyph_set::glyph_set(int objects, int symbols)
+glyph_set::glyph_set(int objects, int symbols, double object_apart)
 {
     // Objects: every emoji of the ranges whose picture differs from those taken so far.
     const QRawFont emoji(emoji_file, 64);
     std::vector<QImage> taken;
+    std::vector<picture_signature> looks;
     for (const range& r : object_ranges) {
         for (char32_t c : supported(emoji, r.first, r.last)) {
             if (excluded(c) || int(objects_.size()) == objects)
@@ -273,9 +287,13 @@ glyph_set::glyph_set(int objects, int symbols)
                     distinct = false;
                     break;
                 }
+            const picture_signature look = picture_signature::of(object_picture(pic, 128), Qt::white);
+            for (size_t i = 0; distinct && i < looks.size(); ++i)
+                distinct = look.distance(looks[i]) >= object_apart;
             if (distinct) {
                 objects_.push_back(c);
                 taken.push_back(thumb);
+                looks.push_back(look);
             }
         }
     }
@@ -347,15 +365,7 @@ glyph_set::glyph_set(int objects, int symbols)
 
 QImage glyph_set::object(int index, int size) const
 {
-    const QImage pic = emoji_picture(objects_[size_t(index)]);
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int box = int(size * 0.64);
-    const QImage s = pic.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p.drawImage((size - s.width()) / 2, (size - s.height()) / 2, s);
-    return img;
+    return object_picture(emoji_picture(objects_[size_t(index)]), size);
 }
 
 QImage glyph_set::symbol(int index, int size) const

@@ -12,8 +12,10 @@ namespace qv::tools {
 
 class glyph_set {
 public:
-    // Chooses the glyphs; throws std::runtime_error when the fonts hold fewer than asked for.
-    glyph_set(int objects, int symbols);
+    // Chooses the glyphs, objects at least object_apart from each other
+    // (picture_signature::distance); throws std::runtime_error when the fonts hold fewer than
+    // asked for.
+    glyph_set(int objects, int symbols, double object_apart = 0);
     QImage object(int index, int size) const;
     QImage symbol(int index, int size) const;
 

@@ -126,12 +126,12 @@ const std::vector<picture_set_rule>& recognition_sets()
 {
     // Pictures of one thing on a plain ground (glyphs, shapes, dice) must differ in outline or
     // colour by 0.20; scenes, whose ground and layout they share, by 0.15 (a car in blue and one
-    // in indigo are 0.12 apart, in blue and in slate grey 0.18). Faces share one layout and one
-    // range of colours: 0.10, reported but not refused, as their drawing does not yet keep every
-    // pair apart.
+    // in indigo are 0.12 apart, in blue and in slate grey 0.18). Faces share one layout: 0.15.
+    // Objects keep 0.25 (a dromedary and a two-humped camel are 0.23 apart, a tiger and a
+    // leopard 0.25: one of each such pair is left out when the set is chosen).
     static const std::vector<picture_set_rule> sets = {
-        {"faces", "faces", ".jpg", 1, 535, Qt::white, 0.10, false},
-        {"objects", "objects", ".jpg", 1, 574, Qt::white, 0.20, true},
+        {"faces", "faces", ".jpg", 1, 535, Qt::white, 0.15, true},
+        {"objects", "objects", ".jpg", 1, 574, Qt::white, 0.25, true},
         {"symbols", "symbols", ".png", 0, 797, Qt::white, 0.20, true},
         {"shapes", "categoryshapes", ".png", 1, 4, Qt::white, 0.20, true},
         {"cars", "category_cars", ".jpg", 1, 15, Qt::white, 0.15, true},

@@ -7,6 +7,7 @@
 
 #include "face_set.h"
 #include "glyph_set.h"
+#include "picture_check.h"
 
 namespace qv::tools {
 
@@ -36,6 +37,16 @@ void save(const QImage& img, const QString& dir, const QString& file)
         throw std::runtime_error(path.toStdString() + ": cannot write");
 }
 
+// The least distance between two pictures of a set while it is chosen: its check's threshold,
+// with a margin for the smaller size they are compared at then and for the JPEG.
+double chosen_apart(const char* set)
+{
+    for (const picture_set_rule& r : recognition_sets())
+        if (QLatin1String(r.name) == QLatin1String(set))
+            return r.threshold + 0.05;
+    throw std::runtime_error(std::string("no picture check for ") + set);
+}
+
 }  // namespace
 
 QStringList stimulus_set::files()
@@ -53,10 +64,10 @@ QStringList stimulus_set::files()
 
 void stimulus_set::write(const QString& dir)
 {
-    const face_set faces(face_count);
+    const face_set faces(face_count, chosen_apart("faces"));
     for (int i = 0; i < face_count; ++i)
         save(faces.draw(i, picture_size), dir, QStringLiteral("faces%1.jpg").arg(i + 1));
-    const glyph_set glyphs(object_count, symbol_count);
+    const glyph_set glyphs(object_count, symbol_count, chosen_apart("objects"));
     for (int i = 0; i < object_count; ++i)
         save(glyphs.object(i, picture_size), dir, QStringLiteral("objects%1.jpg").arg(i + 1));
     for (int i = 0; i < symbol_count; ++i)
