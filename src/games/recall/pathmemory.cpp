@@ -151,7 +151,10 @@ void pathmemory::game_trial(int, bool resume)
     if (!resume)
         statusinfo.currentdot = 2;
     dotsview& v = *dots1;
+    v.set_top(0);
     v.setup_grid(grid_max, grid_max, statusinfo.currenttotalsdots);
+    // The grid stands at the top of the view: the view moves down to centre it on a tall page.
+    v.set_top(std::max(0, (int(v.height()) - v.rows * v.grid.pitch) / 2));
     if (resume || statusinfo.location == animating_location) {
         restore_dots();
         v.recalc_dot_positions();

@@ -181,6 +181,18 @@ void wordmemory_base::newgrid(QSize grid)
     gr->initialize(activitypanel, this, game->panels.StimuliPanel, grid.width(), grid.height(), 3, false);
 }
 
+void wordmemory_base::fit_words()
+{
+    gr->adjusttextsizestatistical(1.2f, true);
+    // The grid's typewriter face breaks up joined scripts: right-to-left words keep the text face.
+    if (globalvars::get().righttoleft)
+        for (griditem* item : gr->itemslist)
+            if (item->itemlabel) {
+                // Its marks reach further above and below the line than the sizes were fitted for.
+                item->itemlabel->set_font(QString(), item->itemlabel->text_size() * 0.8);
+            }
+}
+
 void wordmemory_base::game_trial(int trial, bool resume)
 {
     stepgame& e = *game;
@@ -217,7 +229,7 @@ void wordmemory_base::show_word_list(int page, bool resume)
         gr->addtextitem(rt::to_text(studied.get(at)), catalogue_colour("nextbuttoncolor"), text, QString::number(i),
                         false, second);
     }
-    gr->adjusttextsizestatistical(1.2f, true);
+    fit_words();
     gr->responseenabled = false;
     memtimer = std::make_unique<rt::timer>(this, 1000, [this, page] { mtimer_tick(page); });
     memtimer->set_enabled(true);
@@ -353,7 +365,7 @@ void wordmemory2::get_response(bool resume)
         gr->addtextitem(rt::to_text(order.get(at)), catalogue_colour("bottomlabelcolor"), white, QString::number(i),
                         false, false);
     }
-    gr->adjusttextsizestatistical(1.2f, true);
+    fit_words();
     gr->responseenabled = true;
     if (resume)
         restore_highlighted();

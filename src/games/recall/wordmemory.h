@@ -63,6 +63,8 @@ protected:
     // Shows test trial CurrentTrial (resume: the picks or the word of a rebuilt trial).
     virtual void get_response(bool resume) = 0;
     void newgrid(QSize grid);
+    // Evens out the tiles' text sizes; every word fits its tile.
+    void fit_words();
     int trial_shown_ = -1;  // the test trial on screen and not answered yet (-1: none)
 
 private:
