@@ -1,5 +1,6 @@
 #include "games/recall/spatialmemory2.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/appstate.h"
@@ -40,6 +41,7 @@ const game_declaration declared{.page_key = QStringLiteral("SPATIALMEMORY2"),
                                            .FeedbackMs = 100,
                                            .ExcludeVisualFeedback = true,
                                            .ISIMs = 10,
+                                           .PersistViews = true,
                                            .NumConditions = 2,
                                            .WithSequence = true,
                                            .IncorrectDecrement = 0,
@@ -229,6 +231,41 @@ void spatialmemory2::paint(griditem* item, QRgb colour)
         item->imagebackgroundcolorview->set_color(colour);
 }
 
+void spatialmemory2::newgrid(int side)
+{
+    stepgame& e = *game;
+    const bool dark = globalvars::get().darkmode;
+    const QRgb tile = dark ? dark_tile : light_tile;
+    e.panels.StimuliPanel->set_color(dark ? black : white);
+    // The grid stays on the stimulus panel between trials (PersistViews); a rebuilt page has a new one.
+    const bool on_screen = std::all_of(gr->itemslist.begin(), gr->itemslist.end(), [](const griditem* item) {
+        return item->holderpanel && !item->holderpanel->removed() && item->clickpanel && !item->clickpanel->removed();
+    });
+    if (gr->is_initialized() && gr->parentpanel == e.panels.StimuliPanel && gr->numcols == side &&
+        gr->itemslist.size() == side * side && on_screen) {
+        // The same grid again: its tiles are emptied rather than built anew (a 6 x 6 grid takes
+        // several milliseconds to build).
+        gr->responseenabled = false;
+        for (int n = 1; n <= side * side; ++n) {
+            griditem* item = gr->itemslist.at(n - 1);
+            for (int mark = 0; mark < 2; ++mark)  // a cell holds at most two marks
+                e.clearpanelfeedback({item->clickpanel.data()});
+            item->highlightend();
+            item->set_tag(QString::number(n));
+            paint(item, tile);
+        }
+        gr->setgridcolor(dark ? black : white);
+        return;
+    }
+    if (gr->is_initialized())
+        gr->removegrid();
+    gr->initialize(activitypanel, this, e.panels.StimuliPanel, side, side, 5, true);
+    gr->setgridcolor(dark ? black : white);
+    const QImage pixel = rt::bitmap::load(rt::folders::assets(), QStringLiteral("1px.png"));
+    for (int n = 1; n <= side * side; ++n)
+        gr->addimgitem3(pixel, tile, QString::number(n));
+}
+
 void spatialmemory2::game_trial(int, bool resume) { rt::start(trial_task(resume)); }
 
 QCoro::Task<void> spatialmemory2::trial_task(bool refreshonly)
@@ -251,15 +288,7 @@ QCoro::Task<void> spatialmemory2::trial_task(bool refreshonly)
         x.ExtraNum1 = 2;
     x.ExtraNum2 = side_for(int(x.ExtraNum1), int(x.ExtraNum2));
     const int side = int(x.ExtraNum2);
-    if (gr->is_initialized())
-        gr->removegrid();
-    gr->initialize(activitypanel, this, e.panels.StimuliPanel, side, side, 5, true);
-    const bool dark = globalvars::get().darkmode;
-    gr->setgridcolor(dark ? black : white);
-    e.panels.StimuliPanel->set_color(dark ? black : white);
-    const QImage pixel = rt::bitmap::load(rt::folders::assets(), QStringLiteral("1px.png"));
-    for (int n = 1; n <= side * side; ++n)
-        gr->addimgitem3(pixel, dark ? dark_tile : light_tile, QString::number(n));
+    newgrid(side);
 
     const phase was = current_phase();
     if (refreshonly && was != building) {

@@ -70,6 +70,8 @@ private:
     bool four_colour_phase() const;
     void set_phase(phase p);
     phase current_phase() const;
+    // A grid of side x side empty cells (the grid on screen, emptied, when it has that side).
+    void newgrid(int side);
     QCoro::Task<void> trial_task(bool refreshonly);
     QCoro::Task<void> show_pattern(quint64 generation);
     void paint_pattern();
