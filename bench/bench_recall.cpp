@@ -183,7 +183,6 @@ void BM_WordMemoryGrid(benchmark::State& state)
 }
 BENCHMARK(BM_WordMemoryGrid)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv)

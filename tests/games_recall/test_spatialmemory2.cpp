@@ -294,3 +294,27 @@ TEST_F(spatialmemory2_test, an_ordinary_adult_scores_within_two_sds_of_the_norms
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(spatialmemory2_test, a_restart_ends_the_waits_of_the_game_before)
+{
+    open_and_start();
+    rebuild_pattern();  // nothing on view yet
+    advance(700 + 1000);
+    ASSERT_EQ(phase(), spatialmemory2::display);
+    g().restart_click();
+    settle();
+    advance(3000);  // the cut display's end opens no answering phase
+    EXPECT_FALSE(m().gr->responseenabled);
+    EXPECT_NE(phase(), spatialmemory2::answering);
+    start(g());
+    EXPECT_EQ(g().extragameinfo.ExtraNum1, 3);
+    to_answering();
+    rebuild_pattern();
+    finished();
+    to_next_trial();
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 4);
+}
+
+}  // namespace qv::test

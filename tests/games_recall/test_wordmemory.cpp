@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "games/recall/wordmemory.h"
+#include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/view.h"
 #include "recall_fixture.h"
@@ -362,6 +363,51 @@ TEST_F(wordmemory_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
     }
     advance(1000);
     expect_ordinary_standard_score(QStringLiteral("WORDMEMORY2"));
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(wordmemory_test, level_1_writes_its_page_lines_and_level_2_none)
+{
+    QStringList lines;
+    rt::set_log_sink([&lines](int, const QString& text, QRgb) {
+        if (text.startsWith(QLatin1String("WordMemory")))
+            lines << text;
+    });
+    open(QStringLiteral("WORDMEMORY"));
+    m1().activity_pause(false);
+    m1().activity_resume();
+    // Opening the page creates and resumes it.
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("WordMemory Activity_Create(FirstTime="))) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1).join(QLatin1Char('|')).toStdString(),
+              "WordMemory AR|WordMemory AP(UserClosed=false|WordMemory AR");
+    leave(m1());
+    lines.clear();
+    open(QStringLiteral("WORDMEMORY2"));
+    m2().activity_pause(false);
+    m2().activity_resume();
+    EXPECT_TRUE(lines.isEmpty());
+    rt::set_log_sink({});
+}
+
+TEST_F(wordmemory_test, a_grid_marked_before_a_restart_never_counts_in_the_next_game)
+{
+    open(QStringLiteral("WORDMEMORY2"));
+    stepgame& g = *m2().game;
+    start_and_study(g);
+    pick2(0, 0);
+    click(g.response1.data());
+    advance(200);
+    g.restart_click();
+    settle();
+    start(g);
+    advance(1500);  // the cut marks' wait ends inside the new game's study
+    EXPECT_EQ(g.ongoinggameinfo.currentscore, 0);
+    EXPECT_EQ(g.ongoinggameinfo.CurrentTrial, 0);
+    EXPECT_EQ(g.extragameinfo.ExtraNum1, 0);
 }
 
 }  // namespace qv::test

@@ -106,6 +106,9 @@ void spatialmemory2::activity_create(bool first_time)
         gr = std::make_unique<gridresponse>();
     if (configured_already(first_time))
         return;
+    // A restart comes here from inside the engine: the waits of the game before end.
+    waits_.renew();
+    ++generation_;
     game->initialize(new_config(first_time));
     game->extragameinfo.ExtraNum1 = 3;
     lastfailed = false;

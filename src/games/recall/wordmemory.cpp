@@ -82,10 +82,16 @@ void wordmemory_base::globals()
     trial_shown_ = -1;
 }
 
+void wordmemory_base::page_log(const QString& text) const
+{
+    // Only the first level writes its page's lines.
+    if (level.per_page == 10)
+        rt::log(log_id, text, colorsextra::get().deeppink);
+}
+
 void wordmemory_base::activity_create(bool first_time)
 {
-    rt::log(log_id, QStringLiteral("WordMemory Activity_Create(FirstTime=%1").arg(first_time ? "true" : "false"),
-            colorsextra::get().deeppink);
+    page_log(QStringLiteral("WordMemory Activity_Create(FirstTime=%1").arg(first_time ? "true" : "false"));
     if (!gr)
         gr = std::make_unique<gridresponse>();
     if (configured_already(first_time))
@@ -96,11 +102,16 @@ void wordmemory_base::activity_create(bool first_time)
 
 void wordmemory_base::activity_pause(bool user_closed)
 {
-    rt::log(log_id, QStringLiteral("WordMemory AP(UserClosed=%1").arg(user_closed ? "true" : "false"),
-            colorsextra::get().deeppink);
+    page_log(QStringLiteral("WordMemory AP(UserClosed=%1").arg(user_closed ? "true" : "false"));
     if (user_closed && memtimer)
         memtimer->set_enabled(false);
     stepgame_page::activity_pause(user_closed);
+}
+
+void wordmemory_base::activity_resume()
+{
+    page_log(QStringLiteral("WordMemory AR"));
+    stepgame_page::activity_resume();
 }
 
 QRgb wordmemory_base::catalogue_colour(const char* column) const
@@ -110,6 +121,7 @@ QRgb wordmemory_base::catalogue_colour(const char* column) const
 
 void wordmemory_base::on_game_start()
 {
+    ++serial_;
     worddat.clear();
     create_word_list();
     game->extragameinfo.ExtraNum1 = 0;
@@ -196,6 +208,7 @@ void wordmemory_base::fit_words()
 void wordmemory_base::game_trial(int trial, bool resume)
 {
     stepgame& e = *game;
+    ++serial_;
     if (!resume && level.per_page == 12)
         e.extralistinfo.List3 = rt::list::make();
     if (trial == 0 && e.extragameinfo.ExtraNum1 < study_phase_end)

@@ -37,6 +37,7 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
+    void activity_resume() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
@@ -60,12 +61,14 @@ public:
 protected:
     wordmemory_base(const game_declaration& d, wordmemory_level l);
     QRgb catalogue_colour(const char* column) const;
+    void page_log(const QString& text) const;
     // Shows test trial CurrentTrial (resume: the picks or the word of a rebuilt trial).
     virtual void get_response(bool resume) = 0;
     void newgrid(QSize grid);
     // Evens out the tiles' text sizes; every word fits its tile.
     void fit_words();
     int trial_shown_ = -1;  // the test trial on screen and not answered yet (-1: none)
+    int serial_ = 0;        // every page shown (and every new game) gets a new number
 
 private:
     void create_word_list();
@@ -117,7 +120,6 @@ private:
     void remove_response(const QString& tag);
     void restore_highlighted();
     QCoro::Task<void> mark_task(int serial);
-    int serial_ = 0;  // the test grid shown (a rebuilt grid gets a new number)
 };
 
 }  // namespace qv
