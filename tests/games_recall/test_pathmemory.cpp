@@ -2,6 +2,7 @@
 // Memory played through it: lengths, scores, the end of a game, and pauses in every phase.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "games/recall/dotsview.h"
 #include "games/recall/pathmemory.h"
 #include "platform/values.h"
+#include "platform_ui/sound_player.h"
 #include "recall_fixture.h"
 
 namespace qv::test {
@@ -371,6 +373,34 @@ TEST_F(pathmemory_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
     }
     advance(1000);
     expect_ordinary_standard_score(QStringLiteral("DOTS"));
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(pathmemory_test, the_sounds_follow_the_players_setting)
+{
+    for (const bool on : {true, false}) {
+        QStringList played;
+        rt::sound_player::set_play_observer([&played](const QString& path) { played << QFileInfo(path).baseName(); });
+        appstate::get().globalkvs.put(appstate::get().db.uniqueid + QStringLiteral("soundon"), on ? 1 : 0);
+        open_and_start();
+        animate(3);  // two segments, a ding after each
+        drag(1, 2);
+        drag(2, 3);  // the path completes
+        animate(4);
+        drag(2, 1);  // wrong
+        rt::sound_player::set_play_observer(nullptr);
+        played.removeAll(QStringLiteral("start"));  // the engine's own
+        const QStringList expected =
+            on ? QStringList{QStringLiteral("ding"),    QStringLiteral("ding"), QStringLiteral("ding"),
+                             QStringLiteral("powerup"), QStringLiteral("ding"), QStringLiteral("ding"),
+                             QStringLiteral("ding"),    QStringLiteral("buzz")}
+               : QStringList{};
+        EXPECT_EQ(played.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString()) << on;
+        leave(m());
+    }
 }
 
 }  // namespace qv::test

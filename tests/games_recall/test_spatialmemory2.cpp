@@ -318,3 +318,33 @@ TEST_F(spatialmemory2_test, a_restart_ends_the_waits_of_the_game_before)
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+TEST_F(spatialmemory2_test, from_the_fourteenth_trial_large_patterns_take_four_colours)
+{
+    QStringList late = spatialmemory2::numlist(14, 1);
+    spatialmemory2::addlistcolors(late, 13);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_TRUE(late[i].startsWith(QLatin1String("green,"))) << i;
+    open_and_start();
+    to_answering();
+    // Through the 13th trial a second tap empties a picked cell.
+    tap(cell(1));
+    tap(cell(1));
+    EXPECT_EQ(cell(1)->get_tag(), QStringLiteral("1"));
+    EXPECT_TRUE(texts(g().extralistinfo.List2).isEmpty());
+    // The four-colour phase: more than 11 cells from the 14th trial (counter 13) on.
+    g().ongoinggameinfo.CurrentTrial = 13;
+    g().extragameinfo.ExtraNum1 = 12;
+    const char* cycle[] = {"green,1", "blue,1", "yellow,1", "1"};
+    for (const char* tag : cycle) {
+        tap(cell(1));
+        EXPECT_EQ(cell(1)->get_tag(), QString::fromLatin1(tag));
+        EXPECT_EQ(texts(g().extralistinfo.List2), QString::fromLatin1(tag) == QLatin1String("1")
+                                                      ? QStringList{}
+                                                      : QStringList{QString::fromLatin1(tag)});
+    }
+}
+
+}  // namespace qv::test
