@@ -488,6 +488,8 @@ void spatialmemory2::dofeedback()
     }
     e.extralistinfo.List1 = rt::list::make();
     e.extralistinfo.List2 = rt::list::make();
+    // Answered: whatever comes next is a new trial, never this one judged again.
+    set_phase(building);
 }
 
 }  // namespace qv
