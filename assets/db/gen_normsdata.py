@@ -220,11 +220,12 @@ def spatialmemory2(pl):
 
 
 def dots(pl):
-    # 15 paths from 3 dots; each right connection +1; the first wrong connection ends the path
-    # and shortens the next one (never below 2), a completed path lengthens it.
+    # 14 paths from 3 dots (TrialCount 15 counts from 1); each right connection +1; the first
+    # wrong connection ends the path and shortens the next one (never below 2), a completed path
+    # lengthens it.
     cap = pl.capacity(7.0)
     n, score, rng = 3, 0, pl.rng
-    for _ in range(15):
+    for _ in range(14):
         if rng.random() < recall(cap, n, 0.8):
             score += n - 1
             n += 1
@@ -246,14 +247,18 @@ def memoryspan(pl):
 
 
 def wordmemory2(pl):
-    # Six grids of 12 words, 6 of them studied: +1 a studied word picked, -1 a new word picked,
-    # +1 a grid without error (all studied words picked, no new one).
+    # Six grids of 12 words from the 36 studied and 36 new words in random order: +1 a studied
+    # word picked, -1 a new word picked, +1 a grid without error (all its studied words picked,
+    # no new one).
     hit, fa = pl.p(0.85), 1 - pl.p(0.92)
+    words = [True] * 36 + [False] * 36
+    pl.rng.shuffle(words)
     score = 0
-    for _ in range(6):
-        hits = sum(pl.rng.random() < hit for _ in range(6))
-        fas = sum(pl.rng.random() < fa for _ in range(6))
-        score += hits - fas + (hits == 6 and fas == 0)
+    for t in range(6):
+        grid = words[12 * t:12 * t + 12]
+        hits = sum(pl.rng.random() < hit for seen in grid if seen)
+        fas = sum(pl.rng.random() < fa for seen in grid if not seen)
+        score += hits - fas + (hits == sum(grid) and fas == 0)
     return score
 
 
@@ -394,7 +399,7 @@ def tj(game_s, rt_s, acc, overhead_ms, chance=0.5, verbal=False):
 
 model("SELFORDEREDLEARNINGOBJECTS", "objects kept in order before the first wrong one; span 9", selfordered)
 model("SPATIALMEMORY2", "20 adaptive patterns; exact N + 1, else right - wrong; span 6.5", spatialmemory2)
-model("DOTS", "15 adaptive paths; right connections; span 7", dots)
+model("DOTS", "14 adaptive paths; right connections; span 7", dots)
 model("MEMORYSPAN", "longest sequence recalled, two tries a length; span 6.5", memoryspan, "Half Round 1")
 model("MEMORYSPAN", "as half round 1", memoryspan, "Half Round 2")
 model("MEMORYSPAN", "sum of two half rounds", lambda pl: memoryspan(pl) + memoryspan(pl), "Full Round")

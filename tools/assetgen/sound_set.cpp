@@ -100,6 +100,19 @@ samples countdown()
     return s;
 }
 
+// A completed path: a quick rising run of five notes and a bright closing chord.
+samples powerup()
+{
+    samples s = silence(0.9);
+    const int steps[] = {0, 4, 7, 12, 16};
+    for (int i = 0; i < 5; ++i)
+        add_note(s, 0.06 * i, note(steps[i]), 0.3, 0.08, 0.7);
+    add_note(s, 0.32, note(12), 0.58, 0.16, 0.6);
+    add_note(s, 0.32, note(16), 0.58, 0.16, 0.5);
+    add_note(s, 0.32, note(19), 0.58, 0.16, 0.5);
+    return s;
+}
+
 struct sound {
     QString file;
     std::function<samples()> make;
@@ -109,6 +122,7 @@ std::vector<sound> all_sounds()
 {
     std::vector<sound> list = {
         {"ding.wav", ding}, {"start.wav", start}, {"buzz.wav", buzz}, {"countdown.wav", countdown}};
+    list.push_back({"powerup.wav", powerup});
     for (int level = 1; level <= 6; ++level)
         list.push_back({QStringLiteral("levelup%1.wav").arg(level), [level] { return levelup(level); }});
     return list;

@@ -1,0 +1,199 @@
+// The recall games (qv_bench_recall, offscreen, the built assets): a drag frame of the dots view
+// (hit test and repaint of a 6 x 6 grid) and each game's own trial work, drawn.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "bench_home.h"
+#include "engine/stepgame.h"
+#include "games/recall/dotsview.h"
+#include "games/recall/pathmemory.h"
+#include "games/recall/spatialmemory2.h"
+#include "games/recall/wordmemory.h"
+#include "globals/globalvars.h"
+#include "pages/pagestack.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "ui/autotextsizelabel.h"
+
+using namespace qv;
+
+namespace {
+
+struct env {
+    rt::virtual_scheduler* clock = nullptr;
+    std::unique_ptr<rt::scheduler> previous;
+    bench::bench_home home;
+    std::unique_ptr<rt::main_window> window;
+
+    env()
+    {
+        auto v = std::make_unique<rt::virtual_scheduler>();
+        clock = v.get();
+        previous = rt::scheduler::install(std::move(v));
+        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);  // no audio device work in the measure
+        globalvars::get().runcount = 1;
+        rt::seed_random(5);
+        window = std::make_unique<rt::main_window>();
+        window->resize(375, 667);
+        window->show();
+        pagestack::get().navcontrol = window->nav();
+    }
+    ~env()
+    {
+        window->nav()->set_pages({});
+        settle();
+        pagestack::get().globals();
+        pagestack::get().navcontrol = nullptr;
+        window.reset();
+        rt::scheduler::install(std::move(previous));
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            clock->run_pending();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void advance(qint64 ms)
+    {
+        clock->advance(ms);
+        settle();
+    }
+    stepgame& start(const QString& key, stepgame_page& page)
+    {
+        pagestack::get().startactivity(key);
+        advance(300);
+        page.game->start_click();
+        settle();
+        return *page.game;
+    }
+};
+
+// One frame of a drag over a 6 x 6 grid with 16 dots: the move's hit test and front rebuild,
+// then the view repainted.
+void BM_DotsDragFrame(benchmark::State& state)
+{
+    env e;
+    auto* view = new dotsview;
+    view->setParent(e.window.get());
+    view->setGeometry(0, 60, 375, 500);
+    view->show();
+    e.settle();
+    view->initialize(0xFFA62805, 0xFFA62805, 0xFFA62805, 0);
+    view->setup_grid(6, 6, 16);
+    view->setup_dots(16);
+    view->show_all_dots();
+    view->userresponseenabled = true;
+    const dotsview::pointtype a = view->pointlist.at(0);
+    view->touch(rt::view::touch_down, a.x, a.y);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 7) % 360;
+        view->touch(rt::view::touch_move, step, 40 + step);
+        view->repaint();
+    }
+    view->touch(rt::view::touch_up, a.x, a.y);
+    delete view;
+}
+BENCHMARK(BM_DotsDragFrame)->Unit(benchmark::kMicrosecond);
+
+// A right connection on Path Memory's last segment to the next path's first frame: the judging,
+// the new grid and dots, the animation's first segment, drawn.
+void BM_PathMemoryNextPath(benchmark::State& state)
+{
+    env e;
+    pathmemory& m = pathmemory::get();
+    e.start(QStringLiteral("PATHMEMORY"), m);
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.statusinfo.currenttotalsdots = 6;
+        m.statusinfo.currenttrial = 1;  // never the game's end
+        m.statusinfo.location = QStringLiteral("response");
+        m.dots1->currentdotnum = int(m.dots1->pointlist.size()) - 2;
+        m.statusinfo.currentdot = int(m.dots1->pointlist.size());
+        state.ResumeTiming();
+        m.dots_dotsconnected(m.statusinfo.currentdot - 1, m.statusinfo.currentdot);
+        e.window->repaint();
+    }
+}
+BENCHMARK(BM_PathMemoryNextPath)->Unit(benchmark::kMicrosecond);
+
+// Spatial Memory 2: the next trial's grid after an answer, on a 6 x 6 grid, drawn (the waits
+// of the trial are the game's own and not counted).
+void BM_SpatialMemoryNextTrial(benchmark::State& state)
+{
+    env e;
+    spatialmemory2& m = spatialmemory2::get();
+    stepgame& g = e.start(QStringLiteral("SPATIALMEMORY2"), m);
+    e.advance(700 + 3000 + 50);
+    g.extragameinfo.ExtraNum1 = 15;
+    m.game_trial(0, false);
+    for (auto _ : state) {
+        m.game_trial(0, false);
+        e.settle();
+        e.window->repaint();
+    }
+}
+BENCHMARK(BM_SpatialMemoryNextTrial)->Unit(benchmark::kMicrosecond);
+
+// Word Memory: an answer to the next word shown (level 1), and a test grid of twelve words
+// built and drawn (level 2).
+void BM_WordMemoryAnswer(benchmark::State& state)
+{
+    env e;
+    wordmemory& m = wordmemory::get();
+    globalvars::get().beta = true;
+    stepgame& g = e.start(QStringLiteral("WORDMEMORY"), m);
+    e.advance(3 * 5000 + 100);
+    g.configdata->FeedbackMs = 0;
+    g.configdata->ISIMs = 0;
+    for (auto _ : state) {
+        if (g.ongoinggameinfo.CurrentTrial >= 58) {
+            state.PauseTiming();
+            g.ongoinggameinfo.CurrentTrial = 0;
+            state.ResumeTiming();
+        }
+        m.response_click(g.response1);
+        e.advance(0);
+        e.window->repaint();
+    }
+    globalvars::get().beta = false;
+}
+BENCHMARK(BM_WordMemoryAnswer)->Unit(benchmark::kMicrosecond);
+
+void BM_WordMemoryGrid(benchmark::State& state)
+{
+    env e;
+    wordmemory2& m = wordmemory2::get();
+    globalvars::get().beta = true;
+    e.start(QStringLiteral("WORDMEMORY2"), m);
+    e.advance(3 * 5000 + 100);
+    for (auto _ : state) {
+        m.game_trial(0, true);
+        e.settle();
+        e.window->repaint();
+    }
+    globalvars::get().beta = false;
+}
+BENCHMARK(BM_WordMemoryGrid)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::set_log_quiet(true);
+    autotextsizelabel::register_kind();  // the word label's layout names it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
