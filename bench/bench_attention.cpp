@@ -112,7 +112,7 @@ protected:
         if (e->type() == QEvent::Paint && o == target && on_paint) {
             // Paint first, then stamp: the view's own drawing is part of the frame.
             o->removeEventFilter(this);
-            static_cast<QWidget*>(o)->event(e);
+            o->event(e);
             painted_us = rt::monotonic_us();
             auto f = std::move(on_paint);
             on_paint = nullptr;

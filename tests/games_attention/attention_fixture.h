@@ -1,7 +1,9 @@
 #pragma once
 // The attention games' tests: a current player on the whole data stack (player_stack_test); a game
 // is opened by its page key, as the how-to page opens it.
+#include <QRgb>
 #include <QString>
+#include <cmath>
 
 #include "data/appstate.h"
 #include "engine/stepgame.h"
@@ -66,6 +68,19 @@ protected:
         const float ss = misc::get().calc_standard_score(key, QString(), raw.toFloat());
         EXPECT_GE(ss, 70.0f) << key.toStdString() << " scored " << raw.toStdString();
         EXPECT_LE(ss, 130.0f) << key.toStdString() << " scored " << raw.toStdString();
+    }
+    // The contrast ratio of two colours (WCAG).
+    static double contrast(QRgb a, QRgb b)
+    {
+        auto luminance = [](QRgb c) {
+            auto channel = [](int v) {
+                const double x = v / 255.0;
+                return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
     // The looks a game is checked in: light, dark, landscape, right to left.
     struct look {

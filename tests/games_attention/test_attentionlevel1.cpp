@@ -64,6 +64,17 @@ TEST_F(attention_training_test, the_grid_is_five_cells_of_the_smaller_side_less_
     }
 }
 
+TEST_F(attention_training_test, the_question_stays_for_the_whole_game_readable_on_its_strip)
+{
+    begin();
+    ASSERT_TRUE(g().messagelbl && g().panels.MessagePanel);
+    EXPECT_EQ(g().messagelbl->text(), QStringLiteral("Which way is the center arrow pointing?"));
+    EXPECT_GE(contrast(g().messagelbl->text_color(), g().panels.MessagePanel->color()), 4.5);
+    click(right_button());
+    advance(300 + 200 + 20);
+    EXPECT_EQ(g().messagelbl->text(), QStringLiteral("Which way is the center arrow pointing?"));
+}
+
 TEST_F(attention_training_test, buttons_show_the_angle_icons_left_down_up_right_and_the_centre_marks_the_right_one)
 {
     begin();

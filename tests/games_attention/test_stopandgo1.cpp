@@ -221,6 +221,7 @@ TEST_F(stop_and_go_test, the_pictures_look_right_in_each_look)
         apply(l);
         begin();
         answer_right();
+        advance(300);
         save_png(QStringLiteral("stopandgo_") + QString::fromLatin1(l.png));
         g().ongoinggameinfo.TimeLeft = 60;
         answer_right();

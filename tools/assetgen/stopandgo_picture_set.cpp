@@ -206,11 +206,11 @@ QPainterPath stop(int n)
                 p = p.united(finger);
             }
             QPainterPath thumb;
-            thumb.addRoundedRect(QRectF(-16, -14, 98, 28), 14, 14);
+            thumb.addRoundedRect(QRectF(-78, -14, 92, 28), 14, 14);
             QTransform t;
-            t.translate(62, 168);
-            t.rotate(-50);
-            p = p.united(t.map(thumb).translated(-40, 0));
+            t.translate(80, 186);
+            t.rotate(40);
+            p = p.united(t.map(thumb));
             break;
         }
         case 5: {  // no-entry disc: a disc with a bar cut out

@@ -1,6 +1,7 @@
 #include "games/attention/attentionlevel1.h"
 
 #include <QPoint>
+#include <cmath>
 
 #include "pages/pagestack.h"
 #include "platform/log.h"
@@ -38,6 +39,17 @@ QString glyph(char32_t code) { return QString::fromUcs4(&code, 1); }
 attentionlevel1::glyphs style(char32_t left, char32_t down, char32_t up, char32_t right)
 {
     return {glyph(left), glyph(down), glyph(up), glyph(right)};
+}
+
+// Black or white, whichever has the higher contrast on the colour.
+QRgb readable_on(QRgb back)
+{
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * channel(qRed(back)) + 0.7152 * channel(qGreen(back)) + 0.0722 * channel(qBlue(back));
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? 0xFF000000 : 0xFFFFFFFF;
 }
 
 }  // namespace
@@ -89,8 +101,11 @@ void attentionlevel1::create_stimuli_views(bool)
 {
     stepgame& g = *game;
     panelhelper::removelabelsfrompanel(g.panels.StimuliPanel);
-    g.setmessage(QStringLiteral("Which way is the center arrow pointing?"), g.configdata->BackColor,
-                 g.configdata->ButtonColor);
+    // The prompt is black or white, whichever reads better on its strip (the button colour on the
+    // strip was 1.5:1, white 4:1).
+    const QRgb back = g.configdata->BackColor;
+    g.setmessage(QStringLiteral("Which way is the center arrow pointing?"), back,
+                 readable_on(panelhelper::color_darken(back, 10)));
     add_labels();
 }
 
