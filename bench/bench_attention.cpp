@@ -27,6 +27,7 @@
 #include "platform/random.h"
 #include "platform_ui/answer_input.h"
 #include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
 
@@ -86,40 +87,34 @@ stats stats_of(const std::vector<double>& v)
     return s;
 }
 
-// Notes the first drawing of a view after it is armed: the time at the end of the paint event.
+// Notes the first drawing of each trial's target (application-wide, so that no drawing is missed
+// between the trial's set-up and the bench's next look): the time at the end of its paint event.
 class paint_stamp : public QObject {
 public:
-    QPointer<QWidget> target;
+    std::function<QWidget*()> target;  // the current trial's target
+    std::function<int()> trial;        // the current trial's number (-1: none shown)
+    std::function<void(QWidget*)> on_paint;
     qint64 painted_us = 0;
-    std::function<void()> on_paint;
+    int stamped = -1;
 
-    void arm(QWidget* w, std::function<void()> fn)
-    {
-        if (target)
-            target->removeEventFilter(this);
-        target = w;
-        painted_us = 0;
-        on_paint = std::move(fn);
-        if (w) {
-            w->installEventFilter(this);
-            w->update();
-        }
-    }
+    paint_stamp() { qApp->installEventFilter(this); }
+    ~paint_stamp() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o == target && on_paint) {
-            // Paint first, then stamp: the view's own drawing is part of the frame.
-            o->removeEventFilter(this);
-            o->event(e);
-            painted_us = rt::monotonic_us();
-            auto f = std::move(on_paint);
-            on_paint = nullptr;
-            f();
-            return true;
-        }
-        return false;
+        if (e->type() != QEvent::Paint || !target || !trial)
+            return false;
+        QWidget* w = target();
+        const int t = trial();
+        if (o != w || t < 0 || t == stamped)
+            return false;
+        // Paint first, then stamp: the target's own drawing is part of the frame.
+        stamped = t;
+        o->event(e);
+        painted_us = rt::monotonic_us();
+        on_paint(w);
+        return true;
     }
 };
 
@@ -197,24 +192,28 @@ void BM_ReactionSequenceReactionTime(benchmark::State& state)
             m.sequencedata << 7;
         }
         paint_stamp stamp;
-        griditem* armed = nullptr;
         qint64 pressed_us = 0;
         int counted = 0;
+        stamp.target = [&]() -> QWidget* {
+            return m.target ? static_cast<QWidget*>(m.target->itemlabel.data()) : nullptr;
+        };
+        // A trial is on from its set-up to its tap (the red tile stays red through the feedback).
+        stamp.trial = [&] {
+            const bool on = int(g.extralistinfo.List1.size()) == counted && g.ongoinggameinfo.CurrentTrial == counted &&
+                            m.gr && m.gr->responseenabled;
+            return on ? counted : -1;
+        };
+        stamp.on_paint = [&](QWidget*) {
+            QPointer<QWidget> panel(m.target ? m.target->clickpanel.data() : nullptr);
+            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, panel] {
+                if (!panel)
+                    return;
+                pressed_us = rt::monotonic_us();
+                press(panel);
+            });
+        };
         bench::run_until(
             [&] {
-                if (m.target && m.target != armed && g.extralistinfo.List1.size() == counted) {
-                    armed = m.target;
-                    const int delay = 50 + rt::rnd(0, 251);
-                    QPointer<rt::view> panel = armed->clickpanel;
-                    stamp.arm(panel, [&, delay, panel] {
-                        QTimer::singleShot(delay, Qt::PreciseTimer, [&, panel] {
-                            if (!panel)
-                                return;
-                            pressed_us = rt::monotonic_us();
-                            press(panel);
-                        });
-                    });
-                }
                 if (g.extralistinfo.List1.size() > counted) {
                     counted = int(g.extralistinfo.List1.size());
                     samples.push_back({pressed_us - stamp.painted_us, g.lastreactiontime_us,
@@ -248,28 +247,24 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
         stepgame& g = *m.game;
         g.start_click();
         paint_stamp stamp;
-        int armed = -1;
         qint64 pressed_us = 0;
         int counted = 0;
         auto answers = [&] { return g.ongoinggameinfo.CurrentCorrect + g.ongoinggameinfo.CurrentIncorrect; };
+        stamp.target = [&]() -> QWidget* { return m.stim.data(); };
+        stamp.trial = [&] { return m.clickenabled && answers() == counted ? g.ongoinggameinfo.CurrentTrial : -1; };
+        stamp.on_paint = [&](QWidget* w) {
+            QPointer<QWidget> stim(w);
+            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, stim] {
+                if (!stim)
+                    return;
+                pressed_us = rt::monotonic_us();
+                press(stim);
+            });
+        };
         bench::run_until(
             [&] {
                 // Keep the clock from ending the game before the samples are in.
                 g.ongoinggameinfo.TimeLeft = std::max(g.ongoinggameinfo.TimeLeft, 100);
-                const int trial = g.ongoinggameinfo.CurrentTrial;
-                if (m.clickenabled && trial != armed && answers() == counted) {
-                    armed = trial;
-                    const int delay = 50 + rt::rnd(0, 251);
-                    QPointer<rt::image_view> stim = m.stim;
-                    stamp.arm(stim, [&, delay, stim] {
-                        QTimer::singleShot(delay, Qt::PreciseTimer, [&, stim] {
-                            if (!stim)
-                                return;
-                            pressed_us = rt::monotonic_us();
-                            press(stim);
-                        });
-                    });
-                }
                 if (answers() > counted) {
                     counted = answers();
                     samples.push_back({pressed_us - stamp.painted_us, g.lastreactiontime_us, g.lastreactiontime,

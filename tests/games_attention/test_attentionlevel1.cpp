@@ -194,6 +194,43 @@ TEST_F(attention_training_test, the_game_ends_after_120_seconds_and_saves_the_sc
     EXPECT_GT(g().ongoinggameinfo.currentscore, 80);
 }
 
+TEST_F(attention_training_test, mistakes_a_pause_and_a_resize_lose_nothing_and_the_game_saves_its_score_once)
+{
+    begin();
+    int right = 0, wrong = 0;
+    for (int i = 0; i < 400 && !results_opened(); ++i) {
+        if (i == 5) {
+            g().pause();
+            advance(4000);
+            g().resume_click();
+            settle();
+        }
+        if (i == 9) {
+            resize_window(812, 375);
+            advance(600);
+        }
+        if (!g().response1 || !g().ongoinggameinfo.ResponseEnabled || !g().statusdata.Playing) {
+            advance(100);
+            continue;
+        }
+        const bool mistake = i % 4 == 0;
+        const int answered = g().ongoinggameinfo.CurrentTrial;
+        click(mistake ? wrong_button() : right_button());
+        if (g().ongoinggameinfo.CurrentTrial == answered + 1 || results_opened())
+            (mistake ? wrong : right) += 1;
+        advance(300 + 200 + 600);
+    }
+    advance(1000);
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAME='ATTENTION'")).toInt(), 1);
+    EXPECT_EQ(saved_score(QStringLiteral("ATTENTION")).toInt(), g().ongoinggameinfo.currentscore);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentCorrect - g().ongoinggameinfo.CurrentIncorrect,
+              g().ongoinggameinfo.currentscore);
+    EXPECT_GT(wrong, 10);
+    EXPECT_GT(right, 3 * wrong - 10);
+    resize_window(375, 667);
+}
+
 // The norms' ordinary adult: an answer 0.75 s after the trial, 5 of 100 wrong.
 TEST_F(attention_training_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
 {

@@ -167,6 +167,21 @@ TEST_F(reaction_sequence_test, a_resize_keeps_the_drawn_sequences_for_the_curren
     EXPECT_EQ(m().trialdata, drawn);
 }
 
+TEST_F(reaction_sequence_test, a_trial_shown_again_after_a_pause_times_from_its_new_showing)
+{
+    begin();
+    tap_after(300);
+    advance(700);
+    g().pause();
+    advance(5000);
+    g().resume_click();
+    settle();
+    tap_after(410);
+    EXPECT_EQ(g().extralistinfo.List1.size(), 2);
+    EXPECT_EQ(rt::read_int(g().extralistinfo.List1.get(1)), 410);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 355);
+}
+
 TEST_F(reaction_sequence_test, a_new_game_draws_new_sequences)
 {
     begin();

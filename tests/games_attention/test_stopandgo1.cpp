@@ -170,6 +170,45 @@ TEST_F(stop_and_go_test, a_pause_stops_the_deadline)
     EXPECT_FALSE(m().itemtmr.enabled());
 }
 
+TEST_F(stop_and_go_test, mistakes_a_pause_and_a_resize_lose_nothing_and_the_game_saves_its_score_once)
+{
+    begin();
+    until(1);
+    advance(300);
+    g().pause();
+    advance(5000);
+    EXPECT_TRUE(g().statusdata.Paused);
+    const int answers = g().ongoinggameinfo.CurrentCorrect + g().ongoinggameinfo.CurrentIncorrect;
+    EXPECT_EQ(answers, g().ongoinggameinfo.CurrentTrial);
+    g().resume_click();
+    settle();
+    const int before = g().ongoinggameinfo.currentscore;
+    advance(stopandgo1::deadline_ms - 1);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, before) << "the resumed trial has a new deadline";
+    advance(1);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, before - 1);
+    advance(201);
+    until(2);
+    tap();
+    advance(201);
+    resize_window(812, 375);
+    advance(600);
+    for (int i = 0; i < 400 && !results_opened(); ++i) {
+        if (!m().clickenabled) {
+            advance(100);
+            continue;
+        }
+        answer_right();
+    }
+    advance(1000);
+    ASSERT_TRUE(results_opened());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAME='STOPANDGO1'")).toInt(), 1);
+    EXPECT_EQ(saved_score(QStringLiteral("STOPANDGO1")).toInt(), g().ongoinggameinfo.currentscore);
+    const auto& o = g().ongoinggameinfo;
+    EXPECT_EQ(o.CurrentCorrect + o.CurrentIncorrect, o.CurrentTrial);
+    resize_window(375, 667);
+}
+
 TEST_F(stop_and_go_test, in_test_mode_the_game_lasts_ten_seconds_with_distractors_from_the_start)
 {
     globalvars::get().beta = true;

@@ -229,7 +229,8 @@ void stopandgo1::itemtmr_tick()
 {
     try {
         itemtmr.set_enabled(false);
-        if (!clickenabled || !game)
+        // A paused game (the pause overlay) answers nothing: Resume draws the trial again with a new deadline.
+        if (!clickenabled || !game || game->statusdata.Paused || !game->statusdata.Playing)
             return;
         clickenabled = false;
         if (condition() == 2)
