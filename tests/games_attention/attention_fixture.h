@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "data/appstate.h"
+#include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
+#include "engine/stepgame_page.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/random.h"
 #include "support/player_fixture.h"
@@ -58,6 +61,25 @@ protected:
         db.langno = langno;
         db.loadlanguagemaps();
         globalvars::get().righttoleft = rtl;
+    }
+    // The catalogue's page name of the score key opens that game's own page (no stand-in).
+    void expect_catalogue_page_opens_the_game(const QString& score_key)
+    {
+        const QString page =
+            appstate::get()
+                .db.sqlnorms
+                .exec_query_single_result(QStringLiteral("SELECT acttxt FROM gameseq WHERE topscore=?"), {score_key})
+                .toString();
+        ASSERT_FALSE(page.isEmpty()) << score_key.toStdString();
+        EXPECT_FALSE(pagestack::is_standin(page)) << page.toStdString();
+        open(page);
+        activityclass* a = pagestack::get().current();
+        ASSERT_NE(a, nullptr);
+        auto* game = dynamic_cast<stepgame_page*>(a->parentmodule.data());
+        ASSERT_NE(game, nullptr) << page.toStdString();
+        ASSERT_TRUE(game->game);
+        EXPECT_EQ(game->game->configdata->TopScoresString, score_key);
+        EXPECT_EQ(game->game->configdata->CallingActivityName, page);
     }
     // An ordinary adult's game lands within two SDs of the shipped norms of the player's age.
     void expect_ordinary_standard_score(const QString& key)

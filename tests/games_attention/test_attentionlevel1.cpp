@@ -42,6 +42,11 @@ protected:
 
 }  // namespace
 
+TEST_F(attention_training_test, the_catalogue_page_name_opens_the_game)
+{
+    expect_catalogue_page_opens_the_game(QStringLiteral("ATTENTION"));
+}
+
 TEST_F(attention_training_test, the_grid_is_five_cells_of_the_smaller_side_less_twenty_centred_on_it)
 {
     const struct {

@@ -49,6 +49,11 @@ protected:
 
 }  // namespace
 
+TEST_F(reaction_sequence_test, the_catalogue_page_name_opens_the_game)
+{
+    expect_catalogue_page_opens_the_game(QStringLiteral("REACTIONSEQUENCE"));
+}
+
 TEST_F(reaction_sequence_test, the_grid_grows_at_trials_9_21_and_54)
 {
     const struct {
