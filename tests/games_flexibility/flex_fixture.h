@@ -7,6 +7,8 @@
 #include "engine/stepgame.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/page_module.h"
 #include "pages/pagestack.h"
 #include "platform/random.h"
 #include "platform_ui/label.h"
@@ -30,7 +32,17 @@ protected:
         advance(300);
     }
     // Closes every page, so that the next game opens on an empty stack.
+    // Leaves the shown page as the back button does (its game is paused and kept), then closes
+    // every page, so that the next game opens on an empty stack.
     void close_pages()
+    {
+        if (activityclass* a = pagestack::get().current())
+            if (auto* m = qobject_cast<page_module*>(a->parentmodule.data()))
+                m->activity_pause(true);
+        drop_pages();
+    }
+    // Closes every page without telling them.
+    void drop_pages()
     {
         window().nav()->set_pages({});
         settle();

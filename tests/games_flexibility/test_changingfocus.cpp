@@ -116,7 +116,7 @@ TEST_F(changingfocus_test, a_pause_or_a_close_stops_the_reference)
     click(g().startbuttonlabel.data());
     settle();
     EXPECT_FALSE(g().response1->is_enabled());
-    close_pages();
+    drop_pages();
     advance(6000);
     EXPECT_FALSE(m().firstshown);
 }

@@ -157,7 +157,7 @@ TEST_F(changingfocus2_test, closing_the_page_in_the_first_picture_leaves_it_alon
 {
     open(QStringLiteral("CHANGINGFOCUS2"));
     start(g());
-    close_pages();
+    drop_pages();
     advance(2000);
     EXPECT_FALSE(m().firstshown);
 }

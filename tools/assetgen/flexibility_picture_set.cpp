@@ -38,10 +38,13 @@ QPainterPath outline(int n, QPointF c, double s)
 {
     QPainterPath path;
     switch (n) {
-        case 0:  // ring
+        case 0: {  // ring
             path.addEllipse(c, s * 0.9, s * 0.9);
-            path.addEllipse(c, s * 0.5, s * 0.5);
+            QPainterPath hole;
+            hole.addEllipse(c, s * 0.5, s * 0.5);
+            path = path.subtracted(hole);
             break;
+        }
         case 1:  // circle
             path.addEllipse(c, s * 0.85, s * 0.85);
             break;
@@ -105,7 +108,7 @@ QPainterPath outline(int n, QPointF c, double s)
             path.addEllipse(QPointF(c.x() + s * 0.5, c.y() + s * 0.42), s * 0.38, s * 0.38);
             break;
     }
-    path.setFillRule(Qt::OddEvenFill);
+    path.setFillRule(Qt::WindingFill);  // overlapping parts make one figure
     return path.simplified();
 }
 

@@ -62,6 +62,7 @@ QPainterPath shape_path(int n, const QRectF& r)
             const double a = s * 0.28, b = s * 0.85;
             path.addRect(QRectF(c.x() - a, c.y() - b, 2 * a, 2 * b));
             path.addRect(QRectF(c.x() - b, c.y() - a, 2 * b, 2 * a));
+            path.setFillRule(Qt::WindingFill);  // the bars overlap: one cross, no hole
             path = path.simplified();
             break;
         }

@@ -154,7 +154,8 @@ void mentalflex2::activity_create(bool first_time)
 void mentalflex2::create_stimuli_views(bool /*refresh*/)
 {
     stepgame& g = *game;
-    g.setmessage(QStringLiteral("Follow the directive"), g.configdata->BackColor, misc_theme::getcolortext());
+    // The prompt takes the text colour that reads on its strip (the theme's text grey did not).
+    g.setmessageautocolor(QStringLiteral("Follow the directive"));
     // A resume loads the play screen again: the earlier one goes first.
     if (holderpanel)
         holderpanel->remove_view();
@@ -186,14 +187,19 @@ void mentalflex2::game_trial(int /*trial*/, bool resume)
     const int directive = int(x.ExtraNum1), word = int(x.ExtraNum2), inkitem = int(x.ExtraNum3);
     const QString content = db.getvalstronly(directive == 0 ? 75 : 76);
     labelsextra& lx = labelsextra::get();
-    if (lbldirective)
+    const QRgb text = misc_theme::getcolortext();
+    if (lbldirective) {
+        lbldirective->set_text_color(text);
         lx.autosizetextdontautofit(lbldirective, db.getvalstronly(52), 0);
+    }
     if (directivelbl) {
         lx.autosizetextdontautofit(directivelbl, db.getvalstronly(102 + word), 0);
         directivelbl->set_text_color(ink(inkitem));
     }
-    if (contentlbl)
+    if (contentlbl) {
+        contentlbl->set_text_color(text);
         lx.autosizetextdontautofit(contentlbl, content, 0);
+    }
     const int trial = g.ongoinggameinfo.CurrentTrial;
     const int side = trial < g.trialdata.size() ? qBound(1, rt::read_int_or(g.trialdata.get(trial), 1), 2) : 1;
     const auto [leftitem, rightitem] = sides(directive, word, inkitem, side);
