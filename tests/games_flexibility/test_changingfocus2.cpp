@@ -3,10 +3,13 @@
 // second stops with the page.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPainter>
 #include <set>
 
 #include "flex_fixture.h"
 #include "games/flexibility/changingfocus2.h"
+#include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 
 namespace qv::test {
@@ -71,7 +74,7 @@ TEST_F(changingfocus2_test, the_silhouettes_are_pure_black_on_a_clear_ground)
     open(QStringLiteral("CHANGINGFOCUS2"));
     ASSERT_EQ(m().imglist.size(), changingfocus2::picture_count);
     for (int n = 0; n < changingfocus2::picture_count; ++n) {
-        const QImage img = m().imglist.value(n).convertToFormat(QImage::Format_ARGB32);
+        const QImage img = m().imglist.original(n).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(img.isNull()) << n;
         int figure = 0, other = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -83,6 +86,16 @@ TEST_F(changingfocus2_test, the_silhouettes_are_pure_black_on_a_clear_ground)
         EXPECT_EQ(other, 0) << n;
         EXPECT_GT(figure, img.width() * img.height() / 10) << n;
     }
+    // The set as the game shows it: each silhouette in one of the colours, on white.
+    QImage sheet(4 * 130, 4 * 130, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int n = 0; n < changingfocus2::picture_count; ++n)
+        p.drawImage(QPoint(n % 4 * 130 + 1, n / 4 * 130 + 1),
+                    changingfocus2::recolor(rt::bitmap::resized(m().imglist.original(n), 128, 128, true),
+                                            changingfocus2::colours[n % 10]));
+    p.end();
+    sheet.save(QDir(png_dir()).filePath(QStringLiteral("changingfocus2_silhouettes.png")));
 }
 
 TEST_F(changingfocus2_test, each_trial_changes_one_dimension_and_marks_the_one_that_stayed)

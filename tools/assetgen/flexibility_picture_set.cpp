@@ -38,13 +38,11 @@ QPainterPath outline(int n, QPointF c, double s)
 {
     QPainterPath path;
     switch (n) {
-        case 0: {  // ring
+        case 0:  // ring: the inner circle is the hole
             path.addEllipse(c, s * 0.9, s * 0.9);
-            QPainterPath hole;
-            hole.addEllipse(c, s * 0.5, s * 0.5);
-            path = path.subtracted(hole);
-            break;
-        }
+            path.addEllipse(c, s * 0.5, s * 0.5);
+            path.setFillRule(Qt::OddEvenFill);
+            return path;
         case 1:  // circle
             path.addEllipse(c, s * 0.85, s * 0.85);
             break;

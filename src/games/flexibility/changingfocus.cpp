@@ -126,7 +126,6 @@ void changingfocus::globals()
 {
     reference_.stop();
     stepgame_page::globals();
-    images.clear();
     pnlmsg = stimback = ssb1 = ssb2 = ssb3 = ssb4 = nullptr;
     lblmsg = nullptr;
     stim = ss1 = ss2 = ss3 = ss4 = nullptr;
@@ -135,9 +134,10 @@ void changingfocus::globals()
 void changingfocus::loadbitmaps()
 {
     const QString prefix = globalvars::get().darkmode ? QStringLiteral("shapesblack") : QStringLiteral("shape");
-    images.clear();
+    QVector<QImage> set;
     for (int n = 1; n <= totalshapes; ++n)
-        images << rt::bitmap::load(rt::folders::assets(), prefix + QString::number(n) + QStringLiteral(".png"));
+        set << rt::bitmap::load(rt::folders::assets(), prefix + QString::number(n) + QStringLiteral(".png"));
+    images.set(set);
 }
 
 void changingfocus::activity_create(bool first_time)
@@ -236,8 +236,7 @@ void changingfocus::game_trial(int trial, bool resume)
     const int c = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     newstimulus(c, trial, resume);
     if (stim)
-        stim->set_bitmap(
-            rt::bitmap::resized(images.value(int(x.ExtraNum1)), int(stim->width()), int(stim->height()), false));
+        stim->set_bitmap(images.get(int(x.ExtraNum1), int(stim->width()), int(stim->height()), false));
     if (stimback)
         stimback->set_color(colour(int(x.ExtraNum4)));
     g.setcorrect2button(c);
@@ -259,8 +258,7 @@ void changingfocus::setdistractors()
             backs[k]->set_color(colour(getnewrandnumber(int(x.ExtraNum4), 1, 10)));
         const int shape = getnewrandnumber(int(x.ExtraNum1), 0, totalshapes);
         if (pics[k])
-            pics[k]->set_bitmap(
-                rt::bitmap::resized(images.value(shape), int(pics[k]->width()), int(pics[k]->height()), true));
+            pics[k]->set_bitmap(images.get(shape, int(pics[k]->width()), int(pics[k]->height()), true));
     }
     rt::start(animationhelper::get().animatedistractors(ssb1, ssb2, ssb3, ssb4, stimback));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/stepgame_page.h"
 #include "games/flexibility/reference_display.h"
+#include "games/flexibility/scaled_pictures.h"
 
 namespace qv {
 
@@ -41,7 +42,7 @@ public:
     static QString prepare(QString text, bool landscape);
 
     bool firstshown = false;
-    QVector<QImage> images;
+    scaled_pictures images;
     QPointer<rt::view> pnlmsg, stimback, ssb1, ssb2, ssb3, ssb4;
     QPointer<rt::label> lblmsg;
     QPointer<rt::image_view> stim, ss1, ss2, ss3, ss4;

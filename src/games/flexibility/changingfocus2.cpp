@@ -101,9 +101,10 @@ void changingfocus2::globals()
 {
     reference_.stop();
     stepgame_page::globals();
-    imglist.clear();
+    QVector<QImage> set;
     for (int n = 0; n < picture_count; ++n)
-        imglist << rt::bitmap::load(rt::folders::assets(), QStringLiteral("changingfocus_2_%1.png").arg(n));
+        set << rt::bitmap::load(rt::folders::assets(), QStringLiteral("changingfocus_2_%1.png").arg(n));
+    imglist.set(set);
     stimuliholderpanel = nullptr;
     stimback = ssb1 = ssb2 = ssb3 = ssb4 = nullptr;
     stim = ss1 = ss2 = ss3 = ss4 = nullptr;
@@ -144,9 +145,7 @@ void changingfocus2::setimageandcolor(rt::image_view* v, int shape, QRgb colour)
 {
     if (!v)
         return;
-    const QImage picture = rt::bitmap::resized(imglist.value(qBound(0, shape, picture_count - 1)), int(v->width()),
-                                               int(v->height()), true);
-    v->set_bitmap(recolor(picture, colour));
+    v->set_bitmap(recolor(imglist.get(shape, int(v->width()), int(v->height()), true), colour));
 }
 
 void changingfocus2::loaddistractors(bool colourchange)

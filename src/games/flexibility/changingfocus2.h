@@ -9,6 +9,7 @@
 
 #include "engine/stepgame_page.h"
 #include "games/flexibility/reference_display.h"
+#include "games/flexibility/scaled_pictures.h"
 
 namespace qv {
 
@@ -41,7 +42,7 @@ public:
     static const QRgb colours[10];
 
     bool firstshown = false;
-    QVector<QImage> imglist;
+    scaled_pictures imglist;
     QPointer<rt::view> stimuliholderpanel;
     QPointer<rt::view> stimback, ssb1, ssb2, ssb3, ssb4;
     QPointer<rt::image_view> stim, ss1, ss2, ss3, ss4;

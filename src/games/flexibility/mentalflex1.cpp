@@ -100,7 +100,6 @@ void mentalflex1::globals()
     stepgame_page::globals();
     htmlcolors.clear();
     imgcolorstxt.clear();
-    images.clear();
     mentalflex1holderpanel = stimback = nullptr;
     stim = nullptr;
     ssb1 = ssb2 = ssb3 = ssb4 = nullptr;
@@ -109,9 +108,10 @@ void mentalflex1::globals()
 
 void mentalflex1::loadbitmaps()
 {
-    images.clear();
+    QVector<QImage> set;
     for (int i = 1; i <= totalshapes; ++i)
-        images << rt::bitmap::load(rt::folders::assets(), QStringLiteral("shapesblack%1.png").arg(i));
+        set << rt::bitmap::load(rt::folders::assets(), QStringLiteral("shapesblack%1.png").arg(i));
+    images.set(set);
 }
 
 void mentalflex1::activity_create(bool first_time)
@@ -194,7 +194,7 @@ QCoro::Task<void> mentalflex1::trial_task(int trial, bool resume)
     rt::image_view* shapes[4] = {ss1, ss2, ss3, ss4};
     const int w = int(ss1->width()), h = int(ss1->height());
     for (rt::image_view* v : shapes)
-        v->set_bitmap(rt::bitmap::resized(images.value(rt::rnd(0, totalshapes)), w, h, false));
+        v->set_bitmap(images.get(rt::rnd(0, totalshapes), w, h, false));
     g.setcorrect2button(c == 1 ? 2 : 1);
     const int rotdir = rt::rnd(0, 2);
     animationhelper& ah = animationhelper::get();

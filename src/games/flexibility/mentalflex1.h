@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "engine/stepgame_page.h"
+#include "games/flexibility/scaled_pictures.h"
 #include "platform/coro.h"
 
 namespace qv {
@@ -39,7 +40,7 @@ public:
     void setdistractorcolors(QRgb color);
 
     QStringList htmlcolors, imgcolorstxt;
-    QVector<QImage> images;
+    scaled_pictures images;
     static constexpr int totalshapes = 7;
 
     QPointer<rt::view> mentalflex1holderpanel, stimback;
