@@ -11,6 +11,8 @@
 #include "games/flexibility/changingfocus2.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/page.h"
 
 namespace qv::test {
 
@@ -193,6 +195,21 @@ TEST_F(changingfocus2_test, played_to_the_end_light_and_dark)
         EXPECT_EQ(saved_score(QStringLiteral("CHANGINGFOCUS2")).toInt(), g().ongoinggameinfo.currentscore);
         close_pages();
     }
+}
+
+TEST_F(changingfocus2_test, the_stimulus_with_distractors_in_320_by_400)
+{
+    rt::page* page = push_page();
+    auto* panel = new rt::view;
+    page->root()->add_view(panel, 0, 0, 320, 400);
+    rt::layout::load(panel, QStringLiteral("StimulusWithDistractors"));
+    auto frame = [panel](const char* name) { return panel->find(QString::fromLatin1(name))->frame().toRect(); };
+    EXPECT_EQ(frame("stimback"), QRect(64, 104, 192, 192));
+    EXPECT_EQ(frame("ssb1"), QRect(10, 50, 54, 54));
+    EXPECT_EQ(frame("ssb2"), QRect(256, 50, 54, 54));
+    EXPECT_EQ(frame("ssb3"), QRect(10, 296, 54, 54));
+    EXPECT_EQ(frame("ssb4"), QRect(256, 296, 54, 54));
+    EXPECT_NE(qobject_cast<rt::image_view*>(panel->find(QStringLiteral("stim"))), nullptr);
 }
 
 }  // namespace qv::test
