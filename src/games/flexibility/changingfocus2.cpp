@@ -4,7 +4,6 @@
 
 #include "data/appstate.h"
 #include "engine/animationhelper.h"
-#include "helpers/listhelper.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
