@@ -5,6 +5,8 @@
 
 #include "flex_fixture.h"
 #include "games/flexibility/changingfocus.h"
+#include "games_list/gameresults.h"
+#include "platform_ui/depth_button.h"
 #include "platform_ui/image_view.h"
 
 namespace qv::test {
@@ -146,6 +148,28 @@ TEST_F(changingfocus_test, played_to_the_end_light_and_dark_portrait_and_landsca
         EXPECT_EQ(saved_score(QStringLiteral("CHANGINGFOCUS")).toInt(), g().ongoinggameinfo.currentscore);
         close_pages();
     }
+}
+
+TEST_F(changingfocus_test, play_again_builds_a_fresh_game_that_opens_with_its_reference)
+{
+    start_playing();
+    for (int i = 0; i < 3000 && !results_opened(); ++i) {
+        answer(g(), true);
+        advance(300);
+    }
+    ASSERT_TRUE(results_opened());
+    pagestack::get().fill_titlemap();  // as start-up fills it
+    advance(1500);
+    click(gameresults::get().swiftbutton_playagain.data());
+    settle();
+    advance(300);
+    EXPECT_FALSE(results_opened());
+    EXPECT_TRUE(pagestack::get().contains(QStringLiteral("CHANGINGFOCUS")));
+    start(g());
+    EXPECT_FALSE(m().firstshown);
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, 0);
+    EXPECT_EQ(m().lblmsg->text(), appstate::get().db.getvalstronly(166));
+    EXPECT_FALSE(g().response1->is_enabled());
 }
 
 }  // namespace qv::test
