@@ -118,4 +118,22 @@ TEST_F(flex_pages_test, right_to_left_in_arabic)
     use_language(1, false);
 }
 
+TEST_F(flex_pages_test, landscape_mid_trial)
+{
+    resize_window(800, 480);
+    globalvars::get().darkmode = true;
+    for (const flex_game& f : games) {
+        open(page_of(f.score_key));
+        stepgame& g = f.game();
+        start(g);
+        advance(f.reference_ms + 100);
+        answer(g, true);
+        advance(700);
+        EXPECT_EQ(g.ongoinggameinfo.currentscore, 1) << f.score_key;
+        save_png(QString::fromLatin1(f.score_key).toLower() + QStringLiteral("_landscape_dark.png"));
+        close_pages();
+    }
+    globalvars::get().darkmode = false;
+}
+
 }  // namespace qv::test
