@@ -172,4 +172,20 @@ TEST_F(changingfocus_test, play_again_builds_a_fresh_game_that_opens_with_its_re
     EXPECT_FALSE(g().response1->is_enabled());
 }
 
+TEST_F(changingfocus_test, every_cut_out_is_clear_in_its_middle)
+{
+    // The colour behind shows through the whole shape (the cross's bars cross without a hole).
+    for (const bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        open(QStringLiteral("CHANGINGFOCUS"));
+        for (int n = 0; n < changingfocus::totalshapes; ++n) {
+            const QImage img = m().images.original(n);
+            ASSERT_FALSE(img.isNull()) << n;
+            EXPECT_EQ(qAlpha(img.pixel(img.width() / 2, img.height() / 2)), 0) << "shape " << n + 1 << " dark " << dark;
+        }
+        close_pages();
+    }
+    globalvars::get().darkmode = false;
+}
+
 }  // namespace qv::test
