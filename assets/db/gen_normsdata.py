@@ -421,8 +421,10 @@ model("REACTIONSEQUENCE", "mean reaction time of 75 taps in ms; 500 ms, repeats 
 model("SPEEDTRIVIA", "180 s; 2 points a clean word, 1 with an error; a word 6 s, 80 % clean",
       lambda pl: pieces(pl, 180, 6.0, 0.80))
 model("TRIVIAPOWER", "30 four-choice questions, +1 right (simple model, no page)", trivia)
-model("CHANGINGFOCUS", "124 s; +1/-1; 150 + 10 ms; answer 1.0 s, 92 %", tj(124, 1.0, 0.92, 160))
-model("CHANGINGFOCUS2", "120 s; +1/-1; 100 + 100 ms; answer 1.3 s, 88 %", tj(120, 1.3, 0.88, 200))
+model("CHANGINGFOCUS", "124 s, the first 4 s + 10 ms the reference; +1/-1; 150 + 10 ms; answer 1.0 s, 92 %",
+      lambda pl: timed_judgements(pl, 124, 1.0, 0.92, 160, start_s=4.01))
+model("CHANGINGFOCUS2", "120 s, the first 1 s + 100 ms the reference; +1/-1; 100 + 100 ms; answer 1.3 s, 88 %",
+      lambda pl: timed_judgements(pl, 120, 1.3, 0.88, 200, start_s=1.1))
 model("MENTALFLEX1", "120 s; +1/-1; 100 + 10 ms; answer 1.1 s, 92 %", tj(120, 1.1, 0.92, 110))
 model("MENTALFLEX", "120 s; +1/-1; 300 + 200 ms; answer 1.5 s, 86 %", tj(120, 1.5, 0.86, 500))
 def changingdirections(pl):

@@ -116,6 +116,19 @@ QCoro::Task<void> animationhelper::animatedistractors(rt::view* ssb1, rt::view* 
         if (!v)
             co_return;
     back->set_rotation_animated(100, 180);
+    movedistractors(ssb[0].data(), ssb[1].data(), ssb[2].data(), ssb[3].data(), 500);
+    co_await rt::sleep(back.data(), 100);
+    back->set_rotation_animated(100, 360);
+}
+
+std::array<int, 4> animationhelper::distractor_targets(int move) { return distractor_moves[size_t(move & 3)]; }
+
+int animationhelper::movedistractors(rt::view* ssb1, rt::view* ssb2, rt::view* ssb3, rt::view* ssb4, int ms)
+{
+    const std::array<rt::view*, 4> ssb = {ssb1, ssb2, ssb3, ssb4};
+    for (rt::view* v : ssb)
+        if (!v)
+            return -1;
     const int side = whole(ssb[0]->width());
     std::array<QPoint, 4> places;
     for (int k = 0; k < 4; ++k)
@@ -123,11 +136,10 @@ QCoro::Task<void> animationhelper::animatedistractors(rt::view* ssb1, rt::view* 
     const int r = rt::rnd(0, 4);
     for (int k = 0; k < 4; ++k) {
         const QPoint to = places[distractor_moves[r][k]];
-        ssb[k]->set_layout_animated(500, to.x(), to.y(), side, side);
+        ssb[k]->set_layout_animated(ms, to.x(), to.y(), side, side);
     }
     rt::log(log_id, QStringLiteral("distractors moved (case %1)").arg(r));
-    co_await rt::sleep(back.data(), 100);
-    back->set_rotation_animated(100, 360);
+    return r;
 }
 
 void animationhelper::setrandomtextcolors(const QList<rt::view*>& views, const rt::list& colors, bool allowrepeat)

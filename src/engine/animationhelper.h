@@ -6,6 +6,7 @@
 // wait for them); their waits are bound to the views they move.
 #include <QList>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "platform/coro.h"
@@ -39,6 +40,12 @@ public:
     // The distractors change places (500 ms) while the background turns once (two half turns).
     QCoro::Task<void> animatedistractors(rt::view* ssb1, rt::view* ssb2, rt::view* ssb3, rt::view* ssb4,
                                          rt::view* stimback);
+    // Where ssb1..ssb4 (places 1..4: top left, top right, bottom left, bottom right) go for each
+    // of the four moves, 0-based places.
+    static std::array<int, 4> distractor_targets(int move);
+    // The four distractors move at once into each other's places (one of the four moves, drawn
+    // at random, over ms), each keeping the first one's side; the move drawn, -1 without all four.
+    static int movedistractors(rt::view* ssb1, rt::view* ssb2, rt::view* ssb3, rt::view* ssb4, int ms);
     QCoro::Task<void> rotateclockwisecompatible(rt::view* v, int duration, int degrees);
     QCoro::Task<void> rotatecounterclockwisecompatible(rt::view* v, int duration, int degrees);
     // Turns v to the target angle along the shorter arc.

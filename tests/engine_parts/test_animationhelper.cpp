@@ -144,6 +144,23 @@ TEST_F(animation_test, the_distractors_trade_places_while_the_background_turns_o
     }
 }
 
+TEST_F(animation_test, the_distractor_move_takes_each_box_to_the_place_of_its_draw)
+{
+    QList<rt::view*> ssb = {box(0, 0), box(60, 0), box(0, 60), box(60, 60)};
+    const QPointF places[4] = {{0, 0}, {60, 0}, {0, 60}, {60, 60}};
+    for (int run = 0; run < 12; ++run) {
+        for (int k = 0; k < 4; ++k)
+            ssb[k]->set_frame(places[k].x(), places[k].y(), 50, 50);
+        const int move = animationhelper::movedistractors(ssb[0], ssb[1], ssb[2], ssb[3], 500);
+        ASSERT_TRUE(move >= 0 && move <= 3);
+        advance(500);
+        const std::array<int, 4> to = animationhelper::distractor_targets(move);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(ssb[k]->frame().topLeft(), places[to[k]]) << move << " " << k;
+    }
+    EXPECT_EQ(animationhelper::movedistractors(ssb[0], nullptr, ssb[2], ssb[3], 500), -1);
+}
+
 TEST_F(animation_test, labels_get_different_colours_unless_repeats_are_allowed)
 {
     QList<rt::view*> labels;

@@ -62,6 +62,7 @@ QPainterPath shape_path(int n, const QRectF& r)
             const double a = s * 0.28, b = s * 0.85;
             path.addRect(QRectF(c.x() - a, c.y() - b, 2 * a, 2 * b));
             path.addRect(QRectF(c.x() - b, c.y() - a, 2 * b, 2 * a));
+            path.setFillRule(Qt::WindingFill);  // the bars overlap: one cross, no hole
             path = path.simplified();
             break;
         }
@@ -97,8 +98,9 @@ QImage cutout(int n, bool dark)
 // The row game's first set: four plain shapes, each in its own colour.
 QImage category_shape(int n)
 {
-    static const QColor colours[] = {QColor(0xE5, 0x39, 0x35), QColor(0x1E, 0x88, 0xE5), QColor(0x43, 0xA0, 0x47),
-                                     QColor(0xFB, 0x8C, 0x00)};
+    // Blue, red, green, yellow: the order of the colour words that name them.
+    static const QColor colours[] = {QColor(0x00, 0x91, 0xFE), QColor(0xFF, 0x2F, 0x2F), QColor(0x15, 0xFF, 0x1B),
+                                     QColor(0xFF, 0xFF, 0x00)};
     static const int shapes[] = {1, 2, 3, 4};
     const int size = game_picture_set::picture_size;
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -146,6 +146,7 @@ const std::vector<picture_set_rule>& recognition_sets()
         // The cut-outs are shown over a colour layer: grey stands for it.
         {"cut-outs", "shape", ".png", 1, 7, Qt::gray, 0.20, true},
         {"dark cut-outs", "shapesblack", ".png", 1, 7, Qt::gray, 0.20, true},
+        {"silhouettes", "changingfocus_2_", ".png", 0, 15, Qt::white, 0.20, true},
     };
     return sets;
 }

@@ -1,0 +1,63 @@
+// The four games played to their end by the ordinary adult of the norms' player model
+// (assets/db/gen_normsdata.py): each answer comes the model's answer time after its picture (the
+// opening reference counted), and the model's share of answers is wrong, spread over the game.
+#include <gtest/gtest.h>
+
+#include "flex_fixture.h"
+#include "games/flexibility/changingfocus.h"
+#include "games/flexibility/changingfocus2.h"
+#include "games/flexibility/mentalflex1.h"
+#include "games/flexibility/mentalflex2.h"
+
+namespace qv::test {
+
+namespace {
+
+struct ordinary_case {
+    const char* page;
+    const char* score_key;
+    stepgame& (*game)();
+    int first_ms;         // from Start to the first answer
+    int after_answer_ms;  // the engine's feedback and pause, then the answer time
+    int wrong_per_100;
+};
+
+class flex_ordinary_player_test : public flex_test {
+protected:
+    void play(const ordinary_case& c)
+    {
+        open(QString::fromLatin1(c.page));
+        stepgame& g = c.game();
+        start(g);
+        advance(c.first_ms);
+        for (int i = 0; i < 1000 && !results_opened(); ++i) {
+            const bool wrong = (i + 1) * c.wrong_per_100 / 100 > i * c.wrong_per_100 / 100;
+            answer(g, !wrong);
+            advance(c.after_answer_ms);
+        }
+        advance(1000);
+    }
+};
+
+}  // namespace
+
+TEST_F(flex_ordinary_player_test, an_ordinary_adult_scores_within_two_sds_of_the_norms)
+{
+    const ordinary_case cases[] = {
+        {"CHANGINGFOCUS", "CHANGINGFOCUS", []() -> stepgame& { return *changingfocus::get().game; }, 4010 + 1000,
+         150 + 10 + 1000, 8},
+        {"CHANGINGFOCUS2", "CHANGINGFOCUS2", []() -> stepgame& { return *changingfocus2::get().game; }, 1100 + 1300,
+         100 + 100 + 1300, 12},
+        {"MENTALFLEX1", "MENTALFLEX1", []() -> stepgame& { return *mentalflex1::get().game; }, 1100, 100 + 10 + 1100,
+         8},
+        {"MENTALFLEX2", "MENTALFLEX", []() -> stepgame& { return *mentalflex2::get().game; }, 1500, 300 + 200 + 1500,
+         14},
+    };
+    for (const ordinary_case& c : cases) {
+        play(c);
+        expect_ordinary_standard_score(QString::fromLatin1(c.score_key));
+        close_pages();
+    }
+}
+
+}  // namespace qv::test
