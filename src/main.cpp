@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     qv::main::set_process_start(qv::rt::clock::monotonic_ms());
     qv::init_application();
+    // Developers' pages (admin, table viewer) only with this switch; no menu leads to them.
+    qv::main::get().open_admin = app.arguments().contains(QStringLiteral("--admin"));
 
     // A second start hands its addresses to the running application and ends.
     const QStringList urls = qv::address_arguments(app.arguments().mid(1));

@@ -40,6 +40,7 @@ public:
     QPointer<rt::label> appmotolabel;
     bool trydataimport = false;  // older data waits to be imported at this start
     import_hooks import;         // kept across restarts
+    bool open_admin = false;     // started with "--admin": the admin page opens over the first main menu (main2)
 
     static constexpr qint64 splash_wait_ms = 2000;
 

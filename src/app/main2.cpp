@@ -1,6 +1,7 @@
 #include "app/main2.h"
 
 #include "accounts/dbuiclass.h"
+#include "app/main.h"
 #include "app/pending_page.h"
 #include "app/starter.h"
 #include "crashreport/crashreport.h"
@@ -162,6 +163,11 @@ void main2::activity_resume()
     lastlanguage = db.langno;
     pagestack::get().cleanupactivities({QStringLiteral("Main2")});
     ar1();
+    main& m = main::get();
+    if (m.open_admin) {
+        m.open_admin = false;
+        pagestack::get().startactivity(QStringLiteral("AdminActivity"));
+    }
 }
 
 void main2::activity_pause(bool user_closed)

@@ -17,6 +17,7 @@
 #include "platform_ui/main_window.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/table_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/text_view.h"
 #include "platform_ui/web_view.h"
@@ -214,6 +215,8 @@ static view* create_builtin(const QString& kind)
         return new web_view;
     if (kind == QLatin1String("chart_view"))
         return new chart_view;
+    if (kind == QLatin1String("table_view"))
+        return new table_view;
     return nullptr;
 }
 

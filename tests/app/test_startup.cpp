@@ -7,6 +7,7 @@
 
 #include "app/analytics.h"
 #include "app/login.h"
+#include "app/main.h"
 #include "app/main2.h"
 #include "app_fixture.h"
 #include "dataimport/dataimport.h"
@@ -68,6 +69,15 @@ TEST_F(startup_test, a_stored_skip_opens_the_main_menu)
     start();
     EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
     EXPECT_EQ(pagestack::get().current()->parentmodule, &main2::get());
+}
+
+TEST_F(startup_test, the_admin_switch_opens_the_admin_page_over_the_first_main_menu_only)
+{
+    store("AccountSkip", 1);
+    main::get().open_admin = true;
+    start();
+    EXPECT_EQ(stack_keys(), QStringList({"Main2", "AdminActivity"}));
+    EXPECT_FALSE(main::get().open_admin);
 }
 
 TEST_F(startup_test, a_dark_choice_is_kept_and_the_pages_use_it)

@@ -1,0 +1,59 @@
+// The table viewer (qv_bench_settings, offscreen, the built assets): the page built over 10,000
+// stored scores of 41 games and its first page drawn (target: under 50 ms).
+#include <benchmark/benchmark.h>
+#include <QApplication>
+
+#include "app/wiring.h"
+#include "bench_home.h"
+#include "data/appstate.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "platform_ui/table_view.h"
+#include "settings/adminactivity.h"
+
+using namespace qv;
+
+namespace {
+
+void BM_TableViewerScores(benchmark::State& state)
+{
+    bench::bench_home home;
+    connect_layers();
+    rt::sql& db = appstate::get().db.sql1;
+    db.begin_transaction();
+    for (int i = 0; i < 10000; ++i)
+        db.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED, "
+                               "REACTIONTIME, GAMENAME) VALUES (?, '', ?, 'ID-1', 'Ann', ?, 'YES', ?, ?)"),
+                {QStringLiteral("GAME%1").arg(i % 41), i % 120, 1700000000000LL + i * 60000LL, 400 + i % 300,
+                 QStringLiteral("Game %1").arg(i % 41)});
+    db.commit();
+    auto window = std::make_unique<rt::main_window>();
+    window->resize(375, 667);
+    window->show();
+    pagestack::get().navcontrol = window->nav();
+    dbtableviewer& viewer = dbtableviewer::get();
+    viewer.tabletoview = QStringLiteral("SCORES");
+    for (auto _ : state) {
+        pagestack::get().startactivity(QStringLiteral("DbTableViewer"));
+        QCoreApplication::processEvents();
+        window->repaint();
+        state.PauseTiming();
+        if (!viewer.xptable1 || viewer.xptable1->row_count() != 10000)
+            state.SkipWithError("the table was not filled");
+        if (viewer.activity)
+            viewer.activity->finish();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    window->nav()->set_pages({});
+    QCoreApplication::processEvents();
+    pagestack::get().globals();
+    pagestack::get().navcontrol = nullptr;
+    disconnect_layers();
+}
+BENCHMARK(BM_TableViewerScores)->Unit(benchmark::kMillisecond);
+
+}  // namespace

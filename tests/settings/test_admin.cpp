@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/appstate.h"
+#include "platform/sql.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/switch_view.h"
+#include "platform_ui/table_view.h"
+#include "settings/adminactivity.h"
+#include "settings_fixture.h"
+
+namespace qv::test {
+namespace {
+
+class admin_test : public settings_test {
+protected:
+    void TearDown() override
+    {
+        globalvars::get().remotecfgdata.MenuType = 0;
+        globalvars::get().remotecfgdata.SwapTCAndGamesList = false;
+        dbtableviewer::get().tabletoview.clear();
+        settings_test::TearDown();
+    }
+    int count(const QString& where = QString())
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES") + where).toInt();
+    }
+    QFileDialog* file_dialog() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                return d;
+        for (QWidget* w : window().findChildren<QFileDialog*>())
+            if (w->isVisible())
+                return static_cast<QFileDialog*>(w);
+        return nullptr;
+    }
+};
+
+TEST_F(admin_test, the_menu_design_and_the_tile_swap_change_for_the_run_only)
+{
+    globalvars::get().remotecfgdata.MenuType = 2;
+    open(QStringLiteral("AdminActivity"));
+    adminactivity& a = adminactivity::get();
+    ASSERT_TRUE(a.xpcombobox_menutype);
+    EXPECT_EQ(a.xpcombobox_menutype->items(), (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(a.xpcombobox_menutype->selected_index(), 2);
+    QComboBox* combo = a.xpcombobox_menutype->findChild<QComboBox*>();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(globalvars::get().remotecfgdata.MenuType, 3);
+    click(QStringLiteral("xpswitch_swaptcgl"));
+    EXPECT_TRUE(globalvars::get().remotecfgdata.SwapTCAndGamesList);
+    // A rebuild reads the values back into the controls.
+    resize_window(667, 375);
+    EXPECT_EQ(a.xpcombobox_menutype->selected_index(), 3);
+    EXPECT_TRUE(a.xpswitch_swaptcgl->value());
+}
+
+TEST_F(admin_test, local_scores_are_deleted_or_marked_unsent_for_every_player)
+{
+    add_scores(6);
+    open(QStringLiteral("AdminActivity"));
+    click(QStringLiteral("swiftbutton_markunsyncd"));
+    EXPECT_EQ(count(QStringLiteral(" WHERE SYNCED='NO'")), 6);
+    click(QStringLiteral("swiftbutton_dellocalscores"));
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(admin_test, the_viewer_shows_a_table_a_page_at_a_time_and_back_returns)
+{
+    add_scores(250);
+    open(QStringLiteral("AdminActivity"));
+    click(QStringLiteral("swiftbutton_showscores"));
+    advance(500);
+    ASSERT_TRUE(showing(QStringLiteral("DbTableViewer")));
+    rt::table_view* t = dbtableviewer::get().xptable1;
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->columns(),
+              (QStringList{"GAME", "NAME", "GAMENAME", "SCORE1", "UNIQUEID", "REACTIONTIME", "GAMEDATE"}));
+    EXPECT_EQ(t->row_count(), 250);
+    EXPECT_EQ(t->shown_rows(), t->rows_per_page());
+    EXPECT_EQ(t->page_count(), 3);
+    t->show_page(2);
+    EXPECT_EQ(t->shown_rows(), 50);
+    EXPECT_EQ(t->row(0).value(0), QStringLiteral("MATHFLOW"));
+    save_png(QStringLiteral("admin_table_scores.png"));
+    click(QStringLiteral("btnback"));
+    EXPECT_TRUE(showing(QStringLiteral("AdminActivity")));
+
+    click(QStringLiteral("swiftbutton_showgamers"));
+    advance(500);
+    EXPECT_EQ(dbtableviewer::get().xptable1->columns(), (QStringList{"NAME", "UNIQUEID", "YOB", "AGE"}));
+    EXPECT_EQ(dbtableviewer::get().xptable1->row(0).value(0), QStringLiteral("Ann"));
+}
+
+TEST_F(admin_test, an_unknown_table_shows_no_columns_and_no_rows)
+{
+    for (const QString& name : {QString(), QStringLiteral("scores"), QStringLiteral("SCORES; DROP TABLE SCORES")}) {
+        dbtableviewer::get().tabletoview = name;
+        open(QStringLiteral("DbTableViewer"));
+        rt::table_view* t = dbtableviewer::get().xptable1;
+        ASSERT_TRUE(t) << name.toStdString();
+        EXPECT_TRUE(t->columns().isEmpty());
+        EXPECT_EQ(t->row_count(), 0);
+        click(QStringLiteral("btnback"));
+    }
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(admin_test, the_account_is_deleted_only_after_a_yes)
+{
+    open(QStringLiteral("AdminActivity"));
+    {
+        log_capture log;
+        click(QStringLiteral("swiftbutton_deleteaccount"));
+        click(QStringLiteral("btncancel"));
+        EXPECT_FALSE(log.has(QStringLiteral("deleting the account")));
+    }
+    log_capture log;
+    click(QStringLiteral("swiftbutton_deleteaccount"));
+    save_png(QStringLiteral("admin_delete_question.png"));
+    click(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(log.has(QStringLiteral("deleting the account")));
+}
+
+TEST_F(admin_test, the_shared_database_is_a_consistent_copy_with_every_score)
+{
+    add_scores(12);
+    open(QStringLiteral("AdminActivity"));
+    log_capture log;
+    click(QStringLiteral("swiftbutton_senddb"));
+    QFileDialog* d = file_dialog();
+    ASSERT_TRUE(d);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("gamedb.db"));
+    d->setDirectory(out.path());  // the proposed name stays
+    QMetaObject::invokeMethod(d, "accept");
+    settle();
+    advance(100);
+    EXPECT_TRUE(log.has(QStringLiteral("Success: true")));
+    EXPECT_TRUE(log.has(QStringLiteral("database saved as ") + target));
+    rt::sql copy;
+    copy.initialize(out.path(), QStringLiteral("gamedb.db"), false);
+    EXPECT_EQ(copy.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 12);
+}
+
+TEST_F(admin_test, the_error_buttons_raise_errors_the_page_survives)
+{
+    open(QStringLiteral("AdminActivity"));
+    adminactivity& a = adminactivity::get();
+    EXPECT_ANY_THROW(a.swiftbutton_testcrash_click());
+    EXPECT_ANY_THROW(a.buttontestcrash2_click());
+    EXPECT_TRUE(showing(QStringLiteral("AdminActivity")));
+}
+
+TEST_F(admin_test, pictures_of_the_admin_page)
+{
+    for (const bool dark : {false, true}) {
+        open(QStringLiteral("AdminActivity"), 375, 667, dark);
+        save_png(dark ? QStringLiteral("admin_dark.png") : QStringLiteral("admin_light.png"));
+        resize_window(667, 375);
+        save_png(dark ? QStringLiteral("admin_dark_landscape.png") : QStringLiteral("admin_light_landscape.png"));
+        click(QStringLiteral("btnback"));
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
