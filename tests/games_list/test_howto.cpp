@@ -216,7 +216,7 @@ TEST_F(howto_test, without_a_catalogue_row_the_defaults_show_and_play_opens_noth
     EXPECT_FALSE(page().swiftbutton_help->is_visible());
 }
 
-TEST_F(howto_test, play_opens_the_games_page_by_name_and_a_game_not_built_yet_says_so)
+TEST_F(howto_test, play_opens_the_games_page_by_name_and_no_game_is_left_to_a_stand_in)
 {
     start();
     open_game("RERODIZURED");
@@ -227,24 +227,12 @@ TEST_F(howto_test, play_opens_the_games_page_by_name_and_a_game_not_built_yet_sa
     EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2", "RERODIZURED"}));
     EXPECT_EQ(qobject_cast<standin_page*>(pagestack::get().current()->parentmodule.data()), nullptr);
 
-    // A game whose page is not built yet opens its stand-in, which says so.
-    QString missing;
+    // Every game of the catalogue has its page now: no stand-in is left.
+    QStringList standins;
     for (const QString& key : game_standin::keys())
-        if (pagestack::is_standin(key)) {
-            missing = key;
-            break;
-        }
-    ASSERT_FALSE(missing.isEmpty());
-    pagestack::get().startactivity(missing);
-    settle();
-    advance(200);
-    auto* standin = qobject_cast<standin_page*>(pagestack::get().current()->parentmodule.data());
-    ASSERT_NE(standin, nullptr);
-    EXPECT_EQ(standin->lblmessage->text(), "This game is not available yet.");
-    save_png("game_standin.png");
-    click("btnback");
-    advance(300);
-    EXPECT_EQ(pagestack::get().current_key(), "RERODIZURED");
+        if (pagestack::is_standin(key))
+            standins << key;
+    EXPECT_TRUE(standins.isEmpty()) << standins.join(' ').toStdString();
 }
 
 TEST_F(howto_test, help_opens_the_instructions_of_the_game_in_its_colour)

@@ -25,7 +25,7 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  '最も当てはまるカテゴリーを選んでください。', 'En uygun kategoriyi seç.', 'Scegli la categoria più adatta.',
  'Pilih kategori yang paling cocok.', '选择最合适的类别。', 'Διάλεξε την κατηγορία που ταιριάζει καλύτερα.'),
 ('STR94', 'Cards', 'Cartas', 'Cartas', 'Cartes', 'Karten', 'أوراق اللعب', 'Карты', 'トランプ', 'Kartlar', 'Carte',
- 'Kartu', '纸牌', 'Τράπουλα'),
+ 'Kartu', '扑克牌', 'Τράπουλα'),
 ('STR95', 'Dice', 'Dados', 'Dados', 'Dés', 'Würfel', 'نرد', 'Кубики', 'サイコロ', 'Zarlar', 'Dadi', 'Dadu', '骰子',
  'Ζάρια'),
 ('STR96', 'Cars', 'Coches', 'Carros', 'Voitures', 'Autos', 'سيارات', 'Машины', '車', 'Arabalar', 'Auto', 'Mobil',
