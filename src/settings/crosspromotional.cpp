@@ -16,6 +16,7 @@
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/page_frame.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -200,6 +201,12 @@ void crosspromotional::show(const cp_ad_settings& cp)
     fit.fitalltext(adholderpanel);
     closebutton->set_text(cp.CloseButtonText);
     activity->setcolor(qRgba(0, 0, 0, 170));
+    if (globalvars::get().righttoleft) {
+        panelhelper::fliplayout(adholderpanel, true);
+        // The pictures change places, not sides.
+        panelhelper::flipview(featureimageview, false, false);
+        panelhelper::flipview(iconimageview, false, false);
+    }
 
     if (globalvars::get().darkmode) {
         crosspromoholderpanel->set_color_and_border(misc_theme::getcolorbackgrounddarker(), 1, qRgb(211, 211, 211), 50);

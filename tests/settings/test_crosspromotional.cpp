@@ -129,5 +129,17 @@ TEST_F(crosspromotional_test, another_language_names_the_app_over_the_picture_an
     save_png(QStringLiteral("crosspromotion_dark_landscape.png"));
 }
 
+TEST_F(crosspromotional_test, right_to_left_mirrors_the_card)
+{
+    globalvars::get().righttoleft = true;
+    open(QStringLiteral("CrossPromotional"));
+    crosspromotional& cp = crosspromotional::get();
+    // The icon goes to the left of the maker's name.
+    EXPECT_LT(cp.iconimageview->left(), cp.makerlabel->left());
+    EXPECT_EQ(cp.featureimageview->transform().m11(), 1);
+    save_png(QStringLiteral("crosspromotion_rtl.png"));
+    globalvars::get().righttoleft = false;
+}
+
 }  // namespace
 }  // namespace qv::test
