@@ -2,6 +2,7 @@
 
 #include "data/appstate.h"
 #include "engine/animationhelper.h"
+#include "games/flexibility/corner_backs.h"
 #include "globals/globalvars.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -58,21 +59,7 @@ void trial_script(rt::layout_script& s)
     back.set_left(0.5 * W - back.width() / 2);
     back.set_top(0.5 * H + msg / 2 - back.height() / 2);
     const double d = back.left() > back.top() - msg ? back.top() - msg - 10 : back.left() - 10;
-    const double right = back.left() + back.width(), below = back.top() + back.height();
-    const double lefts[] = {back.left() - d, right, back.left() - d, right};
-    const double tops[] = {back.top() - d, back.top() - d, below, below};
-    for (int k = 0; k < 4; ++k) {
-        auto f = s[QStringLiteral("ssb%1").arg(k + 1)];
-        f.set_width(d);
-        f.set_height(d);
-        f.set_left(lefts[k]);
-        f.set_top(tops[k]);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        auto pic = s[QStringLiteral("ss%1").arg(k)];
-        pic.set_width(s[QStringLiteral("ssb%1").arg(k)].width());
-        pic.set_height(s[QStringLiteral("ssb%1").arg(k)].width());
-    }
+    place_corner_backs(s, d);
     s["stim"].set_width(back.width());
     s["stim"].set_height(back.height());
 }

@@ -3,6 +3,7 @@
 #include "data/appstate.h"
 #include "engine/animationhelper.h"
 #include "engine/unusedstimuli.h"
+#include "games/flexibility/corner_backs.h"
 #include "misc/misc.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -68,19 +69,7 @@ const rt::layout_script_registrar trial_script("mentalflex1", "", [](rt::layout_
     back.set_left(W / 2 - back.width() / 2);
     back.set_top(H / 2 - back.height() / 2);
     const double b = std::min(back.left(), back.top()) - 10;
-    const double right = back.left() + back.width(), below = back.top() + back.height();
-    const double lefts[] = {back.left() - b, right, back.left() - b, right};
-    const double tops[] = {back.top() - b, back.top() - b, below, below};
-    for (int k = 0; k < 4; ++k) {
-        auto f = s[QStringLiteral("ssb%1").arg(k + 1)];
-        f.set_width(b);
-        f.set_height(b);
-        f.set_left(lefts[k]);
-        f.set_top(tops[k]);
-        auto pic = s[QStringLiteral("ss%1").arg(k + 1)];
-        pic.set_width(f.width());
-        pic.set_height(f.width());
-    }
+    place_corner_backs(s, b);
     s["stim"].set_width(back.width());
     s["stim"].set_height(back.height());
 });
