@@ -1,15 +1,14 @@
 #pragma once
-// The reasoning games' tests: the memory games' fixture (the whole data stack, a current player,
-// games opened by page key) with the answer helpers of the four-button games.
+// The reasoning games' tests: the shared games' fixture with the answer helpers of the four-button games.
 #include <QList>
 
-#include "../games_memory/games_fixture.h"
 #include "engine/stepgame_page.h"
 #include "platform/values.h"
+#include "support/game_fixture.h"
 
 namespace qv::test {
 
-class reasoning_test : public games_test {
+class reasoning_test : public game_test {
 protected:
     // The response buttons of the engine, in order.
     static QList<rt::label*> buttons(stepgame& g)
@@ -36,16 +35,13 @@ protected:
     // answers are wrong, spread evenly.
     void play_ordinary(stepgame& g, int first_ms, int after_ms, int wrong_per_100, bool by_text)
     {
-        start(g);
-        advance(first_ms);
-        for (int i = 0; i < 2000 && !results_opened(); ++i) {
-            const bool wrong = (i + 1) * wrong_per_100 / 100 > i * wrong_per_100 / 100;
-            rt::label* b = by_text ? button_for(g, !wrong) : tagged(g, !wrong);
-            if (b)
-                click(b);
-            advance(after_ms);
-        }
-        advance(1000);
+        play_to_results(
+            g, first_ms, after_ms, wrong_per_100,
+            [&](bool right) {
+                if (rt::label* b = by_text ? button_for(g, right) : tagged(g, right))
+                    click(b);
+            },
+            2000);
     }
 };
 
