@@ -16,6 +16,7 @@
 
 #include "bench_events.h"
 #include "bench_home.h"
+#include "bench_stats.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/stepgame.h"
@@ -67,25 +68,8 @@ struct env {
     }
 };
 
-struct stats {
-    double mean = 0, sd = 0, max_abs = 0;
-};
-
-stats stats_of(const std::vector<double>& v)
-{
-    stats s;
-    if (v.empty())
-        return s;
-    for (double x : v) {
-        s.mean += x;
-        s.max_abs = std::max(s.max_abs, std::fabs(x));
-    }
-    s.mean /= double(v.size());
-    for (double x : v)
-        s.sd += (x - s.mean) * (x - s.mean);
-    s.sd = std::sqrt(s.sd / double(v.size()));
-    return s;
-}
+using bench::stats;
+using bench::stats_of;
 
 // Notes the first drawing of each trial's target (application-wide, so that no drawing is missed
 // between the trial's set-up and the bench's next look): the time at the end of its paint event.
@@ -283,15 +267,3 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
 BENCHMARK(BM_StopAndGoReactionTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

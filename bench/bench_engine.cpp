@@ -12,7 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "bench_home.h"
+#include "bench_game.h"
+#include "bench_stats.h"
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
@@ -103,28 +104,10 @@ struct env {
         settle();
         return *game.engine;
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            if (auto* v = dynamic_cast<rt::virtual_scheduler*>(&rt::scheduler::get()))
-                v->run_pending();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void settle() { bench::settle(); }
 };
 
-struct virtual_clock {
-    rt::virtual_scheduler* s;
-    std::unique_ptr<rt::scheduler> previous;
-    virtual_clock()
-    {
-        auto v = std::make_unique<rt::virtual_scheduler>();
-        s = v.get();
-        previous = rt::scheduler::install(std::move(v));
-    }
-    ~virtual_clock() { rt::scheduler::install(std::move(previous)); }
-};
+using bench::virtual_clock;
 
 // Taps on the right button, each to the next trial shown (and drawn, when asked).
 void run_trials(benchmark::State& state, bool drawn)
@@ -298,25 +281,8 @@ public:
     }
 };
 
-struct stats {
-    double mean = 0, sd = 0, max_abs = 0;
-};
-
-stats stats_of(const std::vector<double>& v)
-{
-    stats s;
-    if (v.empty())
-        return s;
-    for (double x : v) {
-        s.mean += x;
-        s.max_abs = std::max(s.max_abs, std::fabs(x));
-    }
-    s.mean /= double(v.size());
-    for (double x : v)
-        s.sd += (x - s.mean) * (x - s.mean);
-    s.sd = std::sqrt(s.sd / double(v.size()));
-    return s;
-}
+using bench::stats;
+using bench::stats_of;
 
 // The recorded reaction time's error against the known delay, in ms: "err" for the engine's
 // microseconds, "err_stored" for the whole milliseconds it stores and shows; the onset's offset
@@ -369,15 +335,3 @@ void BM_ReactionTimeRealTime(benchmark::State& state)
 BENCHMARK(BM_ReactionTimeRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
