@@ -31,6 +31,30 @@ protected:
                 return b;
         return nullptr;
     }
+    // The looks a game is checked in: dark, landscape, right to left (api: the platform level, for
+    // the games that draw by it).
+    struct look {
+        bool dark, rtl;
+        int w, h, api;
+        const char* name;
+    };
+    static constexpr look looks[] = {{true, false, 375, 667, 15, "dark"},
+                                     {false, false, 667, 375, 16, "landscape"},
+                                     {false, true, 375, 667, 16, "rtl"}};
+    // Puts the window in the look; with_api sets its platform level too.
+    void apply(const look& l, bool with_api = false)
+    {
+        globalvars::get().darkmode = l.dark;
+        globalvars::get().righttoleft = l.rtl;
+        if (with_api)
+            globalvars::get().api = l.api;
+        resize_window(l.w, l.h);
+    }
+    // The picture's file name of the game in the look.
+    static QString png_of(const char* game, const look& l)
+    {
+        return QStringLiteral("%1_%2.png").arg(QLatin1String(game), QLatin1String(l.name));
+    }
     // Plays until the results page, answering after_ms after each answer; wrong_per_100 of the
     // answers are wrong, spread evenly.
     void play_ordinary(stepgame& g, int first_ms, int after_ms, int wrong_per_100, bool by_text)
