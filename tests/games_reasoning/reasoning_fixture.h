@@ -69,4 +69,22 @@ protected:
     }
 };
 
+// One game's tests: its page module m(), its engine g(), and begin(), which opens its page and
+// starts it.
+template <class Game>
+class reasoning_game_test : public reasoning_test {
+protected:
+    explicit reasoning_game_test(const char* page) : page_(page) {}
+    static Game& m() { return Game::get(); }
+    static stepgame& g() { return *m().game; }
+    void begin()
+    {
+        open(QString::fromLatin1(page_));
+        start(g());
+    }
+
+private:
+    const char* page_;
+};
+
 }  // namespace qv::test

@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class alteredstates_test : public reasoning_test {
+class alteredstates_test : public reasoning_game_test<alteredstates> {
 protected:
-    alteredstates& m() { return alteredstates::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("ALTEREDSTATES"));
-        start(g());
-    }
+    alteredstates_test() : reasoning_game_test("ALTEREDSTATES") {}
     QList<rt::image_view*> views()
     {
         return {m().imageview1, m().imageview2, m().imageview3, m().imageview4, m().imageview5, m().imageview6};

@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class mathflow_test : public reasoning_test {
+class mathflow_test : public reasoning_game_test<mathflow> {
 protected:
-    mathflow& m() { return mathflow::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHFLOW"));
-        start(g());
-    }
+    mathflow_test() : reasoning_game_test("MATHFLOW") {}
     void answer(bool right)
     {
         click(button_for(g(), right));

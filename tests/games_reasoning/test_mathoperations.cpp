@@ -11,15 +11,9 @@ namespace qv::test {
 
 namespace {
 
-class mathoperations_test : public reasoning_test {
+class mathoperations_test : public reasoning_game_test<mathoperations> {
 protected:
-    mathoperations& m() { return mathoperations::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHOPERATIONS"));
-        start(g());
-    }
+    mathoperations_test() : reasoning_game_test("MATHOPERATIONS") {}
     // Shows the given problem as the current trial, as a resumed trial would.
     void show(int condition, int a, int b)
     {

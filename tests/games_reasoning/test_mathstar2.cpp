@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mathstar2_test : public reasoning_test {
+class mathstar2_test : public reasoning_game_test<mathstar2> {
 protected:
-    mathstar2& m() { return mathstar2::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHSTAR2"));
-        start(g());
-    }
+    mathstar2_test() : reasoning_game_test("MATHSTAR2") {}
     void show(int condition, int a, int b)
     {
         const int trial = g().ongoinggameinfo.CurrentTrial;

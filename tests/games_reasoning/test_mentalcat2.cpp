@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class mentalcat2_test : public reasoning_test {
+class mentalcat2_test : public reasoning_game_test<mentalcat2> {
 protected:
-    mentalcat2& m() { return mentalcat2::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MENTALCAT2"));
-        start(g());
-    }
+    mentalcat2_test() : reasoning_game_test("MENTALCAT2") {}
     int condition() { return rt::read_int_or(g().trialdata.get(g().ongoinggameinfo.CurrentTrial), 0); }
 };
 

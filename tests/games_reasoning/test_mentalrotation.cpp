@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mentalrotation_test : public reasoning_test {
+class mentalrotation_test : public reasoning_game_test<mentalrotation> {
 protected:
-    mentalrotation& m() { return mentalrotation::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MENTALROTATION"));
-        start(g());
-    }
+    mentalrotation_test() : reasoning_game_test("MENTALROTATION") {}
     int condition() { return rt::read_int_or(g().trialdata.get(g().ongoinggameinfo.CurrentTrial), 0); }
 };
 

@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mirrorimages_test : public reasoning_test {
+class mirrorimages_test : public reasoning_game_test<mirrorimages> {
 protected:
-    mirrorimages& m() { return mirrorimages::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MIRRORIMAGES"));
-        start(g());
-    }
+    mirrorimages_test() : reasoning_game_test("MIRRORIMAGES") {}
 };
 
 }  // namespace
