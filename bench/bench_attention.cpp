@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_events.h"
-#include "bench_home.h"
+#include "bench_game.h"
 #include "bench_stats.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
@@ -38,33 +38,16 @@ namespace {
 
 constexpr int wanted = 200;
 
-struct env {
-    bench::bench_home home;
-    std::unique_ptr<rt::main_window> window;
-
-    env()
+struct env : bench::window_env {
+    env() : window_env(375, 667)
     {
-        appstate& a = appstate::get();
-        a.globalkvs.put(QStringLiteral("soundon"), false);
-        dbclass& db = a.db;
+        dbclass& db = appstate::get().db;
         db.playername = QStringLiteral("Bench");
         db.uniqueid = QStringLiteral("ID-BENCH");
         db.age = QStringLiteral("25-30");
         db.age2 = QStringLiteral("21-30");
         db.yob = 1999;
         db.saveusertodb();
-        globalvars::get().runcount = 1;
-        window = std::make_unique<rt::main_window>();
-        window->resize(375, 667);
-        window->show();
-        pagestack::get().navcontrol = window->nav();
-    }
-    ~env()
-    {
-        window->nav()->set_pages({});
-        QCoreApplication::processEvents();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A game page for a benchmark: virtual time, a temporary home (bench_home) and the main window with
-// the page stack on it; the pages, the window and the clock go again at the end.
+// A game page for a benchmark: the main window with the page stack on it in a temporary home
+// (bench_home), on virtual time for game_env.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QString>
@@ -45,14 +45,14 @@ struct virtual_clock {
     virtual_clock& operator=(const virtual_clock&) = delete;
 };
 
-struct game_env {
-    virtual_clock time;
-    rt::virtual_scheduler* clock = time.s;
+// The main window with the page stack on it, in a temporary home: no sound, a player past the
+// first run. The pages and the window go again at the end.
+struct window_env {
     bench_home home;
     std::unique_ptr<rt::main_window> window;
 
-    // The window at w x h (its own size when w is 0); no sound, a player past the first run.
-    explicit game_env(int w = 0, int h = 0)
+    // The window at w x h (its own size when w is 0).
+    explicit window_env(int w = 0, int h = 0)
     {
         appstate::get().globalkvs.put(QStringLiteral("soundon"), false);  // no audio device work in the measure
         globalvars::get().runcount = 1;
@@ -62,7 +62,7 @@ struct game_env {
         window->show();
         pagestack::get().navcontrol = window->nav();
     }
-    ~game_env()
+    ~window_env()
     {
         window->nav()->set_pages({});
         settle();
@@ -70,8 +70,15 @@ struct game_env {
         pagestack::get().navcontrol = nullptr;
         window.reset();
     }
-    game_env(const game_env&) = delete;
-    game_env& operator=(const game_env&) = delete;
+    window_env(const window_env&) = delete;
+    window_env& operator=(const window_env&) = delete;
+};
+
+// A window_env on virtual time, the clock installed before the window and put back after it.
+struct game_env : virtual_clock, window_env {
+    rt::virtual_scheduler* clock = s;
+
+    explicit game_env(int w = 0, int h = 0) : window_env(w, h) {}
 
     void settle() { bench::settle(); }
     void advance(qint64 ms)
