@@ -13,6 +13,7 @@
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "pages/page_module.h"
 #include "pages/pagestack.h"
 #include "platform/random.h"
 #include "platform_ui/label.h"
@@ -129,6 +130,18 @@ protected:
         EXPECT_EQ(game->game->configdata->CallingActivityName, page);
     }
 
+    // Pauses the page's game without closing it, resumes it and presses Start again, as after
+    // another application came to the front; gap_ms of virtual time after the pause and after the
+    // resume (0: the events only).
+    void pause_and_resume(page_module& m, stepgame& g, int gap_ms = 0)
+    {
+        m.activity_pause(false);
+        gap_ms ? advance(gap_ms) : settle();
+        m.activity_resume();
+        gap_ms ? advance(gap_ms) : settle();
+        click(g.startbuttonlabel.data());
+        settle();
+    }
     // Whether answer i (from 0) is one of the per_100 wrong answers, spread evenly over the game.
     static bool wrong_now(int i, int per_100) { return (i + 1) * per_100 / 100 > i * per_100 / 100; }
     // Plays until the results page: Start, first_ms to the first answer, after_ms after each one;
