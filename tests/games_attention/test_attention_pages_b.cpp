@@ -16,14 +16,8 @@ TEST_F(attention_pages_b_test, each_page_name_opens_the_game_of_its_score_key)
 {
     for (const char* score_key : {"DIVIDEDATTENTIONI", "DIVIDEDATTENTION2", "SPEEDTRIVIA"}) {
         const QString key = QString::fromLatin1(score_key);
-        const QString page = open_catalogue_page(key);
-        ASSERT_FALSE(page.isEmpty()) << score_key;
-        ASSERT_NE(pagestack::get().current(), nullptr);
-        auto* sp = current_module<stepgame_page>();
-        ASSERT_NE(sp, nullptr) << page.toStdString();
-        ASSERT_TRUE(sp->game);
-        EXPECT_EQ(sp->game->configdata->TopScoresString, key);
-        close_page(page);
+        ASSERT_NO_FATAL_FAILURE(expect_catalogue_page_opens_the_game(key)) << score_key;
+        close_page(catalogue_page(key));
     }
 }
 

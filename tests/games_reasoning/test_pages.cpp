@@ -14,14 +14,8 @@ TEST_F(reasoning_test, each_page_name_opens_the_game_of_its_score_key)
                           "MENTALCATEGORIES", "MENTALROTATION2", "MIRRORIMAGES"};
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
-        const QString page = open_catalogue_page(key);
-        ASSERT_FALSE(page.isEmpty()) << k;
-        ASSERT_NE(pagestack::get().current(), nullptr);
-        auto* game = current_module<stepgame_page>();
-        ASSERT_NE(game, nullptr) << page.toStdString();
-        ASSERT_TRUE(game->game);
-        EXPECT_EQ(game->game->configdata->TopScoresString, key);
-        close_page(page);
+        ASSERT_NO_FATAL_FAILURE(expect_catalogue_page_opens_the_game(key)) << k;
+        close_page(catalogue_page(key));
     }
 }
 

@@ -19,13 +19,8 @@ TEST_F(recall_pages_test, each_page_name_opens_the_game_of_its_score_key)
 {
     for (const char* score_key : {"WORDMEMORY", "WORDMEMORY2", "SPATIALMEMORY2", "DOTS"}) {
         const QString key = QString::fromLatin1(score_key);
-        const QString page = open_catalogue_page(key);
-        ASSERT_FALSE(page.isEmpty()) << score_key;
-        ASSERT_NE(pagestack::get().current(), nullptr);
-        auto* module = current_module<stepgame_page>();
-        ASSERT_NE(module, nullptr) << page.toStdString();
-        EXPECT_EQ(module->game->configdata->TopScoresString, key);
-        close_page(page);
+        ASSERT_NO_FATAL_FAILURE(expect_catalogue_page_opens_the_game(key)) << score_key;
+        close_page(catalogue_page(key));
     }
 }
 
