@@ -49,6 +49,13 @@ struct env : bench::window_env {
         db.yob = 1999;
         db.saveusertodb();
     }
+    // Opens the game's page on real time and waits until its Start button is up and laid out.
+    static void open(const QString& key, stepgame_page& m)
+    {
+        pagestack::get().startactivity(key);
+        bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
+        bench::run_until([] { return false; }, 300);
+    }
 };
 
 using bench::stats;
@@ -85,9 +92,7 @@ protected:
     }
 };
 
-struct sample {
-    qint64 expected_us, recorded_us, recorded_ms, onset_err_us;
-};
+using sample = bench::reaction_sample;
 
 // A press (then a release 40 ms later) posted to the view's centre.
 void press(QWidget* w)
@@ -106,21 +111,8 @@ void press(QWidget* w)
 
 void report(benchmark::State& state, const std::vector<sample>& samples, const std::vector<double>& trial_ms)
 {
-    std::vector<double> err, err_ms, onset;
-    for (const sample& s : samples) {
-        err.push_back(double(s.recorded_us - s.expected_us) / 1000.0);
-        err_ms.push_back(double(s.recorded_ms) - double(s.expected_us) / 1000.0);
-        onset.push_back(double(s.onset_err_us) / 1000.0);
-    }
-    const stats a = stats_of(err), b = stats_of(err_ms), o = stats_of(onset), t = stats_of(trial_ms);
-    state.counters["trials"] = double(samples.size());
-    state.counters["err_mean_ms"] = a.mean;
-    state.counters["err_sd_ms"] = a.sd;
-    state.counters["err_max_ms"] = a.max_abs;
-    state.counters["stored_err_mean_ms"] = b.mean;
-    state.counters["stored_err_sd_ms"] = b.sd;
-    state.counters["stored_err_max_ms"] = b.max_abs;
-    state.counters["onset_offset_mean_ms"] = o.mean;
+    bench::count_reaction_errors(state, samples);
+    const stats t = stats_of(trial_ms);
     state.counters["trial_sub_mean_ms"] = t.mean;
     state.counters["trial_sub_max_ms"] = t.max_abs;
 }
@@ -144,9 +136,7 @@ void BM_ReactionSequenceReactionTime(benchmark::State& state)
 {
     env e;
     reactionsequence& m = reactionsequence::get();
-    pagestack::get().startactivity(QStringLiteral("REACTIONSEQUENCE"));
-    bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
-    bench::run_until([] { return false; }, 300);
+    e.open(QStringLiteral("REACTIONSEQUENCE"), m);
     std::vector<sample> samples;
     std::vector<double> trial_ms;
     for (auto _ : state) {
@@ -205,9 +195,7 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
 {
     env e;
     stopandgo1& m = stopandgo1::get();
-    pagestack::get().startactivity(QStringLiteral("STOPANDGO1"));
-    bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
-    bench::run_until([] { return false; }, 300);
+    e.open(QStringLiteral("STOPANDGO1"), m);
     std::vector<sample> samples;
     std::vector<double> trial_ms;
     for (auto _ : state) {

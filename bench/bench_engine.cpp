@@ -229,9 +229,7 @@ protected:
 // time the engine records with that delay.
 class rt_game : public bench_game {
 public:
-    struct sample {
-        qint64 expected_us, recorded_us, recorded_ms, onset_err_us;
-    };
+    using sample = bench::reaction_sample;
     std::vector<sample> samples;
     std::vector<qint64> lateness_us;  // a trial's set-up after its intended time
     int wanted = 200;
@@ -307,25 +305,11 @@ void BM_ReactionTimeRealTime(benchmark::State& state)
         loop.exec();
         game.loop = nullptr;
     }
-    std::vector<double> err, err_ms, onset;
-    for (const rt_game::sample& s : game.samples) {
-        err.push_back(double(s.recorded_us - s.expected_us) / 1000.0);
-        err_ms.push_back(double(s.recorded_ms) - double(s.expected_us) / 1000.0);
-        onset.push_back(double(s.onset_err_us) / 1000.0);
-    }
     std::vector<double> late;
     for (qint64 l : game.lateness_us)
         late.push_back(double(l) / 1000.0);
-    const stats a = stats_of(err), b = stats_of(err_ms), o = stats_of(onset), l = stats_of(late);
-    state.counters["trials"] = double(game.samples.size());
-    state.counters["err_mean_ms"] = a.mean;
-    state.counters["err_sd_ms"] = a.sd;
-    state.counters["err_max_ms"] = a.max_abs;
-    state.counters["stored_err_mean_ms"] = b.mean;
-    state.counters["stored_err_sd_ms"] = b.sd;
-    state.counters["stored_err_max_ms"] = b.max_abs;
-    state.counters["onset_offset_mean_ms"] = o.mean;
-    state.counters["onset_offset_max_ms"] = o.max_abs;
+    const stats l = stats_of(late);
+    bench::count_reaction_errors(state, game.samples);
     state.counters["trial_late_mean_ms"] = l.mean;
     state.counters["trial_late_max_ms"] = l.max_abs;
     e.window->nav()->set_pages({});
