@@ -109,6 +109,18 @@ void press(QWidget* w)
     });
 }
 
+// Presses the widget 50 to 300 ms from now (unless it is gone by then), noting when in pressed_us.
+void press_later(QWidget* w, qint64& pressed_us)
+{
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&pressed_us, target] {
+        if (!target)
+            return;
+        pressed_us = rt::monotonic_us();
+        press(target);
+    });
+}
+
 void report(benchmark::State& state, const std::vector<sample>& samples, const std::vector<double>& trial_ms)
 {
     bench::count_reaction_errors(state, samples);
@@ -160,15 +172,7 @@ void BM_ReactionSequenceReactionTime(benchmark::State& state)
                             m.gr && m.gr->responseenabled;
             return on ? counted : -1;
         };
-        stamp.on_paint = [&](QWidget*) {
-            QPointer<QWidget> panel(m.target ? m.target->clickpanel.data() : nullptr);
-            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, panel] {
-                if (!panel)
-                    return;
-                pressed_us = rt::monotonic_us();
-                press(panel);
-            });
-        };
+        stamp.on_paint = [&](QWidget*) { press_later(m.target ? m.target->clickpanel.data() : nullptr, pressed_us); };
         bench::run_until(
             [&] {
                 if (g.extralistinfo.List1.size() > counted) {
@@ -207,15 +211,7 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
         auto answers = [&] { return g.ongoinggameinfo.CurrentCorrect + g.ongoinggameinfo.CurrentIncorrect; };
         stamp.target = [&]() -> QWidget* { return m.stim.data(); };
         stamp.trial = [&] { return m.clickenabled && answers() == counted ? g.ongoinggameinfo.CurrentTrial : -1; };
-        stamp.on_paint = [&](QWidget* w) {
-            QPointer<QWidget> stim(w);
-            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, stim] {
-                if (!stim)
-                    return;
-                pressed_us = rt::monotonic_us();
-                press(stim);
-            });
-        };
+        stamp.on_paint = [&](QWidget* w) { press_later(w, pressed_us); };
         bench::run_until(
             [&] {
                 // Keep the clock from ending the game before the samples are in.
