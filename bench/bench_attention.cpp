@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "bench_events.h"
-#include "bench_home.h"
+#include "bench_game.h"
+#include "bench_stats.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/stepgame.h"
@@ -37,55 +38,28 @@ namespace {
 
 constexpr int wanted = 200;
 
-struct env {
-    bench::bench_home home;
-    std::unique_ptr<rt::main_window> window;
-
-    env()
+struct env : bench::window_env {
+    env() : window_env(375, 667)
     {
-        appstate& a = appstate::get();
-        a.globalkvs.put(QStringLiteral("soundon"), false);
-        dbclass& db = a.db;
+        dbclass& db = appstate::get().db;
         db.playername = QStringLiteral("Bench");
         db.uniqueid = QStringLiteral("ID-BENCH");
         db.age = QStringLiteral("25-30");
         db.age2 = QStringLiteral("21-30");
         db.yob = 1999;
         db.saveusertodb();
-        globalvars::get().runcount = 1;
-        window = std::make_unique<rt::main_window>();
-        window->resize(375, 667);
-        window->show();
-        pagestack::get().navcontrol = window->nav();
     }
-    ~env()
+    // Opens the game's page on real time and waits until its Start button is up and laid out.
+    static void open(const QString& key, stepgame_page& m)
     {
-        window->nav()->set_pages({});
-        QCoreApplication::processEvents();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
+        pagestack::get().startactivity(key);
+        bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
+        bench::run_until([] { return false; }, 300);
     }
 };
 
-struct stats {
-    double mean = 0, sd = 0, max_abs = 0;
-};
-
-stats stats_of(const std::vector<double>& v)
-{
-    stats s;
-    if (v.empty())
-        return s;
-    for (double x : v) {
-        s.mean += x;
-        s.max_abs = std::max(s.max_abs, std::fabs(x));
-    }
-    s.mean /= double(v.size());
-    for (double x : v)
-        s.sd += (x - s.mean) * (x - s.mean);
-    s.sd = std::sqrt(s.sd / double(v.size()));
-    return s;
-}
+using bench::stats;
+using bench::stats_of;
 
 // Notes the first drawing of each trial's target (application-wide, so that no drawing is missed
 // between the trial's set-up and the bench's next look): the time at the end of its paint event.
@@ -118,9 +92,7 @@ protected:
     }
 };
 
-struct sample {
-    qint64 expected_us, recorded_us, recorded_ms, onset_err_us;
-};
+using sample = bench::reaction_sample;
 
 // A press (then a release 40 ms later) posted to the view's centre.
 void press(QWidget* w)
@@ -137,23 +109,22 @@ void press(QWidget* w)
     });
 }
 
+// Presses the widget 50 to 300 ms from now (unless it is gone by then), noting when in pressed_us.
+void press_later(QWidget* w, qint64& pressed_us)
+{
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&pressed_us, target] {
+        if (!target)
+            return;
+        pressed_us = rt::monotonic_us();
+        press(target);
+    });
+}
+
 void report(benchmark::State& state, const std::vector<sample>& samples, const std::vector<double>& trial_ms)
 {
-    std::vector<double> err, err_ms, onset;
-    for (const sample& s : samples) {
-        err.push_back(double(s.recorded_us - s.expected_us) / 1000.0);
-        err_ms.push_back(double(s.recorded_ms) - double(s.expected_us) / 1000.0);
-        onset.push_back(double(s.onset_err_us) / 1000.0);
-    }
-    const stats a = stats_of(err), b = stats_of(err_ms), o = stats_of(onset), t = stats_of(trial_ms);
-    state.counters["trials"] = double(samples.size());
-    state.counters["err_mean_ms"] = a.mean;
-    state.counters["err_sd_ms"] = a.sd;
-    state.counters["err_max_ms"] = a.max_abs;
-    state.counters["stored_err_mean_ms"] = b.mean;
-    state.counters["stored_err_sd_ms"] = b.sd;
-    state.counters["stored_err_max_ms"] = b.max_abs;
-    state.counters["onset_offset_mean_ms"] = o.mean;
+    bench::count_reaction_errors(state, samples);
+    const stats t = stats_of(trial_ms);
     state.counters["trial_sub_mean_ms"] = t.mean;
     state.counters["trial_sub_max_ms"] = t.max_abs;
 }
@@ -177,9 +148,7 @@ void BM_ReactionSequenceReactionTime(benchmark::State& state)
 {
     env e;
     reactionsequence& m = reactionsequence::get();
-    pagestack::get().startactivity(QStringLiteral("REACTIONSEQUENCE"));
-    bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
-    bench::run_until([] { return false; }, 300);
+    e.open(QStringLiteral("REACTIONSEQUENCE"), m);
     std::vector<sample> samples;
     std::vector<double> trial_ms;
     for (auto _ : state) {
@@ -203,15 +172,7 @@ void BM_ReactionSequenceReactionTime(benchmark::State& state)
                             m.gr && m.gr->responseenabled;
             return on ? counted : -1;
         };
-        stamp.on_paint = [&](QWidget*) {
-            QPointer<QWidget> panel(m.target ? m.target->clickpanel.data() : nullptr);
-            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, panel] {
-                if (!panel)
-                    return;
-                pressed_us = rt::monotonic_us();
-                press(panel);
-            });
-        };
+        stamp.on_paint = [&](QWidget*) { press_later(m.target ? m.target->clickpanel.data() : nullptr, pressed_us); };
         bench::run_until(
             [&] {
                 if (g.extralistinfo.List1.size() > counted) {
@@ -238,9 +199,7 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
 {
     env e;
     stopandgo1& m = stopandgo1::get();
-    pagestack::get().startactivity(QStringLiteral("STOPANDGO1"));
-    bench::run_until([&] { return m.game && m.game->startbuttonlabel; });
-    bench::run_until([] { return false; }, 300);
+    e.open(QStringLiteral("STOPANDGO1"), m);
     std::vector<sample> samples;
     std::vector<double> trial_ms;
     for (auto _ : state) {
@@ -252,15 +211,7 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
         auto answers = [&] { return g.ongoinggameinfo.CurrentCorrect + g.ongoinggameinfo.CurrentIncorrect; };
         stamp.target = [&]() -> QWidget* { return m.stim.data(); };
         stamp.trial = [&] { return m.clickenabled && answers() == counted ? g.ongoinggameinfo.CurrentTrial : -1; };
-        stamp.on_paint = [&](QWidget* w) {
-            QPointer<QWidget> stim(w);
-            QTimer::singleShot(50 + rt::rnd(0, 251), Qt::PreciseTimer, [&, stim] {
-                if (!stim)
-                    return;
-                pressed_us = rt::monotonic_us();
-                press(stim);
-            });
-        };
+        stamp.on_paint = [&](QWidget* w) { press_later(w, pressed_us); };
         bench::run_until(
             [&] {
                 // Keep the clock from ending the game before the samples are in.
@@ -283,15 +234,3 @@ void BM_StopAndGoReactionTime(benchmark::State& state)
 BENCHMARK(BM_StopAndGoReactionTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "bench_home.h"
+#include "bench_game.h"
 #include "engine/griditem.h"
 #include "engine/stepgame.h"
 #include "games/attention/dividedattention1.h"
@@ -26,61 +26,14 @@ using namespace qv;
 
 namespace {
 
-struct env {
-    rt::virtual_scheduler* clock;
-    std::unique_ptr<rt::scheduler> previous;
-    bench::bench_home home;
-    std::unique_ptr<rt::main_window> window;
-
-    env()
-    {
-        auto v = std::make_unique<rt::virtual_scheduler>();
-        clock = v.get();
-        previous = rt::scheduler::install(std::move(v));
-        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);
-        globalvars::get().runcount = 1;
-        window = std::make_unique<rt::main_window>();
-        window->show();
-        pagestack::get().navcontrol = window->nav();
-    }
-    ~env()
-    {
-        window->nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
-        window.reset();
-        rt::scheduler::install(std::move(previous));
-    }
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            clock->run_pending();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    void advance(qint64 ms)
-    {
-        clock->advance(ms);
-        settle();
-    }
-    stepgame& open(const QString& key, stepgame_page& page)
-    {
-        pagestack::get().startactivity(key);
-        advance(300);
-        page.game->start_click();
-        settle();
-        return *page.game;
-    }
-};
+using env = bench::game_env;
 
 // The eighth target of a grid: its judgement, the next grid drawn (16 pictures) and its prompt.
 void BM_DividedAttention1Grid(benchmark::State& state)
 {
     env e;
     dividedattention1& m = dividedattention1::get();
-    stepgame& g = e.open(QStringLiteral("DIVIDEDATTENTION1"), m);
+    stepgame& g = e.start(QStringLiteral("DIVIDEDATTENTION1"), m);
     for (auto _ : state) {
         state.PauseTiming();
         QList<griditem*> targets;
@@ -104,7 +57,7 @@ void BM_DividedAttention1GridBuild(benchmark::State& state)
 {
     env e;
     dividedattention1& m = dividedattention1::get();
-    stepgame& g = e.open(QStringLiteral("DIVIDEDATTENTION1"), m);
+    stepgame& g = e.start(QStringLiteral("DIVIDEDATTENTION1"), m);
     int trial = 0;
     for (auto _ : state) {
         m.game_trial(++trial, false);
@@ -121,7 +74,7 @@ void BM_DividedAttention2Trial(benchmark::State& state)
 {
     env e;
     dividedattention2& m = dividedattention2::get();
-    stepgame& g = e.open(QStringLiteral("DIVIDEDATTENTION2"), m);
+    stepgame& g = e.start(QStringLiteral("DIVIDEDATTENTION2"), m);
     for (auto _ : state) {
         state.PauseTiming();
         QList<griditem*> targets;
@@ -144,7 +97,7 @@ void BM_SpeedTriviaWord(benchmark::State& state)
 {
     env e;
     speedtrivia2& m = speedtrivia2::get();
-    stepgame& g = e.open(QStringLiteral("SPEEDTRIVIA2"), m);
+    stepgame& g = e.start(QStringLiteral("SPEEDTRIVIA2"), m);
     auto tap_piece = [&](int i) {
         for (rt::label* b : {g.response1.data(), g.response2.data(), g.response3.data(), g.response4.data()}) {
             const int tag = rt::read_int_or(b->tag(), -1);
@@ -167,15 +120,3 @@ void BM_SpeedTriviaWord(benchmark::State& state)
 BENCHMARK(BM_SpeedTriviaWord)->Iterations(400)->Unit(benchmark::kMicrosecond);  // 120 s of play
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "bench_home.h"
+#include "bench_game.h"
+#include "bench_stats.h"
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
 #include "engine/stepgame.h"
@@ -103,28 +104,10 @@ struct env {
         settle();
         return *game.engine;
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            if (auto* v = dynamic_cast<rt::virtual_scheduler*>(&rt::scheduler::get()))
-                v->run_pending();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void settle() { bench::settle(); }
 };
 
-struct virtual_clock {
-    rt::virtual_scheduler* s;
-    std::unique_ptr<rt::scheduler> previous;
-    virtual_clock()
-    {
-        auto v = std::make_unique<rt::virtual_scheduler>();
-        s = v.get();
-        previous = rt::scheduler::install(std::move(v));
-    }
-    ~virtual_clock() { rt::scheduler::install(std::move(previous)); }
-};
+using bench::virtual_clock;
 
 // Taps on the right button, each to the next trial shown (and drawn, when asked).
 void run_trials(benchmark::State& state, bool drawn)
@@ -246,9 +229,7 @@ protected:
 // time the engine records with that delay.
 class rt_game : public bench_game {
 public:
-    struct sample {
-        qint64 expected_us, recorded_us, recorded_ms, onset_err_us;
-    };
+    using sample = bench::reaction_sample;
     std::vector<sample> samples;
     std::vector<qint64> lateness_us;  // a trial's set-up after its intended time
     int wanted = 200;
@@ -298,25 +279,8 @@ public:
     }
 };
 
-struct stats {
-    double mean = 0, sd = 0, max_abs = 0;
-};
-
-stats stats_of(const std::vector<double>& v)
-{
-    stats s;
-    if (v.empty())
-        return s;
-    for (double x : v) {
-        s.mean += x;
-        s.max_abs = std::max(s.max_abs, std::fabs(x));
-    }
-    s.mean /= double(v.size());
-    for (double x : v)
-        s.sd += (x - s.mean) * (x - s.mean);
-    s.sd = std::sqrt(s.sd / double(v.size()));
-    return s;
-}
+using bench::stats;
+using bench::stats_of;
 
 // The recorded reaction time's error against the known delay, in ms: "err" for the engine's
 // microseconds, "err_stored" for the whole milliseconds it stores and shows; the onset's offset
@@ -341,25 +305,11 @@ void BM_ReactionTimeRealTime(benchmark::State& state)
         loop.exec();
         game.loop = nullptr;
     }
-    std::vector<double> err, err_ms, onset;
-    for (const rt_game::sample& s : game.samples) {
-        err.push_back(double(s.recorded_us - s.expected_us) / 1000.0);
-        err_ms.push_back(double(s.recorded_ms) - double(s.expected_us) / 1000.0);
-        onset.push_back(double(s.onset_err_us) / 1000.0);
-    }
     std::vector<double> late;
     for (qint64 l : game.lateness_us)
         late.push_back(double(l) / 1000.0);
-    const stats a = stats_of(err), b = stats_of(err_ms), o = stats_of(onset), l = stats_of(late);
-    state.counters["trials"] = double(game.samples.size());
-    state.counters["err_mean_ms"] = a.mean;
-    state.counters["err_sd_ms"] = a.sd;
-    state.counters["err_max_ms"] = a.max_abs;
-    state.counters["stored_err_mean_ms"] = b.mean;
-    state.counters["stored_err_sd_ms"] = b.sd;
-    state.counters["stored_err_max_ms"] = b.max_abs;
-    state.counters["onset_offset_mean_ms"] = o.mean;
-    state.counters["onset_offset_max_ms"] = o.max_abs;
+    const stats l = stats_of(late);
+    bench::count_reaction_errors(state, game.samples);
     state.counters["trial_late_mean_ms"] = l.mean;
     state.counters["trial_late_max_ms"] = l.max_abs;
     e.window->nav()->set_pages({});
@@ -369,15 +319,3 @@ void BM_ReactionTimeRealTime(benchmark::State& state)
 BENCHMARK(BM_ReactionTimeRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "bench_home.h"
+#include "bench_game.h"
 #include "engine/stepgame.h"
 #include "games/flexibility/changingfocus.h"
 #include "games/flexibility/changingfocus2.h"
@@ -33,33 +33,18 @@ void settle(rt::virtual_scheduler* s, qint64 ms)
 // trial (the game's trial call and the events it posts).
 void run_trials(benchmark::State& state, const QString& key, stepgame_page& page)
 {
-    auto v = std::make_unique<rt::virtual_scheduler>();
-    rt::virtual_scheduler* s = v.get();
-    auto previous = rt::scheduler::install(std::move(v));
-    {
-        bench::bench_home home;
-        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);
-        rt::main_window window;
-        window.resize(375, 667);
-        window.show();
-        pagestack::get().navcontrol = window.nav();
-        pagestack::get().startactivity(key);
-        settle(s, 300);
-        page.game->start_click();
-        settle(s, 2000);
-        int trial = page.game->ongoinggameinfo.CurrentTrial;
-        for (auto _ : state) {
-            page.game->ongoinggameinfo.CurrentTrial = ++trial % 100;
-            page.game_trial(page.game->ongoinggameinfo.CurrentTrial, false);
-            s->run_pending();
-        }
-        page.activity_pause(true);
-        window.nav()->set_pages({});
-        QCoreApplication::processEvents();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
+    bench::game_env e(375, 667);
+    pagestack::get().startactivity(key);
+    settle(e.clock, 300);
+    page.game->start_click();
+    settle(e.clock, 2000);
+    int trial = page.game->ongoinggameinfo.CurrentTrial;
+    for (auto _ : state) {
+        page.game->ongoinggameinfo.CurrentTrial = ++trial % 100;
+        page.game_trial(page.game->ongoinggameinfo.CurrentTrial, false);
+        e.clock->run_pending();
     }
-    rt::scheduler::install(std::move(previous));
+    page.activity_pause(true);
 }
 
 void BM_ChangingFocusTrial(benchmark::State& state)
@@ -87,15 +72,3 @@ void BM_MentalFlexTrial(benchmark::State& state)
 BENCHMARK(BM_MentalFlexTrial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

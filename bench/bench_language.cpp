@@ -7,6 +7,7 @@
 
 #include "app/wiring.h"
 #include "bench_home.h"
+#include "bench_run.h"
 #include "data/appstate.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
@@ -118,14 +119,6 @@ BENCHMARK(BM_LanguageTrial)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
     // Virtual time for the whole run: the games' engines live as long as their page modules.
-    rt::scheduler::install(std::make_unique<rt::virtual_scheduler>());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv, [] { rt::scheduler::install(std::make_unique<rt::virtual_scheduler>()); });
 }

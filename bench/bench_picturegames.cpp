@@ -8,7 +8,7 @@
 
 #include <QApplication>
 
-#include "bench_home.h"
+#include "bench_game.h"
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/stepgame.h"
@@ -26,51 +26,8 @@ using namespace qv;
 
 namespace {
 
-struct env {
-    rt::virtual_scheduler* clock;
-    std::unique_ptr<rt::scheduler> previous;
-    bench::bench_home home;
-    std::unique_ptr<rt::main_window> window;
-
-    env()
-    {
-        auto v = std::make_unique<rt::virtual_scheduler>();
-        clock = v.get();
-        previous = rt::scheduler::install(std::move(v));
-        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);
-        globalvars::get().runcount = 1;
-        window = std::make_unique<rt::main_window>();
-        window->resize(480, 800);
-        window->show();
-        pagestack::get().navcontrol = window->nav();
-    }
-    ~env()
-    {
-        window->nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
-        window.reset();
-        rt::scheduler::install(std::move(previous));
-    }
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            clock->run_pending();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    void advance(qint64 ms)
-    {
-        clock->advance(ms);
-        settle();
-    }
-    void open(const char* page)
-    {
-        pagestack::get().startactivity(QString::fromLatin1(page));
-        advance(300);
-    }
+struct env : bench::game_env {
+    env() : game_env(480, 800) {}
 };
 
 void BM_SelfOrderedTurn(benchmark::State& state)
@@ -163,15 +120,3 @@ void BM_FaceMemoryGrid(benchmark::State& state)
 BENCHMARK(BM_FaceMemoryGrid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

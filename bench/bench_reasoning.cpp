@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "bench_home.h"
+#include "bench_game.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "globals/globalvars.h"
@@ -21,50 +21,22 @@ using namespace qv;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        if (auto* v = dynamic_cast<rt::virtual_scheduler*>(&rt::scheduler::get()))
-            v->run_pending();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 void run_trials(benchmark::State& state, const char* page, bool drawn)
 {
-    auto vs = std::make_unique<rt::virtual_scheduler>();
-    rt::virtual_scheduler* clock = vs.get();
-    auto previous = rt::scheduler::install(std::move(vs));
-    {
-        bench::bench_home home;
-        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);
-        globalvars::get().runcount = 1;
-        rt::seed_random(7);
-        rt::main_window window;
-        window.resize(375, 667);
-        window.show();
-        pagestack::get().navcontrol = window.nav();
-        pagestack::get().startactivity(QString::fromLatin1(page));
-        clock->advance(300);
-        settle();
-        auto* game = dynamic_cast<stepgame_page*>(pagestack::get().current()->parentmodule.data());
-        stepgame& g = *game->game;
-        g.start_click();
-        settle();
-        for (auto _ : state) {
-            g.panels.StimuliPanel->remove_all_views();
-            game->game_trial(g.ongoinggameinfo.CurrentTrial, false);
-            clock->run_pending();
-            if (drawn)
-                window.repaint();
-        }
-        window.nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
+    bench::game_env e(375, 667);
+    rt::seed_random(7);
+    e.open(page);
+    auto* game = dynamic_cast<stepgame_page*>(pagestack::get().current()->parentmodule.data());
+    stepgame& g = *game->game;
+    g.start_click();
+    e.settle();
+    for (auto _ : state) {
+        g.panels.StimuliPanel->remove_all_views();
+        game->game_trial(g.ongoinggameinfo.CurrentTrial, false);
+        e.clock->run_pending();
+        if (drawn)
+            e.window->repaint();
     }
-    rt::scheduler::install(std::move(previous));
 }
 
 const char* const pages[] = {"MATHFLOW",   "MATHSTAR2",      "MATHOPERATIONS", "ALTEREDSTATES",
@@ -77,15 +49,3 @@ void BM_ReasoningTrialDrawn(benchmark::State& state) { run_trials(state, pages[s
 BENCHMARK(BM_ReasoningTrialDrawn)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

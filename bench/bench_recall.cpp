@@ -5,7 +5,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "bench_home.h"
+#include "bench_game.h"
+#include "bench_run.h"
 #include "engine/stepgame.h"
 #include "games/recall/dotsview.h"
 #include "games/recall/pathmemory.h"
@@ -24,55 +25,8 @@ using namespace qv;
 
 namespace {
 
-struct env {
-    rt::virtual_scheduler* clock = nullptr;
-    std::unique_ptr<rt::scheduler> previous;
-    bench::bench_home home;
-    std::unique_ptr<rt::main_window> window;
-
-    env()
-    {
-        auto v = std::make_unique<rt::virtual_scheduler>();
-        clock = v.get();
-        previous = rt::scheduler::install(std::move(v));
-        appstate::get().globalkvs.put(QStringLiteral("soundon"), false);  // no audio device work in the measure
-        globalvars::get().runcount = 1;
-        rt::seed_random(5);
-        window = std::make_unique<rt::main_window>();
-        window->resize(375, 667);
-        window->show();
-        pagestack::get().navcontrol = window->nav();
-    }
-    ~env()
-    {
-        window->nav()->set_pages({});
-        settle();
-        pagestack::get().globals();
-        pagestack::get().navcontrol = nullptr;
-        window.reset();
-        rt::scheduler::install(std::move(previous));
-    }
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            clock->run_pending();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    void advance(qint64 ms)
-    {
-        clock->advance(ms);
-        settle();
-    }
-    stepgame& start(const QString& key, stepgame_page& page)
-    {
-        pagestack::get().startactivity(key);
-        advance(300);
-        page.game->start_click();
-        settle();
-        return *page.game;
-    }
+struct env : bench::game_env {
+    env() : game_env(375, 667) { rt::seed_random(5); }
 };
 
 // One frame of a drag over a 6 x 6 grid with 16 dots: the move's hit test and front rebuild,
@@ -187,13 +141,6 @@ BENCHMARK(BM_WordMemoryGrid)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::set_log_quiet(true);
-    autotextsizelabel::register_kind();  // the word label's layout names it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The word label's layout names its kind.
+    return bench::run_benchmarks(argc, argv, [] { autotextsizelabel::register_kind(); });
 }

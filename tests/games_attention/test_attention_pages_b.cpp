@@ -14,23 +14,10 @@ class attention_pages_b_test : public attention_test {};
 
 TEST_F(attention_pages_b_test, each_page_name_opens_the_game_of_its_score_key)
 {
-    dbclass& db = appstate::get().db;
     for (const char* score_key : {"DIVIDEDATTENTIONI", "DIVIDEDATTENTION2", "SPEEDTRIVIA"}) {
         const QString key = QString::fromLatin1(score_key);
-        const QString page =
-            db.sqlnorms.exec_query_single_result(QStringLiteral("SELECT acttxt FROM gameseq WHERE topscore=?"), {key})
-                .toString();
-        ASSERT_FALSE(page.isEmpty()) << score_key;
-        EXPECT_FALSE(pagestack::is_standin(page)) << page.toStdString();
-        open(page);
-        activityclass* a = pagestack::get().current();
-        ASSERT_NE(a, nullptr);
-        auto* sp = dynamic_cast<stepgame_page*>(a->parentmodule.data());
-        ASSERT_NE(sp, nullptr) << page.toStdString();
-        ASSERT_TRUE(sp->game);
-        EXPECT_EQ(sp->game->configdata->TopScoresString, key);
-        pagestack::get().goback(page);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(expect_catalogue_page_opens_the_game(key)) << score_key;
+        close_page(catalogue_page(key));
     }
 }
 

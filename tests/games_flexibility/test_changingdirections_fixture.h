@@ -1,6 +1,6 @@
 #pragma once
-// Changing Directions through its page: a current player on the whole data stack, the game opened
-// by its page key, taps on the words by real clicks, virtual time.
+// Changing Directions through its page (the shared games' fixture): taps on the words by real
+// clicks, virtual time, the sounds played.
 #include <QStringList>
 
 #include "data/appstate.h"
@@ -12,17 +12,16 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/sound_player.h"
-#include "support/player_fixture.h"
+#include "support/game_fixture.h"
 
 namespace qv::test {
 
-class directions_test : public player_stack_test {
+class directions_test : public game_test {
 protected:
+    directions_test() : game_test(17) {}
     void SetUp() override
     {
-        player_stack_test::SetUp();
-        globalvars::get().runcount = 1;
-        rt::seed_random(17);
+        game_test::SetUp();
         rt::sound_player::set_play_observer([this](const QString& path) { played << path.section('/', -1); });
         changingdirections& g = game();
         g.statusdata.Initialize();
@@ -32,16 +31,12 @@ protected:
     void TearDown() override
     {
         rt::sound_player::set_play_observer({});
-        player_stack_test::TearDown();
+        game_test::TearDown();
     }
 
     static changingdirections& game() { return changingdirections::get(); }
 
-    void open()
-    {
-        pagestack::get().startactivity(QStringLiteral("CHANGINGDIRECTIONS"));
-        advance(300);
-    }
+    void open() { game_test::open(QStringLiteral("CHANGINGDIRECTIONS")); }
     void start()
     {
         ASSERT_TRUE(game().startbtn);

@@ -2,8 +2,6 @@
 // Arabic without mirroring their stimuli, and their prompts read on their strips.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/game_callbacks.h"
 #include "flex_fixture.h"
 #include "games/flexibility/changingfocus.h"
@@ -15,21 +13,6 @@
 namespace qv::test {
 
 namespace {
-
-double luminance(QRgb c)
-{
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct flex_game {
     const char* score_key;
@@ -46,21 +29,7 @@ const flex_game games[] = {
 
 class flex_pages_test : public flex_test {
 protected:
-    QString page_of(const char* score_key)
-    {
-        return appstate::get()
-            .db.sqlnorms
-            .exec_query_single_result(QStringLiteral("SELECT acttxt FROM gameseq WHERE topscore=?"),
-                                      {QString::fromLatin1(score_key)})
-            .toString();
-    }
-    void use_language(int langno, bool rtl)
-    {
-        dbclass& db = appstate::get().db;
-        db.langno = langno;
-        db.loadlanguagemaps();
-        globalvars::get().righttoleft = rtl;
-    }
+    static QString page_of(const char* score_key) { return catalogue_page(QString::fromLatin1(score_key)); }
 };
 
 }  // namespace
@@ -68,13 +37,10 @@ protected:
 TEST_F(flex_pages_test, each_page_name_opens_the_game_of_its_score_key)
 {
     for (const flex_game& f : games) {
-        const QString page = page_of(f.score_key);
+        const QString page = open_catalogue_page(QString::fromLatin1(f.score_key));
         ASSERT_FALSE(page.isEmpty()) << f.score_key;
-        EXPECT_FALSE(pagestack::is_standin(page)) << page.toStdString();
-        open(page);
-        activityclass* a = pagestack::get().current();
-        ASSERT_NE(a, nullptr);
-        EXPECT_NE(dynamic_cast<game_callbacks*>(a->parentmodule.data()), nullptr) << page.toStdString();
+        ASSERT_NE(pagestack::get().current(), nullptr);
+        EXPECT_NE(current_module<game_callbacks>(), nullptr) << page.toStdString();
         EXPECT_EQ(f.game().configdata->TopScoresString, QString::fromLatin1(f.score_key));
         close_pages();
     }

@@ -99,12 +99,7 @@ TEST_F(mentalflex1_test, a_resume_redraws_the_same_word_in_the_same_ink_once)
     answer(g(), true);
     advance(200);
     const extradata before = g().extragameinfo;
-    m().activity_pause(false);
-    settle();
-    m().activity_resume();
-    settle();
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g());
     EXPECT_EQ(g().extragameinfo.ExtraNum1, before.ExtraNum1);
     EXPECT_EQ(g().extragameinfo.ExtraNum2, before.ExtraNum2);
     EXPECT_EQ(g().panels.StimuliPanel->findChildren<QWidget*>(QStringLiteral("mentalflex1holderpanel")).size(), 1);

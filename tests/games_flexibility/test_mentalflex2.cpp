@@ -83,12 +83,7 @@ TEST_F(mentalflex2_test, a_resume_shows_the_same_trial_on_one_play_screen)
     advance(550);
     const extradata before = g().extragameinfo;
     const int left = item_of(m().stimuli), right = item_of(m().stimuli2);
-    m().activity_pause(false);
-    settle();
-    m().activity_resume();
-    settle();
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g());
     EXPECT_EQ(g().extragameinfo.ExtraNum1, before.ExtraNum1);
     EXPECT_EQ(g().extragameinfo.ExtraNum2, before.ExtraNum2);
     EXPECT_EQ(g().extragameinfo.ExtraNum3, before.ExtraNum3);

@@ -13,29 +13,11 @@ namespace qv::test {
 
 namespace {
 
-struct ordinary_case {
-    const char* page;
-    const char* score_key;
-    stepgame& (*game)();
-    int first_ms;         // from Start to the first answer
-    int after_answer_ms;  // the engine's feedback and pause, then the answer time
-    int wrong_per_100;
-};
-
 class flex_ordinary_player_test : public flex_test {
 protected:
     void play(const ordinary_case& c)
     {
-        open(QString::fromLatin1(c.page));
-        stepgame& g = c.game();
-        start(g);
-        advance(c.first_ms);
-        for (int i = 0; i < 1000 && !results_opened(); ++i) {
-            const bool wrong = (i + 1) * c.wrong_per_100 / 100 > i * c.wrong_per_100 / 100;
-            answer(g, !wrong);
-            advance(c.after_answer_ms);
-        }
-        advance(1000);
+        play_ordinary(c, [this](stepgame& g, bool right) { answer(g, right); });
     }
 };
 

@@ -1,44 +1,13 @@
 #pragma once
-// The language games' tests: a current player on the whole data stack (player_stack_test); a game
-// is opened by its page key, as the how-to page opens it.
-#include <QStringList>
-
-#include "data/appstate.h"
-#include "engine/stepgame.h"
-#include "globals/globalvars.h"
-#include "misc/misc.h"
-#include "pages/pagestack.h"
-#include "platform/random.h"
+// The language games' tests: the shared games' fixture with the four-button answer helpers.
 #include "platform/values.h"
-#include "platform_ui/label.h"
-#include "support/player_fixture.h"
+#include "support/game_fixture.h"
 
 namespace qv::test {
 
-class language_test : public player_stack_test {
+class language_test : public game_test {
 protected:
-    void SetUp() override
-    {
-        player_stack_test::SetUp();
-        globalvars::get().runcount = 1;
-        rt::seed_random(17);
-    }
-
-    void open(const QString& key)
-    {
-        pagestack::get().startactivity(key);
-        advance(300);
-    }
-    void close_page(const QString& key)
-    {
-        pagestack::get().goback(key);
-        settle();
-    }
-    void start(stepgame& g)
-    {
-        click(g.startbuttonlabel.data());
-        settle();
-    }
+    language_test() : game_test(17) {}
     // A rotation: the page is built again at the new size and the game resumes.
     void rotate(stepgame*& g, stepgame* (*current)(), int w, int h)
     {
@@ -71,29 +40,9 @@ protected:
                 return i;
         return 0;
     }
-    QString saved_score(const QString& key)
-    {
-        return scalar(QStringLiteral("SELECT SCORE1 FROM SCORES WHERE GAME=?"), {key}).toString();
-    }
     int saved_rows(const QString& key)
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAME=?"), {key}).toInt();
-    }
-    void use_language(int langno, bool rtl)
-    {
-        dbclass& db = appstate::get().db;
-        db.langno = langno;
-        db.loadlanguagemaps();
-        globalvars::get().righttoleft = rtl;
-    }
-    void expect_ordinary_standard_score(const QString& key)
-    {
-        ASSERT_TRUE(results_opened()) << key.toStdString();
-        const QString raw = saved_score(key);
-        ASSERT_FALSE(raw.isEmpty()) << key.toStdString();
-        const float ss = misc::get().calc_standard_score(key, QString(), raw.toFloat());
-        EXPECT_GE(ss, 70.0f) << key.toStdString() << " scored " << raw.toStdString();
-        EXPECT_LE(ss, 130.0f) << key.toStdString() << " scored " << raw.toStdString();
     }
 };
 

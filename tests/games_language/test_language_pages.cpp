@@ -12,20 +12,14 @@ class language_pages_test : public language_test {};
 
 TEST_F(language_pages_test, each_page_name_opens_the_game_of_its_score_key)
 {
-    dbclass& db = appstate::get().db;
     const char* keys[] = {"ABSTRACTION",    "SIMILARITIESSCRAMBLE", "UNSCRAMBLE",
                           "VERBALCONCEPTS", "VOCABULARYPOWER",      "VOCABULARYSTAR"};
     for (const char* k : keys) {
         const QString key = QString::fromLatin1(k);
-        const QString page =
-            db.sqlnorms.exec_query_single_result(QStringLiteral("SELECT acttxt FROM gameseq WHERE topscore=?"), {key})
-                .toString();
+        const QString page = open_catalogue_page(key);
         ASSERT_FALSE(page.isEmpty()) << k;
-        EXPECT_FALSE(pagestack::is_standin(page)) << page.toStdString();
-        open(page);
-        activityclass* a = pagestack::get().current();
-        ASSERT_NE(a, nullptr);
-        auto* game = dynamic_cast<stepgame_page*>(a->parentmodule.data());
+        ASSERT_NE(pagestack::get().current(), nullptr);
+        auto* game = current_module<stepgame_page>();
         ASSERT_NE(game, nullptr) << page.toStdString();
         const gamedatainfo& c = *game->game->configdata;
         EXPECT_EQ(c.TopScoresString, key);
@@ -38,7 +32,7 @@ TEST_F(language_pages_test, each_page_name_opens_the_game_of_its_score_key)
     // Unscramble shows its own how-to text, not Abstraction's.
     open(QStringLiteral("UNSCRAMBLE"));
     auto* u = dynamic_cast<stepgame_page*>(pagestack::get().current()->parentmodule.data());
-    EXPECT_NE(u->game->configdata->HowToText, db.getvalhowto(13));
+    EXPECT_NE(u->game->configdata->HowToText, appstate::get().db.getvalhowto(13));
 }
 
 }  // namespace qv::test

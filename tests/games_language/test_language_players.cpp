@@ -30,7 +30,6 @@ struct tap_case {
 
 class language_player_test : public language_test {
 protected:
-    static bool wrong_now(int i, int per_100) { return (i + 1) * per_100 / 100 > i * per_100 / 100; }
     void finish(const QString& key, stepgame& g)
     {
         advance(1000);

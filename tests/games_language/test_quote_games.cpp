@@ -72,12 +72,7 @@ TEST_F(abstraction_test, the_word_is_gone_between_trials_and_a_resume_shows_it_a
     const int right = tagged_right(g(), 2);
     EXPECT_FALSE(word.isEmpty());
 
-    m().activity_pause(false);
-    advance(100);
-    m().activity_resume();
-    advance(100);
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g(), 100);
     EXPECT_EQ(m().shown(), word);
     EXPECT_EQ(tagged_right(g(), 2), right);
     EXPECT_EQ(quotation_marks(g()), 2);  // the earlier layout's marks are gone
@@ -125,12 +120,7 @@ TEST_F(similarities_test, a_resumed_trial_shows_the_same_pair_with_the_same_butt
     const QString pair = m().shown();
     const int right = tagged_right(g(), 2);
     EXPECT_EQ(g().ongoinggameinfo.currentscore, -1);
-    m().activity_pause(false);
-    advance(100);
-    m().activity_resume();
-    advance(100);
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g(), 100);
     EXPECT_EQ(m().shown(), pair);
     EXPECT_EQ(tagged_right(g(), 2), right);
     EXPECT_EQ(quotation_marks(g()), 2);

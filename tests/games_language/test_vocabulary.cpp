@@ -193,12 +193,7 @@ TEST_F(star_test, a_resume_mid_word_keeps_the_pieces_the_buttons_and_the_bonus)
     tap(next_piece_button());
     const QString accepted = m().curranswer;
     const QStringList shuffled = m().ans;
-    m().activity_pause(false);
-    advance(100);
-    m().activity_resume();
-    advance(100);
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g(), 100);
     EXPECT_EQ(m().responsecount, 2);
     EXPECT_EQ(m().itembonus, 1);
     EXPECT_EQ(m().lblword->text(), accepted);

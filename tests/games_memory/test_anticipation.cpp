@@ -137,25 +137,6 @@ TEST_F(anticipation_test, the_picture_row_is_placed_from_the_unrounded_side)
     }
 }
 
-namespace {
-
-double luminance(QRgb c)
-{
-    auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 TEST_F(anticipation_test, the_prompt_is_readable_on_its_strip_at_both_levels)
 {
     for (const char* key : {"Anticipation1", "Anticipation2"}) {

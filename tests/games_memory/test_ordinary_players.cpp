@@ -22,30 +22,14 @@ namespace qv::test {
 
 namespace {
 
-struct ordinary_case {
-    const char* page;
-    const char* score_key;
-    stepgame& (*game)();
-    int first_ms;         // from Start to the first answer
-    int after_answer_ms;  // the engine's feedback and pause, then the answer time
-    int wrong_per_100;
-};
-
 class ordinary_player_test : public games_test {
 protected:
     void play(const ordinary_case& c)
     {
-        open(QString::fromLatin1(c.page));
-        stepgame& g = c.game();
-        start(g);
-        advance(c.first_ms);
-        for (int i = 0; i < 1000 && !results_opened(); ++i) {
-            const bool wrong = (i + 1) * c.wrong_per_100 / 100 > i * c.wrong_per_100 / 100;
+        play_ordinary(c, [this](stepgame& g, bool right) {
             const bool first_right = rt::values_equal(g.response1->tag(), QStringLiteral("correct"));
-            click(first_right != wrong ? g.response1.data() : g.response2.data());
-            advance(c.after_answer_ms);
-        }
-        advance(1000);
+            click(first_right == right ? g.response1.data() : g.response2.data());
+        });
     }
 };
 

@@ -135,12 +135,7 @@ TEST_F(selfordered_test, a_turn_resumed_after_a_pause_keeps_its_order_and_its_ma
     tap(m().responselist[0]);
     advance(200);
     const QStringList order = m().allbitmaps;
-    m().activity_pause(false);
-    settle();
-    m().activity_resume();
-    settle();
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g());
     EXPECT_EQ(m().allbitmaps, order);
     griditem* done = tile(m().responselist[0]);
     ASSERT_NE(done, nullptr);

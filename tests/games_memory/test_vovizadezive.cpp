@@ -148,12 +148,7 @@ TEST_F(vovizadezive_test, a_presentation_cut_by_a_pause_leaves_no_panel_behind_t
     advance(500);
     const QPointer<rt::view> cut = m().presentation;
     ASSERT_TRUE(cut);
-    m().activity_pause(false);
-    advance(100);
-    m().activity_resume();
-    advance(100);
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g(), 100);
     watch();
     ASSERT_EQ(g().extragameinfo.ExtraNum3, 1);
     // The cut presentation's item is not left on screen behind the pad.

@@ -192,12 +192,7 @@ TEST_F(zozoridova2_test, the_word_is_cleared_between_trials_and_a_resumed_trial_
     const int trial = g().ongoinggameinfo.CurrentTrial;
     const int entries = g().extralistinfo.List2.size();
 
-    m().activity_pause(false);
-    advance(100);
-    m().activity_resume();
-    advance(100);
-    click(g().startbuttonlabel.data());
-    settle();
+    pause_and_resume(m(), g(), 100);
     EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, trial);
     EXPECT_EQ(shown(), word);
     EXPECT_EQ(g().extralistinfo.List2.size(), entries);  // not recorded twice

@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class alteredstates_test : public reasoning_test {
+class alteredstates_test : public reasoning_game_test<alteredstates> {
 protected:
-    alteredstates& m() { return alteredstates::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("ALTEREDSTATES"));
-        start(g());
-    }
+    alteredstates_test() : reasoning_game_test("ALTEREDSTATES") {}
     QList<rt::image_view*> views()
     {
         return {m().imageview1, m().imageview2, m().imageview3, m().imageview4, m().imageview5, m().imageview6};
@@ -183,19 +177,10 @@ TEST_F(alteredstates_test, a_resumed_trial_keeps_its_pictures_and_its_marked_pic
 
 TEST_F(alteredstates_test, the_grid_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, "alteredstates_dark.png"},
-                 {false, false, 667, 375, "alteredstates_landscape.png"},
-                 {false, true, 375, 667, "alteredstates_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c);
         begin();
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("alteredstates", c));
         const rt::view* s = g().panels.StimuliPanel;
         const QList<QRect> grid = alteredstates::grid_in(int(s->width()), int(s->height()));
         EXPECT_EQ(m().imageview1->frame().toRect(), grid[0]);

@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class mathflow_test : public reasoning_test {
+class mathflow_test : public reasoning_game_test<mathflow> {
 protected:
-    mathflow& m() { return mathflow::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHFLOW"));
-        start(g());
-    }
+    mathflow_test() : reasoning_game_test("MATHFLOW") {}
     void answer(bool right)
     {
         click(button_for(g(), right));
@@ -183,23 +177,13 @@ TEST_F(mathflow_test, a_continued_game_shows_the_same_problem)
 
 TEST_F(mathflow_test, the_problem_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h, api;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, 15, "mathflow_dark.png"},
-                 {false, false, 667, 375, 16, "mathflow_landscape.png"},
-                 {false, true, 375, 667, 16, "mathflow_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        globalvars::get().api = c.api;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c, true);
         begin();
         g().ongoinggameinfo.TimeLeft = 60;
         m().game_trial(g().ongoinggameinfo.CurrentTrial, true);
         settle();
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mathflow", c));
         EXPECT_EQ(m().lbloperator->color(), c.dark ? qRgb(55, 55, 55) : qRgb(255, 255, 255));
         EXPECT_EQ(m().lblbottomnum->text_color(), c.dark ? qRgb(255, 255, 255) : qRgb(69, 69, 69));
         EXPECT_EQ(m().lbltopnum->left() > m().lblanswer->left(), c.rtl);

@@ -11,15 +11,9 @@ namespace qv::test {
 
 namespace {
 
-class mathoperations_test : public reasoning_test {
+class mathoperations_test : public reasoning_game_test<mathoperations> {
 protected:
-    mathoperations& m() { return mathoperations::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHOPERATIONS"));
-        start(g());
-    }
+    mathoperations_test() : reasoning_game_test("MATHOPERATIONS") {}
     // Shows the given problem as the current trial, as a resumed trial would.
     void show(int condition, int a, int b)
     {
@@ -121,20 +115,11 @@ TEST_F(mathoperations_test, a_resumed_trial_shows_the_same_operands)
 
 TEST_F(mathoperations_test, the_equation_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, "mathoperations_dark.png"},
-                 {false, false, 667, 375, "mathoperations_landscape.png"},
-                 {false, true, 375, 667, "mathoperations_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c);
         begin();
         show(1, 12, 11);
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mathoperations", c));
         const QRgb text = c.dark ? qRgb(204, 204, 204) : qRgb(69, 69, 69);
         EXPECT_EQ(m().panel1->color(), text);
         // The numbers stand in one row, the first number first in the reading direction.

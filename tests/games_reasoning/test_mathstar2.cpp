@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mathstar2_test : public reasoning_test {
+class mathstar2_test : public reasoning_game_test<mathstar2> {
 protected:
-    mathstar2& m() { return mathstar2::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MATHSTAR2"));
-        start(g());
-    }
+    mathstar2_test() : reasoning_game_test("MATHSTAR2") {}
     void show(int condition, int a, int b)
     {
         const int trial = g().ongoinggameinfo.CurrentTrial;
@@ -121,21 +115,11 @@ TEST_F(mathstar2_test, a_subtraction_shows_a_negative_result_and_a_resume_keeps_
 
 TEST_F(mathstar2_test, the_column_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h, api;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, 15, "mathstar2_dark.png"},
-                 {false, false, 667, 375, 16, "mathstar2_landscape.png"},
-                 {false, true, 375, 667, 16, "mathstar2_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        globalvars::get().api = c.api;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c, true);
         begin();
         show(1, 12, 7);
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mathstar2", c));
         EXPECT_EQ(m().panel1->color(), c.dark ? qRgb(204, 204, 204) : qRgb(69, 69, 69));
         EXPECT_EQ(m().lblanswer->text_color(), g().configdata->ButtonColor);
         EXPECT_EQ(m().lbltopnum->horizontal_alignment(), QStringLiteral("RIGHT"));

@@ -15,15 +15,9 @@ namespace qv::test {
 
 namespace {
 
-class mentalcat2_test : public reasoning_test {
+class mentalcat2_test : public reasoning_game_test<mentalcat2> {
 protected:
-    mentalcat2& m() { return mentalcat2::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MENTALCAT2"));
-        start(g());
-    }
+    mentalcat2_test() : reasoning_game_test("MENTALCAT2") {}
     int condition() { return rt::read_int_or(g().trialdata.get(g().ongoinggameinfo.CurrentTrial), 0); }
 };
 
@@ -103,19 +97,10 @@ TEST_F(mentalcat2_test, a_resumed_trial_shows_the_same_picture)
 
 TEST_F(mentalcat2_test, the_picture_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, "mentalcat2_dark.png"},
-                 {false, false, 667, 375, "mentalcat2_landscape.png"},
-                 {false, true, 375, 667, "mentalcat2_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c);
         begin();
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mentalcat2", c));
         EXPECT_GT(m().picture->width(), 0);
         EXPECT_EQ(g().messagelbl->text_color(), qRgb(0, 0, 0));
         close_pages();

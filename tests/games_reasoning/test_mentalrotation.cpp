@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mentalrotation_test : public reasoning_test {
+class mentalrotation_test : public reasoning_game_test<mentalrotation> {
 protected:
-    mentalrotation& m() { return mentalrotation::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MENTALROTATION"));
-        start(g());
-    }
+    mentalrotation_test() : reasoning_game_test("MENTALROTATION") {}
     int condition() { return rt::read_int_or(g().trialdata.get(g().ongoinggameinfo.CurrentTrial), 0); }
 };
 
@@ -101,19 +95,10 @@ TEST_F(mentalrotation_test, a_resumed_pair_keeps_its_shapes_and_angles_in_the_ne
 
 TEST_F(mentalrotation_test, the_pair_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, "mentalrotation_dark.png"},
-                 {false, false, 667, 375, "mentalrotation_landscape.png"},
-                 {false, true, 375, 667, "mentalrotation_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c);
         begin();
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mentalrotation", c));
         const auto [left, right] =
             mentalrotation::squares_in(int(g().panels.StimuliPanel->width()), int(g().panels.StimuliPanel->height()));
         EXPECT_EQ(int(m().sb1->width()), left.width());

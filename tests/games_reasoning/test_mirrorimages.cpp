@@ -13,15 +13,9 @@ namespace qv::test {
 
 namespace {
 
-class mirrorimages_test : public reasoning_test {
+class mirrorimages_test : public reasoning_game_test<mirrorimages> {
 protected:
-    mirrorimages& m() { return mirrorimages::get(); }
-    stepgame& g() { return *m().game; }
-    void begin()
-    {
-        open(QStringLiteral("MIRRORIMAGES"));
-        start(g());
-    }
+    mirrorimages_test() : reasoning_game_test("MIRRORIMAGES") {}
 };
 
 }  // namespace
@@ -103,17 +97,8 @@ TEST_F(mirrorimages_test, a_resumed_trial_shows_the_same_digit_angle_and_mirrori
 
 TEST_F(mirrorimages_test, a_turned_mirrored_digit_in_dark_landscape_and_right_to_left)
 {
-    const struct {
-        bool dark, rtl;
-        int w, h;
-        const char* png;
-    } cases[] = {{true, false, 375, 667, "mirrorimages_dark.png"},
-                 {false, false, 667, 375, "mirrorimages_landscape.png"},
-                 {false, true, 375, 667, "mirrorimages_rtl.png"}};
-    for (const auto& c : cases) {
-        globalvars::get().darkmode = c.dark;
-        globalvars::get().righttoleft = c.rtl;
-        resize_window(c.w, c.h);
+    for (const look& c : looks) {
+        apply(c);
         begin();
         const int trial = g().ongoinggameinfo.CurrentTrial;
         g().trialdata.set(trial, QStringLiteral("2"));
@@ -121,7 +106,7 @@ TEST_F(mirrorimages_test, a_turned_mirrored_digit_in_dark_landscape_and_right_to
         g().extragameinfo.ExtraNum2 = 45;
         m().game_trial(trial, true);
         settle();
-        save_png(QString::fromLatin1(c.png));
+        save_png(png_of("mirrorimages", c));
         EXPECT_EQ(m().stim->color(), c.dark ? qRgb(55, 55, 55) : qRgb(255, 255, 255));
         // The digit stays readable on the dark square.
         auto* digit = m().stim->findChild<rt::label*>();

@@ -1,25 +1,17 @@
 #pragma once
-// The recall games' tests: the memory games' fixture (a player on the whole data stack, games
-// opened by page key) and what these games' tests share.
-#include "../games_memory/games_fixture.h"
+// The recall games' tests: the shared games' fixture and what these games' tests share.
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
+#include "support/game_fixture.h"
 
 namespace qv::test {
 
-class recall_test : public games_test {
+class recall_test : public game_test {
 protected:
     void TearDown() override
     {
         globalvars::get().beta = false;
-        games_test::TearDown();
-    }
-    void use_language(int langno, bool rtl)
-    {
-        dbclass& db = appstate::get().db;
-        db.langno = langno;
-        db.loadlanguagemaps();
-        globalvars::get().righttoleft = rtl;
+        game_test::TearDown();
     }
     // Taps a grid tile as the player does.
     void tap(griditem* item) { click(item->clickpanel.data()); }
