@@ -125,9 +125,11 @@ griditem* gridresponse::add_tile(const QString& imagefile, QRgb backcolor, QRgb 
     auto* item = new griditem;
     auto* cell = new rt::view;
     const location at = getnextlocation();
-    parentpanel->add_view(cell, at.left, at.top, itemsidehoriz, itemsidevert);
+    // The tile is built in its cell before the cell is shown: its layers are shown once, with it.
+    cell->set_frame(at.left, at.top, itemsidehoriz, itemsidevert);
     item->initialize(imagefile, this, cell, itemsidehoriz, itemsidevert, itempadding, backcolor, textcolor, text, tag,
                      textsize, rounded, this);
+    parentpanel->add_view(cell, at.left, at.top, itemsidehoriz, itemsidevert);
     return item;
 }
 
