@@ -199,14 +199,14 @@ void memorygamepagetype::read_ahead(const rt::list& from, int page, int itempadd
     const QSize size =
         gridresponse::picturesize(game->panels.StimuliPanel, shape.width(), shape.height(), itempadding, true);
     if (!files.isEmpty() && size.isValid())
-        rt::start(read_ahead_task(files, size, false));
+        rt::start(read_ahead_task(files, size));
 }
 
-QCoro::Task<void> memorygamepagetype::read_ahead_task(QStringList files, QSize size, bool keepratio)
+QCoro::Task<void> memorygamepagetype::read_ahead_task(QStringList files, QSize size)
 {
     for (const QString& file : files) {
         co_await rt::sleep(this, read_ahead_step_ms);
-        rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), keepratio);
+        rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), false);
     }
 }
 
@@ -310,13 +310,9 @@ void memorygamepagetype::get_single_responses(bool /*resume*/)
     e.set_sequence(t + 1);
     const rt::list& order = e.extralistinfo.List2;
     const QVariant n = t < order.size() ? order.get(t) : QVariant();
-    if (imagestimulus) {
-        const QSize size(int(imagestimulus->width()), int(imagestimulus->height()));
-        imagestimulus->set_bitmap(
-            rt::bitmap::load_sized(rt::folders::assets(), picturefile(n), size.width(), size.height(), true));
-        if (t + 1 < order.size())
-            rt::start(read_ahead_task({picturefile(order.get(t + 1))}, size, true));
-    }
+    if (imagestimulus)
+        imagestimulus->set_bitmap(rt::bitmap::load_sized(
+            rt::folders::assets(), picturefile(n), int(imagestimulus->width()), int(imagestimulus->height()), true));
     dbclass& db = appstate::get().db;
     e.set2buttontext(db.translate(QStringLiteral("Yes")), db.translate(QStringLiteral("No")));
     e.setcorrect2button(e.extralistinfo.List1.contains(n.toString()) ? 1 : 2);

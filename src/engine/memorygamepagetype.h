@@ -92,7 +92,7 @@ private:
     // Decodes and scales, one picture at a time while the player waits, the pictures of a grid
     // page to come: those of list from page on, in tiles with that padding.
     void read_ahead(const rt::list& from, int page, int itempadding);
-    QCoro::Task<void> read_ahead_task(QStringList files, QSize size, bool keepratio);
+    QCoro::Task<void> read_ahead_task(QStringList files, QSize size);
     // The study countdown may tick: the engine is current, playing and not paused.
     bool may_tick() const;
     QCoro::Task<void> score_page_task(int serial);

@@ -44,6 +44,7 @@ struct cached_picture {
     file_stamp stamp;
     QImage image;
 };
+constexpr qint64 max_cached_scaled_pixels = 256 * 256;
 QMutex cache_mutex;
 QCache<QString, cached_picture>& cache()
 {
@@ -102,8 +103,10 @@ qint64 cached_bytes()
 
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect)
 {
-    if (w <= 0 || h <= 0)
-        return load(dir, file);
+    // Large pictures (a page's single picture) are scaled each time: keeping them in the cache
+    // made showing them slower (measured), and they are rarely asked for again.
+    if (w <= 0 || h <= 0 || qint64(w) * h > max_cached_scaled_pixels)
+        return resized(load(dir, file), w, h, keep_aspect);
     const QString path = files::combine(dir, file);
     const std::optional<file_stamp> stamp = stamp_of(path);
     if (!stamp)
