@@ -89,10 +89,9 @@ void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_
     imagebackgroundcolorview = layeredview.addcolorlayer(props, QStringLiteral("color"));
     props.Color = transparent;
     const QString picture = imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile;
-    const QImage bmp = rt::bitmap::load(rt::folders::assets(), picture);
-    if (bmp.isNull())
+    imageviewitem = layeredview.addassetlayer(picture, false, props, QStringLiteral("image"));
+    if (imageviewitem->bitmap().isNull())
         rt::log(log_id, QStringLiteral("griditem: no picture \"%1\"").arg(picture), 0xFFFF0000);
-    imageviewitem = layeredview.addbmplayer(bmp, false, props, QStringLiteral("image"));
     props.Circular = false;
     if (!text.isEmpty()) {
         if (roundcorners)

@@ -68,20 +68,47 @@ void gridresponse::initialize(rt::view* parentactivity_, rt::sub_host* parentmod
     }
 }
 
+namespace {
+// The tile sides and the first tile's corner of a grid of that shape in a panel.
+struct gridgeometry {
+    int side_h = 0;
+    int side_v = 0;
+    int xstart = 0;
+    int ystart = 0;
+};
+
+gridgeometry geometry(const rt::view& panel, int c, int r, int p, bool square)
+{
+    const double pw = panel.width(), ph = panel.height();
+    const int w = whole(pw), h = whole(ph);
+    gridgeometry g;
+    g.side_h = whole(double(w - (c + 4) * p) / c);
+    g.side_v = whole(double(h - (r + 4) * p) / r);
+    if (square)
+        g.side_h = g.side_v = std::min(g.side_h, g.side_v);
+    g.xstart = whole((pw - (g.side_h * c + (c - 1) * p)) / 2);
+    g.ystart = whole((ph - (g.side_v * r + (r - 1) * p)) / 2);
+    return g;
+}
+}  // namespace
+
 void gridresponse::calculatedimensions()
 {
     if (!parentpanel || numcols < 1 || numrows < 1)
         return;
-    const double pw = parentpanel->width(), ph = parentpanel->height();
-    const int w = whole(pw), h = whole(ph), p = itempadding, c = numcols, r = numrows;
-    int side_h = whole(double(w - (c + 4) * p) / c);
-    int side_v = whole(double(h - (r + 4) * p) / r);
-    if (squareitems)
-        side_h = side_v = std::min(side_h, side_v);
-    itemsidehoriz = side_h;
-    itemsidevert = side_v;
-    xstart = whole((pw - (side_h * c + (c - 1) * p)) / 2);
-    ystart = whole((ph - (side_v * r + (r - 1) * p)) / 2);
+    const gridgeometry g = geometry(*parentpanel, numcols, numrows, itempadding, squareitems);
+    itemsidehoriz = g.side_h;
+    itemsidevert = g.side_v;
+    xstart = g.xstart;
+    ystart = g.ystart;
+}
+
+QSize gridresponse::picturesize(const rt::view* panel, int numcols, int numrows, int itempadding, bool squareitems)
+{
+    if (!panel || numcols < 1 || numrows < 1)
+        return {};
+    const gridgeometry g = geometry(*panel, numcols, numrows, itempadding, squareitems);
+    return {g.side_h - 2 * itempadding, g.side_v - 2 * itempadding};
 }
 
 location gridresponse::getnextlocation() const
@@ -98,9 +125,11 @@ griditem* gridresponse::add_tile(const QString& imagefile, QRgb backcolor, QRgb 
     auto* item = new griditem;
     auto* cell = new rt::view;
     const location at = getnextlocation();
-    parentpanel->add_view(cell, at.left, at.top, itemsidehoriz, itemsidevert);
+    // The tile is built in its cell before the cell is shown: its layers are shown once, with it.
+    cell->set_frame(at.left, at.top, itemsidehoriz, itemsidevert);
     item->initialize(imagefile, this, cell, itemsidehoriz, itemsidevert, itempadding, backcolor, textcolor, text, tag,
                      textsize, rounded, this);
+    parentpanel->add_view(cell, at.left, at.top, itemsidehoriz, itemsidevert);
     return item;
 }
 

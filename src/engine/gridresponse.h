@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include "platform/modules.h"
@@ -69,6 +70,8 @@ public:
     void setgridcolor(QRgb color);
 
     void calculatedimensions();
+    // The picture layer's size of the tiles of a grid of that shape in panel (for reading pictures ahead).
+    static QSize picturesize(const rt::view* panel, int numcols, int numrows, int itempadding, bool squareitems);
     location getnextlocation() const;
 
     QPointer<rt::view> parentactivity;

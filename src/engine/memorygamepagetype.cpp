@@ -24,6 +24,9 @@ namespace qv {
 namespace {
 constexpr int log_id = 6140;
 constexpr int pictures_per_page = 9;
+constexpr int read_ahead_step_ms = 50;
+constexpr int study_padding = 3;
+constexpr int recall_padding = 7;
 constexpr int studied_count = 27;
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb missed_red = 0xFFFF0000;
@@ -173,12 +176,38 @@ void memorygamepagetype::newgrid(int itempadding)
         gr = std::make_unique<gridresponse>();
     else if (gr->is_initialized())
         gr->removegrid();
-    rt::view* holder = e.panels.HolderPanel;
-    const bool portrait = holder->height() > holder->width();
+    const QSize shape = gridshape();
     activityclass* a = gameoptions->CallingActivity;
-    gr->initialize(a ? a->root() : nullptr, this, e.panels.StimuliPanel, portrait ? 3 : 5, portrait ? 3 : 2,
-                   itempadding, true);
+    gr->initialize(a ? a->root() : nullptr, this, e.panels.StimuliPanel, shape.width(), shape.height(), itempadding,
+                   true);
     gr->setgridcolor(misc_theme::getcolorbackgroundwithblack());
+}
+
+QSize memorygamepagetype::gridshape() const
+{
+    const rt::view* holder = game->panels.HolderPanel;
+    const bool portrait = holder->height() > holder->width();
+    return portrait ? QSize(3, 3) : QSize(5, 2);
+}
+
+void memorygamepagetype::read_ahead(const rt::list& from, int page, int itempadding)
+{
+    QStringList files;
+    for (int at = pictures_per_page * page; at < pictures_per_page * (page + 1) && at < from.size(); ++at)
+        files << picturefile(from.get(at));
+    const QSize shape = gridshape();
+    const QSize size =
+        gridresponse::picturesize(game->panels.StimuliPanel, shape.width(), shape.height(), itempadding, true);
+    if (!files.isEmpty() && size.isValid())
+        rt::start(read_ahead_task(files, size));
+}
+
+QCoro::Task<void> memorygamepagetype::read_ahead_task(QStringList files, QSize size)
+{
+    for (const QString& file : files) {
+        co_await rt::sleep(this, read_ahead_step_ms);
+        rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), false);
+    }
 }
 
 void memorygamepagetype::show_word_list(int page, bool resume)
@@ -196,7 +225,7 @@ void memorygamepagetype::show_word_list(int page, bool resume)
         e.set_sequence(globalvars::get().beta ? 5 : memtimelimit);
     if (page == 0 && !resume)
         create_word_list();
-    newgrid(3);
+    newgrid(study_padding);
     const rt::list& studied = e.extralistinfo.List1;
     for (int i = 0; i < pictures_per_page; ++i) {
         const int at = i + pictures_per_page * page;
@@ -209,6 +238,10 @@ void memorygamepagetype::show_word_list(int page, bool resume)
     gr->responseenabled = false;
     memtimer = std::make_unique<rt::timer>(this, 1000, [this, page] { mtimer_tick(page); });
     memtimer->set_enabled(true);
+    if (page < 2)
+        read_ahead(studied, page + 1, study_padding);
+    else if (!singleitemrecall)
+        read_ahead(e.extralistinfo.List2, 0, recall_padding);
 }
 
 bool memorygamepagetype::may_tick() const
@@ -248,7 +281,7 @@ void memorygamepagetype::get_response(bool resume)
     const int t = e.ongoinggameinfo.CurrentTrial;
     e.setmessage(recallprompt, topbgcolor(), white);
     e.set_sequence(t + 1);
-    newgrid(7);
+    newgrid(recall_padding);
     const rt::list& order = e.extralistinfo.List2;
     for (int i = 0; i < pictures_per_page; ++i) {
         const int at = i + pictures_per_page * t;
@@ -337,6 +370,7 @@ QCoro::Task<void> memorygamepagetype::score_page_task(int serial)
         gr->responseenabled = false;
     wronganswer = false;
     const tally t = checkanswers();
+    read_ahead(game->extralistinfo.List2, game->ongoinggameinfo.CurrentTrial + 1, recall_padding);
     co_await rt::sleep(this, 3000);
     // A page rebuilt by a pause or a rotation in the wait is answered again from the start: it
     // is scored only then.

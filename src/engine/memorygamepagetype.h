@@ -7,6 +7,7 @@
 // order, List3 the current grid page's selection), so the engine's snapshot carries it.
 #include <QPointer>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -86,6 +87,12 @@ private:
     void dofeedback();
     void restore_highlighted();
     void newgrid(int itempadding);
+    // Columns and rows of the grids on this page's shape.
+    QSize gridshape() const;
+    // Decodes and scales, one picture at a time while the player waits, the pictures of a grid
+    // page to come: those of list from page on, in tiles with that padding.
+    void read_ahead(const rt::list& from, int page, int itempadding);
+    QCoro::Task<void> read_ahead_task(QStringList files, QSize size);
     // The study countdown may tick: the engine is current, playing and not paused.
     bool may_tick() const;
     QCoro::Task<void> score_page_task(int serial);

@@ -1,48 +1,86 @@
 #include "platform_ui/bitmap.h"
 
 #include <QCache>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "platform/files.h"
 
 namespace qv::rt::bitmap {
 
 namespace {
-// Decoded pictures by path, up to 32 MB: layouts that are loaded again for every trial show the
-// same pictures without decoding them again. QImage shares its pixels, so a hit copies nothing.
+// A file's modification time and size: a cached picture stands while both are unchanged. Read
+// without the local time zone (no conversion per look-up).
+struct file_stamp {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    bool operator==(const file_stamp&) const = default;
+};
+
+std::optional<file_stamp> stamp_of(const QString& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p(path.toStdU16String());
+    if (!std::filesystem::is_regular_file(p, ec))
+        return std::nullopt;
+    file_stamp s;
+    s.modified = std::filesystem::last_write_time(p, ec);
+    if (ec)
+        return std::nullopt;
+    s.size = std::filesystem::file_size(p, ec);
+    if (ec)
+        return std::nullopt;
+    return s;
+}
+
+// Decoded pictures by path (and scaled ones by path and size), up to 32 MB: layouts that are
+// loaded again for every trial show the same pictures without decoding them again. QImage shares
+// its pixels, so a hit copies nothing.
 struct cached_picture {
-    QDateTime modified;
-    qint64 size = 0;
+    file_stamp stamp;
     QImage image;
 };
+constexpr qint64 max_cached_scaled_pixels = 256 * 256;
 QMutex cache_mutex;
 QCache<QString, cached_picture>& cache()
 {
     static QCache<QString, cached_picture> c(32 * 1024);  // cost in KB
     return c;
 }
+
+std::optional<QImage> cached(const QString& key, const file_stamp& stamp)
+{
+    QMutexLocker lock(&cache_mutex);
+    if (const cached_picture* hit = cache().object(key))
+        if (hit->stamp == stamp)
+            return hit->image;
+    return std::nullopt;
+}
+
+void keep(const QString& key, const file_stamp& stamp, const QImage& img)
+{
+    if (img.isNull())
+        return;
+    QMutexLocker lock(&cache_mutex);
+    const qsizetype kb = std::max<qsizetype>(1, img.sizeInBytes() / 1024);
+    cache().insert(key, new cached_picture{stamp, img}, kb);
+}
 }  // namespace
 
 QImage load(const QString& dir, const QString& file)
 {
     const QString path = files::combine(dir, file);
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const std::optional<file_stamp> stamp = stamp_of(path);
+    if (!stamp)
         return {};
-    QMutexLocker lock(&cache_mutex);
-    if (const cached_picture* hit = cache().object(path))
-        if (hit->modified == info.lastModified() && hit->size == info.size())
-            return hit->image;
-    QImage img(path);
-    if (!img.isNull()) {
-        const qsizetype kb = std::max<qsizetype>(1, img.sizeInBytes() / 1024);
-        cache().insert(path, new cached_picture{info.lastModified(), info.size(), img}, kb);
-    }
+    if (std::optional<QImage> hit = cached(path, *stamp))
+        return *hit;
+    const QImage img(path);
+    keep(path, *stamp, img);
     return img;
 }
 
@@ -65,7 +103,23 @@ qint64 cached_bytes()
 
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect)
 {
-    return resized(load(dir, file), w, h, keep_aspect);
+    // Large pictures (a page's single picture) are scaled each time: keeping them in the cache
+    // made showing them slower (measured), and they are rarely asked for again.
+    if (w <= 0 || h <= 0 || qint64(w) * h > max_cached_scaled_pixels)
+        return resized(load(dir, file), w, h, keep_aspect);
+    const QString path = files::combine(dir, file);
+    const std::optional<file_stamp> stamp = stamp_of(path);
+    if (!stamp)
+        return {};
+    // Scaled pictures share the cache under the path and the size: grid tiles and pictures
+    // shown again (or read ahead) are not scaled again.
+    const QString key = path + QChar(0) + QString::number(w) + QLatin1Char('x') + QString::number(h) +
+                        (keep_aspect ? QStringLiteral("k") : QString());
+    if (std::optional<QImage> hit = cached(key, *stamp))
+        return *hit;
+    const QImage img = resized(load(dir, file), w, h, keep_aspect);
+    keep(key, *stamp, img);
+    return img;
 }
 
 QImage resized(const QImage& img, int w, int h, bool keep_aspect)

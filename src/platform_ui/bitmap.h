@@ -15,7 +15,8 @@ QImage load(const QString& dir, const QString& file);
 void release_unused();
 // The bytes of decoded pictures the shared cache holds.
 qint64 cached_bytes();
-// Loaded and scaled to w x h; keep_aspect fits it inside that size instead.
+// Loaded and scaled to w x h; keep_aspect fits it inside that size instead. Up to 256 x 256
+// shared like load, by path and size: a tile's picture asked for again is not scaled again.
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect);
 QImage resized(const QImage& img, int w, int h, bool keep_aspect);
 // Every pixel whose red, green and blue equal old_color's takes new_color's red, green and

@@ -140,9 +140,18 @@ rt::image_view* layeredimageview::addbmplayer(const QImage& bmp, bool keepratio,
 rt::image_view* layeredimageview::addbmplayer2(const QString& filename, bool keepratio,
                                                const layerborderandcolorproperties& props, const QString& tag)
 {
-    const QImage bmp = rt::bitmap::load(rt::folders::assets(), filename);
     filenamelist << filename;
-    return addbmplayer(bmp, keepratio, props, tag);
+    return addassetlayer(filename, keepratio, props, tag);
+}
+
+rt::image_view* layeredimageview::addassetlayer(const QString& filename, bool keepratio,
+                                                const layerborderandcolorproperties& props, const QString& tag)
+{
+    rt::image_view* iv = addimageviewlayer(props, tag);
+    show_picture(
+        iv, rt::bitmap::load_sized(rt::folders::assets(), filename, int(iv->width()), int(iv->height()), keepratio),
+        keepratio);
+    return iv;
 }
 
 rt::image_view* layeredimageview::addbmproundlayer(const QImage& bmp, bool keepratio)
@@ -212,9 +221,15 @@ void layeredimageview::setlayerimage(int index, const QImage& bmp, bool keeprati
     if (bmp.isNull() || !valid_index(index, "setlayerimage"))
         return;
     auto* iv = qobject_cast<rt::image_view*>(layerlist[index].data());
-    if (!iv)
+    if (iv)
+        show_picture(iv, rt::bitmap::resized(bmp, int(iv->width()), int(iv->height()), keepratio), keepratio);
+}
+
+void layeredimageview::show_picture(rt::image_view* iv, const QImage& bmp, bool keepratio)
+{
+    if (bmp.isNull())
         return;
-    iv->set_bitmap(rt::bitmap::resized(bmp, int(iv->width()), int(iv->height()), keepratio));
+    iv->set_bitmap(bmp);
     iv->set_content_mode(keepratio ? rt::image_view::mode::fit : rt::image_view::mode::fill);
 }
 

@@ -69,9 +69,12 @@ public:
                             const layerborderandcolorproperties& props, const QString& tag);
     rt::image_view* addbmplayer(const QImage& bmp, bool keepratio, const layerborderandcolorproperties& props,
                                 const QString& tag);
-    // The picture read from the assets folder.
+    // The picture read from the assets folder at the layer's size (kept in filenamelist).
     rt::image_view* addbmplayer2(const QString& filename, bool keepratio, const layerborderandcolorproperties& props,
                                  const QString& tag);
+    // The same, not kept in filenamelist; the layer shows no picture when the file cannot be read.
+    rt::image_view* addassetlayer(const QString& filename, bool keepratio, const layerborderandcolorproperties& props,
+                                  const QString& tag);
     // A round picture inset by 20, tag "roundimage".
     rt::image_view* addbmproundlayer(const QImage& bmp, bool keepratio);
 
@@ -122,6 +125,7 @@ private:
     // Keeps a new layer in the lists and the tag map, under its tag, below the click overlay.
     void register_layer(rt::view* v, const layerborderandcolorproperties& props, const QString& tag);
     bool valid_index(int index, const char* operation) const;
+    static void show_picture(rt::image_view* iv, const QImage& bmp, bool keepratio);
     QCoro::Task<void> remove_after(QPointer<rt::view> layer, int ms, QString tag, bool untag);
     QCoro::Task<void> longpress_check(quint64 sequence);
     void click();

@@ -5,6 +5,8 @@
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
 #include "parts_fixture.h"
+#include "platform_ui/bitmap.h"
+#include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 
 using namespace qv;
@@ -278,4 +280,23 @@ TEST_F(grid_test, a_bitmap_tile_shows_the_bitmap_in_its_picture_layer)
     EXPECT_EQ(t, gr.itemslist[0]);
     EXPECT_FALSE(t->imageviewitem->bitmap().isNull());
     EXPECT_EQ(t->imageviewitem->bitmap().pixelColor(2, 2), QColor(Qt::red));
+}
+
+TEST_F(grid_test, pictures_read_ahead_at_the_grids_picture_size_are_the_ones_the_tiles_show)
+{
+    struct shape {
+        int cols, rows, gap;
+        bool square, rounded;
+    };
+    for (const shape s : {shape{3, 3, 7, true, true}, shape{5, 2, 3, true, true}, shape{2, 3, 5, false, false}}) {
+        gr.removegrid();
+        const QSize size = gridresponse::picturesize(panel, s.cols, s.rows, s.gap, s.square);
+        const QImage ahead =
+            rt::bitmap::load_sized(rt::folders::assets(), "objects7.jpg", size.width(), size.height(), false);
+        gr.initialize(root, &owner, panel, s.cols, s.rows, s.gap, s.square);
+        gr.addimgitem2(QStringLiteral("objects7.jpg"), 0xFF3366CC, s.rounded, QStringLiteral("7"));
+        const rt::image_view* iv = gr.itemslist[0]->imageviewitem;
+        EXPECT_EQ(iv->frame().size().toSize(), size);
+        EXPECT_EQ(iv->bitmap().cacheKey(), ahead.cacheKey());
+    }
 }

@@ -42,6 +42,28 @@ TEST(bitmap_cache, a_picture_loaded_again_shares_its_pixels_until_the_file_chang
     EXPECT_TRUE(rt::bitmap::load(dir.path(), "pic.png").isNull());
 }
 
+TEST(bitmap_cache, a_scaled_picture_asked_for_again_is_shared_by_size_until_the_file_changes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(filled(40, 30, 0xFFFF0000).save(dir.filePath("pic.png")));
+    const QImage first = rt::bitmap::load_sized(dir.path(), "pic.png", 20, 20, false);
+    ASSERT_EQ(first.size(), QSize(20, 20));
+    EXPECT_EQ(rt::bitmap::load_sized(dir.path(), "pic.png", 20, 20, false).cacheKey(), first.cacheKey());
+    // Another size or fitting is another picture.
+    const QImage fitted = rt::bitmap::load_sized(dir.path(), "pic.png", 20, 20, true);
+    EXPECT_EQ(fitted.size(), QSize(20, 15));
+    EXPECT_NE(fitted.cacheKey(), first.cacheKey());
+    EXPECT_EQ(rt::bitmap::load_sized(dir.path(), "pic.png", 10, 10, false).size(), QSize(10, 10));
+
+    ASSERT_TRUE(filled(50, 30, 0xFF0000FF).save(dir.filePath("pic.png")));
+    const QImage changed = rt::bitmap::load_sized(dir.path(), "pic.png", 20, 20, false);
+    EXPECT_EQ(changed.pixel(10, 10), 0xFF0000FFu);
+
+    QFile::remove(dir.filePath("pic.png"));
+    EXPECT_TRUE(rt::bitmap::load_sized(dir.path(), "pic.png", 20, 20, false).isNull());
+    rt::bitmap::release_unused();
+}
+
 TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_still_shown_stay)
 {
     QTemporaryDir dir;
