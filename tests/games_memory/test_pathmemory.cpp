@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "games/recall/dotsview.h"
-#include "games/recall/pathmemory.h"
+#include "games/memory/dotsview.h"
+#include "games/memory/pathmemory.h"
 #include "platform/values.h"
 #include "platform_ui/sound_player.h"
 #include "recall_fixture.h"

@@ -1,4 +1,4 @@
-#include "games/recall/dotsview.h"
+#include "games/memory/dotsview.h"
 
 #include <QPainter>
 #include <QPainterPath>

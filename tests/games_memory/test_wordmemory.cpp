@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "games/recall/wordmemory.h"
+#include "games/memory/wordmemory.h"
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/view.h"

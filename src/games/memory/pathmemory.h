@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "engine/stepgame_page.h"
-#include "games/recall/dotsview.h"
+#include "games/memory/dotsview.h"
 #include "platform_ui/sound_player.h"
 
 namespace qv {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_callbacks.h"
-#include "games/recall/pathmemory.h"
-#include "games/recall/spatialmemory2.h"
-#include "games/recall/wordmemory.h"
+#include "games/memory/pathmemory.h"
+#include "games/memory/spatialmemory2.h"
+#include "games/memory/wordmemory.h"
 #include "games_list/gameresults.h"
 #include "pages/activityclass.h"
 #include "platform_ui/depth_button.h"

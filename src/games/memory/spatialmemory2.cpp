@@ -1,4 +1,4 @@
-#include "games/recall/spatialmemory2.h"
+#include "games/memory/spatialmemory2.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "games/recall/pathmemory.h"
+#include "games/memory/pathmemory.h"
 
 #include <algorithm>
 

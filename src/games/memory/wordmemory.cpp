@@ -1,4 +1,4 @@
-#include "games/recall/wordmemory.h"
+#include "games/memory/wordmemory.h"
 
 #include "data/appstate.h"
 #include "engine/gamefiles.h"

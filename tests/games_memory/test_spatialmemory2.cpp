@@ -2,7 +2,7 @@
 // "Finished" button, the end rule, and pauses in every phase of a trial.
 #include <gtest/gtest.h>
 
-#include "games/recall/spatialmemory2.h"
+#include "games/memory/spatialmemory2.h"
 #include "platform/values.h"
 #include "platform_ui/view.h"
 #include "recall_fixture.h"
