@@ -69,19 +69,23 @@ void keep(const QString& key, const file_stamp& stamp, const QImage& img)
     const qsizetype kb = std::max<qsizetype>(1, img.sizeInBytes() / 1024);
     cache().insert(key, new cached_picture{stamp, img}, kb);
 }
+
+// The decoded picture of a file whose stamp was just read.
+QImage decoded(const QString& path, const file_stamp& stamp)
+{
+    if (std::optional<QImage> hit = cached(path, stamp))
+        return *hit;
+    const QImage img(path);
+    keep(path, stamp, img);
+    return img;
+}
 }  // namespace
 
 QImage load(const QString& dir, const QString& file)
 {
     const QString path = files::combine(dir, file);
     const std::optional<file_stamp> stamp = stamp_of(path);
-    if (!stamp)
-        return {};
-    if (std::optional<QImage> hit = cached(path, *stamp))
-        return *hit;
-    const QImage img(path);
-    keep(path, *stamp, img);
-    return img;
+    return stamp ? decoded(path, *stamp) : QImage();
 }
 
 void release_unused()
@@ -117,7 +121,7 @@ QImage load_sized(const QString& dir, const QString& file, int w, int h, bool ke
                         (keep_aspect ? QStringLiteral("k") : QString());
     if (std::optional<QImage> hit = cached(key, *stamp))
         return *hit;
-    const QImage img = resized(load(dir, file), w, h, keep_aspect);
+    const QImage img = resized(decoded(path, *stamp), w, h, keep_aspect);
     keep(key, *stamp, img);
     return img;
 }

@@ -165,11 +165,10 @@ QUrl adminactivity::createfileurl(const QString& dir, const QString& file_name)
 
 void adminactivity::senddatabase()
 {
-    const QString docs = rt::folders::documents();
-    const bool exists = QFile::exists(rt::files::combine(docs, QStringLiteral("gamedb.db")));
+    QString source = createfileurl(rt::folders::documents(), QStringLiteral("gamedb.db")).toLocalFile();
+    const bool exists = QFile::exists(source);
     rt::log(log_id, QStringLiteral("database exists? ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
     // The live file may have changes only in its journal: share a consistent copy of it.
-    QString source = createfileurl(docs, QStringLiteral("gamedb.db")).toLocalFile();
     const QString copy = rt::files::combine(rt::folders::temporary(), QStringLiteral("gamedb.db"));
     try {
         QFile::remove(copy);
