@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/missed_words.h"
 #include "games/language/language_words.h"
 #include "games/language/vocabularypower2.h"
 #include "games/language/vocabularystar2.h"
@@ -169,9 +170,9 @@ TEST(language_words, indexes_wrap_within_their_list)
 
 TEST(language_words, a_missed_word_entry_escapes_its_texts)
 {
-    EXPECT_EQ(language::missed_entry(QStringLiteral("keen"), QStringLiteral("adj. Eager.")),
+    EXPECT_EQ(missed_words::entry(QStringLiteral("keen"), QStringLiteral("adj. Eager.")),
               QStringLiteral("<p><B>keen</B> - adj. Eager.</p>"));
-    EXPECT_EQ(language::missed_entry(QStringLiteral("a<b>"), QStringLiteral("n. x & y <i>")),
+    EXPECT_EQ(missed_words::entry(QStringLiteral("a<b>"), QStringLiteral("n. x & y <i>")),
               QStringLiteral("<p><B>a&lt;b&gt;</B> - n. x &amp; y &lt;i&gt;</p>"));
 }
 

@@ -1,7 +1,7 @@
 #include "games/attention/speedtrivia2.h"
 
-#include "data/appstate.h"
 #include "engine/gamefiles.h"
+#include "engine/missed_words.h"
 #include "engine/unusedstimuli.h"
 #include "helpers/stringhelper.h"
 #include "pages/activityclass.h"
@@ -101,12 +101,6 @@ QString speedtrivia2::definition_of(const QString& line)
     return d.remove(QLatin1Char('"'));
 }
 
-QString speedtrivia2::error_entry(const QString& answer, const QString& definition)
-{
-    return QStringLiteral("<p><B>") + answer.toHtmlEscaped() + QStringLiteral("</B> - ") + definition.toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
-
 int speedtrivia2::indexofexclude(const rt::list& l, int index)
 {
     if (index < 0 || index >= l.size())
@@ -170,7 +164,7 @@ void speedtrivia2::game_trial(int trial, bool resume)
 
 void speedtrivia2::add_error()
 {
-    const QString entry = error_entry(game->ongoinggameinfo.CurrentAnswer, currentdefinition);
+    const QString entry = missed_words::entry(game->ongoinggameinfo.CurrentAnswer, currentdefinition);
     if (!errorlist.contains(entry))
         errorlist << entry;
 }
@@ -211,18 +205,12 @@ void speedtrivia2::answered(bool correct)
         lblword->set_text(game->ongoinggameinfo.CurrentAnswer);
     }
     if (!correct)
-        errorlist << error_entry(game->ongoinggameinfo.CurrentAnswer, currentdefinition);
+        errorlist << missed_words::entry(game->ongoinggameinfo.CurrentAnswer, currentdefinition);
 }
 
 QString speedtrivia2::build_result_html()
 {
-    if (errorlist.isEmpty())
-        return {};
-    QString html = QStringLiteral("<html><body><p><b>") + appstate::get().db.getvalstronly(85).toHtmlEscaped() +
-                   QStringLiteral("</b></p><br>");
-    for (const QString& e : errorlist)
-        html += e + QStringLiteral("<br>");
-    return html + QStringLiteral("</body></html>");
+    return missed_words::page(errorlist, QStringLiteral("<br>"), QStringLiteral("<br>"));
 }
 
 }  // namespace qv

@@ -41,8 +41,6 @@ public:
     // dropped); a line without a comma is both.
     static QString answer_of(const QString& line);
     static QString definition_of(const QString& line);
-    // The missed word's entry on the results page (escaped).
-    static QString error_entry(const QString& answer, const QString& definition);
 
     QStringList triallist;
     QStringList errorlist;

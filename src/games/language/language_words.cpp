@@ -149,12 +149,6 @@ QString definition_body(const QString& definition)
     return dot < 0 ? definition : definition.mid(dot + 2);
 }
 
-QString missed_entry(const QString& word, const QString& definition)
-{
-    return QStringLiteral("<p><B>") + word.toHtmlEscaped() + QStringLiteral("</B> - ") + definition.toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
-
 QStringList split_pieces(const QString& word, int parts)
 {
     QStringList out;

@@ -47,8 +47,6 @@ vocab_line parse_vocab_line(const QString& line);
 QString part_of_speech(const QString& definition);
 // The definition after its first ". " (the whole text when there is none).
 QString definition_body(const QString& definition);
-// One results entry for a missed word, its texts escaped for HTML.
-QString missed_entry(const QString& word, const QString& definition);
 // The word cut into `parts` consecutive pieces, the longer pieces first.
 QStringList split_pieces(const QString& word, int parts);
 // The position of the first other element equal to list[index], or -1.

@@ -1,6 +1,6 @@
 #include "games/language/vocabulary_game.h"
 
-#include "data/appstate.h"
+#include "engine/missed_words.h"
 #include "games/language/language_words.h"
 #include "pages/activityclass.h"
 #include "platform_ui/label.h"
@@ -31,7 +31,7 @@ QString vocabulary_game::trial_line(int trial)
 
 void vocabulary_game::add_missed(const QString& word)
 {
-    const QString entry = language::missed_entry(word, currentdefinition);
+    const QString entry = missed_words::entry(word, currentdefinition);
     if (!errorlist.contains(entry))
         errorlist << entry;
 }
@@ -74,15 +74,6 @@ void vocabulary_game::show_whole_word()
     lblword->set_text(game->ongoinggameinfo.CurrentAnswer);
 }
 
-QString vocabulary_game::build_result_html()
-{
-    if (errorlist.isEmpty())
-        return {};
-    QString html = QStringLiteral("<html><body><p><b>") + appstate::get().db.getvalstronly(85).toHtmlEscaped() +
-                   QStringLiteral("</b></p>") + heading_break();
-    for (const QString& e : errorlist)
-        html += e + entry_break();
-    return html + QStringLiteral("</body></html>");
-}
+QString vocabulary_game::build_result_html() { return missed_words::page(errorlist, heading_break(), entry_break()); }
 
 }  // namespace qv
