@@ -75,7 +75,7 @@ QImage decoded(const QString& path, const file_stamp& stamp)
 {
     if (std::optional<QImage> hit = cached(path, stamp))
         return *hit;
-    const QImage img(path);
+    const QImage img = for_painting(QImage(path));
     keep(path, stamp, img);
     return img;
 }
@@ -126,6 +126,13 @@ QImage load_sized(const QString& dir, const QString& file, int w, int h, bool ke
     return img;
 }
 
+QImage for_painting(const QImage& img)
+{
+    if (img.isNull() || img.format() == QImage::Format_ARGB32_Premultiplied || img.format() == QImage::Format_RGB32)
+        return img;
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
 QImage resized(const QImage& img, int w, int h, bool keep_aspect)
 {
     if (img.isNull() || w <= 0 || h <= 0)
@@ -137,7 +144,8 @@ QImage resized(const QImage& img, int w, int h, bool keep_aspect)
         plain.fill(img.pixelColor(0, 0));
         return plain;
     }
-    return img.scaled(w, h, keep_aspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return for_painting(
+        img.scaled(w, h, keep_aspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QImage replace_color(const QImage& img, QRgb old_color, QRgb new_color, bool keep_alpha)

@@ -19,6 +19,9 @@ qint64 cached_bytes();
 // shared like load, by path and size: a tile's picture asked for again is not scaled again.
 QImage load_sized(const QString& dir, const QString& file, int w, int h, bool keep_aspect);
 QImage resized(const QImage& img, int w, int h, bool keep_aspect);
+// The picture in a format the raster painter copies directly (premultiplied alpha, or RGB32
+// without alpha); other formats would be converted at every paint. Shared when already so.
+QImage for_painting(const QImage& img);
 // Every pixel whose red, green and blue equal old_color's takes new_color's red, green and
 // blue. With keep_alpha the pixel keeps its own alpha, which is then not compared; without it
 // the alpha must match too and the new alpha is taken.

@@ -1,6 +1,10 @@
 #include "platform_ui/image_view.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform_ui/bitmap.h"
@@ -11,7 +15,7 @@ image_view::image_view(QWidget* parent) : view(parent) { pass_touches_by_default
 
 void image_view::set_bitmap(const QImage& img)
 {
-    bitmap_ = img;
+    bitmap_ = bitmap::for_painting(img);
     scaled_ = QImage();
     scaled_size_ = QSize();
     update();
@@ -60,11 +64,76 @@ const QImage& image_view::scaled_for(const QRectF& target, qreal dpr)
     if (std::abs(px.width() - bitmap_.width()) <= 1 && std::abs(px.height() - bitmap_.height()) <= 1)
         return bitmap_;
     if (scaled_size_ != px) {
-        scaled_ = bitmap_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_ = bitmap::for_painting(bitmap_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(dpr);
         scaled_size_ = px;
     }
     return scaled_;
+}
+
+namespace {
+
+// Coverage (0..256) of the pixels of a top-left corner box of a rounded rectangle of radius
+// radius_px: 256 outside the rounding, fading over one pixel at the arc.
+const std::vector<quint16>& corner_coverage(double radius_px, int side)
+{
+    static double cached_radius = -1;
+    static std::vector<quint16> cov;
+    if (cached_radius != radius_px || int(cov.size()) != side * side) {
+        cov.assign(size_t(side) * side, 256);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const double dx = radius_px - (x + 0.5), dy = radius_px - (y + 0.5);
+                if (dx <= 0 || dy <= 0)
+                    continue;
+                const double inside = radius_px - std::sqrt(dx * dx + dy * dy) + 0.5;
+                cov[size_t(y) * side + x] = quint16(std::clamp(inside, 0.0, 1.0) * 256);
+            }
+        cached_radius = radius_px;
+    }
+    return cov;
+}
+
+}  // namespace
+
+const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
+{
+    const QSize view_px(int(std::lround(QWidget::width() * dpr)), int(std::lround(QWidget::height() * dpr)));
+    const double radius_px = std::min(corner_radius() * dpr, std::min(view_px.width(), view_px.height()) / 2.0);
+    if (rounded_key_ == img.cacheKey() && rounded_pos_ == pos && rounded_view_ == view_px &&
+        rounded_radius_ == radius_px && !rounded_.isNull())
+        return rounded_;
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int side = int(std::ceil(radius_px));
+    const std::vector<quint16>& cov = corner_coverage(radius_px, side);
+    // Each corner of the view, mirrored onto the top-left box, in the picture's pixels.
+    for (int corner = 0; corner < 4; ++corner) {
+        const bool right = corner & 1, bottom = corner & 2;
+        for (int y = 0; y < side; ++y) {
+            const int vy = bottom ? view_px.height() - 1 - y : y;
+            const int iy = vy - pos.y();
+            if (iy < 0 || iy >= out.height())
+                continue;
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(iy));
+            for (int x = 0; x < side; ++x) {
+                const quint16 c = cov[size_t(y) * side + x];
+                if (c == 256)
+                    continue;
+                const int ix = (right ? view_px.width() - 1 - x : x) - pos.x();
+                if (ix < 0 || ix >= out.width())
+                    continue;
+                const QRgb px = line[ix];
+                line[ix] = qRgba(qRed(px) * c >> 8, qGreen(px) * c >> 8, qBlue(px) * c >> 8, qAlpha(px) * c >> 8);
+            }
+        }
+    }
+    out.setDevicePixelRatio(img.devicePixelRatio());
+    rounded_ = out;
+    rounded_key_ = img.cacheKey();
+    rounded_pos_ = pos;
+    rounded_view_ = view_px;
+    rounded_radius_ = radius_px;
+    return rounded_;
 }
 
 void image_view::paint_content(QPainter& p, const QRectF& r)
@@ -72,10 +141,25 @@ void image_view::paint_content(QPainter& p, const QRectF& r)
     if (bitmap_.isNull())
         return;
     const QRectF target = picture_rect();
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QImage& img = scaled_for(target, dpr);
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(target, scaled_for(target, p.device()->devicePixelRatioF()));
+    if (p.transform().type() <= QTransform::TxTranslate) {
+        // Drawn at whole pixels and its own size: a copy, never a scale or a clip path per paint.
+        const QSizeF own = img.deviceIndependentSize();
+        const QPoint pos(int(std::lround((target.center().x() - own.width() / 2) * dpr)),
+                         int(std::lround((target.center().y() - own.height() / 2) * dpr)));
+        p.drawImage(QPointF(pos.x() / dpr, pos.y() / dpr), corner_radius() > 0 ? rounded_for(img, pos, dpr) : img);
+    } else {
+        if (corner_radius() > 0) {
+            QPainterPath clip;
+            clip.addRoundedRect(r, corner_radius(), corner_radius());
+            p.setClipPath(clip, Qt::IntersectClip);
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(target, img);
+    }
     p.restore();
 }
 

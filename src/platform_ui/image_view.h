@@ -27,14 +27,24 @@ public:
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
+    // Rounded corners are cut into a copy of the picture (see rounded_for) instead of a clip path.
+    bool clips_content_to_corners() const override { return false; }
 
 private:
     // The bitmap smoothly scaled to the size it is drawn at, made once per size.
     const QImage& scaled_for(const QRectF& target, qreal dpr);
     QImage bitmap_;
     mode mode_ = mode::fill;
+    // The picture drawn at whole pixels pos (device pixels from the view's corner) with the view's
+    // rounded corners cut out, made once per picture, place and radius.
+    const QImage& rounded_for(const QImage& img, QPoint pos, qreal dpr);
     QImage scaled_;
     QSize scaled_size_;
+    QImage rounded_;
+    qint64 rounded_key_ = 0;
+    QPoint rounded_pos_;
+    QSize rounded_view_;
+    double rounded_radius_ = 0;
 };
 
 }  // namespace qv::rt

@@ -1,5 +1,7 @@
 #include "platform_ui/view.h"
 
+#include <typeinfo>
+
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMetaMethod>
@@ -553,6 +555,8 @@ void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double bord
 
 void view::paint_content(QPainter&, const QRectF&) {}
 
+bool view::clips_content_to_corners() const { return typeid(*this) != typeid(view); }
+
 // ---- answers and paint watches ----
 
 namespace {
@@ -634,7 +638,7 @@ void view::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRectF r(0, 0, QWidget::width(), QWidget::height());
     paint_background(p, r, shown_color_, border_width_, border_color_, corner_radius_);
-    if (corner_radius_ > 0) {
+    if (corner_radius_ > 0 && (!layer_.isNull() || clips_content_to_corners())) {
         QPainterPath clip;
         clip.addRoundedRect(r, corner_radius_, corner_radius_);
         p.setClipPath(clip);

@@ -171,6 +171,8 @@ signals:
 protected:
     // The kind's own picture inside r (the view's rectangle), drawn after the background.
     virtual void paint_content(QPainter& p, const QRectF& r);
+    // Whether paint_content must be clipped to the rounded corners (plain panels draw no content).
+    virtual bool clips_content_to_corners() const;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
@@ -69,6 +72,7 @@ TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_stil
     QTemporaryDir dir;
     ASSERT_TRUE(filled(40, 30, 0xFFFF0000).save(dir.filePath("closed.png")));
     ASSERT_TRUE(filled(20, 10, 0xFF00FF00).save(dir.filePath("shown.png")));
+    rt::bitmap::release_unused();  // nothing left over from other tests
     const qint64 before = rt::bitmap::cached_bytes();
     auto* closing = new rt::page;
     auto* staying = new rt::page;
@@ -98,6 +102,67 @@ TEST(bitmap_resize, a_single_pixel_scales_to_a_plain_picture_of_its_colour)
     for (const QPoint at : {QPoint(0, 0), QPoint(79, 79), QPoint(40, 17)})
         EXPECT_EQ(square.pixel(at), qRgba(10, 200, 30, 255));
     EXPECT_EQ(wide.pixel(119, 0), qRgba(10, 200, 30, 255));
+}
+
+TEST(bitmap_cache, pictures_are_kept_in_a_format_the_painter_copies_directly)
+{
+    QImage argb = filled(8, 8, qRgba(200, 100, 50, 255));
+    argb.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QImage ready = rt::bitmap::for_painting(argb);
+    EXPECT_EQ(ready.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(ready.pixel(3, 3), argb.pixel(3, 3));
+    QImage rgb888(8, 8, QImage::Format_RGB888);
+    rgb888.fill(Qt::blue);
+    EXPECT_EQ(rt::bitmap::for_painting(rgb888).format(), QImage::Format_RGB32);
+    QImage rgb32(8, 8, QImage::Format_RGB32);
+    rgb32.fill(Qt::green);
+    EXPECT_EQ(rt::bitmap::for_painting(rgb32).cacheKey(), rgb32.cacheKey());
+    rt::image_view v;
+    v.set_bitmap(argb);
+    EXPECT_EQ(v.bitmap().format(), QImage::Format_ARGB32_Premultiplied);
+}
+
+// A rounded picture view cuts its corners into the picture; the result matches drawing the
+// picture through a rounded clip path, for a picture filling the view and one fitted inside it.
+TEST(bitmap_cache, rounded_picture_corners_match_a_rounded_clip)
+{
+    struct shape {
+        QSize view;
+        QSize picture;
+        double radius;
+    };
+    for (const shape& c :
+         {shape{{40, 40}, {40, 40}, 10}, shape{{60, 40}, {30, 40}, 12}, shape{{30, 30}, {30, 30}, 15}}) {
+        rt::image_view v;
+        v.resize(c.view);
+        v.set_content_mode(rt::image_view::mode::fit);
+        v.set_color_and_border(0, 0, 0, c.radius);
+        v.set_bitmap(filled(c.picture.width(), c.picture.height(), 0xFFCC2020));
+        QImage shown(c.view, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        v.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        QImage expected(c.view, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(c.view)), c.radius, c.radius);
+            p.setClipPath(clip);
+            p.drawImage(v.picture_rect(), filled(c.picture.width(), c.picture.height(), 0xFFCC2020));
+        }
+        int worst = 0;
+        for (int y = 0; y < c.view.height(); ++y)
+            for (int x = 0; x < c.view.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 48) << c.view.width() << "x" << c.view.height() << " r " << c.radius;
+        EXPECT_EQ(shown.pixel(0, 0), 0xFFFFFFFFu);  // the corner is cut
+        EXPECT_EQ(shown.pixel(c.view.width() / 2, c.view.height() / 2), 0xFFCC2020u);
+    }
 }
 
 }  // namespace qv::test
