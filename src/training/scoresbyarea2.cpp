@@ -195,8 +195,11 @@ void scoresbyarea2::getscoresandcreateviews()
         rt::log(log_id, QStringLiteral("scoresbyarea2: ") + e.message(), 0xFFFF0000);
         activity->finish();
     }
-    if (globalvars::get().darkmode)
+    if (globalvars::get().darkmode) {
         panelhelper::applydefaultdarktheme(activitypanel, true);
+        if (title.panel)  // the bar keeps its own colours
+            page_frame::colour_title_bar(title, title_colour, 0xFFFFFFFF);
+    }
     if (globalvars::get().righttoleft && title.panel)
         panelhelper::fliplayout(title.panel, false);
 }

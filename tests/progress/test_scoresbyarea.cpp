@@ -294,6 +294,7 @@ TEST_P(scores_by_area_look, pictures_in_every_look)
     // Right to left, the name stands at the right and the number at the left.
     EXPECT_EQ(name->left() > value->left(), c.lang == 6);
     EXPECT_EQ(static_cast<rt::label*>(name)->text_color(), panelhelper::getcolortext());
+    EXPECT_EQ(static_cast<rt::label*>(find("titlelbl"))->text_color(), 0xFFFFFFFFu);
     save_png(QStringLiteral("scores_by_area_%1.png").arg(QString::fromLatin1(c.name)));
 }
 
