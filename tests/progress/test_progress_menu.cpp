@@ -52,6 +52,9 @@ TEST_F(progress_test, progress_menu_to_scores_by_area_and_top_scores_and_back)
     ASSERT_EQ(stack_keys().last(), "TopScoresActivity");
     click("swiftbutton_play");
     advance(300);
-    EXPECT_EQ(stack_keys().last(), "HowTo2");
+    ASSERT_EQ(stack_keys().last(), "HowTo2");
     EXPECT_EQ(howto2::get().howtoinfo.PlayActivity, "MATHFLOW");
+    click("swiftbutton_play");
+    advance(300);
+    EXPECT_EQ(stack_keys().last(), "MATHFLOW");
 }

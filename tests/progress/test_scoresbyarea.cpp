@@ -304,3 +304,19 @@ INSTANTIATE_TEST_SUITE_P(scores_by_area, scores_by_area_look,
                                            look_case{"light_landscape", 667, 375, 1, false},
                                            look_case{"dark_landscape", 667, 375, 1, true},
                                            look_case{"arabic", 375, 667, 6, false}));
+
+TEST_F(progress_test, scores_by_area_of_another_player_is_built_for_that_player)
+{
+    start();
+    play_at({"ATTENTION"}, 100);
+    open("ScoresByArea2");
+    advance(300);
+    EXPECT_EQ(shown_rows().size(), 2);
+    click("btnback");
+    advance(300);
+    db().uniqueid = QStringLiteral("ANOTHER");  // chosen without the settings page's flag
+    open("ScoresByArea2");
+    advance(300);
+    EXPECT_TRUE(shown_rows().isEmpty());
+    EXPECT_TRUE(areas_page().dialogs->showing);
+}
