@@ -21,6 +21,9 @@ class easytabber;
 
 class gameslistfiltered : public games_list_page {
     Q_OBJECT
+    // Set by name by the scores-by-area page (another folder of the same layer).
+    Q_PROPERTY(QString currentareaname MEMBER currentareaname)
+    Q_PROPERTY(QVariant gamestoshowlist READ games_to_show WRITE set_games_to_show)
 public:
     static gameslistfiltered& get();
 
@@ -38,6 +41,8 @@ public:
     // ---- module globals ----
     QString currentareaname;
     rt::list gamestoshowlist;  // score keys of the area's games
+    QVariant games_to_show() const { return QVariant::fromValue(gamestoshowlist); }
+    void set_games_to_show(const QVariant& games) { gamestoshowlist = games.value<rt::list>(); }
     QString lastareaname;
     int activitywidth = 0;
     int activityheight = 0;
@@ -46,6 +51,11 @@ public:
     QPointer<rt::chart_view> areachart1;
 
 protected:
+    // The scores-by-area page that opened it stays below it, so that Back returns there.
+    QStringList allowed_pages() const override
+    {
+        return {QStringLiteral("Main2"), QStringLiteral("ScoresByArea2"), QStringLiteral("GamesListFiltered")};
+    }
     QString scroll_key() const override { return QStringLiteral("menu") + currentareaname; }
     bool needs_build() const override;
     int item_count() const override { return gamestoshowlist.size(); }

@@ -12,6 +12,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
+#include "training/topscores.h"
 #include "ui/percentilebar.h"
 
 using namespace qv;
@@ -28,20 +29,6 @@ public:
     }
     int play_clicks = 0;
 };
-
-// The score-history page as a tile opens it: by its page key, with its values as properties.
-class history_probe : public page_module {
-public:
-    static history_probe& get()
-    {
-        static history_probe p;
-        return p;
-    }
-
-private:
-    history_probe() : page_module(QStringLiteral("topscoresprobe")) {}
-};
-const page_registrar<history_probe> history_registered(QStringLiteral("TopScoresActivity"));
 
 class game_tile_test : public games_list_test {
 protected:
@@ -296,11 +283,12 @@ TEST_F(game_tile_test, a_tap_on_the_score_area_opens_the_score_history_and_remem
     EXPECT_EQ(probe.play_clicks, 1);
     EXPECT_EQ(rt::to_text(appstate::get().globalkvstemp.get("lasttsgame")), "MATHFLOW");
     EXPECT_EQ(pagestack::get().current_key(), "TopScoresActivity");
-    history_probe& h = history_probe::get();
-    EXPECT_TRUE(h.property("htmlcodevar").toString().contains("<html", Qt::CaseInsensitive));
-    EXPECT_EQ(h.property("callingmodule").value<QObject*>(), &probe);
-    EXPECT_EQ(rt::to_text(h.property("gamepropertiesmap").value<rowmap>().value(QStringLiteral("topscore"))),
-              "MATHFLOW");
+    // The score-history page registered under that key took the tile's values.
+    topscoresactivity& h = topscoresactivity::get();
+    EXPECT_EQ(pagestack::find_page("TopScoresActivity"), &h);
+    EXPECT_TRUE(h.htmlcodevar.contains("<html", Qt::CaseInsensitive));
+    EXPECT_EQ(h.callingmodule.data(), &probe);
+    EXPECT_EQ(rt::to_text(h.gamepropertiesmap.value<rowmap>().value(QStringLiteral("topscore"))), "MATHFLOW");
 }
 
 TEST_F(game_tile_test, a_cached_icon_is_shown_without_loading_the_file)

@@ -1,0 +1,198 @@
+// The Top Scores page: the placeholders it fills (a table), the title bar and Play button in
+// the game's colours, Play calling the opener back after the page began to close, Back not
+// calling it, the rebuild at a new width, the web view staying on its page, and the pictures.
+#include "misc/misc.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/web_view.h"
+#include "progress_fixture.h"
+#include "training/topscores.h"
+
+using namespace qv;
+using qv::test::progress_test;
+
+namespace {
+
+struct fill_case {
+    const char* name;
+    bool dark, righttoleft;
+    int width;
+    const char* page;
+};
+void PrintTo(const fill_case& c, std::ostream* os) { *os << c.name; }
+
+// An opener's page to call back.
+class opener_probe : public page_module {
+public:
+    opener_probe() : page_module(QStringLiteral("topscoresopener"))
+    {
+        def(QStringLiteral("StartFromScores"), [this] {
+            ++starts;
+            key_then = pagestack::get().current_key();
+        });
+    }
+    int starts = 0;
+    QString key_then;
+};
+
+}  // namespace
+
+class top_scores_fill : public ::testing::TestWithParam<fill_case> {};
+
+TEST_P(top_scores_fill, placeholders_take_the_theme_direction_and_width)
+{
+    const fill_case& c = GetParam();
+    EXPECT_EQ(
+        topscoresactivity::fill_placeholders("<p style=\"color:*color;text-align:*align*\" w=\"*WIDTH\">*WIDTH</p>",
+                                             c.dark, c.righttoleft, c.width),
+        QString::fromUtf8(c.page));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    top_scores, top_scores_fill,
+    ::testing::Values(fill_case{"light_320", false, false, 320,
+                                "<p style=\"color:rgb(0,0,0);text-align:left\" w=\"304\">304</p>"},
+                      fill_case{"dark_375", true, false, 375,
+                                "<p style=\"color:rgb(255,255,255);text-align:left\" w=\"356.25\">356.25</p>"},
+                      fill_case{"right_to_left_667", false, true, 667,
+                                "<p style=\"color:rgb(0,0,0);text-align:right\" w=\"633.65\">633.65</p>"}));
+
+class top_scores_test : public progress_test {
+protected:
+    static topscoresactivity& page() { return topscoresactivity::get(); }
+    // Opens the page as an opener does: the history of the game, its catalogue row (with the
+    // colours given, when given) and the page to call back.
+    void open_history(const QString& game, const QString& top = {}, const QString& button = {})
+    {
+        rt::hashmap row = *db().get_game_settings(game);
+        if (!top.isEmpty())
+            row.insert(QStringLiteral("topbgcolor"), top);
+        if (!button.isEmpty())
+            row.insert(QStringLiteral("nextbuttoncolor"), button);
+        topscoresactivity& p = page();
+        ASSERT_EQ(pagestack::find_page("TopScoresActivity"), &p);
+        p.setProperty("htmlcodevar", misc::get().ts_html(game, window().height(), window().width(), false));
+        p.setProperty("gamepropertiesmap", QVariant::fromValue(row));
+        p.setProperty("callingmodule", QVariant::fromValue<QObject*>(&opener));
+        open("TopScoresActivity");
+    }
+    opener_probe opener;
+};
+
+struct colour_case {
+    const char* name;
+    const char* top;
+    const char* button;
+    QRgb title_text;
+    QRgb play_text;
+};
+void PrintTo(const colour_case& c, std::ostream* os) { *os << c.name; }
+
+class top_scores_colours : public top_scores_test, public ::testing::WithParamInterface<colour_case> {};
+
+TEST_P(top_scores_colours, title_and_play_take_the_game_colours)
+{
+    const colour_case& c = GetParam();
+    start();
+    open_history("MATHFLOW", QString::fromLatin1(c.top), QString::fromLatin1(c.button));
+    topscoresactivity& p = page();
+    EXPECT_EQ(p.title.panel->color(), misc::get().getcolor(QString::fromLatin1(c.top)));
+    EXPECT_EQ(p.title.titlelbl->text_color(), c.title_text);
+    EXPECT_EQ(p.title.btnback->xlbl()->text_color(), c.title_text);
+    EXPECT_EQ(p.title.titlelbl->text(), "Top Scores");
+    EXPECT_EQ(p.swiftbutton_play->text_color(), c.play_text);
+    EXPECT_EQ(p.swiftbutton_play->text(), "Play");
+}
+
+INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_colours,
+                         ::testing::Values(colour_case{"light", "#FFFFFF", "#F0F0F0", 0xFF000000, 0xFF444444},
+                                           colour_case{"dark", "003F59", "#202020", 0xFFFFFFFF, 0xFFFFFFFF}));
+
+TEST_F(top_scores_test, top_scores_play_calls_the_opener_after_the_page_began_to_close)
+{
+    start();
+    open_history("MATHFLOW");
+    ASSERT_EQ(stack_keys().last(), "TopScoresActivity");
+    click(page().swiftbutton_play);
+    advance(300);
+    EXPECT_EQ(opener.starts, 1);
+    EXPECT_NE(opener.key_then, "TopScoresActivity");
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+}
+
+TEST_F(top_scores_test, top_scores_back_closes_without_calling_the_opener)
+{
+    start();
+    open_history("MATHFLOW");
+    click("btnback");
+    advance(300);
+    EXPECT_EQ(opener.starts, 0);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+}
+
+TEST_F(top_scores_test, top_scores_rebuilds_at_a_new_width_from_the_kept_page)
+{
+    resize_window(320, 568);
+    start();
+    add_score("MATHFLOW", 30, days_ago(2));
+    open_history("MATHFLOW");
+    topscoresactivity& p = page();
+    EXPECT_TRUE(p.htmlcodevar.contains("*WIDTH"));
+    EXPECT_TRUE(p.shownhtml.contains("304"));
+    EXPECT_FALSE(p.shownhtml.contains("*WIDTH"));
+    EXPECT_FALSE(p.shownhtml.contains("*color"));
+    resize_window(375, 667);
+    advance(100);
+    EXPECT_TRUE(p.htmlcodevar.contains("*WIDTH"));
+    EXPECT_TRUE(p.shownhtml.contains("356.25"));
+    EXPECT_EQ(p.btnpanel->top(), 667 - 90);
+    EXPECT_EQ(p.webviewholder->height(), 667 - 150);
+}
+
+TEST_F(top_scores_test, top_scores_web_view_follows_no_navigation)
+{
+    start();
+    open_history("MATHFLOW");
+    rt::web_view* web = page().wkwebview1;
+    ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->navigation_allowed("file:///etc/hosts"));
+    EXPECT_FALSE(web->navigation_allowed("about:blank"));
+    EXPECT_FALSE(web->navigation_allowed("javascript:alert(1)"));
+}
+
+namespace {
+struct look_case {
+    const char* name;
+    int w, h;
+    int lang;
+    bool dark;
+};
+void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class top_scores_look : public top_scores_test, public ::testing::WithParamInterface<look_case> {};
+
+TEST_P(top_scores_look, pictures_in_every_look)
+{
+    const look_case& c = GetParam();
+    resize_window(c.w, c.h);
+    start({c.lang, c.dark});
+    for (int i = 0; i < 6; ++i)
+        add_score("MATHFLOW", raw_for("MATHFLOW", 90 + 4 * i), days_ago(10 - i));
+    open_history("MATHFLOW");
+    ASSERT_NE(page().wkwebview1, nullptr);
+    bool loaded = false;
+    QObject::connect(page().wkwebview1, &rt::web_view::page_finished, page().wkwebview1,
+                     [&loaded](bool, const QString&) { loaded = true; });
+    ASSERT_TRUE(test::wait_until([&loaded] { return loaded; }, 30000));
+    test::wait_until([] { return false; }, 1000);  // the chart has drawn
+    EXPECT_TRUE(page().shownhtml.contains(c.lang == 6 ? "data-align=\"right\"" : "data-align=\"left\""));
+    save_png(QStringLiteral("top_scores_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_look,
+                         ::testing::Values(look_case{"light_portrait", 375, 667, 1, false},
+                                           look_case{"dark_portrait", 375, 667, 1, true},
+                                           look_case{"light_landscape", 667, 375, 1, false},
+                                           look_case{"dark_landscape", 667, 375, 1, true},
+                                           look_case{"arabic", 375, 667, 6, false}));
