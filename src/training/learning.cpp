@@ -224,12 +224,13 @@ void learning::setupviews()
         rt::web_view::open_in_browser(url);
         return true;
     });
-    // The pages carry no viewport: like a phone's web view, lay them out 980 wide and show them
-    // scaled to the view.
+    // The pages carry no viewport: like a phone's web view held upright, lay them out 980 wide
+    // and show them scaled to a phone's width at most, so a wide window gives longer lines rather
+    // than larger letters.
     QPointer<rt::web_view> view = wkwebview1;
     connect(wkwebview1, &rt::web_view::page_finished, wkwebview1, [view] {
         if (view)
-            view->set_zoom(std::clamp(view->width() / 980.0, 0.25, 5.0));
+            view->set_zoom(std::clamp(std::min(view->width(), 414.0) / 980.0, 0.25, 5.0));
     });
 
     page_frame::colour_title_bar(title, misc::get().getcolor(bar_colour), 0xFFFFFFFF);
