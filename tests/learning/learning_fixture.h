@@ -70,8 +70,8 @@ protected:
     {
         misc::get().data_list_persist(rt::list::make(ids), QStringLiteral("conceptids"));
     }
-    // The text the exercise page's web view shows ("" before its page has loaded).
-    QString page_text()
+    // The result of a script in the exercise page's web view ("" without a view).
+    QString run(const QString& script)
     {
         if (!page().wkwebview1)
             return QString();
@@ -83,11 +83,12 @@ protected:
                              out = ok ? r : QString();
                              done = true;
                          });
-        page().wkwebview1->run_script(QStringLiteral("text"),
-                                      QStringLiteral("document.body ? document.body.innerText : ''"));
+        page().wkwebview1->run_script(QStringLiteral("test"), script);
         wait_until([&] { return done; }, 30000);
         return out;
     }
+    // The text the web view shows ("" before its page has loaded).
+    QString page_text() { return run(QStringLiteral("document.body ? document.body.innerText : ''")); }
     // Waits until the web view shows a text holding part, then for a frame of it.
     bool wait_for_text(const QString& part)
     {

@@ -5,6 +5,7 @@
 #include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
+#include "support/loopback_server.h"
 
 using namespace qv;
 using qv::test::learning_test;
@@ -259,6 +260,22 @@ TEST_F(learning_test, the_web_view_follows_no_link_and_hands_web_addresses_to_th
     EXPECT_FALSE(page().wkwebview1->navigation_allowed("javascript:alert(1)"));
     EXPECT_EQ(opened, QStringList({"https://example.org/read?x=1"}));
     rt::desktop::set_url_opener(nullptr);
+}
+
+TEST_F(learning_test, a_description_shows_pictures_of_the_assets_and_fetches_nothing_remote)
+{
+    start();
+    test::loopback_server server;
+    db().sqlnorms.exec("UPDATE learning SET description1 = description1 || ? WHERE id = 1",
+                       {QString("<img id=local src=\"file:///android_asset/reading.png\">"
+                                "<img id=remote src=\"%1/picture.png\">")
+                            .arg(server.base_url())});
+    open_learning();
+    ASSERT_TRUE(wait_for_text(title_of(1)));
+    // The asset's picture (256 wide) loads.
+    EXPECT_TRUE(test::wait_until([&] { return run("document.getElementById('local').naturalWidth") == "256"; }, 30000));
+    test::wait_until([] { return false; }, 500);
+    EXPECT_EQ(server.request_count(), 0);
 }
 
 TEST_F(learning_test, a_rotation_of_the_window_shows_the_next_item_in_rotation_and_the_same_in_single_item_mode)
