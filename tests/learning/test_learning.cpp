@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(pictures, learning_picture,
                                            picture_case{"learning_dark_landscape", 1, true, true, false},
                                            picture_case{"learning_arabic_portrait", 6, false, false, false},
                                            picture_case{"learning_arabic_dark_item", 6, true, false, true},
-                                           picture_case{"learning_japanese_item", 8, false, false, true}),
+                                           picture_case{"learning_russian_item", 7, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

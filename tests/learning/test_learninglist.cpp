@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(pictures, learninglist_picture,
                                            picture_case{"learninglist_dark_landscape", 1, true, true},
                                            picture_case{"learninglist_arabic_portrait", 6, false, false},
                                            picture_case{"learninglist_arabic_dark_landscape", 6, true, true},
-                                           picture_case{"learninglist_japanese_portrait", 8, false, false}),
+                                           picture_case{"learninglist_greek_portrait", 13, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,9 @@
 -- without a text direction.
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
                              LANG10, LANG11, LANG12, LANG13) VALUES
-('TXT11401', 'Learning Exercise', 'Ejercicio de aprendizaje', 'Exercício de aprendizagem',
- 'Exercice d’apprentissage', 'Lernübung', 'تمرين تعلّم', 'Учебное упражнение', '学習エクササイズ',
- 'Öğrenme alıştırması', 'Esercizio di apprendimento', 'Latihan belajar', '学习练习', 'Άσκηση μάθησης'),
+('TXT11401', 'Learning Exercise', 'Ejercicio', 'Exercício',
+ 'Exercice', 'Lernübung', 'تمرين تعلّم', 'Упражнение', '学習エクササイズ',
+ 'Alıştırma', 'Esercizio', 'Latihan belajar', '学习练习', 'Άσκηση μάθησης'),
 ('TXT11402', 'You may use this in your life and during game play.',
  'Puedes aplicarlo en tu vida diaria y mientras juegas.', 'Você pode usar isto no dia a dia e durante os jogos.',
  'Vous pouvez l’appliquer dans votre vie et pendant vos parties.',
