@@ -132,7 +132,8 @@ bool learning::checkavailableandloaditems()
     }
     rt::kvstore& kvs = appstate::get().globalkvs;
     lid = rt::read_int_or(kvs.getdefault(QStringLiteral("lid"), -1), -1) + 1;
-    if (lid > rows.size() - 1)
+    // Past the last item (or a stored position below -1) starts at the first again.
+    if (lid > rows.size() - 1 || lid < 0)
         lid = 0;
     try {
         kvs.put(QStringLiteral("lid"), lid);

@@ -31,6 +31,8 @@ TEST_F(learning_test, the_rotation_moves_on_from_the_stored_position_over_the_it
         {"hidden items are skipped", 5, {1, 2}, 6, 9},
         {"the wrap counts only items not hidden", items - 3, {1, 2}, 0, 3},
         {"a position beyond the list wraps", 100, {}, 0, 1},
+        {"a position below minus one starts at the first", -7, {}, 0, 1},
+        {"an unreadable position counts as none", "x", {}, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
