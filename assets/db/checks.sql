@@ -163,3 +163,36 @@ SELECT topscore FROM gameseq
 WHERE 'HOWTO' || gameid NOT IN (SELECT STRID FROM translationdata)
    OR 'GOAL' || gameid NOT IN (SELECT STRID FROM translationdata)
    OR 'INSTRUCT' || gameid NOT IN (SELECT STRID FROM translationdata);
+
+-- check: every learning item has its title and description in all thirteen languages
+SELECT id FROM learning
+WHERE '' IN (trim(ifnull(concept1, '')), trim(ifnull(concept2, '')), trim(ifnull(concept3, '')),
+             trim(ifnull(concept4, '')), trim(ifnull(concept5, '')), trim(ifnull(concept6, '')),
+             trim(ifnull(concept7, '')), trim(ifnull(concept8, '')), trim(ifnull(concept9, '')),
+             trim(ifnull(concept10, '')), trim(ifnull(concept11, '')), trim(ifnull(concept12, '')),
+             trim(ifnull(concept13, '')),
+             trim(ifnull(description1, '')), trim(ifnull(description2, '')), trim(ifnull(description3, '')),
+             trim(ifnull(description4, '')), trim(ifnull(description5, '')), trim(ifnull(description6, '')),
+             trim(ifnull(description7, '')), trim(ifnull(description8, '')), trim(ifnull(description9, '')),
+             trim(ifnull(description10, '')), trim(ifnull(description11, '')), trim(ifnull(description12, '')),
+             trim(ifnull(description13, '')));
+
+-- check: a learning item is a concept (1) or an activity (0) and names an existing other item or none (0)
+SELECT id FROM learning
+WHERE typeof(concept) != 'integer' OR concept NOT IN (0, 1) OR typeof(alsoinclude) != 'integer'
+   OR alsoinclude < 0 OR alsoinclude = id
+   OR (alsoinclude > 0 AND alsoinclude NOT IN (SELECT id FROM learning));
+
+-- check: learning texts hold no address but the assets' (nothing remote) and titles no ASCII apostrophe
+SELECT id FROM learning
+WHERE replace(lower(concept1 || concept2 || concept3 || concept4 || concept5 || concept6 || concept7 ||
+                    concept8 || concept9 || concept10 || concept11 || concept12 || concept13 ||
+                    description1 || description2 || description3 || description4 || description5 ||
+                    description6 || description7 || description8 || description9 || description10 ||
+                    description11 || description12 || description13),
+              'file:///android_asset/', '') GLOB '*[a-z]:*//*'
+   OR (description1 || description2 || description3 || description4 || description5 || description6 ||
+       description7 || description8 || description9 || description10 || description11 || description12 ||
+       description13) GLOB '*[''"(=]//*'
+   OR (concept1 || concept2 || concept3 || concept4 || concept5 || concept6 || concept7 || concept8 ||
+       concept9 || concept10 || concept11 || concept12 || concept13) GLOB '*''*';

@@ -159,6 +159,19 @@ const broken_source cases[] = {
      "colours are written as the readers expect"},
     {"unknown_table", "rows/gameseqs.csv", [](QString) { return QStringLiteral("x\n1\n"); },
      "the schema has no table gameseqs"},
+    {"learning_item_without_one_language", "rows/zz_break.sql",
+     [](QString) { return QStringLiteral("UPDATE learning SET description7 = ' ' WHERE id = 3;\n"); },
+     "every learning item has its title and description in all thirteen languages"},
+    {"learning_item_naming_a_missing_item", "rows/zz_break.sql",
+     [](QString) { return QStringLiteral("UPDATE learning SET alsoinclude = 99 WHERE id = 2;\n"); },
+     "names an existing other item or none"},
+    {"learning_item_with_remote_content", "rows/zz_break.sql",
+     [](QString) {
+         return QStringLiteral(
+             "UPDATE learning SET description4 = description4 || '<img src=\"https://example.org/a.png\">' WHERE id = "
+             "1;\n");
+     },
+     "learning texts hold no address but the assets"},
 };
 
 class catalogue_build : public ::testing::TestWithParam<broken_source> {

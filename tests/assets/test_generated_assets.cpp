@@ -36,6 +36,9 @@ const picture pictures[] = {
     {"quote_open.png", 120, 100},
     {"quote_close.png", 120, 100},
     {"1px.png", 1, 1},
+    {"learning.png", 256, 256},
+    {"reading.png", 256, 256},
+    {"sequence.png", 256, 256},
 };
 
 void PrintTo(const picture& p, std::ostream* os) { *os << p.file; }

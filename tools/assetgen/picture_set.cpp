@@ -126,6 +126,20 @@ QImage emoji_icon(const QString& emoji)
     return img;
 }
 
+// A white Font Awesome glyph on a filled circle, readable on light and dark pages.
+QImage badge_icon(char16_t glyph, const QColor& fill)
+{
+    const int size = 256;
+    QImage img = transparent({size, size});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(4, 4, size - 8, size - 8));
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::awesome(size * 0.46), QString(QChar(glyph)), Qt::white);
+    return img;
+}
+
 // A filled circle with a white mark: a check for right answers, a cross for wrong ones.
 QImage feedback_mark(bool right)
 {
@@ -195,6 +209,10 @@ std::vector<picture> all_pictures()
         {"menu_learning.png", [] { return tile_icon(u'\uf19d'); }},        // graduation-cap
         {"menu_scores.png", [] { return tile_icon(u'\uf080'); }},          // bar-chart
         {"menu_brain.png", [] { return emoji_icon(brain_emoji); }},
+        // The learning pages: the title bar's icon, a concept (a book) and an activity (steps).
+        {"learning.png", [] { return tile_icon(u'\uf19d'); }},                             // graduation-cap
+        {"reading.png", [] { return badge_icon(u'\uf02d', QColor(0xE0, 0x8A, 0x1E)); }},   // book
+        {"sequence.png", [] { return badge_icon(u'\uf0cb', QColor(0x2E, 0x9E, 0x44)); }},  // list-ol
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},

@@ -1,0 +1,35 @@
+-- The learning pages' texts: the exercise page's title, its two lead sentences and the switch
+-- that keeps an item in the rotation; the list's labels of the two kinds of item. The Arabic
+-- sentences end with a right-to-left mark, so that their full stop stays at their end in a page
+-- without a text direction.
+INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
+                             LANG10, LANG11, LANG12, LANG13) VALUES
+('TXT11401', 'Learning Exercise', 'Ejercicio', 'Exercício',
+ 'Exercice', 'Lernübung', 'تمرين تعلّم', 'Упражнение', '学習エクササイズ',
+ 'Alıştırma', 'Esercizio', 'Latihan belajar', '学习练习', 'Άσκηση μάθησης'),
+('TXT11402', 'You may use this in your life and during game play.',
+ 'Puedes aplicarlo en tu vida diaria y mientras juegas.', 'Você pode usar isto no dia a dia e durante os jogos.',
+ 'Vous pouvez l’appliquer dans votre vie et pendant vos parties.',
+ 'Das können Sie im Alltag und beim Spielen nutzen.', 'يمكنك الاستفادة من هذا في حياتك وأثناء اللعب.‏',
+ 'Это можно применять в жизни и во время игры.', '日常生活やゲーム中に役立ててください。',
+ 'Bunu günlük yaşamınızda ve oyun oynarken kullanabilirsiniz.',
+ 'Puoi applicarlo nella vita di tutti i giorni e durante il gioco.',
+ 'Anda dapat menerapkannya dalam kehidupan sehari-hari dan saat bermain.', '你可以在生活中和游戏时运用这一点。',
+ 'Μπορείτε να το εφαρμόσετε στη ζωή σας και όταν παίζετε.'),
+('TXT11403', 'You may take some time now to perform this exercise.',
+ 'Puedes tomarte un momento ahora para hacer este ejercicio.',
+ 'Você pode reservar um momento agora para fazer este exercício.',
+ 'Vous pouvez prendre un moment maintenant pour faire cet exercice.',
+ 'Nehmen Sie sich jetzt etwas Zeit für diese Übung.', 'يمكنك أن تخصص بعض الوقت الآن لأداء هذا التمرين.‏',
+ 'Можете уделить немного времени этому упражнению прямо сейчас.', '少し時間をとって、今この練習をしてみましょう。',
+ 'Şimdi bu alıştırmayı yapmak için biraz zaman ayırabilirsiniz.',
+ 'Puoi prenderti un momento adesso per fare questo esercizio.',
+ 'Anda dapat meluangkan waktu sekarang untuk melakukan latihan ini.', '你现在可以花一点时间做这个练习。',
+ 'Μπορείτε να αφιερώσετε λίγο χρόνο τώρα για να κάνετε αυτή την άσκηση.'),
+('TXT11404', 'Show Again', 'Volver a mostrar', 'Mostrar novamente', 'Afficher à nouveau', 'Wieder anzeigen',
+ 'اعرضه مرة أخرى', 'Показывать снова', '再び表示する', 'Yeniden göster', 'Mostra di nuovo', 'Tampilkan lagi',
+ '再次显示', 'Εμφάνιση ξανά'),
+('TXT11405', 'Concept', 'Concepto', 'Conceito', 'Concept', 'Konzept', 'مفهوم', 'Идея', 'コンセプト', 'Kavram',
+ 'Concetto', 'Konsep', '概念', 'Έννοια'),
+('TXT11406', 'Activity', 'Actividad', 'Atividade', 'Activité', 'Aktivität', 'نشاط', 'Упражнение', 'アクティビティ',
+ 'Etkinlik', 'Attività', 'Aktivitas', '活动', 'Δραστηριότητα');
