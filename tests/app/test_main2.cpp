@@ -155,7 +155,7 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
     } cases[] = {
         {"pnlback1", "TrainingCenter", true}, {"pnlback2", "SettingsPage", false}, {"pnlback3", "GamesList", true},
         {"pnlback4", "About", false},         {"pnlback7", "LearningList", false}, {"pnlback8", "ScoresByArea2", false},
-        {"imgbrain", "ScoresByArea2", false},
+        {"imgbrain", "ScoresByArea2", false}, {"pnlback5", "Schedule", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
