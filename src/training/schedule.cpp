@@ -13,6 +13,7 @@
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/switch_view.h"
 #include "ui/labelsextra.h"
@@ -170,6 +171,21 @@ void schedule::loadsettingsvaluestoui()
         rt::read_bool(kvs.getdefault(QStringLiteral("vibrate"), xpswitch_vibrate->value()), false));
 }
 
+bool schedule::save(const QList<std::pair<QString, QVariant>>& values)
+{
+    try {
+        for (const auto& [k, v] : values)
+            store().put(k, v);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Reminder not saved: ") + e.message(), 0xFFFF0000);
+        dbclass& db = appstate::get().db;
+        rt::msgbox::show(db.translate(QStringLiteral("The reminder could not be saved.")), QString(),
+                         db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr, activitypanel);
+        return false;
+    }
+}
+
 QCoro::Task<void> schedule::btntime_click(int n)
 {
     if (!activitypanel || (dialogs && dialogs->showing))
@@ -185,22 +201,29 @@ QCoro::Task<void> schedule::btntime_click(int n)
     const timedialogresult r = co_await h.wait(page_life());
     if (r.ButtonResponse != rt::dialog_host::positive || r.Time.isEmpty())
         co_return;
+    if (!save({{key(n), stringhelper::get().convertto24hrtime(r.Time, false)}}))
+        co_return;
     time_button(n)->set_text(r.Time);
-    store().put(key(n), stringhelper::get().convertto24hrtime(r.Time, false));
     misc::get().set_schedule();
 }
 
 void schedule::xpswitch_time_valuechanged(int n, bool value)
 {
     notificationhelper::get().registerusernotifications(true, true, true);
-    store().put(key(n) + QStringLiteral("enabled"), value);
-    store().put(key(n), stringhelper::get().convertto24hrtime(time_button(n)->text(), false));
+    if (!save({{key(n) + QStringLiteral("enabled"), value},
+               {key(n), stringhelper::get().convertto24hrtime(time_button(n)->text(), false)}})) {
+        time_switch(n)->set_value(!value);
+        return;
+    }
     misc::get().set_schedule();
 }
 
 void schedule::xpswitch_reminders_valuechanged(bool value)
 {
-    store().put(QStringLiteral("reminders"), value);
+    if (!save({{QStringLiteral("reminders"), value}})) {
+        xpswitch_reminders->set_value(!value);
+        return;
+    }
     if (value) {
         misc::get().set_schedule();
         return;
@@ -210,7 +233,11 @@ void schedule::xpswitch_reminders_valuechanged(bool value)
     rt::log(log_id, QStringLiteral("Reminders switched off: every reminder cancelled"));
 }
 
-void schedule::xpswitch_vibrate_valuechanged(bool value) { store().put(QStringLiteral("vibrate"), value); }
+void schedule::xpswitch_vibrate_valuechanged(bool value)
+{
+    if (!save({{QStringLiteral("vibrate"), value}}))
+        xpswitch_vibrate->set_value(!value);
+}
 
 void schedule::btnback_click()
 {

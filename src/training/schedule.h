@@ -5,7 +5,10 @@
 // "remindert1enabled".."remindert3enabled", "reminders", "vibrate") and the reminders are
 // scheduled again (misc.set_schedule); "reminders" off cancels every reminder.
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
+#include <QVariant>
+#include <utility>
 
 #include "pages/page_module.h"
 #include "ui/page_frame.h"
@@ -53,6 +56,8 @@ public:
 
 private:
     schedule();
+    // Stores the values; a store that fails is told in a message box (false).
+    bool save(const QList<std::pair<QString, QVariant>>& values);
     rt::button* time_button(int n) const;
     rt::switch_view* time_switch(int n) const;
 };

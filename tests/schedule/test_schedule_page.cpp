@@ -2,9 +2,13 @@
 // the "reminders" switch, the scroll content, right to left and the pictures.
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "dialogs/easydialogs.h"
 #include "misc/misc.h"
 #include "pages/pagestack.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
@@ -175,6 +179,43 @@ TEST_F(schedule_page_test, switching_every_reminder_off_leaves_nothing_pending)
     click(QStringLiteral("xpswitch_time2"));
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+}
+
+TEST_F(schedule_page_test, a_change_the_store_cannot_keep_is_told_and_changes_nothing)
+{
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    kvs.close();
+    kvs.set_busy_timeout(50);
+    ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    reminder(2, true, QStringLiteral("9:00"));
+    reschedule();
+    open();
+    {
+        // Another program holds the settings file.
+        SQLite::Database other(
+            rt::files::combine(rt::folders::documents(), QStringLiteral("qvsettings.txt")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        click(QStringLiteral("xpswitch_time1"));
+        EXPECT_FALSE(page().xpswitch_time1->value());
+        rt::view* message = find(QStringLiteral("msgboxtext"));
+        ASSERT_TRUE(message && message->isVisible());
+        EXPECT_EQ(message->text(), "The reminder could not be saved.");
+        save_png(QStringLiteral("schedule_not_saved.png"));
+        click(QStringLiteral("btnpositive"));
+        settle();
+        choose_time(2, 5, QStringLiteral("05"), QStringLiteral("PM"));
+        EXPECT_EQ(page().btntime2->text(), "09:00 AM");
+        click(QStringLiteral("btnpositive"));
+        settle();
+        click(QStringLiteral("xpswitch_reminders"));
+        EXPECT_TRUE(page().xpswitch_reminders->value());
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), "-");
+    EXPECT_EQ(stored(QStringLiteral("remindert2")), "9:00");
+    EXPECT_EQ(stored(QStringLiteral("reminders")), "-");
+    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 9, 0)});
 }
 
 TEST_F(schedule_page_test, the_settings_scroll_on_a_low_page)
