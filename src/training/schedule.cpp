@@ -1,5 +1,7 @@
 #include "training/schedule.h"
 
+#include <QKeyEvent>
+
 #include "data/appstate.h"
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
@@ -53,6 +55,32 @@ const rt::layout_script_registrar schedule_script("schedule", "", [](rt::layout_
 const char* const default_times[] = {"07:30 AM", "12:30 PM", "05:15 PM"};
 
 rt::kvstore& store() { return appstate::get().globalkvs; }
+
+// The page's keys on its controls: Enter or Space presses the one with the focus, Escape goes back.
+class control_keys : public QObject {
+public:
+    explicit control_keys(schedule* page) : QObject(page), page_(page) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Escape) {
+            page_->btnback_click();
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return false;
+        if (auto* b = qobject_cast<rt::button*>(o))
+            b->click();
+        else if (auto* sw = qobject_cast<rt::switch_view*>(o))
+            sw->toggle();
+        return true;
+    }
+
+private:
+    schedule* page_;
+};
 QString key(int n) { return QStringLiteral("remindert%1").arg(n); }
 }  // namespace
 
@@ -139,6 +167,17 @@ void schedule::activity_create(bool)
     }
     for (int n = 1; n <= 3; ++n)
         time_button(n)->set_text_color(0xFF000000);
+    // Tab goes down the rows: each time, then its switch; the first time has the focus.
+    static control_keys* keys = new control_keys(this);
+    const QList<QWidget*> order = {btntime1, xpswitch_time1, btntime2,           xpswitch_time2,
+                                   btntime3, xpswitch_time3, xpswitch_reminders, xpswitch_vibrate};
+    for (int i = 0; i < order.size(); ++i) {
+        order[i]->setFocusPolicy(Qt::StrongFocus);
+        order[i]->installEventFilter(keys);
+        if (i > 0)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    btntime1->setFocus();
     title.panel->set_color(accent);
     title.btnback->xlbl()->set_text_color(0xFF000000);
     title.titlelbl->set_text_color(0xFF000000);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <QApplication>
+#include <QTest>
 
 #include "dialogs/easydialogs.h"
 #include "misc/misc.h"
@@ -216,6 +218,32 @@ TEST_F(schedule_page_test, a_change_the_store_cannot_keep_is_told_and_changes_no
     EXPECT_EQ(stored(QStringLiteral("remindert2")), "9:00");
     EXPECT_EQ(stored(QStringLiteral("reminders")), "-");
     EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 9, 0)});
+}
+
+TEST_F(schedule_page_test, the_keyboard_goes_down_the_rows_presses_and_goes_back)
+{
+    open();
+    ASSERT_TRUE(page().btntime1->hasFocus());
+    const auto press = [this](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        settle();
+    };
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(page().xpswitch_time1->hasFocus());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(page().xpswitch_time1->value());
+    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 7, 30)});
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(page().btntime2->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(page().dialogs && page().dialogs->showing);
+    press(Qt::Key_Escape);  // the dialog's: it cancels
+    EXPECT_FALSE(page().dialogs->showing);
+    EXPECT_TRUE(showing());
+    page().btntime2->setFocus();
+    press(Qt::Key_Escape);
+    advance(300);
+    EXPECT_FALSE(showing());
 }
 
 TEST_F(schedule_page_test, the_settings_scroll_on_a_low_page)
