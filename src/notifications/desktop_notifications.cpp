@@ -270,9 +270,11 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
                           QStringLiteral("--remind"), pending.first().Message};
         if (!pending.first().WithSound)
             words << QStringLiteral("--silent");
-        unit =
-            QStringLiteral("[Unit]\nDescription=Quorvel training reminder\n\n[Service]\nType=oneshot\nExecStart=%1\n")
-                .arg(exec_line(words));
+        // The reminder needs no window, so it asks for no display.
+        unit = QStringLiteral(
+                   "[Unit]\nDescription=Quorvel training reminder\n\n[Service]\nType=oneshot\n"
+                   "Environment=QT_QPA_PLATFORM=offscreen\nExecStart=%1\n")
+                   .arg(exec_line(words));
     }
     const bool present = QFile::exists(timer_file) || QFile::exists(service_file);
     if (timer.isEmpty() ? !present : read_file(timer_file) == timer && read_file(service_file) == unit)

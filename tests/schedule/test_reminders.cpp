@@ -38,8 +38,9 @@ TEST_F(reminders_test, three_reminders_reach_the_service_and_the_user_timer)
         << timer.toStdString();
     EXPECT_TRUE(timer.contains(QStringLiteral("Unit=quorvel-reminder.service")));
     EXPECT_TRUE(unit(desktop_notifications::service_name)
-                    .contains(QStringLiteral("\nExecStart=\"/opt/quorvel app/quorvel\" \"--remind\" "
-                                             "\"Reminder for brain training.\"\n")));
+                    .contains(QStringLiteral(
+                        "\nEnvironment=QT_QPA_PLATFORM=offscreen\nExecStart=\"/opt/quorvel app/quorvel\" \"--remind\" "
+                        "\"Reminder for brain training.\"\n")));
     EXPECT_EQ(systemctl,
               (QStringList{"--user show-environment", "--user daemon-reload", "--user enable quorvel-reminder.timer",
                            "--user restart quorvel-reminder.timer"}));
