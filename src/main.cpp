@@ -10,6 +10,9 @@ int main(int argc, char** argv)
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     qv::main::set_process_start(qv::rt::clock::monotonic_ms());
     qv::init_application();
+    // The reminders' user timer: show the reminder and end.
+    if (app.arguments().contains(QStringLiteral("--remind")))
+        return qv::main::remind(app.arguments());
     // Developers' pages (admin, table viewer) only with this switch; no menu leads to them.
     qv::main::get().open_admin = app.arguments().contains(QStringLiteral("--admin"));
 
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
     });
     window->show();
     qv::start_application(window);
+    qv::main::install_desktop_notifications(window);
     window->forward_urls(urls);
     const int rc = app.exec();
     delete window;

@@ -1,12 +1,17 @@
 #include "app/main.h"
 
 #include <QImage>
+#include <QLocalSocket>
 #include <QUrl>
 
 #include "accounts/dbuseraccount.h"
+#include "app/single_instance.h"
 #include "app/starter.h"
 #include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "notifications/desktop_notifications.h"
 #include "pages/pagestack.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/last_resort.h"
 #include "platform/log.h"
@@ -203,6 +208,52 @@ void main::connect_window(rt::main_window* window)
     connect(window, &rt::main_window::active, this, &main::application_active);
     connect(window, &rt::main_window::open_url, this,
             [this](const QString& url) { application_openurl(url, QVariant(), QString()); });
+}
+
+// ---- reminders ----
+
+namespace {
+desktop_notifications::settings notification_settings()
+{
+    desktop_notifications::settings s;
+    s.icon = rt::files::combine(rt::folders::assets(), QStringLiteral("iconpro100.png"));
+    return s;
+}
+}  // namespace
+
+int main::remind(const QStringList& arguments)
+{
+    QLocalSocket running;
+    running.connectToServer(single_instance::socket_path());
+    if (running.waitForConnected(1000)) {
+        running.abort();
+        rt::log(log_id, QStringLiteral("Reminder left to the running application"));
+        return 0;
+    }
+    const qsizetype at = arguments.indexOf(QStringLiteral("--remind"));
+    const QString text = at >= 0 && at + 1 < arguments.size() && !arguments[at + 1].startsWith(QLatin1String("--"))
+                             ? arguments[at + 1]
+                             : QStringLiteral("Reminder for brain training.");
+    desktop_notifications notes(notification_settings());
+    return notes.show(text, !arguments.contains(QStringLiteral("--silent")), true) ? 0 : 1;
+}
+
+void main::install_desktop_notifications(rt::main_window* window)
+{
+    desktop_notifications::settings s = notification_settings();
+    QPointer<rt::main_window> w = window;
+    s.activate = [w] {
+        if (!w)
+            return;
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    };
+    static desktop_notifications* notes = nullptr;
+    delete notes;
+    notes = new desktop_notifications(std::move(s));
+    notificationhelper::set_delivery(notes);
+    misc::get().set_schedule();
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // application events of the window. The page stack itself is pagestack (below the pages).
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -68,6 +69,13 @@ public:
     void mark(const QString& phase);
     // The process began at this monotonic time (ms); set by the entry, else the first start.
     static void set_process_start(qint64 monotonic_ms);
+
+    // "--remind [text] [--silent]" (the reminders' user timer runs it): shows the reminder, unless
+    // a running application shows its own; the process's exit code.
+    static int remind(const QStringList& arguments);
+    // The desktop's notifications below notificationhelper, the reminders scheduled again from the
+    // store; a click on one raises the window. Only the program calls it.
+    static void install_desktop_notifications(rt::main_window* window);
 
     // The running splash sequence (tests wait for it).
     rt::handle<void> splash_sequence_handle() const { return splash_; }

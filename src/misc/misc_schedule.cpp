@@ -35,6 +35,11 @@ void misc::set_schedule()
     notificationhelper& notes = notificationhelper::get();
     notes.disableallnotifications_ios();
     const rt::kvstore& kvs = appstate::get().globalkvs;
+    // The "reminders" switch off keeps every reminder off (its times stay stored).
+    if (!rt::read_bool(kvs.getdefault(QStringLiteral("reminders"), true), true)) {
+        rt::log(log_id, QStringLiteral("Reminders are switched off: none scheduled"));
+        return;
+    }
     const QDateTime now = rt::datetime::to_local(rt::clock::now());
     QList<qint64> fire_times;
     for (int i = 1; i <= 3; ++i) {

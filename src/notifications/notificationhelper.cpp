@@ -7,6 +7,12 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 14001;
+
+notification_delivery*& installed_delivery()
+{
+    static notification_delivery* d = nullptr;
+    return d;
+}
 }  // namespace
 
 notificationhelper::notificationhelper() : rt::code_module(QStringLiteral("notificationhelper")) { globals(); }
@@ -17,25 +23,71 @@ notificationhelper& notificationhelper::get()
     return instance;
 }
 
+// The pending reminders are the delivery's; a restart only forgets this module's copy.
 void notificationhelper::globals()
 {
     scheduled = rt::list::make();
     message.clear();
     sound = false;
+    pending_.clear();
+    batching_ = false;
 }
 
-void notificationhelper::disableallnotifications_ios() { globals(); }
+void notificationhelper::set_delivery(notification_delivery* d) { installed_delivery() = d; }
+
+notification_delivery* notificationhelper::delivery() { return installed_delivery(); }
+
+void notificationhelper::deliver()
+{
+    if (!batching_ && delivery())
+        delivery()->replace(pending_);
+}
+
+void notificationhelper::disableallnotifications_ios()
+{
+    scheduled = rt::list::make();
+    pending_.clear();
+    deliver();
+}
 
 void notificationhelper::scheduledailynotificationsfromlist_ios(const rt::list& fire_times, const QString& text,
                                                                 bool with_sound)
 {
+    batching_ = true;
     for (const QVariant& t : fire_times.items()) {
-        scheduled.add(t);
-        rt::log(log_id, QStringLiteral("Scheduled daily reminder at ") +
-                            rt::datetime::format(rt::read_long(t), QStringLiteral("HH:mm")));
+        notificationdata n;
+        n.Initialize();
+        n.Ticks = rt::read_long(t);
+        n.Message = text;
+        n.WithSound = with_sound;
+        scheduledailynotification_ios(n);
     }
-    message = text;
-    sound = with_sound;
+    batching_ = false;
+    if (!fire_times.empty())
+        deliver();
+}
+
+void notificationhelper::scheduledailynotification_ios(const notificationdata& n)
+{
+    const QDateTime at = rt::datetime::to_local(n.Ticks);
+    rt::log(log_id, QStringLiteral("scheduling notification at: %1 %2").arg(at.time().hour()).arg(at.time().minute()));
+    pending_ << n;
+    scheduled.add(n.Ticks);
+    message = n.Message;
+    sound = n.WithSound;
+    deliver();
+}
+
+void notificationhelper::disablenotification_ios(const QString&) {}
+
+void notificationhelper::schedulenotification_android(const QString&) {}
+
+void notificationhelper::registerusernotifications(bool badge, bool sound_on, bool alert)
+{
+    rt::log(log_id, QStringLiteral("Notification permission (badge %1, sound %2, alert %3): not needed on a desktop")
+                        .arg(badge)
+                        .arg(sound_on)
+                        .arg(alert));
 }
 
 }  // namespace qv

@@ -1,11 +1,31 @@
 #pragma once
-// Local notifications: keeps the schedule it is given (nothing is delivered yet).
+// Local notifications: the application's daily reminders. The module keeps the pending reminders
+// as it was given them; a delivery installed below it (desktop_notifications in the application)
+// shows them at their times and keeps them when the application is closed. Without one the
+// schedule is only kept here.
+#include <QList>
 #include <QString>
 
 #include "platform/modules.h"
 #include "platform/values.h"
 
 namespace qv {
+
+// One daily reminder: first at Ticks (ms since 1970), then every day at the same local time.
+struct notificationdata {
+    bool IsInitialized = false;
+    QString Message;
+    qint64 Ticks = 0;
+    bool WithSound = false;
+    void Initialize() { *this = {true}; }
+};
+
+// What shows the reminders: it is handed the whole pending set after every change.
+class notification_delivery {
+public:
+    virtual ~notification_delivery() = default;
+    virtual void replace(const QList<notificationdata>& pending) = 0;
+};
 
 class notificationhelper : public rt::code_module {
     Q_OBJECT
@@ -17,6 +37,18 @@ public:
     void disableallnotifications_ios();
     // One notification per entry (ticks), first at that moment, then daily at that time.
     void scheduledailynotificationsfromlist_ios(const rt::list& fire_times, const QString& message, bool sound);
+    void scheduledailynotification_ios(const notificationdata& n);
+    // The pending reminders, earliest scheduled first.
+    QList<notificationdata> getallnotifications() const { return pending_; }
+    // The other platforms' single-reminder calls: nothing here.
+    void disablenotification_ios(const QString& tag);
+    void schedulenotification_android(const QString& text);
+    // Asks for the permission to notify; a desktop needs none.
+    void registerusernotifications(bool badge, bool sound, bool alert);
+
+    // The delivery (nullptr: none; not owned). Set before scheduling.
+    static void set_delivery(notification_delivery* d);
+    static notification_delivery* delivery();
 
     // The schedule as it stands.
     rt::list scheduled;
@@ -25,6 +57,9 @@ public:
 
 private:
     notificationhelper();
+    void deliver();
+    QList<notificationdata> pending_;
+    bool batching_ = false;
 };
 
 }  // namespace qv

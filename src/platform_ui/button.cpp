@@ -54,7 +54,8 @@ void button::paint_content(QPainter& p, const QRectF& r)
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgba(text_color_), 2));
         p.setBrush(Qt::NoBrush);
-        const double radius = std::min(6.0, std::min(r.width(), r.height()) / 2);
+        // The ring follows a rounder background (a pill keeps its ends).
+        const double radius = std::min(std::max(6.0, corner_radius() - 1.5), std::min(r.width(), r.height()) / 2);
         p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
         p.restore();
     }

@@ -32,6 +32,18 @@ void switch_view::on_tap()
         fire(QStringLiteral("ValueChanged"), {value_});
 }
 
+void switch_view::focusInEvent(QFocusEvent* e)
+{
+    view::focusInEvent(e);
+    update();
+}
+
+void switch_view::focusOutEvent(QFocusEvent* e)
+{
+    view::focusOutEvent(e);
+    update();
+}
+
 void switch_view::paint_content(QPainter& p, const QRectF& r)
 {
     // A track of 51 x 31 points (scaled down to fit), the knob at the end of the value.
@@ -41,6 +53,13 @@ void switch_view::paint_content(QPainter& p, const QRectF& r)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(value_ ? on_color_ : off_color_));
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    if (hasFocus()) {  // the keyboard's place
+        p.setPen(QPen(QColor::fromRgba(on_color_).darker(160), 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = track.adjusted(-2, -2, 2, 2);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        p.setPen(Qt::NoPen);
+    }
     const double d = track.height() - 4 * scale;
     const double x = value_ ? track.right() - 2 * scale - d : track.left() + 2 * scale;
     p.setBrush(isEnabled() ? Qt::white : QColor(0xF0, 0xF0, 0xF0));

@@ -17,6 +17,8 @@ public:
     void set_switch_tag(const QVariant& t) { switch_tag_ = t; }
     void set_on_color(QRgb argb);
     QRgb on_color() const { return on_color_; }
+    // A press from the keyboard: as a tap.
+    void toggle() { on_tap(); }
 
 signals:
     void value_changed(bool value);
@@ -24,6 +26,8 @@ signals:
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
     void on_tap() override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     bool value_ = false;

@@ -155,8 +155,10 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
     } cases[] = {
         {"pnlback1", "TrainingCenter", true}, {"pnlback2", "SettingsPage", false}, {"pnlback3", "GamesList", true},
         {"pnlback4", "About", false},         {"pnlback7", "LearningList", false}, {"pnlback8", "ScoresByArea2", false},
-        {"imgbrain", "ScoresByArea2", false},
+        {"imgbrain", "ScoresByArea2", false}, {"btnschedule", "Schedule", false},
     };
+    ASSERT_NE(find("btnschedule"), nullptr);
+    EXPECT_TRUE(find("btnschedule")->isVisible());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         starter::get().globalkvstemp.put("returning", 0);

@@ -1,0 +1,88 @@
+#pragma once
+// The reminders on a Linux desktop. While the application runs, each pending reminder is shown at
+// its time through the desktop's notification service (org.freedesktop.Notifications on the
+// D-Bus session bus) and then again on every following calendar day at the same local time; a
+// click on one activates the application. For the time the application is closed, every change
+// writes a systemd user timer ("quorvel-reminder.timer", one OnCalendar line per local time) whose
+// service runs the program with "--remind" and the text; without a user service manager that part
+// is skipped with a log line.
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "notifications/notificationhelper.h"
+#include "platform/lifetime.h"
+#include "platform/scheduler.h"
+
+namespace qv {
+
+class desktop_notifications : public QObject, public notification_delivery {
+    Q_OBJECT
+public:
+    // Runs "systemctl" with the arguments; the exit code, or -1 when it could not run.
+    using runner = std::function<int(const QStringList& args)>;
+    struct settings {
+        QString bus_address;             // a private bus; "" = the session bus
+        QString unit_folder;             // "" = $XDG_CONFIG_HOME/systemd/user
+        QString program;                 // what the user service runs; "" = this executable
+        QString icon;                    // the icon's file
+        runner systemctl;                // empty: the real systemctl
+        std::function<void()> activate;  // a reminder was clicked
+    };
+
+    explicit desktop_notifications(settings s, QObject* parent = nullptr);
+    ~desktop_notifications() override;
+
+    // The in-run reminders at once; the user timer after the current event.
+    void replace(const QList<notificationdata>& pending) override;
+    // Shows one notification now. With wait, the service's answer is awaited (the process ends
+    // afterwards); false when the service did not take it.
+    bool show(const QString& text, bool sound, bool wait = false);
+    // When each pending reminder shows next, in the order they were given.
+    QList<qint64> next_times() const;
+
+    // The first instant at or after `after` at the local time of day of `first` (not before
+    // `first`): calendar days, so a daylight-saving change keeps the time.
+    static qint64 next_occurrence(qint64 first, qint64 after);
+    static QString default_unit_folder();
+    static int run_systemctl(const QStringList& args);
+    // ExecStart's words for the program and its arguments, quoted for systemd.
+    static QString exec_line(const QStringList& words);
+    static const QString timer_name;
+    static const QString service_name;
+    // The notification service's names.
+    static const QString service, path, interface;
+    static constexpr qint64 longest_wait_ms = 60 * 60 * 1000;  // the wall clock is read again after this
+
+private slots:
+    void action_invoked(uint id, const QString& action);
+    void closed(uint id, uint reason);
+
+private:
+    struct reminder {
+        notificationdata data;
+        qint64 next = 0;
+        rt::scheduler::task_id task = 0;
+    };
+    QDBusConnection bus();
+    void arm(int index);
+    void due(int index);
+    void stop_all();
+    void write_units(const QList<notificationdata>& pending);
+    int systemctl(const QStringList& args) const;
+
+    settings s_;
+    QString connection_name_;
+    bool bus_tried_ = false;
+    QList<reminder> reminders_;
+    QSet<uint> shown_ids_;
+    quint64 epoch_ = 0;
+    bool units_due_ = false;
+    rt::lifetime alive_;
+};
+
+}  // namespace qv

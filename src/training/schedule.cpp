@@ -1,0 +1,287 @@
+#include "training/schedule.h"
+
+#include <QKeyEvent>
+
+#include "data/appstate.h"
+#include "dialogs/easydialogs.h"
+#include "globals/globalvars.h"
+#include "helpers/stringhelper.h"
+#include "misc/misc.h"
+#include "notifications/notificationhelper.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
+#include "platform/log.h"
+#include "platform_ui/button.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/switch_view.h"
+#include "ui/labelsextra.h"
+#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 14107;
+const page_registrar<schedule> registered(QStringLiteral("Schedule"));
+
+const rt::layout_bindings<schedule> scroll_views("ScheduleScrollView",
+                                                 {{"schedule_scrollview", &schedule::schedule_scrollview}});
+const rt::layout_bindings<schedule> schedule_views("schedule", {{"scheduleholderpanel", &schedule::scheduleholderpanel},
+                                                                {"btntime1", &schedule::btntime1},
+                                                                {"btntime2", &schedule::btntime2},
+                                                                {"btntime3", &schedule::btntime3},
+                                                                {"xpswitch_time1", &schedule::xpswitch_time1},
+                                                                {"xpswitch_time2", &schedule::xpswitch_time2},
+                                                                {"xpswitch_time3", &schedule::xpswitch_time3},
+                                                                {"xpswitch_reminders", &schedule::xpswitch_reminders},
+                                                                {"xpswitch_vibrate", &schedule::xpswitch_vibrate}});
+
+const rt::layout_script_registrar scroll_script("ScheduleScrollView", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+});
+const rt::layout_script_registrar schedule_script("schedule", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+    rt::script_view holder = s["scheduleholderpanel"];
+    holder.set_left(int(0.5 * s.W() - holder.width() / 2));
+    holder.set_top(int(0.5 * s.H() - holder.height() / 2));
+});
+
+const char* const default_times[] = {"07:30 AM", "12:30 PM", "05:15 PM"};
+
+rt::kvstore& store() { return appstate::get().globalkvs; }
+
+// The page's keys on its controls: Enter or Space presses the one with the focus, Escape goes back.
+class control_keys : public QObject {
+public:
+    explicit control_keys(schedule* page) : QObject(page), page_(page) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Escape) {
+            page_->btnback_click();
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return false;
+        if (auto* b = qobject_cast<rt::button*>(o))
+            b->click();
+        else if (auto* sw = qobject_cast<rt::switch_view*>(o))
+            sw->toggle();
+        return true;
+    }
+
+private:
+    schedule* page_;
+};
+QString key(int n) { return QStringLiteral("remindert%1").arg(n); }
+}  // namespace
+
+schedule::schedule() : page_module(QStringLiteral("schedule"))
+{
+    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
+    for (int n = 1; n <= 3; ++n) {
+        def(QStringLiteral("btntime%1_Click").arg(n), [this, n] { rt::start(btntime_click(n)); });
+        def(QStringLiteral("xpswitch_time%1_ValueChanged").arg(n),
+            [this, n](bool value) { xpswitch_time_valuechanged(n, value); });
+    }
+    def(QStringLiteral("xpswitch_reminders_ValueChanged"), [this](bool v) { xpswitch_reminders_valuechanged(v); });
+    def(QStringLiteral("xpswitch_vibrate_ValueChanged"), [this](bool v) { xpswitch_vibrate_valuechanged(v); });
+    page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
+    globals();
+}
+
+schedule& schedule::get()
+{
+    static schedule instance;
+    return instance;
+}
+
+void schedule::globals()
+{
+    page_module::globals();
+    title = {};
+    schedulelayoutholderpanel = nullptr;
+    schedule_scrollview = nullptr;
+    scheduleholderpanel = nullptr;
+    btntime1 = btntime2 = btntime3 = nullptr;
+    xpswitch_time1 = xpswitch_time2 = xpswitch_time3 = nullptr;
+    xpswitch_reminders = xpswitch_vibrate = nullptr;
+    dialogs = nullptr;
+}
+
+int schedule::content_height(int page_height)
+{
+    return page_height >= 400 ? page_height - page_frame::title_height : 400;
+}
+
+void schedule::activity_create(bool)
+{
+    if (!activity || !activitypanel)
+        return;
+    const int w = activity->getwidth(), h = activity->getheight();
+    delete title.panel.data();
+    delete schedulelayoutholderpanel.data();
+    schedulelayoutholderpanel = new rt::view;
+    schedulelayoutholderpanel->set_name(QStringLiteral("schedulelayoutholderpanel"));
+    activitypanel->add_view(schedulelayoutholderpanel, 0, page_frame::title_height, w, h - page_frame::title_height);
+    title = page_frame::add_title_bar(*this, w);
+    title.panel->set_color(accent);
+    title.panel->set_tag(QStringLiteral("SkipTheme"));
+    title.btninfo->set_visible(false);
+    panelhelper::views_applytextshadow(title.panel, 0xFF404040);
+
+    rt::layout::load(schedulelayoutholderpanel, QStringLiteral("ScheduleScrollView"), this, scroll_views.of(*this));
+    schedule_scrollview->set_content_size(w, content_height(h));
+    rt::layout::load(schedule_scrollview->panel(), QStringLiteral("schedule"), this, schedule_views.of(*this));
+
+    const bool dark = globalvars::get().darkmode;
+    if (dark) {
+        panelhelper::applydefaultdarktheme(title.panel, false);
+        panelhelper::applydefaultdarktheme(schedule_scrollview->panel(), true);
+    } else {
+        panelhelper::applydefaultlighttheme(title.panel, false);
+        panelhelper::applydefaultlighttheme(schedule_scrollview->panel(), true);
+    }
+    activity->setcolor(dark ? misc_theme::getcolorbackgrounddarker() : qRgb(180, 180, 180));
+    for (int n = 1; n <= 3; ++n)
+        misc_theme::applybackground(time_button(n), accent);
+
+    dbclass& db = appstate::get().db;
+    labelsextra::get().autosizetext(title.titlelbl, QStringLiteral("Schedule"));
+    db.changetextlangact(activitypanel, QStringLiteral("1"));
+    labelsextra::get().autosizetext(title.titlelbl, title.titlelbl->text());
+    loadsettingsvaluestoui();
+    db.translatepanel(schedule_scrollview->panel());
+    if (db.langno == 6) {
+        panelhelper::fliplayout(title.panel, true);
+        panelhelper::fliplayout(schedulelayoutholderpanel, true);
+    }
+    for (int n = 1; n <= 3; ++n)
+        time_button(n)->set_text_color(0xFF000000);
+    // Tab goes down the rows: each time, then its switch; the first time has the focus.
+    static control_keys* keys = new control_keys(this);
+    const QList<QWidget*> order = {btntime1, xpswitch_time1, btntime2,           xpswitch_time2,
+                                   btntime3, xpswitch_time3, xpswitch_reminders, xpswitch_vibrate};
+    for (int i = 0; i < order.size(); ++i) {
+        order[i]->setFocusPolicy(Qt::StrongFocus);
+        order[i]->installEventFilter(keys);
+        if (i > 0)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    btntime1->setFocus();
+    title.panel->set_color(accent);
+    title.btnback->xlbl()->set_text_color(0xFF000000);
+    title.titlelbl->set_text_color(0xFF000000);
+}
+
+void schedule::activity_resume()
+{
+    if (globalvars::get().runcount == 0 && activity)
+        activity->finish();
+}
+
+rt::button* schedule::time_button(int n) const { return n == 1 ? btntime1 : n == 2 ? btntime2 : btntime3; }
+
+rt::switch_view* schedule::time_switch(int n) const
+{
+    return n == 1 ? xpswitch_time1 : n == 2 ? xpswitch_time2 : xpswitch_time3;
+}
+
+void schedule::loadsettingsvaluestoui()
+{
+    const rt::kvstore& kvs = store();
+    for (int n = 1; n <= 3; ++n) {
+        time_switch(n)->set_value(rt::read_bool(kvs.getdefault(key(n) + QStringLiteral("enabled"), 0), false));
+        const QString stored = rt::to_text(kvs.getdefault(key(n), QString::fromLatin1(default_times[n - 1])));
+        time_button(n)->set_text(stringhelper::get().convertto12hrtime(stored, true));
+    }
+    // Absent: reminders on (they work until switched off), vibrate as designed.
+    xpswitch_reminders->set_value(rt::read_bool(kvs.getdefault(QStringLiteral("reminders"), true), true));
+    xpswitch_vibrate->set_value(
+        rt::read_bool(kvs.getdefault(QStringLiteral("vibrate"), xpswitch_vibrate->value()), false));
+}
+
+bool schedule::save(const QList<std::pair<QString, QVariant>>& values)
+{
+    try {
+        for (const auto& [k, v] : values)
+            store().put(k, v);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Reminder not saved: ") + e.message(), 0xFFFF0000);
+        dbclass& db = appstate::get().db;
+        rt::msgbox::show(db.translate(QStringLiteral("The reminder could not be saved.")), QString(),
+                         db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr, activitypanel);
+        return false;
+    }
+}
+
+QCoro::Task<void> schedule::btntime_click(int n)
+{
+    if (!activitypanel || (dialogs && dialogs->showing))
+        co_return;
+    delete dialogs.data();
+    dialogs = new easydialogs(this);
+    dialogs->initialize(activitypanel);
+    dbclass& db = appstate::get().db;
+    const QString preset = time_button(n)->text();
+    rt::handle<timedialogresult> h =
+        dialogs->showtimedialog(db.translate(QStringLiteral("Enter the time")), preset,
+                                db.translate(QStringLiteral("OK")), QString(), db.translate(QStringLiteral("Cancel")));
+    const timedialogresult r = co_await h.wait(page_life());
+    if (r.ButtonResponse != rt::dialog_host::positive || r.Time.isEmpty())
+        co_return;
+    if (!save({{key(n), stringhelper::get().convertto24hrtime(r.Time, false)}}))
+        co_return;
+    time_button(n)->set_text(r.Time);
+    misc::get().set_schedule();
+}
+
+void schedule::xpswitch_time_valuechanged(int n, bool value)
+{
+    notificationhelper::get().registerusernotifications(true, true, true);
+    if (!save({{key(n) + QStringLiteral("enabled"), value},
+               {key(n), stringhelper::get().convertto24hrtime(time_button(n)->text(), false)}})) {
+        time_switch(n)->set_value(!value);
+        return;
+    }
+    misc::get().set_schedule();
+}
+
+void schedule::xpswitch_reminders_valuechanged(bool value)
+{
+    if (!save({{QStringLiteral("reminders"), value}})) {
+        xpswitch_reminders->set_value(!value);
+        return;
+    }
+    if (value) {
+        misc::get().set_schedule();
+        return;
+    }
+    notificationhelper::get().disablenotification_ios(QStringLiteral("OccasionalReminders"));
+    notificationhelper::get().disableallnotifications_ios();
+    rt::log(log_id, QStringLiteral("Reminders switched off: every reminder cancelled"));
+}
+
+void schedule::xpswitch_vibrate_valuechanged(bool value)
+{
+    if (!save({{QStringLiteral("vibrate"), value}}))
+        xpswitch_vibrate->set_value(!value);
+}
+
+void schedule::btnback_click()
+{
+    if (activity)
+        activity->finish();
+}
+
+}  // namespace qv

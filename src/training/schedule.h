@@ -1,0 +1,65 @@
+#pragma once
+// The reminder schedule page ("Schedule"): up to three daily reminders, each a time on a button
+// (12-hour, "07:30 AM") and an on/off switch, and the "reminders" and "vibrate" switches. Every
+// change is stored at once in the settings store (keys "remindert1".."remindert3" as "H:mm",
+// "remindert1enabled".."remindert3enabled", "reminders", "vibrate") and the reminders are
+// scheduled again (misc.set_schedule); "reminders" off cancels every reminder.
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <utility>
+
+#include "pages/page_module.h"
+#include "ui/page_frame.h"
+
+namespace qv {
+
+namespace rt {
+class button;
+class scroll_view;
+class switch_view;
+class view;
+}  // namespace rt
+class easydialogs;
+
+class schedule : public page_module {
+    Q_OBJECT
+public:
+    static schedule& get();
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_resume() override;
+    // Nothing to save: every change was stored when it was made.
+    void activity_pause(bool) override {}
+
+    void loadsettingsvaluestoui();
+    // Asks for reminder n's time (1..3); OK stores and reschedules, cancel changes nothing.
+    QCoro::Task<void> btntime_click(int n);
+    void xpswitch_time_valuechanged(int n, bool value);
+    void xpswitch_reminders_valuechanged(bool value);
+    void xpswitch_vibrate_valuechanged(bool value);
+    void btnback_click();
+
+    // The scroll content's height for a page this high.
+    static int content_height(int page_height);
+    static constexpr QRgb accent = 0xFFFFBB33;  // title bar and time buttons
+
+    title_bar title;
+    QPointer<rt::view> schedulelayoutholderpanel;
+    QPointer<rt::scroll_view> schedule_scrollview;
+    QPointer<rt::view> scheduleholderpanel;
+    QPointer<rt::button> btntime1, btntime2, btntime3;
+    QPointer<rt::switch_view> xpswitch_time1, xpswitch_time2, xpswitch_time3;
+    QPointer<rt::switch_view> xpswitch_reminders, xpswitch_vibrate;
+    QPointer<easydialogs> dialogs;
+
+private:
+    schedule();
+    // Stores the values; a store that fails is told in a message box (false).
+    bool save(const QList<std::pair<QString, QVariant>>& values);
+    rt::button* time_button(int n) const;
+    rt::switch_view* time_switch(int n) const;
+};
+
+}  // namespace qv

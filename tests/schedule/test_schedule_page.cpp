@@ -1,0 +1,310 @@
+// The reminder schedule page through its widgets: the stored times and switches, the time dialog,
+// the "reminders" switch, the scroll content, right to left and the pictures.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <QApplication>
+#include <QTest>
+
+#include "dialogs/easydialogs.h"
+#include "misc/misc.h"
+#include "pages/pagestack.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform_ui/button.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/label.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/switch_view.h"
+#include "reminders_fixture.h"
+#include "training/schedule.h"
+
+namespace qv::test {
+namespace {
+
+class schedule_page_test : public reminders_test {
+protected:
+    void SetUp() override
+    {
+        reminders_test::SetUp();
+        globalvars::get().runcount = 1;
+    }
+    void TearDown() override
+    {
+        dbclass& db = appstate::get().db;
+        if (db.langno != 1) {
+            db.langno = 1;
+            db.loadlanguagemaps();
+        }
+        globalvars::get().righttoleft = false;
+        reminders_test::TearDown();
+    }
+    schedule& page() const { return schedule::get(); }
+    void open(int w = 375, int h = 667, bool dark = false)
+    {
+        globalvars::get().darkmode = dark;
+        resize_window(w, h);
+        pagestack::get().startactivity(QStringLiteral("Schedule"));
+        advance(500);
+    }
+    bool showing() const { return pagestack::get().current_key() == QLatin1String("Schedule"); }
+    QVariant stored(const QString& key) const { return appstate::get().globalkvs.getdefault(key, QStringLiteral("-")); }
+    QStringList times() const { return {page().btntime1->text(), page().btntime2->text(), page().btntime3->text()}; }
+    // Answers the time dialog of reminder n.
+    void choose_time(int n, int hour, const QString& minute, const QString& half, bool ok = true)
+    {
+        click(QStringLiteral("btntime%1").arg(n));
+        settle();
+        easydialogs* d = page().dialogs;
+        ASSERT_TRUE(d && d->showing);
+        d->cbhour->set_selected_index(hour - 1);
+        d->ftfminute->settext(minute);
+        d->cbampm->set_selected_index(d->cbampm->items().indexOf(half));
+        click(ok ? QStringLiteral("btnpositive") : QStringLiteral("btncancel"));
+        settle();
+    }
+};
+
+TEST_F(schedule_page_test, a_first_visit_shows_the_defaults_and_stores_nothing)
+{
+    open();
+    ASSERT_TRUE(showing());
+    EXPECT_EQ(times(), (QStringList{"07:30 AM", "12:30 PM", "05:15 PM"}));
+    EXPECT_FALSE(page().xpswitch_time1->value());
+    EXPECT_FALSE(page().xpswitch_time2->value());
+    EXPECT_FALSE(page().xpswitch_time3->value());
+    EXPECT_TRUE(page().xpswitch_reminders->value());
+    EXPECT_EQ(page().title.titlelbl->text(), "Schedule");
+    for (const char* key : {"remindert1", "remindert1enabled", "remindert2", "remindert3", "reminders", "vibrate"})
+        EXPECT_EQ(stored(QString::fromLatin1(key)), "-") << key;
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_TRUE(systemctl.isEmpty());
+    click(QStringLiteral("btnback"));
+    advance(300);
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(schedule_page_test, stored_times_show_on_the_twelve_hour_clock_and_chosen_ones_are_stored_on_the_24_hour_clock)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+        int hour;
+        const char* minute;
+        const char* half;
+    } cases[] = {
+        {"17:05", "05:05 PM", 5, "05", "PM"},
+        {"0:15", "12:15 AM", 12, "15", "AM"},
+        {"12:30", "12:30 PM", 12, "30", "PM"},
+        {"9:00", "09:00 AM", 9, "00", "AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        reminder(1, false, QString::fromLatin1(c.stored));
+        open();
+        EXPECT_EQ(page().btntime1->text(), c.shown);
+        reminder(1, false, QStringLiteral("8:00"));
+        choose_time(1, c.hour, QString::fromLatin1(c.minute), QString::fromLatin1(c.half));
+        EXPECT_EQ(page().btntime1->text(), c.shown);
+        EXPECT_EQ(stored(QStringLiteral("remindert1")), c.stored);
+        page().activity->finish();
+        advance(300);
+    }
+}
+
+TEST_F(schedule_page_test, switching_reminder_1_on_stores_its_time_and_schedules_it)
+{
+    open();
+    log_capture log;
+    click(QStringLiteral("xpswitch_time1"));
+    EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), true);
+    EXPECT_EQ(stored(QStringLiteral("remindert1")), "7:30");
+    EXPECT_TRUE(log.has(QStringLiteral("Notification permission")));
+    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 7, 30)});
+    EXPECT_TRUE(unit(desktop_notifications::timer_name).contains(QStringLiteral("OnCalendar=*-*-* 07:30:00")));
+}
+
+TEST_F(schedule_page_test, a_time_chosen_while_off_waits_for_its_switch_and_a_cancel_changes_nothing)
+{
+    open();
+    choose_time(3, 5, QStringLiteral("05"), QStringLiteral("PM"));
+    EXPECT_EQ(page().btntime3->text(), "05:05 PM");
+    EXPECT_EQ(stored(QStringLiteral("remindert3")), "17:05");
+    EXPECT_TRUE(pending().isEmpty());
+    click(QStringLiteral("xpswitch_time3"));
+    EXPECT_EQ(pending(), QList<qint64>{local(day, 17, 5)});
+
+    choose_time(3, 9, QStringLiteral("45"), QStringLiteral("AM"), false);
+    EXPECT_EQ(page().btntime3->text(), "05:05 PM");
+    EXPECT_EQ(stored(QStringLiteral("remindert3")), "17:05");
+    EXPECT_EQ(pending(), QList<qint64>{local(day, 17, 5)});
+}
+
+TEST_F(schedule_page_test, the_reminders_switch_off_cancels_every_reminder_and_on_brings_them_back)
+{
+    reminder(1, true, QStringLiteral("12:30"));
+    reminder(2, true, QStringLiteral("9:00"));
+    reminder(3, false, QStringLiteral("18:00"));
+    reschedule();
+    open();
+    ASSERT_EQ(pending().size(), 2);
+    click(QStringLiteral("xpswitch_reminders"));
+    EXPECT_EQ(stored(QStringLiteral("reminders")), false);
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_TRUE(notes->next_times().isEmpty());
+    EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+    // A reminder switched on while reminders are off stays off.
+    click(QStringLiteral("xpswitch_time3"));
+    EXPECT_EQ(stored(QStringLiteral("remindert3enabled")), true);
+    EXPECT_TRUE(pending().isEmpty());
+    advance(24 * 60 * 60'000);
+    settle();
+    EXPECT_TRUE(bus.calls().isEmpty());
+
+    // The rebuilt page shows the stored switch; on again schedules the enabled times, sorted.
+    resize_window(667, 375);
+    EXPECT_FALSE(page().xpswitch_reminders->value());
+    click(QStringLiteral("xpswitch_reminders"));
+    const QDate now = rt::datetime::to_local(rt::clock::now()).date();  // Sunday, 11:00 in summer time
+    EXPECT_EQ(pending(), (QList<qint64>{local(now, 12, 30), local(now, 18, 0), local(now.addDays(1), 9, 0)}));
+    EXPECT_TRUE(unit_exists(desktop_notifications::timer_name));
+}
+
+TEST_F(schedule_page_test, switching_every_reminder_off_leaves_nothing_pending)
+{
+    open();
+    click(QStringLiteral("xpswitch_time1"));
+    click(QStringLiteral("xpswitch_time2"));
+    EXPECT_EQ(pending().size(), 2);
+    click(QStringLiteral("xpswitch_time1"));
+    EXPECT_EQ(pending(), QList<qint64>{local(day, 12, 30)});
+    click(QStringLiteral("xpswitch_time2"));
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+}
+
+TEST_F(schedule_page_test, a_change_the_store_cannot_keep_is_told_and_changes_nothing)
+{
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    kvs.close();
+    kvs.set_busy_timeout(50);
+    ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    reminder(2, true, QStringLiteral("9:00"));
+    reschedule();
+    open();
+    {
+        // Another program holds the settings file.
+        SQLite::Database other(
+            rt::files::combine(rt::folders::documents(), QStringLiteral("qvsettings.txt")).toStdString(),
+            SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        click(QStringLiteral("xpswitch_time1"));
+        EXPECT_FALSE(page().xpswitch_time1->value());
+        rt::view* message = find(QStringLiteral("msgboxtext"));
+        ASSERT_TRUE(message && message->isVisible());
+        EXPECT_EQ(message->text(), "The reminder could not be saved.");
+        save_png(QStringLiteral("schedule_not_saved.png"));
+        click(QStringLiteral("btnpositive"));
+        settle();
+        choose_time(2, 5, QStringLiteral("05"), QStringLiteral("PM"));
+        EXPECT_EQ(page().btntime2->text(), "09:00 AM");
+        click(QStringLiteral("btnpositive"));
+        settle();
+        click(QStringLiteral("xpswitch_reminders"));
+        EXPECT_TRUE(page().xpswitch_reminders->value());
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), "-");
+    EXPECT_EQ(stored(QStringLiteral("remindert2")), "9:00");
+    EXPECT_EQ(stored(QStringLiteral("reminders")), "-");
+    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 9, 0)});
+}
+
+TEST_F(schedule_page_test, the_keyboard_goes_down_the_rows_presses_and_goes_back)
+{
+    open();
+    ASSERT_TRUE(page().btntime1->hasFocus());
+    const auto press = [this](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        settle();
+    };
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(page().xpswitch_time1->hasFocus());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(page().xpswitch_time1->value());
+    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 7, 30)});
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(page().btntime2->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(page().dialogs && page().dialogs->showing);
+    press(Qt::Key_Escape);  // the dialog's: it cancels
+    EXPECT_FALSE(page().dialogs->showing);
+    EXPECT_TRUE(showing());
+    page().btntime2->setFocus();
+    press(Qt::Key_Escape);
+    advance(300);
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(schedule_page_test, the_settings_scroll_on_a_low_page)
+{
+    const struct {
+        int w, h, content;
+        bool scrolls;
+    } cases[] = {{414, 736, 676, false}, {375, 380, 400, true}, {667, 375, 400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        open(c.w, c.h);
+        rt::scroll_view* sv = page().schedule_scrollview;
+        ASSERT_TRUE(sv);
+        EXPECT_EQ(sv->content_height(), c.content);
+        EXPECT_EQ(sv->content_width(), c.w);
+        EXPECT_EQ(sv->can_scroll_y(), c.scrolls);
+        // The reminder rows are centred in the content.
+        const QRect holder = page().scheduleholderpanel->geometry();
+        EXPECT_LE(std::abs(holder.center().x() - c.w / 2), 1);
+        EXPECT_LE(std::abs(holder.center().y() - c.content / 2), 1);
+        page().activity->finish();
+        advance(300);
+    }
+}
+
+TEST_F(schedule_page_test, the_page_closes_when_resumed_before_the_main_menu_was_made)
+{
+    globalvars::get().runcount = 0;
+    open();
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(schedule_page_test, pictures_light_dark_portrait_landscape_and_right_to_left)
+{
+    reminder(2, true, QStringLiteral("17:05"));
+    for (bool dark : {false, true}) {
+        open(375, 667, dark);
+        EXPECT_EQ(page().title.panel->color(), schedule::accent);
+        EXPECT_EQ(page().btntime1->text_color(), 0xFF000000u);
+        save_png(QStringLiteral("schedule_%1_portrait.png").arg(dark ? "dark" : "light"));
+        click(QStringLiteral("btntime1"));
+        settle();
+        ASSERT_TRUE(page().dialogs && page().dialogs->showing);
+        save_png(QStringLiteral("schedule_%1_time_dialog.png").arg(dark ? "dark" : "light"));
+        click(QStringLiteral("btncancel"));
+        settle();
+        resize_window(667, 375);
+        save_png(QStringLiteral("schedule_%1_landscape.png").arg(dark ? "dark" : "light"));
+        page().activity->finish();
+        advance(300);
+    }
+    dbclass& db = appstate::get().db;
+    db.langno = 6;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = true;
+    open();
+    EXPECT_EQ(page().title.titlelbl->text(), "الجدول");
+    // Mirrored: the switches on the left of the times.
+    EXPECT_LT(page().xpswitch_time1->x(), page().btntime1->x());
+    save_png(QStringLiteral("schedule_rtl.png"));
+}
+
+}  // namespace
+}  // namespace qv::test
