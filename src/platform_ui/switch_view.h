@@ -13,6 +13,8 @@ public:
 
     bool value() const { return value_; }
     void set_value(bool on);
+    // A press from the keyboard: as a tap.
+    void click() { on_tap(); }
     QVariant switch_tag() const { return switch_tag_; }
     void set_switch_tag(const QVariant& t) { switch_tag_ = t; }
     void set_on_color(QRgb argb);
@@ -24,6 +26,8 @@ signals:
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
     void on_tap() override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     bool value_ = false;

@@ -117,6 +117,20 @@ QImage tile_icon(char16_t glyph)
     return img;
 }
 
+// A white glyph on a round badge of the colour: readable on light and dark title bars.
+QImage badge_icon(char16_t glyph, QColor colour)
+{
+    const int size = 256;
+    QImage img = transparent({size, size});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(8, 8, size - 16, size - 16));
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::awesome(size * 0.55), QString(QChar(glyph)), Qt::white);
+    return img;
+}
+
 QImage emoji_icon(const QString& emoji)
 {
     const int size = 256;
@@ -195,6 +209,8 @@ std::vector<picture> all_pictures()
         {"menu_learning.png", [] { return tile_icon(u'\uf19d'); }},        // graduation-cap
         {"menu_scores.png", [] { return tile_icon(u'\uf080'); }},          // bar-chart
         {"menu_brain.png", [] { return emoji_icon(brain_emoji); }},
+        // The settings page's title bar.
+        {"settingstop.png", [] { return badge_icon(u'\uf013', QColor(0x1E, 0x88, 0xE5)); }},  // cog
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},
