@@ -290,9 +290,9 @@ QCoro::Task<void> settingspage::resume()
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("title not fitted: ") + QString::fromUtf8(e.what()));
     }
-    if (btnchangeplayer && !QApplication::focusWidget())
-        btnchangeplayer->setFocus(Qt::OtherFocusReason);
-    else if (btnchangeplayer && !activitypanel->isAncestorOf(QApplication::focusWidget()))
+    // The first control has the keyboard unless a control of the page has it already.
+    QWidget* focus = QApplication::focusWidget();
+    if (btnchangeplayer && (!focus || !settingsformpanel->isAncestorOf(focus)))
         btnchangeplayer->setFocus(Qt::OtherFocusReason);
 }
 
@@ -406,6 +406,9 @@ void settingspage::rebuild()
     activity->removeallviews();
     activity_create(true);
     activity_resume();
+    // The keyboard stays on the language list of the new build.
+    if (xpcombobox_language)
+        xpcombobox_language->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void settingspage::xpswitch_sound_valuechanged(bool value)
