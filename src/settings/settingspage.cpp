@@ -130,6 +130,16 @@ settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
     def(QStringLiteral("btncleardata_Click"), [this] { rt::start(cleardata()); });
     def(QStringLiteral("avc_Complete"), [this](bool success, const QString& type) { avc_complete(success, type); });
     def(QStringLiteral("create_view"), [this] { create_view(); });
+    // Subs of check boxes and lists that the shipped layout does not have (kept for layouts that do).
+    def(QStringLiteral("togglesound_CheckedChange"), [this](bool v) { xpswitch_sound_valuechanged(v); });
+    def(QStringLiteral("togglescores_CheckedChange"), [this](bool v) { xpswitch_comparisons_valuechanged(v); });
+    def(QStringLiteral("dbui_playerchanged"), [this] {
+        if (lblplayer)
+            lblplayer->set_text(appstate::get().db.playername);
+    });
+    def(QStringLiteral("spinner1_ItemClick"),
+        [this](int, const QString& value) { rt::start(spinner1_itemclick(value)); });
+    def(QStringLiteral("spinner2_ItemClick"), [this](int, const QString& value) { spinner2_itemclick(value); });
     for (const char* nothing : {"complete", "msgbox_result", "picker_complete", "restore"})
         def(QString::fromLatin1(nothing), [] {});
     page_frame::def_testlog(*this);
@@ -381,11 +391,36 @@ QCoro::Task<void> settingspage::buttonage_click()
 
 void settingspage::xpcombobox_language_selectedindexchanged(int index)
 {
+    if (index >= 0 && index + 1 != appstate::get().db.langno)  // the language in use: nothing changes
+        change_language(index + 1, true);
+}
+
+void settingspage::spinner2_itemclick(const QString& name)
+{
+    // The language by its display name (bound: a name is never SQL).
+    const QVariant number =
+        appstate::get().db.getvalue(QStringLiteral("select langno from langs where lang = ?"), {name});
+    const int langno = rt::read_int_or(number, -1);
+    if (langno < 1)
+        return;
+    change_language(langno, false);
+}
+
+QCoro::Task<void> settingspage::spinner1_itemclick(QString value)
+{
+    const rt::lifetime& life = page_life();
     dbclass& db = appstate::get().db;
-    if (index < 0 || index + 1 == db.langno)
-        return;  // the language in use: nothing changes
+    db.age = value;
+    db.setage2();
+    co_await rt::start(db.update_age()).wait(life);
+    create_view();
+}
+
+void settingspage::change_language(int langno, bool set_direction)
+{
+    dbclass& db = appstate::get().db;
     db.langnoprev = db.langno;
-    db.langno = index + 1;
+    db.langno = langno;
     try {
         db.update_language();
     } catch (const rt::error& e) {
@@ -394,7 +429,8 @@ void settingspage::xpcombobox_language_selectedindexchanged(int index)
     rt::kvstore& kvs = appstate::get().globalkvs;
     kvs.put(QStringLiteral("languageoverride"), 1);
     kvs.put(QStringLiteral("lang"), db.langno);
-    globalvars::get().righttoleft = db.langno == 6;
+    if (set_direction)
+        globalvars::get().righttoleft = db.langno == 6;
     rebuild();
     rt::call_sub(QStringLiteral("starter"), QStringLiteral("LoadDBItems"));
 }

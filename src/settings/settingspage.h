@@ -50,6 +50,10 @@ public:
     QCoro::Task<void> btnchangeplayer_click();
     QCoro::Task<void> buttonage_click();
     void xpcombobox_language_selectedindexchanged(int index);
+    // The language of that display name (the writing direction stays as it is).
+    void spinner2_itemclick(const QString& name);
+    // The age range chosen from a list.
+    QCoro::Task<void> spinner1_itemclick(QString value);
     void xpswitch_sound_valuechanged(bool value);
     void xpswitch_comparisons_valuechanged(bool value);
     QCoro::Task<void> xpswitch_darkmode_valuechanged(bool value);
@@ -104,6 +108,8 @@ private:
     // Tab order through the form's controls in reading order (right to left when mirrored).
     void set_keyboard_order();
     void rebuild();
+    // The language stored for the player and the device, the page built again in it.
+    void change_language(int langno, bool set_direction);
     // A message with OK over the page, waited for.
     QCoro::Task<void> tell(QString message, QString title);
 };

@@ -117,6 +117,24 @@ TEST_F(settings_page, arabic_rebuilds_the_page_mirrored_and_english_puts_it_back
     EXPECT_EQ(page().title.titlelbl->text(), "Settings");
 }
 
+TEST_F(settings_page, a_language_chosen_by_name_is_found_by_a_bound_value_and_keeps_the_writing_direction)
+{
+    open_settings();
+    const struct {
+        const char* name;
+        int langno;
+    } cases[] = {{"' OR langno = 6 --", 1}, {"Klingon", 1}, {"العربية", 6}, {"Deutsch", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::call_sub(&page(), QStringLiteral("spinner2_ItemClick"), {0, QString::fromUtf8(c.name)});
+        advance(50);
+        EXPECT_EQ(appstate::get().db.langno, c.langno);
+        EXPECT_FALSE(globalvars::get().righttoleft);
+    }
+    EXPECT_EQ(page().title.titlelbl->text(), "Einstellungen");
+    EXPECT_EQ(appstate::get().globalkvs.get("lang").toInt(), 5);
+}
+
 TEST_F(settings_page, the_year_of_birth_sets_the_age_range_and_a_new_year_goes_to_the_server)
 {
     QList<int> sent;
