@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "accounts/dbuiclass.h"
+#include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -133,6 +134,7 @@ TEST_F(settings_page, a_language_chosen_by_name_is_found_by_a_bound_value_and_ke
     }
     EXPECT_EQ(page().title.titlelbl->text(), "Einstellungen");
     EXPECT_EQ(appstate::get().globalkvs.get("lang").toInt(), 5);
+    save_png("settings_german.png");
 }
 
 TEST_F(settings_page, the_year_of_birth_sets_the_age_range_and_a_new_year_goes_to_the_server)
@@ -268,6 +270,7 @@ TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_an
     EXPECT_EQ(message(),
               "This will overwrite any existing data with data from the backup file. Do you wish to "
               "continue?");
+    save_png("settings_restore_question.png");
     press(QStringLiteral("btnpositive"));
     // The restored data's players are offered.
     EXPECT_TRUE(choices().contains("Bob"));
@@ -324,6 +327,7 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
             QFile::remove(outside(c.file));  // gone while the person confirms
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(message(), c.message);
+        save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(choices(), QStringList());  // no player choice: nothing was restored
         EXPECT_EQ(stored_data(), before);
@@ -395,6 +399,20 @@ TEST_F(settings_page, a_backup_that_cannot_be_written_says_so_and_never_replaces
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(scalar("SELECT NAME FROM GAMERS").toString(), "Ann");
     }
+}
+
+TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts)
+{
+    add_scores(10);
+    misc::get().links.signout = [] { throw rt::error("no connection"); };
+    open_settings();
+    click(QStringLiteral("btncleardata"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    EXPECT_EQ(message(), "Some of the data could not be cleared.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 0);  // the other steps were done
+    press(QStringLiteral("btnpositive"));
+    EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
 }
 
 TEST_F(settings_page, export_asks_the_player_object_by_name_for_the_score_export)
