@@ -148,9 +148,13 @@ QCoro::Task<void> settingspage::cleardata()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("clearing failed: ") + e.message(), 0xFFFF0000);
     }
+    // The restart follows the data in any case: the message's wait is bound to the module, so a
+    // rebuild of the page meanwhile cannot end it.
     if (!cleared)
-        co_await tell(tr_text(QStringLiteral("Some of the data could not be cleared.")),
-                      tr_text(QStringLiteral("Error")));
+        co_await rt::msgbox::show(tr_text(QStringLiteral("Some of the data could not be cleared.")),
+                                  tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(), QString(),
+                                  {}, nullptr, activitypanel)
+            .wait(this);
     exitapplication();
 }
 

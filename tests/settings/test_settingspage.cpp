@@ -401,7 +401,7 @@ TEST_F(settings_page, a_backup_that_cannot_be_written_says_so_and_never_replaces
     }
 }
 
-TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts)
+TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts_after_a_rebuild)
 {
     add_scores(10);
     misc::get().links.signout = [] { throw rt::error("no connection"); };
@@ -411,6 +411,8 @@ TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts)
     press(QStringLiteral("btnpositive"));
     EXPECT_EQ(message(), "Some of the data could not be cleared.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 0);  // the other steps were done
+    resize_window(667, 375);                                      // the page is built again under the message
+    EXPECT_EQ(message(), "Some of the data could not be cleared.");
     press(QStringLiteral("btnpositive"));
     EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
 }
