@@ -1,5 +1,7 @@
 // The table viewer (qv_bench_settings, offscreen, the built assets): the page built over 10,000
-// stored scores of 41 games and its first page drawn (target: under 50 ms).
+// stored scores of 41 games and its first page drawn (target: under 50 ms). The settings page's
+// backup (a consistent copy written to a file) and restore (checked, safety copy, replaced and
+// opened again) of a database holding 10,000 scores.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
@@ -12,16 +14,14 @@
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/table_view.h"
 #include "settings/adminactivity.h"
+#include "settings/gamedb_backup.h"
 
 using namespace qv;
 
 namespace {
 
-void BM_TableViewerScores(benchmark::State& state)
+void add_scores(rt::sql& db)
 {
-    bench::bench_home home;
-    connect_layers();
-    rt::sql& db = appstate::get().db.sql1;
     db.begin_transaction();
     for (int i = 0; i < 10000; ++i)
         db.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED, "
@@ -29,6 +29,13 @@ void BM_TableViewerScores(benchmark::State& state)
                 {QStringLiteral("GAME%1").arg(i % 41), i % 120, 1700000000000LL + i * 60000LL, 400 + i % 300,
                  QStringLiteral("Game %1").arg(i % 41)});
     db.commit();
+}
+
+void BM_TableViewerScores(benchmark::State& state)
+{
+    bench::bench_home home;
+    connect_layers();
+    add_scores(appstate::get().db.sql1);
     auto window = std::make_unique<rt::main_window>();
     window->resize(375, 667);
     window->show();
@@ -55,5 +62,30 @@ void BM_TableViewerScores(benchmark::State& state)
     disconnect_layers();
 }
 BENCHMARK(BM_TableViewerScores)->Unit(benchmark::kMillisecond);
+
+void BM_BackupTenThousandScores(benchmark::State& state)
+{
+    bench::bench_home home;
+    add_scores(appstate::get().db.sql1);
+    const QString target = home.dir.filePath(QStringLiteral("backup.db"));
+    for (auto _ : state)
+        gamedb_backup::write_copy(target);
+    appstate::get().db.initialize();
+}
+BENCHMARK(BM_BackupTenThousandScores)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreTenThousandScores(benchmark::State& state)
+{
+    bench::bench_home home;
+    add_scores(appstate::get().db.sql1);
+    const QString source = home.dir.filePath(QStringLiteral("backup.db"));
+    gamedb_backup::write_copy(source);
+    for (auto _ : state) {
+        if (gamedb_backup::restore(source) != gamedb_backup::outcome::restored)
+            state.SkipWithError("the restore failed");
+    }
+    appstate::get().db.initialize();
+}
+BENCHMARK(BM_RestoreTenThousandScores)->Unit(benchmark::kMillisecond);
 
 }  // namespace

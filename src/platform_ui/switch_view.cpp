@@ -65,6 +65,12 @@ void switch_view::paint_content(QPainter& p, const QRectF& r)
     p.setBrush(isEnabled() ? Qt::white : QColor(0xF0, 0xF0, 0xF0));
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     p.drawEllipse(QRectF(x, track.top() + 2 * scale, d, d));
+    if (hasFocus()) {  // a keyboard focus ring around the track
+        p.setPen(QPen(QColor::fromRgba(on_color_).darker(130), 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = track.adjusted(-2, -2, 2, 2);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 }  // namespace qv::rt

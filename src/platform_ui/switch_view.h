@@ -13,6 +13,8 @@ public:
 
     bool value() const { return value_; }
     void set_value(bool on);
+    // A press from the keyboard: as a tap.
+    void click() { on_tap(); }
     QVariant switch_tag() const { return switch_tag_; }
     void set_switch_tag(const QVariant& t) { switch_tag_ = t; }
     void set_on_color(QRgb argb);

@@ -117,26 +117,26 @@ QImage tile_icon(char16_t glyph)
     return img;
 }
 
-QImage emoji_icon(const QString& emoji)
-{
-    const int size = 256;
-    QImage img = transparent({size, size});
-    QPainter p(&img);
-    draw_centered_text(p, QRectF(0, 0, size, size), fonts::emoji(size * 0.78), emoji, Qt::white);
-    return img;
-}
-
-// A white Font Awesome glyph on a filled circle, readable on light and dark pages.
-QImage badge_icon(char16_t glyph, const QColor& fill)
+// A white glyph on a round badge of the colour: readable on light and dark title bars.
+QImage badge_icon(char16_t glyph, QColor colour)
 {
     const int size = 256;
     QImage img = transparent({size, size});
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(4, 4, size - 8, size - 8));
-    draw_centered_text(p, QRectF(0, 0, size, size), fonts::awesome(size * 0.46), QString(QChar(glyph)), Qt::white);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(8, 8, size - 16, size - 16));
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::awesome(size * 0.55), QString(QChar(glyph)), Qt::white);
+    return img;
+}
+
+QImage emoji_icon(const QString& emoji)
+{
+    const int size = 256;
+    QImage img = transparent({size, size});
+    QPainter p(&img);
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::emoji(size * 0.78), emoji, Qt::white);
     return img;
 }
 
@@ -213,6 +213,8 @@ std::vector<picture> all_pictures()
         {"learning.png", [] { return tile_icon(u'\uf19d'); }},                             // graduation-cap
         {"reading.png", [] { return badge_icon(u'\uf02d', QColor(0xE0, 0x8A, 0x1E)); }},   // book
         {"sequence.png", [] { return badge_icon(u'\uf0cb', QColor(0x2E, 0x9E, 0x44)); }},  // list-ol
+        // The settings page's title bar.
+        {"settingstop.png", [] { return badge_icon(u'\uf013', QColor(0x1E, 0x88, 0xE5)); }},  // cog
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},

@@ -1,0 +1,211 @@
+#include "settings/gamedb_backup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#include "accounts/dbuseraccount.h"
+#include "data/appstate.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/sql.h"
+#include "platform/values.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 16102;
+const QString database_name = QStringLiteral("gamedb.db");
+const QString prepared_name = QStringLiteral("gamedb.db.restoring");
+const QString rollback_name = QStringLiteral("gamedb.db.rollback");
+
+QString same_file_key(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void remove_with_journals(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Renames over the target (replacing it in one step); throws rt::error.
+void rename_over(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
+    if (ec)
+        throw rt::error(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())));
+}
+
+// VACUUM INTO a file beside the target, renamed into place.
+void vacuum_into(rt::sql& db, const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    remove_with_journals(part);
+    try {
+        db.exec(QStringLiteral("VACUUM INTO ?"), {part});
+        rename_over(part, target);
+    } catch (const rt::error&) {
+        remove_with_journals(part);
+        throw;
+    }
+}
+}  // namespace
+
+QString gamedb_backup::database_path() { return rt::files::combine(rt::folders::documents(), database_name); }
+
+QString gamedb_backup::safety_copy_path()
+{
+    return rt::files::combine(rt::folders::temporary(), QStringLiteral("gamedb-backup.db"));
+}
+
+void gamedb_backup::step(const QString& name)
+{
+    if (step_hook)
+        step_hook(name);
+}
+
+void gamedb_backup::write_copy(const QString& target)
+{
+    if (target.isEmpty() || same_file_key(target) == same_file_key(database_path()))
+        throw rt::error(QStringLiteral("a backup cannot replace the database itself"));
+    rt::sql& db = appstate::get().db.sql1;
+    if (!db.is_initialized())
+        throw rt::error(QStringLiteral("the database is not open"));
+    vacuum_into(db, target);
+    rt::log(log_id, QStringLiteral("database backed up to ") + target);
+}
+
+gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
+{
+    auto refuse = [&](outcome o, const QString& reason) {
+        if (why)
+            *why = reason;
+        return o;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return refuse(outcome::unreadable, QStringLiteral("not a readable file"));
+    rt::sql probe;
+    try {
+        probe.initialize(info.absolutePath(), info.fileName(), false);
+        const QString integrity = rt::to_text(probe.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")));
+        if (integrity != QLatin1String("ok"))
+            return refuse(outcome::not_database, QStringLiteral("integrity check: ") + integrity);
+        const int tables =
+            probe
+                .exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
+                                                         "UPPER(name) IN ('GAMERS', 'SCORES')"))
+                .toInt();
+        if (tables != 2)
+            return refuse(outcome::foreign, QStringLiteral("no GAMERS and SCORES tables"));
+    } catch (const rt::error& e) {
+        return refuse(outcome::not_database, e.message());
+    }
+    return outcome::usable;
+}
+
+void gamedb_backup::close_connections()
+{
+    appstate::get().db.sql1.close();
+    dbuseraccount::instance().localuserdatabase.close();
+}
+
+void gamedb_backup::open_connections()
+{
+    dbclass& db = appstate::get().db;
+    db.local_db_init();
+    if (!db.setup_problems.isEmpty() || !db.sql1.is_initialized())
+        throw rt::error(QStringLiteral("the database did not open as it stands"));
+    dbuseraccount& account = dbuseraccount::instance();
+    if (!account.databasefile.isEmpty()) {
+        account.localuserdatabase.initialize(rt::folders::documents(), account.databasefile, false);
+        account.local_checkaddtables();
+    }
+}
+
+void gamedb_backup::put_in_place(const QString& prepared)
+{
+    const QString live = database_path();
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(live + QLatin1String(suffix));
+    rename_over(prepared, live);
+}
+
+gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
+{
+    const QString docs = rt::folders::documents();
+    const QString prepared = rt::files::combine(docs, prepared_name);
+    remove_with_journals(prepared);
+    // A private copy is what gets checked and put in place: the picked file may change or go.
+    if (!QFile::copy(picked, prepared)) {
+        rt::log(log_id, QStringLiteral("restore: cannot read ") + picked);
+        return outcome::unreadable;
+    }
+    QString why;
+    outcome verdict = outcome::failed;
+    try {
+        step(QStringLiteral("copied"));
+        verdict = check(prepared, &why);
+        step(QStringLiteral("checked"));
+    } catch (const std::exception& e) {
+        verdict = outcome::failed;
+        why = QString::fromUtf8(e.what());
+    }
+    if (verdict != outcome::usable) {
+        rt::log(log_id, QStringLiteral("restore refused: ") + why);
+        remove_with_journals(prepared);
+        return verdict;
+    }
+
+    const QString safety = safety_copy_path();
+    try {
+        remove_with_journals(safety);
+        vacuum_into(appstate::get().db.sql1, safety);
+        step(QStringLiteral("safety copy"));
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("restore: no safety copy: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        remove_with_journals(prepared);
+        return outcome::failed;
+    }
+
+    try {
+        close_connections();
+        step(QStringLiteral("closed"));
+        put_in_place(prepared);
+        step(QStringLiteral("replaced"));
+        open_connections();
+        step(QStringLiteral("reopened"));
+        rt::log(log_id, QStringLiteral("database restored from ") + picked);
+        return outcome::restored;
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("restore failed, putting the database back: ") + QString::fromUtf8(e.what()),
+                0xFFFF0000);
+    }
+    remove_with_journals(prepared);
+    try {
+        close_connections();
+        const QString back = rt::files::combine(docs, rollback_name);
+        remove_with_journals(back);
+        if (!QFile::copy(safety, back))
+            throw rt::error(QStringLiteral("cannot copy the safety copy"));
+        put_in_place(back);
+        open_connections();
+        return outcome::failed;
+    } catch (const std::exception& e) {
+        rt::log(log_id,
+                QStringLiteral("the database could not be put back (the safety copy is %1): %2")
+                    .arg(safety, QString::fromUtf8(e.what())),
+                0xFFFF0000);
+        return outcome::lost;
+    }
+}
+
+}  // namespace qv

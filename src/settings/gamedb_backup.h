@@ -1,0 +1,51 @@
+#pragma once
+// Backup and restore of the player-and-score database "gamedb.db".
+//
+// A backup is a consistent copy of the open database (VACUUM INTO), written beside its target
+// and renamed into place, so a half-written file never carries the target's name. A restore
+// copies the chosen file into the documents folder, proves the copy (an SQLite database that
+// passes the integrity check and holds the GAMERS and SCORES tables), keeps a safety copy of
+// the live database in the temporary folder ("gamedb-backup.db"), closes every connection to
+// the database (the account object's too), puts the copy in its place and opens it again.
+// When a step after the safety copy fails, the safety copy goes back and is opened again.
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+class gamedb_backup {
+public:
+    // What a restore came to. Only `restored` changed the data.
+    enum class outcome {
+        restored,
+        usable,        // (check) the file can be restored
+        unreadable,    // the file could not be read (gone, no permission)
+        not_database,  // not an SQLite database (a text file, a truncated or damaged one)
+        foreign,       // a database without this application's tables
+        failed,        // a step failed before the database was touched, or it was put back
+        lost,          // the database could not be put back either (the safety copy stays)
+    };
+
+    // Writes a consistent copy of the open database to target; throws rt::error.
+    static void write_copy(const QString& target);
+    // Whether the file is a database this application can restore.
+    static outcome check(const QString& path, QString* why = nullptr);
+    static outcome restore(const QString& picked);
+
+    static QString database_path();
+    static QString safety_copy_path();
+
+    // Tests make a step fail: called with the step's name ("copied", "checked", "safety copy",
+    // "closed", "replaced", "reopened"); an exception thrown there counts as that step's failure.
+    static inline std::function<void(const QString& step)> step_hook;
+
+private:
+    static void step(const QString& name);
+    // Closes both connections to the database and opens them again on what is in place.
+    static void close_connections();
+    static void open_connections();
+    // Moves a prepared file over the database (the old journal files go first).
+    static void put_in_place(const QString& prepared);
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#pragma once
+// The settings page ("SettingsPage"): under the title bar one scrolling form with the current
+// player (and a button to change player), the year of birth, the interface language, the
+// switches for sound effects, the dark look and score comparisons, the account page, and the
+// data buttons: back up the database to a file, restore it from a file, export the scores and
+// clear all data.
+//
+// Sound and comparisons belong to the current player (keys "<unique id>soundon" and
+// "<unique id>scoreson", default on); the look ("DarkMode") and the language ("languageoverride",
+// "lang") belong to the device. A new language rebuilds the page at once (mirrored for Arabic).
+//
+// Keys: Escape goes back; Tab and Shift+Tab move through the form in reading order; Enter or
+// Space press the focused button or switch. The first control has the focus.
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "pages/page_module.h"
+#include "platform/coro.h"
+#include "ui/page_frame.h"
+
+class QWidget;
+
+namespace qv {
+
+namespace rt {
+class view;
+class label;
+class button;
+class dropdown;
+class scroll_view;
+class switch_view;
+}  // namespace rt
+class dbuiclass;
+
+class settingspage : public page_module {
+    Q_OBJECT
+    // Read by start-up's handler of a new sign-in account (by name).
+    Q_PROPERTY(bool openingaccountwithoutbeingloggedin MEMBER openingaccountwithoutbeingloggedin)
+public:
+    static settingspage& get();
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_resume() override;
+    void activity_pause(bool) override {}
+
+    // ---- the form ----
+    void btnback_click();
+    QCoro::Task<void> btnchangeplayer_click();
+    QCoro::Task<void> buttonage_click();
+    void xpcombobox_language_selectedindexchanged(int index);
+    // The language of that display name (the writing direction stays as it is).
+    void spinner2_itemclick(const QString& name);
+    // The age range chosen from a list.
+    QCoro::Task<void> spinner1_itemclick(QString value);
+    void xpswitch_sound_valuechanged(bool value);
+    void xpswitch_comparisons_valuechanged(bool value);
+    QCoro::Task<void> xpswitch_darkmode_valuechanged(bool value);
+    void btnaccount_click();
+    void loadsettingsvaluestoui();
+    // The current player's score summaries again.
+    void create_view();
+
+    // ---- the data buttons (settingspage_data.cpp) ----
+    // Asks where to save and writes a consistent copy of the database there.
+    QCoro::Task<void> senddatabase();
+    // Asks for a backup file, confirms, and puts it in place of the database (see gamedb_backup).
+    QCoro::Task<void> btnrestore_click();
+    void btnsenddata_click();
+    QCoro::Task<void> cleardata();
+    void avc_complete(bool success, const QString& activity_type);
+
+    // The desktop's file dialogs, replaceable in tests: where to save a file (proposing a name),
+    // which file to open. Both complete with a path, or "" when the person cancels.
+    struct file_dialogs {
+        std::function<rt::handle<QString>(const QString& suggested_name, QWidget* parent)> save_as;
+        std::function<rt::handle<QString>(QWidget* parent)> open;
+    };
+    static file_dialogs& dialogs();
+    static void reset_dialogs();
+
+    // Kept for the process: the Account button opened the account page while no account was
+    // signed in; the next resume after a sign-in lets the person choose the local player.
+    bool openingaccountwithoutbeingloggedin = false;
+
+    title_bar title;
+    QPointer<rt::view> settingsholderpanel;
+    QPointer<rt::scroll_view> settings_scrollview;
+    QPointer<rt::view> settingsformpanel;
+    QPointer<rt::label> lblplayertitle, lblagetitle, lbllanguagetitle, lblcomparisontitle, lblplayer, labelsound,
+        labeldarkmode, lblcomparisons;
+    QPointer<rt::button> btnchangeplayer, buttonage, btnaccount, btnbackup, btnrestore, btnsenddata, btncleardata;
+    QPointer<rt::dropdown> xpcombobox_language;
+    QPointer<rt::switch_view> xpswitch_sound, xpswitch_darkmode, xpswitch_comparisons;
+    QPointer<dbuiclass> dbui;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    settingspage();
+    QCoro::Task<void> resume();
+    // The player's own key: unique id & name.
+    static QString player_key(const QString& name);
+    void place_form();
+    void apply_theme();
+    // Tab order through the form's controls in reading order (right to left when mirrored).
+    void set_keyboard_order();
+    void rebuild();
+    // The language stored for the player and the device, the page built again in it.
+    void change_language(int langno, bool set_direction);
+    // A message with OK over the page, waited for.
+    QCoro::Task<void> tell(QString message, QString title);
+};
+
+}  // namespace qv

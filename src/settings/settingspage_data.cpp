@@ -1,0 +1,161 @@
+// The settings page's data buttons: backup to a file, restore from a file, the score export and
+// clearing all data.
+#include <QFile>
+
+#include "accounts/dbuiclass.h"
+#include "data/appstate.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform_ui/desktop.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/page.h"
+#include "platform_ui/toast.h"
+#include "settings/gamedb_backup.h"
+#include "settings/settingspage.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 16102;
+
+QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
+
+QString restore_refusal(gamedb_backup::outcome o)
+{
+    switch (o) {
+        case gamedb_backup::outcome::unreadable:
+            return QStringLiteral("The backup file could not be read. Nothing was changed.");
+        case gamedb_backup::outcome::not_database:
+            return QStringLiteral("This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
+        case gamedb_backup::outcome::foreign:
+            return QStringLiteral("This file is a database of another application. Nothing was changed.");
+        case gamedb_backup::outcome::lost:
+            return QStringLiteral(
+                "The data could not be restored, and the earlier data could not be put back. A copy "
+                "of it was kept.");
+        default:
+            return QStringLiteral("The data could not be restored. Nothing was changed.");
+    }
+}
+}  // namespace
+
+namespace {
+settingspage::file_dialogs desktop_dialogs()
+{
+    const QString filter = QStringLiteral("SQLite database (*.db);;All files (*)");
+    return {[filter](const QString& name, QWidget* parent) { return rt::desktop::ask_save_path(name, filter, parent); },
+            [filter](QWidget* parent) { return rt::desktop::pick_file(filter, parent); }};
+}
+}  // namespace
+
+settingspage::file_dialogs& settingspage::dialogs()
+{
+    static file_dialogs d = desktop_dialogs();
+    return d;
+}
+
+void settingspage::reset_dialogs() { dialogs() = desktop_dialogs(); }
+
+QCoro::Task<void> settingspage::senddatabase()
+{
+    const rt::lifetime& life = page_life();
+    const bool exists = QFile::exists(gamedb_backup::database_path());
+    rt::log(log_id, QStringLiteral("database exists? ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
+    const QString target = co_await dialogs().save_as(QStringLiteral("gamedb.db"), activitypanel).wait(life);
+    if (target.isEmpty()) {
+        avc_complete(false, QString());
+        co_return;
+    }
+    bool written = false;
+    try {
+        gamedb_backup::write_copy(target);
+        written = true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("backup failed: ") + e.message(), 0xFFFF0000);
+    }
+    if (!written) {
+        avc_complete(false, QString());
+        co_await tell(tr_text(QStringLiteral("The backup could not be saved. Please choose another place.")),
+                      tr_text(QStringLiteral("Error")));
+        co_return;
+    }
+    avc_complete(true, QStringLiteral("save"));
+    rt::toast::show(tr_text(QStringLiteral("Backup saved.")));
+}
+
+void settingspage::avc_complete(bool success, const QString& activity_type)
+{
+    rt::log(log_id, QStringLiteral("Success: %1, ActivityType: %2")
+                        .arg(success ? QStringLiteral("true") : QStringLiteral("false"), activity_type));
+}
+
+QCoro::Task<void> settingspage::btnrestore_click()
+{
+    const rt::lifetime& life = page_life();
+    const QString picked = co_await dialogs().open(activitypanel).wait(life);
+    if (picked.isEmpty())
+        co_return;
+    const int answer =
+        co_await rt::msgbox::show(
+            tr_text(QStringLiteral(
+                "This will overwrite any existing data with data from the backup file. Do you wish to continue?")),
+            tr_text(QStringLiteral("Backup file found. Do you wish to import this data?")),
+            tr_text(QStringLiteral("Yes")), tr_text(QStringLiteral("Cancel")), tr_text(QStringLiteral("No")), {},
+            nullptr, activitypanel)
+            .wait(life);
+    if (answer != rt::dialog_host::positive)
+        co_return;
+    const gamedb_backup::outcome result = gamedb_backup::restore(picked);
+    if (result != gamedb_backup::outcome::restored) {
+        co_await tell(tr_text(restore_refusal(result)), tr_text(QStringLiteral("Error")));
+        co_return;
+    }
+    create_view();
+    // The restored data has its own players: the person chooses the current one.
+    if (dbui)
+        co_await dbui->set_name2(false).wait(life);
+    loadsettingsvaluestoui();
+    rt::toast::show(tr_text(QStringLiteral("Data restored.")));
+}
+
+void settingspage::btnsenddata_click()
+{
+    if (!dbui || !activity)
+        return;
+    // The score export of the player object, reached by name.
+    rt::call_sub(dbui, QStringLiteral("sendscoredata"),
+                 {QVariant::fromValue(static_cast<QObject*>(activity->activityview.data()))});
+}
+
+QCoro::Task<void> settingspage::cleardata()
+{
+    const rt::lifetime& life = page_life();
+    const int answer = co_await rt::msgbox::show(
+                           tr_text(QStringLiteral("All scoring data and game progress will be erased from your device "
+                                                  "for Quorvel. Do you wish to continue?")),
+                           tr_text(QStringLiteral("Warning")), tr_text(QStringLiteral("Clear Data")),
+                           tr_text(QStringLiteral("Cancel")), QString(), {}, nullptr, activitypanel)
+                           .wait(life);
+    if (answer != rt::dialog_host::positive)
+        co_return;
+    bool cleared = false;
+    try {
+        cleared = misc::get().clearthedatanow();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("clearing failed: ") + e.message(), 0xFFFF0000);
+    }
+    // The restart follows the data in any case: the message's wait is bound to the module, so a
+    // rebuild of the page meanwhile cannot end it.
+    if (!cleared)
+        co_await rt::msgbox::show(tr_text(QStringLiteral("Some of the data could not be cleared.")),
+                                  tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(), QString(),
+                                  {}, nullptr, activitypanel)
+            .wait(this);
+    exitapplication();
+}
+
+}  // namespace qv

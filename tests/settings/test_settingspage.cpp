@@ -1,0 +1,435 @@
+// The settings page: the form and its per-player and device settings, the language rebuilding
+// the page, the keys, scrolling, and backup, restore and clearing of the database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QWheelEvent>
+
+#include "accounts/dbuiclass.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform_ui/button.h"
+#include "platform_ui/page.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/switch_view.h"
+#include "settingspage_fixture.h"
+
+namespace qv::test {
+namespace {
+
+using settings_page = settings_page_test;
+
+TEST_F(settings_page, the_form_shows_the_player_and_his_own_settings)
+{
+    const struct {
+        const char* name;
+        QVariant soundon, scoreson;  // stored values (invalid: never stored)
+        const char* shown;
+        bool sound, scores;
+    } cases[] = {
+        {"Ann", {}, {}, "Ann", true, true},
+        {"Ann", false, true, "Ann", false, true},
+        {"Guest", 1, 0, "Guest", true, false},
+        {"Default user", {}, false, "Default user", true, false},
+    };
+    dbclass& db = appstate::get().db;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.playername = QString::fromUtf8(c.name);
+        db.uniqueid = QStringLiteral("ID-") + c.name;
+        if (c.soundon.isValid())
+            appstate::get().globalkvs.put(db.uniqueid + "soundon", c.soundon);
+        if (c.scoreson.isValid())
+            appstate::get().globalkvs.put(db.uniqueid + "scoreson", c.scoreson);
+        open_settings();
+        ASSERT_TRUE(showing(QStringLiteral("SettingsPage")));
+        EXPECT_EQ(page().lblplayer->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(page().xpswitch_sound->value(), c.sound);
+        EXPECT_EQ(page().xpswitch_comparisons->value(), c.scores);
+        EXPECT_EQ(page().buttonage->text(), "25-30");
+        EXPECT_EQ(page().xpcombobox_language->items().size(), 13);
+        EXPECT_EQ(page().xpcombobox_language->selected_index(), 0);
+        EXPECT_EQ(page().title.titlelbl->text(), "Settings");
+        page().btnback_click();
+        advance(300);
+    }
+}
+
+TEST_F(settings_page, the_switches_store_for_the_current_player_and_a_label_tap_is_a_switch_tap)
+{
+    open_settings();
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    click(QStringLiteral("xpswitch_sound"));
+    EXPECT_EQ(kvs.get("ID-1soundon").toBool(), false);
+    click(QStringLiteral("labelsound"));
+    EXPECT_EQ(kvs.get("ID-1soundon").toBool(), true);
+    EXPECT_TRUE(page().xpswitch_sound->value());
+    click(QStringLiteral("lblcomparisons"));
+    EXPECT_EQ(kvs.get("ID-1scoreson").toBool(), false);
+    EXPECT_FALSE(kvs.containskey("DarkMode"));
+    // Another player has his own keys.
+    appstate::get().db.uniqueid = QStringLiteral("ID-2");
+    page().loadsettingsvaluestoui();
+    EXPECT_TRUE(page().xpswitch_comparisons->value());
+}
+
+TEST_F(settings_page, the_dark_look_is_stored_at_once_and_the_restart_is_asked)
+{
+    open_settings();
+    click(QStringLiteral("xpswitch_darkmode"));
+    advance(50);
+    EXPECT_TRUE(appstate::get().globalkvs.get("DarkMode").toBool());
+    EXPECT_TRUE(globalvars::get().darkmode);
+    EXPECT_EQ(message(), "Restart app now to change appearance?");
+    press(QStringLiteral("btnnegative"));
+    EXPECT_EQ(message(), "");
+    EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+}
+
+TEST_F(settings_page, arabic_rebuilds_the_page_mirrored_and_english_puts_it_back)
+{
+    open_settings();
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    choose_language(0);  // the language in use: nothing changes
+    EXPECT_FALSE(kvs.containskey("languageoverride"));
+    const double player_left = page().lblplayer->left();
+
+    choose_language(5);
+    dbclass& db = appstate::get().db;
+    EXPECT_EQ(db.langno, 6);
+    EXPECT_EQ(db.langnoprev, 1);
+    EXPECT_EQ(kvs.get("lang").toInt(), 6);
+    EXPECT_EQ(kvs.get("languageoverride").toInt(), 1);
+    EXPECT_TRUE(globalvars::get().righttoleft);
+    EXPECT_EQ(page().title.titlelbl->text(), "الإعدادات");
+    EXPECT_EQ(page().btnchangeplayer->text(), "تغيير اللاعب");
+    const double w = page().settingsformpanel->width();
+    EXPECT_EQ(page().lblplayer->left(), w - player_left - page().lblplayer->width());
+    EXPECT_EQ(page().lblplayertitle->horizontal_alignment(), "RIGHT");
+    EXPECT_EQ(page().xpcombobox_language->selected_index(), 5);
+    save_png("settings_arabic.png");
+
+    choose_language(0);
+    EXPECT_FALSE(globalvars::get().righttoleft);
+    EXPECT_EQ(page().lblplayer->left(), player_left);
+    EXPECT_EQ(page().title.titlelbl->text(), "Settings");
+}
+
+TEST_F(settings_page, a_language_chosen_by_name_is_found_by_a_bound_value_and_keeps_the_writing_direction)
+{
+    open_settings();
+    const struct {
+        const char* name;
+        int langno;
+    } cases[] = {{"' OR langno = 6 --", 1}, {"Klingon", 1}, {"العربية", 6}, {"Deutsch", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::call_sub(&page(), QStringLiteral("spinner2_ItemClick"), {0, QString::fromUtf8(c.name)});
+        advance(50);
+        EXPECT_EQ(appstate::get().db.langno, c.langno);
+        EXPECT_FALSE(globalvars::get().righttoleft);
+    }
+    EXPECT_EQ(page().title.titlelbl->text(), "Einstellungen");
+    EXPECT_EQ(appstate::get().globalkvs.get("lang").toInt(), 5);
+    save_png("settings_german.png");
+}
+
+TEST_F(settings_page, the_year_of_birth_sets_the_age_range_and_a_new_year_goes_to_the_server)
+{
+    QList<int> sent;
+    appstate::get().links.remote_update_yob = [&sent](int yob, QString, QString) -> QCoro::Task<bool> {
+        sent << yob;
+        co_return true;
+    };
+    const struct {
+        const char* year;
+        const char* age;
+    } cases[] = {{"1999", "25-30"}, {"1980", "41-50"}};
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        click(QStringLiteral("buttonage"));
+        advance(50);
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(c.year));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(50);
+        EXPECT_EQ(page().buttonage->text(), c.age);
+        EXPECT_EQ(scalar("SELECT YOB FROM GAMERS WHERE UNIQUEID='ID-1'").toString(), c.year);
+        EXPECT_EQ(scalar("SELECT AGE FROM GAMERS WHERE UNIQUEID='ID-1'").toString(), c.age);
+    }
+    EXPECT_EQ(sent, QList<int>({1999, 1980}));
+}
+
+TEST_F(settings_page, keys_move_through_the_form_press_its_controls_and_escape_goes_back)
+{
+    open_settings();
+    ASSERT_EQ(QApplication::focusWidget(), page().btnchangeplayer.data());
+    const QList<QWidget*> order = {page().buttonage,
+                                   page().xpcombobox_language->editor(),
+                                   page().xpswitch_sound,
+                                   page().xpswitch_darkmode,
+                                   page().xpswitch_comparisons,
+                                   page().btnaccount,
+                                   page().btnbackup,
+                                   page().btnrestore,
+                                   page().btnsenddata,
+                                   page().btncleardata};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), page().xpswitch_comparisons.data());
+    save_png("settings_focus.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(appstate::get().globalkvs.get("ID-1scoreson").toBool(), false);
+    // Enter on Clear Data asks; Escape answers the box, not the page.
+    page().btncleardata->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(50);
+    EXPECT_EQ(message(),
+              "All scoring data and game progress will be erased from your device for Quorvel. Do you wish to "
+              "continue?");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(50);
+    EXPECT_EQ(message(), "");
+    EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GAMERS").toInt(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(300);
+    EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
+}
+
+TEST_F(settings_page, the_wheel_and_a_drag_scroll_the_form_when_it_is_taller_than_the_page)
+{
+    open_settings(667, 375);
+    rt::scroll_view* sv = page().settings_scrollview;
+    ASSERT_TRUE(sv->can_scroll_y());
+    EXPECT_EQ(page().settingsformpanel->top(), 10);
+    EXPECT_EQ(sv->content_height(), 10 + page().settingsformpanel->height() + 20);
+    save_png("settings_landscape.png");
+    QWidget* viewport = sv->panel()->parentWidget();  // where the wheel arrives after the views let it pass
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    settle();
+    EXPECT_GT(sv->offset_y(), 0);
+    sv->scroll_to(0, 0);
+    const QPoint from = page().lblplayertitle->mapTo(&window(), QPoint(20, 20));
+    QWidget* pressed = window().childAt(from);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(&window(), from));
+    for (int i = 1; i <= 8; ++i) {
+        advance(100);
+        QTest::mouseMove(pressed, pressed->mapFrom(&window(), from - QPoint(0, 6 * i)));
+    }
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(&window(), from - QPoint(0, 48)));
+    settle();
+    EXPECT_GT(sv->offset_y(), 0);
+}
+
+TEST_F(settings_page, pictures_light_dark_portrait_and_landscape)
+{
+    for (bool dark : {false, true}) {
+        for (const auto& [w, h] : {std::pair{375, 667}, std::pair{667, 375}, std::pair{320, 568}}) {
+            open_settings(w, h, dark);
+            EXPECT_LE(page().settingsformpanel->right(), w);
+            save_png(QStringLiteral("settings_%1_%2x%3.png").arg(dark ? "dark" : "light").arg(w).arg(h));
+            page().btnback_click();
+            advance(300);
+        }
+    }
+}
+
+// ---- backup, restore and clearing ----
+
+TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_and_two_players_exactly)
+{
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    add_scores(10000);
+    const QString before = stored_data();
+    open_settings();
+    save_as(outside("my backup.db"));
+    click(QStringLiteral("btnbackup"));
+    advance(50);
+    ASSERT_TRUE(QFile::exists(outside("my backup.db")));
+    EXPECT_EQ(gamedb_backup::check(outside("my backup.db")), gamedb_backup::outcome::usable);
+
+    appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID % 3 = 0");
+    add_gamer(QStringLiteral("Cy"), QStringLiteral("ID-3"), 1970);
+    open_file(outside("my backup.db"));
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    EXPECT_EQ(message(),
+              "This will overwrite any existing data with data from the backup file. Do you wish to "
+              "continue?");
+    save_png("settings_restore_question.png");
+    press(QStringLiteral("btnpositive"));
+    // The restored data's players are offered.
+    EXPECT_TRUE(choices().contains("Bob"));
+    EXPECT_FALSE(choices().contains("Cy"));
+    choose(QStringLiteral("Bob"));
+    EXPECT_EQ(stored_data(), before);
+    EXPECT_EQ(page().lblplayer->text(), "Bob");
+    EXPECT_EQ(appstate::get().db.uniqueid, "ID-2");
+    EXPECT_TRUE(QFile::exists(gamedb_backup::safety_copy_path()));
+    EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.restoring")));
+}
+
+TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message_and_changes_nothing)
+{
+    add_scores(50);
+    const QString before = stored_data();
+    {
+        QFile text(outside("notes.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("players and scores\n").repeated(400));
+    }
+    gamedb_backup::write_copy(outside("whole.db"));
+    {
+        QFile whole(outside("whole.db"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(outside("truncated.db"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 2));
+    }
+    {
+        rt::sql other;
+        other.initialize(folder.path(), "other.db", true);
+        other.exec("CREATE TABLE NOTES (ID INT, BODY TEXT)");
+        other.exec("INSERT INTO NOTES VALUES (1, 'x')");
+        other.close();
+    }
+    QFile::copy(outside("whole.db"), outside("vanishing.db"));
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"notes.txt", "This file is not a Quorvel backup, or it is damaged. Nothing was changed."},
+        {"truncated.db", "This file is not a Quorvel backup, or it is damaged. Nothing was changed."},
+        {"other.db", "This file is a database of another application. Nothing was changed."},
+        {"vanishing.db", "The backup file could not be read. Nothing was changed."},
+    };
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open_file(outside(c.file));
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        if (QString::fromLatin1(c.file) == "vanishing.db")
+            QFile::remove(outside(c.file));  // gone while the person confirms
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), c.message);
+        save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(choices(), QStringList());  // no player choice: nothing was restored
+        EXPECT_EQ(stored_data(), before);
+        EXPECT_EQ(appstate::get().db.sql1.exec_query_single_result("PRAGMA integrity_check").toString(), "ok");
+    }
+}
+
+TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)
+{
+    add_scores(200);
+    gamedb_backup::write_copy(outside("backup.db"));
+    appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 100");
+    const QString before = stored_data();
+    open_settings();
+    for (const char* failing : {"checked", "safety copy", "closed", "replaced", "reopened"}) {
+        SCOPED_TRACE(failing);
+        gamedb_backup::step_hook = [failing](const QString& step) {
+            if (step == QLatin1String(failing))
+                throw rt::error("disk failure");
+        };
+        open_file(outside("backup.db"));
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), "The data could not be restored. Nothing was changed.");
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(stored_data(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 100);
+    }
+}
+
+TEST_F(settings_page, a_cancelled_dialog_or_a_declined_question_changes_nothing)
+{
+    add_scores(20);
+    gamedb_backup::write_copy(outside("backup.db"));
+    appstate::get().db.sql1.exec("DELETE FROM SCORES");
+    open_settings();
+    open_file(QString());
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    EXPECT_EQ(message(), "");
+    open_file(outside("backup.db"));
+    for (const char* answer : {"btnnegative", "btncancel"}) {
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        press(QString::fromLatin1(answer));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 0);
+    }
+    click(QStringLiteral("btncleardata"));
+    advance(50);
+    press(QStringLiteral("btncancel"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GAMERS").toInt(), 1);
+    save_as(QString());
+    click(QStringLiteral("btnbackup"));
+    advance(50);
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(settings_page, a_backup_that_cannot_be_written_says_so_and_never_replaces_the_database)
+{
+    open_settings();
+    for (const QString& target :
+         {outside("missing folder/backup.db"), rt::files::combine(rt::folders::documents(), "gamedb.db")}) {
+        SCOPED_TRACE(target.toStdString());
+        save_as(target);
+        click(QStringLiteral("btnbackup"));
+        advance(50);
+        EXPECT_EQ(message(), "The backup could not be saved. Please choose another place.");
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(scalar("SELECT NAME FROM GAMERS").toString(), "Ann");
+    }
+}
+
+TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts_after_a_rebuild)
+{
+    add_scores(10);
+    misc::get().links.signout = [] { throw rt::error("no connection"); };
+    open_settings();
+    click(QStringLiteral("btncleardata"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    EXPECT_EQ(message(), "Some of the data could not be cleared.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 0);  // the other steps were done
+    resize_window(667, 375);                                      // the page is built again under the message
+    EXPECT_EQ(message(), "Some of the data could not be cleared.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
+}
+
+TEST_F(settings_page, export_asks_the_player_object_by_name_for_the_score_export)
+{
+    open_settings();
+    QObject* asked_with = nullptr;
+    int asked = 0;
+    page().dbui->def(QStringLiteral("sendscoredata"), [&](QObject* parent) {
+        asked_with = parent;
+        ++asked;
+    });
+    click(QStringLiteral("btnsenddata"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked_with, page().activity->activityview.data());
+}
+
+}  // namespace
+}  // namespace qv::test
