@@ -1,0 +1,148 @@
+// The Training Center as a player meets it (qv_bench_training; offscreen, 375 x 667, the built
+// catalogue): the page built with its proposal, card and last game's chart over 10,000 stored
+// scores of the 41 games, opened afresh in a new run (a new proposal dealt from the deck) and
+// rebuilt on a return (the proposal kept).
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main.h"
+#include "app/wiring.h"
+#include "bench_events.h"
+#include "data/appstate.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
+#include "platform/folders.h"
+#include "platform/kvstore.h"
+#include "platform/log.h"
+#include "platform_ui/application.h"
+#include "platform_ui/label.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/nav_controller.h"
+#include "training/trainingcenter.h"
+
+using namespace qv;
+
+namespace {
+
+using bench::run_until;
+constexpr int stored_scores = 10000;
+
+class app {
+public:
+    app()
+    {
+        qputenv("QUORVEL_HOME", home.path().toUtf8());
+        rt::folders::reset();
+        rt::kvstore kvs;
+        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
+        kvs.put(QStringLiteral("AccountSkip"), 1);
+        kvs.close();
+        window = std::make_unique<rt::main_window>();
+        window->show();
+        connect_layers();
+        main::get().connect_window(window.get());
+        main::get().application_start(window->nav());
+        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 10000);
+        dbclass& db = appstate::get().db;
+        db.yob = 1990;
+        db.age = db.calcagerangefromyob(db.yob);
+        db.setage2();
+        db.loadgames();
+        const int games = int(db.gameslist2.size());
+        const QDateTime start = QDateTime::currentDateTime().addDays(-400);
+        db.sql1.exec(QStringLiteral("BEGIN"));
+        for (int i = 0; i < stored_scores; ++i)
+            db.sql1.exec(
+                QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+                               "VALUES (?, '', ?, ?, ?, ?, 'NO')"),
+                {rt::to_text(db.gameslist2[i % games].value(QStringLiteral("topscore"))), 10 + i % 17, db.uniqueid,
+                 db.playername, start.addSecs(i * 60L).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        db.sql1.exec(QStringLiteral("COMMIT"));
+        db.get_score_data();
+    }
+    ~app()
+    {
+        window->nav()->set_pages({});
+        QCoreApplication::processEvents();
+        rt::run_all_globals();
+        disconnect_layers();
+        window.reset();
+        qunsetenv("QUORVEL_HOME");
+        rt::folders::reset();
+    }
+    static bool built()
+    {
+        trainingcenter& t = trainingcenter::get();
+        return t.lblgametitle && !t.lblgametitle->text().isEmpty() && t.areachart1;
+    }
+    static void close_page()
+    {
+        if (activityclass* a = pagestack::get().page(QStringLiteral("TrainingCenter")))
+            a->finish();
+        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 5000);
+        run_until([] { return false; }, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<rt::main_window> window;
+};
+
+std::unique_ptr<app> started;
+
+app& the_app()
+{
+    if (!started)
+        started = std::make_unique<app>();
+    return *started;
+}
+
+// Opening the page in a new run: a proposal dealt, the card and the last game's chart built.
+void BM_training_center_open(benchmark::State& state)
+{
+    the_app();
+    for (auto _ : state) {
+        state.PauseTiming();
+        trainingcenter::get().globals();
+        state.ResumeTiming();
+        pagestack::get().startactivity(QStringLiteral("TrainingCenter"));
+        if (!run_until(app::built, 10000))
+            state.SkipWithError("the page was not built");
+        state.PauseTiming();
+        app::close_page();
+        state.ResumeTiming();
+    }
+}
+
+// The rebuild of every resume (back from a game or the how-to page): the proposal is kept.
+void BM_training_center_rebuild(benchmark::State& state)
+{
+    the_app();
+    pagestack::get().startactivity(QStringLiteral("TrainingCenter"));
+    run_until(app::built, 10000);
+    for (auto _ : state)
+        trainingcenter::get().ar();
+    app::close_page();
+}
+
+}  // namespace
+
+BENCHMARK(BM_training_center_open)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_training_center_rebuild)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Offscreen unless a platform is given; the application goes before the QApplication does.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    rt::application qapp(argc, argv);
+    rt::set_log_quiet(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    started.reset();
+    return 0;
+}
