@@ -18,6 +18,7 @@
 #include "platform/kvstore.h"
 #include "platform/log.h"
 #include "platform_ui/application.h"
+#include "platform_ui/chart_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
@@ -73,11 +74,14 @@ public:
         qunsetenv("QUORVEL_HOME");
         rt::folders::reset();
     }
+    // The first screen: the card with its proposal.
     static bool built()
     {
         trainingcenter& t = trainingcenter::get();
-        return t.lblgametitle && !t.lblgametitle->text().isEmpty() && t.areachart1;
+        return t.lblgametitle && !t.lblgametitle->text().isEmpty();
     }
+    // The last game's panel with its chart, below the first screen.
+    static bool chart_built() { return built() && trainingcenter::get().areachart1; }
     static void close_page()
     {
         if (activityclass* a = pagestack::get().page(QStringLiteral("TrainingCenter")))
@@ -100,8 +104,9 @@ app& the_app()
     return *started;
 }
 
-// Opening the page in a new run: a proposal dealt, the card and the last game's chart built.
-void BM_training_center_open(benchmark::State& state)
+// Opening the page in a new run: a proposal dealt and its card built (chart: also the last
+// game's panel and chart below the first screen).
+void open(benchmark::State& state, bool (*done)())
 {
     the_app();
     for (auto _ : state) {
@@ -109,28 +114,34 @@ void BM_training_center_open(benchmark::State& state)
         trainingcenter::get().globals();
         state.ResumeTiming();
         pagestack::get().startactivity(QStringLiteral("TrainingCenter"));
-        if (!run_until(app::built, 10000))
+        if (!run_until(done, 10000))
             state.SkipWithError("the page was not built");
         state.PauseTiming();
         app::close_page();
         state.ResumeTiming();
     }
 }
+void BM_training_center_open(benchmark::State& state) { open(state, app::built); }
+void BM_training_center_open_with_chart(benchmark::State& state) { open(state, app::chart_built); }
 
 // The rebuild of every resume (back from a game or the how-to page): the proposal is kept.
 void BM_training_center_rebuild(benchmark::State& state)
 {
     the_app();
     pagestack::get().startactivity(QStringLiteral("TrainingCenter"));
-    run_until(app::built, 10000);
-    for (auto _ : state)
+    run_until(app::chart_built, 10000);
+    for (auto _ : state) {
         trainingcenter::get().ar();
+        if (!run_until(app::chart_built, 10000))
+            state.SkipWithError("the chart was not built");
+    }
     app::close_page();
 }
 
 }  // namespace
 
 BENCHMARK(BM_training_center_open)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_training_center_open_with_chart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_training_center_rebuild)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Offscreen unless a platform is given; the application goes before the QApplication does.

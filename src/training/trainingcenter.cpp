@@ -33,7 +33,7 @@ namespace qv {
 namespace {
 constexpr int log_id = 14103;
 constexpr qint64 hint_interval_ms = 600000;
-constexpr int last_game_height = 290;
+constexpr int last_game_height = 360;
 constexpr int last_games_read = 20;
 constexpr float no_score = -1000.0f;
 constexpr QRgb cyan = 0xFF00FFFF;
@@ -228,6 +228,8 @@ void trainingcenter::ar()
     const int h = H - panelhelper::calc_ad_height(W, H);
     if (svtc)
         svtc->remove_view();
+    pnllastgameholder = nullptr;
+    areachart1 = nullptr;
     svtc = new rt::scroll_view;
     svtc->set_name(QStringLiteral("svtc"));
     activity->addview(svtc, 0, 0, W, h);
@@ -235,13 +237,9 @@ void trainingcenter::ar()
     pnltcholder->set_name(QStringLiteral("pnltcholder"));
     svtc->panel()->add_view(pnltcholder, 0, 0, W, h);
     loadlayoutandsettext(pnltcholder);
-    double content = h;
-    if (load_last_games()) {
-        add_last_game_panel(h, W);
-        content += last_game_height;
-    }
-    svtc->set_content_size(W, content);
+    svtc->set_content_size(W, h);
     rt::start(loadnextgamedata());
+    rt::start(show_last_game(h, W));
     const remoteconfigdata& cfg = globalvars::get().remotecfgdata;
     if (cfg.Review_Bugger_Location == QLatin1String("After_Game"))
         if (const auto& prompt = misc::get().links.rating_prompt)
@@ -262,6 +260,8 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
         lblcl->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("LEFT"));
         lblclval->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
         lblnextgame->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblp->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblpval->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("LEFT"));
     }
     dbclass& d = db();
     labelsextra& le = labelsextra::get();
@@ -350,6 +350,9 @@ bool trainingcenter::fill_card()
             for (rt::view* v : {static_cast<rt::view*>(scorehistorylabel.data()), static_cast<rt::view*>(lblp.data()),
                                 static_cast<rt::view*>(lblpval.data()), pnlpercentilefg.data(), pnlpercentilebg.data()})
                 v->set_visible(false);
+            // A game never played says so instead of leaving the card's middle empty.
+            if (!played)
+                lblscore->set_text(d.mnotytplayed);
         }
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Training Center card: ") + e.message(), 0xFFFF0000);
@@ -467,6 +470,17 @@ bool trainingcenter::load_last_games()
     }
     lastgameindex = 0;
     return !d.lastplayedfortclist.isEmpty();
+}
+
+QCoro::Task<void> trainingcenter::show_last_game(double top, double width)
+{
+    // Below the first screen: built after the page has shown.
+    const rt::lifetime& life = page_life();
+    co_await rt::sleep(life, 0);
+    if (!svtc || !load_last_games())
+        co_return;
+    add_last_game_panel(top, width);
+    svtc->set_content_size(width, top + last_game_height);
 }
 
 void trainingcenter::add_last_game_panel(double top, double width)

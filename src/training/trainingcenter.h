@@ -110,6 +110,7 @@ private:
     QCoro::Task<void> run_hint();
     // The player's latest plays (newest first) into the data object's list; false without any.
     bool load_last_games();
+    QCoro::Task<void> show_last_game(double top, double width);
     void add_last_game_panel(double top, double width);
 };
 

@@ -305,3 +305,56 @@ TEST_F(training_center_test, the_last_games_chart_labels_every_fifth_point_beyon
         EXPECT_EQ(tc().lbllastscoreval->text(), m.round2xp(std::trunc(latest), 1));
     }
 }
+
+namespace {
+
+struct look_case {
+    const char* name;
+    int lang;
+    bool dark, landscape, played;
+};
+void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
+
+class training_center_look_test : public training_center_test, public ::testing::WithParamInterface<look_case> {};
+
+}  // namespace
+
+// Pictures of the page for a person to judge (build/test-pngs/training_center_*.png).
+TEST_P(training_center_look_test, the_page_is_drawn_in_each_look)
+{
+    const look_case& c = GetParam();
+    start({.lang = c.lang, .dark = c.dark});
+    if (c.played) {
+        play_all_but({});
+        for (int i = 0; i < 12; ++i)
+            add_score(QStringLiteral("MATHFLOW"), raw_for(QStringLiteral("MATHFLOW"), 85 + 3 * i),
+                      days_ago(12 - i, 10));
+        db().get_score_data();
+    }
+    if (c.landscape)
+        resize_window(667, 375);
+    open_from_menu();
+    ASSERT_EQ(top(), "TrainingCenter");
+    EXPECT_EQ(tc().lblscoreval->text().isEmpty(), !c.played);
+    EXPECT_EQ(tc().pnllastgameholder != nullptr, c.played);
+    // The card lies within the first screen, above the advertisement strip.
+    const QRect card = tc().pnlnextgame->geometry();
+    EXPECT_LE(card.bottom(), int(tc().pnltcholder->height()));
+    EXPECT_GE(card.top(), int(tc().imgtopbg->height()));
+    advance(4000);  // the score-history hint has faded
+    const QString base = QStringLiteral("training_center_%1").arg(QString::fromLatin1(c.name));
+    save_png(base + QStringLiteral(".png"));
+    if (c.played) {
+        tc().svtc->scroll_to(0, int(tc().svtc->content_height()));
+        settle();
+        save_png(base + QStringLiteral("_last_game.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    looks, training_center_look_test,
+    ::testing::Values(look_case{"new_player", 1, false, false, false}, look_case{"light", 1, false, false, true},
+                      look_case{"dark", 1, true, false, true}, look_case{"landscape", 1, false, true, true},
+                      look_case{"landscape_dark", 1, true, true, true}, look_case{"arabic", 6, false, false, true},
+                      look_case{"arabic_landscape", 6, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
