@@ -5,23 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "app/main.h"
-#include "app/wiring.h"
+#include "bench_app.h"
 #include "bench_events.h"
 #include "data/appstate.h"
-#include "pages/activityclass.h"
 #include "pages/pagestack.h"
-#include "platform/folders.h"
-#include "platform/kvstore.h"
 #include "platform/log.h"
 #include "platform_ui/application.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/label.h"
-#include "platform_ui/main_window.h"
-#include "platform_ui/nav_controller.h"
 #include "training/trainingcenter.h"
 
 using namespace qv;
@@ -31,48 +24,19 @@ namespace {
 using bench::run_until;
 constexpr int stored_scores = 10000;
 
-class app {
+class app : public bench::started_app {
 public:
     app()
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::kvstore kvs;
-        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
-        kvs.put(QStringLiteral("AccountSkip"), 1);
-        kvs.close();
-        window = std::make_unique<rt::main_window>();
-        window->show();
-        connect_layers();
-        main::get().connect_window(window.get());
-        main::get().application_start(window->nav());
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 10000);
         dbclass& db = appstate::get().db;
-        db.yob = 1990;
-        db.age = db.calcagerangefromyob(db.yob);
-        db.setage2();
-        db.loadgames();
         const int games = int(db.gameslist2.size());
         const QDateTime start = QDateTime::currentDateTime().addDays(-400);
         db.sql1.exec(QStringLiteral("BEGIN"));
         for (int i = 0; i < stored_scores; ++i)
-            db.sql1.exec(
-                QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
-                               "VALUES (?, '', ?, ?, ?, ?, 'NO')"),
-                {rt::to_text(db.gameslist2[i % games].value(QStringLiteral("topscore"))), 10 + i % 17, db.uniqueid,
-                 db.playername, start.addSecs(i * 60L).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+            add_score(rt::to_text(db.gameslist2[i % games].value(QStringLiteral("topscore"))), 10 + i % 17,
+                      start.addSecs(i * 60L).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         db.sql1.exec(QStringLiteral("COMMIT"));
         db.get_score_data();
-    }
-    ~app()
-    {
-        window->nav()->set_pages({});
-        QCoreApplication::processEvents();
-        rt::run_all_globals();
-        disconnect_layers();
-        window.reset();
-        qunsetenv("QUORVEL_HOME");
-        rt::folders::reset();
     }
     // The first screen: the card with its proposal.
     static bool built()
@@ -82,17 +46,7 @@ public:
     }
     // The last game's panel with its chart, below the first screen.
     static bool chart_built() { return built() && trainingcenter::get().areachart1; }
-    static void close_page()
-    {
-        if (activityclass* a = pagestack::get().page(QStringLiteral("TrainingCenter")))
-            a->finish();
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 5000);
-        run_until([] { return false; }, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<rt::main_window> window;
+    static void close() { close_page(QStringLiteral("TrainingCenter")); }
 };
 
 std::unique_ptr<app> started;
@@ -117,7 +71,7 @@ void open(benchmark::State& state, bool (*done)())
         if (!run_until(done, 10000))
             state.SkipWithError("the page was not built");
         state.PauseTiming();
-        app::close_page();
+        app::close();
         state.ResumeTiming();
     }
 }
@@ -135,7 +89,7 @@ void BM_training_center_rebuild(benchmark::State& state)
         if (!run_until(app::chart_built, 10000))
             state.SkipWithError("the chart was not built");
     }
-    app::close_page();
+    app::close();
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ rt::list tc_funcs::catalogue_exclusions()
 {
     return first_column(db().sqlnorms,
                         QStringLiteral("SELECT topscore FROM gameseq WHERE CAST(ifnull(tc_exclude,0) AS INTEGER)=1 "
-                                       "OR (ifnull(lang,'')<>'%' AND ifnull(lang,'')<>?)"),
+                                       "OR (lang<>'%' AND lang<>?)"),
                         {lang_number()});
 }
 

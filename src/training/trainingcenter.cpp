@@ -156,6 +156,15 @@ void load_icon(rt::image_view* view, const QString& img)
         throw rt::error(QStringLiteral("icon not loaded: ") + file);
 }
 
+// A caption ending in a colon reads right to left as a whole in the mirrored layout (the labels
+// lay their text out left to right, which would put the colon on the wrong side).
+QString caption(const QString& text)
+{
+    if (!globalvars::get().righttoleft)
+        return text;
+    return QChar(0x202B) + text + QChar(0x202C);
+}
+
 QString lang_number()
 {
     const int n = db().langno;
@@ -178,6 +187,12 @@ trainingcenter::trainingcenter() : page_module(QStringLiteral("trainingcenter"))
     def(QStringLiteral("imageview_prev_Click"), [] {});
     def(QStringLiteral("msgbox_result"), [](int) {});
     def(QStringLiteral("rb_finished"), [this](bool rated) { rb_finished(rated); });
+    // Advertisement hooks: nothing is shown.
+    def(QStringLiteral("check_load_interstitials"), [] {});
+    def(QStringLiteral("check_show_interstitial"),
+        [] { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0); });
+    def(QStringLiteral("incrementinterstitialindex"), [] {});
+    def(QStringLiteral("loadsmallad"), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     // The page object's "Globals" builds a new page: only the views are new; the proposal stays
@@ -326,8 +341,8 @@ bool trainingcenter::fill_card()
         const bool played = d.bestscores.containskey(nextgame.TopScore);
         float ss = no_score;
         if (played) {
-            lblscore->set_text(d.murbestscore);
-            lblcl->set_text(d.mclassification);
+            lblscore->set_text(caption(d.murbestscore));
+            lblcl->set_text(caption(d.mclassification));
             ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
                                        float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
             if (ss > no_score) {
@@ -526,7 +541,7 @@ void trainingcenter::loadcurrentlastgametoui()
     lbllastskill->set_text(rt::to_text(gd->value(QStringLiteral("area") + n)));
     load_icon(pnllastgameicon, rt::to_text(gd->value(QStringLiteral("img"))));
     lbllastscore->set_text(d.translate(QStringLiteral("Standard Score")));
-    lbllastcl->set_text(d.mclassification);
+    lbllastcl->set_text(caption(d.mclassification));
     const float ss = float(rt::read_double(scores.get(QStringLiteral("ss"))));
     const bool scored = ss > no_score;
     // Without a standard score (no norms, comparison scores off) there is nothing to chart.

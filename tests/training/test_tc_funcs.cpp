@@ -10,6 +10,10 @@
 #include "training_fixture.h"
 
 using namespace qv;
+using qv::test::all_keys;
+using qv::test::only;
+using qv::test::store_list;
+using qv::test::stored;
 using qv::test::tc_test;
 
 namespace {

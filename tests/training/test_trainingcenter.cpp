@@ -15,6 +15,7 @@
 #include "platform_ui/toast.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
+#include "training_fixture.h"
 
 using namespace qv;
 
@@ -80,21 +81,7 @@ protected:
                 add_score(k, raw_for(k, 100), days_ago(1));
         db().get_score_data();
     }
-    static void exclude_all_but(const QStringList& keep)
-    {
-        rt::list ex = rt::list::make();
-        for (const QString& k : catalogue_keys())
-            if (!keep.contains(k))
-                ex.add(k);
-        misc::get().data_list_persist(ex, QStringLiteral("USER_EXCLUDE"));
-    }
-    static QStringList excluded()
-    {
-        QStringList out;
-        for (const QVariant& v : misc::get().data_list_restore(QStringLiteral("USER_EXCLUDE")).items())
-            out << rt::to_text(v);
-        return out;
-    }
+    static QStringList excluded() { return qv::test::stored(QStringLiteral("USER_EXCLUDE")); }
     static QString today(int hour = 8)
     {
         return rt::datetime::to_local(rt::clock::now()).date().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -234,7 +221,7 @@ TEST_F(training_center_test, the_percentile_shows_its_whole_part_and_fills_the_t
         db().sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE GAME='MATHFLOW'"));
         add_score(QStringLiteral("MATHFLOW"), raw_for(QStringLiteral("MATHFLOW"), c.ss), days_ago(2));
         db().get_score_data();
-        exclude_all_but({"MATHFLOW"});
+        qv::test::only({"MATHFLOW"});
         tc().globals();  // a new run: a new proposal
         open_from_menu();
         ASSERT_EQ(tc().nextgame.TopScore, "MATHFLOW");
@@ -254,7 +241,7 @@ TEST_F(training_center_test, the_score_history_hint_shows_only_after_more_than_t
 {
     start();
     play_all_but({});
-    exclude_all_but({"MATHFLOW"});
+    qv::test::only({"MATHFLOW"});
     const QString key = db().uniqueid + QStringLiteral("tclastclickreminder");
     for (const qint64 elapsed : {qint64(600000), qint64(600001)}) {
         SCOPED_TRACE(elapsed);

@@ -8,9 +8,44 @@
 #include "misc/misc.h"
 #include "platform/random.h"
 #include "support/player_fixture.h"
+#include "support/raw_score.h"
 #include "training/tc_funcs.h"
 
 namespace qv::test {
+
+// Every catalogue game key.
+inline QStringList all_keys()
+{
+    QStringList out;
+    rt::resultset rs = appstate::get().db.sqlnorms.exec_query(QStringLiteral("SELECT topscore FROM gameseq"));
+    while (rs.next())
+        out << rt::to_text(rs.value(0));
+    return out;
+}
+// The player excludes every game but these.
+inline void only(const QStringList& keys)
+{
+    rt::list ex = rt::list::make();
+    for (const QString& k : all_keys())
+        if (!keys.contains(k))
+            ex.add(k);
+    misc::get().data_list_persist(ex, QStringLiteral("USER_EXCLUDE"));
+}
+// A per-player list as texts.
+inline QStringList stored(const QString& name)
+{
+    QStringList out;
+    for (const QVariant& v : misc::get().data_list_restore(name).items())
+        out << rt::to_text(v);
+    return out;
+}
+inline void store_list(const QStringList& items, const QString& name)
+{
+    rt::list l = rt::list::make();
+    for (const QString& s : items)
+        l.add(s);
+    misc::get().data_list_persist(l, name);
+}
 
 class tc_test : public player_stack_test {
 protected:
@@ -37,48 +72,7 @@ protected:
     }
     // A play whose standard score for the player is ss.
     void play(const QString& game, double ss, int minutes = 0) { add_score(game, raw_for(game, ss), minutes); }
-    double raw_for(const QString& game, double ss)
-    {
-        const auto n = db().get_game_norms(game, QStringLiteral("%"));
-        EXPECT_TRUE(n.has_value()) << game.toStdString();
-        if (!n)
-            return 0;
-        const double mean = rt::read_double(n->value(QStringLiteral("mean")));
-        const double sd = rt::read_double(n->value(QStringLiteral("sd")));
-        return mean + (ss - 100.0) / 15.0 * sd;
-    }
-    // Every catalogue game key.
-    static QStringList all_keys()
-    {
-        QStringList out;
-        rt::resultset rs = db().sqlnorms.exec_query(QStringLiteral("SELECT topscore FROM gameseq"));
-        while (rs.next())
-            out << rt::to_text(rs.value(0));
-        return out;
-    }
-    // The player excludes every game but these.
-    static void only(const QStringList& keys)
-    {
-        rt::list ex = rt::list::make();
-        for (const QString& k : all_keys())
-            if (!keys.contains(k))
-                ex.add(k);
-        misc::get().data_list_persist(ex, QStringLiteral("USER_EXCLUDE"));
-    }
-    static QStringList stored(const QString& name)
-    {
-        QStringList out;
-        for (const QVariant& v : misc::get().data_list_restore(name).items())
-            out << rt::to_text(v);
-        return out;
-    }
-    static void store_list(const QStringList& items, const QString& name)
-    {
-        rt::list l = rt::list::make();
-        for (const QString& s : items)
-            l.add(s);
-        misc::get().data_list_persist(l, name);
-    }
+    static double raw_for(const QString& game, double ss) { return raw_for_standard_score(game, ss); }
     static QVariant lastthird()
     {
         return appstate::get().globalkvs.get(db().uniqueid + QStringLiteral("lastthird") +
