@@ -345,3 +345,23 @@ INSTANTIATE_TEST_SUITE_P(
                       look_case{"landscape_dark", 1, true, true, true}, look_case{"arabic", 6, false, false, true},
                       look_case{"arabic_landscape", 6, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(training_center_test, without_comparison_scores_the_card_shows_no_score_lines)
+{
+    start();
+    play_all_but({});
+    qv::test::only({"MATHFLOW"});
+    appstate::get().globalkvs.put(db().uniqueid + QStringLiteral("scoreson"), false);
+    open_from_menu();
+    ASSERT_EQ(tc().nextgame.TopScore, "MATHFLOW");
+    EXPECT_EQ(shown_title(), title_of("MATHFLOW"));
+    for (rt::label* l : {tc().lblscore.data(), tc().lblcl.data(), tc().lblscoreval.data(), tc().lblclval.data()})
+        EXPECT_TRUE(l->text().isEmpty());
+    for (rt::view* v : {static_cast<rt::view*>(tc().scorehistorylabel.data()), static_cast<rt::view*>(tc().lblp.data()),
+                        static_cast<rt::view*>(tc().lblpval.data()), tc().pnlpercentilebg.data()})
+        EXPECT_FALSE(v->is_visible());
+    // The last game has no standard score either: no chart.
+    ASSERT_NE(tc().pnllastgameholder, nullptr);
+    EXPECT_EQ(tc().areachart1, nullptr);
+    EXPECT_TRUE(tc().lbllastscoreval->text().isEmpty());
+}
