@@ -11,6 +11,7 @@
 
 #include "app/main.h"
 #include "app/wiring.h"
+#include "bench_app.h"
 #include "bench_events.h"
 #include "data/appstate.h"
 #include "games_list/gamepanel2.h"
@@ -32,67 +33,24 @@ namespace {
 
 using bench::run_until;
 
-// One start of the application in a temporary home, with a player who has played half the games.
-class app {
+// One start of the application, with a player who has played half the games.
+class app : public bench::started_app {
 public:
     app()
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::kvstore kvs;
-        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
-        kvs.put(QStringLiteral("AccountSkip"), 1);
-        kvs.close();
-        window = std::make_unique<rt::main_window>();
-        window->show();
-        connect_layers();
-        main::get().connect_window(window.get());
-        main::get().application_start(window->nav());
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 10000);
         dbclass& db = appstate::get().db;
-        db.yob = 1990;
-        db.age = db.calcagerangefromyob(db.yob);
-        db.setage2();
-        db.loadgames();
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < db.gameslist2.size(); i += 2)
             for (int play = 0; play < 3; ++play)
                 add_score(rt::to_text(db.gameslist2[i].value(QStringLiteral("topscore"))), 10 + play,
                           now.addDays(-play).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
-    ~app()
-    {
-        window->nav()->set_pages({});
-        QCoreApplication::processEvents();
-        rt::run_all_globals();
-        disconnect_layers();
-        window.reset();
-        qunsetenv("QUORVEL_HOME");
-        rt::folders::reset();
-    }
-    static void add_score(const QString& game, double score, const QString& date)
-    {
-        dbclass& db = appstate::get().db;
-        db.sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
-                                    "VALUES (?, '', ?, ?, ?, ?, 'NO')"),
-                     {game, score, db.uniqueid, db.playername, date});
-    }
     static bool list_built()
     {
         gameslist& g = gameslist::get();
         return g.fgholder && g.gamepnls.size() == int(appstate::get().db.gameslist2.size());
     }
-    static void close_list()
-    {
-        if (activityclass* a = pagestack::get().page(QStringLiteral("GamesList")))
-            a->finish();
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 5000);
-        run_until([] { return false; }, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<rt::main_window> window;
+    static void close_list() { close_page(QStringLiteral("GamesList")); }
 };
 
 std::unique_ptr<app> started;

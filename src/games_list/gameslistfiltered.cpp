@@ -1,16 +1,11 @@
 #include "games_list/gameslistfiltered.h"
 
-#include <QAbstractAxis>
-#include <QChart>
 #include <QHash>
-#include <QValueAxis>
-#include <algorithm>
 #include <cmath>
 
 #include "data/appstate.h"
 #include "dialogs/easytabber.h"
 #include "globals/globalvars.h"
-#include "helpers/listhelper.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -19,6 +14,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "ui/flexgrid.h"
+#include "ui/score_chart.h"
 
 namespace qv {
 
@@ -34,8 +30,6 @@ const page_registrar<gameslistfiltered> registered(QStringLiteral("GamesListFilt
 
 const rt::layout_bindings<gameslistfiltered> tab_views("chart2tabs",
                                                        {{"easytabber1", &gameslistfiltered::easytabber1}});
-const rt::layout_bindings<gameslistfiltered> chart_views("chart_area",
-                                                         {{"areachart1", &gameslistfiltered::areachart1}});
 
 void chart2tabs_script(rt::layout_script& s)
 {
@@ -129,30 +123,8 @@ rt::view* gameslistfiltered::createchart(const QString& title, const QString& su
                                          const QString& xaxis, const QString& linename, const rt::list& values,
                                          int width, int height, QRgb linecolor)
 {
-    auto* panel = new rt::view;
-    panel->set_frame(0, 0, width, height);
-    rt::layout::load(panel, QStringLiteral("chart_area"), this, chart_views.of(*this));
-    rt::chart_view* chart = areachart1;
-    chart->clear_data();
-    chart->add_line(linename, linecolor);
-    chart->set_title(title);
-    chart->set_subtitle(subtitle);
-    chart->set_y_axis_name(yaxis);
-    chart->set_x_axis_name(xaxis);
-    const int n = values.size();
-    const rt::list labels = listhelper::get().getsequentialnumberlist(1, n);
-    for (int i = 0; i < n; ++i)
-        chart->add_line_point(rt::to_text(labels.get(i)), {rt::read_double(values.get(i))}, n < 21 || i % 5 == 0);
-    chart->set_dark(globalvars::get().darkmode);
-    chart->set_automatic_scale(true);
-    chart->draw_chart();
-    // Qt Charts elides value labels that stand closer than about 30 points; the charts here are
-    // low, so they get fewer of them.
-    const int ticks = std::clamp(height / 40, 2, 5);
-    for (QAbstractAxis* axis : chart->chart()->axes(Qt::Vertical))
-        if (auto* values = qobject_cast<QValueAxis*>(axis); values && values->tickCount() > ticks)
-            values->setTickCount(ticks);
-    return panel;
+    return score_chart::create(this, areachart1, title, subtitle, yaxis, xaxis, linename, values, width, height,
+                               linecolor);
 }
 
 // ---- the area composite ----

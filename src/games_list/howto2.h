@@ -8,7 +8,7 @@
 #include <QRgb>
 #include <QString>
 
-#include "games_list/howtodata.h"
+#include "misc/howtodata.h"
 #include "pages/page_module.h"
 #include "ui/page_frame.h"
 
@@ -24,6 +24,8 @@ class depth_button;
 
 class howto2 : public page_module {
     Q_OBJECT
+    // Openers of other components set the record by name before they open "HowTo2".
+    Q_PROPERTY(qv::howtodata howtoinfo MEMBER howtoinfo)
 public:
     static howto2& get();
     void globals() override;

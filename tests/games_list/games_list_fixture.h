@@ -19,6 +19,7 @@
 #include "platform_ui/appearance.h"
 #include "platform_ui/nav_controller.h"
 #include "support/log_capture.h"
+#include "support/raw_score.h"
 #include "support/start_fixture.h"
 
 namespace qv::test {
@@ -74,16 +75,7 @@ protected:
                QStringLiteral(" %1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
     }
     // The raw score of the game whose standard score is ss for the player.
-    double raw_for(const QString& game, double ss)
-    {
-        const auto n = db().get_game_norms(game, QStringLiteral("%"));
-        EXPECT_TRUE(n.has_value()) << game.toStdString();
-        if (!n)
-            return 0;
-        const double mean = rt::read_double(n->value(QStringLiteral("mean")));
-        const double sd = rt::read_double(n->value(QStringLiteral("sd")));
-        return mean + (ss - 100.0) / 15.0 * sd;
-    }
+    double raw_for(const QString& game, double ss) { return raw_for_standard_score(game, ss); }
     static dbclass& db() { return appstate::get().db; }
 };
 

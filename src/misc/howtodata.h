@@ -31,6 +31,7 @@ struct howtodata {
         IsInitialized = true;
         PlayActivity = QString();
     }
+    bool operator==(const howtodata&) const = default;
 };
 
 }  // namespace qv

@@ -1,0 +1,592 @@
+#include "training/trainingcenter.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "data/appstate.h"
+#include "globals/globalvars.h"
+#include "misc/misc.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+#include "platform_ui/chart_view.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/scroll_view.h"
+#include "training/tc_funcs.h"
+#include "ui/labelsextra.h"
+#include "ui/misc_theme.h"
+#include "ui/page_frame.h"
+#include "ui/panelhelper.h"
+#include "ui/score_chart.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 14103;
+constexpr qint64 hint_interval_ms = 600000;
+constexpr int last_game_height = 360;
+constexpr int last_games_read = 20;
+constexpr float no_score = -1000.0f;
+constexpr QRgb cyan = 0xFF00FFFF;
+const QString user_exclude = QStringLiteral("USER_EXCLUDE");
+
+const page_registrar<trainingcenter> registered(QStringLiteral("TrainingCenter"));
+
+const rt::layout_bindings<trainingcenter> tcpro_views("tcpro",
+                                                      {{"imgtopbg", &trainingcenter::imgtopbg},
+                                                       {"imgtcbrain", &trainingcenter::imgtcbrain},
+                                                       {"lbltctitle", &trainingcenter::lbltctitle},
+                                                       {"lbltcintro", &trainingcenter::lbltcintro},
+                                                       {"btnback", &trainingcenter::btnback},
+                                                       {"pnlnextgame", &trainingcenter::pnlnextgame},
+                                                       {"pnlshadow", &trainingcenter::pnlshadow},
+                                                       {"lblnextgame", &trainingcenter::lblnextgame},
+                                                       {"lblgametitle", &trainingcenter::lblgametitle},
+                                                       {"pnlgameicon", &trainingcenter::pnlgameicon},
+                                                       {"lblskill", &trainingcenter::lblskill},
+                                                       {"lblscore", &trainingcenter::lblscore},
+                                                       {"lblscoreval", &trainingcenter::lblscoreval},
+                                                       {"lblcl", &trainingcenter::lblcl},
+                                                       {"lblclval", &trainingcenter::lblclval},
+                                                       {"lblp", &trainingcenter::lblp},
+                                                       {"lblpval", &trainingcenter::lblpval},
+                                                       {"pnlpercentilebg", &trainingcenter::pnlpercentilebg},
+                                                       {"pnlpercentilefg", &trainingcenter::pnlpercentilefg},
+                                                       {"scorehistorylabel", &trainingcenter::scorehistorylabel},
+                                                       {"btnplay", &trainingcenter::btnplay},
+                                                       {"btnskip", &trainingcenter::btnskip}});
+
+const rt::layout_bindings<trainingcenter> history_views("tc_game_history",
+                                                        {{"pnllastgame", &trainingcenter::pnllastgame},
+                                                         {"pnllastgameshadow", &trainingcenter::pnllastgameshadow},
+                                                         {"panellastgamedivider",
+                                                          &trainingcenter::panellastgamedivider},
+                                                         {"lbllastgame", &trainingcenter::lbllastgame},
+                                                         {"lbllastgametitle", &trainingcenter::lbllastgametitle},
+                                                         {"lbllastskill", &trainingcenter::lbllastskill},
+                                                         {"pnllastgameicon", &trainingcenter::pnllastgameicon},
+                                                         {"lbllastscore", &trainingcenter::lbllastscore},
+                                                         {"lbllastscoreval", &trainingcenter::lbllastscoreval},
+                                                         {"lbllastcl", &trainingcenter::lbllastcl},
+                                                         {"lbllastclval", &trainingcenter::lbllastclval},
+                                                         {"panelchartholder", &trainingcenter::panelchartholder}});
+
+// ---- layout scripts of "tcpro" ----
+
+void tcpro_general(rt::layout_script& s)
+{
+    rt::script_view card = s["pnlnextgame"];
+    card.set_top(s.H() - 10 - card.height());
+    s["pnlshadow"].set_top(card.top() + 2);
+    s["pnlshadow"].set_left(card.left() + 2);
+}
+
+void tcpro_portrait(rt::layout_script& s)
+{
+    rt::script_view card = s["pnlnextgame"], top = s["imgtopbg"], brain = s["imgtcbrain"], intro = s["lbltcintro"];
+    top.set_height(s.H() - (card.height() + 25));
+    brain.set_left(0.53 * s.W() - brain.width() / 2);
+    brain.set_top(top.height() * 0.4 - brain.height() / 2);
+    intro.set_top(top.top() + top.height() - 5 - intro.height());
+    intro.set_height(top.top() + top.height() - intro.top() - 10);
+    if (top.height() < 150) {
+        s["lbltctitle"].set_top(1);
+        brain.set_width(0);
+        brain.set_height(0);
+    }
+    s["lblclval"].set_width(card.width() - s["lblclval"].left() - 5);
+}
+
+void tcpro_landscape(rt::layout_script& s)
+{
+    rt::script_view play = s["btnplay"], skip = s["btnskip"], cl = s["lblcl"], card = s["pnlnextgame"],
+                    shadow = s["pnlshadow"];
+    play.set_top(cl.top() + cl.height() - play.height());
+    skip.set_top(play.top() - 5 - skip.height());
+    skip.set_left(play.left());
+    card.set_height(cl.top() + cl.height() + 5);
+    shadow.set_height(card.height());
+    card.set_top(s.H() - 5 - card.height());
+    shadow.set_top(s.H() - 4 - shadow.height());
+    tcpro_portrait(s);
+}
+
+const rt::layout_script_registrar tcpro_general_script("tcpro", "", tcpro_general);
+const rt::layout_script_registrar tcpro_portrait_script("tcpro", "320x568", tcpro_portrait);
+const rt::layout_script_registrar tcpro_landscape_script("tcpro", "568x320", tcpro_landscape);
+const rt::layout_script_registrar history_script("tc_game_history", "", [](rt::layout_script& s) {
+    s.set_scale_rate(0.3);
+    s.scale_all();
+});
+
+dbclass& db() { return appstate::get().db; }
+
+// A catalogue picture name that names a file of the assets folder and nothing else.
+bool plain_picture(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+\\.(png|jpg)$"));
+    return plain.match(name).hasMatch();
+}
+
+void load_icon(rt::image_view* view, const QString& img)
+{
+    if (!view)
+        return;
+    if (!plain_picture(img))
+        throw rt::error(QStringLiteral("no icon: ") + img);
+    const QString dir = rt::folders::assets();
+    QString file = img;
+    // Pictures that carry a level digit have a mirrored twin for the right-to-left layout.
+    if (globalvars::get().righttoleft && img.endsWith(QLatin1String(".png"))) {
+        const QString mirrored = img.chopped(4) + QStringLiteral("_rtl.png");
+        if (QFileInfo::exists(rt::files::combine(dir, mirrored)))
+            file = mirrored;
+    }
+    view->set_content_mode(rt::image_view::mode::fit);
+    if (!view->load(dir, file))
+        throw rt::error(QStringLiteral("icon not loaded: ") + file);
+}
+
+// A caption ending in a colon reads right to left as a whole in the mirrored layout (the labels
+// lay their text out left to right, which would put the colon on the wrong side).
+QString caption(const QString& text)
+{
+    if (!globalvars::get().righttoleft)
+        return text;
+    return QChar(0x202B) + text + QChar(0x202C);
+}
+
+QString lang_number()
+{
+    const int n = db().langno;
+    return QString::number(n >= 1 && n <= 13 ? n : 1);
+}
+}  // namespace
+
+trainingcenter::trainingcenter() : page_module(QStringLiteral("trainingcenter"))
+{
+    def(QStringLiteral("btnplay_Click"), [this] { btnplay_click(); });
+    def(QStringLiteral("btnskip_Click"), [this] { rt::start(btnskip_click()); });
+    def(QStringLiteral("btntccont_Click"), [this](const QString& tag) { btntccont_click(tag); });
+    def(QStringLiteral("StartFromScores"), [this] { startfromscores(); });
+    def(QStringLiteral("continuebutton_Click"), [this] { continuebutton_click(); });
+    def(QStringLiteral("scorehistorylabel_Click"), [this] { scorehistorylabel_click(); });
+    for (const char* close :
+         {"btnquit_Click", "btnback_Click", "pnlback_Click", "instructions_Click", "imageview1_Click"})
+        def(QString::fromLatin1(close), [this] { btnquit_click(); });
+    def(QStringLiteral("imageview_next_Click"), [] {});
+    def(QStringLiteral("imageview_prev_Click"), [] {});
+    def(QStringLiteral("msgbox_result"), [](int) {});
+    def(QStringLiteral("rb_finished"), [this](bool rated) { rb_finished(rated); });
+    // Advertisement hooks: nothing is shown.
+    def(QStringLiteral("check_load_interstitials"), [] {});
+    def(QStringLiteral("check_show_interstitial"),
+        [] { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0); });
+    def(QStringLiteral("incrementinterstitialindex"), [] {});
+    def(QStringLiteral("loadsmallad"), [] {});
+    page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
+    // The page object's "Globals" builds a new page: only the views are new; the proposal stays
+    // for the run (globals()).
+    def(QStringLiteral("Globals"), [this] { reset_views(); });
+    globals();
+}
+
+trainingcenter& trainingcenter::get()
+{
+    static trainingcenter instance;
+    return instance;
+}
+
+void trainingcenter::globals()
+{
+    reset_views();
+    nextgame = howtodata{};
+    firstt = false;
+    lastlanguage = 0;
+    lastgameindex = 0;
+}
+
+void trainingcenter::reset_views()
+{
+    page_module::globals();
+    svtc = nullptr;
+    pnltcholder = pnlnextgame = pnlshadow = pnlpercentilebg = pnlpercentilefg = nullptr;
+    imgtopbg = imgtcbrain = pnlgameicon = pnllastgameicon = nullptr;
+    lbltctitle = lbltcintro = lblnextgame = lblgametitle = lblskill = lblscore = lblscoreval = lblcl = lblclval =
+        nullptr;
+    lblp = lblpval = scorehistorylabel = nullptr;
+    btnback = btnplay = btnskip = nullptr;
+    pnllastgameholder = pnllastgame = pnllastgameshadow = panellastgamedivider = panelchartholder = nullptr;
+    lbllastgame = lbllastgametitle = lbllastskill = lbllastscore = lbllastscoreval = lbllastcl = lbllastclval = nullptr;
+    areachart1 = nullptr;
+}
+
+void trainingcenter::activity_create(bool first_time) { firstt = first_time; }
+
+// ---- building ----
+
+void trainingcenter::ar()
+{
+    if (!activity || !activitypanel)
+        return;
+    const int W = activity->getwidth(), H = activity->getheight();
+    const int h = H - panelhelper::calc_ad_height(W, H);
+    if (svtc)
+        svtc->remove_view();
+    pnllastgameholder = nullptr;
+    areachart1 = nullptr;
+    svtc = new rt::scroll_view;
+    svtc->set_name(QStringLiteral("svtc"));
+    activity->addview(svtc, 0, 0, W, h);
+    pnltcholder = new rt::view;
+    pnltcholder->set_name(QStringLiteral("pnltcholder"));
+    svtc->panel()->add_view(pnltcholder, 0, 0, W, h);
+    loadlayoutandsettext(pnltcholder);
+    svtc->set_content_size(W, h);
+    rt::start(loadnextgamedata());
+    rt::start(show_last_game(h, W));
+    const remoteconfigdata& cfg = globalvars::get().remotecfgdata;
+    if (cfg.Review_Bugger_Location == QLatin1String("After_Game"))
+        if (const auto& prompt = misc::get().links.rating_prompt)
+            prompt(this, QStringLiteral("Quorvel"), int(db().lastssscore), cfg.RateThreshhold);
+    firstt = false;
+}
+
+void trainingcenter::loadlayoutandsettext(rt::view* pnl)
+{
+    const bool rtl = globalvars::get().righttoleft, dark = globalvars::get().darkmode;
+    rt::layout::load(pnl, QStringLiteral("tcpro"), this, tcpro_views.of(*this));
+    if (rtl) {
+        panelhelper::fliplayout(pnl, false);
+        lblgametitle->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblskill->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblscore->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("LEFT"));
+        lblscoreval->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblcl->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("LEFT"));
+        lblclval->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblnextgame->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblp->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        lblpval->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("LEFT"));
+    }
+    dbclass& d = db();
+    labelsextra& le = labelsextra::get();
+    le.autosizetextwithmax(lbltctitle, d.mtc, 40);
+    panelhelper::applylabelshadow(lbltctitle, qRgba(69, 69, 69, 100));
+    le.autosizetextwithmax(lbltcintro, d.mtcintro, 40);
+    lbltcintro->set_text_alignment(QStringLiteral("BOTTOM"), QStringLiteral("CENTER"));
+    btnplay->set_text(d.mplay);
+    btnskip->set_text(d.mskip);
+    lblnextgame->set_text(d.mnextgame);
+    le.fitalltext(activitypanel);
+    pnlnextgame->set_color(dark ? qRgb(68, 68, 68) : qRgb(255, 255, 255));
+    activity->setcolor(dark ? qRgb(0, 0, 0) : qRgb(204, 204, 204));
+    if (dark) {
+        panelhelper::applydefaultdarktheme(pnlnextgame, false);
+        pnlnextgame->set_color(qRgb(68, 68, 68));
+        pnl->set_color(qRgb(0, 0, 0));
+        if (rt::view* parent = pnl->parent_view())
+            parent->set_color(qRgb(0, 0, 0));
+        activitypanel->set_color(qRgb(0, 0, 0));
+    }
+}
+
+// ---- the proposal ----
+
+QCoro::Task<void> trainingcenter::loadnextgamedata()
+{
+    dbclass& d = db();
+    tc_funcs& tc = tc_funcs::get();
+    // A run without a proposal (the last request failed) asks again.
+    if (firstt || lastlanguage != d.langno || !nextgame.IsInitialized) {
+        lastlanguage = d.langno;
+        nextgame = tc.getnexttcgame(false);
+    } else {
+        const QString today = nextgame.TopScore + QStringLiteral("TODAY");
+        if (!d.bestscores.is_initialized() || !d.bestscores.get(today).isNull())
+            nextgame = tc.getnexttcgame(false);
+    }
+    if (!nextgame.IsInitialized || !fill_card()) {
+        if (activity)
+            activity->finish();
+        co_return;
+    }
+    if (scorehistorylabel && scorehistorylabel->is_visible())
+        co_await run_hint();
+}
+
+bool trainingcenter::fill_card()
+{
+    if (!pnlnextgame)
+        return false;
+    dbclass& d = db();
+    misc& m = misc::get();
+    labelsextra& le = labelsextra::get();
+    try {
+        le.autosizetextwithmax(lblgametitle, nextgame.GameTitle, 25);
+        load_icon(pnlgameicon, nextgame.Icon);
+        lblskill->set_text(nextgame.Area);
+        lblnextgame->set_text(d.mnextgame);
+        if (!d.bestscores.is_initialized())
+            d.get_score_data();
+        const bool played = d.bestscores.containskey(nextgame.TopScore);
+        float ss = no_score;
+        if (played) {
+            lblscore->set_text(caption(d.murbestscore));
+            lblcl->set_text(caption(d.mclassification));
+            ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
+                                       float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
+            if (ss > no_score) {
+                lblscoreval->set_text(m.round2xp(std::trunc(ss), 1));
+                le.autosizetextwithmax(lblclval, m.classify_standard_score(ss), 14);
+                const float p = m.calc_percentile(ss);
+                lblp->set_text(d.mpercentile2);
+                lblpval->set_text(m.round2xp(std::trunc(p), 2) + QStringLiteral(" %"));
+                pnlpercentilefg->set_width(pnlpercentilebg->width() * p / 100);
+                if (globalvars::get().righttoleft)
+                    pnlpercentilefg->set_left(pnlpercentilebg->left() + pnlpercentilebg->width() -
+                                              pnlpercentilefg->width());
+            } else {
+                scorehistorylabel->set_visible(false);
+            }
+        }
+        if (!played || ss < -999) {
+            for (rt::label* l : {lblscore.data(), lblcl.data(), lblscoreval.data(), lblclval.data()})
+                l->set_text(QString());
+            for (rt::view* v : {static_cast<rt::view*>(scorehistorylabel.data()), static_cast<rt::view*>(lblp.data()),
+                                static_cast<rt::view*>(lblpval.data()), pnlpercentilefg.data(), pnlpercentilebg.data()})
+                v->set_visible(false);
+            // A game never played says so instead of leaving the card's middle empty.
+            if (!played)
+                lblscore->set_text(d.mnotytplayed);
+        }
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Training Center card: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<void> trainingcenter::run_hint()
+{
+    appstate& s = appstate::get();
+    const QString key = db().uniqueid + QStringLiteral("tclastclickreminder");
+    const qint64 elapsed = rt::clock::now() - rt::read_long(s.globalkvs.getdefault(key, 0));
+    if (elapsed <= hint_interval_ms) {
+        scorehistorylabel->set_alpha(0.1);
+        scorehistorylabel->set_text(QString());
+        co_return;
+    }
+    scorehistorylabel->set_color(misc_theme::getcolorbackground());
+    labelsextra::get().autosizetext(scorehistorylabel, db().mtapforscorehistory);
+    const rt::lifetime& life = page_life();
+    co_await rt::sleep(life, 600);
+    if (scorehistorylabel)
+        scorehistorylabel->set_alpha_animated(3000, 0.1);
+    co_await rt::sleep(life, 3000);
+    if (scorehistorylabel)
+        scorehistorylabel->set_text(QString());
+    s.globalkvs.put(key, rt::clock::now());
+}
+
+// ---- actions ----
+
+QCoro::Task<void> trainingcenter::btnskip_click()
+{
+    dbclass& d = db();
+    const int answer =
+        co_await rt::msgbox::show(d.translate(QStringLiteral("You have chosen to skip playing this game. Would you "
+                                                             "also like to exclude it from the Training Center in "
+                                                             "the future?")),
+                                  d.translate(QStringLiteral("Question")), d.translate(QStringLiteral("Yes")),
+                                  QString(), d.translate(QStringLiteral("No")))
+            .wait(this);
+    if (answer == rt::dialog_host::positive && nextgame.IsInitialized) {
+        misc& m = misc::get();
+        rt::list list = m.data_list_restore(user_exclude);
+        list.add(nextgame.TopScore);
+        m.data_list_persist(list, user_exclude);
+    }
+    if (!activity)
+        co_return;
+    activity->removeallviews();
+    firstt = true;
+    activity_resume();
+}
+
+void trainingcenter::btntccont_click(const QString&)
+{
+    if (!nextgame.IsInitialized)
+        return;
+    db().set_last_played(rt::to_text(nextgame.PlayActivity));
+    rt::sub_host* howto = pagestack::find_page(QStringLiteral("HowTo2"));
+    if (!howto) {
+        rt::log(log_id, QStringLiteral("no how-to page"));
+        return;
+    }
+    howto->setProperty("howtoinfo", QVariant::fromValue(nextgame));
+    pagestack::get().startactivity(howto, QStringLiteral("HowTo2"));
+}
+
+void trainingcenter::continuebutton_click()
+{
+    btntccont_click(QString());
+    if (activity)
+        activity->finish();
+}
+
+void trainingcenter::scorehistorylabel_click()
+{
+    if (!nextgame.IsInitialized || !activity)
+        return;
+    const QString key = QStringLiteral("TopScoresActivity");
+    rt::sub_host* page = pagestack::find_page(key);
+    if (!page) {
+        rt::log(log_id, QStringLiteral("no score-history page"));
+        return;
+    }
+    page->setProperty("htmlcodevar",
+                      misc::get().ts_html(nextgame.TopScore, activity->getheight(), activity->getwidth(), false));
+    const auto row = db().get_game_settings(nextgame.TopScore);
+    page->setProperty("gamepropertiesmap", row ? QVariant::fromValue(*row) : QVariant());
+    page->setProperty("callingmodule", QVariant::fromValue<QObject*>(this));
+    pagestack::get().startactivity(page, key);
+}
+
+void trainingcenter::btnquit_click()
+{
+    if (activity)
+        activity->finish();
+}
+
+// ---- last game ----
+
+bool trainingcenter::load_last_games()
+{
+    dbclass& d = db();
+    try {
+        d.lastplayedfortclist = dbutils2::get().executelistofmaps(
+            d.sql1,
+            QStringLiteral("SELECT GAME, SCORE1, GAMEDATE FROM SCORES WHERE UNIQUEID=? AND GAME<>'MEMORYSPAN' "
+                           "AND CAST(SCORE1 AS REAL)>-1000 ORDER BY GAMEDATE DESC"),
+            {d.uniqueid}, last_games_read);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("last games: ") + e.message());
+        d.lastplayedfortclist.clear();
+    }
+    lastgameindex = 0;
+    return !d.lastplayedfortclist.isEmpty();
+}
+
+QCoro::Task<void> trainingcenter::show_last_game(double top, double width)
+{
+    // Below the first screen: built after the page has shown.
+    const rt::lifetime& life = page_life();
+    co_await rt::sleep(life, 0);
+    if (!svtc || !load_last_games())
+        co_return;
+    add_last_game_panel(top, width);
+    svtc->set_content_size(width, top + last_game_height);
+}
+
+void trainingcenter::add_last_game_panel(double top, double width)
+{
+    pnllastgameholder = new rt::view;
+    pnllastgameholder->set_name(QStringLiteral("pnllastgameholder"));
+    svtc->panel()->add_view(pnllastgameholder, 0, top, width, last_game_height);
+    try {
+        rt::layout::load(pnllastgameholder, QStringLiteral("tc_game_history"), this, history_views.of(*this));
+        if (globalvars::get().righttoleft) {
+            panelhelper::fliplayout(pnllastgameholder, false);
+            for (rt::label* l : {lbllastgame.data(), lbllastgametitle.data(), lbllastskill.data(),
+                                 lbllastscoreval.data(), lbllastclval.data()})
+                l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
+        }
+        if (globalvars::get().darkmode) {
+            panelhelper::applydefaultdarktheme(pnllastgame, false);
+            pnllastgame->set_color(qRgb(68, 68, 68));
+        }
+        loadcurrentlastgametoui();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("last game: ") + e.message());
+        pnllastgameholder->set_visible(false);
+    }
+}
+
+void trainingcenter::loadcurrentlastgametoui()
+{
+    dbclass& d = db();
+    misc& m = misc::get();
+    if (lastgameindex < 0 || lastgameindex >= d.lastplayedfortclist.size())
+        throw rt::out_of_range_error(QStringLiteral("no last game"));
+    const rowmap& row = d.lastplayedfortclist.at(lastgameindex);
+    const QString game = rt::to_text(row.value(QStringLiteral("game")));
+    const auto gd = d.getgamedatabytopscorestring(game);
+    if (!gd)
+        throw rt::error(QStringLiteral("no catalogue row for ") + game);
+    const orderedmap scores =
+        m.calc_all_scores(game, QStringLiteral("%"), rt::read_double(row.value(QStringLiteral("score1"))));
+    const QString n = lang_number();
+    lbllastgame->set_text(d.translate(QStringLiteral("Last Game")));
+    lbllastgametitle->set_text(rt::to_text(gd->value(QStringLiteral("lang") + n)));
+    lbllastskill->set_text(rt::to_text(gd->value(QStringLiteral("area") + n)));
+    load_icon(pnllastgameicon, rt::to_text(gd->value(QStringLiteral("img"))));
+    lbllastscore->set_text(d.translate(QStringLiteral("Standard Score")));
+    lbllastcl->set_text(caption(d.mclassification));
+    const float ss = float(rt::read_double(scores.get(QStringLiteral("ss"))));
+    const bool scored = ss > no_score;
+    // Without a standard score (no norms, comparison scores off) there is nothing to chart.
+    lbllastscoreval->set_text(scored ? m.round2xp(std::trunc(ss), 1) : QString());
+    lbllastclval->set_text(scored ? rt::to_text(scores.get(QStringLiteral("classification"))) : QString());
+    const rowlist history = d.get_game_score_history(game);
+    rt::log(log_id, QStringLiteral("Game: ") + game + QStringLiteral(", Historical Score Count: ") +
+                        QString::number(history.size()));
+    if (!scored)
+        return;
+    const int w = int(panelchartholder->width()), h = int(panelchartholder->height());
+    rt::view* chart = createareachart(QString(), d.translate(QStringLiteral("Score History")),
+                                      d.translate(QStringLiteral("Standard Score")), QString(), QString(),
+                                      getstandardscoreslist(history), w, h, cyan);
+    panelchartholder->add_view(chart, 0, 0, w, h);
+}
+
+rt::view* trainingcenter::createareachart(const QString& title, const QString& subtitle, const QString& yaxis,
+                                          const QString& xaxis, const QString& linename, const rt::list& values,
+                                          int width, int height, QRgb linecolor)
+{
+    return score_chart::create(this, areachart1, title, subtitle, yaxis, xaxis, linename, values, width, height,
+                               linecolor);
+}
+
+namespace {
+rt::list scores_of(const rowlist& history, const QString& key)
+{
+    rt::list out = rt::list::make();
+    for (const rowmap& r : history) {
+        const auto scores = r.value(QStringLiteral("standard_scores")).value<std::shared_ptr<orderedmap>>();
+        out.add(scores ? scores->get(key) : QVariant());
+    }
+    return out;
+}
+}  // namespace
+
+rt::list trainingcenter::getstandardscoreslist(const rowlist& history)
+{
+    return scores_of(history, QStringLiteral("ss"));
+}
+
+rt::list trainingcenter::getpercentilescoreslist(const rowlist& history)
+{
+    return scores_of(history, QStringLiteral("percentile"));
+}
+
+}  // namespace qv
