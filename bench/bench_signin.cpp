@@ -71,12 +71,16 @@ struct signin_setup {
     // The sign-in reply as the server sends it, parsed.
     QVariantMap reply() const
     {
-        QJsonObject o{{"status", "success"}, {"id", account}, {"nickname", "Zoe"},        {"email", "zoe@example.com"},
-                      {"photourl", ""},      {"age", 1980},   {"scorestatus", "success"}, {"scorecount", scores}};
+        const QJsonObject head{{"status", "success"},        {"id", account},       {"nickname", "Zoe"},
+                               {"email", "zoe@example.com"}, {"photourl", ""},      {"age", 1980},
+                               {"scorestatus", "success"},   {"scorecount", scores}};
+        QByteArray text = QJsonDocument(head).toJson(QJsonDocument::Compact);
+        text.chop(1);
         const QList<QJsonObject> rows = server.account_scores(account);
         for (int i = 0; i < rows.size(); ++i)
-            o.insert(QStringLiteral("data%1").arg(i), rows[i]);
-        return dbuseraccount::jsonstringtomap(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+            text += ",\"data" + QByteArray::number(i) + "\":" + QJsonDocument(rows[i]).toJson(QJsonDocument::Compact);
+        text += '}';
+        return dbuseraccount::jsonstringtomap(QString::fromUtf8(text));
     }
 };
 
@@ -94,13 +98,14 @@ static void BM_Download10000Scores(benchmark::State& state)
         state.ResumeTiming();
         dbuseraccount::instance().processdownloadeddata(reply);
     }
-    state.counters["rows"] = db.getvalue(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
-    state.counters["players"] = db.getvalue(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toDouble();
+    state.counters["rows"] = db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
+    state.counters["players"] =
+        db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toDouble();
 }
 BENCHMARK(BM_Download10000Scores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The e-mail sign-in from the request to the stored rows: the exchange, the reply's parse and
-// the processing.
+// the processing (the loopback server's sending of the 3 MB reply takes most of it).
 static void BM_SignIn10000Scores(benchmark::State& state)
 {
     signin_setup setup;
@@ -117,6 +122,7 @@ static void BM_SignIn10000Scores(benchmark::State& state)
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    state.counters["rows"] = starter::get().db.getvalue(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
+    state.counters["rows"] =
+        starter::get().db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
 }
 BENCHMARK(BM_SignIn10000Scores)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "data/appstate.h"
+#include "dialogs/floatfield_base.h"
 #include "globals/globalvars.h"
 #include "pages/activityclass.h"
 #include "platform/datetime.h"
@@ -13,8 +14,10 @@
 #include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
+#include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/scroll_view.h"
+#include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
 #include "ui/panelhelper.h"
 
@@ -89,6 +92,14 @@ void finish(page_module& page, const frame& f, rt::view* content, rt::view* form
     if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(f.title.panel, false);
         panelhelper::fliplayout(form, true);
+        // The fields' hints are pictures of text: placed on the right, not drawn mirrored.
+        for (rt::view* v : form->findChildren<rt::view*>())
+            if (auto* field = rt::layout_cast<floatfield_base>(v)) {
+                if (field->hintimageview)
+                    field->hintimageview->set_scale(1, 1);
+                if (auto* input = qobject_cast<rt::text_field*>(field->gettextfield()))
+                    input->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
     }
     appstate::get().db.translatepanel(page.activitypanel);
 }

@@ -170,6 +170,7 @@ void regnewact::createviews()
     edittextyob->setnextfield(edittextpassword);
     edittextpassword->setnextfield(edittextpasswordreentry);
     holderpanel->set_tag(QStringLiteral("BasePanel"));
+    panelaccountform->set_left(int((content->width() - panelaccountform->width()) / 2));  // centred when wider
     panelaccountform->set_top(account_form::form_top(height, panelcreateaccountbuttonholder->height(),
                                                      topnavpanel->height(), panelaccountform->height(),
                                                      panelaccountform->top()));

@@ -295,13 +295,16 @@ QByteArray loopback_server::answer(const server_request& r)
                               {QStringLiteral("age"), st.getColumn(4).getInt()},
                               {QStringLiteral("scorestatus"), QStringLiteral("notexists")}};
             const QList<QJsonObject> stored = scores_of(st.getColumn(0).getInt());
-            if (!stored.isEmpty()) {
-                reply.insert(QStringLiteral("scorestatus"), QStringLiteral("success"));
-                reply.insert(QStringLiteral("scorecount"), int(stored.size()));
-                for (int i = 0; i < stored.size(); ++i)
-                    reply.insert(QStringLiteral("data") + QString::number(i), stored[i]);
-            }
-            return json(reply);
+            if (stored.isEmpty())
+                return json(reply);
+            reply.insert(QStringLiteral("scorestatus"), QStringLiteral("success"));
+            reply.insert(QStringLiteral("scorecount"), int(stored.size()));
+            // Written out one record after another: a JSON object of many keys is slow to build.
+            QByteArray body = json(reply);
+            body.chop(1);
+            for (int i = 0; i < stored.size(); ++i)
+                body += ",\"data" + QByteArray::number(i) + "\":" + json(stored[i]);
+            return body + '}';
         }
         if (r.script == QLatin1String("_createaccount.php")) {
             SQLite::Statement st(*db_,
