@@ -105,7 +105,7 @@ static void BM_Download10000Scores(benchmark::State& state)
 BENCHMARK(BM_Download10000Scores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The e-mail sign-in from the request to the stored rows: the exchange, the reply's parse and
-// the processing (the loopback server's sending of the 3 MB reply takes most of it).
+// the processing.
 static void BM_SignIn10000Scores(benchmark::State& state)
 {
     signin_setup setup;

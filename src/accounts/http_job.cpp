@@ -116,6 +116,8 @@ QCoro::Task<bool> http_job::post_form(const QString& address, const field_list& 
         rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        // A sign-in reply carries the stored scores: Qt's gzip reading of megabytes takes seconds.
+        request.setRawHeader("Accept-Encoding", "identity");
         watch(manager().post(request, encode_fields(fields)));
     }
     co_await done_awaiter{this};

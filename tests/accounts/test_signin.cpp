@@ -109,6 +109,7 @@ TEST_F(signin_test, an_email_sign_in_stores_the_account_and_downloads_its_scores
     EXPECT_EQ(login.method, "POST");
     EXPECT_EQ(login.field_names(), (QStringList{"platform", "email", "password"}));
     EXPECT_FALSE(login.target.contains(QStringLiteral("pw-123456")));
+    EXPECT_EQ(login.accept_encoding, "identity");  // the scores come uncompressed: gzip reading is slow
     for (const QString& line : log_lines)
         EXPECT_FALSE(line.contains(QStringLiteral("pw-123456"))) << line.toStdString();
 

@@ -188,6 +188,7 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         }
     r.body = QByteArray::fromStdString(req.body);
     r.content_type = QString::fromStdString(req.get_header_value("Content-Type"));
+    r.accept_encoding = QString::fromStdString(req.get_header_value("Accept-Encoding"));
     if (r.method == QLatin1String("POST") &&
         r.content_type.startsWith(QLatin1String("application/x-www-form-urlencoded")))
         for (const QByteArray& pair : r.body.split('&')) {

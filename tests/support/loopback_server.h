@@ -34,6 +34,7 @@ struct server_request {
     QList<std::pair<QString, QString>> fields;  // query fields in order, decoded
     QByteArray body;
     QString content_type;
+    QString accept_encoding;
     // A POSTed form's fields (they follow the query fields in `fields`).
     QList<std::pair<QString, QString>> form_fields;
     QString field(const QString& name) const;  // first value of the field ("" when absent)
