@@ -88,11 +88,39 @@ public:
                                        bool carries_password = false);
     // POST to base + script + "?platform=" + tag.
     QCoro::Task<server_reply> send_post(QString job_name, QString script, QByteArray body);
+    // The fields as a form body POSTed to base + script (requests that carry a password).
+    QCoro::Task<server_reply> send_form(QString job_name, QString script, http_job::field_list fields);
 
     // ---- Account endpoints (the exchanges; replies handed back as they came) ------------
     QCoro::Task<server_reply> request_login(QString email, QString password);
     QCoro::Task<server_reply> request_oauth_login();
     QCoro::Task<server_reply> request_createaccount(userrecord user, QString password);
+
+    // ---- Sign-in, account creation and score download ----------------------------------
+    // True when an exchange with the server took place; the outcome follows as a delayed
+    // DbUserAccount_LoginSucceeded or DbUserAccount_LoginFailed (message) on the module.
+    QCoro::Task<bool> remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule);
+    // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
+    // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
+    QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
+    // The reply of the e-mail sign-in.
+    void processloginresults(const QVariantMap& reply);
+    // The reply of a provider sign-in ("exists", "created", "failed"). Only "exists" and "created"
+    // sign in (store key "ServerAccountLoggedIn" true, SignedIn raised); every other reply leaves
+    // the player signed out, also of the provider. A module whose DbUserAccount_OauthAccountCreated
+    // returns an rt::handle<bool> is waited for. True when the reply signed the player in.
+    QCoro::Task<bool> processloginoauthresults(QVariantMap reply);
+    void processaccountcreationresults(const QVariantMap& reply);
+    void initlocaluserfromlogin(const QVariantMap& reply);
+    // The reply's stored scores into SCORES (bound values), then the players rebuilt from them.
+    void processdownloadeddata(const QVariantMap& reply);
+    void buildplayersfromscores();
+    void updatescoresuniqueids(const QString& name, const QString& uniqueid);
+    void fixdbuniqueids();
+    // Rows without an id ("uniqueid" / "UNIQUEID" missing, null, empty or "null") get one; rows
+    // of one name (case ignored) share it.
+    static void checkfixlocaluniqueid(rowlist& rows);
+    static void checkfixlocaluniqueid2(rowlist& rows);
 
     // ---- Maintenance -------------------------------------------------------------------
     // "success", and "status" when the exchange succeeded: "Success" only when the reply's status
@@ -106,6 +134,11 @@ public:
 
 private:
     dbuseraccount();
+    // "update scores set synced='NO'" when GAMERS has a player.
+    void mark_for_upload();
+    // The account of a sign-in reply stored: USERS row, "ServerAccountID", the scores.
+    void keep_signed_in_account(const QVariantMap& reply);
+    QString guest_to_english(const QString& name) const;
     QCoro::Task<void> show_connection_error();
     QString stored_text(const QString& key, const QVariant& def) const;
     static bool blank(const QString& s);

@@ -60,13 +60,22 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
     co_return r;
 }
 
+QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString script, http_job::field_list fields)
+{
+    auto job = std::make_unique<http_job>(job_name);
+    server_reply r;
+    r.success = co_await job->post_form(urlstart + script, fields, true);
+    if (r.success)
+        r.fields = job->reply.toVariantMap();
+    co_return r;
+}
+
 QCoro::Task<server_reply> dbuseraccount::request_login(QString email, QString password)
 {
-    return send_get(QStringLiteral("Login"), QStringLiteral("_login.php"),
-                    {{QStringLiteral("platform"), platform_tag()},
-                     {QStringLiteral("email"), email},
-                     {QStringLiteral("password"), password}},
-                    true);
+    return send_form(QStringLiteral("Login"), QStringLiteral("_login.php"),
+                     {{QStringLiteral("platform"), platform_tag()},
+                      {QStringLiteral("email"), email},
+                      {QStringLiteral("password"), password}});
 }
 
 QCoro::Task<server_reply> dbuseraccount::request_oauth_login()
@@ -82,15 +91,14 @@ QCoro::Task<server_reply> dbuseraccount::request_oauth_login()
 
 QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, QString password)
 {
-    return send_get(QStringLiteral("CreateAccount"), QStringLiteral("_createaccount.php"),
-                    {{QStringLiteral("platform"), platform_tag()},
-                     {QStringLiteral("email"), user.UserEmail},
-                     {QStringLiteral("nickname"), user.UserName},
-                     {QStringLiteral("password"), password},
-                     {QStringLiteral("yob"), QString::number(user.YOB)},
-                     {QStringLiteral("photourl"), user.PhotoURL},
-                     {QStringLiteral("accounttype"), server_config::get().accounttype}},
-                    true);
+    return send_form(QStringLiteral("CreateAccount"), QStringLiteral("_createaccount.php"),
+                     {{QStringLiteral("platform"), platform_tag()},
+                      {QStringLiteral("email"), user.UserEmail},
+                      {QStringLiteral("nickname"), user.UserName},
+                      {QStringLiteral("password"), password},
+                      {QStringLiteral("yob"), QString::number(user.YOB)},
+                      {QStringLiteral("photourl"), user.PhotoURL},
+                      {QStringLiteral("accounttype"), server_config::get().accounttype}});
 }
 
 QCoro::Task<void> dbuseraccount::show_connection_error()

@@ -109,6 +109,21 @@ QCoro::Task<bool> http_job::post(const QString& address, const QByteArray& paylo
     co_return success;
 }
 
+QCoro::Task<bool> http_job::post_form(const QString& address, const field_list& fields, bool carries_password)
+{
+    const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    if (begin(url, carries_password)) {
+        rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        // A sign-in reply carries the stored scores: Qt's gzip reading of megabytes takes seconds.
+        request.setRawHeader("Accept-Encoding", "identity");
+        watch(manager().post(request, encode_fields(fields)));
+    }
+    co_await done_awaiter{this};
+    co_return success;
+}
+
 bool http_job::begin(const QUrl& url, bool carries_password)
 {
     drop_reply();

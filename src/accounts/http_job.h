@@ -35,6 +35,9 @@ public:
     // Send and wait; true when the job succeeded (also in `success`).
     QCoro::Task<bool> get(const QString& address, const field_list& fields, bool carries_password = false);
     QCoro::Task<bool> post(const QString& address, const QByteArray& body, bool carries_password = false);
+    // A POST of the fields as a form body (names and values percent-encoded, in order): what
+    // the address shows and the log writes never holds them.
+    QCoro::Task<bool> post_form(const QString& address, const field_list& fields, bool carries_password = false);
     // Ends a running job as failed; its reply, should it come, is dropped.
     void cancel();
 

@@ -53,7 +53,7 @@ starter::starter()
     def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
         [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
-        [this] { rt::start(dbuseraccount_oauthaccountcreated()); });
+        [this] { return rt::start(dbuseraccount_oauthaccountcreated()); });
     def(QStringLiteral("DbUserAccount_DataDownloadCompleted"), [this] { dbuseraccount_datadownloadcompleted(); });
     def(QStringLiteral("LoadDBItems"), [this] { loaddbitems(); });
     def(QStringLiteral("RemoteConfig_Initialized"), [this] { remoteconfig_initialized(); });

@@ -11,7 +11,7 @@ using namespace qv;
 
 class request_frame_test : public test::account_test {};
 
-TEST_F(request_frame_test, get_sends_the_fields_in_order_and_every_value_arrives_intact)
+TEST_F(request_frame_test, fields_go_in_order_and_every_value_arrives_intact)
 {
     userrecord u;
     u.Initialize();
@@ -24,7 +24,10 @@ TEST_F(request_frame_test, get_sends_the_fields_in_order_and_every_value_arrives
     EXPECT_EQ(r.fields.value(QStringLiteral("result")).toString(), "inserted");
     const auto got = server->requests_to(QStringLiteral("_createaccount.php"));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].method, "GET");
+    // A request with a password is a form in the body: the address holds none of it.
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_FALSE(got[0].target.contains(QLatin1Char('?')));
+    EXPECT_EQ(got[0].content_type, "application/x-www-form-urlencoded");
     EXPECT_EQ(got[0].field_names(),
               (QStringList{"platform", "email", "nickname", "password", "yob", "photourl", "accounttype"}));
     EXPECT_EQ(got[0].field(QStringLiteral("platform")), "ios");
@@ -37,14 +40,14 @@ TEST_F(request_frame_test, get_sends_the_fields_in_order_and_every_value_arrives
     EXPECT_EQ(server->account_id(u.UserEmail), 1);
 }
 
-TEST_F(request_frame_test, passwords_are_masked_in_the_log_and_refused_over_plain_http)
+TEST_F(request_frame_test, passwords_stay_out_of_the_log_and_are_refused_over_plain_http)
 {
     server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw"), QStringLiteral("Ann"), 1990);
     const server_reply ok =
         run(account().request_login(QStringLiteral("ann@example.com"), QStringLiteral("s3cret-pw")));
     ASSERT_TRUE(ok.success);
     EXPECT_EQ(ok.fields.value(QStringLiteral("status")).toString(), "success");
-    EXPECT_TRUE(logged(QStringLiteral("password=***")));
+    EXPECT_TRUE(logged(QStringLiteral("Login: POST ")));
     for (const QString& line : log_lines)
         EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();
 

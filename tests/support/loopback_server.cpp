@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -186,6 +187,18 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
                              eq < 0 ? QString() : percent_decoded(pair.mid(eq + 1))});
         }
     r.body = QByteArray::fromStdString(req.body);
+    r.content_type = QString::fromStdString(req.get_header_value("Content-Type"));
+    r.accept_encoding = QString::fromStdString(req.get_header_value("Accept-Encoding"));
+    if (r.method == QLatin1String("POST") &&
+        r.content_type.startsWith(QLatin1String("application/x-www-form-urlencoded")))
+        for (const QByteArray& pair : r.body.split('&')) {
+            if (pair.isEmpty())
+                continue;
+            const qsizetype eq = pair.indexOf('=');
+            r.form_fields.append({percent_decoded(pair.left(eq < 0 ? pair.size() : eq)),
+                                  eq < 0 ? QString() : percent_decoded(pair.mid(eq + 1))});
+        }
+    r.fields += r.form_fields;
 
     std::optional<fault> f;
     QByteArray fixed;
@@ -275,13 +288,24 @@ QByteArray loopback_server::answer(const server_request& r)
             if (!st.executeStep())
                 return json({{QStringLiteral("status"), QStringLiteral("notexists")},
                              {QStringLiteral("message"), QStringLiteral("Wrong e-mail address or password.")}});
-            return json({{QStringLiteral("status"), QStringLiteral("success")},
-                         {QStringLiteral("id"), st.getColumn(0).getInt()},
-                         {QStringLiteral("nickname"), QString::fromStdString(st.getColumn(1).getString())},
-                         {QStringLiteral("email"), QString::fromStdString(st.getColumn(2).getString())},
-                         {QStringLiteral("photourl"), QString::fromStdString(st.getColumn(3).getString())},
-                         {QStringLiteral("age"), st.getColumn(4).getInt()},
-                         {QStringLiteral("scorestatus"), QStringLiteral("notexists")}});
+            QJsonObject reply{{QStringLiteral("status"), QStringLiteral("success")},
+                              {QStringLiteral("id"), st.getColumn(0).getInt()},
+                              {QStringLiteral("nickname"), QString::fromStdString(st.getColumn(1).getString())},
+                              {QStringLiteral("email"), QString::fromStdString(st.getColumn(2).getString())},
+                              {QStringLiteral("photourl"), QString::fromStdString(st.getColumn(3).getString())},
+                              {QStringLiteral("age"), st.getColumn(4).getInt()},
+                              {QStringLiteral("scorestatus"), QStringLiteral("notexists")}};
+            const QList<QJsonObject> stored = scores_of(st.getColumn(0).getInt());
+            if (stored.isEmpty())
+                return json(reply);
+            reply.insert(QStringLiteral("scorestatus"), QStringLiteral("success"));
+            reply.insert(QStringLiteral("scorecount"), int(stored.size()));
+            // Written out one record after another: a JSON object of many keys is slow to build.
+            QByteArray body = json(reply);
+            body.chop(1);
+            for (int i = 0; i < stored.size(); ++i)
+                body += ",\"data" + QByteArray::number(i) + "\":" + json(stored[i]);
+            return body + '}';
         }
         if (r.script == QLatin1String("_createaccount.php")) {
             SQLite::Statement st(*db_,
@@ -506,6 +530,70 @@ QList<QStringList> loopback_server::scores() const
         out << row;
     }
     return out;
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+QList<QJsonObject> loopback_server::scores_of(int account_id) const
+{
+    // Upload positions: 1 game name, 2 reaction time, 3 right, 4 answered, 5 score, 6 accuracy,
+    // 7 account, 8 name, 9 year of birth, 10 date, 11 os, 14 version, 15 player id.
+    SQLite::Statement st(*db_,
+                         "SELECT rowid, v1, v2, v3, v4, v5, v6, v8, v9, v10, v11, v14, v15 FROM scores WHERE v7=? "
+                         "ORDER BY rowid");
+    st.bind(1, account_id);
+    const char* keys[] = {"Id",         "gameName", "reactionTime",   "totalRight", "totalAnswered",
+                          "totalScore", "accuracy", "nickname",       "age",        "playdate",
+                          "os",         "version",  "remote_uniqueid"};
+    QList<QJsonObject> out;
+    while (st.executeStep()) {
+        QJsonObject o;
+        o.insert(QStringLiteral("Id"), st.getColumn(0).getInt());
+        for (int i = 1; i < 13; ++i)
+            o.insert(QString::fromLatin1(keys[i]),
+                     st.getColumn(i).isNull() ? QJsonValue(QJsonValue::Null)
+                                              : QJsonValue(QString::fromStdString(st.getColumn(i).getString())));
+        out << o;
+    }
+    return out;
+}
+
+QList<QJsonObject> loopback_server::account_scores(int account_id) const
+{
+    std::lock_guard lock(mutex_);
+    return scores_of(account_id);
+}
+
+int loopback_server::add_scores(int account_id, int n, const QStringList& gamenames, const QStringList& names)
+{
+    std::lock_guard lock(mutex_);
+    SQLite::Transaction tx(*db_);
+    SQLite::Statement st(*db_,
+                         "INSERT INTO scores (v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v14, v15, v16, v19) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1980', ?, 'ios', '1.0', ?, '', '0')");
+    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+    int first = 0;
+    for (int i = 0; i < n; ++i) {
+        const QString name = names[i % names.size()];
+        st.bind(1, text(gamenames[i % gamenames.size()]));
+        st.bind(2, 400 + i % 300);
+        st.bind(3, 10 + i % 20);
+        st.bind(4, 30);
+        st.bind(5, 100 + i % 900);
+        st.bind(6, 50 + i % 50);
+        st.bind(7, account_id);
+        st.bind(8, text(name));
+        st.bind(9, text(start.addSecs(60LL * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        st.bind(10, text(QStringLiteral("P-") + name));
+        st.exec();
+        st.reset();
+        if (i == 0)
+            first = int(db_->getLastInsertRowid());
+    }
+    tx.commit();
+    return first;
 }
 
 }  // namespace qv::test

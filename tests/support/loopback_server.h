@@ -5,6 +5,7 @@
 // it receives, and can be told to fail or hold the next requests. Upload bodies are read as a
 // MySQL server reads string literals: a backslash escapes the next character.
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ struct server_request {
     QString target;                             // path and query as received
     QList<std::pair<QString, QString>> fields;  // query fields in order, decoded
     QByteArray body;
+    QString content_type;
+    QString accept_encoding;
+    // A POSTed form's fields (they follow the query fields in `fields`).
+    QList<std::pair<QString, QString>> form_fields;
     QString field(const QString& name) const;  // first value of the field ("" when absent)
     QStringList field_names() const;
 };
@@ -80,6 +85,12 @@ public:
     QStringList account(int id) const;                 // email, nickname, yob, age_range; empty when none
     QStringList guest(const QString& remoteid) const;  // yob, age_range, nickname
     int score_count() const;
+    // Scores stored for the account as an upload would store them: n rows, game names and
+    // player names taken in turn from the lists, dates one minute apart from 2024-01-01 09:00,
+    // player ids "P-" and the name; returns the first new row's key.
+    int add_scores(int account_id, int n, const QStringList& gamenames, const QStringList& names);
+    // The account's scores as the sign-in reply carries them ("data0", ...).
+    QList<QJsonObject> account_scores(int account_id) const;
     // Every stored score: its 21 values as received (null as a null QString).
     QList<QStringList> scores() const;
 
@@ -89,6 +100,7 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     QByteArray answer(const server_request& r);
+    QList<QJsonObject> scores_of(int account_id) const;  // the caller holds the lock
 
     QTemporaryDir dir_;
     std::unique_ptr<SQLite::Database> db_;

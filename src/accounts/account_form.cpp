@@ -1,0 +1,122 @@
+#include "accounts/account_form.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+#include "data/appstate.h"
+#include "dialogs/floatfield_base.h"
+#include "globals/globalvars.h"
+#include "pages/activityclass.h"
+#include "platform/datetime.h"
+#include "platform/modules.h"
+#include "platform/scheduler.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
+#include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/text_field.h"
+#include "platform_ui/view.h"
+#include "ui/panelhelper.h"
+
+namespace qv::account_form {
+
+namespace {
+// Sends Escape pressed anywhere on the page to the page's Back.
+class escape_filter : public QObject {
+public:
+    escape_filter(QObject* parent, page_module* page) : QObject(parent), page_(page) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        if (!page_ || rt::hud::showing())
+            return true;
+        rt::call_sub_delayed(page_, QStringLiteral("btnback_Click"));
+        return true;
+    }
+
+private:
+    QPointer<page_module> page_;
+};
+}  // namespace
+
+frame build(page_module& page, double width, double height, const QString& title)
+{
+    frame f;
+    f.title = page_frame::add_title_bar(page, width);
+    f.title.panel->set_tag(QStringLiteral("ButtonBar"));
+    f.title.titlelbl->set_text(title);
+    f.holderpanel = new rt::view;
+    f.holderpanel->set_name(QStringLiteral("holderpanel"));
+    page.activitypanel->add_view(f.holderpanel, 0, page_frame::title_height, width, height - page_frame::title_height);
+    return f;
+}
+
+rt::view* prepare_content(rt::scroll_view* scroll)
+{
+    rt::view* content = scroll->panel();
+    content->set_tag(QStringLiteral("BasePanel"));
+    scroll->set_content_size(int(scroll->width()), int(scroll->height()));
+    content->resize(int(scroll->width()), int(scroll->height()));
+    return content;
+}
+
+double form_top(double height, double bar, double title, double form, double current_top)
+{
+    double top = current_top;
+    if (height - bar - title > form)
+        top = (height - bar - form - 60) / 2;
+    return top < 10 ? 10 : top;
+}
+
+void finish(page_module& page, const frame& f, rt::view* content, rt::view* form)
+{
+    const bool dark = globalvars::get().darkmode;
+    for (rt::view* v : {f.holderpanel.data(), content, page.activitypanel.data()}) {
+        if (dark)
+            panelhelper::applydefaultdarktheme(v, false);
+        else
+            panelhelper::applydefaultlighttheme(v, false);
+    }
+    // The title bar in the page's colours.
+    const QRgb text = panelhelper::getcolortext();
+    f.title.panel->set_color(panelhelper::getcolorbackground());
+    f.title.titlelbl->set_text_color(text);
+    f.title.btnback->set_text_color(text);
+    if (rt::view* divider = f.title.panel->find(QStringLiteral("pnltitledivider")))
+        divider->set_color(dark ? 0xFF505050 : 0xFFD2D2D2);
+    f.title.btninfo->set_visible(false);
+    if (globalvars::get().righttoleft) {
+        panelhelper::fliplayout(f.title.panel, false);
+        panelhelper::fliplayout(form, true);
+        // The fields' hints are pictures of text: placed on the right, not drawn mirrored.
+        for (rt::view* v : form->findChildren<rt::view*>())
+            if (auto* field = rt::layout_cast<floatfield_base>(v)) {
+                if (field->hintimageview)
+                    field->hintimageview->set_scale(1, 1);
+                if (auto* input = qobject_cast<rt::text_field*>(field->gettextfield()))
+                    input->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+    }
+    appstate::get().db.translatepanel(page.activitypanel);
+}
+
+QCoro::Task<void> tell(page_module& page, QString message, QString title)
+{
+    dbclass& db = appstate::get().db;
+    co_await rt::msgbox::show(message, title, db.translate(QStringLiteral("OK")), QString(), QString())
+        .wait(page.page_life());
+}
+
+void escape_goes_back(page_module& page)
+{
+    if (page.activitypanel)
+        page.activitypanel->installEventFilter(new escape_filter(page.activitypanel, &page));
+}
+
+int current_year() { return rt::datetime::to_local(rt::clock::now()).date().year(); }
+
+}  // namespace qv::account_form

@@ -1,0 +1,397 @@
+// Sign-in with e-mail or a provider, account creation, and the download of the account's
+// stored scores with the rebuild of the local players from them.
+#include <QHash>
+
+#include "accounts/dbuseraccount.h"
+#include "data/appstate.h"
+#include "helpers/stringhelper.h"
+#include "platform/coro.h"
+#include "platform/log.h"
+#include "platform/values.h"
+#include "platform_ui/toast.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 15040;
+
+QString text_of(const QVariantMap& m, const char* key) { return rt::to_text(m.value(QString::fromLatin1(key))); }
+
+bool blank_value(const QVariant& v)
+{
+    if (rt::is_null(v))
+        return true;
+    const QString s = rt::to_text(v);
+    return s.isEmpty() || s == QLatin1String("null");
+}
+
+// A downloaded value as it goes into SQL: null stays NULL, everything else its text.
+QVariant value_of(const QVariantMap& m, const char* key)
+{
+    const QVariant v = m.value(QString::fromLatin1(key));
+    return rt::is_null(v) ? QVariant() : QVariant(rt::to_text(v));
+}
+
+// Gives rows without an id one; rows of one name (case ignored) share it.
+void fix_ids(rowlist& rows, const QString& idkey, const QString& namekey)
+{
+    QHash<QString, QString> ids;
+    for (rowmap& r : rows) {
+        if (!blank_value(r.value(idkey)))
+            continue;
+        const QString name = rt::to_text(r.value(namekey)).toUpper();
+        auto it = ids.find(name);
+        if (it == ids.end())
+            it = ids.insert(name, stringhelper::get().guid());
+        r.insert(idkey, *it);
+    }
+}
+}  // namespace
+
+QString dbuseraccount::guest_to_english(const QString& name) const
+{
+    return name == appstate::get().db.translate(QStringLiteral("Guest")) ? QStringLiteral("Guest") : name;
+}
+
+void dbuseraccount::mark_for_upload()
+{
+    dbclass& db = appstate::get().db;
+    try {
+        if (db.usercount() > 0)
+            db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Scores not marked for upload: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+// ---- E-mail sign-in ----------------------------------------------------------------------
+
+QCoro::Task<bool> dbuseraccount::remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule)
+{
+    signinmodule = loginmodule;
+    const server_reply r = co_await request_login(email, password);
+    if (!r.success)
+        co_return false;
+    if (!r.fields.contains(QStringLiteral("status"))) {
+        rt::log(log_id, QStringLiteral("Login: the reply lacks \"status\""), 0xFFFF0000);
+        co_return false;
+    }
+    processloginresults(r.fields);
+    co_return true;
+}
+
+void dbuseraccount::processloginresults(const QVariantMap& reply)
+{
+    const QString status = text_of(reply, "status");
+    if (status != QLatin1String("success")) {
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
+        return;
+    }
+    mark_for_upload();
+    initlocaluserfromlogin(reply);
+    keep_signed_in_account(reply);
+    rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
+}
+
+void dbuseraccount::initlocaluserfromlogin(const QVariantMap& reply)
+{
+    currentuser.Initialize();
+    currentuser.UserName = guest_to_english(text_of(reply, "nickname"));
+    currentuser.UserEmail = text_of(reply, "email");
+    currentuser.YOB = rt::read_int_or(reply.value(QStringLiteral("age")), 0);
+    currentuser.PhotoURL = text_of(reply, "photourl");
+    currentuser.AccountId = text_of(reply, "id");
+}
+
+void dbuseraccount::keep_signed_in_account(const QVariantMap& reply)
+{
+    try {
+        local_saveuserafterlogin();
+        appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+    }
+    processdownloadeddata(reply);
+}
+
+// ---- Provider sign-in --------------------------------------------------------------------
+
+QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
+{
+    const QString status = text_of(reply, "status");
+    const bool signs_in = status == QLatin1String("exists") || status == QLatin1String("created");
+    if (signs_in)
+        mark_for_upload();
+    if (status == QLatin1String("failed"))
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
+    if (status == QLatin1String("exists")) {
+        initlocaluserfromlogin(reply);
+        if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
+            currentuser.LocalUniqueId = stringhelper::get().guid();
+        keep_signed_in_account(reply);
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
+    } else if (status == QLatin1String("created")) {
+        dbclass& db = appstate::get().db;
+        if (!currentuser.IsInitialized)
+            currentuser.Initialize();
+        currentuser.AccountId = text_of(reply, "id");
+        if (db.uniqueid.isEmpty() || currentuser.LocalUniqueId.isEmpty())
+            currentuser.LocalUniqueId = stringhelper::get().guid();
+        const QString name = guest_to_english(text_of(reply, "nickname"));
+        db.playername = name;
+        currentuser.UserEmail = text_of(reply, "email");
+        currentuser.PhotoURL = text_of(reply, "photourl");
+        currentuser.UserName = name;
+        currentuser.YOB = -1;
+        QPointer<rt::sub_host> module = signinmodule;
+        const QVariant handler = rt::call_sub(module, QStringLiteral("DbUserAccount_OauthAccountCreated"));
+        if (handler.canConvert<rt::handle<bool>>()) {
+            try {
+                co_await handler.value<rt::handle<bool>>();
+            } catch (const rt::error& e) {
+                rt::log(log_id, QStringLiteral("Account creation handler: ") + e.message(), 0xFFFF0000);
+            }
+        }
+    }
+    try {
+        appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), signs_in);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+    }
+    if (!signs_in) {
+        // Not a server login: nobody is signed in, and the provider may be asked again.
+        rt::log(log_id, QStringLiteral("Provider sign-in refused: ") + status);
+        auth.sign_out();
+        appuser = auth_user{};
+        currentuser = userrecord{};
+        co_return false;
+    }
+    rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
+    co_return true;
+}
+
+// ---- Account creation --------------------------------------------------------------------
+
+QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, QString password,
+                                                               rt::sub_host* createmodule)
+{
+    accountcreationmodule = createmodule;
+    createaccountuser = user;
+    const server_reply r = co_await request_createaccount(user, password);
+    const bool ok = r.success && r.fields.contains(QStringLiteral("result"));
+    if (ok) {
+        processaccountcreationresults(r.fields);
+    } else {
+        rt::toast::show(appstate::get().db.translate(QStringLiteral(
+                            "Unable to communicate with server. Please try again later or go back and skip account "
+                            "setup.")),
+                        true);
+    }
+    co_return ok;
+}
+
+void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
+{
+    const QString result = text_of(reply, "result");
+    rt::log(log_id, QStringLiteral("result=") + result);
+    const QString failed = QStringLiteral("DbUserAccount_AccountCreationFailed");
+    if (result == QLatin1String("inserted")) {
+        dbclass& db = appstate::get().db;
+        mark_for_upload();
+        db.age = db.calcagerangefromyob(createaccountuser.YOB);
+        currentuser = createaccountuser;
+        currentuser.AccountId = text_of(reply, "id");
+        try {
+            local_saveuserafterlogin();
+            appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+        }
+        rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
+        rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
+                             {QString()});
+    } else if (result == QLatin1String("exists")) {
+        rt::call_sub_delayed(
+            accountcreationmodule, failed,
+            {QStringLiteral("There is already an account associated with this email address in the system. Please "
+                            "go back and login an existing account or use a different address to create a new "
+                            "account.")});
+    } else {
+        // "failed" and any other word: the page's wait ends with the server's message.
+        rt::call_sub_delayed(accountcreationmodule, failed, {text_of(reply, "message")});
+    }
+}
+
+// ---- Score download ----------------------------------------------------------------------
+
+void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
+{
+    dbclass& db = appstate::get().db;
+    bool unnamed = false;
+    QString defaultname;
+    if (text_of(reply, "scorestatus") == QLatin1String("success")) {
+        try {
+            db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
+        } catch (const rt::error&) {
+        }
+        const int n = rt::read_int_or(reply.value(QStringLiteral("scorecount")), 0);
+        try {
+            const QVariant first = db.sql1.exec_query_single_result(QStringLiteral("select name from users limit 1"));
+            defaultname = rt::is_null(first) ? QString() : first.toString();
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("USERS not read: ") + e.message());
+        }
+        const QString guest = db.translate(QStringLiteral("Guest"));
+        stringhelper& sh = stringhelper::get();
+        rowlist rows;
+        rows.reserve(qMax(0, n));
+        for (int i = 0; i < n; ++i) {
+            const QVariant record = reply.value(QStringLiteral("data") + QString::number(i));
+            if (record.typeId() != QMetaType::QVariantMap) {
+                rt::log(log_id, QStringLiteral("Score record %1 missing").arg(i), 0xFFFF0000);
+                continue;
+            }
+            const QVariantMap d = record.toMap();
+            const QString gamename = text_of(d, "gameName").trimmed();
+            QString game = rt::to_text(db.crosswalkmap.get(gamename));
+            if (game.isEmpty() || game == QLatin1String("null"))
+                game = rt::to_text(db.gamenametotopscorestrmap.get(gamename));
+            QString name = blank_value(d.value(QStringLiteral("nickname"))) ? QString() : text_of(d, "nickname");
+            if (name == guest)
+                name = QStringLiteral("Guest");
+            if (name.isEmpty()) {
+                unnamed = true;
+                name = defaultname.isEmpty() ? QString::fromLatin1(default_user) : defaultname;
+            }
+            QString gamedate = text_of(d, "playdate");
+            try {
+                gamedate = sh.fixdate(gamedate);
+            } catch (const rt::error& e) {
+                rt::log(log_id, QStringLiteral("Score date kept as sent: ") + e.message());
+            }
+            rowmap row;
+            row.insert(QStringLiteral("game"), game.isEmpty() ? QStringLiteral("null") : game);
+            row.insert(QStringLiteral("level"), 0);
+            row.insert(QStringLiteral("score1"), value_of(d, "totalScore"));
+            row.insert(QStringLiteral("accuracy"), value_of(d, "accuracy"));
+            row.insert(QStringLiteral("reactiontime"), value_of(d, "reactionTime"));
+            row.insert(QStringLiteral("totalright"), value_of(d, "totalRight"));
+            row.insert(QStringLiteral("totalanswered"), value_of(d, "totalAnswered"));
+            row.insert(QStringLiteral("os"), value_of(d, "os"));
+            row.insert(QStringLiteral("gamename"), gamename);
+            row.insert(QStringLiteral("uniqueid"), value_of(d, "remote_uniqueid"));
+            row.insert(QStringLiteral("name"), name);
+            row.insert(QStringLiteral("gamedate"), gamedate);
+            row.insert(QStringLiteral("version"), value_of(d, "version"));
+            row.insert(QStringLiteral("remotekey"), value_of(d, "Id"));
+            row.insert(QStringLiteral("yob"), value_of(d, "age"));
+            rows.append(std::move(row));
+        }
+        checkfixlocaluniqueid(rows);
+        if (!dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("SCORES"), rows))
+            rt::log(log_id, QStringLiteral("Downloaded scores not stored"), 0xFFFF0000);
+        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(rows.size()));
+    }
+    buildplayersfromscores();
+    fixdbuniqueids();
+    if (unnamed) {
+        const QString newname = defaultname.isEmpty() ? QString::fromLatin1(default_user) : defaultname;
+        rt::start(remote_update_nickname(QString(), newname));
+    }
+}
+
+void dbuseraccount::checkfixlocaluniqueid(rowlist& rows)
+{
+    fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"));
+}
+
+void dbuseraccount::checkfixlocaluniqueid2(rowlist& rows)
+{
+    fix_ids(rows, QStringLiteral("UNIQUEID"), QStringLiteral("NAME"));
+}
+
+void dbuseraccount::buildplayersfromscores()
+{
+    dbclass& db = appstate::get().db;
+    try {
+        // Names are one player whatever their letter case; the oldest row's spelling is kept.
+        const rowlist names = dbutils2::get().executelistofmaps(
+            db.sql1, QStringLiteral("SELECT NAME AS name FROM SCORES WHERE rowid IN (SELECT min(rowid) FROM SCORES "
+                                    "WHERE NAME IS NOT NULL GROUP BY UPPER(NAME))"));
+        rowlist newplayers;
+        for (const rowmap& n : names) {
+            const QString name = rt::to_text(n.value(QStringLiteral("name")));
+            int yob = -1;
+            QString id;
+            rt::resultset rs = db.sql1.exec_query(QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE "
+                                                                 "UPPER(NAME)=UPPER(?) ORDER BY GAMEDATE DESC LIMIT 1"),
+                                                  {name});
+            if (rs.next()) {
+                yob = rt::read_int_or(rs.value(0), -1);
+                id = blank_value(rs.value(1)) ? QString() : rt::to_text(rs.value(1));
+            }
+            rs.close();
+            if (id.isEmpty())
+                id = stringhelper::get().guid();
+            rowmap player{{QStringLiteral("uniqueid"), id},
+                          {QStringLiteral("educ"), QString()},
+                          {QStringLiteral("age"), db.calcagerangefromyob(yob)},
+                          {QStringLiteral("yob"), yob},
+                          {QStringLiteral("name"), name}};
+            if (db.userexists(name)) {
+                db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
+                                            "UPPER(NAME)=UPPER(?)"),
+                             {id, QString(), player.value(QStringLiteral("age")), yob, name});
+            } else {
+                newplayers.append(player);
+                updatescoresuniqueids(name, id);
+            }
+        }
+        if (names.isEmpty()) {
+            newplayers = createplayerfromaccount();
+            for (rowmap& p : newplayers)
+                if (blank_value(p.value(QStringLiteral("uniqueid")))) {
+                    // A player is never made without an id: the account's row takes the new one.
+                    const QString id = stringhelper::get().guid();
+                    p.insert(QStringLiteral("uniqueid"), id);
+                    localuserdatabase.exec(QStringLiteral("UPDATE USERS SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) "
+                                                          "AND (UNIQUEID IS NULL OR UNIQUEID IN ('', 'null'))"),
+                                           {id, p.value(QStringLiteral("name"))});
+                    if (currentuser.IsInitialized && blank(currentuser.LocalUniqueId) &&
+                        guest_to_english(currentuser.UserName)
+                                .compare(rt::to_text(p.value(QStringLiteral("name"))), Qt::CaseInsensitive) == 0) {
+                        currentuser.LocalUniqueId = id;
+                        appstate::get().globalkvs.put(QStringLiteral("uniqueid"), id);
+                    }
+                }
+        }
+        if (!dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), newplayers))
+            rt::log(log_id, QStringLiteral("Players not stored"), 0xFFFF0000);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Players not rebuilt: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& uniqueid)
+{
+    appstate::get().db.sql1.exec(QStringLiteral("UPDATE SCORES SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?)"),
+                                 {uniqueid, name});
+}
+
+void dbuseraccount::fixdbuniqueids()
+{
+    rt::sql& sql = appstate::get().db.sql1;
+    try {
+        sql.exec(QStringLiteral(
+            "DELETE FROM GAMERS WHERE rowid NOT IN (SELECT min(rowid) FROM GAMERS GROUP BY UPPER(NAME))"));
+        // A score takes its player's id; a score without a player (or a player without an id) keeps its own.
+        sql.exec(QStringLiteral(
+            "UPDATE SCORES SET UNIQUEID=(SELECT G.UNIQUEID FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
+            "ORDER BY G.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
+            "AND G.UNIQUEID IS NOT NULL AND G.UNIQUEID NOT IN ('', 'null'))"));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Player ids not fixed: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "accounts/dbuseraccount.h"
+#include "accounts/regnewact.h"
+#include "accounts/server_config.h"
+#include "accounts/signinact.h"
+#include "dialogs/borderfloattextfield.h"
+#include "dialogs/floattextfield2.h"
+#include "misc/misc.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/scroll_view.h"
+#include "platform_ui/text_field.h"
+#include "support/loopback_server.h"
+#include "support/player_fixture.h"
+
+namespace qv::test {
+namespace {
+
+class account_pages_test : public player_stack_test {
+protected:
+    void SetUp() override
+    {
+        player_stack_test::SetUp();
+        server = std::make_unique<loopback_server>();
+        saved_url_ = server_config::get().weburl;
+        server_config::get().weburl = server->base_url();
+        account().globals();
+        account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+        clock_->set_wall_ticks(QDateTime(QDate(2024, 6, 1), QTime(12, 0)).toMSecsSinceEpoch());
+    }
+    void TearDown() override
+    {
+        rt::hud::hide();
+        settle();
+        server.reset();
+        account().globals();
+        server_config::get().weburl = saved_url_;
+        globalvars::get().darkmode = false;
+        player_stack_test::TearDown();
+    }
+    static dbuseraccount& account() { return dbuseraccount::instance(); }
+    static dbclass& db() { return appstate::get().db; }
+    QVariant scalar(const QString& query) { return db().sql1.exec_query_single_result(query); }
+
+    void open(const QString& key, int w = 375, int h = 667, bool dark = false)
+    {
+        globalvars::get().darkmode = dark;
+        resize_window(w, h);
+        pagestack::get().startactivity(key);
+        advance(500);
+    }
+    bool showing(const QString& key) const
+    {
+        return pagestack::get().current_key().compare(key, Qt::CaseInsensitive) == 0;
+    }
+    // Real time for the loopback server, virtual time for the page.
+    bool wait_for(const std::function<bool()>& condition, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition()) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            settle();
+        }
+        return true;
+    }
+    static QLineEdit* editor(floatfield_base* f) { return qobject_cast<rt::text_field*>(f->gettextfield())->editor(); }
+    // Focuses the field as a tap would and types the text.
+    void type(floatfield_base* f, const QString& text)
+    {
+        f->requestfocusandshowkeyboard();
+        settle();
+        editor(f)->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor(f), Qt::Key_Delete);
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(editor(f), c.toLatin1());
+                continue;
+            }
+            // Letters without a key of their own arrive as text.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor(f), &press);
+            QApplication::sendEvent(editor(f), &release);
+        }
+        settle();
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        settle();
+    }
+    // The message box on screen as "title|text", or "" when none shows.
+    QString box() const
+    {
+        rt::view* text = find(QStringLiteral("msgboxtext"));
+        rt::view* title = find(QStringLiteral("dialogtitle"));
+        return text ? (title ? title->text() : QString()) + QLatin1Char('|') + text->text() : QString();
+    }
+    void close_box()
+    {
+        click(QStringLiteral("btnpositive"));
+        advance(500);
+    }
+    // Everything a refused or failed request must leave as it was.
+    QString local_state()
+    {
+        QStringList parts;
+        for (const char* t : {"SCORES", "GAMERS", "USERS"})
+            parts << rt::to_text(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+        parts << rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), "none"));
+        parts << (account().currentuser.IsInitialized ? QStringLiteral("user") : QStringLiteral("nobody"));
+        parts << db().age;
+        return parts.join(QLatin1Char('|'));
+    }
+    void set_arabic(bool on)
+    {
+        db().langno = on ? 6 : 1;
+        db().loadlanguagemaps();
+        globalvars::get().righttoleft = on;
+    }
+
+    std::unique_ptr<loopback_server> server;
+
+private:
+    QString saved_url_;
+};
+
+const QString connection_error = QStringLiteral(
+    "Error connecting to server.|Unable to communicate with server. Please try again later or go back and skip "
+    "account setup.");
+
+TEST_F(account_pages_test, a_person_registers_signs_out_signs_in_and_gets_the_scores_on_a_fresh_device)
+{
+    // Registration.
+    open(QStringLiteral("regnewact"));
+    regnewact& reg = regnewact::get();
+    ASSERT_TRUE(reg.edittextusername);
+    EXPECT_EQ(editor(reg.edittextusername), QApplication::focusWidget());
+    type(reg.edittextusername, QStringLiteral("Zoe Q"));
+    key(Qt::Key_Return);  // on to the next field
+    EXPECT_EQ(editor(reg.edittextemail), QApplication::focusWidget());
+    type(reg.edittextemail, QStringLiteral("zoe@example.com"));
+    type(reg.edittextyob, QString::fromUtf8("\u0661\u0669\u0668\u0666"));  // Arabic-Indic 1986
+    type(reg.edittextpassword, QStringLiteral("secret1"));
+    type(reg.edittextpasswordreentry, QStringLiteral("secret1"));
+    key(Qt::Key_Return);  // the last field sends the form
+    ASSERT_TRUE(wait_for([this] { return !showing(QStringLiteral("regnewact")); })) << box().toStdString();
+    const int id = server->account_id(QStringLiteral("zoe@example.com"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(server->account(id).mid(0, 3), (QStringList{"zoe@example.com", "Zoe Q", "1986"}));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || YOB || '/' || ACCOUNTID FROM USERS"))),
+              QStringLiteral("Zoe Q/1986/%1").arg(id));
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    for (const auto& r : server->requests())
+        EXPECT_FALSE(r.target.contains(QStringLiteral("secret1")));
+
+    // Scores stored on the server meanwhile (another device), then a sign-out and a fresh data folder.
+    server->add_scores(
+        id, 1500,
+        {QStringLiteral("Attention Training"), QStringLiteral("Changing Focus"), QStringLiteral("Changing Directions")},
+        {QStringLiteral("Zoe Q"), QStringLiteral("Kid")});
+    misc::get().links.signout();
+    EXPECT_FALSE(account().currentuser.IsInitialized);
+    db().initialize();
+    account().localuserdatabase.close();
+    ASSERT_TRUE(QFile::remove(rt::folders::documents() + QStringLiteral("/gamedb.db")));
+    db().local_db_init();
+    db().loadgames();
+    account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+    appstate::get().globalkvs.remove(QStringLiteral("ServerAccountID"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 0);
+
+    // Sign-in on the e-mail page.
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    ASSERT_TRUE(s.emailxpfloattextfield);
+    EXPECT_EQ(editor(s.emailxpfloattextfield), QApplication::focusWidget());
+    type(s.emailxpfloattextfield, QStringLiteral(" zoe@example.com "));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editor(s.passwordxpfloattextfield), QApplication::focusWidget());
+    type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(s.emailxpfloattextfield->gettext(), "zoe@example.com");
+    ASSERT_TRUE(wait_for([this] { return !showing(QStringLiteral("signinact")); })) << box().toStdString();
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE LEVEL='0' AND SYNCED IS NULL")).toInt(), 1500);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(NAME || '=' || UNIQUEID) FROM (SELECT * FROM "
+                                                "GAMERS ORDER BY NAME)"))),
+              "Kid=P-Kid,Zoe Q=P-Zoe Q");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES S JOIN GAMERS G ON G.UNIQUEID=S.UNIQUEID AND "
+                                    "G.NAME=S.NAME"))
+                  .toInt(),
+              1500);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(GAME) FROM (SELECT DISTINCT GAME FROM SCORES "
+                                                "ORDER BY GAME)"))),
+              "ATTENTION,CHANGINGDIRECTIONS,CHANGINGFOCUS");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || EMAIL FROM USERS"))), "Zoe Q/zoe@example.com");
+    EXPECT_EQ(rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), 0)),
+              QString::number(id));
+    EXPECT_EQ(server->score_count(), 1500);
+}
+
+TEST_F(account_pages_test, the_sign_in_form_is_checked_before_anything_is_sent)
+{
+    struct form_case {
+        QString email, password, shown_email, shown_password, box;
+    };
+    const QString bad_email = QStringLiteral("Error|Invalid Email Address.  ");
+    const QString short_password = QStringLiteral("Password must be at least 6 characters in length.  ");
+    const form_case cases[] = {
+        {"a@b.c", "pw1234", "a@b.c", "pw1234", bad_email},
+        {"@abc.com", "pw1234", "@abc.com", "pw1234", bad_email},
+        {"o'neil@example.com", "pw1234", "o'neil@example.com", "pw1234", bad_email},
+        {"ann@example.com", "pw 12", "ann@example.com", "pw12", "Error|" + short_password},
+        {"bad", "123", "bad", "123", bad_email + short_password},
+    };
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    for (const form_case& c : cases) {
+        type(s.emailxpfloattextfield, c.email);
+        type(s.passwordxpfloattextfield, c.password);
+        click(QStringLiteral("signinbutton"));
+        EXPECT_EQ(s.emailxpfloattextfield->gettext(), c.shown_email);
+        EXPECT_EQ(s.passwordxpfloattextfield->gettext(), c.shown_password);
+        EXPECT_EQ(box(), c.box) << c.email.toStdString();
+        close_box();
+    }
+    EXPECT_EQ(server->request_count(), 0);
+    // Six characters after the blank goes: sent, and the server's refusal is shown.
+    type(s.emailxpfloattextfield, QStringLiteral(" ann@example.com"));
+    type(s.passwordxpfloattextfield, QStringLiteral("pw 123x"));
+    click(QStringLiteral("signinbutton"));
+    ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); }));
+    EXPECT_EQ(box(), "Message|Wrong e-mail address or password.");
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(server->requests_to(QStringLiteral("_login.php")).value(0).field(QStringLiteral("password")), "pw123x");
+    save_png(QStringLiteral("signin_refused.png"));
+    close_box();
+    EXPECT_TRUE(showing(QStringLiteral("signinact")));
+}
+
+TEST_F(account_pages_test, failed_sign_ins_show_a_message_and_change_nothing)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+    server->add_scores(server->account_id(QStringLiteral("ann@example.com")), 3, {QStringLiteral("MentalRot")},
+                       {QStringLiteral("Ann")});
+    struct failure {
+        const char* name;
+        std::function<void()> arrange;
+        QString box;
+    };
+    const failure cases[] = {
+        {"server error", [this] { server->inject(loopback_server::fault::status_500); }, connection_error},
+        {"failed", [this] { server->set_reply("_login.php", R"({"status":"failed","message":"Locked."})"); },
+         "Message|Locked."},
+        {"no network", [this] { server->stop(); }, connection_error},
+    };
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    const QString before = local_state();
+    for (const failure& c : cases) {
+        c.arrange();
+        type(s.emailxpfloattextfield, QStringLiteral("ann@example.com"));
+        type(s.passwordxpfloattextfield, QStringLiteral("pw1234"));
+        click(QStringLiteral("signinbutton"));
+        ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); })) << c.name;
+        EXPECT_EQ(box(), c.box) << c.name;
+        EXPECT_FALSE(rt::hud::showing()) << c.name;
+        close_box();
+        EXPECT_TRUE(showing(QStringLiteral("signinact"))) << c.name;
+        EXPECT_EQ(local_state(), before) << c.name;
+    }
+}
+
+TEST_F(account_pages_test, a_reset_mail_is_asked_for_with_the_address_as_typed)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+    struct reset_case {
+        const char* email;
+        std::function<void()> arrange;
+        QString box;
+    };
+    const reset_case cases[] = {
+        {"ann@example", [] {}, "Message|Invalid Email Address."},
+        {"ann@example.com", [] {}, "Message|An e-mail is on its way."},
+        {"zed@example.com", [] {}, "Account Not Found|No account with this e-mail address."},
+        {"ann@example.com",
+         [this] { server->set_reply("_forgotpassword.php", R"({"status":"notsent","message":"Later."})"); },
+         connection_error},
+    };
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    for (const reset_case& c : cases) {
+        c.arrange();
+        s.emailxpfloattextfield->settext(QString::fromLatin1(c.email));
+        click(QStringLiteral("remindbutton"));
+        ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); })) << c.email;
+        EXPECT_EQ(box(), c.box) << c.email;
+        close_box();
+    }
+    EXPECT_EQ(server->requests_to(QStringLiteral("_forgotpassword.php")).size(), 3);
+}
+
+TEST_F(account_pages_test, typed_texts_survive_a_rebuild_and_the_password_stays_in_memory)
+{
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    type(s.emailxpfloattextfield, QStringLiteral("ann@example.com"));
+    type(s.passwordxpfloattextfield, QStringLiteral("hunter22"));
+    resize_window(667, 375);
+    EXPECT_EQ(signinact::get().emailxpfloattextfield->gettext(), "ann@example.com");
+    EXPECT_EQ(signinact::get().passwordxpfloattextfield->gettext(), "hunter22");
+    const rt::kvstore& temp = appstate::get().globalkvstemp;
+    EXPECT_EQ(rt::to_text(temp.getdefault(QStringLiteral("loginemail"), "")), "ann@example.com");
+    EXPECT_EQ(rt::to_text(temp.getdefault(QStringLiteral("loginpassword"), "none")), "none");
+    for (const QString& k : temp.listkeys())
+        EXPECT_NE(rt::to_text(temp.getdefault(k, "")), "hunter22") << k.toStdString();
+    // Escape goes back; reopened in the same run the texts of the last rebuild come back.
+    key(Qt::Key_Escape);
+    advance(500);
+    EXPECT_FALSE(showing(QStringLiteral("signinact")));
+    open(QStringLiteral("signinact"), 667, 375);
+    EXPECT_EQ(signinact::get().emailxpfloattextfield->gettext(), "ann@example.com");
+
+    // The registration form the same way.
+    open(QStringLiteral("regnewact"));
+    regnewact& r = regnewact::get();
+    type(r.edittextusername, QStringLiteral("Zed"));
+    type(r.edittextpassword, QStringLiteral("hunter22"));
+    type(r.edittextpasswordreentry, QStringLiteral("hunter22"));
+    resize_window(375, 667);
+    EXPECT_EQ(regnewact::get().edittextusername->gettext(), "Zed");
+    EXPECT_EQ(regnewact::get().edittextpasswordreentry->gettext(), "hunter22");
+    for (const QString& k : temp.listkeys())
+        EXPECT_NE(rt::to_text(temp.getdefault(k, "")), "hunter22") << k.toStdString();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Escape);
+    advance(500);
+    EXPECT_FALSE(showing(QStringLiteral("regnewact")));
+}
+
+TEST_F(account_pages_test, the_year_of_birth_is_optional_but_must_give_an_age_of_5_to_115)
+{
+    const std::pair<const char*, bool> years[] = {{"1909", true},  {"2019", true},  {"1908", false},
+                                                  {"2020", false}, {"199", false},  {"abcd", false},
+                                                  {"", true},      {"19.5", false}, {"\u0661\u0669\u0668\u0666", true}};
+    for (const auto& [text, ok] : years)
+        EXPECT_EQ(regnewact::yob_accepted(QString::fromUtf8(text), 2024), ok) << text;
+    EXPECT_EQ(regnewact::record_from(QStringLiteral("Zed"), QStringLiteral("z@x.io"),
+                                     QString::fromUtf8("\u0661\u0669\u0668\u0666"))
+                  .YOB,
+              1986);
+    EXPECT_EQ(regnewact::record_from(QStringLiteral("Zed"), QStringLiteral("z@x.io"), QString()).YOB, 0);
+}
+
+TEST_F(account_pages_test, the_registration_form_lists_every_failed_check_in_one_box)
+{
+    open(QStringLiteral("regnewact"));
+    regnewact& r = regnewact::get();
+    const QString nick51 = QString(49, QLatin1Char('n')) + QStringLiteral("''");
+    type(r.edittextusername, nick51);
+    type(r.edittextemail, QStringLiteral("bad"));
+    type(r.edittextyob, QStringLiteral("2020"));
+    type(r.edittextpassword, QStringLiteral("Abc12"));
+    type(r.edittextpasswordreentry, QStringLiteral("abc12"));
+    click(QStringLiteral("buttoncreateaccount"));
+    EXPECT_EQ(box(),
+              "Error|Nick name cannot be more than 50 characters in length.  Invalid Email Address.  Password must be "
+              "at least 6 characters in length.  Mismatch Password and Confirm Password.  Check your Year of "
+              "Birth.  ");
+    EXPECT_EQ(r.edittextusername->gettext(), QString(49, QLatin1Char('n')));  // quotes gone after the check
+    save_png(QStringLiteral("register_error.png"));
+    close_box();
+
+    // An empty nickname becomes the guest; a 50-character one passes; the year is optional.
+    struct pass_case {
+        QString nickname, sent;
+    };
+    const pass_case passes[] = {{QString(), QStringLiteral("Guest")},
+                                {QString(50, QLatin1Char('x')), QString(50, QLatin1Char('x'))}};
+    int n = 0;
+    for (const pass_case& p : passes) {
+        open(QStringLiteral("regnewact"));
+        regnewact& page = regnewact::get();
+        type(page.edittextusername, p.nickname);
+        type(page.edittextemail, QStringLiteral("p%1@example.com").arg(++n));
+        type(page.edittextyob, QString());
+        type(page.edittextpassword, QStringLiteral("secret1"));
+        type(page.edittextpasswordreentry, QStringLiteral("secret1"));
+        click(QStringLiteral("buttoncreateaccount"));
+        ASSERT_TRUE(wait_for([this] { return !showing(QStringLiteral("regnewact")); })) << box().toStdString();
+        const test::server_request sent = server->requests_to(QStringLiteral("_createaccount.php")).last();
+        EXPECT_EQ(sent.field(QStringLiteral("nickname")), p.sent);
+        EXPECT_EQ(sent.field(QStringLiteral("yob")), "0");
+    }
+}
+
+TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothing)
+{
+    server->add_account(QStringLiteral("taken@example.com"), QStringLiteral("x"), QStringLiteral("T"), 1970);
+    struct failure {
+        const char* name;
+        const char* email;
+        std::function<void()> arrange;
+        QString box;
+    };
+    const failure cases[] = {
+        {"exists", "taken@example.com", [] {},
+         "Message|There is already an account associated with this email address in the system. Please go back "
+         "and login an existing account or use a different address to create a new account."},
+        {"failed", "new@example.com",
+         [this] { server->set_reply("_createaccount.php", R"({"result":"failed","message":"Not now."})"); },
+         "Message|Not now."},
+        {"server error", "new@example.com", [this] { server->inject(loopback_server::fault::status_500, 5); },
+         connection_error},
+        {"no network", "new@example.com", [this] { server->stop(); }, connection_error},
+    };
+    open(QStringLiteral("regnewact"));
+    regnewact& r = regnewact::get();
+    const QString before = local_state();
+    for (const failure& c : cases) {
+        c.arrange();
+        type(r.edittextusername, QStringLiteral("Zed"));
+        type(r.edittextemail, QString::fromLatin1(c.email));
+        type(r.edittextyob, QStringLiteral("1990"));
+        type(r.edittextpassword, QStringLiteral("secret1"));
+        type(r.edittextpasswordreentry, QStringLiteral("secret1"));
+        click(QStringLiteral("buttoncreateaccount"));
+        ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); })) << c.name;
+        EXPECT_EQ(box(), c.box) << c.name;
+        if (std::string(c.name) == "exists")
+            save_png(QStringLiteral("register_exists.png"));
+        close_box();
+        EXPECT_TRUE(showing(QStringLiteral("regnewact"))) << c.name;
+        EXPECT_EQ(r.edittextemail->gettext(), QString::fromLatin1(c.email)) << c.name;
+        EXPECT_EQ(local_state(), before) << c.name;
+    }
+}
+
+TEST_F(account_pages_test, focus_scrolls_the_registration_form_to_the_field)
+{
+    open(QStringLiteral("regnewact"), 667, 375);
+    regnewact& r = regnewact::get();
+    r.edittextpassword->requestfocusandshowkeyboard();
+    advance(300);
+    // The field's top, as far as the content scrolls.
+    const int end = int(r.scrollview1->content_height() - r.scrollview1->height());
+    EXPECT_GT(r.scrollview1->offset_y(), 0);
+    EXPECT_EQ(r.scrollview1->offset_y(), qMin(int(r.edittextpassword->mbase->top()), end));
+    r.edittextusername->requestfocusandshowkeyboard();
+    advance(300);
+    EXPECT_EQ(r.scrollview1->offset_y(), 0);  // the nickname has no handler: the others' loss of focus
+}
+
+TEST_F(account_pages_test, pictures_of_both_pages)
+{
+    for (const bool arabic : {false, true}) {
+        set_arabic(arabic);
+        for (const bool dark : {false, true}) {
+            for (const bool portrait : {true, false}) {
+                const QString tail = QStringLiteral("%1_%2%3.png")
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                              portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"),
+                                              arabic ? QStringLiteral("_ar") : QString());
+                const int w = portrait ? 375 : 667, h = portrait ? 667 : 375;
+                open(QStringLiteral("signinact"), w, h, dark);
+                save_png(QStringLiteral("signin_empty_") + tail);
+                signinact& s = signinact::get();
+                s.emailxpfloattextfield->settext(QStringLiteral("ann@example.com"));
+                s.passwordxpfloattextfield->settext(QStringLiteral("secret1"));
+                advance(300);
+                save_png(QStringLiteral("signin_filled_") + tail);
+                s.emailxpfloattextfield->settext(QStringLiteral("bad"));
+                click(QStringLiteral("signinbutton"));
+                save_png(QStringLiteral("signin_error_") + tail);
+                close_box();
+                click(QStringLiteral("btnback"));
+                advance(500);
+
+                open(QStringLiteral("regnewact"), w, h, dark);
+                save_png(QStringLiteral("register_empty_") + tail);
+                regnewact& r = regnewact::get();
+                r.edittextusername->settext(QStringLiteral("Zoe"));
+                r.edittextemail->settext(QStringLiteral("zoe@example.com"));
+                r.edittextyob->settext(QStringLiteral("1986"));
+                r.edittextpassword->settext(QStringLiteral("secret1"));
+                r.edittextpasswordreentry->settext(QStringLiteral("secret2"));
+                advance(300);
+                save_png(QStringLiteral("register_filled_") + tail);
+                click(QStringLiteral("buttoncreateaccount"));
+                save_png(QStringLiteral("register_error_") + tail);
+                close_box();
+                click(QStringLiteral("btnback"));
+                advance(500);
+            }
+        }
+    }
+    set_arabic(false);
+}
+
+}  // namespace
+}  // namespace qv::test

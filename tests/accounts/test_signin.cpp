@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "account_fixture.h"
+#include "platform/scheduler.h"
+
+using namespace qv;
+
+namespace {
+// A page that receives the account object's events by name and keeps them in order.
+class event_module : public rt::sub_host {
+public:
+    event_module()
+    {
+        for (const char* e : {"DbUserAccount_LoginSucceeded", "SignedIn"})
+            def(QString::fromLatin1(e), [this, e] { events << QString::fromLatin1(e); });
+        for (const char* e : {"DbUserAccount_LoginFailed", "DbUserAccount_AccountCreationSucceeded",
+                              "DbUserAccount_AccountCreationFailed"})
+            def(QString::fromLatin1(e),
+                [this, e](const QString& m) { events << QString::fromLatin1(e) + QLatin1Char(':') + m; });
+        def(QStringLiteral("DbUserAccount_OauthAccountCreated"), [this] {
+            events << QStringLiteral("OauthAccountCreated");
+            return created_done;
+        });
+    }
+    QStringList events;
+    rt::handle<bool> created_done;
+};
+
+QJsonObject score_record(const QVariant& nickname, const QVariant& id,
+                         const QString& game = QStringLiteral("MentalRot"))
+{
+    return QJsonObject{{"gameName", " " + game + " "},
+                       {"totalScore", "120"},
+                       {"accuracy", "80"},
+                       {"reactionTime", "512"},
+                       {"totalRight", "12"},
+                       {"totalAnswered", "15"},
+                       {"os", "ios"},
+                       {"remote_uniqueid", QJsonValue::fromVariant(id)},
+                       {"nickname", QJsonValue::fromVariant(nickname)},
+                       {"playdate", "3/4/2023 10:05"},
+                       {"version", "2.1"},
+                       {"Id", 77},
+                       {"age", "1980"}};
+}
+
+QVariantMap reply_with(const QList<QJsonObject>& records, const QString& status = QStringLiteral("success"))
+{
+    QJsonObject o{{"status", status},
+                  {"id", 42},
+                  {"nickname", "Zoe"},
+                  {"email", "z@x.io"},
+                  {"photourl", "pic"},
+                  {"age", 1980},
+                  {"scorestatus", records.isEmpty() ? "notexists" : "success"},
+                  {"scorecount", int(records.size())}};
+    for (int i = 0; i < records.size(); ++i)
+        o.insert(QStringLiteral("data%1").arg(i), records[i]);
+    return o.toVariantMap();
+}
+}  // namespace
+
+class signin_test : public test::account_test {
+protected:
+    void SetUp() override
+    {
+        test::account_test::SetUp();
+        account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+    }
+    int count(const QString& query) { return scalar(query).toInt(); }
+    // Everything a failed sign-in must leave as it was.
+    QString state()
+    {
+        QStringList parts;
+        for (const char* t : {"SCORES", "GAMERS", "USERS"})
+            parts << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+        parts << rt::to_text(scalar(QStringLiteral("SELECT group_concat(ifnull(SYNCED,'-')) FROM SCORES")));
+        parts << rt::to_text(kvs().getdefault(QStringLiteral("ServerAccountID"), QStringLiteral("none")));
+        parts << (account().currentuser.IsInitialized ? QStringLiteral("user") : QStringLiteral("nobody"));
+        parts << db().age;
+        return parts.join(QLatin1Char('|'));
+    }
+    void add_local_score(const QString& name, const QString& id, const QString& synced = QStringLiteral("YES"))
+    {
+        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, NAME, UNIQUEID, GAMEDATE, SYNCED) VALUES "
+                                      "('MENTALROTATION', ?, ?, '2023-01-01 10:00:00', ?)"),
+                       {name, id, synced});
+    }
+    event_module page;
+};
+
+TEST_F(signin_test, an_email_sign_in_stores_the_account_and_downloads_its_scores)
+{
+    server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Zoe"), 1980);
+    const int id = server->account_id(QStringLiteral("zoe@example.com"));
+    server->add_scores(id, 2, {QStringLiteral("MentalRot"), QStringLiteral("Word Memory")}, {QStringLiteral("Zoe")});
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+
+    EXPECT_TRUE(
+        run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), &page)));
+    ASSERT_TRUE(wait([this] { return !page.events.isEmpty(); }));
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+
+    // The password travels in the body only.
+    const test::server_request login = server->requests_to(QStringLiteral("_login.php")).value(0);
+    EXPECT_EQ(login.method, "POST");
+    EXPECT_EQ(login.field_names(), (QStringList{"platform", "email", "password"}));
+    EXPECT_FALSE(login.target.contains(QStringLiteral("pw-123456")));
+    EXPECT_EQ(login.accept_encoding, "identity");  // the scores come uncompressed: gzip reading is slow
+    for (const QString& line : log_lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("pw-123456"))) << line.toStdString();
+
+    const userrecord& u = account().currentuser;
+    EXPECT_EQ(u.UserName, "Zoe");
+    EXPECT_EQ(u.AccountId, QString::number(id));
+    EXPECT_EQ(u.YOB, 1980);
+    EXPECT_EQ(rt::to_text(kvs().getdefault(QStringLiteral("ServerAccountID"), 0)), QString::number(id));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || EMAIL FROM USERS"))), "Zoe/zoe@example.com");
+    // Two rows of level 0, not to be uploaded again; the local row goes up again under the account.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE NAME='Zoe' AND LEVEL='0' AND SYNCED IS NULL")),
+              2);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(GAME) FROM SCORES WHERE NAME='Zoe'"))),
+              "MENTALROTATION,WORDMEMORY2");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT SYNCED FROM SCORES WHERE NAME='Ann'"))), "NO");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE NAME='Zoe'"))), "P-Zoe");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(DISTINCT UNIQUEID) FROM SCORES WHERE "
+                                                "NAME='Zoe'"))),
+              "P-Zoe");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT GAMEDATE FROM SCORES WHERE NAME='Zoe' ORDER BY GAMEDATE"))),
+              "2024-01-01 09:00:00");
+}
+
+TEST_F(signin_test, failed_sign_ins_show_why_and_change_nothing)
+{
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    using fault = test::loopback_server::fault;
+    struct failure {
+        const char* name;
+        std::function<void()> arrange;
+        const char* password;
+        bool exchanged;
+        const char* event;
+    };
+    const failure cases[] = {
+        {"wrong password", [] {}, "wrong-pw", true, "DbUserAccount_LoginFailed:Wrong e-mail address or password."},
+        {"failed", [this] { server->set_reply("_login.php", R"({"status":"failed","message":"Locked."})"); },
+         "pw-123456", true, "DbUserAccount_LoginFailed:Locked."},
+        {"no message", [this] { server->set_reply("_login.php", R"({"status":"nope"})"); }, "pw-123456", true,
+         "DbUserAccount_LoginFailed:null"},
+        {"no status", [this] { server->set_reply("_login.php", R"({"id":5})"); }, "pw-123456", false, ""},
+        {"server error", [this] { server->inject(fault::status_500); }, "pw-123456", false, ""},
+    };
+    const QString before = state();
+    for (const failure& c : cases) {
+        server = std::make_unique<test::loopback_server>();
+        server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Zoe"),
+                            1980);
+        account().urlstart = server->base_url();
+        c.arrange();
+        page.events.clear();
+        EXPECT_EQ(run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QString::fromLatin1(c.password),
+                                                    &page)),
+                  c.exchanged)
+            << c.name;
+        wait([] { return false; }, 0);
+        EXPECT_EQ(page.events, c.exchanged ? QStringList{QString::fromLatin1(c.event)} : QStringList{}) << c.name;
+        EXPECT_EQ(state(), before) << c.name;
+    }
+    // No server at all.
+    const int port = server->port();
+    server.reset();
+    account().urlstart = QStringLiteral("http://127.0.0.1:%1/qv_scripts/quorvel").arg(port);
+    EXPECT_FALSE(
+        run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), &page)));
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(signin_test, downloaded_records_become_rows_and_players)
+{
+    // A first USERS name stands in for records without a nickname.
+    account().localuserdatabase.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL) VALUES ('Zoe', 'z@x.io')"));
+    kvs().put(QStringLiteral("ServerAccountID"), QStringLiteral("42"));
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    account().processdownloadeddata(reply_with({
+        score_record(QStringLiteral("Max"), QVariant()),
+        score_record(QStringLiteral("Max"), QStringLiteral("null")),
+        score_record(QStringLiteral("max"), QString()),  // one player whatever the case
+        score_record(QString(), QStringLiteral("Z-1")),
+        score_record(QStringLiteral("Guest"), QStringLiteral("G-1"), QStringLiteral("Nothing Known")),
+    }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE UNIQUEID IS NULL OR UNIQUEID=''")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT UNIQUEID) FROM SCORES WHERE UPPER(NAME)='MAX'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE NAME='Zoe' AND UNIQUEID='Z-1'")), 1);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT GAME FROM SCORES WHERE NAME='Guest'"))), "null");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT GAMENAME FROM SCORES WHERE NAME='Guest'"))), "Nothing Known");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT GAMEDATE FROM SCORES LIMIT 1"))), "2023-03-04 10:05");
+    EXPECT_EQ(
+        rt::to_text(scalar(QStringLiteral("SELECT REMOTEKEY || '/' || YOB || '/' || SCORE1 FROM SCORES LIMIT 1"))),
+        "77/1980/120");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM GAMERS ORDER "
+                                                "BY NAME)"))),
+              "Guest,Max,Zoe");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES S JOIN GAMERS G ON G.UNIQUEID=S.UNIQUEID")), 5);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT AGE || '/' || YOB FROM GAMERS WHERE NAME='Max'"))),
+              db().calcagerangefromyob(1980) + QStringLiteral("/1980"));
+    // One nickname update for the records without a name.
+    ASSERT_TRUE(wait([this] { return server->requests_to(QStringLiteral("_update_name.php")).size() == 1; }));
+    const test::server_request update = server->requests_to(QStringLiteral("_update_name.php"))[0];
+    EXPECT_EQ(update.field(QStringLiteral("oldnickname")), "");
+    EXPECT_EQ(update.field(QStringLiteral("newnickname")), "Zoe");
+    wait([] { return false; }, 50);
+    EXPECT_EQ(server->requests_to(QStringLiteral("_update_name.php")).size(), 1);
+}
+
+TEST_F(signin_test, players_of_one_name_in_any_case_become_one_and_no_score_loses_its_id)
+{
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    db().sql1.exec(
+        QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID) VALUES ('Ann', 'A-1'), ('ANN', 'A-2'), "
+                       "('Bob', 'B-1'), ('Bob', 'B-2'), ('Cy', NULL)"));
+    add_local_score(QStringLiteral("ann"), QStringLiteral("A-2"));
+    add_local_score(QStringLiteral("Bob"), QStringLiteral("B-2"));
+    add_local_score(QStringLiteral("Cy"), QStringLiteral("C-9"));
+    add_local_score(QStringLiteral("Nobody"), QStringLiteral("N-1"));
+    account().fixdbuniqueids();
+    EXPECT_EQ(
+        rt::to_text(scalar(QStringLiteral("SELECT group_concat(ifnull(UNIQUEID, '-')) FROM GAMERS ORDER BY rowid"))),
+        "A-1,B-1,-");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(UNIQUEID) FROM SCORES ORDER BY rowid"))),
+              "A-1,B-1,C-9,N-1");
+
+    // The ids of one name's records are shared whatever the case; given ids stay.
+    rowlist rows{{{QStringLiteral("name"), QStringLiteral("Ann")}},
+                 {{QStringLiteral("name"), QStringLiteral("ANN")}, {QStringLiteral("uniqueid"), QVariant()}},
+                 {{QStringLiteral("name"), QStringLiteral("Bob")}, {QStringLiteral("uniqueid"), QStringLiteral("B")}}};
+    dbuseraccount::checkfixlocaluniqueid(rows);
+    EXPECT_FALSE(rows[0].value(QStringLiteral("uniqueid")).toString().isEmpty());
+    EXPECT_EQ(rows[0].value(QStringLiteral("uniqueid")), rows[1].value(QStringLiteral("uniqueid")));
+    EXPECT_EQ(rows[2].value(QStringLiteral("uniqueid")).toString(), "B");
+    rowlist upper{{{QStringLiteral("NAME"), QStringLiteral("X")}, {QStringLiteral("UNIQUEID"), QString()}}};
+    dbuseraccount::checkfixlocaluniqueid2(upper);
+    EXPECT_EQ(upper[0].value(QStringLiteral("UNIQUEID")).toString().size(), 18);  // 8-4-4 hex digits
+}
+
+TEST_F(signin_test, without_stored_scores_the_account_becomes_the_player)
+{
+    // Empty GAMERS: nothing is marked for upload; the account's USERS row makes the player.
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    account().signinmodule = &page;
+    account().processloginresults(reply_with({}));
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 0);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || YOB FROM GAMERS"))), "Zoe/1980");
+    const QString id = rt::to_text(scalar(QStringLiteral("SELECT UNIQUEID FROM GAMERS")));
+    EXPECT_FALSE(id.isEmpty() || id == QLatin1String("null"));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT UNIQUEID FROM USERS"))), id);
+    EXPECT_EQ(account().currentuser.LocalUniqueId, id);
+
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    add_local_score(QStringLiteral("Zoe"), id);
+    account().processloginresults(reply_with({}));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT SYNCED FROM SCORES"))), "YES");
+}
+
+TEST_F(signin_test, only_provider_replies_that_exist_or_create_sign_in)
+{
+    struct oauth_case {
+        QString status;
+        QStringList events;
+        bool signed_in;
+    };
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    const oauth_case cases[] = {
+        {QStringLiteral("failed"), {"DbUserAccount_LoginFailed:Token refused."}, false},
+        {QStringLiteral("weird"), {}, false},
+        {QStringLiteral("exists"), {"DbUserAccount_LoginSucceeded", "SignedIn"}, true},
+    };
+    for (const oauth_case& c : cases) {
+        account().auth.set_current_user(
+            {true, QStringLiteral("Zoe"), QStringLiteral("z@x.io"), {}, QStringLiteral("u")});
+        account().appuser = account().auth.current_user();
+        account().currentuser.Initialize();
+        account().signinmodule = &page;
+        account().lastsigninmodule = &page;
+        page.events.clear();
+        QVariantMap reply = reply_with({}, c.status);
+        reply.insert(QStringLiteral("message"), QStringLiteral("Token refused."));
+        EXPECT_EQ(run(account().processloginoauthresults(reply)), c.signed_in) << c.status.toStdString();
+        wait([] { return false; }, 0);
+        EXPECT_EQ(page.events, c.events) << c.status.toStdString();
+        EXPECT_EQ(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true), c.signed_in);
+        EXPECT_EQ(account().currentuser.IsInitialized, c.signed_in);
+        EXPECT_EQ(account().auth.has_current_user(), c.signed_in);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS")), c.signed_in ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE SYNCED='NO'")), c.signed_in ? 1 : 0);
+    }
+    EXPECT_EQ(account().currentuser.AccountId, "42");
+    EXPECT_FALSE(account().currentuser.LocalUniqueId.isEmpty());  // no stored scores: a new id
+}
+
+TEST_F(signin_test, a_created_provider_account_waits_for_the_page_before_signing_in)
+{
+    account().signinmodule = &page;
+    account().lastsigninmodule = &page;
+    rt::handle<bool> gate = rt::start([](rt::sub_host* owner) -> QCoro::Task<bool> {
+        co_await rt::sleep(owner, 1000);
+        co_return true;
+    }(&page));
+    page.created_done = gate;
+    QVariantMap reply = reply_with({}, QStringLiteral("created"));
+    reply.insert(QStringLiteral("nickname"), db().translate(QStringLiteral("Guest")));
+    auto h = rt::start(account().processloginoauthresults(reply));
+    EXPECT_EQ(page.events, QStringList{"OauthAccountCreated"});
+    EXPECT_FALSE(h.done());
+    EXPECT_EQ(account().currentuser.YOB, -1);
+    EXPECT_EQ(account().currentuser.UserName, "Guest");
+    EXPECT_EQ(db().playername, "Guest");
+    clock_->advance(1000);
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.result());
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, (QStringList{"OauthAccountCreated", "SignedIn"}));
+    EXPECT_TRUE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), false));
+}
+
+TEST_F(signin_test, account_creation_keeps_the_new_account_or_says_why_not)
+{
+    userrecord u;
+    u.Initialize();
+    u.UserName = QStringLiteral("Zoe");
+    u.UserEmail = QStringLiteral("zoe@example.com");
+    u.LocalUniqueId = QStringLiteral("L-1");
+    u.YOB = 1980;
+    server->add_account(QStringLiteral("taken@example.com"), QStringLiteral("x"), QStringLiteral("T"), 1970);
+    const QString before = state();
+
+    // The address has an account already.
+    userrecord taken = u;
+    taken.UserEmail = QStringLiteral("TAKEN@example.com");
+    EXPECT_TRUE(run(account().remote_attemptaccountcreation(taken, QStringLiteral("pw-123456"), &page)));
+    wait([] { return false; }, 0);
+    ASSERT_EQ(page.events.size(), 1);
+    EXPECT_TRUE(page.events[0].startsWith(
+        QStringLiteral("DbUserAccount_AccountCreationFailed:There is already an account associated")));
+    EXPECT_EQ(state(), before);
+
+    // A refusal and an unknown word end the wait with the server's message.
+    for (const char* body : {R"({"result":"failed","message":"Bad address."})", R"({"result":"odd"})"}) {
+        server->set_reply(QStringLiteral("_createaccount.php"), body);
+        page.events.clear();
+        EXPECT_TRUE(run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-123456"), &page)));
+        wait([] { return false; }, 0);
+        ASSERT_EQ(page.events.size(), 1) << body;
+        EXPECT_TRUE(page.events[0].startsWith(QStringLiteral("DbUserAccount_AccountCreationFailed:"))) << body;
+        EXPECT_EQ(state(), before) << body;
+        server = std::make_unique<test::loopback_server>();
+        account().urlstart = server->base_url();
+    }
+    EXPECT_EQ(page.events[0], "DbUserAccount_AccountCreationFailed:null");
+
+    // No exchange: a notice, no event, nothing stored.
+    server->inject(test::loopback_server::fault::status_500);
+    page.events.clear();
+    EXPECT_FALSE(run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-123456"), &page)));
+    wait([] { return false; }, 0);
+    EXPECT_TRUE(page.events.isEmpty());
+    EXPECT_EQ(state(), before);
+
+    // Created.
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    page.events.clear();
+    EXPECT_TRUE(run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-123456"), &page)));
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_AccountCreationSucceeded:"});
+    const int id = server->account_id(QStringLiteral("zoe@example.com"));
+    ASSERT_GT(id, 0);
+    const test::server_request sent = server->requests_to(QStringLiteral("_createaccount.php")).value(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_FALSE(sent.target.contains(QStringLiteral("pw-123456")));
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    EXPECT_EQ(account().currentuser.LocalUniqueId, "L-1");
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || UNIQUEID || '/' || YOB FROM USERS"))),
+              "Zoe/L-1/1980");
+    EXPECT_EQ(rt::to_text(kvs().getdefault(QStringLiteral("ServerAccountID"), 0)), QString::number(id));
+    EXPECT_EQ(db().age, db().calcagerangefromyob(1980));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT SYNCED FROM SCORES"))), "NO");
+}
