@@ -6,6 +6,7 @@
 
 #include "login_fixture.h"
 #include "platform/values.h"
+#include "platform_ui/switch_view.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -173,4 +174,67 @@ TEST_F(login_test, pictures_of_the_page_signed_out_and_signed_in)
         QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
         account().auth.reset();
     }
+}
+
+TEST_F(login_test, skip_back_and_dark_mode_from_the_settings_page)
+{
+    store("AccountSkip", 1);
+    start();
+    ASSERT_EQ(top_key(), "Main2");
+    st().globalkvs.put(QStringLiteral("AccountSkip"), 0);
+    open_from_settings();
+    press(QStringLiteral("btnskip"));  // stores the key, the page stays
+    EXPECT_EQ(st().globalkvs.getdefault(QStringLiteral("AccountSkip"), 0).toInt(), 1);
+    EXPECT_EQ(top_key(), "Login");
+
+    rt::view* before = page().holderpanel;
+    press(QStringLiteral("xpswitchdarkmode"));
+    EXPECT_TRUE(st().globalkvs.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_TRUE(globalvars::get().darkmode);
+    EXPECT_NE(page().holderpanel.data(), before);  // built again in the other theme
+    EXPECT_TRUE(page().xpswitchdarkmode->value());
+    EXPECT_EQ(top_key(), "Login");
+
+    press(QStringLiteral("btnback"));
+    advance(300);
+    EXPECT_EQ(top_key(), "Main2");
+}
+
+TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes_fold_into_one)
+{
+    store("AccountSkip", 1);
+    start();
+    userrecord& u = account().currentuser;
+    u.Initialize();
+    u.UserEmail = QStringLiteral("bob@example.com");
+    u.UserName = QStringLiteral("Bob");
+    open_from_settings();
+    EXPECT_EQ(page().labelinformation->text(), "You are signed in.");
+    EXPECT_FALSE(shows(QStringLiteral("label1")));
+    EXPECT_TRUE(shows(QStringLiteral("btnsignout")));
+    EXPECT_EQ(page().lblname->text(), "Account: bob@example.com");
+
+    // A refresh within 5000 ms on the same views, the width unchanged, changes nothing but the time.
+    account().appuser = auth_user{true, QStringLiteral("Bob"), QString(), QString(), QStringLiteral("uid")};
+    u.UserEmail.clear();
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    // The first width test after the start reports a change: that early call still refreshes.
+    advance(1000);
+    page().lblname->set_text(QStringLiteral("unchanged"));
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    advance(1000);
+    page().lblname->set_text(QStringLiteral("unchanged"));
+    const qint64 now = rt::clock::now();
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "unchanged");
+    EXPECT_EQ(page().lastloggedin, now);
+    advance(5001);
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
 }
