@@ -185,7 +185,11 @@ protected:
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
             return false;
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto* v = qobject_cast<rt::view*>(w); v && v->isVisible() && v->takes_touches()) {
+            if (auto* sw = qobject_cast<rt::switch_view*>(w)) {
+                sw->set_value(!sw->value());
+                sw->fire(QStringLiteral("ValueChanged"), {sw->value()});
+                return true;
+            } else if (auto* v = qobject_cast<rt::view*>(w); v && v->isVisible() && v->takes_touches()) {
                 QPointer<rt::view> self(v);
                 emit v->clicked();
                 if (self)
@@ -340,7 +344,10 @@ void login::createview()
 // Tab moves through the buttons and the switch in reading order; the first choice has the focus.
 void login::keys_of_the_page()
 {
-    activitypanel->installEventFilter(new page_keys(this, activitypanel));
+    if (!activitypanel->property("login_keys").toBool()) {
+        activitypanel->installEventFilter(new page_keys(this, activitypanel));
+        activitypanel->setProperty("login_keys", true);
+    }
     QList<QWidget*> order;
     if (appleauthbutton1 && appleauthbutton1->btn)
         order << appleauthbutton1->btn;

@@ -212,3 +212,23 @@ TEST_F(login_test, a_refused_or_tampered_sign_in_signs_nobody_in)
     EXPECT_EQ(top_key(), "Login");
     EXPECT_TRUE(shows(QStringLiteral("btnskip")));
 }
+
+TEST_F(login_test, the_id_token_goes_only_in_the_header_and_never_over_plain_http_to_another_host)
+{
+    store("AccountSkip", 1);
+    start();
+    account().appuser = auth_user{true,      QStringLiteral("Ann"), QStringLiteral("ann@example.com"),
+                                  QString(), QStringLiteral("uid"), QStringLiteral("header.payload.signature")};
+    for (const bool loopback : {true, false}) {
+        account().urlstart =
+            loopback ? server->base_url() : QStringLiteral("http://scores.example.invalid/qv_scripts/quorvel");
+        const rt::handle<server_reply> h = rt::start(account().request_oauth_login());
+        ASSERT_TRUE(wait_for([&] { return h.done(); }));
+        EXPECT_EQ(h.result().success, loopback);  // the loopback server refuses the unsigned token: "failed"
+    }
+    const auto got = server->requests_to(QStringLiteral("_oath_login.php"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].authorization, "Bearer header.payload.signature");
+    EXPECT_EQ(got[0].field_names(), (QStringList{"platform", "email", "accounttype", "photourl", "nickname"}));
+    EXPECT_FALSE(got[0].target.contains(QStringLiteral("signature")));
+}

@@ -2,10 +2,13 @@
 // account against a failing and then a working server; the keys; the pictures of the page.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 #include "login_fixture.h"
 #include "platform/values.h"
+#include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
 
 using namespace qv;
@@ -135,6 +138,10 @@ TEST_F(login_test, keys_work_as_on_a_desktop)
     st().globalkvs.put(QStringLiteral("AccountSkip"), 0);
     open_from_settings();
     ASSERT_EQ(top_key(), "Login");
+    page().xpswitchdarkmode->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the switch turns
+    advance(10);
+    EXPECT_TRUE(globalvars::get().darkmode);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     advance(300);
     EXPECT_EQ(top_key(), "Main2");
@@ -237,4 +244,25 @@ TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes
     rt::start(page().signedin());
     settle();
     EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+}
+
+TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
+{
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(0xFFFF0000);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    server->set_picture(png);
+    server->set_provider_user({QStringLiteral("sub-2"), QStringLiteral("cy@example.com"), QStringLiteral("Cy"),
+                               server->provider_issuer() + QStringLiteral("/oauth/picture")});
+    store("AccountSkip", 1);
+    start();
+    open_from_settings();
+    const QImage icon = page().imageviewicon->bitmap();
+    sign_in_with_provider();
+    ASSERT_TRUE(wait_for([&] { return page().imageviewicon->bitmap().pixel(5, 5) == 0xFFFF0000; }));
+    EXPECT_NE(icon.pixel(5, 5), 0xFFFF0000);
+    EXPECT_EQ(top_key(), "Login");  // opened by the player: it stays
 }

@@ -455,6 +455,12 @@ void loopback_server::set_next_token_nonce(const QString& nonce)
     next_nonce_ = nonce;
 }
 
+void loopback_server::set_picture(const QByteArray& png)
+{
+    std::lock_guard lock(mutex_);
+    picture_ = png;
+}
+
 QStringList loopback_server::issued_tokens() const
 {
     std::lock_guard lock(mutex_);
@@ -483,6 +489,10 @@ void loopback_server::answer_provider(const server_request& r, httplib::Response
         res.set_content(json({{QStringLiteral("error"), QString::fromLatin1(error)}}).toStdString(),
                         "application/json");
     };
+    if (r.script == QLatin1String("/oauth/picture") && !picture_.isEmpty()) {
+        res.set_content(picture_.toStdString(), "image/png");
+        return;
+    }
     if (r.script == QLatin1String("/oauth/authorize")) {
         const QString redirect = r.field(QStringLiteral("redirect_uri"));
         const QString state = QString::fromLatin1(QUrl::toPercentEncoding(r.field(QStringLiteral("state"))));

@@ -100,6 +100,8 @@ public:
     void deny_next_authorization();
     // The next ID token carries this nonce instead of the one asked for.
     void set_next_token_nonce(const QString& nonce);
+    // The picture the provider serves at provider_issuer() + "/oauth/picture" (image/png).
+    void set_picture(const QByteArray& png);
     // ID tokens issued so far, in order.
     QStringList issued_tokens() const;
 
@@ -133,6 +135,7 @@ private:
     bool deny_next_ = false;
     QString next_nonce_;
     QStringList issued_;
+    QByteArray picture_;
     struct grant {
         QString client_id, redirect_uri, challenge, nonce;
     };
