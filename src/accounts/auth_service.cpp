@@ -1,5 +1,6 @@
 #include "accounts/auth_service.h"
 
+#include "accounts/oauth_signin.h"
 #include "platform/scheduler.h"
 
 namespace qv {
@@ -28,7 +29,26 @@ bool auth_service::open_url(const QString& url, const QVariant&, const QString&)
     return redirect_handler ? redirect_handler(url) : false;
 }
 
-void auth_service::sign_out() { user_ = auth_user{}; }
+void auth_service::sign_out()
+{
+    delete flow_;
+    user_ = auth_user{};
+}
+
+bool auth_service::sign_in_with(const QString& provider, const QString& raw_nonce)
+{
+    const oauth_provider* p = oauth_config::get().find(provider);
+    if (!p)
+        return false;
+    delete flow_;
+    flow_ = new oauth_signin(*p, oauth::sha256_hex(raw_nonce));
+    flow_->done = [this](const auth_user& user) { set_current_user(user); };
+    flow_->failed = [this](const QString& why) {
+        if (sign_in_failed)
+            sign_in_failed(why);
+    };
+    return flow_->start();
+}
 
 void auth_service::reset()
 {
@@ -37,6 +57,8 @@ void auth_service::reset()
     user_ = auth_user{};
     signed_in = nullptr;
     redirect_handler = nullptr;
+    sign_in_failed = nullptr;
+    delete flow_;
 }
 
 }  // namespace qv

@@ -210,8 +210,7 @@ void dbuseraccount::auth_signedin(const auth_user& user)
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("signedin"));
         return;
     }
-    // The server login of a new authentication-service user belongs to the sign-in pages.
-    rt::log(log_id, QStringLiteral("Authentication-service user without a server login"));
+    rt::start(remote_attemptoauthlogin(lastsigninmodule));
 }
 
 int dbuseraccount::versionfloor(const QString& version)

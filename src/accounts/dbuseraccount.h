@@ -75,6 +75,11 @@ public:
     // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".
     rowlist createplayerfromaccount();
     void auth_signedin(const auth_user& user);
+    // lastsigninmodule = the module; the provider's sign-in in the system browser. Nothing
+    // happens when no provider of that name is configured.
+    void signinwithgoogle(rt::sub_host* login_module, const QString& provider = QStringLiteral("google"));
+    // The OAuth login on the server and its reply (SignedIn on the last sign-in module after it).
+    QCoro::Task<void> remote_attemptoauthlogin(QPointer<rt::sub_host> login_module);
     bool issignedintogoogle() const { return auth.has_current_user(); }
     static int versionfloor(const QString& version);
     // The text as one JSON object; throws rt::error when it is not one.
@@ -84,8 +89,10 @@ public:
 
     // ---- Request frame -----------------------------------------------------------------
     static QString platform_tag();
+    // A bearer token goes in the Authorization header and, like a password, only over https or to
+    // this machine.
     QCoro::Task<server_reply> send_get(QString job_name, QString script, http_job::field_list fields,
-                                       bool carries_password = false);
+                                       bool carries_password = false, QByteArray bearer = {});
     // POST to base + script + "?platform=" + tag.
     QCoro::Task<server_reply> send_post(QString job_name, QString script, QByteArray body);
     // The fields as a form body POSTed to base + script (requests that carry a password).
@@ -93,6 +100,7 @@ public:
 
     // ---- Account endpoints (the exchanges; replies handed back as they came) ------------
     QCoro::Task<server_reply> request_login(QString email, QString password);
+    // The protocol's fields, and the provider's ID token (appuser.IdToken) for the server to verify.
     QCoro::Task<server_reply> request_oauth_login();
     QCoro::Task<server_reply> request_createaccount(userrecord user, QString password);
 

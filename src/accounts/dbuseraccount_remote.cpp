@@ -40,9 +40,13 @@ http_job::field_list fields(const QStringList& names_and_values)
 QString dbuseraccount::platform_tag() { return globalvars::get().os; }
 
 QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString script, http_job::field_list fields,
-                                                  bool carries_password)
+                                                  bool carries_password, QByteArray bearer)
 {
     auto job = std::make_unique<http_job>(job_name);
+    if (!bearer.isEmpty()) {
+        job->headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + bearer});
+        carries_password = true;
+    }
     server_reply r;
     r.success = co_await job->get(urlstart + script, fields, carries_password);
     if (r.success)
@@ -86,7 +90,8 @@ QCoro::Task<server_reply> dbuseraccount::request_oauth_login()
                      {QStringLiteral("email"), appuser.Email},
                      {QStringLiteral("accounttype"), server_config::get().accounttype},
                      {QStringLiteral("photourl"), appuser.PhotoUrl},
-                     {QStringLiteral("nickname"), stringhelper::get().limitstringsize(name, 50)}});
+                     {QStringLiteral("nickname"), stringhelper::get().limitstringsize(name, 50)}},
+                    false, appuser.IdToken.toUtf8());
 }
 
 QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, QString password)

@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include "accounts/dbuseraccount.h"
+#include "platform_ui/hud.h"
+#include "accounts/oauth_signin.h"
 #include "data/appstate.h"
 #include "helpers/stringhelper.h"
 #include "platform/coro.h"
@@ -115,6 +117,30 @@ void dbuseraccount::keep_signed_in_account(const QVariantMap& reply)
 }
 
 // ---- Provider sign-in --------------------------------------------------------------------
+
+// ---- Provider sign-in --------------------------------------------------------------------
+
+void dbuseraccount::signinwithgoogle(rt::sub_host* login_module, const QString& provider)
+{
+    lastsigninmodule = login_module;
+    if (!auth.sign_in_with(provider, oauth::random_nonce(32)))
+        rt::log(log_id, QStringLiteral("No sign-in with ") + provider + QStringLiteral(": not configured"));
+}
+
+QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host> login_module)
+{
+    dbclass& db = appstate::get().db;
+    rt::hud::show(db.translate(QStringLiteral("Calling server...")));
+    signinmodule = login_module;
+    const server_reply r = co_await request_oauth_login();
+    if (r.success) {
+        co_await processloginoauthresults(r.fields);
+    } else {
+        appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
+        rt::toast::show(db.translate(QStringLiteral("Error connecting to server.")), true);
+    }
+    rt::hud::hide();
+}
 
 QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
 {

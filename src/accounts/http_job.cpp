@@ -90,7 +90,10 @@ QCoro::Task<bool> http_job::get(const QString& address, const field_list& fields
     const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
     if (begin(url, carries_password)) {
         rt::log(log_id, jobname + QStringLiteral(": GET ") + masked(url));
-        watch(manager().get(QNetworkRequest(url)));
+        QNetworkRequest request(url);
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, value);
+        watch(manager().get(request));
     }
     co_await done_awaiter{this};
     co_return success;

@@ -42,6 +42,8 @@ public:
     void cancel();
 
     QString jobname;
+    // Headers of the request, sent as given and never logged (a bearer token).
+    QList<std::pair<QByteArray, QByteArray>> headers;
     qint64 timeout_ms = default_timeout_ms;
     qint64 max_reply_bytes;  // server.json "maxreplybytes" (16 MB)
     bool success = false;

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "accounts/login.h"
 #include "app/analytics.h"
-#include "app/login.h"
 #include "app/main.h"
 #include "app/main2.h"
 #include "app_fixture.h"

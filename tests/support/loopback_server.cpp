@@ -2,12 +2,15 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QUrl>
 #include <chrono>
+#include <utility>
 
 namespace qv::test {
 
@@ -199,6 +202,7 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
                                   eq < 0 ? QString() : percent_decoded(pair.mid(eq + 1))});
         }
     r.fields += r.form_fields;
+    r.authorization = QString::fromStdString(req.get_header_value("Authorization"));
 
     std::optional<fault> f;
     QByteArray fixed;
@@ -258,6 +262,11 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         done();
         return;
     }
+    if (r.script.startsWith(QLatin1String("/oauth/"))) {
+        answer_provider(r, res);
+        done();
+        return;
+    }
     const QByteArray body = has_fixed ? fixed : answer(r);
     if (f == fault::drop) {
         res.set_content_provider(size_t(body.size()), "application/json",
@@ -306,6 +315,32 @@ QByteArray loopback_server::answer(const server_request& r)
             for (int i = 0; i < stored.size(); ++i)
                 body += ",\"data" + QByteArray::number(i) + "\":" + json(stored[i]);
             return body + '}';
+        }
+        if (r.script == QLatin1String("_oath_login.php")) {
+            const QString bearer = QStringLiteral("Bearer ");
+            const QString email =
+                r.authorization.startsWith(bearer) ? verified_email(r.authorization.mid(bearer.size())) : QString();
+            if (email.isEmpty() || email.compare(r.field(QStringLiteral("email")), Qt::CaseInsensitive) != 0)
+                return failed("Token not verified.");
+            SQLite::Statement find(*db_, "SELECT id, nickname, email, photourl, yob FROM accounts WHERE email=?");
+            find.bind(1, text(email));
+            if (find.executeStep())
+                return json({{QStringLiteral("status"), QStringLiteral("exists")},
+                             {QStringLiteral("id"), find.getColumn(0).getInt()},
+                             {QStringLiteral("nickname"), QString::fromStdString(find.getColumn(1).getString())},
+                             {QStringLiteral("email"), QString::fromStdString(find.getColumn(2).getString())},
+                             {QStringLiteral("photourl"), QString::fromStdString(find.getColumn(3).getString())},
+                             {QStringLiteral("age"), find.getColumn(4).getInt()},
+                             {QStringLiteral("scorestatus"), QStringLiteral("notexists")}});
+            SQLite::Statement add(*db_, "INSERT INTO accounts (email, nickname, photourl, yob) VALUES (?, ?, ?, -1)");
+            for (int i = 0; const char* name : {"email", "nickname", "photourl"})
+                add.bind(++i, text(r.field(QString::fromLatin1(name))));
+            add.exec();
+            return json({{QStringLiteral("status"), QStringLiteral("created")},
+                         {QStringLiteral("id"), qint64(db_->getLastInsertRowid())},
+                         {QStringLiteral("nickname"), r.field(QStringLiteral("nickname"))},
+                         {QStringLiteral("email"), email},
+                         {QStringLiteral("photourl"), r.field(QStringLiteral("photourl"))}});
         }
         if (r.script == QLatin1String("_createaccount.php")) {
             SQLite::Statement st(*db_,
@@ -388,6 +423,159 @@ QByteArray loopback_server::answer(const server_request& r)
         return failed(e.what());
     }
     return failed("Unknown script.");
+}
+
+// ---- the fake sign-in provider ----
+
+namespace {
+const QByteArray token_key = QByteArrayLiteral("loopback-provider-key");
+
+QByteArray b64url(const QByteArray& b)
+{
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QList<std::pair<QString, QString>> form_fields(const QByteArray& s)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QByteArray& pair : s.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (!pair.isEmpty())
+            out.append({percent_decoded(pair.left(eq < 0 ? pair.size() : eq)),
+                        eq < 0 ? QString() : percent_decoded(pair.mid(eq + 1))});
+    }
+    return out;
+}
+
+QString value_of(const QList<std::pair<QString, QString>>& fields, const char* name)
+{
+    for (const auto& [n, v] : fields)
+        if (n == QLatin1String(name))
+            return v;
+    return {};
+}
+}  // namespace
+
+void loopback_server::set_provider_user(const provider_user& user)
+{
+    std::lock_guard lock(mutex_);
+    provider_user_ = user;
+}
+
+QString loopback_server::provider_issuer() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString loopback_server::authorization_url() const { return provider_issuer() + QStringLiteral("/oauth/authorize"); }
+QString loopback_server::token_url() const { return provider_issuer() + QStringLiteral("/oauth/token"); }
+
+void loopback_server::deny_next_authorization()
+{
+    std::lock_guard lock(mutex_);
+    deny_next_ = true;
+}
+
+void loopback_server::set_next_token_nonce(const QString& nonce)
+{
+    std::lock_guard lock(mutex_);
+    next_nonce_ = nonce;
+}
+
+void loopback_server::set_picture(const QByteArray& png)
+{
+    std::lock_guard lock(mutex_);
+    picture_ = png;
+}
+
+QStringList loopback_server::issued_tokens() const
+{
+    std::lock_guard lock(mutex_);
+    return issued_;
+}
+
+QString loopback_server::verified_email(const QString& token) const
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return {};
+    const QByteArray signing = parts[0].toLatin1() + '.' + parts[1].toLatin1();
+    const QByteArray mac = QMessageAuthenticationCode::hash(signing, token_key, QCryptographicHash::Sha256);
+    if (b64url(mac) != parts[2].toLatin1())
+        return {};
+    const QJsonObject claims =
+        QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding)).object();
+    return claims.value(QStringLiteral("email")).toString();
+}
+
+void loopback_server::answer_provider(const server_request& r, httplib::Response& res)
+{
+    std::lock_guard lock(mutex_);
+    const auto fail = [&res](int status, const char* error) {
+        res.status = status;
+        res.set_content(json({{QStringLiteral("error"), QString::fromLatin1(error)}}).toStdString(),
+                        "application/json");
+    };
+    if (r.script == QLatin1String("/oauth/picture") && !picture_.isEmpty()) {
+        res.set_content(picture_.toStdString(), "image/png");
+        return;
+    }
+    if (r.script == QLatin1String("/oauth/authorize")) {
+        const QString redirect = r.field(QStringLiteral("redirect_uri"));
+        const QString state = QString::fromLatin1(QUrl::toPercentEncoding(r.field(QStringLiteral("state"))));
+        if (redirect.isEmpty() || r.field(QStringLiteral("code_challenge_method")) != QLatin1String("S256") ||
+            r.field(QStringLiteral("code_challenge")).isEmpty())
+            return fail(400, "invalid_request");
+        QString target = redirect + (redirect.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'));
+        if (std::exchange(deny_next_, false)) {
+            target += QStringLiteral("error=access_denied&state=") + state;
+        } else {
+            const QString code = QStringLiteral("code%1").arg(++codes_);
+            grants_.append({code,
+                            {r.field(QStringLiteral("client_id")), redirect, r.field(QStringLiteral("code_challenge")),
+                             r.field(QStringLiteral("nonce"))}});
+            target += QStringLiteral("code=") + code + QStringLiteral("&state=") + state;
+        }
+        res.set_redirect(target.toStdString());
+        return;
+    }
+    if (r.script == QLatin1String("/oauth/token") && r.method == QLatin1String("POST")) {
+        const auto f = form_fields(r.body);
+        const QString code = value_of(f, "code");
+        for (qsizetype i = 0; i < grants_.size(); ++i) {
+            if (grants_[i].first != code)
+                continue;
+            const grant g = grants_.takeAt(i).second;  // a code buys one token
+            const QString challenge = QString::fromLatin1(
+                b64url(QCryptographicHash::hash(value_of(f, "code_verifier").toLatin1(), QCryptographicHash::Sha256)));
+            if (challenge != g.challenge || value_of(f, "client_id") != g.client_id ||
+                value_of(f, "redirect_uri") != g.redirect_uri)
+                return fail(400, "invalid_grant");
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("HS256")},
+                                     {QStringLiteral("typ"), QStringLiteral("JWT")}};
+            const QJsonObject claims{{QStringLiteral("iss"), provider_issuer()},
+                                     {QStringLiteral("aud"), g.client_id},
+                                     {QStringLiteral("sub"), provider_user_.sub},
+                                     {QStringLiteral("email"), provider_user_.email},
+                                     {QStringLiteral("name"), provider_user_.name},
+                                     {QStringLiteral("picture"), provider_user_.picture},
+                                     {QStringLiteral("nonce"), next_nonce_.isEmpty() ? g.nonce : next_nonce_},
+                                     {QStringLiteral("iat"), now},
+                                     {QStringLiteral("exp"), now + 3600}};
+            next_nonce_.clear();
+            const QByteArray signing = b64url(json(header)) + '.' + b64url(json(claims));
+            const QByteArray token =
+                signing + '.' +
+                b64url(QMessageAuthenticationCode::hash(signing, token_key, QCryptographicHash::Sha256));
+            issued_ << QString::fromLatin1(token);
+            res.set_content(json({{QStringLiteral("access_token"), QStringLiteral("access-") + code},
+                                  {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                                  {QStringLiteral("expires_in"), 3600},
+                                  {QStringLiteral("id_token"), QString::fromLatin1(token)}})
+                                .toStdString(),
+                            "application/json");
+            return;
+        }
+        return fail(400, "invalid_grant");
+    }
+    fail(404, "not_found");
 }
 
 bool loopback_server::parse_tuples(const QByteArray& raw, QList<QStringList>& tuples)

@@ -37,6 +37,7 @@ struct server_request {
     QString accept_encoding;
     // A POSTed form's fields (they follow the query fields in `fields`).
     QList<std::pair<QString, QString>> form_fields;
+    QString authorization;                     // the Authorization header ("" when absent)
     QString field(const QString& name) const;  // first value of the field ("" when absent)
     QStringList field_names() const;
 };
@@ -94,6 +95,27 @@ public:
     // Every stored score: its 21 values as received (null as a null QString).
     QList<QStringList> scores() const;
 
+    // ---- The fake sign-in provider (OAuth 2.0 with PKCE, OpenID Connect ID tokens) ----
+    // "/oauth/authorize" redirects the browser to the redirect address with a code (or, after
+    // deny_next_authorization, with error=access_denied); "/oauth/token" takes the code with its
+    // verifier and answers an ID token for the provider's user, signed by this server. The
+    // account script "_oath_login.php" accepts only such a token (Authorization: Bearer) whose
+    // e-mail is the request's.
+    struct provider_user {
+        QString sub, email, name, picture;
+    };
+    void set_provider_user(const provider_user& user);
+    QString provider_issuer() const;  // "http://127.0.0.1:<port>"
+    QString authorization_url() const;
+    QString token_url() const;
+    void deny_next_authorization();
+    // The next ID token carries this nonce instead of the one asked for.
+    void set_next_token_nonce(const QString& nonce);
+    // The picture the provider serves at provider_issuer() + "/oauth/picture" (image/png).
+    void set_picture(const QByteArray& png);
+    // ID tokens issued so far, in order.
+    QStringList issued_tokens() const;
+
     // The tuples of an upload body, or false when it is not well formed (the server's parser).
     static bool parse_tuples(const QByteArray& body, QList<QStringList>& tuples);
 
@@ -101,6 +123,9 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     QByteArray answer(const server_request& r);
     QList<QJsonObject> scores_of(int account_id) const;  // the caller holds the lock
+    void answer_provider(const server_request& r, httplib::Response& res);
+    // The e-mail of a token this server issued, or "" when the token is not one of them (the lock held).
+    QString verified_email(const QString& token) const;
 
     QTemporaryDir dir_;
     std::unique_ptr<SQLite::Database> db_;
@@ -118,6 +143,16 @@ private:
     QList<std::pair<QString, QByteArray>> fixed_;
     QStringList refused_;
     int handled_ = 0;
+    provider_user provider_user_;
+    bool deny_next_ = false;
+    QString next_nonce_;
+    QStringList issued_;
+    QByteArray picture_;
+    struct grant {
+        QString client_id, redirect_uri, challenge, nonce;
+    };
+    QList<std::pair<QString, grant>> grants_;
+    int codes_ = 0;
 };
 
 }  // namespace qv::test

@@ -1,0 +1,93 @@
+#pragma once
+// The account page ("Login"): sign in with a provider, with e-mail (page "signinact") or create
+// an account (page "regnewact"), skip account setup, sign out (all local data cleared), delete the
+// server account, the privacy policy and dark mode. Start-up opens it at a first start
+// (userrequestedopen false: it closes once the player skips or is signed in); the settings page
+// opens it with userrequestedopen true. The openers set its globals by name (Qt properties).
+// Layout "Welcome" when a provider is configured (assets/config/oauth.json), else
+// "Welcome_No_Oauth".
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include "pages/page_module.h"
+
+namespace qv {
+
+namespace rt {
+class depth_button;
+class image_view;
+class label;
+class switch_view;
+class view;
+}  // namespace rt
+
+class appleauthbutton;
+
+class login : public page_module {
+    Q_OBJECT
+    Q_PROPERTY(bool userrequestedopen MEMBER userrequestedopen)
+    Q_PROPERTY(QString iconfilename MEMBER iconfilename)
+    Q_PROPERTY(QString titlelabeltext MEMBER titlelabeltext)
+public:
+    static login& get();
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_resume() override;
+    void activity_pause(bool user_closed) override;
+
+    void createview();
+    void setwelcomelabeltext();
+    QCoro::Task<void> signedin();
+    QCoro::Task<void> email_signedin();
+    void downloadpicture();
+    QCoro::Task<void> cleardata();
+    void local_create_guest_account();
+    bool orientationchanging();
+    QString t(const QString& text) const;
+    QCoro::Task<bool> dbuseraccount_oauthaccountcreated();
+    static bool yobcheck(const QString& text, int current_year);
+
+    void btnback_click();
+    void btnskip_click();
+    void btncreateaccount_click();
+    void btnsigninemail_click();
+    void btnsigningoogle_click();
+    void btnprivacy_click();
+    void btnsignout_click();
+    QCoro::Task<void> btndeleteaccount_click();
+    void xpswitchdarkmode_valuechanged(bool value);
+
+    // The row height of the landscape scripts: (H - label1's Bottom - 6.1 gaps) / 4 with the
+    // provider buttons, (H - 6 gaps) / 4 without them.
+    static double rowheight(double H, double label1_bottom, bool with_providers);
+    // The layout the page loads.
+    static QString layoutname();
+
+    // Process globals, set by the openers.
+    bool userrequestedopen = false;
+    QString iconfilename;
+    QString titlelabeltext;
+    qint64 lastloggedin = 0;
+    int lastsceenwidth = 0;
+    bool darkmodechanging = false;
+
+    // Views of the last build.
+    QPointer<rt::view> holderpanel;
+    QPointer<rt::label> titlelbl, lblname, labelinformation, label1, privacypolicylabel;
+    QPointer<rt::image_view> imageviewicon;
+    QPointer<rt::switch_view> xpswitchdarkmode;
+    QPointer<rt::depth_button> btnback, btnsigningoogle, btnsigninemail, btncreateaccount, btnskip, btnsignout,
+        btndeleteaccount, btnprivacy;
+    QPointer<appleauthbutton> appleauthbutton1;
+
+private:
+    login();
+    void signedin_viewstate(bool email);
+    void close_page();
+    void keys_of_the_page();
+    int width_ = 0, height_ = 0;
+    bool unrefreshed_ = false;  // views built since the last signed-in refresh
+};
+
+}  // namespace qv

@@ -1,0 +1,268 @@
+// A person on the account page: signs in with the provider, renames, signs out, deletes the
+// account against a failing and then a working server; the keys; the pictures of the page.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include "login_fixture.h"
+#include "platform/values.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/switch_view.h"
+
+using namespace qv;
+using qv::test::login_test;
+
+TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+
+    // Sign in with the provider: the browser goes to the provider, the server gets the ID token.
+    sign_in_with_provider();
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(opened[0].startsWith(server->authorization_url()));
+    const auto logins = server->requests_to(QStringLiteral("_oath_login.php"));
+    ASSERT_EQ(logins.size(), 1);
+    ASSERT_EQ(server->issued_tokens().size(), 1);
+    EXPECT_EQ(logins[0].authorization, QStringLiteral("Bearer ") + server->issued_tokens()[0]);
+    EXPECT_FALSE(logins[0].target.contains(server->issued_tokens()[0]));  // never in the address
+    EXPECT_EQ(logins[0].field(QStringLiteral("email")), "ann@example.com");
+    EXPECT_EQ(logins[0].field(QStringLiteral("nickname")), "Ann Lee");
+    const int id = server->account_id(QStringLiteral("ann@example.com"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    EXPECT_EQ(users(), QStringList({QStringLiteral("Ann Lee|ann@example.com|%1").arg(id)}));
+    EXPECT_EQ(rt::to_text(st().globalkvs.get(QStringLiteral("ServerAccountID"))), QString::number(id));
+    EXPECT_TRUE(st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false));
+    EXPECT_EQ(top_key(), "Main2");  // the first start's page closed itself once signed in
+
+    // Rename.
+    const rt::handle<bool> renamed =
+        rt::start(account().remote_update_nickname(QStringLiteral("Ann Lee"), QStringLiteral("Annie")));
+    ASSERT_TRUE(wait_for([&] { return renamed.done(); }));
+    EXPECT_TRUE(renamed.result());
+    EXPECT_EQ(server->account(id).value(1), "Annie");
+
+    // From the settings page: signed in, so Sign Out and Delete Account show, Skip does not.
+    open_from_settings();
+    ASSERT_EQ(top_key(), "Login");
+    EXPECT_TRUE(shows(QStringLiteral("btnsignout")));
+    EXPECT_TRUE(shows(QStringLiteral("btndeleteaccount")));
+    EXPECT_FALSE(shows(QStringLiteral("btnskip")));
+    EXPECT_FALSE(shows(QStringLiteral("btnsigningoogle")));
+    EXPECT_EQ(page().lblname->text(), "Account: ann@example.com");
+
+    // Sign out: Cancel keeps everything, Clear Data empties the device and starts afresh.
+    press(QStringLiteral("btnsignout"));
+    EXPECT_TRUE(message().startsWith(QStringLiteral("All scoring data")));
+    press(QStringLiteral("btncancel"));
+    EXPECT_EQ(users().size(), 1);
+    press(QStringLiteral("btnsignout"));
+    press(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(users(), QStringList());
+    EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("ServerAccountID")));
+    EXPECT_FALSE(account().appuser.IsInitialized);
+    EXPECT_EQ(top_key(), "Login");  // the first start's road again
+    EXPECT_TRUE(shows(QStringLiteral("btnskip")));
+    EXPECT_GT(server->account_id(QStringLiteral("ann@example.com")), 0);  // the server keeps the account
+
+    // Signed in again: the server knows the account.
+    sign_in_with_provider();
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    EXPECT_EQ(account().currentuser.UserName, "Annie");
+    open_from_settings();
+
+    // Delete: a server error, then a reply that is not "Success", delete nothing.
+    for (const bool status_500 : {true, false}) {
+        if (status_500)
+            server->inject(test::loopback_server::fault::status_500);
+        else
+            server->set_reply(QStringLiteral("_delete_account.php"), R"({"status":"failed","message":"Busy."})");
+        press(QStringLiteral("btndeleteaccount"));
+        EXPECT_EQ(message(), "Do you wish to permanently delete all of your data from our servers?");
+        press(QStringLiteral("btnpositive"));
+        ASSERT_TRUE(wait_for([&] { return message().startsWith(QStringLiteral("The action could not")); }));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(users().size(), 1);
+        EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), id);
+        EXPECT_EQ(top_key(), "Login");
+    }
+}
+
+TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_afresh)
+{
+    start();
+    sign_in_with_provider();
+    const int id = server->account_id(QStringLiteral("ann@example.com"));
+    open_from_settings();
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btncancel"));  // declined: nothing asked of the server
+    EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return message() == QLatin1String("Account deleted."); }));
+    EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), 0);
+    EXPECT_EQ(server->requests_to(QStringLiteral("_delete_account.php"))[0].field(QStringLiteral("id")),
+              QString::number(id));
+    EXPECT_EQ(users(), QStringList());
+    press(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(top_key(), "Login");
+    EXPECT_TRUE(shows(QStringLiteral("btnskip")));
+}
+
+TEST_F(login_test, keys_work_as_on_a_desktop)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    // The first choice has the focus; Tab goes through the choices in reading order.
+    ASSERT_TRUE(page().appleauthbutton1);
+    EXPECT_EQ(QApplication::focusWidget(), page().appleauthbutton1->btn.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page().btnsigningoogle.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page().btnsigninemail.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page().btnskip.data());
+    // Enter presses the focused button: Skip goes on to the main menu.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(300);
+    EXPECT_EQ(st().globalkvs.getdefault(QStringLiteral("AccountSkip"), 0).toInt(), 1);
+    EXPECT_EQ(top_key(), "Main2");
+
+    // From the settings page Escape goes back without storing anything more.
+    st().globalkvs.put(QStringLiteral("AccountSkip"), 0);
+    open_from_settings();
+    ASSERT_EQ(top_key(), "Login");
+    page().xpswitchdarkmode->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the switch turns
+    advance(10);
+    EXPECT_TRUE(globalvars::get().darkmode);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(300);
+    EXPECT_EQ(top_key(), "Main2");
+    EXPECT_EQ(st().globalkvs.getdefault(QStringLiteral("AccountSkip"), 0).toInt(), 0);
+}
+
+TEST_F(login_test, pictures_of_the_page_signed_out_and_signed_in)
+{
+    struct shot {
+        const char* name;
+        bool dark, landscape, arabic;
+    };
+    const shot shots[] = {{"light_portrait", false, false, false}, {"dark_portrait", true, false, false},
+                          {"light_landscape", false, true, false}, {"dark_landscape", true, true, false},
+                          {"arabic_portrait", false, false, true}, {"arabic_landscape", true, true, true}};
+    for (const shot& s : shots) {
+        store("DarkMode", s.dark);
+        if (s.arabic) {
+            store("languageoverride", 1);
+            store("lang", 6);
+        }
+        resize_window(s.landscape ? 667 : 375, s.landscape ? 375 : 667);
+        start();
+        ASSERT_EQ(top_key(), "Login") << s.name;
+        save_png(QStringLiteral("login_signed_out_%1.png").arg(QLatin1String(s.name)));
+        page().setProperty("userrequestedopen", true);
+        sign_in_with_provider();
+        open_from_settings();
+        EXPECT_TRUE(shows(QStringLiteral("btnsignout"))) << s.name;
+        save_png(QStringLiteral("login_signed_in_%1.png").arg(QLatin1String(s.name)));
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QFile::remove(home() + QStringLiteral("/gamedb.db"));
+        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
+        account().auth.reset();
+    }
+}
+
+TEST_F(login_test, skip_back_and_dark_mode_from_the_settings_page)
+{
+    store("AccountSkip", 1);
+    start();
+    ASSERT_EQ(top_key(), "Main2");
+    st().globalkvs.put(QStringLiteral("AccountSkip"), 0);
+    open_from_settings();
+    press(QStringLiteral("btnskip"));  // stores the key, the page stays
+    EXPECT_EQ(st().globalkvs.getdefault(QStringLiteral("AccountSkip"), 0).toInt(), 1);
+    EXPECT_EQ(top_key(), "Login");
+
+    rt::view* before = page().holderpanel;
+    press(QStringLiteral("xpswitchdarkmode"));
+    EXPECT_TRUE(st().globalkvs.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_TRUE(globalvars::get().darkmode);
+    EXPECT_NE(page().holderpanel.data(), before);  // built again in the other theme
+    EXPECT_TRUE(page().xpswitchdarkmode->value());
+    EXPECT_EQ(top_key(), "Login");
+
+    press(QStringLiteral("btnback"));
+    advance(300);
+    EXPECT_EQ(top_key(), "Main2");
+}
+
+TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes_fold_into_one)
+{
+    store("AccountSkip", 1);
+    start();
+    userrecord& u = account().currentuser;
+    u.Initialize();
+    u.UserEmail = QStringLiteral("bob@example.com");
+    u.UserName = QStringLiteral("Bob");
+    open_from_settings();
+    EXPECT_EQ(page().labelinformation->text(), "You are signed in.");
+    EXPECT_FALSE(shows(QStringLiteral("label1")));
+    EXPECT_TRUE(shows(QStringLiteral("btnsignout")));
+    EXPECT_EQ(page().lblname->text(), "Account: bob@example.com");
+
+    // A refresh within 5000 ms on the same views, the width unchanged, changes nothing but the time.
+    account().appuser = auth_user{true, QStringLiteral("Bob"), QString(), QString(), QStringLiteral("uid")};
+    u.UserEmail.clear();
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    // The first width test after the start reports a change: that early call still refreshes.
+    advance(1000);
+    page().lblname->set_text(QStringLiteral("unchanged"));
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    advance(1000);
+    page().lblname->set_text(QStringLiteral("unchanged"));
+    const qint64 now = rt::clock::now();
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "unchanged");
+    EXPECT_EQ(page().lastloggedin, now);
+    advance(5001);
+    rt::start(page().signedin());
+    settle();
+    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+}
+
+TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
+{
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(0xFFFF0000);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    server->set_picture(png);
+    server->set_provider_user({QStringLiteral("sub-2"), QStringLiteral("cy@example.com"), QStringLiteral("Cy"),
+                               server->provider_issuer() + QStringLiteral("/oauth/picture")});
+    store("AccountSkip", 1);
+    start();
+    open_from_settings();
+    const QImage icon = page().imageviewicon->bitmap();
+    sign_in_with_provider();
+    ASSERT_TRUE(wait_for([&] { return page().imageviewicon->bitmap().pixel(5, 5) == 0xFFFF0000; }));
+    EXPECT_NE(icon.pixel(5, 5), 0xFFFF0000);
+    EXPECT_EQ(top_key(), "Login");  // opened by the player: it stays
+}
