@@ -1,8 +1,6 @@
 -- The Training Center's texts (its captions are the start-up's translated labels).
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
                              LANG10, LANG11, LANG12, LANG13) VALUES
-('TXT11001', 'Question', 'Pregunta', 'Pergunta', 'Question', 'Frage', 'سؤال', 'Вопрос', '質問', 'Soru', 'Domanda',
- 'Pertanyaan', '问题', 'Ερώτηση'),
 ('TXT11002',
  'You have chosen to skip playing this game. Would you also like to exclude it from the Training Center in the future?',
  'Has decidido omitir este juego. ¿Quieres excluirlo también del Centro de entrenamiento en el futuro?',
