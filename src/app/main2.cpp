@@ -94,7 +94,7 @@ main2::main2() : page_module(QStringLiteral("main2"))
     timer1.on_tick([this] { timer1_tick(); });
     // The pages the tiles open stand in until their own modules are built.
     pending_page::add_missing({QStringLiteral("TrainingCenter"), QStringLiteral("SettingsPage"),
-                               QStringLiteral("About"), QStringLiteral("LearningList"), QStringLiteral("ScoresByArea2"),
+                               QStringLiteral("LearningList"), QStringLiteral("ScoresByArea2"),
                                QStringLiteral("Schedule")});
     globals();
 }

@@ -103,6 +103,13 @@ handle<QString> share_file(const QString& source_path, const QString& suggested_
     return start(share(source_path, dlg));
 }
 
+handle<QString> ask_save_path(const QString& suggested_name, const QString& filter, QWidget* parent)
+{
+    QFileDialog* dlg = make_dialog(parent, QFileDialog::AcceptSave, filter);
+    dlg->selectFile(suggested_name);
+    return start(run_dialog(dlg));
+}
+
 handle<QString> pick_file(const QString& filter, QWidget* parent)
 {
     return start(run_dialog(make_dialog(parent, QFileDialog::AcceptOpen, filter)));

@@ -117,6 +117,20 @@ QImage tile_icon(char16_t glyph)
     return img;
 }
 
+// The brain emoji on a white disc (the About page's title bar).
+QImage brain_circle()
+{
+    const int size = 256;
+    QImage img = transparent({size, size});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(4, 4, size - 8, size - 8));
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::emoji(size * 0.56), brain_emoji, Qt::white);
+    return img;
+}
+
 QImage emoji_icon(const QString& emoji)
 {
     const int size = 256;
@@ -195,6 +209,9 @@ std::vector<picture> all_pictures()
         {"menu_learning.png", [] { return tile_icon(u'\uf19d'); }},        // graduation-cap
         {"menu_scores.png", [] { return tile_icon(u'\uf080'); }},          // bar-chart
         {"menu_brain.png", [] { return emoji_icon(brain_emoji); }},
+        // Title-bar icons of the About page and the survey page.
+        {"braincircle.png", [] { return brain_circle(); }},
+        {"learning.png", [] { return tile_icon(u'\uf19d'); }},  // graduation-cap
         // Answer feedback and the blank picture.
         {"checkmark.png", [] { return feedback_mark(true); }},
         {"button_clear.png", [] { return feedback_mark(false); }},
