@@ -21,7 +21,6 @@
 #include <QUrl>
 #include <functional>
 
-#include "containers/orderedmap.h"
 #include "data/dbutils2.h"
 #include "dialogs/easydialogs.h"
 #include "platform/coro.h"
@@ -67,9 +66,9 @@ public:
     // a copy. Each row is scored against its own player's age norms and comparison setting.
     // Returns at once; the handle completes when the export has ended.
     rt::handle<void> sendscoredata(activityclass* parentpage);
-    // Writes the title line and one line per row (its values under the titles, in title order);
-    // false when the file could not be written whole.
-    static bool savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<orderedmap>& rows,
+    // Writes the title line and one line per row (its values in title order); false when the
+    // file could not be written whole.
+    static bool savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
                                     const QStringList& titles);
     static QUrl createfileurl(const QString& dir, const QString& file_name);
     void avc_complete(bool success, const QString& activitytype);
@@ -108,8 +107,9 @@ private:
     QCoro::Task<bool> run_getyob();
     QCoro::Task<bool> run_getage();
     QCoro::Task<void> run_sendscoredata(QPointer<activityclass> parentpage);
-    // The export's rows ready for the file; empty when every row was left out.
-    QList<orderedmap> score_rows(const QList<orderedmap>& stored, const QStringList& titles);
+    // The export's rows (values in title order) of the stored scores (the query's columns);
+    // empty when every row was left out.
+    QList<QStringList> score_rows(const QList<QVariantList>& stored);
     // The chooser's answer, else the desktop's save dialog.
     static rt::handle<QString> ask_save_path(QWidget* parent);
     // A message with OK over the page.

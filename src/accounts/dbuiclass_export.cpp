@@ -29,6 +29,9 @@ const QString dbuiclass::export_file_name = QStringLiteral("quorvel_scores.csv")
 namespace {
 constexpr int log_id = 15111;
 constexpr float no_score = -1000.0f;
+// The columns of a stored score as the query reads them.
+constexpr int stored_name = 0, stored_score1 = 1, stored_accuracy = 2, stored_gamedate = 3, stored_game = 4,
+              stored_level = 5, stored_uniqueid = 6, stored_columns = 7;
 
 dbuiclass::save_path_chooser& chooser()
 {
@@ -172,21 +175,21 @@ QString dbuiclass::csv_field(const QString& value)
     return v;
 }
 
-bool dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<orderedmap>& rows,
+bool dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
                                     const QStringList& titles)
 {
-    QString text;
-    QStringList fields;
-    fields.reserve(titles.size());
-    for (const QString& t : titles)
-        fields << csv_field(t);
-    text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const orderedmap& row : rows) {
-        fields.clear();
-        for (const QString& t : titles)
-            fields << csv_field(cell(row.get(t)));
-        text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
+    const auto line = [](const QStringList& values) {
+        QString out;
+        for (int i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char(',');
+            out += csv_field(values[i]);
+        }
+        return out + QLatin1Char('\n');
+    };
+    QString text = line(titles);
+    for (const QStringList& row : rows)
+        text += line(row);
     QSaveFile f(rt::files::combine(dir, file_name));
     if (!f.open(QIODevice::WriteOnly)) {
         rt::log(log_id, QStringLiteral("export: cannot write %1: %2").arg(f.fileName(), f.errorString()));
@@ -200,22 +203,28 @@ bool dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name
     return true;
 }
 
-QList<orderedmap> dbuiclass::score_rows(const QList<orderedmap>& stored, const QStringList& titles)
+QList<QStringList> dbuiclass::score_rows(const QList<QVariantList>& stored)
 {
     dbclass& d = db();
     misc& m = misc::get();
     QHash<QString, QString> names;                      // game key -> name shown
     QHash<QString, norms_player> players;               // unique id -> ranges and setting
     QHash<QString, std::optional<rowmap>> norms_cache;  // game, level, ranges -> norms row
-    QList<orderedmap> out;
+    QHash<qint64, QString> percentiles;                 // see percentile_key
+    // calc_percentile reads its table at the rounded score and, without an entry, tells below 51
+    // and above 149 apart: scores alike in these give the same percentile.
+    const auto percentile_key = [](float ss) {
+        return qint64(std::nearbyint(double(ss))) * 4 + (ss < 51 ? 1 : 0) + (ss > 149 ? 2 : 0);
+    };
+    QList<QStringList> out;
     out.reserve(stored.size());
-    for (const orderedmap& row : stored) {
-        const QVariant game_value = row.get(QStringLiteral("game"));
+    for (const QVariantList& row : stored) {
+        const QVariant& game_value = row[stored_game];
         const QString game = rt::to_text(game_value);
         if (rt::is_null(game_value) || game == QLatin1String("null"))
             continue;
-        const QString level = cell(row.get(QStringLiteral("level")));
-        const QString id = cell(row.get(QStringLiteral("uniqueid")));
+        const QString level = cell(row[stored_level]);
+        const QString id = cell(row[stored_uniqueid]);
         auto p = players.constFind(id);
         if (p == players.constEnd())
             p = players.insert(id, player_of(id));
@@ -225,7 +234,7 @@ QList<orderedmap> dbuiclass::score_rows(const QList<orderedmap>& stored, const Q
             auto n = norms_cache.constFind(key);
             if (n == norms_cache.constEnd())
                 n = norms_cache.insert(key, norms_of(*p, game, level));
-            ss = standard_score(row.get(QStringLiteral("score1")), *n);
+            ss = standard_score(row[stored_score1], *n);
         }
         auto name = names.constFind(game);
         if (name == names.constEnd()) {
@@ -239,15 +248,24 @@ QList<orderedmap> dbuiclass::score_rows(const QList<orderedmap>& stored, const Q
             }
             name = names.insert(game, shown);
         }
-        orderedmap r = orderedmap::make();
-        r.put(titles[0], cell(row.get(QStringLiteral("name"))));
-        r.put(titles[1], *name);
-        r.put(titles[2], cell(row.get(QStringLiteral("gamedate"))));
-        r.put(titles[3], cell(row.get(QStringLiteral("score1"))));
-        r.put(titles[4], cell(row.get(QStringLiteral("accuracy"))));
-        r.put(titles[5], m.round2xp(double(int(ss)), 2));
-        r.put(titles[6], ss == no_score ? QString() : m.round2xp(double(int(m.calc_percentile(ss))), 2));
-        out << r;
+        QString percentile;
+        if (ss != no_score) {
+            if (std::abs(ss) < 1e6f) {
+                auto pc = percentiles.constFind(percentile_key(ss));
+                if (pc == percentiles.constEnd())
+                    pc = percentiles.insert(percentile_key(ss), m.round2xp(double(int(m.calc_percentile(ss))), 2));
+                percentile = *pc;
+            } else {
+                percentile = m.round2xp(double(int(m.calc_percentile(ss))), 2);
+            }
+        }
+        out << QStringList{cell(row[stored_name]),
+                           *name,
+                           cell(row[stored_gamedate]),
+                           cell(row[stored_score1]),
+                           cell(row[stored_accuracy]),
+                           m.round2xp(double(int(ss)), 2),
+                           percentile};
     }
     return out;
 }
@@ -263,7 +281,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
     const QString failed = translated(QStringLiteral("The scores could not be saved."));
     QString query = QStringLiteral("SELECT NAME,SCORE1,ACCURACY,GAMEDATE, GAME, LEVEL, UNIQUEID FROM SCORES");
     QVariantList args;
-    QList<orderedmap> stored;
+    QList<QVariantList> stored;
     bool read = true;
     try {
         if (d.usercount() > 1) {
@@ -278,8 +296,14 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
                 co_return;  // Cancel, or the question closed without an answer
             }
         }
-        stored =
-            dbutils2::get().executelistofxpmaps(d.sql1, query + QStringLiteral(" ORDER BY NAME,GAME,GAMEDATE"), args);
+        rt::resultset rs = d.sql1.exec_query(query + QStringLiteral(" ORDER BY NAME,GAME,GAMEDATE"), args);
+        while (rs.next()) {
+            QVariantList row;
+            row.reserve(stored_columns);
+            for (int i = 0; i < stored_columns; ++i)
+                row << rs.value(i);
+            stored << row;
+        }
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("export: reading the scores: ") + e.message());
         read = false;
@@ -306,7 +330,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
                                  translated(QStringLiteral("Percent Accuracy")),
                                  without_colons(translated(QStringLiteral("Standard Score:"))),
                                  translated(QStringLiteral("Percentile"))};
-        const QList<orderedmap> rows = score_rows(stored, titles);
+        const QList<QStringList> rows = score_rows(stored);
         if (rows.isEmpty()) {
             rt::hud::hide();
             co_await tell(none, message);

@@ -17,7 +17,6 @@
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
-#include "ui/webviewextras.h"
 
 namespace qv {
 
@@ -126,7 +125,9 @@ void surveyactivity::setupviews()
     webpanel->set_name(QStringLiteral("webpanel"));
     holderpanel->add_view(webpanel, 0, page_frame::title_height, W, bottompanel->top() - page_frame::title_height);
     rt::layout::load(webpanel, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
-    webviewextras::get().setbackgroundtransparentwk(wkwebview1);
+    // A survey is a page of the web drawn for a light background: it keeps one, so its text stays
+    // readable on the dark look's black page.
+    wkwebview1->set_transparent(false);
 
     page_frame::colour_title_bar(title, misc::get().getcolor(QStringLiteral("#03787c")), qRgb(255, 255, 255));
     labelsextra::get().autosizetext(title.titlelbl, appstate::get().db.translate(QStringLiteral("Quick Survey")));

@@ -9,6 +9,7 @@
 #include "../app/menu_fixture.h"
 #include "accounts/dbuiclass.h"
 #include "pages/activityclass.h"
+#include "platform_ui/button.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/web_view.h"
 #include "settings/about.h"

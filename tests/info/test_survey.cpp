@@ -76,6 +76,7 @@ TEST_F(survey_test, the_survey_shows_under_its_title_bar_in_every_look_and_direc
         EXPECT_FALSE(s.title.btninfo->bitmap().isNull());
         EXPECT_EQ(s.wkwebview1->height(), c.h - 60 - 5);
         EXPECT_EQ(s.bottompanel->height(), 5);
+        EXPECT_FALSE(s.wkwebview1->transparent());
         EXPECT_EQ(s.activity->getcolor(), c.dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
         EXPECT_EQ(s.title.btnback->left() > c.w / 2, c.langno == 6);
         EXPECT_TRUE(page_text(s.wkwebview1, "Survey one").contains("Survey one"));
