@@ -11,6 +11,15 @@
 
 namespace qv::test {
 
+// A page shown in a language, a look and a window size, saved as a picture.
+struct look {
+    int langno;
+    bool dark;
+    int w, h;
+    const char* png;
+    const char* title;  // the title bar's text
+};
+
 class info_test : public settings_test {
 protected:
     void SetUp() override
@@ -24,6 +33,12 @@ protected:
         appstate::get().db.langno = 1;
         appstate::get().db.loadlanguagemaps();
         settings_test::TearDown();
+    }
+    // Opens the page by its key in the look's language, look and size.
+    void open_in(const QString& key, const look& c)
+    {
+        language(c.langno);
+        open(key, c.w, c.h, c.dark);
     }
     void language(int langno)
     {

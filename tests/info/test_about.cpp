@@ -51,25 +51,14 @@ TEST_F(about_test, each_language_gets_its_text_with_the_version_heading_and_the_
 
 TEST_F(about_test, the_page_shows_the_text_under_its_title_bar_in_every_look_and_direction)
 {
-    const struct {
-        int langno;
-        bool dark;
-        int w, h;
-        const char* png;
-        const char* title;
-        const char* heading;
-    } cases[] = {
-        {1, false, 375, 667, "about_light.png", "About", "Quorvel Pro 3.1.0ip"},
-        {1, true, 375, 667, "about_dark.png", "About", "Quorvel Pro 3.1.0ip"},
-        {1, false, 667, 375, "about_landscape.png", "About", "Quorvel Pro 3.1.0ip"},
-        {1, true, 667, 375, "about_dark_landscape.png", "About", "Quorvel Pro 3.1.0ip"},
-        {6, false, 375, 667, "about_arabic.png", "حول", "Quorvel Pro 3.1.0ip"},
-        {9, true, 375, 667, "about_turkish_dark.png", "Hakkında", "Quorvel"},
+    const look cases[] = {
+        {1, false, 375, 667, "about_light.png", "About"},     {1, true, 375, 667, "about_dark.png", "About"},
+        {1, false, 667, 375, "about_landscape.png", "About"}, {1, true, 667, 375, "about_dark_landscape.png", "About"},
+        {6, false, 375, 667, "about_arabic.png", "حول"},      {9, true, 375, 667, "about_turkish_dark.png", "Hakkında"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.png);
-        language(c.langno);
-        open(QStringLiteral("About"), c.w, c.h, c.dark);
+        open_in(QStringLiteral("About"), c);
         ASSERT_TRUE(showing(QStringLiteral("About")));
         about& a = page();
         EXPECT_EQ(a.title.titlelbl->text(), QString::fromUtf8(c.title));
@@ -83,7 +72,9 @@ TEST_F(about_test, the_page_shows_the_text_under_its_title_bar_in_every_look_and
         EXPECT_EQ(a.activity->getcolor(), c.dark ? qRgb(55, 55, 55) : qRgb(255, 255, 255));
         // Right to left mirrors the title bar only: Back goes to the right.
         EXPECT_EQ(a.title.btnback->left() > c.w / 2, c.langno == 6);
-        EXPECT_TRUE(page_text(a.wkwebview1, QString::fromUtf8(c.heading)).contains(QString::fromUtf8(c.heading)));
+        // The own pages of languages 1 to 7 open with the version heading; the others with the catalogue text.
+        const QString heading = c.langno <= 7 ? QStringLiteral("Quorvel Pro 3.1.0ip") : QStringLiteral("Quorvel");
+        EXPECT_TRUE(page_text(a.wkwebview1, heading).contains(heading));
         const QString colour =
             run(a.wkwebview1, QStringLiteral("getComputedStyle(document.body.firstElementChild).color"));
         EXPECT_EQ(colour, c.dark ? QStringLiteral("rgb(255, 255, 255)") : QStringLiteral("rgb(0, 0, 0)"));

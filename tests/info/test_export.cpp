@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "info_fixture.h"
 #include "misc/misc.h"
 #include "platform/folders.h"
+#include "platform_ui/button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
 
@@ -187,6 +190,17 @@ TEST_F(score_export_test, with_several_players_the_question_chooses_the_rows)
         EXPECT_EQ(find("btnpositive")->text(), "Current Player");
         EXPECT_EQ(find("btncancel")->text(), "All Players");
         EXPECT_EQ(find("btnnegative")->text(), "Cancel");
+        // Each caption fits its button.
+        for (const char* name : {"btnpositive", "btncancel", "btnnegative"}) {
+            const auto* b = find_as<rt::button>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr);
+            EXPECT_LE(QFontMetricsF(rt::fonts::make(b->font_family(), b->text_size(), b->bold()))
+                          .horizontalAdvance(b->text()),
+                      b->width())
+                << name;
+        }
+        if (QString::fromLatin1(c.answer) == "btnpositive")
+            save_png(QStringLiteral("export_question.png"));
         if (QString::fromLatin1(c.answer).isEmpty())
             QTest::keyClick(find("btnpositive"), Qt::Key_Escape);
         else

@@ -52,13 +52,7 @@ protected:
 
 TEST_F(survey_test, the_survey_shows_under_its_title_bar_in_every_look_and_direction)
 {
-    const struct {
-        int langno;
-        bool dark;
-        int w, h;
-        const char* png;
-        const char* title;
-    } cases[] = {
+    const look cases[] = {
         {1, false, 375, 667, "survey_light.png", "Quick Survey"},
         {1, true, 375, 667, "survey_dark.png", "Quick Survey"},
         {1, false, 667, 375, "survey_landscape.png", "Quick Survey"},
