@@ -69,22 +69,11 @@ bool dbuiclass::page_gone() const
     return callingactivity.isNull();
 }
 
-template <class T>
-QCoro::Task<T> dbuiclass::answer(rt::handle<T> h)
-{
-    T result = co_await h.wait(this);
-    // A dialog over a page that went (closed or rebuilt) ends as a cancel: that is no answer.
-    if (page_gone())
-        throw rt::cancelled{};
-    co_return result;
-}
-
-QCoro::Task<void> dbuiclass::tell(QString message)
+QCoro::Task<void> dbuiclass::tell(QString message, QString title)
 {
     if (!easydialogs)
         co_return;
-    co_await answer(
-        easydialogs->showdialog(QString(), message, translated(QStringLiteral("OK")), QString(), QString()));
+    co_await answer(easydialogs->showdialog(title, message, translated(QStringLiteral("OK")), QString(), QString()));
 }
 
 // ---- the whole choice ----

@@ -18,17 +18,22 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
 #include "data/dbutils2.h"
 #include "dialogs/easydialogs.h"
 #include "platform/coro.h"
 #include "platform/modules.h"
 
+class QWidget;
+
 namespace qv {
 
 namespace rt {
 class view;
 }
+class activityclass;
 
 class dbuiclass : public rt::sub_host {
     Q_OBJECT
@@ -55,6 +60,27 @@ public:
     rt::handle<bool> getyob();
     rt::handle<bool> getage();
 
+    // ---- score export ----
+    // Exports the stored scores (the current player's or everyone's, asked when there are
+    // several players) as "quorvel_scores.csv" in the temporary folder, then asks where to save
+    // a copy. Each row is scored against its own player's age norms and comparison setting.
+    // Returns at once; the handle completes when the export has ended.
+    rt::handle<void> sendscoredata(activityclass* parentpage);
+    // Writes the title line and one line per row (its values in title order); false when the
+    // file could not be written whole.
+    static bool savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
+                                    const QStringList& titles);
+    static QUrl createfileurl(const QString& dir, const QString& file_name);
+    void avc_complete(bool success, const QString& activitytype);
+    // One CSV field: a text a spreadsheet would run as a formula starts with an apostrophe;
+    // a field with a quote, a comma or a line break is quoted, its quotes doubled.
+    static QString csv_field(const QString& value);
+    // Asks where to save the export ("" when the person cancels): the desktop's save-file
+    // dialog, unless a test has set a chooser (nullptr puts the dialog back).
+    using save_path_chooser = std::function<rt::handle<QString>(const QString& suggested_name, QWidget* parent)>;
+    static void set_save_path_chooser(save_path_chooser chooser);
+    static const QString export_file_name;
+
     // The years a year of birth may be: 1900 to the current year.
     static constexpr int earliest_year = 1900;
     static int latest_year();
@@ -80,8 +106,14 @@ private:
     QCoro::Task<bool> run_promptusertoenternickname();
     QCoro::Task<bool> run_getyob();
     QCoro::Task<bool> run_getage();
+    QCoro::Task<void> run_sendscoredata(QPointer<activityclass> parentpage);
+    // The export's rows (values in title order) of the stored scores (the query's columns);
+    // empty when every row was left out.
+    QList<QStringList> score_rows(const QList<QVariantList>& stored);
+    // The chooser's answer, else the desktop's save dialog.
+    static rt::handle<QString> ask_save_path(QWidget* parent);
     // A message with OK over the page.
-    QCoro::Task<void> tell(QString message);
+    QCoro::Task<void> tell(QString message, QString title = {});
     // The dialog's result; cancelled (rt::cancelled) when the page went meanwhile.
     template <class T>
     QCoro::Task<T> answer(rt::handle<T> h);
@@ -93,5 +125,15 @@ private:
 
     int chosenrow_ = no_entry;  // the entry chosen last: a row, add_entry or guest_entry
 };
+
+template <class T>
+QCoro::Task<T> dbuiclass::answer(rt::handle<T> h)
+{
+    T result = co_await h.wait(this);
+    // A dialog over a page that went (closed or rebuilt) ends as a cancel: that is no answer.
+    if (page_gone())
+        throw rt::cancelled{};
+    co_return result;
+}
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include "accounts/dbuiclass.h"
 #include "app/main.h"
-#include "app/pending_page.h"
 #include "app/starter.h"
 #include "crashreport/crashreport.h"
 #include "games_list/howto2.h"
@@ -92,8 +91,6 @@ main2::main2() : page_module(QStringLiteral("main2"))
     def(QStringLiteral("startgamefortesting"), [this](const QString& game) { startgamefortesting(game); });
 
     timer1.on_tick([this] { timer1_tick(); });
-    // The pages the tiles open stand in until their own modules are built.
-    pending_page::add_missing({QStringLiteral("About")});
     globals();
 }
 

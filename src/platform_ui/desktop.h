@@ -23,7 +23,7 @@ bool reveal_folder(const QString& path);
 // Asks where to save a copy of source_path (proposing suggested_name) and copies it there.
 handle<QString> share_file(const QString& source_path, const QString& suggested_name, const QString& filter = {},
                            QWidget* parent = nullptr);
-// Asks where to save a file (proposing suggested_name); writes nothing.
+// Asks where to save a file (proposing suggested_name); "" when the user cancels.
 handle<QString> ask_save_path(const QString& suggested_name, const QString& filter = {}, QWidget* parent = nullptr);
 // Asks for a file to open.
 handle<QString> pick_file(const QString& filter = {}, QWidget* parent = nullptr);

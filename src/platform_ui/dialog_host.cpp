@@ -1,11 +1,13 @@
 #include "platform_ui/dialog_host.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 
 #include "platform/log.h"
 #include "platform_ui/application.h"
 #include "platform_ui/button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr double pad = 12;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
+constexpr double caption_size = 17;        // the buttons' text size
 constexpr QRgb dark_outline = 0x59FFFFFF;  // sets the dialog off a dark page
 
 std::function<dialog_host::look()>& look_source()
@@ -310,7 +313,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
                                        : QStringLiteral("btncancel"));
         b->set_tag(code);
         b->set_text(caption);
-        b->set_font(QString(), 17, code == positive);
+        b->set_font(QString(), caption_size, code == positive);
         b->set_text_color(buttons_text_color_);
         b->set_color_and_border(buttons_color_, 0, 0, 6);
         b->setFocusPolicy(Qt::StrongFocus);
@@ -380,7 +383,17 @@ void dialog_host::place()
     const double content_w = content_ ? content_->width() : 0;
     const double content_h = content_ ? content_->height() : 0;
     const double buttons_h = buttons_.isEmpty() ? 0 : buttons_height;
-    const double min_w = buttons_.size() * 90.0 + 2 * pad;
+    // What each button's caption needs; the dialog widens (up to the panel) to give every caption its room.
+    const auto n = buttons_.size();
+    QList<double> natural(n, 0.0);
+    double need = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (const button* b = buttons_[i]) {
+            natural[i] =
+                QFontMetricsF(fonts::make(b->font_family(), caption_size, b->bold())).horizontalAdvance(b->text()) + 16;
+            need += natural[i];
+        }
+    const double min_w = std::max(double(n) * 90.0 + 2 * pad, need + pad * double(n + 1));
     const double w = std::min(pw, std::max({content_w + 2 * pad, min_w, 200.0}));
     const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
     const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;
@@ -390,14 +403,31 @@ void dialog_host::place()
     if (content_)
         content_->set_frame((w - content_w) / 2, title_h + pad, content_w, content_h);
     if (!buttons_.isEmpty()) {
-        // Right to left the row reads from the right: the positive button comes last, at the left.
-        const auto n = buttons_.size();
-        const double bw = (w - pad * double(n + 1)) / double(n);
+        // Equal widths, unless a caption would be cut while the row can give each caption its room:
+        // then each button is as wide as its caption and the rest of the row is shared equally.
+        const double room = w - pad * double(n + 1);
+        QList<double> widths(n, room / double(n));
+        bool cut = false;
         for (qsizetype i = 0; i < n; ++i)
-            if (buttons_[i]) {
-                const double slot = double(rtl_ ? n - 1 - i : i);
-                buttons_[i]->set_frame(pad + slot * (bw + pad), h - buttons_h + 4, bw, buttons_h - 8);
-            }
+            cut = cut || natural[i] > widths[i];
+        // A row too long even for the whole panel shares it by the captions' needs, in a smaller text.
+        const double fit = need > room ? room / need : 1.0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (cut && need <= room)
+                widths[i] = natural[i] + (room - need) / double(n);
+            else if (cut)
+                widths[i] = natural[i] * fit;
+            if (buttons_[i])
+                buttons_[i]->set_text_size(caption_size * fit);
+        }
+        // Right to left the row reads from the right: the positive button comes last, at the left.
+        double x = pad;
+        for (qsizetype slot = 0; slot < n; ++slot) {
+            const qsizetype i = rtl_ ? n - 1 - slot : slot;
+            if (buttons_[i])
+                buttons_[i]->set_frame(x, h - buttons_h + 4, widths[i], buttons_h - 8);
+            x += widths[i] + pad;
+        }
     }
 }
 

@@ -165,6 +165,7 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
         click(QString::fromLatin1(c.view));
         advance(10);
         ASSERT_EQ(top_key(), c.key);
+        EXPECT_FALSE(pagestack::is_standin(QString::fromLatin1(c.key))) << "every tile opens its built page";
         if (!pagestack::is_standin(QString::fromLatin1(c.key))) {
             // A built page (it reads the flag itself): only Back is checked here.
             click("btnback");

@@ -147,6 +147,12 @@ void loopback_server::set_reply(const QString& script, const QByteArray& body)
     fixed_.append({script, body});
 }
 
+void loopback_server::set_page(const QString& script, const QByteArray& html)
+{
+    std::lock_guard lock(mutex_);
+    pages_.append({script, html});
+}
+
 QList<server_request> loopback_server::requests() const
 {
     std::lock_guard lock(mutex_);
@@ -217,6 +223,12 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
             if (script == r.script) {
                 fixed = body;
                 has_fixed = true;
+            }
+        for (const auto& [script, html] : pages_)
+            if (script == r.script) {
+                res.set_content(html.toStdString(), "text/html; charset=utf-8");
+                ++handled_;
+                return;
             }
         if (f == fault::hold)
             ticket = ++holds_;

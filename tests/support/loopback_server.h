@@ -70,6 +70,8 @@ public:
     int held_count() const;
     // A fixed reply body (status 200) for a script, instead of the protocol's own answer.
     void set_reply(const QString& script, const QByteArray& body);
+    // A web page (text/html, status 200) served under a script's path.
+    void set_page(const QString& script, const QByteArray& html);
     // An upload body with a tuple holding this value is refused ("Bad query."), as a server
     // refuses a row its table does not take.
     void refuse_value(const QString& value);
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
+    QList<std::pair<QString, QByteArray>> pages_;  // set_page
     int port_ = 0;
     mutable std::mutex mutex_;
     QList<server_request> requests_;

@@ -117,6 +117,20 @@ QImage tile_icon(char16_t glyph)
     return img;
 }
 
+// The brain emoji on a white disc (the About page's title bar).
+QImage brain_circle()
+{
+    const int size = 256;
+    QImage img = transparent({size, size});
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(4, 4, size - 8, size - 8));
+    draw_centered_text(p, QRectF(0, 0, size, size), fonts::emoji(size * 0.56), brain_emoji, Qt::white);
+    return img;
+}
+
 // A white glyph on a round badge of the colour: readable on light and dark title bars.
 QImage badge_icon(char16_t glyph, QColor colour)
 {
@@ -213,6 +227,8 @@ std::vector<picture> all_pictures()
         {"learning.png", [] { return tile_icon(u'\uf19d'); }},                             // graduation-cap
         {"reading.png", [] { return badge_icon(u'\uf02d', QColor(0xE0, 0x8A, 0x1E)); }},   // book
         {"sequence.png", [] { return badge_icon(u'\uf0cb', QColor(0x2E, 0x9E, 0x44)); }},  // list-ol
+        // The About and survey pages' title bar.
+        {"braincircle.png", [] { return brain_circle(); }},
         // The settings page's title bar.
         {"settingstop.png", [] { return badge_icon(u'\uf013', QColor(0x1E, 0x88, 0xE5)); }},  // cog
         // Answer feedback and the blank picture.
