@@ -126,9 +126,8 @@ void settingspage::btnsenddata_click()
 {
     if (!dbui || !activity)
         return;
-    // The score export of the player object, reached by name.
-    rt::call_sub(dbui, QStringLiteral("sendscoredata"),
-                 {QVariant::fromValue(static_cast<QObject*>(activity->activityview.data()))});
+    // The player object's score export over this page (it asks and saves on its own).
+    dbui->sendscoredata(activity);
 }
 
 QCoro::Task<void> settingspage::cleardata()

@@ -20,6 +20,8 @@
 namespace qv::test {
 namespace {
 
+QCoro::Task<QString> chosen(QString path) { co_return path; }
+
 using settings_page = settings_page_test;
 
 TEST_F(settings_page, the_form_shows_the_player_and_his_own_settings)
@@ -417,18 +419,20 @@ TEST_F(settings_page, clearing_that_fails_in_a_step_says_so_and_still_restarts_a
     EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
 }
 
-TEST_F(settings_page, export_asks_the_player_object_by_name_for_the_score_export)
+TEST_F(settings_page, export_scores_saves_the_players_scores_where_the_person_chooses)
 {
+    add_scores(4);
     open_settings();
-    QObject* asked_with = nullptr;
-    int asked = 0;
-    page().dbui->def(QStringLiteral("sendscoredata"), [&](QObject* parent) {
-        asked_with = parent;
-        ++asked;
-    });
-    click(QStringLiteral("btnsenddata"));
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(asked_with, page().activity->activityview.data());
+    const QString target = outside(QStringLiteral("exported.csv"));
+    dbuiclass::set_save_path_chooser([target](const QString&, QWidget*) { return rt::start(chosen(target)); });
+    press(QStringLiteral("btnsenddata"));
+    if (find(QStringLiteral("btnpositive")) && find(QStringLiteral("btnpositive"))->isVisible())
+        press(QStringLiteral("btncancel"));  // "All Players"
+    advance(500);
+    dbuiclass::set_save_path_chooser(nullptr);
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
+    EXPECT_EQ(csv.readAll().count('\n'), 5);  // the titles and the four scores
 }
 
 }  // namespace
