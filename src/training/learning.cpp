@@ -19,6 +19,7 @@
 #include "platform_ui/web_view.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
 
 namespace qv {
@@ -206,12 +207,16 @@ void learning::setupviews()
         label_cb->set_text(db().translate(QStringLiteral("Show Again")));
         label_cb->set_text_color(misc::get().getcolor(bar_colour));
         xpswitch_cb->set_value(true);
+        if (globalvars::get().righttoleft)
+            panelhelper::fliplayout(row, true);
     }
 
     // The shared title bar over the holder's top.
     title = page_frame::add_title_bar(*this, W);
     title.btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("learning.png"),
                                                      int(title.btninfo->width()), int(title.btninfo->height()), true));
+    if (globalvars::get().righttoleft)
+        panelhelper::fliplayout(title.panel, false);
 
     const int top = showshowagain ? page_frame::title_height + switch_row_height : page_frame::title_height;
     auto* webpanel = new rt::view;
@@ -262,6 +267,8 @@ QString learning::buildhtml()
         return QString();
     const rowmap& row = itemcursor.at(lid);
     const QString S = QStringLiteral("2");
+    const bool rtl = globalvars::get().righttoleft;
+    const QString align = rtl ? QStringLiteral("right") : QStringLiteral("left");
     // An unreadable kind counts as a concept here (and as an activity in the list).
     const QString lead = rt::read_int_or(row.value(QStringLiteral("concept")), -1) == 0
                              ? db().translate(QStringLiteral("You may take some time now to perform this exercise."))
@@ -286,19 +293,21 @@ QString learning::buildhtml()
         } else {
             related = QStringLiteral("\t<div style=\"text-align:center;font-size:") + S +
                       QStringLiteral("em;font-weight:bold;color:#444444;\">") + text_of(rel.first(), titlecol) +
-                      QStringLiteral("</div><br>\n\t<div style=\"text-align:left;color:#444444;font-size:") + S +
-                      QStringLiteral("em;\">") + text_of(rel.first(), textcol) + QStringLiteral("</div><br>");
+                      QStringLiteral("</div><br>\n\t<div style=\"text-align:") + align +
+                      QStringLiteral(";color:#444444;font-size:") + S + QStringLiteral("em;\">") +
+                      text_of(rel.first(), textcol) + QStringLiteral("</div><br>");
         }
     }
     currentitem = itemtitle;
 
-    QString html = QStringLiteral("<!DOCTYPE><HTML>\n\t<BODY bgcolor=white style=\"font-size:") + S +
+    QString html = QStringLiteral("<!DOCTYPE><HTML>\n\t<BODY") + (rtl ? QStringLiteral(" dir=\"rtl\"") : QString()) +
+                   QStringLiteral(" bgcolor=white style=\"font-size:") + S +
                    QStringLiteral("em;\">\n\t<div style=\"text-align:center;font-size:") + S +
                    QStringLiteral("em;color:#007BA7;font-weight:bold;\">") + lead +
                    QStringLiteral("</div><br>\n\t<div style=\"text-align:center;font-size:") + S +
                    QStringLiteral("em;font-weight:bold;color:#444444;\">") + itemtitle +
-                   QStringLiteral("</div><br>\n\t<div style=\"font-size:") + S +
-                   QStringLiteral("em;text-align:left;color:#444444;\">") + text + QStringLiteral("</div><br>\n") +
+                   QStringLiteral("</div><br>\n\t<div style=\"font-size:") + S + QStringLiteral("em;text-align:") +
+                   align + QStringLiteral(";color:#444444;\">") + text + QStringLiteral("</div><br>\n") +
                    QLatin1Char('\t') + related + QStringLiteral("\n\t\n\t</BODY></HTML>");
     if (globalvars::get().darkmode)
         html.replace(QStringLiteral("bgcolor=white"), QStringLiteral("bgcolor=black"))

@@ -17,6 +17,7 @@
 #include "training/learning.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -135,8 +136,10 @@ void learninglist::activity_create(bool)
         customlistview1->add(cell, cell_height, title);
     }
 
-    labelsextra::get().autosizetext(toppanel.titlelbl, QStringLiteral("Learning Center"));
+    labelsextra::get().autosizetext(toppanel.titlelbl, db.translate(QStringLiteral("Learning Center")));
     page_frame::colour_title_bar(toppanel, misc::get().getcolor(QStringLiteral("#007BA7")), 0xFFFFFFFF);
+    if (globalvars::get().righttoleft)
+        panelhelper::fliplayout(toppanel.panel, false);
     activity->setcolor(background);
 }
 
@@ -154,6 +157,11 @@ rt::view* learninglist::createlistitem(const QString& text, const QString& subte
     cell_label2->set_text_color(dark ? light_grey : misc::get().getcolor(QStringLiteral("#404040")));
     cellimageview->set_content_mode(rt::image_view::mode::fit);
     cellimageview->set_bitmap(bitmap);
+    if (globalvars::get().righttoleft) {
+        panelhelper::fliplayout(cell, true);
+        // The icons (a book, a numbered list) keep their own direction.
+        panelhelper::flipview(cellimageview, false, false);
+    }
     return cell;
 }
 

@@ -7,6 +7,9 @@
 #include "games_list/games_list_fixture.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "platform_ui/depth_button.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "platform_ui/web_view.h"
 #include "training/learning.h"
 #include "training/learninglist.h"
@@ -95,6 +98,33 @@ protected:
         const bool shown = wait_until([&] { return page_text().contains(part); }, 30000);
         wait_until([] { return false; }, 300);
         return shown;
+    }
+};
+
+// A language and a page's title in it.
+struct direction_case {
+    int lang;
+    const char* title;
+};
+
+inline void PrintTo(const direction_case& c, std::ostream* os) { *os << c.lang; }
+
+// A learning page in the case's language at 375 x 667; Arabic (6) is written right to left.
+class learning_direction_test : public learning_test, public ::testing::WithParamInterface<direction_case> {
+protected:
+    bool rtl() const { return GetParam().lang == 6; }
+    void start_in_language()
+    {
+        start({.lang = GetParam().lang});
+        resize_window(375, 667);
+    }
+    // The title in the language, centred; right to left Back and the picture are on the right.
+    void expect_bar(const title_bar& bar) const
+    {
+        EXPECT_EQ(bar.titlelbl->text(), QString::fromUtf8(GetParam().title));
+        EXPECT_EQ(bar.titlelbl->horizontal_alignment(), "CENTER");
+        EXPECT_EQ(bar.btnback->left() > 375 / 2, rtl());
+        EXPECT_EQ(bar.btninfo->left() > 375 / 2, rtl());
     }
 };
 

@@ -127,13 +127,13 @@ TEST_F(learning_test, the_page_is_the_items_lead_title_description_and_related_i
 {
     start();
     const QString head =
-        "<!DOCTYPE><HTML>\n\t<BODY bgcolor=%1 style=\"font-size:2em;\">\n"
-        "\t<div style=\"text-align:center;font-size:2em;color:#007BA7;font-weight:bold;\">%2</div><br>\n"
-        "\t<div style=\"text-align:center;font-size:2em;font-weight:bold;color:#%3;\">%4</div><br>\n"
-        "\t<div style=\"font-size:2em;text-align:left;color:#%3;\">%5</div><br>\n\t";
+        "<!DOCTYPE><HTML>\n\t<BODY%1 bgcolor=%2 style=\"font-size:2em;\">\n"
+        "\t<div style=\"text-align:center;font-size:2em;color:#007BA7;font-weight:bold;\">%3</div><br>\n"
+        "\t<div style=\"text-align:center;font-size:2em;font-weight:bold;color:#%4;\">%5</div><br>\n"
+        "\t<div style=\"font-size:2em;text-align:%6;color:#%4;\">%7</div><br>\n\t";
     const QString related =
         "\t<div style=\"text-align:center;font-size:2em;font-weight:bold;color:#%1;\">%2</div><br>\n"
-        "\t<div style=\"text-align:left;color:#%1;font-size:2em;\">%3</div><br>";
+        "\t<div style=\"text-align:%3;color:#%1;font-size:2em;\">%4</div><br>";
     const QString tail = "\n\t\n\t</BODY></HTML>";
     const QString use = "You may use this in your life and during game play.";
     const QString perform = "You may take some time now to perform this exercise.";
@@ -144,15 +144,19 @@ TEST_F(learning_test, the_page_is_the_items_lead_title_description_and_related_i
         bool dark;
         QString lead;
         int related;  // the related item's id, 0 for none
+        bool rtl = false;
     } cases[] = {
         {"a concept without a related item", 2, 1, false, use, 0},
         {"an activity with its related item", 1, 0, false, perform, 2},
         {"dark: black body, white texts, the lead keeps its colour", 6, 1, true, use, 7},
         {"a kind of 2 is a concept here", 3, 2, false, use, 0},
+        {"right to left: the body's direction, texts aligned right", 1, 0, false, perform, 2, true},
+        {"right to left in the dark", 2, 1, true, use, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         globalvars::get().darkmode = c.dark;
+        globalvars::get().righttoleft = c.rtl;
         db().sqlnorms.exec("UPDATE learning SET concept = ? WHERE id = ?", {c.kind, c.id});
         page().itemcursor =
             dbutils2::get().executelistofmaps(db().sqlnorms, "select * from learning where id = ?", {c.id});
@@ -164,9 +168,11 @@ TEST_F(learning_test, the_page_is_the_items_lead_title_description_and_related_i
                 .sqlnorms.exec_query_single_result("SELECT description1 FROM learning WHERE id = ?", {id})
                 .toString();
         };
-        QString expected = head.arg(c.dark ? "black" : "white", c.lead, colour, title_of(c.id), description(c.id));
+        const QString align = c.rtl ? "right" : "left";
+        QString expected = head.arg(c.rtl ? " dir=\"rtl\"" : "", c.dark ? "black" : "white", c.lead, colour,
+                                    title_of(c.id), align, description(c.id));
         if (c.related)
-            expected += related.arg(colour, title_of(c.related), description(c.related));
+            expected += related.arg(colour, title_of(c.related), align, description(c.related));
         expected += tail;
         EXPECT_EQ(text, expected);
         if (!c.related)  // after the description: line feed, tab, line feed, tab, line feed, tab
@@ -174,6 +180,7 @@ TEST_F(learning_test, the_page_is_the_items_lead_title_description_and_related_i
         EXPECT_EQ(page().currentitem, title_of(c.id));
     }
     globalvars::get().darkmode = false;
+    globalvars::get().righttoleft = false;
 }
 
 TEST_F(learning_test, a_related_item_that_does_not_exist_leaves_the_related_block_out)
@@ -298,6 +305,34 @@ TEST_F(learning_test, a_rotation_of_the_window_shows_the_next_item_in_rotation_a
     EXPECT_EQ(page().lid, 0);
     EXPECT_EQ(stored("lid").toInt(), 1);
 }
+
+class learning_direction : public test::learning_direction_test {};
+
+// Right to left (Arabic) the bar and the switch row are mirrored (Back on the right, the switch
+// on the left of its label, which is aligned right) and the web page reads right to left.
+TEST_P(learning_direction, the_title_is_in_the_language_and_right_to_left_mirrors_the_bar_the_switch_and_the_page)
+{
+    const bool rtl = this->rtl();
+    start_in_language();
+    open_learning();
+    ASSERT_EQ(top_key(), "Learning");
+    expect_bar(page().title);
+    ASSERT_NE(page().xpswitch_cb, nullptr);
+    EXPECT_EQ(page().xpswitch_cb->left() < page().label_cb->left(), rtl);
+    EXPECT_EQ(page().xpswitch_cb->left() < 375 / 2, rtl);
+    EXPECT_EQ(page().label_cb->horizontal_alignment(), rtl ? "RIGHT" : "LEFT");
+    ASSERT_TRUE(wait_for_text(title_of(1)));
+    EXPECT_EQ(run("getComputedStyle(document.body).direction"), rtl ? "rtl" : "ltr");
+    // The mirrored switch still hides the item.
+    click("xpswitch_cb");
+    advance(10);
+    EXPECT_EQ(hidden(), QVariantList({1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, learning_direction,
+                         ::testing::Values(test::direction_case{1, "Learning Exercise"},
+                                           test::direction_case{6, "تمرين تعلّم"}, test::direction_case{12, "学习练习"}),
+                         [](const auto& info) { return std::to_string(info.param.lang); });
 
 // Pictures of the page in rotation mode and in single-item mode with a related item.
 struct picture_case {

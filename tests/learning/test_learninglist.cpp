@@ -60,7 +60,7 @@ TEST_P(learninglist_language, the_list_shows_every_item_by_its_title_and_kind_in
         db().sqlnorms.exec("UPDATE learning SET concept = 2 WHERE id = 3");
         open("LearningList");
         ASSERT_EQ(top_key(), "LearningList");
-        EXPECT_EQ(list().toppanel.titlelbl->text(), "Learning Center");  // the same in every language
+        EXPECT_EQ(list().toppanel.titlelbl->text(), db().translate("Learning Center"));
         rt::list_view* view = list().customlistview1;
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->size(), items);
@@ -77,6 +77,49 @@ TEST_P(learninglist_language, the_list_shows_every_item_by_its_title_and_kind_in
 }
 
 INSTANTIATE_TEST_SUITE_P(languages, learninglist_language, ::testing::Values(1, 2));
+
+class learninglist_direction : public test::learning_direction_test {};
+
+// Right to left (Arabic) the bar and every cell are mirrored: Back on the right, the icon on the
+// right of its lines, which are aligned right; the icon itself keeps its direction.
+TEST_P(learninglist_direction, the_title_is_in_the_language_and_right_to_left_mirrors_the_bar_and_the_cells)
+{
+    const bool rtl = this->rtl();
+    start_in_language();
+    open("LearningList");
+    ASSERT_EQ(top_key(), "LearningList");
+    expect_bar(list().toppanel);
+    const rt::view* cell = list().customlistview1->panel_at(0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->width(), 375);
+    auto* icon = cell->findChild<rt::image_view*>("cellimageview");
+    auto* title = cell->findChild<rt::label*>("cell_label1");
+    auto* subtitle = cell->findChild<rt::label*>("cell_label2");
+    ASSERT_TRUE(icon && title && subtitle);
+    EXPECT_EQ(frame(icon), rtl ? QRectF(295, 10, 70, 70) : QRectF(10, 10, 70, 70));
+    EXPECT_EQ(frame(title), rtl ? QRectF(10, 10, 275, 35) : QRectF(90, 10, 275, 35));
+    EXPECT_EQ(frame(subtitle), rtl ? QRectF(10, 45, 275, 35) : QRectF(90, 45, 275, 35));
+    for (const rt::label* l : {title, subtitle})
+        EXPECT_EQ(l->horizontal_alignment(), rtl ? "RIGHT" : "LEFT");
+    EXPECT_TRUE(icon->transform().isIdentity());
+    // The mirrored cell still opens its item.
+    click(title);
+    advance(300);
+    ASSERT_EQ(top_key(), "Learning");
+    EXPECT_EQ(shown_id(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    languages, learninglist_direction,
+    ::testing::Values(test::direction_case{1, "Learning Center"}, test::direction_case{2, "Centro de aprendizaje"},
+                      test::direction_case{3, "Centro de aprendizagem"},
+                      test::direction_case{4, "Centre d’apprentissage"}, test::direction_case{5, "Lernzentrum"},
+                      test::direction_case{6, "مركز التعلم"}, test::direction_case{7, "Учебный центр"},
+                      test::direction_case{8, "学習センター"}, test::direction_case{9, "Öğrenme Merkezi"},
+                      test::direction_case{10, "Centro di apprendimento"},
+                      test::direction_case{11, "Pusat Pembelajaran"}, test::direction_case{12, "学习中心"},
+                      test::direction_case{13, "Κέντρο μάθησης"}),
+    [](const auto& info) { return std::to_string(info.param.lang); });
 
 TEST_F(learning_test, an_empty_table_gives_the_title_bar_and_an_empty_list)
 {
