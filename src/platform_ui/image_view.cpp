@@ -15,7 +15,8 @@ image_view::image_view(QWidget* parent) : view(parent) { pass_touches_by_default
 
 void image_view::set_bitmap(const QImage& img)
 {
-    bitmap_ = bitmap::for_painting(img);
+    bitmap_ = img;
+    painted_ = bitmap::for_painting(img);
     scaled_ = QImage();
     scaled_size_ = QSize();
     update();
@@ -61,10 +62,10 @@ const QImage& image_view::scaled_for(const QRectF& target, qreal dpr)
     const QSize px(std::max(1, int(std::lround(target.width() * dpr))),
                    std::max(1, int(std::lround(target.height() * dpr))));
     // Pictures drawn at (about) their own size need no copy.
-    if (std::abs(px.width() - bitmap_.width()) <= 1 && std::abs(px.height() - bitmap_.height()) <= 1)
-        return bitmap_;
+    if (std::abs(px.width() - painted_.width()) <= 1 && std::abs(px.height() - painted_.height()) <= 1)
+        return painted_;
     if (scaled_size_ != px) {
-        scaled_ = bitmap::for_painting(bitmap_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_ = bitmap::for_painting(painted_.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(dpr);
         scaled_size_ = px;
     }

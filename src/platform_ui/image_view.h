@@ -33,7 +33,8 @@ protected:
 private:
     // The bitmap smoothly scaled to the size it is drawn at, made once per size.
     const QImage& scaled_for(const QRectF& target, qreal dpr);
-    QImage bitmap_;
+    QImage bitmap_;   // as given
+    QImage painted_;  // the same in a format painted without conversion
     mode mode_ = mode::fill;
     // The picture drawn at whole pixels pos (device pixels from the view's corner) with the view's
     // rounded corners cut out, made once per picture, place and radius.

@@ -119,7 +119,7 @@ TEST(bitmap_cache, pictures_are_kept_in_a_format_the_painter_copies_directly)
     EXPECT_EQ(rt::bitmap::for_painting(rgb32).cacheKey(), rgb32.cacheKey());
     rt::image_view v;
     v.set_bitmap(argb);
-    EXPECT_EQ(v.bitmap().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(v.bitmap(), argb);  // a view gives back the picture it was given
 }
 
 // A rounded picture view cuts its corners into the picture; the result matches drawing the
