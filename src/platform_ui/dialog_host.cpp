@@ -73,9 +73,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        // A cover of a dialog that closed (on its way out) answers nothing.
-        if (host_ && host_->overlay() == this && is_top_dialog(host_))
-            host_->handle_key(e->key());
+        // A cover that does not have the keyboard (its dialog closed, or its page is covered)
+        // answers nothing and lets the key go up to the window.
+        if (!host_ || host_->overlay() != this || !is_top_dialog(host_)) {
+            e->ignore();
+            return;
+        }
+        host_->handle_key(e->key());
         e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }

@@ -65,8 +65,13 @@ class cjk_test : public games_list_test, public ::testing::WithParamInterface<cj
 TEST_P(cjk_test, the_menu_texts_find_a_glyph_for_every_character)
 {
     const cjk_case& c = GetParam();
+    // A player of an earlier run: the menu opens without the player dialogs.
+    store(QStringLiteral("playername"), QStringLiteral("Ann"));
+    store(QStringLiteral("uniqueid"), QStringLiteral("ID-1"));
+    store(QStringLiteral("age"), QStringLiteral("25-30"));
+    store(QStringLiteral("yob"), 1999);
     start({.lang = c.lang});
-    advance(200);
+    advance(500);
     int checked = 0;
     for (rt::label* l : window().findChildren<rt::label*>()) {
         if (!l->isVisible() || cjk_count(l->text()) == 0)

@@ -74,7 +74,7 @@ const escape_case escape_cases[] = {
          r.CallingActivityStringName = QStringLiteral("MATHFLOW");
          r.Scores->put(QStringLiteral("Raw Score"), 40);
          gameresults::get().open(r);
-         static_cast<escape_test&>(t).advance(200);
+         static_cast<escape_test&>(t).advance(3000);  // the bar with Back shows after the numbers
      },
      {"Main2", "GamesList", "GameResults"},
      {"Main2", "GamesList"}},
