@@ -541,6 +541,8 @@ void gameresults::playagaintimer_tick()
         bottompanel->set_visible(true);
 }
 
+rt::view* gameresults::back_view() const { return swiftbutton_back; }
+
 void gameresults::swiftbutton_back_click()
 {
     if (holderpanel)

@@ -42,6 +42,7 @@ public:
     void activity_create(bool first_time) override;
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
+    rt::view* back_view() const override;
 
     // Takes the record and opens the page (misc.links.startactivity).
     void open(const resultsdata& record);

@@ -348,6 +348,8 @@ void howto2::setcontentbottom()
 
 // ---- events ----
 
+rt::view* howto2::back_view() const { return backswiftbutton; }
+
 void howto2::backswiftbutton_click() { misc::get().quit_click(activity.data()); }
 
 void howto2::imghowto_click()

@@ -31,6 +31,7 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
+    rt::view* back_view() const override;
 
     // Builds the page for the record.
     void show_howto(const howtodata& info);

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <exception>
 
+#include "pages/page_module.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
 #include "platform/log.h"
@@ -28,10 +29,17 @@ void activityclass::initialize(rt::sub_host* module, const QString& event_name)
     activityview = p;
     connect(p, &rt::page::layout, this, &activityclass::activity_resize);
     connect(p, &rt::page::disappeared, this, &activityclass::activity_disappear);
+    connect(p, &rt::page::back_pressed, this, &activityclass::back_key);
     if (rt::nav_controller* nav = pagestack::get().navcontrol)
         nav->push(p);
     else
         rt::log(log_id, QStringLiteral("No navigation controller: page ") + event_name + QStringLiteral(" not shown"));
+}
+
+void activityclass::back_key()
+{
+    if (auto* m = qobject_cast<page_module*>(parentmodule.data()); m && m->activity == this)
+        m->back_key();
 }
 
 rt::view* activityclass::root() const { return activityview ? activityview->root() : nullptr; }

@@ -45,6 +45,8 @@ public:
     void activity_resume();
     // A failure inside the module's pause is logged; the pause counts as done.
     void activity_pause(bool user_closed);
+    // Escape on the page: the module's Back (page_module::back_key); nothing for other modules.
+    void back_key();
     // Closes this page (the page stack's goback with its key).
     void finish();
     void addview(rt::view* v, int left, int top, int width, int height);

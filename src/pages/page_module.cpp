@@ -33,6 +33,30 @@ void page_module::globals()
     life_.renew();
 }
 
+rt::view* page_module::back_view() const
+{
+    const rt::view* root = activity ? activity->root() : nullptr;
+    if (!root)
+        return nullptr;
+    for (rt::view* v : root->views_below())
+        if (v->name().compare(QStringLiteral("btnback"), Qt::CaseInsensitive) == 0 && v->isVisible() &&
+            !v->enclosing_overlay())
+            return v;
+    return nullptr;
+}
+
+void page_module::back_key()
+{
+    rt::view* back = back_view();
+    if (!back || !back->isVisible() || !back->isEnabled() || back->enclosing_overlay())
+        return;
+    // As a tap: the signal, then the owner's event.
+    const QPointer<rt::view> alive(back);
+    emit back->clicked();
+    if (alive)
+        back->fire(QStringLiteral("Click"));
+}
+
 void page_module::set_activity(activityclass* a)
 {
     activity = a;

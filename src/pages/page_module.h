@@ -46,6 +46,11 @@ public:
     // Loads the designed layout into activitypanel, with this module receiving its events.
     virtual void loadlayout(const QString& name);
     virtual void removeallviews();
+    // The view that is the page's Back: by default the first "btnback" showing (the title bar's);
+    // nullptr when the page has none (the main menu).
+    virtual rt::view* back_view() const;
+    // Escape on the page: a tap on back_view() when it shows and is enabled.
+    virtual void back_key();
     // The application's restart.
     void exitapplication();
 

@@ -36,18 +36,20 @@ QList<QPointer<dialog_host>>& showing_hosts()
 }
 
 // The keyboard belongs to the newest dialog whose cover is on screen (a dialog of a page that
-// another page covers has none).
-bool is_top_dialog(const dialog_host* h)
+// another page covers has none); nullptr when no dialog has it.
+const dialog_host* top_dialog()
 {
     auto& hosts = showing_hosts();
     hosts.removeAll(nullptr);
     for (auto i = hosts.size() - 1; i >= 0; --i) {
         const view* cover = hosts[i]->overlay();
         if (cover && cover->isVisible())
-            return hosts[i] == h;
+            return hosts[i];
     }
-    return false;
+    return nullptr;
 }
+
+bool is_top_dialog(const dialog_host* h) { return h && top_dialog() == h; }
 
 bool is_newest_dialog(const dialog_host* h)
 {
@@ -74,9 +76,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        // A cover of a dialog that closed (on its way out) answers nothing.
-        if (host_ && host_->overlay() == this && is_top_dialog(host_))
-            host_->handle_key(e->key());
+        // A cover that does not have the keyboard (its dialog closed, or its page is covered)
+        // answers nothing and lets the key go up to the window.
+        if (!host_ || host_->overlay() != this || !is_top_dialog(host_)) {
+            e->ignore();
+            return;
+        }
+        host_->handle_key(e->key());
         e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
@@ -95,6 +101,8 @@ private:
 void dialog_host::set_look_source(std::function<look()> source) { look_source() = std::move(source); }
 
 dialog_host::look dialog_host::current_look() { return look_source() ? look_source()() : look{}; }
+
+bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
 dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
 

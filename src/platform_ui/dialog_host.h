@@ -97,6 +97,8 @@ public:
     view* dialog_panel() const { return dialog_; }
     bool right_to_left() const { return rtl_; }
 
+    // Whether a dialog showing has the keyboard (its cover is on screen).
+    static bool keyboard_taken();
     // A key for the dialog (every key is taken).
     void handle_key(int key);
     // Moves the keyboard focus to the next (step 1) or previous (-1) field or button.

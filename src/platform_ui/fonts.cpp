@@ -15,11 +15,12 @@ static double dpi()
     return s ? s->logicalDotsPerInchY() : 96.0;
 }
 
+QString cjk_family() { return QStringLiteral("WenQuanYi Micro Hei"); }
+
 QFont make(const QString& family, double size, bool bold, bool italic)
 {
     QFont f;
-    if (!family.isEmpty())
-        f.setFamilies({family});
+    f.setFamilies({family.isEmpty() ? f.family() : family, cjk_family()});
     f.setPointSizeF(std::max(0.5, size) * 72.0 / dpi());
     f.setBold(bold);
     f.setItalic(italic);
@@ -52,6 +53,7 @@ void ensure_icon_fonts()
         {"FontAwesome", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"},
         {"FontAwesome", "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf"},
         {"Material Icons", "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"},
+        {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
     };
     for (const auto& f : icon_fonts) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(f.family)))

@@ -1,5 +1,6 @@
 #pragma once
-// Fonts sized in points (1 point = 1 logical pixel), text measurement and the icon fonts.
+// Fonts sized in points (1 point = 1 logical pixel), text measurement and the icon fonts. Every
+// font made here falls back to the CJK face for Japanese and Chinese text its family lacks.
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -12,7 +13,10 @@ QFont make(const QString& family, double size, bool bold = false, bool italic = 
 double size_of(const QFont& font);
 // Width and height of a text on one line.
 QSizeF measure(const QString& text, const QFont& font);
-// Registers the icon fonts ("FontAwesome", "Material Icons") when the system lacks them.
+// Registers the icon fonts ("FontAwesome", "Material Icons") and the CJK face when the system
+// lacks them.
 void ensure_icon_fonts();
+// The face of Japanese and Chinese text (package fonts-wqy-microhei).
+QString cjk_family();
 
 }  // namespace qv::rt::fonts

@@ -1,10 +1,13 @@
 #include "platform_ui/main_window.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QUrl>
 
 #include "platform/scheduler.h"
+#include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/page.h"
@@ -67,6 +70,20 @@ void main_window::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     nav_->setGeometry(0, 0, central_->width(), central_->height());
+}
+
+void main_window::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat() || dialog_host::keyboard_taken() || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return;
+    if (page* p = current_page())
+        p->press_back();
 }
 
 void main_window::set_background(bool on)

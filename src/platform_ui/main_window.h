@@ -3,7 +3,9 @@
 // for toasts and the progress display. Its client area is the screen: 375 x 667 points by
 // default; Ctrl+R swaps width and height (the desktop's rotation). It reports the
 // application events: background (minimised or hidden), foreground (shown again), active
-// (the window was activated) and open_url (an address handed to the application).
+// (the window was activated) and open_url (an address handed to the application). Escape that
+// no widget took (dialogs, drop-downs and fields keep theirs) is the top page's Back, once per
+// press, never while a dialog or a drop-down is open.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -49,6 +51,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void set_background(bool on);

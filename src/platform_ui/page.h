@@ -4,7 +4,8 @@
 // has returned) and again once its size has settled after a change: resize bursts are
 // coalesced for settle_ms and a settled size equal to the last one raises nothing; a page
 // resized while hidden (covered) lays out when it shows again. It raises "Disappear" when
-// another page covers it or it leaves the navigation stack.
+// another page covers it or it leaves the navigation stack. Escape on the window while it is on
+// top and no dialog is open asks for its Back (back_pressed).
 #include <QPointer>
 #include <QWidget>
 
@@ -35,9 +36,13 @@ public:
 
     static constexpr qint64 settle_ms = 200;
 
+    // Emits back_pressed (the window's Escape).
+    void press_back() { emit back_pressed(); }
+
 signals:
     void layout(int width, int height);
     void disappeared();
+    void back_pressed();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

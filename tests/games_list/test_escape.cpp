@@ -1,0 +1,122 @@
+// Escape on a page does what the page's Back does, once per press; the main menu stays; a dialog
+// open over a page takes the Escape itself and the page stays.
+#include <QApplication>
+#include <QTest>
+#include <functional>
+
+#include "games_list/gamepanel2.h"
+#include "games_list/gameresults.h"
+#include "games_list/gameslist.h"
+#include "games_list_fixture.h"
+#include "misc/resultsdata.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/main_window.h"
+#include "platform_ui/msgbox.h"
+
+using namespace qv;
+using qv::test::games_list_test;
+
+namespace {
+
+struct escape_case {
+    const char* name;
+    std::function<void(games_list_test&)> open;  // from the main menu
+    QStringList before;                          // the stack once the page shows
+    QStringList after;                           // the stack after one Escape
+};
+
+class escape_test : public games_list_test, public ::testing::WithParamInterface<escape_case> {
+public:
+    using games_list_test::advance;
+    using games_list_test::click;
+    using games_list_test::open;
+
+    void escape()
+    {
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : &window(), Qt::Key_Escape);
+        settle();
+        advance(300);
+    }
+};
+
+void open_howto(games_list_test& t)
+{
+    static_cast<escape_test&>(t).open(QStringLiteral("GamesList"));
+    gameslist::get().gamepnls.value(QStringLiteral("MATHFLOW"))->play();
+    static_cast<escape_test&>(t).advance(200);
+}
+
+const escape_case escape_cases[] = {
+    {"main_menu", [](games_list_test&) {}, {"Main2"}, {"Main2"}},
+    {"games_list",
+     [](games_list_test& t) { static_cast<escape_test&>(t).open(QStringLiteral("GamesList")); },
+     {"Main2", "GamesList"},
+     {"Main2"}},
+    {"howto", open_howto, {"Main2", "GamesList", "HowTo2"}, {"Main2", "GamesList"}},
+    {"game",
+     [](games_list_test& t) {
+         open_howto(t);
+         static_cast<escape_test&>(t).click(QStringLiteral("swiftbutton_play"));
+         static_cast<escape_test&>(t).advance(200);
+     },
+     {"Main2", "GamesList", "HowTo2", "MATHFLOW"},
+     {"Main2", "GamesList", "HowTo2"}},
+    {"results",
+     [](games_list_test& t) {
+         static_cast<escape_test&>(t).open(QStringLiteral("GamesList"));
+         resultsdata r;
+         r.Initialize();
+         r.Scores->initialize();
+         r.GameName = QStringLiteral("Math Flow");
+         r.topscore = QStringLiteral("MATHFLOW");
+         r.Level = QStringLiteral("%");
+         r.CallingActivityStringName = QStringLiteral("MATHFLOW");
+         r.Scores->put(QStringLiteral("Raw Score"), 40);
+         gameresults::get().open(r);
+         static_cast<escape_test&>(t).advance(3000);  // the bar with Back shows after the numbers
+     },
+     {"Main2", "GamesList", "GameResults"},
+     {"Main2", "GamesList"}},
+    {"admin",
+     [](games_list_test& t) { static_cast<escape_test&>(t).open(QStringLiteral("AdminActivity")); },
+     {"Main2", "AdminActivity"},
+     {"Main2"}},
+};
+
+}  // namespace
+
+TEST_P(escape_test, one_escape_goes_back_as_the_pages_back_does)
+{
+    const escape_case& c = GetParam();
+    start();
+    c.open(*this);
+    ASSERT_EQ(pagestack::get().keys(), c.before);
+    escape();
+    EXPECT_EQ(pagestack::get().keys(), c.after);
+}
+INSTANTIATE_TEST_SUITE_P(pages, escape_test, ::testing::ValuesIn(escape_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(games_list_test, escape_with_a_dialog_open_closes_only_the_dialog)
+{
+    start();
+    open(QStringLiteral("GamesList"));
+    auto box = rt::msgbox::show(QStringLiteral("Leave?"), QStringLiteral("Title"), QStringLiteral("OK"),
+                                QStringLiteral("Cancel"), QString());
+    settle();
+    ASSERT_FALSE(box.done());
+    const QStringList keys = pagestack::get().keys();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    advance(300);
+    ASSERT_TRUE(box.done());
+    EXPECT_EQ(box.result(), rt::dialog_host::cancel);
+    EXPECT_EQ(pagestack::get().keys(), keys);
+
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : &window(), Qt::Key_Escape);  // the next press is the page's again
+    settle();
+    advance(300);
+    EXPECT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
+}
