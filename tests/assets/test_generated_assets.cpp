@@ -32,7 +32,7 @@ const picture pictures[] = {
     {"menu_scores.png", 256, 256},
     {"menu_brain.png", 256, 256},
     {"braincircle.png", 256, 256},
-    {"learning.png", 256, 256},
+    {"settingstop.png", 256, 256},
     {"checkmark.png", 200, 200},
     {"button_clear.png", 200, 200},
     {"quote_open.png", 120, 100},
