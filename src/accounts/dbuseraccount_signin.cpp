@@ -3,13 +3,13 @@
 #include <QHash>
 
 #include "accounts/dbuseraccount.h"
-#include "platform_ui/hud.h"
 #include "accounts/oauth_signin.h"
 #include "data/appstate.h"
 #include "helpers/stringhelper.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/values.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/toast.h"
 
 namespace qv {

@@ -76,9 +76,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        // A cover that does not have the keyboard (its dialog closed, or its page is covered)
-        // answers nothing and lets the key go up to the window.
-        if (!host_ || host_->overlay() != this || !is_top_dialog(host_)) {
+        // A cover of a dialog that closed (on its way out) answers nothing. The cover of a dialog
+        // whose page another page covers lets the key go up to the window.
+        if (!host_ || host_->overlay() != this) {
+            e->accept();
+            return;
+        }
+        if (!is_top_dialog(host_)) {
             e->ignore();
             return;
         }
