@@ -2,9 +2,11 @@
 // The whole application started in a temporary home up to the main menu (offscreen), with the
 // built catalogue loaded and a player born in 1990; pages are opened and closed through the
 // page stack. Benchmarks of pages keep one for the run.
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "app/main.h"
@@ -15,7 +17,9 @@
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
+#include "platform/log.h"
 #include "platform/modules.h"
+#include "platform_ui/application.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
 
@@ -23,7 +27,8 @@ namespace qv::bench {
 
 class started_app {
 public:
-    started_app()
+    // The window at w x h (its own size when w is 0).
+    explicit started_app(int w = 0, int h = 0)
     {
         qputenv("QUORVEL_HOME", home.path().toUtf8());
         rt::folders::reset();
@@ -32,6 +37,8 @@ public:
         kvs.put(QStringLiteral("AccountSkip"), 1);
         kvs.close();
         window = std::make_unique<rt::main_window>();
+        if (w > 0)
+            window->resize(w, h);
         window->show();
         connect_layers();
         main::get().connect_window(window.get());
@@ -76,5 +83,23 @@ public:
     QTemporaryDir home;
     std::unique_ptr<rt::main_window> window;
 };
+
+// A benchmark program's main: offscreen unless a platform is given; `release` drops the started
+// application before the QApplication goes.
+inline int run_app_benchmarks(int argc, char** argv, const std::function<void()>& release)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    rt::application qapp(argc, argv);
+    rt::set_log_quiet(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    release();
+    return 0;
+}
 
 }  // namespace qv::bench

@@ -115,19 +115,7 @@ BENCHMARK(BM_games_list_build_cold_icons)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_games_list_build_warm_icons)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_games_list_return_from_a_game)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Offscreen unless a platform is given; the application goes before the QApplication does.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    rt::application qapp(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    started.reset();
-    return 0;
+    return bench::run_app_benchmarks(argc, argv, [] { started.reset(); });
 }

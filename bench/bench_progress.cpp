@@ -12,6 +12,7 @@
 
 #include "app/main.h"
 #include "app/wiring.h"
+#include "bench_app.h"
 #include "bench_events.h"
 #include "data/appstate.h"
 #include "misc/misc.h"
@@ -36,28 +37,11 @@ using bench::run_until;
 constexpr int stored_scores = 10000;
 constexpr int games = 41;
 
-class app {
+class app : public bench::started_app {
 public:
-    app()
+    app() : started_app(375, 667)
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
-        rt::folders::reset();
-        rt::kvstore kvs;
-        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
-        kvs.put(QStringLiteral("AccountSkip"), 1);
-        kvs.close();
-        window = std::make_unique<rt::main_window>();
-        window->resize(375, 667);
-        window->show();
-        connect_layers();
-        main::get().connect_window(window.get());
-        main::get().application_start(window->nav());
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 10000);
         dbclass& db = appstate::get().db;
-        db.yob = 1990;
-        db.age = db.calcagerangefromyob(db.yob);
-        db.setage2();
-        db.loadgames();
         QStringList keys;
         for (int i = 0; i < db.gameslist2.size() && keys.size() < games; ++i)
             keys << rt::to_text(db.gameslist2[i].value(QStringLiteral("topscore")));
@@ -72,27 +56,8 @@ public:
         game = keys.first();
         db.get_score_data();
     }
-    ~app()
-    {
-        window->nav()->set_pages({});
-        QCoreApplication::processEvents();
-        rt::run_all_globals();
-        disconnect_layers();
-        window.reset();
-        qunsetenv("QUORVEL_HOME");
-        rt::folders::reset();
-    }
-    static void close(const QString& key)
-    {
-        if (activityclass* a = pagestack::get().page(key))
-            a->finish();
-        run_until([] { return pagestack::get().current_key() == QLatin1String("Main2"); }, 5000);
-        run_until([] { return false; }, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void close(const QString& key) { close_page(key); }
 
-    QTemporaryDir home;
-    std::unique_ptr<rt::main_window> window;
     QString game;
 };
 
@@ -172,19 +137,7 @@ BENCHMARK(BM_scores_by_area_first_visit)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_scores_by_area_later_visit)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_top_scores_build)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Offscreen unless a platform is given; the application goes before the QApplication does.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    rt::application qapp(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    started.reset();
-    return 0;
+    return bench::run_app_benchmarks(argc, argv, [] { started.reset(); });
 }

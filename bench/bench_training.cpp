@@ -98,16 +98,7 @@ BENCHMARK(BM_training_center_open)->Unit(benchmark::kMillisecond)->Iterations(20
 BENCHMARK(BM_training_center_open_with_chart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_training_center_rebuild)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Offscreen unless a platform is given; the application goes before the QApplication does.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    rt::application qapp(argc, argv);
-    rt::set_log_quiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    started.reset();
-    return 0;
+    return bench::run_app_benchmarks(argc, argv, [] { started.reset(); });
 }
