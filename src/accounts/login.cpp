@@ -167,10 +167,10 @@ const rt::layout_script_registrar no_oauth_portrait("Welcome_No_Oauth", "320x568
 const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x320",
                                                      [](rt::layout_script& s) { landscape_rows(s, false); });
 
-// Enter and Space press the focused button, Escape goes back.
+// Enter and Space press the focused button (Escape is the window's Back).
 class page_keys : public QObject {
 public:
-    explicit page_keys(login* page, QObject* parent) : QObject(parent), page_(page) {}
+    explicit page_keys(QObject* parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -178,10 +178,6 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Escape) {
-            page_->btnback_click();
-            return true;
-        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
             return false;
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
@@ -198,9 +194,6 @@ protected:
             }
         return false;
     }
-
-private:
-    login* page_;
 };
 }  // namespace
 
@@ -345,7 +338,7 @@ void login::createview()
 void login::keys_of_the_page()
 {
     if (!activitypanel->property("login_keys").toBool()) {
-        activitypanel->installEventFilter(new page_keys(this, activitypanel));
+        activitypanel->installEventFilter(new page_keys(activitypanel));
         activitypanel->setProperty("login_keys", true);
     }
     QList<QWidget*> order;

@@ -260,10 +260,6 @@ bool settingspage::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || watched != activitypanel)
         return page_module::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-        btnback_click();
-        return true;
-    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
         QWidget* focus = QApplication::focusWidget();
         if (auto* b = qobject_cast<rt::button*>(focus)) {

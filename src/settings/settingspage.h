@@ -9,7 +9,7 @@
 // "<unique id>scoreson", default on); the look ("DarkMode") and the language ("languageoverride",
 // "lang") belong to the device. A new language rebuilds the page at once (mirrored for Arabic).
 //
-// Keys: Escape goes back; Tab and Shift+Tab move through the form in reading order; Enter or
+// Keys: Escape goes back (the window's Back); Tab and Shift+Tab move through the form in reading order; Enter or
 // Space press the focused button or switch. The first control has the focus.
 #include <QCoroTask>
 #include <QPointer>

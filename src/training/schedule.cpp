@@ -56,19 +56,16 @@ const char* const default_times[] = {"07:30 AM", "12:30 PM", "05:15 PM"};
 
 rt::kvstore& store() { return appstate::get().globalkvs; }
 
-// The page's keys on its controls: Enter or Space presses the one with the focus, Escape goes back.
+// The page's keys on its controls: Enter or Space presses the one with the focus (Escape is the
+// window's Back).
 class control_keys : public QObject {
 public:
-    explicit control_keys(schedule* page) : QObject(page), page_(page) {}
+    explicit control_keys(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Escape) {
-            page_->btnback_click();
-            return true;
-        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
             return false;
         if (auto* b = qobject_cast<rt::button*>(o))
@@ -77,9 +74,6 @@ public:
             sw->toggle();
         return true;
     }
-
-private:
-    schedule* page_;
 };
 QString key(int n) { return QStringLiteral("remindert%1").arg(n); }
 }  // namespace
