@@ -130,8 +130,7 @@ void BM_WordMemoryGrid(benchmark::State& state)
     e.advance(3 * 5000 + 100);
     for (auto _ : state) {
         m.game_trial(0, true);
-        e.settle();
-        e.window->repaint();
+        e.settle();  // draws the changed grid
     }
     globalvars::get().beta = false;
 }

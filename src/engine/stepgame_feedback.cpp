@@ -1,5 +1,6 @@
 // Feedback marks: the check and cross of the stimulus panel, and marks on a panel a game names.
 #include <QPointer>
+#include <vector>
 
 #include "engine/stepgame.h"
 #include "platform_ui/bitmap.h"
@@ -112,11 +113,26 @@ rt::image_view* stepgame::newfeedbackimage(rt::view* p, int margin)
     return img;
 }
 
+// The mark at the panel's size; the marks of a grid's tiles share one scaled copy.
 static QImage fitted(const QImage& bmp, const rt::view* v)
 {
     if (bmp.isNull())
         return bmp;
-    return rt::bitmap::resized(bmp, std::max(1, int(v->width())), std::max(1, int(v->height())), true);
+    const QSize size(std::max(1, int(v->width())), std::max(1, int(v->height())));
+    struct scaled_mark {
+        qint64 key;
+        QSize size;
+        QImage image;
+    };
+    static std::vector<scaled_mark> recent;
+    for (const scaled_mark& m : recent)
+        if (m.key == bmp.cacheKey() && m.size == size)
+            return m.image;
+    QImage out = rt::bitmap::resized(bmp, size.width(), size.height(), true);
+    if (recent.size() >= 8)
+        recent.erase(recent.begin());
+    recent.push_back({bmp.cacheKey(), size, out});
+    return out;
 }
 
 rt::handle<void> stepgame::feedbackonpanel(rt::view* p, bool correct, bool withcorrectcount, int margin)

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/files.h"
@@ -104,42 +105,87 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
     if (rounded_key_ == img.cacheKey() && rounded_pos_ == pos && rounded_view_ == view_px &&
         rounded_radius_ == radius_px && !rounded_.isNull())
         return rounded_;
+    // Pictures come back in the next grid (a new view each time): their cut copies are shared.
+    struct key_t {
+        qint64 image;
+        QPoint pos;
+        QSize view;
+        double radius;
+        bool operator==(const key_t&) const = default;
+    };
+    struct entry {
+        key_t key;
+        QImage image;
+    };
+    static std::vector<entry> shared;  // the most recently used last
+    const key_t key{img.cacheKey(), pos, view_px, radius_px};
+    auto keep = [&](const QImage& cut) {
+        rounded_ = cut;
+        rounded_key_ = img.cacheKey();
+        rounded_pos_ = pos;
+        rounded_view_ = view_px;
+        rounded_radius_ = radius_px;
+        return std::cref(rounded_);
+    };
+    for (auto it = shared.begin(); it != shared.end(); ++it)
+        if (it->key == key) {
+            std::rotate(it, it + 1, shared.end());
+            return keep(shared.back().image);
+        }
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int side = int(std::ceil(radius_px));
     const std::vector<quint16>& cov = corner_coverage(radius_px, side);
+    // Per row of the corner box, the pixels before the arc's end (coverage rises along a row).
+    std::vector<int> reach(size_t(side), 0);
+    for (int y = 0; y < side; ++y) {
+        int x = 0;
+        while (x < side && cov[size_t(y) * side + x] != 256)
+            ++x;
+        reach[size_t(y)] = x;
+    }
+    const int out_w = out.width(), out_h = out.height();
+    const int view_w = view_px.width(), view_h = view_px.height();
     // Each corner of the view, mirrored onto the top-left box, in the picture's pixels.
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner & 1, bottom = corner & 2;
         for (int y = 0; y < side; ++y) {
-            const int vy = bottom ? view_px.height() - 1 - y : y;
+            const int vy = bottom ? view_h - 1 - y : y;
             const int iy = vy - pos.y();
-            if (iy < 0 || iy >= out.height())
+            if (iy < 0 || iy >= out_h)
                 continue;
             auto* line = reinterpret_cast<QRgb*>(out.scanLine(iy));
-            for (int x = 0; x < side; ++x) {
-                const quint16 c = cov[size_t(y) * side + x];
-                if (c == 256)
+            const quint16* row = cov.data() + size_t(y) * side;
+            for (int x = 0, end = reach[size_t(y)]; x < end; ++x) {
+                const int ix = (right ? view_w - 1 - x : x) - pos.x();
+                if (ix < 0 || ix >= out_w)
                     continue;
-                const int ix = (right ? view_px.width() - 1 - x : x) - pos.x();
-                if (ix < 0 || ix >= out.width())
-                    continue;
+                const quint16 c = row[x];
                 const QRgb px = line[ix];
-                line[ix] = qRgba(qRed(px) * c >> 8, qGreen(px) * c >> 8, qBlue(px) * c >> 8, qAlpha(px) * c >> 8);
+                line[ix] =
+                    c == 0 ? 0 : qRgba(qRed(px) * c >> 8, qGreen(px) * c >> 8, qBlue(px) * c >> 8, qAlpha(px) * c >> 8);
             }
         }
     }
     out.setDevicePixelRatio(img.devicePixelRatio());
-    rounded_ = out;
-    rounded_key_ = img.cacheKey();
-    rounded_pos_ = pos;
-    rounded_view_ = view_px;
-    rounded_radius_ = radius_px;
-    return rounded_;
+    constexpr size_t kept = 48;
+    if (qint64(out.width()) * out.height() <= 512 * 512) {
+        if (shared.size() >= kept)
+            shared.erase(shared.begin());
+        shared.push_back({key, out});
+    }
+    return keep(out);
+}
+
+// A clear single pixel (the blank picture of a text tile) shows nothing at any size.
+bool image_view::paints_content() const
+{
+    return !painted_.isNull() &&
+           !(painted_.width() == 1 && painted_.height() == 1 && qAlpha(painted_.pixel(0, 0)) == 0);
 }
 
 void image_view::paint_content(QPainter& p, const QRectF& r)
 {
-    if (bitmap_.isNull())
+    if (!paints_content())
         return;
     const QRectF target = picture_rect();
     const qreal dpr = p.device()->devicePixelRatioF();

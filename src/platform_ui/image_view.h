@@ -29,6 +29,7 @@ protected:
     void paint_content(QPainter& p, const QRectF& r) override;
     // Rounded corners are cut into a copy of the picture (see rounded_for) instead of a clip path.
     bool clips_content_to_corners() const override { return false; }
+    bool paints_content() const override;
 
 private:
     // The bitmap smoothly scaled to the size it is drawn at, made once per size.

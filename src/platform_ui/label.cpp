@@ -148,14 +148,20 @@ void label::set_shadow(QRgb color, double dx, double dy, double opacity)
     update();
 }
 
-bool label::fits(double size, const QSizeF& box) const
+bool label::fits(double size, const QSizeF& box, QSizeF* need) const
 {
     const QFont f = fonts::make(family_, size, bold_, italic_);
     const QFontMetricsF fm(f);
-    if (lines_ == 1)
-        return fm.horizontalAdvance(text_) <= box.width() + 0.01;
-    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, text_);
-    return need.height() <= box.height() + 0.01 && need.width() <= box.width() + 0.01;
+    if (lines_ == 1) {
+        const double w = fm.horizontalAdvance(text_);
+        if (need)
+            *need = QSizeF(w, fm.height());
+        return w <= box.width() + 0.01;
+    }
+    const QRectF r = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, text_);
+    if (need)
+        *need = r.size();
+    return r.height() <= box.height() + 0.01 && r.width() <= box.width() + 0.01;
 }
 
 double label::drawn_text_size() const
@@ -166,19 +172,54 @@ double label::drawn_text_size() const
     if (cached_size_ >= 0 && cached_box_ == box)
         return cached_size_;
     double size = text_size_;
-    if (!fits(size, box)) {
+    QSizeF need;
+    if (!fits(size, box, &need)) {
         // Half-point steps down to the smallest half point not below the minimum scale.
         const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
         size = std::floor(text_size_ * 2.0) / 2.0;
         if (size == text_size_)
             size -= 0.5;
-        while (size > smallest && !fits(size, box))
+        while (size > smallest && !fits(size, box, &need))
             size -= 0.5;
-        size = std::max(size, smallest);
+        if (size < smallest) {
+            size = smallest;
+            fits(size, box, &need);
+        }
     }
     cached_size_ = size;
     cached_box_ = box;
+    cached_need_ = need;
     return size;
+}
+
+// Rounded corners clip the text only where it may reach them: a fitted text that keeps clear of
+// the corner squares is drawn without the clip.
+bool label::clips_content_to_corners() const
+{
+    if (!shrink_ || html_ || shadow_ || text_.isEmpty() || text_size_ <= 0)
+        return true;
+    drawn_text_size();
+    const QRectF r(0, 0, QWidget::width(), QWidget::height());
+    const QSizeF need = cached_need_;
+    if (need.isEmpty() || need.width() > r.width() || need.height() > r.height())
+        return true;
+    double x = r.left(), y = r.top();
+    if (halign_ & Qt::AlignHCenter)
+        x += (r.width() - need.width()) / 2.0;
+    else if (halign_ & Qt::AlignRight)
+        x += r.width() - need.width();
+    if (valign_ & Qt::AlignVCenter)
+        y += (r.height() - need.height()) / 2.0;
+    else if (valign_ & Qt::AlignBottom)
+        y += r.height() - need.height();
+    constexpr double slack = 2;  // glyphs may reach a little past their advance
+    const QRectF text = QRectF(x, y, need.width(), need.height()).adjusted(-slack, -slack, slack, slack);
+    const double c = corner_radius();
+    for (const QRectF& corner : {QRectF(r.left(), r.top(), c, c), QRectF(r.right() - c, r.top(), c, c),
+                                 QRectF(r.left(), r.bottom() - c, c, c), QRectF(r.right() - c, r.bottom() - c, c, c)})
+        if (text.intersects(corner))
+            return true;
+    return false;
 }
 
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
@@ -200,7 +241,8 @@ void label::paint_content(QPainter& p, const QRectF& r)
 {
     if (text_.isEmpty())
         return;
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!p.testRenderHint(QPainter::TextAntialiasing))
+        p.setRenderHint(QPainter::TextAntialiasing, true);
     const QFont f = fonts::make(family_, drawn_text_size(), bold_, italic_);
     const Qt::Alignment align = halign_ | valign_;
     if (html_) {

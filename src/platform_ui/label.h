@@ -71,9 +71,12 @@ public:
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
+    bool paints_content() const override { return !text_.isEmpty(); }
+    bool clips_content_to_corners() const override;
 
 private:
-    bool fits(double size, const QSizeF& box) const;
+    // need: the text's size at that size (wrapped to the box's width).
+    bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
     void changed();
     // The laid-out HTML document, kept between paints while text, font and width stay.
     QTextDocument& html_document(const QFont& f, double width);
@@ -97,6 +100,7 @@ private:
 
     mutable double cached_size_ = -1;
     mutable QSizeF cached_box_;
+    mutable QSizeF cached_need_;  // the text's size at cached_size_
     std::unique_ptr<QTextDocument> doc_;
     QFont doc_font_;
     double doc_width_ = -1;

@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/values.h"
@@ -196,10 +198,20 @@ void view::resizeEvent(QResizeEvent* e)
 
 // ---- look ----
 
+// A view that fills its whole rectangle with an opaque colour tells Qt so: what lies under it
+// is then not painted at all.
+void view::update_opaque()
+{
+    const bool opaque = qAlpha(shown_color_) == 255 && corner_radius_ <= 0 && border_width_ <= 0 && !effect_;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
 void view::set_color(QRgb argb)
 {
     color_anim_.stop();
     color_ = shown_color_ = argb;
+    update_opaque();
     update();
 }
 
@@ -209,6 +221,7 @@ void view::set_color_animated(qint64 ms, QRgb argb)
     color_ = argb;
     color_anim_.start(ms, [this, from, argb](double k) {
         shown_color_ = mix(from, argb, k);
+        update_opaque();
         update();
     });
 }
@@ -332,6 +345,7 @@ void view::update_effect(bool recheck)
         if (effect_) {
             setGraphicsEffect(nullptr);  // deletes it
             effect_ = nullptr;
+            update_opaque();
         }
         update();
         return;
@@ -339,6 +353,7 @@ void view::update_effect(bool recheck)
     if (!effect_) {
         effect_ = new view_effect(this);
         setGraphicsEffect(effect_);
+        update_opaque();
     }
     effect_->set_state(shown_alpha_, shown_transform_);
 }
@@ -537,11 +552,19 @@ QImage view::snapshot()
     return img;
 }
 
-void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
+namespace {
+
+// Render hints are set only when they change: each change makes the raster engine recompute
+// its state.
+void set_hint(QPainter& p, QPainter::RenderHint hint, bool on)
 {
-    if (qAlpha(fill) == 0 && (border_width <= 0 || qAlpha(border) == 0))
-        return;
-    p.setRenderHint(QPainter::Antialiasing, radius > 0);
+    if (p.testRenderHint(hint) != on)
+        p.setRenderHint(hint, on);
+}
+
+void draw_box(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
+{
+    set_hint(p, QPainter::Antialiasing, radius > 0);
     const double half = border_width / 2.0;
     const QRectF box = r.adjusted(half, half, -half, -half);
     const double rr = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2.0) - half);
@@ -553,9 +576,70 @@ void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double bord
         p.drawRect(box);
 }
 
+// Rounded boxes drawn once per size, colours and radius, then copied: filling the rounded
+// outline with antialiasing costs far more than copying its pixels, and the tiles of a grid
+// share one picture.
+const QImage& rounded_box(QSize px, qreal dpr, QRgb fill, double border_width, QRgb border, double radius)
+{
+    struct key_t {
+        QSize px;
+        qreal dpr;
+        QRgb fill, border;
+        double border_width, radius;
+        bool operator==(const key_t&) const = default;
+    };
+    struct entry {
+        key_t key;
+        QImage image;
+    };
+    static std::vector<entry> boxes;  // the most recently used last
+    const key_t key{px, dpr, fill, border, border_width, radius};
+    for (auto it = boxes.begin(); it != boxes.end(); ++it)
+        if (it->key == key) {
+            std::rotate(it, it + 1, boxes.end());
+            return boxes.back().image;
+        }
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    draw_box(p, QRectF(QPointF(0, 0), img.deviceIndependentSize()), fill, border_width, border, radius);
+    p.end();
+    constexpr size_t kept = 24;
+    if (boxes.size() >= kept)
+        boxes.erase(boxes.begin());
+    boxes.push_back({key, img});
+    return boxes.back().image;
+}
+
+}  // namespace
+
+void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
+{
+    if (qAlpha(fill) == 0 && (border_width <= 0 || qAlpha(border) == 0))
+        return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize px(int(std::lround(r.width() * dpr)), int(std::lround(r.height() * dpr)));
+    const QPointF at = p.transform().map(r.topLeft()) * dpr;
+    // Copied only where a copy lands on whole pixels as drawn: at whole pixels, unscaled, not
+    // too large to keep.
+    const bool copy = radius > 0 && p.transform().type() <= QTransform::TxTranslate && px.width() > 0 &&
+                      px.height() > 0 && qint64(px.width()) * px.height() <= 512 * 512 &&
+                      std::abs(r.width() * dpr - px.width()) < 1e-6 &&
+                      std::abs(r.height() * dpr - px.height()) < 1e-6 && std::abs(at.x() - std::round(at.x())) < 1e-6 &&
+                      std::abs(at.y() - std::round(at.y())) < 1e-6;
+    if (!copy) {
+        draw_box(p, r, fill, border_width, border, radius);
+        return;
+    }
+    p.drawImage(r.topLeft(), rounded_box(px, dpr, fill, border_width, border, radius));
+}
+
 void view::paint_content(QPainter&, const QRectF&) {}
 
 bool view::clips_content_to_corners() const { return typeid(*this) != typeid(view); }
+
+bool view::paints_content() const { return typeid(*this) != typeid(view); }
 
 // ---- answers and paint watches ----
 
@@ -635,6 +719,11 @@ void stop_paint_watch(view* v) { paint_watches().erase(v); }
 
 void view::paintEvent(QPaintEvent*)
 {
+    const bool box = qAlpha(shown_color_) != 0 || (border_width_ > 0 && qAlpha(border_color_) != 0);
+    if (!box && layer_.isNull() && !dashed_border_ && !paints_content()) {
+        report_paint(this);
+        return;
+    }
     QPainter p(this);
     const QRectF r(0, 0, QWidget::width(), QWidget::height());
     paint_background(p, r, shown_color_, border_width_, border_color_, corner_radius_);
@@ -643,7 +732,7 @@ void view::paintEvent(QPaintEvent*)
         clip.addRoundedRect(r, corner_radius_, corner_radius_);
         p.setClipPath(clip);
     }
-    p.setRenderHint(QPainter::Antialiasing, false);
+    set_hint(p, QPainter::Antialiasing, false);
     if (!layer_.isNull())
         p.drawImage(QPointF(0, 0), layer_);
     else

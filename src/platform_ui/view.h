@@ -173,6 +173,9 @@ protected:
     virtual void paint_content(QPainter& p, const QRectF& r);
     // Whether paint_content must be clipped to the rounded corners (plain panels draw no content).
     virtual bool clips_content_to_corners() const;
+    // Whether paint_content may draw anything now; a view with no fill, border or content then
+    // skips its painter (most layers of a grid tile are clear).
+    virtual bool paints_content() const;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -199,6 +202,7 @@ protected:
 
 private:
     void apply_geometry(const QRectF& r);
+    void update_opaque();
     void fit_layer();
     QSize layer_pixels() const;
     // recheck: look again whether the effect is allowed (a web view may have come in).
