@@ -132,7 +132,15 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
             std::rotate(it, it + 1, shared.end());
             return keep(shared.back().image);
         }
-    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // RGB32 keeps an opaque alpha byte: its copy is already premultiplied ARGB32.
+    QImage out;
+    if (img.format() == QImage::Format_RGB32) {
+        out = img.copy();
+        out.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        out.detach();
+    }
     const int side = int(std::ceil(radius_px));
     const std::vector<quint16>& cov = corner_coverage(radius_px, side);
     // Per row of the corner box, the pixels before the arc's end (coverage rises along a row).
@@ -144,6 +152,8 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
         reach[size_t(y)] = x;
     }
     const int out_w = out.width(), out_h = out.height();
+    uchar* const bits = out.bits();  // detached above: no copy per row
+    const qsizetype stride = out.bytesPerLine();
     const int view_w = view_px.width(), view_h = view_px.height();
     // Each corner of the view, mirrored onto the top-left box, in the picture's pixels.
     for (int corner = 0; corner < 4; ++corner) {
@@ -153,7 +163,7 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
             const int iy = vy - pos.y();
             if (iy < 0 || iy >= out_h)
                 continue;
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(iy));
+            auto* line = reinterpret_cast<QRgb*>(bits + iy * stride);
             const quint16* row = cov.data() + size_t(y) * side;
             for (int x = 0, end = reach[size_t(y)]; x < end; ++x) {
                 const int ix = (right ? view_w - 1 - x : x) - pos.x();

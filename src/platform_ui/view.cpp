@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QMetaMethod>
@@ -78,8 +80,23 @@ static double normalised_degrees(double d)
     return d;
 }
 
+namespace {
+
+// Our views are plain widgets to assistive technology, as Qt would make them: answered at once,
+// without Qt's search of plugins under each class name up the hierarchy (each view shown asks).
+QAccessibleInterface* view_accessible(const QString& class_name, QObject* object)
+{
+    if (!object || !object->isWidgetType() || !class_name.startsWith(QLatin1String("qv::rt::")))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object));
+}
+
+}  // namespace
+
 view::view(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible_views = (QAccessible::installFactory(view_accessible), true);
+    Q_UNUSED(accessible_views);
     setAttribute(Qt::WA_NoMousePropagation, false);
     setFocusPolicy(Qt::NoFocus);
 }
