@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform_ui/fonts.h"
 
@@ -171,21 +173,62 @@ double label::drawn_text_size() const
     const QSizeF box(QWidget::width(), QWidget::height());
     if (cached_size_ >= 0 && cached_box_ == box)
         return cached_size_;
+    // The same text is often fitted again in the same box (a game's prompt, trial after trial).
+    struct fit_key {
+        QString text, family;
+        bool bold, italic;
+        int lines;
+        double size, min_scale;
+        QSizeF box;
+        bool operator==(const fit_key&) const = default;
+    };
+    struct fit_entry {
+        fit_key key;
+        double size;
+        QSizeF need;
+    };
+    static std::vector<fit_entry> recent;  // the most recently used last
+    const fit_key key{text_, family_, bold_, italic_, lines_, text_size_, min_scale_, box};
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+        if (it->key == key) {
+            std::rotate(it, it + 1, recent.end());
+            cached_size_ = recent.back().size;
+            cached_box_ = box;
+            cached_need_ = recent.back().need;
+            return cached_size_;
+        }
     double size = text_size_;
     QSizeF need;
     if (!fits(size, box, &need)) {
-        // Half-point steps down to the smallest half point not below the minimum scale.
+        // The largest half point below the size that fits, down to the smallest half point not
+        // below the minimum scale (taken whether it fits or not); found by halving the range.
         const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
-        size = std::floor(text_size_ * 2.0) / 2.0;
-        if (size == text_size_)
-            size -= 0.5;
-        while (size > smallest && !fits(size, box, &need))
-            size -= 0.5;
-        if (size < smallest) {
-            size = smallest;
-            fits(size, box, &need);
+        double top = std::floor(text_size_ * 2.0) / 2.0;
+        if (top == text_size_)
+            top -= 0.5;
+        const int steps = std::max(0, int(std::ceil((top - smallest) * 2.0 - 1e-9)));
+        auto candidate = [&](int k) { return k >= steps ? smallest : top - 0.5 * k; };
+        int lo = 0, hi = steps;
+        QSizeF found;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            QSizeF n;
+            if (fits(candidate(mid), box, &n)) {
+                hi = mid;
+                found = n;
+            } else {
+                lo = mid + 1;
+            }
         }
+        size = candidate(lo);
+        if (lo >= steps)
+            fits(size, box, &found);
+        need = found;
     }
+    constexpr size_t kept = 64;
+    if (recent.size() >= kept)
+        recent.erase(recent.begin());
+    recent.push_back({key, size, need});
     cached_size_ = size;
     cached_box_ = box;
     cached_need_ = need;
