@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
+#include "platform/values.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
 #include "ui/autotextsizelabel.h"
@@ -96,27 +97,55 @@ void BM_SpatialMemoryNextTrial(benchmark::State& state)
 }
 BENCHMARK(BM_SpatialMemoryNextTrial)->Unit(benchmark::kMicrosecond);
 
+// The words marked with the round: labels keep the sizes of texts fitted lately, and a game
+// shows new words, so each round's words must not have been fitted before.
+rt::list marked(const rt::list& words, int round)
+{
+    rt::list out = rt::list::make();
+    for (const QVariant& w : words.items())
+        out.add(rt::to_text(w) + QString::number(round));
+    return out;
+}
+
 // Word Memory: an answer to the next word shown (level 1), and a test grid of twelve words
-// built and drawn (level 2).
+// built and drawn (level 2). Every word measured is a word not fitted before.
 void BM_WordMemoryAnswer(benchmark::State& state)
 {
     env e;
     wordmemory& m = wordmemory::get();
     globalvars::get().beta = true;
     stepgame& g = e.start(QStringLiteral("WORDMEMORY"), m);
-    e.advance(3 * 5000 + 100);
-    g.configdata->FeedbackMs = 0;
-    g.configdata->ISIMs = 0;
+    int round = 0;
+    // A new game past its study time, on words marked with the round.
+    auto fresh_game = [&] {
+        if (round > 0) {
+            g.restart_click();
+            e.settle();
+            g.start_click();
+            e.settle();
+        }
+        e.advance(3 * 5000 + 100);
+        g.configdata->FeedbackMs = 0;
+        g.configdata->ISIMs = 0;
+        ++round;
+        g.extralistinfo.List1 = marked(g.extralistinfo.List1, round);
+        g.extralistinfo.List2 = marked(g.extralistinfo.List2, round);
+    };
+    fresh_game();
+    bool answered = true;
     for (auto _ : state) {
-        if (g.ongoinggameinfo.CurrentTrial >= 58) {
+        if (!answered || g.ongoinggameinfo.CurrentTrial >= 50 || !g.statusdata.Playing) {
             state.PauseTiming();
-            g.ongoinggameinfo.CurrentTrial = 0;
+            fresh_game();
             state.ResumeTiming();
         }
+        const int trial = g.ongoinggameinfo.CurrentTrial;
         m.response_click(g.response1);
         e.advance(0);
         e.window->repaint();
+        answered = g.ongoinggameinfo.CurrentTrial != trial;
     }
+    state.counters["new_games"] = round;
     globalvars::get().beta = false;
 }
 BENCHMARK(BM_WordMemoryAnswer)->Unit(benchmark::kMicrosecond);
@@ -126,9 +155,14 @@ void BM_WordMemoryGrid(benchmark::State& state)
     env e;
     wordmemory2& m = wordmemory2::get();
     globalvars::get().beta = true;
-    e.start(QStringLiteral("WORDMEMORY2"), m);
+    stepgame& g = e.start(QStringLiteral("WORDMEMORY2"), m);
     e.advance(3 * 5000 + 100);
+    const rt::list shown = g.extralistinfo.List2.copy();
+    int round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        g.extralistinfo.List2 = marked(shown, ++round);
+        state.ResumeTiming();
         m.game_trial(0, true);
         e.settle();  // draws the changed grid
     }
