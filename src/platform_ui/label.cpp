@@ -266,7 +266,7 @@ bool label::clips_content_to_corners() const
 }
 
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
-                      Qt::Alignment align, bool wrap)
+                      Qt::Alignment align, bool wrap, bool fits)
 {
     p.setFont(font);
     p.setPen(QColor::fromRgba(color));
@@ -275,8 +275,9 @@ void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const
         return;
     }
     const QFontMetricsF fm(font);
-    const QString shown =
-        fm.horizontalAdvance(text) > box.width() + 0.01 ? fm.elidedText(text, Qt::ElideRight, box.width()) : text;
+    const QString shown = !fits && fm.horizontalAdvance(text) > box.width() + 0.01
+                              ? fm.elidedText(text, Qt::ElideRight, box.width())
+                              : text;
     p.drawText(box, int(align | Qt::TextSingleLine), shown);
 }
 
@@ -305,13 +306,16 @@ void label::paint_content(QPainter& p, const QRectF& r)
         return;
     }
     const bool wrap = lines_ != 1;
+    // A fitted single line measured at this size and box needs no second measure for eliding.
+    const bool fits = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() && cached_need_.width() > 0 &&
+                      cached_need_.width() <= r.width() + 0.01;
     if (shadow_) {
         p.save();
         p.setOpacity(p.opacity() * shadow_opacity_);
-        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap);
+        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, fits);
         p.restore();
     }
-    draw_text_in_box(p, r, text_, f, text_color_, align, wrap);
+    draw_text_in_box(p, r, text_, f, text_color_, align, wrap, fits);
 }
 
 }  // namespace qv::rt

@@ -106,8 +106,9 @@ private:
     double doc_width_ = -1;
 };
 
-// Drawing of a text in a box with the label rules (shared by labels and buttons).
+// Drawing of a text in a box with the label rules (shared by labels and buttons); fits: a single
+// line already known to fit the box's width (not measured again for eliding).
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
-                      Qt::Alignment align, bool wrap);
+                      Qt::Alignment align, bool wrap, bool fits = false);
 
 }  // namespace qv::rt
