@@ -152,6 +152,19 @@ TEST_F(dividedattention1_test, hits_and_misses_score_and_the_eighth_target_bring
         EXPECT_TRUE(t->getenabled());
 }
 
+TEST_F(dividedattention1_test, every_picture_is_read_ahead_while_the_first_grid_is_played)
+{
+    m().tiles.clear();
+    begin();
+    EXPECT_EQ(m().tiles.held(), 16);  // the first grid's own pictures
+    advance(80 * 20 + 100);
+    EXPECT_EQ(m().tiles.held(), 80);  // every category's pictures, at the tiles' size
+    for (int i = 0; i < 8; ++i)
+        tap(first(true));
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 1);
+    EXPECT_EQ(m().tiles.held(), 80);  // the next grid read nothing new
+}
+
 TEST_F(dividedattention1_test, a_rotation_in_mid_grid_keeps_the_tiles_marks_and_score)
 {
     begin();

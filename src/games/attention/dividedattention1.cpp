@@ -23,6 +23,7 @@ constexpr QRgb red = 0xFFFF0000;
 constexpr int grid_tiles = 16;
 constexpr int targets_per_grid = 8;
 constexpr int message_height = 100;
+constexpr int read_ahead_step_ms = 20;  // one picture (under a millisecond) per step
 
 const game_declaration declared{.page_key = QStringLiteral("DIVIDEDATTENTION1"),
                                 .score_key = QStringLiteral("DIVIDEDATTENTIONI"),
@@ -92,6 +93,7 @@ void dividedattention1::activity_create(bool first_time)
         activity->setcolor(white);
     if (!gr)
         gr = std::make_unique<gridresponse>();
+    read_ahead_size_ = QSize();  // the page's reading ended with its last showing
     if (configured_already(first_time))
         return;
     game->initialize(new_config(first_time));
@@ -214,6 +216,27 @@ void dividedattention1::game_trial(int, bool resume)
     game->setmessagecustomheight(prompt(), message_height, c.BackColor, text);
     gr->setgridcolor(c.BackColor);
     gr->responseenabled = true;
+    read_ahead();
+}
+
+void dividedattention1::read_ahead()
+{
+    const QSize size(gr->itemsidehoriz, gr->itemsidevert);
+    if (size == read_ahead_size_)
+        return;  // reading, or read, at this size
+    read_ahead_size_ = size;
+    rt::start(read_ahead_task(++read_ahead_serial_));
+}
+
+QCoro::Task<void> dividedattention1::read_ahead_task(int serial)
+{
+    for (int c = 0; c < categories().size(); ++c)
+        for (int n = 1; n <= categories().at(c).count; ++n) {
+            co_await rt::sleep(page_life(), read_ahead_step_ms);
+            if (serial != read_ahead_serial_ || !gr)
+                co_return;
+            tiles.preload(*gr, entry(c, QString::number(n)).section(QLatin1Char(','), 1));
+        }
 }
 
 void dividedattention1::grid_response_click(griditem* item, const QString& tag)

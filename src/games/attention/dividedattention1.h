@@ -6,9 +6,12 @@
 #include <QStringList>
 #include <memory>
 
+#include <QSize>
 #include "engine/gridresponse.h"
 #include "engine/stepgame_page.h"
+
 #include "games/attention/picture_tiles.h"
+#include "platform/coro.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -50,6 +53,12 @@ public:
 private:
     dividedattention1();
     void draw_grid();
+    // Reads every category's pictures at the grid's tile size, one per step, while the grids are
+    // played: a grid then rarely waits for a picture to be decoded.
+    void read_ahead();
+    QCoro::Task<void> read_ahead_task(int serial);
+    int read_ahead_serial_ = 0;
+    QSize read_ahead_size_;
     bool is_target(const QString& tag) const;
 };
 

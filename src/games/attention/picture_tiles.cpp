@@ -7,7 +7,7 @@
 
 namespace qv {
 
-griditem* picture_tiles::add(gridresponse& gr, const QString& file, QRgb color, const QString& tag)
+const QImage& picture_tiles::scaled(const gridresponse& gr, const QString& file)
 {
     // The picture layer's size inside the tile's padding, so the grid has nothing left to scale.
     const int w = std::max(1, gr.itemsidehoriz - 2 * gr.itempadding);
@@ -16,9 +16,16 @@ griditem* picture_tiles::add(gridresponse& gr, const QString& file, QRgb color, 
     auto it = scaled_.constFind(key);
     if (it == scaled_.constEnd())
         it = scaled_.insert(key, rt::bitmap::load_sized(rt::folders::assets(), file, w, h, true));
-    griditem* item = gr.addimgitem3(*it, color, tag);
+    return *it;
+}
+
+griditem* picture_tiles::add(gridresponse& gr, const QString& file, QRgb color, const QString& tag)
+{
+    griditem* item = gr.addimgitem3(scaled(gr, file), color, tag);
     item->imagefile = file;
     return item;
 }
+
+void picture_tiles::preload(const gridresponse& gr, const QString& file) { scaled(gr, file); }
 
 }  // namespace qv
