@@ -29,13 +29,24 @@ namespace {
 using env = bench::game_env;
 
 // The eighth target of a grid: its judgement, the next grid drawn (16 pictures) and its prompt.
+// The player's search of each grid takes 300 ms of (virtual) time, outside the measure.
 void BM_DividedAttention1Grid(benchmark::State& state)
 {
     env e;
     dividedattention1& m = dividedattention1::get();
+    m.tiles.clear();
     stepgame& g = e.start(QStringLiteral("DIVIDEDATTENTION1"), m);
+    int games = 1;
     for (auto _ : state) {
         state.PauseTiming();
+        e.advance(300);
+        if (!g.statusdata.Playing) {
+            g.restart_click();
+            e.settle();
+            g.start_click();
+            e.settle();
+            ++games;
+        }
         QList<griditem*> targets;
         const QString one = QString::number(g.extragameinfo.ExtraNum1),
                       two = QString::number(g.extragameinfo.ExtraNum2);
@@ -49,6 +60,7 @@ void BM_DividedAttention1Grid(benchmark::State& state)
         e.settle();
     }
     state.counters["grids"] = g.ongoinggameinfo.CurrentTrial;
+    state.counters["games"] = games;
 }
 BENCHMARK(BM_DividedAttention1Grid)->Unit(benchmark::kMicrosecond);
 
