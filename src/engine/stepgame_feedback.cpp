@@ -1,8 +1,9 @@
 // Feedback marks: the check and cross of the stimulus panel, and marks on a panel a game names.
 #include <QPointer>
-#include <vector>
+#include <utility>
 
 #include "engine/stepgame.h"
+#include "platform/recent.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/view.h"
@@ -119,20 +120,11 @@ static QImage fitted(const QImage& bmp, const rt::view* v)
     if (bmp.isNull())
         return bmp;
     const QSize size(std::max(1, int(v->width())), std::max(1, int(v->height())));
-    struct scaled_mark {
-        qint64 key;
-        QSize size;
-        QImage image;
-    };
-    static std::vector<scaled_mark> recent;
-    for (const scaled_mark& m : recent)
-        if (m.key == bmp.cacheKey() && m.size == size)
-            return m.image;
-    QImage out = rt::bitmap::resized(bmp, size.width(), size.height(), true);
-    if (recent.size() >= 8)
-        recent.erase(recent.begin());
-    recent.push_back({bmp.cacheKey(), size, out});
-    return out;
+    static rt::recent<std::pair<qint64, QSize>, QImage> marks(8);
+    const std::pair<qint64, QSize> key{bmp.cacheKey(), size};
+    if (const QImage* mark = marks.find(key))
+        return *mark;
+    return marks.keep(key, rt::bitmap::resized(bmp, size.width(), size.height(), true));
 }
 
 rt::handle<void> stepgame::feedbackonpanel(rt::view* p, bool correct, bool withcorrectcount, int margin)

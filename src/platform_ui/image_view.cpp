@@ -4,10 +4,10 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/recent.h"
 #include "platform_ui/bitmap.h"
 
 namespace qv::rt {
@@ -113,25 +113,18 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
         double radius;
         bool operator==(const key_t&) const = default;
     };
-    struct entry {
-        key_t key;
-        QImage image;
-    };
-    static std::vector<entry> shared;  // the most recently used last
+    static recent<key_t, QImage> shared(48);
     const key_t key{img.cacheKey(), pos, view_px, radius_px};
-    auto keep = [&](const QImage& cut) {
+    auto keep = [&](const QImage& cut) -> const QImage& {
         rounded_ = cut;
         rounded_key_ = img.cacheKey();
         rounded_pos_ = pos;
         rounded_view_ = view_px;
         rounded_radius_ = radius_px;
-        return std::cref(rounded_);
+        return rounded_;
     };
-    for (auto it = shared.begin(); it != shared.end(); ++it)
-        if (it->key == key) {
-            std::rotate(it, it + 1, shared.end());
-            return keep(shared.back().image);
-        }
+    if (const QImage* cut = shared.find(key))
+        return keep(*cut);
     // RGB32 keeps an opaque alpha byte: its copy is already premultiplied ARGB32.
     QImage out;
     if (img.format() == QImage::Format_RGB32) {
@@ -177,12 +170,8 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
         }
     }
     out.setDevicePixelRatio(img.devicePixelRatio());
-    constexpr size_t kept = 48;
-    if (qint64(out.width()) * out.height() <= 512 * 512) {
-        if (shared.size() >= kept)
-            shared.erase(shared.begin());
-        shared.push_back({key, out});
-    }
+    if (qint64(out.width()) * out.height() <= 512 * 512)
+        shared.keep(key, out);
     return keep(out);
 }
 

@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "platform/recent.h"
 #include "platform_ui/fonts.h"
 
 namespace qv::rt {
@@ -182,21 +182,18 @@ double label::drawn_text_size() const
         QSizeF box;
         bool operator==(const fit_key&) const = default;
     };
-    struct fit_entry {
-        fit_key key;
+    struct fitted {
         double size;
         QSizeF need;
     };
-    static std::vector<fit_entry> recent;  // the most recently used last
+    static recent<fit_key, fitted> fits_found(64);
     const fit_key key{text_, family_, bold_, italic_, lines_, text_size_, min_scale_, box};
-    for (auto it = recent.begin(); it != recent.end(); ++it)
-        if (it->key == key) {
-            std::rotate(it, it + 1, recent.end());
-            cached_size_ = recent.back().size;
-            cached_box_ = box;
-            cached_need_ = recent.back().need;
-            return cached_size_;
-        }
+    if (const fitted* found = fits_found.find(key)) {
+        cached_size_ = found->size;
+        cached_box_ = box;
+        cached_need_ = found->need;
+        return cached_size_;
+    }
     double size = text_size_;
     QSizeF need;
     if (!fits(size, box, &need)) {
@@ -225,10 +222,7 @@ double label::drawn_text_size() const
             fits(size, box, &found);
         need = found;
     }
-    constexpr size_t kept = 64;
-    if (recent.size() >= kept)
-        recent.erase(recent.begin());
-    recent.push_back({key, size, need});
+    fits_found.keep(key, {size, need});
     cached_size_ = size;
     cached_box_ = box;
     cached_need_ = need;
@@ -307,15 +301,15 @@ void label::paint_content(QPainter& p, const QRectF& r)
     }
     const bool wrap = lines_ != 1;
     // A fitted single line measured at this size and box needs no second measure for eliding.
-    const bool fits = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() && cached_need_.width() > 0 &&
-                      cached_need_.width() <= r.width() + 0.01;
+    const bool known_fit = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() &&
+                           cached_need_.width() > 0 && cached_need_.width() <= r.width() + 0.01;
     if (shadow_) {
         p.save();
         p.setOpacity(p.opacity() * shadow_opacity_);
-        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, fits);
+        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, known_fit);
         p.restore();
     }
-    draw_text_in_box(p, r, text_, f, text_color_, align, wrap, fits);
+    draw_text_in_box(p, r, text_, f, text_color_, align, wrap, known_fit);
 }
 
 }  // namespace qv::rt

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/log.h"
+#include "platform/recent.h"
 #include "platform/values.h"
 #include "platform_ui/answer_input.h"
 #include "platform_ui/touch_router.h"
@@ -579,6 +579,12 @@ void set_hint(QPainter& p, QPainter::RenderHint hint, bool on)
         p.setRenderHint(hint, on);
 }
 
+// Whether a fill or border of these colours shows at all.
+bool shows_box(QRgb fill, double border_width, QRgb border)
+{
+    return qAlpha(fill) != 0 || (border_width > 0 && qAlpha(border) != 0);
+}
+
 void draw_box(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
 {
     set_hint(p, QPainter::Antialiasing, radius > 0);
@@ -605,35 +611,24 @@ const QImage& rounded_box(QSize px, qreal dpr, QRgb fill, double border_width, Q
         double border_width, radius;
         bool operator==(const key_t&) const = default;
     };
-    struct entry {
-        key_t key;
-        QImage image;
-    };
-    static std::vector<entry> boxes;  // the most recently used last
+    static recent<key_t, QImage> boxes(24);
     const key_t key{px, dpr, fill, border, border_width, radius};
-    for (auto it = boxes.begin(); it != boxes.end(); ++it)
-        if (it->key == key) {
-            std::rotate(it, it + 1, boxes.end());
-            return boxes.back().image;
-        }
+    if (const QImage* kept = boxes.find(key))
+        return *kept;
     QImage img(px, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
     draw_box(p, QRectF(QPointF(0, 0), img.deviceIndependentSize()), fill, border_width, border, radius);
     p.end();
-    constexpr size_t kept = 24;
-    if (boxes.size() >= kept)
-        boxes.erase(boxes.begin());
-    boxes.push_back({key, img});
-    return boxes.back().image;
+    return boxes.keep(key, img);
 }
 
 }  // namespace
 
 void view::paint_background(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
 {
-    if (qAlpha(fill) == 0 && (border_width <= 0 || qAlpha(border) == 0))
+    if (!shows_box(fill, border_width, border))
         return;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize px(int(std::lround(r.width() * dpr)), int(std::lround(r.height() * dpr)));
@@ -736,8 +731,8 @@ void stop_paint_watch(view* v) { paint_watches().erase(v); }
 
 void view::paintEvent(QPaintEvent*)
 {
-    const bool box = qAlpha(shown_color_) != 0 || (border_width_ > 0 && qAlpha(border_color_) != 0);
-    if (!box && layer_.isNull() && !dashed_border_ && !paints_content()) {
+    if (!shows_box(shown_color_, border_width_, border_color_) && layer_.isNull() && !dashed_border_ &&
+        !paints_content()) {
         report_paint(this);
         return;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/recent.h"
 #include "platform/values.h"
 
 using namespace qv::rt;
@@ -192,4 +193,18 @@ TEST(values_test, split_keeps_inner_empty_pieces_and_drops_trailing_ones)
         EXPECT_EQ(split_literal(QString::fromLatin1(r.text), QString::fromLatin1(r.sep)), r.out) << r.text;
     EXPECT_EQ(split_regex(QStringLiteral("a1b22c333"), QStringLiteral("\\d+")), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(split_regex(QStringLiteral("a b"), QStringLiteral(",")), (QStringList{"a b"}));
+}
+
+TEST(recent_test, a_full_cache_drops_the_least_recently_used_key)
+{
+    recent<int, QString> kept(2);
+    kept.keep(1, QStringLiteral("one"));
+    kept.keep(2, QStringLiteral("two"));
+    ASSERT_NE(kept.find(1), nullptr);  // 1 is now the more recently used
+    kept.keep(3, QStringLiteral("three"));
+    EXPECT_EQ(kept.find(2), nullptr);
+    ASSERT_NE(kept.find(1), nullptr);
+    EXPECT_EQ(*kept.find(1), QStringLiteral("one"));
+    ASSERT_NE(kept.find(3), nullptr);
+    EXPECT_EQ(*kept.find(3), QStringLiteral("three"));
 }

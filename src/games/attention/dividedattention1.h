@@ -2,14 +2,13 @@
 // "Divided Attention Level 1": a 4 x 4 grid of pictures, four of each of two named categories
 // and eight of the others; the player taps every picture of either category (+1 a target, -1 a
 // wrong tap). The eighth target found brings the next grid at once.
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-#include <QSize>
 #include "engine/gridresponse.h"
 #include "engine/stepgame_page.h"
-
 #include "games/attention/picture_tiles.h"
 #include "platform/coro.h"
 #include "platform/values.h"
