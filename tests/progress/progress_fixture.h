@@ -1,6 +1,8 @@
 #pragma once
 // The progress pages on the whole start (see games_list_fixture.h): scores written at chosen
 // standard scores, the pages' rows read back, and the pictures in every look.
+#include <ostream>
+
 #include "games_list/games_list_fixture.h"
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
@@ -48,5 +50,15 @@ protected:
         return nullptr;
     }
 };
+
+// A look the progress pages are drawn in for their pictures: its name, window size, language and
+// darkness.
+struct look_case {
+    const char* name;
+    int w, h;
+    int lang;
+    bool dark;
+};
+inline void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace qv::test

@@ -13,6 +13,7 @@
 #include "ui/panelhelper.h"
 
 using namespace qv;
+using qv::test::look_case;
 using qv::test::progress_test;
 
 namespace {
@@ -264,16 +265,6 @@ TEST_F(progress_test, scores_by_area_comes_back_to_the_rows_it_showed)
     ASSERT_NE(areas_page().fg, fg);  // built again
     EXPECT_EQ(areas_page().fg->sv->offset_y(), 3 * areas_page().fg->itemheight);
 }
-
-namespace {
-struct look_case {
-    const char* name;
-    int w, h;
-    int lang;
-    bool dark;
-};
-void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
-}  // namespace
 
 class scores_by_area_look : public progress_test, public ::testing::WithParamInterface<look_case> {};
 

@@ -9,6 +9,7 @@
 #include "training/topscores.h"
 
 using namespace qv;
+using qv::test::look_case;
 using qv::test::progress_test;
 
 namespace {
@@ -159,16 +160,6 @@ TEST_F(top_scores_test, top_scores_web_view_follows_no_navigation)
     EXPECT_FALSE(web->navigation_allowed("about:blank"));
     EXPECT_FALSE(web->navigation_allowed("javascript:alert(1)"));
 }
-
-namespace {
-struct look_case {
-    const char* name;
-    int w, h;
-    int lang;
-    bool dark;
-};
-void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
-}  // namespace
 
 class top_scores_look : public top_scores_test, public ::testing::WithParamInterface<look_case> {};
 
