@@ -136,11 +136,16 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
     }
     const int side = int(std::ceil(radius_px));
     const std::vector<quint16>& cov = corner_coverage(radius_px, side);
-    // Per row of the corner box, the pixels before the arc's end (coverage rises along a row).
-    std::vector<int> reach(size_t(side), 0);
+    // Per row of the corner box: the clear pixels before the arc, then the arc's pixels up to
+    // its end (coverage rises along a row); only those change.
+    std::vector<int> clear(size_t(side), 0), reach(size_t(side), 0);
     for (int y = 0; y < side; ++y) {
+        const quint16* row = cov.data() + size_t(y) * side;
         int x = 0;
-        while (x < side && cov[size_t(y) * side + x] != 256)
+        while (x < side && row[x] == 0)
+            ++x;
+        clear[size_t(y)] = x;
+        while (x < side && row[x] != 256)
             ++x;
         reach[size_t(y)] = x;
     }
@@ -151,21 +156,29 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
     // Each corner of the view, mirrored onto the top-left box, in the picture's pixels.
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner & 1, bottom = corner & 2;
+        // Picture column of corner box column x.
+        auto column = [&](int x) { return (right ? view_w - 1 - x : x) - pos.x(); };
         for (int y = 0; y < side; ++y) {
             const int vy = bottom ? view_h - 1 - y : y;
             const int iy = vy - pos.y();
             if (iy < 0 || iy >= out_h)
                 continue;
             auto* line = reinterpret_cast<QRgb*>(bits + iy * stride);
+            const int z = clear[size_t(y)];
+            if (z > 0) {
+                const int a = std::max(0, std::min(column(0), column(z - 1)));
+                const int b = std::min(out_w - 1, std::max(column(0), column(z - 1)));
+                if (a <= b)
+                    std::fill(line + a, line + b + 1, QRgb(0));
+            }
             const quint16* row = cov.data() + size_t(y) * side;
-            for (int x = 0, end = reach[size_t(y)]; x < end; ++x) {
-                const int ix = (right ? view_w - 1 - x : x) - pos.x();
+            for (int x = z, end = reach[size_t(y)]; x < end; ++x) {
+                const int ix = column(x);
                 if (ix < 0 || ix >= out_w)
                     continue;
                 const quint16 c = row[x];
                 const QRgb px = line[ix];
-                line[ix] =
-                    c == 0 ? 0 : qRgba(qRed(px) * c >> 8, qGreen(px) * c >> 8, qBlue(px) * c >> 8, qAlpha(px) * c >> 8);
+                line[ix] = qRgba(qRed(px) * c >> 8, qGreen(px) * c >> 8, qBlue(px) * c >> 8, qAlpha(px) * c >> 8);
             }
         }
     }

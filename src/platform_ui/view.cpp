@@ -519,6 +519,10 @@ void view::remove_view()
     removed_ = true;
     cancel_touch(false);
     QWidget::setVisible(false);
+    // With no area its deletion (after the next frame, often) marks nothing of its parent to be
+    // drawn again: hiding it did that already. Its frame stays for add_view.
+    frame_anim_.stop();
+    QWidget::setGeometry(QWidget::x(), QWidget::y(), 0, 0);
     deleteLater();
 }
 
