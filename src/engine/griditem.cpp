@@ -1,5 +1,6 @@
 #include "engine/griditem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gridresponse.h"
@@ -18,6 +19,14 @@ constexpr int log_id = 6131;
 constexpr QRgb transparent = 0x00000000;
 
 int whole(double v) { return int(std::trunc(v)); }
+
+// A layer's larger side in whole points (the radius of a round layer is half of it).
+int larger_side(const rt::view* v) { return std::max(whole(v->width()), whole(v->height())); }
+
+QString edge_file()
+{
+    return globalvars::get().darkmode ? QStringLiteral("edgeblack.png") : QStringLiteral("edgewhite.png");
+}
 }  // namespace
 
 griditem::griditem()
@@ -100,9 +109,7 @@ void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_
     }
     props.Padding = 0;
     if (roundcorners && text.isEmpty()) {
-        const QString edge =
-            globalvars::get().darkmode ? QStringLiteral("edgeblack.png") : QStringLiteral("edgewhite.png");
-        roundimageviewitem = layeredview.addbmplayer2(edge, false, props, QStringLiteral("round"));
+        roundimageviewitem = layeredview.addbmplayer2(edge_file(), false, props, QStringLiteral("round"));
     }
     props.Color = transparent;
     props.Circular = false;
@@ -111,6 +118,69 @@ void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_
     generallayerborderandcolorproperties = props;
     feedbackpanel = layeredview.addcolorlayer(props, QStringLiteral("feedback"));
     clickpanel = layeredview.clickoverlaypanel;
+}
+
+QList<rt::view*> griditem::built_layers() const
+{
+    QList<rt::view*> layers{imagebackgroundcolorview, imageviewitem};
+    if (roundcorners)
+        layers << roundimageviewitem;
+    layers << feedbackpanel;
+    return layers;
+}
+
+bool griditem::renew(const QString& imagefile_, int itemwidth_, int itemheight_, int marginwidth_, QRgb backgroundcolor,
+                     QRgb textcolor, const QString& tag, int textsize, bool roundcorners_, gridresponse* parentgrid_)
+{
+    if (itemwidth != itemwidth_ || itemheight != itemheight_ || marginwidth != marginwidth_ ||
+        roundcorners != roundcorners_ || itemlabel || !holderpanel || !heldview || !clickpanel)
+        return false;
+    const QList<rt::view*> layers = built_layers();
+    if (layers.contains(nullptr) || layeredview.layerlist.size() != layers.size())
+        return false;
+    for (int i = 0; i < layers.size(); ++i)
+        if (layeredview.layerlist[i].data() != layers[i])
+            return false;
+    // Nothing added to or taken from the tile's panels.
+    QList<rt::view*> stack = layers;
+    stack << clickpanel;
+    if (heldview->child_views() != stack || holderpanel->child_views() != QList<rt::view*>{heldview.data()})
+        return false;
+
+    parentgrid = parentgrid_;
+    imagefile = imagefile_;
+    thetextcolor = textcolor;
+    thetextsize = textsize;
+    thetag = tag;
+    highlighted = false;
+    thisbackgroundcolor = backgroundcolor;
+    layeredview.renew(tag, backgroundcolor);
+    for (rt::view* v : stack) {
+        v->remove_all_views();  // marks
+        v->set_enabled(true);
+    }
+    // The looks initialize gives the layers (the round ones take half the larger side).
+    imagebackgroundcolorview->set_color_and_border(backgroundcolor, 0, transparent,
+                                                   roundcorners ? larger_side(imagebackgroundcolorview) / 2.0 : 0);
+    imageviewitem->set_color_and_border(transparent, 0, transparent, roundcorners ? larger_side(imageviewitem) / 2 : 0);
+    if (roundcorners)
+        roundimageviewitem->set_color_and_border(transparent, 0, transparent, 0);
+    feedbackpanel->set_color_and_border(transparent, 0, transparent, 0);
+    const QString picture = imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile;
+    const QImage bmp = rt::bitmap::load_sized(rt::folders::assets(), picture, whole(imageviewitem->width()),
+                                              whole(imageviewitem->height()), false);
+    if (bmp.isNull())
+        rt::log(log_id, QStringLiteral("griditem: no picture \"%1\"").arg(picture), 0xFFFF0000);
+    imageviewitem->set_bitmap(bmp);
+    imageviewitem->set_content_mode(rt::image_view::mode::fill);
+    if (roundcorners) {
+        // The page's colour may have changed (light or dark) since the tile was built.
+        layeredview.filenamelist = {edge_file()};
+        roundimageviewitem->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), edge_file(),
+                                                              whole(roundimageviewitem->width()),
+                                                              whole(roundimageviewitem->height()), false));
+    }
+    return true;
 }
 
 QString griditem::get_tag() const { return rt::to_text(layeredview.gettag()); }

@@ -29,6 +29,13 @@ public:
                     int itemheight, int marginwidth, QRgb backgroundcolor, QRgb textcolor, const QString& text,
                     const QString& tag, int textsize, bool roundcorners, gridresponse* parentgrid);
 
+    // Builds a picture tile (no text) again in its own views for a new grid, as initialize
+    // would build it new: the picture, colours, tag, touch state and enabled state start over and
+    // whatever was put on a layer (a mark) goes. False, changing nothing, when the tile is not of
+    // that shape or is no longer as built.
+    bool renew(const QString& imagefile, int itemwidth, int itemheight, int marginwidth, QRgb backgroundcolor,
+               QRgb textcolor, const QString& tag, int textsize, bool roundcorners, gridresponse* parentgrid);
+
     // The tag that taps report (the layered view's tag as text); set_tag leaves thetag alone.
     QString get_tag() const;
     void set_tag(const QString& tag);
@@ -93,6 +100,9 @@ public:
 private:
     void reset();
     void style_label(QRgb color);
+    // The layers as initialize builds them, bottom to top (the touch panel not included).
+    QList<rt::view*> built_layers() const;
+    QImage edge_picture() const;
 };
 
 }  // namespace qv

@@ -30,15 +30,69 @@ gridresponse::gridresponse()
 }
 
 // A grid may go while one of its tiles reports a tap: the tiles go after the current event.
-gridresponse::~gridresponse() { drop_tiles(); }
+gridresponse::~gridresponse()
+{
+    reuse_tiles_ = false;
+    drop_tiles();
+}
+
+void gridresponse::set_reuse_tiles(bool on)
+{
+    reuse_tiles_ = on;
+    if (!on)
+        release_spares();
+}
 
 void gridresponse::drop_tiles()
 {
+    release_spares();
     // A tile may be the caller of the code that starts the grid over (a tap's handler):
-    // it goes after the current event.
-    for (griditem* item : std::as_const(itemslist))
+    // it goes after the current event. A tile whose cell was removed waits for the next grid.
+    for (griditem* item : std::as_const(itemslist)) {
+        rt::view* cell = item->holderpanel;
+        if (reuse_tiles_ && cell && cell->removed() && cell->kept_when_removed()) {
+            spares_.append({item, cell});
+            continue;
+        }
+        if (cell) {
+            cell->set_kept_when_removed(false);
+            if (cell->removed())
+                cell->deleteLater();
+        }
         item->deleteLater();
+    }
     itemslist.clear();
+}
+
+void gridresponse::release_spares()
+{
+    for (const spare& s : std::as_const(spares_)) {
+        if (s.cell) {
+            s.cell->set_kept_when_removed(false);
+            if (s.cell->removed())
+                s.cell->deleteLater();
+        }
+        if (s.item)
+            s.item->deleteLater();
+    }
+    spares_.clear();
+}
+
+griditem* gridresponse::renewed_tile(const QString& imagefile, QRgb backcolor, QRgb textcolor, const QString& tag,
+                                     int textsize, bool rounded)
+{
+    const int at = int(itemslist.size());
+    if (at >= spares_.size())
+        return nullptr;
+    const spare s = spares_[at];
+    if (!s.item || !s.cell || !s.cell->removed() || s.cell->parent_view() != parentpanel ||
+        !s.item->renew(imagefile, itemsidehoriz, itemsidevert, itempadding, backcolor, textcolor, tag, textsize,
+                       rounded, this))
+        return nullptr;
+    spares_[at] = {};
+    const location place = getnextlocation();
+    parentpanel->add_view(s.cell, place.left, place.top, itemsidehoriz, itemsidevert);
+    return s.item;
 }
 
 void gridresponse::initialize(rt::view* parentactivity_, rt::sub_host* parentmodule_, rt::view* parentpanel_,
@@ -122,8 +176,12 @@ location gridresponse::getnextlocation() const
 griditem* gridresponse::add_tile(const QString& imagefile, QRgb backcolor, QRgb textcolor, const QString& text,
                                  const QString& tag, int textsize, bool rounded)
 {
+    if (reuse_tiles_ && text.isEmpty() && parentpanel)
+        if (griditem* kept = renewed_tile(imagefile, backcolor, textcolor, tag, textsize, rounded))
+            return kept;
     auto* item = new griditem;
     auto* cell = new rt::view;
+    cell->set_kept_when_removed(reuse_tiles_);
     const location at = getnextlocation();
     // The tile is built in its cell before the cell is shown: its layers are shown once, with it.
     cell->set_frame(at.left, at.top, itemsidehoriz, itemsidevert);

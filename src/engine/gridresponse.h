@@ -39,6 +39,11 @@ public:
     void initialize(rt::view* parentactivity, rt::sub_host* parentmodule, rt::view* parentpanel, int numcols,
                     int numrows, int itempadding, bool squareitems);
     bool is_initialized() const { return initialized_; }
+    // Picture tiles of a removed grid are built again in their own views (when the new tile has
+    // the same size, padding and corners) instead of new ones; the cells of removed tiles wait
+    // hidden until the next grid. For owners that change tiles only through griditem and the
+    // engine's marks. Off by default.
+    void set_reuse_tiles(bool on);
 
     // Adding tiles: each goes into the next cell, row by row. The unnamed arguments are not read.
     griditem* addtextitem(const QString& text, QRgb labelcolor, QRgb textcolor, const QString& tag, bool, bool rounded);
@@ -95,9 +100,20 @@ private:
                        const QString& tag, int textsize, bool rounded);
     void append(griditem* item);
     void drop_tiles();
+    // Deletes the tiles kept from the grid before that were not built again.
+    void release_spares();
+    // The kept tile at the next position built again, or nullptr.
+    griditem* renewed_tile(const QString& imagefile, QRgb backcolor, QRgb textcolor, const QString& tag, int textsize,
+                           bool rounded);
     void forward(const QString& sub, griditem* item, const QString& tag);
     QList<rt::label*> fitted_labels();
     bool initialized_ = false;
+    bool reuse_tiles_ = false;
+    struct spare {
+        QPointer<griditem> item;
+        QPointer<rt::view> cell;
+    };
+    QList<spare> spares_;  // by position; taken ones are cleared
 };
 
 }  // namespace qv

@@ -176,6 +176,7 @@ void memorygamepagetype::newgrid(int itempadding)
         gr = std::make_unique<gridresponse>();
     else if (gr->is_initialized())
         gr->removegrid();
+    gr->set_reuse_tiles(true);  // tiles change only through griditem and the engine's marks
     const QSize shape = gridshape();
     activityclass* a = gameoptions->CallingActivity;
     gr->initialize(a ? a->root() : nullptr, this, e.panels.StimuliPanel, shape.width(), shape.height(), itempadding,

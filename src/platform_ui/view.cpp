@@ -523,7 +523,8 @@ void view::remove_view()
     // drawn again: hiding it did that already. Its frame stays for add_view.
     frame_anim_.stop();
     QWidget::setGeometry(QWidget::x(), QWidget::y(), 0, 0);
-    deleteLater();
+    if (!kept_when_removed_)
+        deleteLater();
 }
 
 void view::remove_all_views()

@@ -130,11 +130,15 @@ public:
     view* find(const QString& name) const;
     view* find_by_tag(const QVariant& tag) const;  // value equality, first match
     void add_view(view* v, double l, double t, double w, double h);
-    // Hides the view and deletes it later; it leaves every lookup at once.
+    // Hides the view and deletes it later (unless it is kept); it leaves every lookup at once.
     void remove_view();
     // Removes every child view but the overlays.
     void remove_all_views();
     bool removed() const { return removed_; }
+    // A view kept when removed is hidden but not deleted: its owner keeps it to add again (see
+    // add_view) and deletes it when it is not wanted any more.
+    void set_kept_when_removed(bool on) { kept_when_removed_ = on; }
+    bool kept_when_removed() const { return kept_when_removed_; }
     // An overlay (a dialog's cover) is not part of its parent's content: it stays above views
     // added to the parent later, and remove_all_views (a page rebuilding) leaves it.
     bool overlay() const { return overlay_; }
@@ -239,6 +243,7 @@ private:
     bool interaction_by_default_ = false;
     bool clickable_ = false;
     bool removed_ = false;
+    bool kept_when_removed_ = false;
     bool overlay_ = false;
     bool has_held_overlay_ = false;
     bool transformed_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/folders.h"
+#include "platform/last_resort.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform_ui/answer_input.h"
@@ -57,6 +58,18 @@ void layeredimageview::setbackgroundcolor(QRgb color)
 {
     if (parentpanel)
         parentpanel->set_color(color);
+}
+
+void layeredimageview::renew(const QVariant& tag, QRgb backgroundcolor)
+{
+    ++showings;
+    tagobject = tag;
+    textdata.clear();
+    thehighlightlayer = 0;
+    clickingenabled = true;
+    touchdown = false;
+    ++touchsequence;  // a long press under way ends
+    setbackgroundcolor(backgroundcolor);
 }
 
 void layeredimageview::bringclickoverlaytofront()
@@ -330,8 +343,18 @@ void layeredimageview::longclick()
 
 void layeredimageview::raise_deferred(const QString& sub)
 {
-    if (rt::sub_exists(parentmodule, sub, 1))
-        rt::call_sub_delayed(parentmodule, sub, {QVariant::fromValue(this)});
+    if (!rt::sub_exists(parentmodule, sub, 1))
+        return;
+    // Raised for this showing only: a tile built again before the call arrives takes no tap.
+    QPointer<rt::sub_host> owner(parentmodule);
+    QPointer<layeredimageview> self(this);
+    const quint64 showing = showings;
+    rt::post([owner, self, showing, sub] {
+        if (!owner || !self || self->showings != showing)
+            return;
+        rt::last_resort::run(QStringLiteral("the delayed call ") + sub,
+                             [&] { owner->invoke(sub, {QVariant::fromValue(self.data())}); });
+    });
 }
 
 }  // namespace qv

@@ -50,6 +50,10 @@ public:
     void initialize(rt::sub_host* owner, rt::view* parent, const QString& event, QRgb backgroundcolor,
                     const QVariant& tag);
     void setbackgroundcolor(QRgb color);
+    // Starts the same layers over for a new showing (a grid tile built again): the tag, the
+    // touch and click state and the panel's colour; taps of the earlier showing still on their
+    // way go nowhere.
+    void renew(const QVariant& tag, QRgb backgroundcolor);
     QVariant gettag() const { return tagobject; }
     void settag(const QVariant& tag) { tagobject = tag; }
     QString getdescription() const { return textdata; }
@@ -118,6 +122,7 @@ public:
     int longpressdelay = 300;
     // Counts touch-downs: a long-press check fires only for the touch that started it.
     quint64 touchsequence = 0;
+    quint64 showings = 0;  // renewals
 
 private:
     // Adds v to the parent panel at the props' inset.

@@ -300,3 +300,126 @@ TEST_F(grid_test, pictures_read_ahead_at_the_grids_picture_size_are_the_ones_the
         EXPECT_EQ(iv->bitmap().cacheKey(), ahead.cacheKey());
     }
 }
+
+namespace {
+
+// A grid of rounded picture tiles and two bitmap tiles, each changed the ways a game changes
+// tiles: highlighted, turned off, given marks and another picture.
+void build_and_play(gridresponse& gr, rt::view* root, qv::test::grid_owner& owner, rt::view* panel, int first)
+{
+    gr.initialize(root, &owner, panel, 3, 3, 5, true);
+    for (int i = 0; i < 7; ++i)
+        gr.addimgitem2(QStringLiteral("faces%1.jpg").arg(first + i), 0xFF3366CC, true, QStringLiteral("t%1").arg(i));
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    gr.addimgitem3(blue, 0, QStringLiteral("b7"));
+    gr.addimgitem3(blue, 0xFFFFFFFF, QStringLiteral("b8"));
+    gr.responseenabled = true;
+}
+
+void play(gridresponse& gr)
+{
+    for (griditem* t : gr.itemslist) {
+        t->highlight(0xFF00FF00);
+        t->setenabled(false);
+        auto* mark = new rt::image_view;
+        t->clickpanel->add_view(mark, 0, 0, 10, 10);
+        t->feedbackpanel->add_view(new rt::view, 0, 0, 5, 5);
+    }
+    QImage green(20, 20, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    gr.itemslist[8]->setbackground(green);
+}
+
+}  // namespace
+
+TEST_F(grid_test, a_grid_built_over_a_removed_one_takes_its_tiles_back_as_new_tiles_would_be)
+{
+    // The same grids built with new tiles, for the picture to match.
+    gridresponse fresh;
+    build_and_play(fresh, root, owner, panel, 1);
+    play(fresh);
+    fresh.removegrid();
+    build_and_play(fresh, root, owner, panel, 20);
+    settle();
+    const QImage expected = panel->grab().toImage();
+    fresh.removegrid();
+    settle();
+
+    gr.set_reuse_tiles(true);
+    build_and_play(gr, root, owner, panel, 1);
+    const QList<griditem*> first = gr.itemslist;
+    QList<QPointer<rt::view>> cells;
+    for (griditem* t : first)
+        cells << t->holderpanel.data();
+    play(gr);
+    gr.removegrid();
+    settle();
+    for (const QPointer<rt::view>& c : cells) {
+        ASSERT_TRUE(c);  // kept, hidden, for the next grid
+        EXPECT_FALSE(c->isVisible());
+        EXPECT_TRUE(c->removed());
+    }
+    build_and_play(gr, root, owner, panel, 20);
+    ASSERT_EQ(gr.itemslist, first);
+    for (int i = 0; i < 9; ++i) {
+        griditem* t = gr.itemslist[i];
+        EXPECT_EQ(t->holderpanel.data(), cells[i].data());
+        EXPECT_EQ(t->index, i);
+        EXPECT_FALSE(t->holderpanel->removed());
+        EXPECT_TRUE(t->getenabled());
+        EXPECT_FALSE(t->gethighlightedstatus());
+        EXPECT_TRUE(t->clickpanel->child_views().isEmpty());  // the marks went
+        EXPECT_TRUE(t->feedbackpanel->child_views().isEmpty());
+    }
+    EXPECT_EQ(gr.itemslist[0]->get_tag(), QStringLiteral("t0"));
+    EXPECT_EQ(gr.itemslist[2]->getimagefilename(), QStringLiteral("faces22.jpg"));
+    settle();
+    const QImage shown = panel->grab().toImage();
+    EXPECT_TRUE(shown == expected) << qPrintable(qv::test::save_widget_png("grid_reused_tiles.png", panel));
+}
+
+TEST_F(grid_test, reused_tiles_take_only_taps_made_on_them_and_a_new_shape_gets_new_tiles)
+{
+    gr.set_reuse_tiles(true);
+    build_and_play(gr, root, owner, panel, 1);
+    griditem* tile = gr.itemslist[4];
+    // A press whose tap is still on its way when the grid is built again.
+    QTest::mousePress(tile->clickpanel, Qt::LeftButton, {}, tile->clickpanel->rect().center());
+    gr.removegrid();
+    build_and_play(gr, root, owner, panel, 20);
+    ASSERT_EQ(gr.itemslist[4], tile);
+    settle();
+    QTest::mouseRelease(tile->clickpanel, Qt::LeftButton, {}, tile->clickpanel->rect().center());
+    settle();
+    EXPECT_TRUE(owner.taps.isEmpty());
+    click(tile->clickpanel);
+    ASSERT_EQ(owner.taps.size(), 1);
+    EXPECT_EQ(owner.taps[0].item, tile);
+
+    // Another shape: new tiles, and the kept cells go with the grid after it.
+    QPointer<griditem> old_tile(tile);
+    QPointer<rt::view> old_cell(tile->holderpanel.data());
+    gr.removegrid();
+    gr.initialize(root, &owner, panel, 5, 2, 3, true);
+    for (int i = 0; i < 10; ++i)
+        gr.addimgitem2(QStringLiteral("faces%1.jpg").arg(i + 1), 0xFF3366CC, true, QString::number(i));
+    EXPECT_FALSE(gr.itemslist.contains(tile));
+    settle();
+    EXPECT_TRUE(old_cell);  // waits one grid more
+    gr.removegrid();
+    gr.initialize(root, &owner, panel, 5, 2, 3, true);
+    settle();
+    EXPECT_FALSE(old_cell);
+    EXPECT_FALSE(old_tile);
+
+    // Reuse turned off, or the grid gone: nothing is kept.
+    QPointer<rt::view> cell(gr.itemslist.isEmpty() ? nullptr : gr.itemslist[0]->holderpanel.data());
+    gr.addimgitem2(QStringLiteral("faces1.jpg"), 0xFF3366CC, true, QStringLiteral("x"));
+    cell = gr.itemslist[0]->holderpanel.data();
+    gr.removegrid();
+    gr.set_reuse_tiles(false);
+    gr.initialize(root, &owner, panel, 5, 2, 3, true);
+    settle();
+    EXPECT_FALSE(cell);
+}

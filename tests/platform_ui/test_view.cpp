@@ -326,3 +326,30 @@ TEST_F(view_test, a_handler_may_remove_the_view_it_was_called_for)
     click(v);
     EXPECT_EQ(root->find("btn"), nullptr);
 }
+
+TEST_F(view_test, a_removed_view_deleted_after_the_next_frame_does_not_draw_its_parent_again)
+{
+    struct paint_counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    rt::view* panel = add("panel", 0, 0, 200, 200);
+    panel->set_color(0xFF102030);
+    rt::view* child = add("child", 10, 10, 50, 50, panel);
+    child->set_color(0xFFFF0000);
+    settle();
+    panel->installEventFilter(&counter);
+    child->remove_view();
+    // The frame comes first, the deletion after it (as when the view was removed inside a handler).
+    QCoreApplication::sendPostedEvents(root->window(), QEvent::UpdateRequest);
+    EXPECT_EQ(counter.paints, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(root->find("child"), nullptr);
+}

@@ -195,6 +195,7 @@ void dividedattention1::game_trial(int, bool resume)
     // on the blue strip).
     const QRgb text = panelhelper::getautotextcolor(c.BackColor, dark_text, white);
     game->setmessagecustomheight(QString(), message_height, c.BackColor, text);
+    gr->set_reuse_tiles(true);  // tiles change only through griditem and the engine's marks
     gr->initialize(activitypanel, this, game->panels.StimuliPanel, 4, 4, 2, true);
     for (const QVariant& v : l.List4.items()) {
         const QString e = rt::to_text(v);

@@ -133,6 +133,7 @@ void selforderedlearningobjects::game_trial(int, bool resume)
     }
     if (gr->is_initialized())
         gr->removegrid();
+    gr->set_reuse_tiles(true);  // tiles change only through griditem and the engine's marks
     gr->initialize(activitypanel, this, g.panels.StimuliPanel, 4, 4, 2, true);
     for (const QString& n : allbitmaps) {
         griditem* item = gr->addimgitem3(shown_.value(n, allbitmapsloaded.value(n)), transparent, n);
