@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/griditem.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
@@ -163,6 +164,13 @@ QSize gridresponse::picturesize(const rt::view* panel, int numcols, int numrows,
         return {};
     const gridgeometry g = geometry(*panel, numcols, numrows, itempadding, squareitems);
     return {g.side_h - 2 * itempadding, g.side_v - 2 * itempadding};
+}
+
+void gridresponse::read_picture_ahead(const QString& file, QSize size, bool rounded)
+{
+    const QImage bmp = rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), false);
+    if (rounded)  // a round layer's radius is half its larger side in whole points
+        rt::image_view::cut_ahead(bmp, std::max(size.width(), size.height()) / 2);
 }
 
 location gridresponse::getnextlocation() const

@@ -77,6 +77,9 @@ public:
     void calculatedimensions();
     // The picture layer's size of the tiles of a grid of that shape in panel (for reading pictures ahead).
     static QSize picturesize(const rt::view* panel, int numcols, int numrows, int itempadding, bool squareitems);
+    // Reads a picture ahead at that picture size (and, for rounded tiles, cuts its corners as the
+    // tile's picture layer will), so that a tile showing it later finds the work done.
+    static void read_picture_ahead(const QString& file, QSize size, bool rounded);
     location getnextlocation() const;
 
     QPointer<rt::view> parentactivity;

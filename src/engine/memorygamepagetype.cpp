@@ -207,7 +207,7 @@ QCoro::Task<void> memorygamepagetype::read_ahead_task(QStringList files, QSize s
 {
     for (const QString& file : files) {
         co_await rt::sleep(this, read_ahead_step_ms);
-        rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), false);
+        gridresponse::read_picture_ahead(file, size, true);  // the grids' tiles are round
     }
 }
 

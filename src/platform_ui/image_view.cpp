@@ -98,14 +98,16 @@ const std::vector<quint16>& corner_coverage(double radius_px, int side)
 
 }  // namespace
 
-const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
+namespace {
+qint64 cuts = 0;
+}
+
+qint64 image_view::cuts_made() { return cuts; }
+
+QImage image_view::cut_corners(const QImage& img, QPoint pos, QSize view_px, double radius_px)
 {
-    const QSize view_px(int(std::lround(QWidget::width() * dpr)), int(std::lround(QWidget::height() * dpr)));
-    const double radius_px = std::min(corner_radius() * dpr, std::min(view_px.width(), view_px.height()) / 2.0);
-    if (rounded_key_ == img.cacheKey() && rounded_pos_ == pos && rounded_view_ == view_px &&
-        rounded_radius_ == radius_px && !rounded_.isNull())
-        return rounded_;
-    // Pictures come back in the next grid (a new view each time): their cut copies are shared.
+    // Pictures come back in the next grid (a new view each time), and pictures read ahead are
+    // cut before they are shown: the cut copies are shared.
     struct key_t {
         qint64 image;
         QPoint pos;
@@ -115,16 +117,9 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
     };
     static recent<key_t, QImage> shared(48);
     const key_t key{img.cacheKey(), pos, view_px, radius_px};
-    auto keep = [&](const QImage& cut) -> const QImage& {
-        rounded_ = cut;
-        rounded_key_ = img.cacheKey();
-        rounded_pos_ = pos;
-        rounded_view_ = view_px;
-        rounded_radius_ = radius_px;
-        return rounded_;
-    };
     if (const QImage* cut = shared.find(key))
-        return keep(*cut);
+        return *cut;
+    ++cuts;
     // RGB32 keeps an opaque alpha byte: its copy is already premultiplied ARGB32.
     QImage out;
     if (img.format() == QImage::Format_RGB32) {
@@ -185,7 +180,32 @@ const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
     out.setDevicePixelRatio(img.devicePixelRatio());
     if (qint64(out.width()) * out.height() <= 512 * 512)
         shared.keep(key, out);
-    return keep(out);
+    return out;
+}
+
+void image_view::cut_ahead(const QImage& picture, double corner_radius)
+{
+    if (picture.isNull() || corner_radius <= 0)
+        return;
+    const QImage img = bitmap::for_painting(picture);
+    const QSize px = img.size();
+    cut_corners(img, QPoint(0, 0), px,
+                std::min(corner_radius * img.devicePixelRatio(), std::min(px.width(), px.height()) / 2.0));
+}
+
+const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
+{
+    const QSize view_px(int(std::lround(QWidget::width() * dpr)), int(std::lround(QWidget::height() * dpr)));
+    const double radius_px = std::min(corner_radius() * dpr, std::min(view_px.width(), view_px.height()) / 2.0);
+    if (rounded_key_ == img.cacheKey() && rounded_pos_ == pos && rounded_view_ == view_px &&
+        rounded_radius_ == radius_px && !rounded_.isNull())
+        return rounded_;
+    rounded_ = cut_corners(img, pos, view_px, radius_px);
+    rounded_key_ = img.cacheKey();
+    rounded_pos_ = pos;
+    rounded_view_ = view_px;
+    rounded_radius_ = radius_px;
+    return rounded_;
 }
 
 // A clear single pixel (the blank picture of a text tile) shows nothing at any size.

@@ -24,6 +24,12 @@ public:
     void set_content_mode(mode m);
     // The rectangle the bitmap is drawn into, in view points.
     QRectF picture_rect() const;
+    // Cuts the rounded corners (radius in points) into a copy of a picture, as an image view of
+    // the picture's own size draws it, before any view shows it: a reader ahead calls it so
+    // that showing the picture later finds the copy made.
+    static void cut_ahead(const QImage& picture, double corner_radius);
+    // How many cut copies have been made so far (each one the work cut_ahead saves a view).
+    static qint64 cuts_made();
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;
@@ -40,6 +46,8 @@ private:
     // The picture drawn at whole pixels pos (device pixels from the view's corner) with the view's
     // rounded corners cut out, made once per picture, place and radius.
     const QImage& rounded_for(const QImage& img, QPoint pos, qreal dpr);
+    // The same for any view of view_px pixels, shared between views (the last 48 are kept).
+    static QImage cut_corners(const QImage& img, QPoint pos, QSize view_px, double radius_px);
     QImage scaled_;
     QSize scaled_size_;
     QImage rounded_;

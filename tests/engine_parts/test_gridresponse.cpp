@@ -299,6 +299,22 @@ TEST_F(grid_test, pictures_read_ahead_at_the_grids_picture_size_are_the_ones_the
         EXPECT_EQ(iv->frame().size().toSize(), size);
         EXPECT_EQ(iv->bitmap().cacheKey(), ahead.cacheKey());
     }
+
+    // A rounded tile's picture read ahead has its corners cut already when the tile is drawn.
+    gr.removegrid();
+    const QSize size = gridresponse::picturesize(panel, 4, 4, 2, true);
+    for (int i = 1; i <= 3; ++i)
+        gridresponse::read_picture_ahead(QStringLiteral("objects%1.jpg").arg(40 + i), size, true);
+    const qint64 cuts = rt::image_view::cuts_made();
+    gr.initialize(root, &owner, panel, 4, 4, 2, true);
+    for (int i = 1; i <= 3; ++i)
+        gr.addimgitem2(QStringLiteral("objects%1.jpg").arg(40 + i), 0xFF3366CC, true, QString::number(i));
+    settle();
+    panel->grab();
+    EXPECT_EQ(rt::image_view::cuts_made(), cuts);
+    gr.addimgitem2(QStringLiteral("objects50.jpg"), 0xFF3366CC, true, QStringLiteral("not read ahead"));
+    panel->grab();
+    EXPECT_EQ(rt::image_view::cuts_made(), cuts + 1);
 }
 
 namespace {
