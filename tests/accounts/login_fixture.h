@@ -131,8 +131,11 @@ protected:
         const int before = int(server->requests_to(QStringLiteral("_oath_login.php")).size());
         click(QStringLiteral("btnsigningoogle"));
         ASSERT_TRUE(wait_for([&] {
+            // The account id comes before the handlers of a new account have run; the stored
+            // sign-in comes last.
             return server->requests_to(QStringLiteral("_oath_login.php")).size() > before && !rt::hud::showing() &&
-                   account().currentuser.AccountId.toInt() > 0;
+                   account().currentuser.AccountId.toInt() > 0 &&
+                   st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false);
         }));
         advance(300);
     }
