@@ -102,7 +102,6 @@ private:
     void style_label(QRgb color);
     // The layers as initialize builds them, bottom to top (the touch panel not included).
     QList<rt::view*> built_layers() const;
-    QImage edge_picture() const;
 };
 
 }  // namespace qv

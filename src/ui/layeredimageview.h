@@ -122,7 +122,8 @@ public:
     int longpressdelay = 300;
     // Counts touch-downs: a long-press check fires only for the touch that started it.
     quint64 touchsequence = 0;
-    quint64 showings = 0;  // renewals
+    // Counts renew calls: a tap raised for an earlier showing is dropped on its way.
+    quint64 showings = 0;
 
 private:
     // Adds v to the parent panel at the props' inset.
