@@ -1,6 +1,5 @@
 #include "engine/griditem.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/gridresponse.h"
@@ -20,13 +19,13 @@ constexpr QRgb transparent = 0x00000000;
 
 int whole(double v) { return int(std::trunc(v)); }
 
-// A layer's larger side in whole points (the radius of a round layer is half of it).
-int larger_side(const rt::view* v) { return std::max(whole(v->width()), whole(v->height())); }
-
 QString edge_file()
 {
     return globalvars::get().darkmode ? QStringLiteral("edgeblack.png") : QStringLiteral("edgewhite.png");
 }
+
+// The picture layer's asset: a tile without a picture shows a clear pixel.
+QString shown_picture(const QString& imagefile) { return imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile; }
 }  // namespace
 
 griditem::griditem()
@@ -97,7 +96,7 @@ void griditem::initialize(const QString& imagefile_, rt::sub_host* parentmodule_
     props.Color = backgroundcolor;
     imagebackgroundcolorview = layeredview.addcolorlayer(props, QStringLiteral("color"));
     props.Color = transparent;
-    const QString picture = imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile;
+    const QString picture = shown_picture(imagefile);
     imageviewitem = layeredview.addassetlayer(picture, false, props, QStringLiteral("image"));
     if (imageviewitem->bitmap().isNull())
         rt::log(log_id, QStringLiteral("griditem: no picture \"%1\"").arg(picture), 0xFFFF0000);
@@ -159,14 +158,10 @@ bool griditem::renew(const QString& imagefile_, int itemwidth_, int itemheight_,
         v->remove_all_views();  // marks
         v->set_enabled(true);
     }
-    // The looks initialize gives the layers (the round ones take half the larger side).
-    imagebackgroundcolorview->set_color_and_border(backgroundcolor, 0, transparent,
-                                                   roundcorners ? larger_side(imagebackgroundcolorview) / 2.0 : 0);
-    imageviewitem->set_color_and_border(transparent, 0, transparent, roundcorners ? larger_side(imageviewitem) / 2 : 0);
-    if (roundcorners)
-        roundimageviewitem->set_color_and_border(transparent, 0, transparent, 0);
-    feedbackpanel->set_color_and_border(transparent, 0, transparent, 0);
-    const QString picture = imagefile.isEmpty() ? QStringLiteral("1px.png") : imagefile;
+    // The layers' looks as they were added, the colour layer (the first) in the new colour.
+    layeredview.layerpropertylist[0].Color = backgroundcolor;
+    layeredview.restyle_layers();
+    const QString picture = shown_picture(imagefile);
     const QImage bmp = rt::bitmap::load_sized(rt::folders::assets(), picture, whole(imageviewitem->width()),
                                               whole(imageviewitem->height()), false);
     if (bmp.isNull())

@@ -55,28 +55,27 @@ void gridresponse::drop_tiles()
             spares_.append({item, cell});
             continue;
         }
-        if (cell) {
-            cell->set_kept_when_removed(false);
-            if (cell->removed())
-                cell->deleteLater();
-        }
-        item->deleteLater();
+        let_go(item, cell);
     }
     itemslist.clear();
 }
 
 void gridresponse::release_spares()
 {
-    for (const spare& s : std::as_const(spares_)) {
-        if (s.cell) {
-            s.cell->set_kept_when_removed(false);
-            if (s.cell->removed())
-                s.cell->deleteLater();
-        }
-        if (s.item)
-            s.item->deleteLater();
-    }
+    for (const spare& s : std::as_const(spares_))
+        let_go(s.item, s.cell);
     spares_.clear();
+}
+
+void gridresponse::let_go(griditem* item, rt::view* cell)
+{
+    if (cell) {
+        cell->set_kept_when_removed(false);  // a later removal deletes it
+        if (cell->removed())
+            cell->deleteLater();
+    }
+    if (item)
+        item->deleteLater();
 }
 
 griditem* gridresponse::renewed_tile(const QString& imagefile, QRgb backcolor, QRgb textcolor, const QString& tag,
@@ -169,8 +168,8 @@ QSize gridresponse::picturesize(const rt::view* panel, int numcols, int numrows,
 void gridresponse::read_picture_ahead(const QString& file, QSize size, bool rounded)
 {
     const QImage bmp = rt::bitmap::load_sized(rt::folders::assets(), file, size.width(), size.height(), false);
-    if (rounded)  // a round layer's radius is half its larger side in whole points
-        rt::image_view::cut_ahead(bmp, std::max(size.width(), size.height()) / 2);
+    if (rounded)
+        rt::image_view::cut_ahead(bmp, layeredimageview::round_radius(size.width(), size.height()));
 }
 
 location gridresponse::getnextlocation() const

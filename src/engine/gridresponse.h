@@ -105,6 +105,9 @@ private:
     void drop_tiles();
     // Deletes the tiles kept from the grid before that were not built again.
     void release_spares();
+    // A tile of no further use goes later, with its cell when that is removed (a cell still shown
+    // stays until it is removed).
+    static void let_go(griditem* item, rt::view* cell);
     // The kept tile at the next position built again, or nullptr.
     griditem* renewed_tile(const QString& imagefile, QRgb backcolor, QRgb textcolor, const QString& tag, int textsize,
                            bool rounded);

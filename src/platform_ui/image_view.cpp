@@ -100,7 +100,13 @@ const std::vector<quint16>& corner_coverage(double radius_px, int side)
 
 namespace {
 qint64 cuts = 0;
+
+// The corner radius in device pixels, at most half the view's shorter side.
+double radius_in_pixels(double radius, qreal dpr, QSize view_px)
+{
+    return std::min(radius * dpr, std::min(view_px.width(), view_px.height()) / 2.0);
 }
+}  // namespace
 
 qint64 image_view::cuts_made() { return cuts; }
 
@@ -189,14 +195,13 @@ void image_view::cut_ahead(const QImage& picture, double corner_radius)
         return;
     const QImage img = bitmap::for_painting(picture);
     const QSize px = img.size();
-    cut_corners(img, QPoint(0, 0), px,
-                std::min(corner_radius * img.devicePixelRatio(), std::min(px.width(), px.height()) / 2.0));
+    cut_corners(img, QPoint(0, 0), px, radius_in_pixels(corner_radius, img.devicePixelRatio(), px));
 }
 
 const QImage& image_view::rounded_for(const QImage& img, QPoint pos, qreal dpr)
 {
     const QSize view_px(int(std::lround(QWidget::width() * dpr)), int(std::lround(QWidget::height() * dpr)));
-    const double radius_px = std::min(corner_radius() * dpr, std::min(view_px.width(), view_px.height()) / 2.0);
+    const double radius_px = radius_in_pixels(corner_radius(), dpr, view_px);
     if (rounded_key_ == img.cacheKey() && rounded_pos_ == pos && rounded_view_ == view_px &&
         rounded_radius_ == radius_px && !rounded_.isNull())
         return rounded_;

@@ -279,8 +279,7 @@ void label::paint_content(QPainter& p, const QRectF& r)
 {
     if (text_.isEmpty())
         return;
-    if (!p.testRenderHint(QPainter::TextAntialiasing))
-        p.setRenderHint(QPainter::TextAntialiasing, true);
+    set_hint(p, QPainter::TextAntialiasing, true);
     const QFont f = fonts::make(family_, drawn_text_size(), bold_, italic_);
     const Qt::Alignment align = halign_ | valign_;
     if (html_) {

@@ -574,15 +574,13 @@ QImage view::snapshot()
     return img;
 }
 
-namespace {
-
-// Render hints are set only when they change: each change makes the raster engine recompute
-// its state.
 void set_hint(QPainter& p, QPainter::RenderHint hint, bool on)
 {
     if (p.testRenderHint(hint) != on)
         p.setRenderHint(hint, on);
 }
+
+namespace {
 
 // Whether a fill or border of these colours shows at all.
 bool shows_box(QRgb fill, double border_width, QRgb border)

@@ -8,6 +8,7 @@
 // is still moving the picture towards it.
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QRectF>
 #include <QRgb>
@@ -25,6 +26,9 @@ class view_effect;
 
 // Whole points: truncation toward zero, as every geometry setter applies it.
 double trunc_points(double v);
+
+// Sets a render hint only when it changes: each change makes the raster engine recompute its state.
+void set_hint(QPainter& p, QPainter::RenderHint hint, bool on);
 
 class view : public QWidget {
     Q_OBJECT

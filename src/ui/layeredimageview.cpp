@@ -96,13 +96,38 @@ void layeredimageview::register_layer(rt::view* v, const layerborderandcolorprop
     bringclickoverlaytofront();
 }
 
+void layeredimageview::style_color_layer(rt::view* v, const layerborderandcolorproperties& props)
+{
+    v->set_color(props.Color);
+    if (props.Circular)
+        v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor, larger_side(v) / 2.0);
+}
+
+void layeredimageview::style_image_layer(rt::image_view* v, const layerborderandcolorproperties& props)
+{
+    if (props.IsInitialized)
+        v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor,
+                                props.Circular ? round_radius(int(v->width()), int(v->height())) : 0);
+}
+
+void layeredimageview::restyle_layers()
+{
+    for (int i = 0; i < layerlist.size(); ++i) {
+        rt::view* v = layerlist[i];
+        if (!v || qobject_cast<rt::label*>(v))
+            continue;
+        if (auto* iv = qobject_cast<rt::image_view*>(v))
+            style_image_layer(iv, layerpropertylist[i]);
+        else
+            style_color_layer(v, layerpropertylist[i]);
+    }
+}
+
 rt::view* layeredimageview::addcolorlayer(const layerborderandcolorproperties& props, const QString& tag)
 {
     auto* v = new rt::view;
     add_layer(v, props);
-    v->set_color(props.Color);
-    if (props.Circular)
-        v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor, larger_side(v) / 2.0);
+    style_color_layer(v, props);
     register_layer(v, props, tag);
     return v;
 }
@@ -111,9 +136,7 @@ rt::image_view* layeredimageview::addimageviewlayer(const layerborderandcolorpro
 {
     auto* v = new rt::image_view;
     add_layer(v, props);
-    if (props.IsInitialized)
-        v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor,
-                                props.Circular ? larger_side(v) / 2 : 0);
+    style_image_layer(v, props);
     register_layer(v, props, tag);
     return v;
 }
@@ -134,7 +157,7 @@ rt::label* layeredimageview::addtextlayer(const QString& text, QRgb textcolor, i
     v->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     int radius = 0;
     if (props.Circular)
-        radius = larger_side(v) / 2;
+        radius = round_radius(int(v->width()), int(v->height()));
     if (props.BorderRadiusByHeight)
         radius = int(v->height() / 2);
     v->set_color_and_border(props.Color, props.BorderSize, props.BorderColor, radius);

@@ -50,6 +50,11 @@ public:
     void initialize(rt::sub_host* owner, rt::view* parent, const QString& event, QRgb backgroundcolor,
                     const QVariant& tag);
     void setbackgroundcolor(QRgb color);
+    // The corner radius of a round picture layer of that size in whole points: half the larger side.
+    static int round_radius(int width, int height) { return (width > height ? width : height) / 2; }
+    // Gives every colour and picture layer again the look its properties gave it when it was added
+    // (text layers are left as they are).
+    void restyle_layers();
     // Starts the same layers over for a new showing (a grid tile built again): the tag, the
     // touch and click state and the panel's colour; taps of the earlier showing still on their
     // way go nowhere.
@@ -130,6 +135,8 @@ private:
     void add_layer(rt::view* v, const layerborderandcolorproperties& props);
     // Keeps a new layer in the lists and the tag map, under its tag, below the click overlay.
     void register_layer(rt::view* v, const layerborderandcolorproperties& props, const QString& tag);
+    static void style_color_layer(rt::view* v, const layerborderandcolorproperties& props);
+    static void style_image_layer(rt::image_view* v, const layerborderandcolorproperties& props);
     bool valid_index(int index, const char* operation) const;
     static void show_picture(rt::image_view* iv, const QImage& bmp, bool keepratio);
     QCoro::Task<void> remove_after(QPointer<rt::view> layer, int ms, QString tag, bool untag);
