@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "bench_game.h"
@@ -233,6 +234,7 @@ public:
     std::vector<sample> samples;
     std::vector<qint64> lateness_us;  // a trial's set-up after its intended time
     int wanted = 200;
+    int busy_ms = 0;  // > 0: each press is sent while the UI thread is busy for that long
     qint64 painted_us = 0, pressed_us = 0, answered_us = 0;
     QEventLoop* loop = nullptr;
 
@@ -260,8 +262,16 @@ public:
         const QPointF at = QRectF(b->rect()).center();
         const QPointF global = b->mapToGlobal(at);
         pressed_us = rt::monotonic_us();
-        QCoreApplication::postEvent(
-            b, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        auto* e = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);  // stamped as X11 stamps it: the monotonic clock in ms
+        e->setTimestamp(quint64(ts.tv_sec) * 1000 + quint64(ts.tv_nsec) / 1000000);
+        QCoreApplication::postEvent(b, e);
+        if (busy_ms > 0) {  // the thread is busy while the press waits in the queue
+            const qint64 until = pressed_us + 1000 * (busy_ms / 2 + int(rt::rnd(0, busy_ms + 1)));
+            while (rt::monotonic_us() < until) {
+            }
+        }
         QPointer<rt::label> guard(b);
         QTimer::singleShot(40, Qt::PreciseTimer, [guard, at, global] {
             if (guard)
@@ -317,5 +327,39 @@ void BM_ReactionTimeRealTime(benchmark::State& state)
     game.engine.reset();
 }
 BENCHMARK(BM_ReactionTimeRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Presses that reach the application late: each is stamped when sent and delivered after the UI
+// thread has been busy for 15 to 45 ms. Argument 0: the press is timed at its delivery (before
+// input times were used); 1: at the event's own time.
+void BM_ReactionTimeLatePresses(benchmark::State& state)
+{
+    env e;
+    rt::set_input_clock(state.range(0) ? rt::input_clock::monotonic : rt::input_clock::unrelated);
+    rt_game game;
+    game.wanted = 100;
+    game.busy_ms = 30;
+    game.configure = [](gamedatainfo& c) {
+        c.FeedbackMs = 100;
+        c.ISIMs = 100;
+    };
+    pagestack::get().startactivity(&game, QStringLiteral("BenchGame"));
+    for (int i = 0; i < 5 && !game.engine; ++i)
+        env::settle();
+    env::settle();
+    for (auto _ : state) {
+        QEventLoop loop;
+        game.loop = &loop;
+        QTimer::singleShot(200, &loop, [&] { game.engine->start_click(); });
+        QTimer::singleShot(game.wanted * 1500, &loop, &QEventLoop::quit);
+        loop.exec();
+        game.loop = nullptr;
+    }
+    bench::count_reaction_errors(state, game.samples);
+    e.window->nav()->set_pages({});
+    env::settle();
+    game.engine.reset();
+    rt::set_input_clock(rt::input_clock::detect);
+}
+BENCHMARK(BM_ReactionTimeLatePresses)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

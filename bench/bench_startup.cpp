@@ -9,20 +9,25 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 #include "platform/kvstore.h"
 
 namespace {
 
 QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../quorvel"); }
+QString bare_program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/qv_bare_window"); }
 
 struct start_result {
     double ms = -1;
     QByteArray log;
 };
 
-// Starts the application in the home folder and stops it once its first page is shown.
-start_result start_once(const QString& home)
+// Starts the application in the home folder and stops it once its first page is shown (or the
+// line `marker` is printed).
+start_result start_once(const QString& home, const QString& exe = program(),
+                        const QByteArray& marker = "first page shown")
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORVEL_HOME"), home);
@@ -33,13 +38,13 @@ start_result start_once(const QString& home)
     start_result r;
     QElapsedTimer t;
     t.start();
-    p.start(program(), {});
+    p.start(exe, {});
     if (!p.waitForStarted(5000))
         return r;
     while (t.elapsed() < 20000) {
         p.waitForReadyRead(20);
         r.log += p.readAll();
-        if (r.log.contains("first page shown")) {
+        if (r.log.contains(marker)) {
             r.ms = double(t.nsecsElapsed()) / 1e6;
             break;
         }
@@ -88,6 +93,42 @@ void run(benchmark::State& state, bool warm, bool skipped_account)
 }
 
 }  // namespace
+
+// A warm start to the main menu drawn against a bare Qt Widgets window drawing one label, started
+// in turn in one run: the medians and their ratio.
+static void BM_WarmStartAgainstBareWindow(benchmark::State& state)
+{
+    QTemporaryDir home;
+    {
+        qv::rt::kvstore kvs;
+        kvs.open(home.path(), QStringLiteral("qvsettings.txt"));
+        kvs.put(QStringLiteral("AccountSkip"), 1);
+        kvs.close();
+    }
+    start_once(home.path());
+    std::vector<double> app, bare;
+    start_result last;
+    for (auto _ : state) {
+        last = start_once(home.path(), program(), "first page drawn");
+        const start_result b = start_once(home.path(), bare_program());
+        if (last.ms < 0 || b.ms < 0) {
+            state.SkipWithError("no first page");
+            return;
+        }
+        app.push_back(last.ms);
+        bare.push_back(b.ms);
+        state.SetIterationTime((last.ms + b.ms) / 1000.0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["quorvel_ms"] = median(app);
+    state.counters["bare_window_ms"] = median(bare);
+    state.counters["ratio"] = median(bare) > 0 ? median(app) / median(bare) : 0;
+    report_phases(state, last.log);
+}
+BENCHMARK(BM_WarmStartAgainstBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 static void BM_WarmStartToAccountPage(benchmark::State& state) { run(state, true, false); }
 BENCHMARK(BM_WarmStartToAccountPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "app/application.h"
 #include "app/single_instance.h"
+#include "platform/process_age.h"
 #include "platform/scheduler.h"
 #include "platform_ui/application.h"
 
@@ -8,7 +9,9 @@ int main(int argc, char** argv)
 {
     // No Qt::AA_ShareOpenGLContexts: the first web view makes the shared OpenGL context (web_engine.h).
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
-    qv::main::set_process_start(qv::rt::clock::monotonic_ms());
+    // Start-up is timed from the process's own start, so loading the libraries counts too.
+    const qint64 age = qv::rt::process_age_ms();
+    qv::main::set_process_start(qv::rt::clock::monotonic_ms() - (age > 0 ? age : 0));
     qv::init_application();
     // The reminders' user timer: show the reminder and end.
     if (app.arguments().contains(QStringLiteral("--remind")))

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QLocalSocket>
 #include <QUrl>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "accounts/dbuseraccount.h"
 #include "app/single_instance.h"
@@ -16,6 +19,7 @@
 #include "platform/last_resort.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform_ui/answer_input.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -31,7 +35,7 @@ namespace {
 constexpr int log_id = 1;
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb black = 0xFF000000;
-qint64 process_start_ms = -1;
+std::optional<qint64> process_start_ms;  // monotonic; before the scheduler's origin when set by the entry
 
 // The splash layout: scale all, then the title ends and the motto begins on the line at half
 // the page height (40 % in landscape).
@@ -66,6 +70,12 @@ main::main() : rt::code_module(QStringLiteral("main"))
             return;
         first_page_logged_ = true;
         mark(QStringLiteral("first page shown (") + key + QLatin1Char(')'));
+        // And when it reaches the screen: the start-up a person sees ends there.
+        if (rt::nav_controller* nav = navcontrol(); nav && nav->top())
+            rt::watch_next_paint(nav->top()->root(), [this, said = std::make_shared<bool>(false)](qint64) {
+                if (!std::exchange(*said, true))
+                    mark(QStringLiteral("first page drawn"));
+            });
     });
     globals();
 }
@@ -95,20 +105,20 @@ void main::set_process_start(qint64 monotonic_ms) { process_start_ms = monotonic
 void main::mark(const QString& phase)
 {
     const qint64 now = rt::clock::monotonic_ms();
-    if (process_start_ms < 0)
+    if (!process_start_ms)
         process_start_ms = now;
     rt::log(log_id, QStringLiteral("Start-up: %1 after %2 ms (%3 ms since the process began)")
                         .arg(phase)
-                        .arg(now - (last_mark_ > 0 ? last_mark_ : process_start_ms))
-                        .arg(now - process_start_ms));
+                        .arg(now - last_mark_.value_or(*process_start_ms))
+                        .arg(now - *process_start_ms));
     last_mark_ = now;
 }
 
 void main::application_start(rt::nav_controller* nav)
 {
-    if (process_start_ms < 0)
+    if (!process_start_ms)
         process_start_ms = rt::clock::monotonic_ms();
-    last_mark_ = 0;
+    last_mark_.reset();
     // Every module to its initial values (also at a restart); the objects stay.
     pagestack& stack = pagestack::get();
     starter::get();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "platform/coro.h"
 #include "platform/lifetime.h"
@@ -87,7 +88,7 @@ private:
 
     rt::lifetime splash_life_;  // a newer splash sequence (or a restart) ends the older one
     rt::handle<void> splash_;
-    qint64 last_mark_ = 0;
+    std::optional<qint64> last_mark_;
     bool first_page_logged_ = false;
 };
 

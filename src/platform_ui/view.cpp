@@ -6,12 +6,14 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -709,6 +711,45 @@ void report_paint(view* v)
 
 qint64 monotonic_us() { return clock::monotonic_ns() / 1000; }
 
+namespace {
+input_clock event_clock = input_clock::detect;
+bool event_clock_checked = false;
+}  // namespace
+
+void set_input_clock(input_clock c)
+{
+    event_clock = c;
+    event_clock_checked = c != input_clock::detect;
+}
+
+qint64 input_event_delay_us(const QInputEvent* e)
+{
+    if (!event_clock_checked) {
+        event_clock_checked = true;
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            event_clock = input_clock::unrelated;
+    }
+    if (!e || event_clock == input_clock::unrelated || e->timestamp() == 0)
+        return 0;
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0)
+        return 0;
+    const qint64 now_us = qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    // X11's times are 32-bit milliseconds: compare them modulo 2^32.
+    constexpr qint64 wrap = qint64(1) << 32;
+    const qint64 now_ms = now_us / 1000;
+    qint64 delay_ms = ((now_ms - qint64(e->timestamp())) % wrap + wrap) % wrap;
+    if (delay_ms > wrap / 2)
+        delay_ms -= wrap;
+    if (event_clock == input_clock::detect && delay_ms < -1) {
+        event_clock = input_clock::unrelated;  // an event from the future: another clock
+        return 0;
+    }
+    // The event happened within its whole millisecond: take its middle.
+    const qint64 delay_us = now_us - (now_ms - delay_ms) * 1000 - 500;
+    return delay_us > 2000 && delay_us < 1000000 ? delay_us : 0;
+}
+
 void set_answers_at_press(view* v, bool on)
 {
     if (v)
@@ -818,9 +859,9 @@ void view::changeEvent(QEvent* e)
 
 void view::mousePressEvent(QMouseEvent* e)
 {
-    // Stamped first: an answer's reaction time ends at the press's arrival. (Qt's own event
-    // timestamps are whole milliseconds on the window system's clock.)
-    const qint64 arrived_us = monotonic_us();
+    // Stamped first: an answer's reaction time ends at the press's arrival, or at the event's own
+    // time when the window system stamped it on the monotonic clock and it arrived late.
+    const qint64 arrived_us = monotonic_us() - input_event_delay_us(e);
     if (e->button() != Qt::LeftButton || !takes_touches() || !isEnabled()) {
         e->ignore();
         return;

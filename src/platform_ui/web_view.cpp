@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QUrl>
@@ -17,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/module_loader.h"
 
 // Qt's global OpenGL context, through which Qt WebEngine shares its pictures with the widgets
 // (exported by Qt GUI; its header is private).
@@ -64,23 +64,8 @@ const api* get()
         return s.table;
     s.tried = true;
     make_share_context();
-    for (const QString& dir : folders::library_dirs()) {
-        QLibrary lib(files::combine(dir, QString::fromLatin1(library_name)));
-        if (!lib.load())
-            continue;
-        using entry = const api* (*)();
-        const auto f = reinterpret_cast<entry>(lib.resolve(entry_point));
-        const api* table = f ? f() : nullptr;
-        if (table && table->version == api_version) {
-            s.table = table;
-            return table;
-        }
-        log(0, QStringLiteral("Web engine library %1 does not match this build").arg(lib.fileName()));
-        lib.unload();
-    }
-    log(0,
-        QStringLiteral("Web engine library not found in %1").arg(folders::library_dirs().join(QStringLiteral(", "))));
-    return nullptr;
+    s.table = static_cast<const api*>(load_module(library_name, entry_point, api_version));
+    return s.table;
 }
 
 bool loaded() { return state().table != nullptr; }

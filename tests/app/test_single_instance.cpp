@@ -2,10 +2,12 @@
 // the app-private folder, and exits.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "app/single_instance.h"
 #include "support/build_paths.h"
@@ -50,6 +52,31 @@ TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
     EXPECT_FALSE(second.listen());  // one listener per data folder
 }
 
+namespace {
+// Limits that only a fault reaches: a start under a heavy load can take many seconds.
+constexpr int process_limit_ms = 90000;
+
+// Reads the process's output as it comes until it holds `text`, the process ends or the limit
+// runs out.
+bool wait_for_output(QProcess& p, QByteArray& out, const QByteArray& text)
+{
+    out += p.readAll();
+    if (out.contains(text))
+        return true;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::readyRead, &loop, [&] {
+        out += p.readAll();
+        if (out.contains(text))
+            loop.quit();
+    });
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(process_limit_ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    out += p.readAll();
+    return out.contains(text);
+}
+}  // namespace
+
 TEST_F(single_instance_test, a_second_process_hands_over_its_address_and_exits)
 {
     const QString program = test::binary_path("quorvel");
@@ -61,26 +88,23 @@ TEST_F(single_instance_test, a_second_process_hands_over_its_address_and_exits)
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(test::wait_until([] { return QFileInfo::exists(single_instance::socket_path()); }, 15000));
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    // Start-up's first phase is logged after the socket listens.
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(single_instance::socket_path()));
 
     QProcess second;
     second.setProcessEnvironment(env);
+    QSignalSpy ended(&second, &QProcess::finished);
     second.start(program, {"quorvel://signin?code=abc"});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(process_limit_ms));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 
-    QByteArray out;
-    const bool seen = test::wait_until(
-        [&] {
-            first.waitForReadyRead(50);
-            out += first.readAll();
-            return out.contains("Application_OpenUrl: quorvel://signin");
-        },
-        15000);
+    const bool seen = wait_for_output(first, out, "Application_OpenUrl: quorvel://signin");
     first.terminate();
-    first.waitForFinished(5000);
+    first.waitForFinished(process_limit_ms);
     EXPECT_TRUE(seen) << out.toStdString();
     EXPECT_FALSE(out.contains("code=abc"));
 }

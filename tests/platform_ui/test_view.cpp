@@ -1,6 +1,7 @@
 // The base view: geometry, tree and lookups, look, animations and touch.
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 
 #include "platform_ui/answer_input.h"
 #include "platform_ui/label.h"
@@ -222,6 +223,44 @@ TEST_F(view_test, an_answer_view_taps_at_the_press_however_long_it_is_held)
         settle();
         EXPECT_EQ(owner.events, QStringList{"pnl_click"}) << "held " << held;
     }
+}
+
+// A press whose event was stamped on the monotonic clock (X11's server time) and delivered late
+// counts from the event's time; a fresh one, or one on another clock, counts from its delivery.
+TEST_F(view_test, an_answer_press_delivered_late_is_stamped_at_the_event_time_on_the_monotonic_clock)
+{
+    recorder owner;
+    rt::view* v = tap_panel(owner);
+    rt::set_answers_at_press(v, true);
+    const auto real_ms = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return quint64(ts.tv_sec) * 1000 + quint64(ts.tv_nsec) / 1000000;
+    };
+    const struct {
+        rt::input_clock clock;
+        qint64 made_ago_ms;  // -1: an event time on another clock
+        qint64 min_early_us, max_early_us;
+    } cases[] = {{rt::input_clock::monotonic, 20, 18500, 21500}, {rt::input_clock::monotonic, 0, 0, 0},
+                 {rt::input_clock::monotonic, 5000, 0, 0},  // older than any late delivery: not this clock
+                 {rt::input_clock::unrelated, 20, 0, 0},         {rt::input_clock::detect, 20, 0, 0},  // offscreen
+                 {rt::input_clock::monotonic, -1, 0, 0}};
+    for (const auto& c : cases) {
+        rt::set_input_clock(c.clock);
+        clock_->advance(7);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        press.setTimestamp(c.made_ago_ms < 0 ? 1234 : real_ms() - quint64(c.made_ago_ms));
+        QCoreApplication::sendEvent(v, &press);
+        const qint64 early = clock_->monotonic_ms() * 1000 - rt::last_answer_press_us();
+        EXPECT_GE(early, c.min_early_us) << int(c.clock) << " " << c.made_ago_ms;
+        EXPECT_LE(early, c.max_early_us) << int(c.clock) << " " << c.made_ago_ms;
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), v->mapToGlobal(QPointF(50, 50)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &release);
+        settle();
+    }
+    rt::set_input_clock(rt::input_clock::detect);
 }
 
 TEST_F(view_test, a_paint_watch_reports_the_frame_that_draws_the_view_or_a_view_inside_it)
