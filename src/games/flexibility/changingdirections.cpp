@@ -226,6 +226,8 @@ void changingdirections::set_up_fresh_game()
     g.timeleft = globalvars::get().beta ? 10 : 120;
     put(key(QStringLiteral("pausecount")), 0);
     put(key(QStringLiteral("paused")), 0);
+    // An earlier game of this run ended: the fresh one ends on its own clock.
+    statusdata.wininvoked = false;
     if (runcount == 0)
         statusdata.menuadded = true;
 }
