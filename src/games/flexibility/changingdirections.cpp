@@ -339,8 +339,15 @@ void changingdirections::build_screen()
     labelsextra::get().fitalltext(playpnl);
     playpnl->set_color(misc_theme::getcolorbackground());
     rt::layout::load(tspnl, QStringLiteral("timescore"), this, bar_views.of(*this));
-    if (globalvars::get().righttoleft)
+    if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(tspnl, false);
+        // The words' grid reads from the right; the arrow and the feedback keep their pictures
+        // as drawn (a mirrored left arrow would point right).
+        panelhelper::fliplayout(playpnl, false);
+        for (rt::image_view* v : {stimuli.data(), frontimageview.data()})
+            if (v)
+                panelhelper::flipview(v, false, false);
+    }
     for (rt::label* l : words()) {
         rt::set_answers_at_press(l, true);
         QPointer<rt::label> sender(l);
