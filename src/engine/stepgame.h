@@ -214,6 +214,9 @@ private:
     void retire();
     rt::label* newstartlabel(const QString& eventname);
     QList<rt::label*> responsebuttons(int count) const;
+    // The first count response buttons; empty (logged) when the loaded layout lacks one of them,
+    // so a call made for more buttons than the game has does nothing.
+    QList<rt::label*> present_buttons(int count, const char* call) const;
 
     QCoro::Task<void> answer_task(bool correct);
     QCoro::Task<void> finish_task();

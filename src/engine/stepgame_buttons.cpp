@@ -3,6 +3,7 @@
 #include "engine/stepgame.h"
 #include "globals/globalvars.h"
 #include "pages/activityclass.h"
+#include "platform/log.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
@@ -14,6 +15,7 @@
 namespace qv {
 
 namespace {
+constexpr int log_id = 6001;
 constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb black = 0xFF000000;
@@ -26,6 +28,17 @@ QList<rt::label*> stepgame::responsebuttons(int count) const
     for (int i = 0; i < count && i < 4; ++i)
         out << const_cast<rt::label*>(all[i]);
     return out;
+}
+
+QList<rt::label*> stepgame::present_buttons(int count, const char* call) const
+{
+    const QList<rt::label*> buttons = responsebuttons(count);
+    if (buttons.size() == count && !buttons.contains(nullptr))
+        return buttons;
+    rt::log(log_id, QStringLiteral("stepgame: %1 needs %2 response buttons, the layout has fewer")
+                        .arg(QLatin1String(call))
+                        .arg(count));
+    return {};
 }
 
 QRgb stepgame::buttontextcolor() const
@@ -118,10 +131,17 @@ void stepgame::apply4buttonbackground()
             misc_theme::applybackground(b, configdata->ButtonColor);
 }
 
-void stepgame::set1buttontext(const QString& text) { labelsextra::get().autosizetextwithmax(response1, text, 40); }
+void stepgame::set1buttontext(const QString& text)
+{
+    if (present_buttons(1, "set1buttontext").isEmpty())
+        return;
+    labelsextra::get().autosizetextwithmax(response1, text, 40);
+}
 
 void stepgame::set2buttontext(const QString& text1, const QString& text2)
 {
+    if (present_buttons(2, "set2buttontext").isEmpty())
+        return;
     labelsextra& lx = labelsextra::get();
     lx.autosizetextwithmaxdontautofit(response1, text1, 40, 0);
     lx.autosizetextwithmaxdontautofit(response2, text2, 40, 0);
@@ -130,8 +150,10 @@ void stepgame::set2buttontext(const QString& text1, const QString& text2)
 
 void stepgame::set4buttontext(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
 {
+    const QList<rt::label*> buttons = present_buttons(4, "set4buttontext");
+    if (buttons.isEmpty())
+        return;
     labelsextra& lx = labelsextra::get();
-    const QList<rt::label*> buttons = responsebuttons(4);
     const QString texts[] = {t1, t2, t3, t4};
     for (int i = 0; i < 4; ++i)
         lx.autosizetextwithmaxdontautofit(buttons[i], texts[i], 50, 0);
@@ -141,8 +163,10 @@ void stepgame::set4buttontext(const QString& t1, const QString& t2, const QStrin
 
 void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
 {
+    const QList<rt::label*> buttons = present_buttons(4, "set4buttontextcourier");
+    if (buttons.isEmpty())
+        return;
     labelsextra& lx = labelsextra::get();
-    const QList<rt::label*> buttons = responsebuttons(4);
     for (rt::label* b : buttons)
         b->set_font(QStringLiteral("Courier"), b->text_size());
     const QString texts[] = {t1, t2, t3, t4};
@@ -154,9 +178,11 @@ void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const
 
 void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
 {
+    const QList<rt::label*> buttons = present_buttons(4, "set4buttontextfontawesome");
+    if (buttons.isEmpty())
+        return;
     rt::fonts::ensure_icon_fonts();
     labelsextra& lx = labelsextra::get();
-    const QList<rt::label*> buttons = responsebuttons(4);
     const QString texts[] = {t1, t2, t3, t4};
     for (int i = 0; i < 4; ++i) {
         lx.autosizetextdontautofit(buttons[i], texts[i], 0);
@@ -167,7 +193,9 @@ void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, c
 
 void stepgame::set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4)
 {
-    const QList<rt::label*> buttons = responsebuttons(4);
+    const QList<rt::label*> buttons = present_buttons(4, "set4buttontags");
+    if (buttons.isEmpty())
+        return;
     const QVariant tags[] = {t1, t2, t3, t4};
     for (int i = 0; i < 4; ++i)
         buttons[i]->set_tag(tags[i]);
@@ -175,14 +203,18 @@ void stepgame::set4buttontags(const QVariant& t1, const QVariant& t2, const QVar
 
 void stepgame::setcorrect2button(int index)
 {
-    const QList<rt::label*> buttons = responsebuttons(2);
+    const QList<rt::label*> buttons = present_buttons(2, "setcorrect2button");
+    if (buttons.isEmpty())
+        return;
     for (int i = 0; i < 2; ++i)
         buttons[i]->set_tag(i + 1 == index ? QStringLiteral("correct") : QString());
 }
 
 void stepgame::setcorrect4button(int index)
 {
-    const QList<rt::label*> buttons = responsebuttons(4);
+    const QList<rt::label*> buttons = present_buttons(4, "setcorrect4button");
+    if (buttons.isEmpty())
+        return;
     for (int i = 0; i < 4; ++i)
         buttons[i]->set_tag(i + 1 == index ? QStringLiteral("correct") : QString());
 }

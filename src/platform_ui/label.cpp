@@ -264,15 +264,19 @@ void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const
 {
     p.setFont(font);
     p.setPen(QColor::fromRgba(color));
+    // The text's own direction orders it (an Arabic sentence's "!" ends it on the left); the
+    // alignment stays as set.
+    const int direction =
+        Qt::AlignAbsolute | (text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
     if (wrap) {
-        p.drawText(box, int(align | Qt::TextWordWrap), text);
+        p.drawText(box, int(align | Qt::TextWordWrap) | direction, text);
         return;
     }
     const QFontMetricsF fm(font);
     const QString shown = !fits && fm.horizontalAdvance(text) > box.width() + 0.01
                               ? fm.elidedText(text, Qt::ElideRight, box.width())
                               : text;
-    p.drawText(box, int(align | Qt::TextSingleLine), shown);
+    p.drawText(box, int(align | Qt::TextSingleLine) | direction, shown);
 }
 
 void label::paint_content(QPainter& p, const QRectF& r)

@@ -6,6 +6,7 @@
 #include "globals/globalvars.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
+#include "support/log_capture.h"
 
 namespace qv::test {
 
@@ -212,6 +213,52 @@ INSTANTIATE_TEST_SUITE_P(cases, button_text_colour_test,
                                            text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF},
                                            text_colour_case{"dark_text_asked", 0xFF0D47A1, true, 0xFF000000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A call made for more buttons than the game's layout has: logged, and the buttons stay as they were.
+struct missing_button_case {
+    const char* call;
+    int buttons;
+    void (*run)(stepgame&);
+};
+
+void PrintTo(const missing_button_case& c, std::ostream* os) { *os << c.call << " with " << c.buttons; }
+
+class missing_button_test : public stepgame_views_test, public ::testing::WithParamInterface<missing_button_case> {};
+
+TEST_P(missing_button_test, logs_and_changes_nothing)
+{
+    const missing_button_case& c = GetParam();
+    open_game([&c](gamedatainfo& d) { d.Buttons = c.buttons; });
+    rt::label* first = g().response1;
+    ASSERT_EQ(first != nullptr, c.buttons > 0);
+    if (first) {
+        first->set_tag(QStringLiteral("kept"));
+        first->set_text(QStringLiteral("kept"));
+    }
+    log_capture log;
+    c.run(g());
+    EXPECT_TRUE(log.has(QStringLiteral("6001 stepgame: %1 needs").arg(QLatin1String(c.call))));
+    if (first) {
+        EXPECT_EQ(first->tag().toString(), QStringLiteral("kept"));
+        EXPECT_EQ(first->text(), QStringLiteral("kept"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, missing_button_test,
+    ::testing::Values(
+        missing_button_case{"setcorrect2button", 1, [](stepgame& e) { e.setcorrect2button(1); }},
+        missing_button_case{"setcorrect4button", 1, [](stepgame& e) { e.setcorrect4button(1); }},
+        missing_button_case{"setcorrect4button", 2, [](stepgame& e) { e.setcorrect4button(2); }},
+        missing_button_case{"set4buttontags", 1, [](stepgame& e) { e.set4buttontags("correct", "", "", ""); }},
+        missing_button_case{"set2buttontext", 1, [](stepgame& e) { e.set2buttontext("Yes", "No"); }},
+        missing_button_case{"set4buttontext", 2, [](stepgame& e) { e.set4buttontext("a", "b", "c", "d"); }},
+        missing_button_case{"set4buttontextcourier", 2,
+                            [](stepgame& e) { e.set4buttontextcourier("a", "b", "c", "d"); }},
+        missing_button_case{"set4buttontextfontawesome", 2,
+                            [](stepgame& e) { e.set4buttontextfontawesome("a", "b", "c", "d"); }},
+        missing_button_case{"set1buttontext", 0, [](stepgame& e) { e.set1buttontext("Finished"); }}),
+    [](const auto& info) { return std::string(info.param.call) + "_" + std::to_string(info.param.buttons); });
 
 TEST_F(stepgame_views_test, four_buttons_without_a_text_size_take_their_height_less_ten)
 {

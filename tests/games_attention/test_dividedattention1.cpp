@@ -114,9 +114,19 @@ TEST_F(dividedattention1_test, the_prompt_joins_the_two_names_with_and_only_in_e
     EXPECT_FALSE(db.getvalstronly(86).isEmpty());
     // The prompt reads on the catalogue's blue strip.
     EXPECT_EQ(g().messagelbl->text_color(), 0xFFFFFFFFu);
-    db.langno = 4;
-    db.loadlanguagemaps();
-    EXPECT_EQ(m().prompt(), QString::fromUtf8("Cartes Dés"));
+    // Every language shows the instruction line above the names; only the joiner differs.
+    const struct {
+        int langno;
+        const char* prompt;
+    } cases[] = {{1, "Tap every picture of\nCards and Dice"},
+                 {3, "Toque em cada imagem de\nCartas Dados"},
+                 {4, "Touchez chaque image de\nCartes Dés"},
+                 {6, "المس كل صورة من\nأوراق اللعب نرد"}};
+    for (const auto& c : cases) {
+        db.langno = c.langno;
+        db.loadlanguagemaps();
+        EXPECT_EQ(m().prompt(), QString::fromUtf8(c.prompt)) << c.langno;
+    }
     db.langno = 1;
     db.loadlanguagemaps();
 }
@@ -197,7 +207,7 @@ TEST_F(dividedattention1_test, a_rotation_in_mid_grid_keeps_the_tiles_marks_and_
 TEST_F(dividedattention1_test, dark_and_right_to_left_pictures)
 {
     globalvars::get().darkmode = true;
-    globalvars::get().righttoleft = true;
+    use_language(6, true);
     begin();
     tap(first(true));
     tap(first(false));
@@ -205,7 +215,10 @@ TEST_F(dividedattention1_test, dark_and_right_to_left_pictures)
     resize_window(667, 375);
     advance(500);
     save_png(QStringLiteral("dividedattention1_dark_landscape_rtl.png"));
-    globalvars::get().righttoleft = false;
+    resize_window(360, 640);
+    advance(500);
+    save_png(QStringLiteral("dividedattention1_dark_360x640_rtl.png"));
+    use_language(1, false);
     globalvars::get().darkmode = false;
 }
 

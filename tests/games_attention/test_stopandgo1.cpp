@@ -66,6 +66,11 @@ TEST_F(stop_and_go_test, the_catalogue_page_name_opens_the_game)
     expect_catalogue_page_opens_the_game(QStringLiteral("STOPANDGO1"));
 }
 
+TEST_F(stop_and_go_test, a_page_built_before_start_up_closes_itself)
+{
+    expect_closed_before_start(QStringLiteral("STOPANDGO1"));
+}
+
 TEST_F(stop_and_go_test, every_block_of_100_trials_holds_80_go_and_20_stop_trials)
 {
     begin();

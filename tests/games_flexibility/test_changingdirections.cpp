@@ -342,6 +342,38 @@ TEST_F(directions_test, a_scripted_player_plays_to_the_end_and_the_score_row_fol
     EXPECT_EQ(g.timelbl->text(), QLatin1String("120"));
 }
 
+// Every game of a run ends with its results page and its score row: after Play Again and after
+// the game is opened again, as after the first game.
+TEST_F(directions_test, every_game_of_a_run_ends_with_its_results_and_its_score_row)
+{
+    globalvars::get().beta = true;  // ten seconds a game
+    pagestack::get().fill_titlemap();
+    changingdirections& g = game();
+    auto play_to_results = [&](int game_number) {
+        ASSERT_TRUE(g.startbtn) << game_number;
+        start();
+        for (int i = 0; i < 40 && !results_opened(); ++i)
+            answer(i % 4 != 3, 800);
+        advance(1500);
+        EXPECT_TRUE(results_opened()) << game_number;
+        EXPECT_EQ(g.gamedata.timeleft, 0) << game_number;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAME='CHANGINGDIRECTIONS'")).toInt(),
+                  game_number);
+    };
+    open();
+    play_to_results(1);
+    ASSERT_TRUE(gameresults::get().swiftbutton_playagain);
+    click(gameresults::get().swiftbutton_playagain.data());
+    advance(300);
+    ASSERT_FALSE(results_opened());
+    play_to_results(2);
+    close_pages();
+    open();
+    ASSERT_FALSE(results_opened());
+    play_to_results(3);
+    globalvars::get().beta = false;
+}
+
 }  // namespace qv::test
 
 namespace qv::test {

@@ -364,7 +364,9 @@ TEST_F(directions_pause_test, pictures_mid_game_light_dark_portrait_landscape_an
                  {"changingdirections_dark", true, false, 375, 667, 1},
                  {"changingdirections_landscape", false, false, 667, 375, 4},
                  {"changingdirections_dark_landscape", true, false, 667, 375, 9},
-                 {"changingdirections_rtl", false, true, 375, 667, 6}};
+                 {"changingdirections_rtl", false, true, 375, 667, 6},
+                 {"changingdirections_light_360x640", false, false, 360, 640, 1},
+                 {"changingdirections_dark_rtl_360x640", true, true, 360, 640, 6}};
     for (const auto& s : shots) {
         globalvars::get().darkmode = s.dark;
         globalvars::get().righttoleft = s.rtl;
@@ -387,6 +389,17 @@ TEST_F(directions_pause_test, pictures_mid_game_light_dark_portrait_landscape_an
             EXPECT_FALSE(l->text().isEmpty()) << s.name;
             EXPECT_GE(l->drawn_text_size(), 14) << s.name;
         }
+        // Right to left the first word of each row stands on the right; the arrow and the
+        // feedback are never mirrored (a mirrored left arrow points right).
+        const changingdirections& g = game();
+        EXPECT_EQ(g.lblanswer1->left() > g.lblanswer2->left(), s.rtl) << s.name;
+        EXPECT_EQ(g.lblanswer3->left() > g.lblanswer4->left(), s.rtl) << s.name;
+        EXPECT_EQ(g.lblanswer1->left(), g.lblanswer3->left()) << s.name;
+        // The two words of a row never overlap, also on a page narrower than designed.
+        EXPECT_FALSE(g.lblanswer1->frame().intersects(g.lblanswer2->frame())) << s.name;
+        EXPECT_FALSE(g.lblanswer3->frame().intersects(g.lblanswer4->frame())) << s.name;
+        EXPECT_TRUE(g.stimuli->transform().isIdentity()) << s.name;
+        EXPECT_TRUE(g.frontimageview->transform().isIdentity()) << s.name;
         window().nav()->set_pages({});
         settle();
         pagestack::get().globals();

@@ -96,6 +96,26 @@ TEST(language_words, the_word_map_holds_every_line_at_its_level)
     EXPECT_EQ(map.value(14), QStringList({QStringLiteral("Apple")}));
 }
 
+TEST(language_words, a_level_change_names_the_new_level_and_the_words_read_before_it)
+{
+    struct case_ {
+        QStringList lines;
+        QList<std::pair<int, int>> changes;  // level, items
+    };
+    const case_ cases[] = {
+        {{"cat,2", "dog,2", "tree,3", "Apple,14"}, {{3, 2}, {14, 1}}},
+        {{"cat,2", "dog,2"}, {}},
+        {{"a,3", "b,2", "c,4", "d,4", "e,5"}, {{4, 2}, {5, 2}}},  // a lower level joins the list under way
+        {{"a,2", "no level", ",3", "b,x", "c,3"}, {{3, 1}}},      // lines without a word and a level are skipped
+    };
+    for (const case_& c : cases) {
+        QList<std::pair<int, int>> got;
+        for (const language::level_change& l : language::level_changes(c.lines))
+            got << std::pair{l.level, l.items};
+        EXPECT_EQ(got, c.changes) << c.lines.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST(language_words, the_part_of_speech_comes_from_the_abbreviation)
 {
     struct pos {

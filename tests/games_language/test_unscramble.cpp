@@ -6,6 +6,7 @@
 
 #include "games/language/unscramble.h"
 #include "language_fixture.h"
+#include "support/log_capture.h"
 
 namespace qv::test {
 
@@ -55,6 +56,23 @@ TEST_F(unscramble_test, every_level_has_words_and_one_button_holds_the_true_rear
         EXPECT_GT(text_right(g()), 0);
         answer(i % 3 != 2);
     }
+}
+
+TEST_F(unscramble_test, reading_the_word_map_logs_each_level_change_in_file_order)
+{
+    m().wordmap.clear();
+    log_capture log;
+    open(QStringLiteral("UNSCRAMBLE"));
+    QStringList lines;
+    for (const QString& l : log.lines)
+        if (l.startsWith(QLatin1String("9402 adding word list map ")) ||
+            l.startsWith(QLatin1String("9402 # of items ")))
+            lines << l.mid(5);
+    QStringList expected;
+    for (int level = 3; level <= 14; ++level)
+        expected << QStringLiteral("adding word list map %1").arg(level)
+                 << QStringLiteral("# of items %1").arg(m().wordmap.value(level - 1).size());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(unscramble_test, right_right_wrong_moves_the_level_and_the_score)

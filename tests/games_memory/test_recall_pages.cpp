@@ -24,6 +24,12 @@ TEST_F(recall_pages_test, each_page_name_opens_the_game_of_its_score_key)
     }
 }
 
+TEST_F(recall_pages_test, a_page_built_before_start_up_closes_itself)
+{
+    for (const char* page : {"WORDMEMORY", "WORDMEMORY2", "SPATIALMEMORY2"})
+        expect_closed_before_start(QString::fromLatin1(page));
+}
+
 TEST_F(recall_pages_test, play_again_starts_the_game_anew)
 {
     struct case_ {

@@ -125,6 +125,51 @@ TEST_F(kinds_test, text_is_painted_in_the_text_colour)
     EXPECT_EQ(img.pixelColor(30, 30).rgba(), 0xFF0000FFu);
 }
 
+// A text is laid out in its own direction: the "!" that ends an Arabic sentence stands on its
+// left, the one that ends an English sentence on its right, whatever the label's alignment, on one
+// line or wrapped. So adding the "!" leaves the words where they were exactly when the label is
+// aligned to the side the sentence begins on. Grabbed as the window draws it (a widget's painter
+// takes the widget's left-to-right direction).
+TEST_F(kinds_test, a_text_ends_on_the_side_its_own_direction_gives)
+{
+    auto shot = [this](const QString& text, Qt::Alignment align, bool wrapped) {
+        auto* l = add<rt::label>("lbl", 0, 0, 300, 40);
+        l->set_multiline(wrapped);
+        l->set_color(0xFFFFFFFF);
+        l->set_text_color(0xFF000000);
+        l->set_text_size(20);
+        l->set_alignment(align | Qt::AlignVCenter);
+        l->set_text(text);
+        const QImage img = l->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        l->remove_view();
+        return img;
+    };
+    const struct {
+        const char* words;
+        Qt::Alignment align;
+        bool words_in_place;
+    } cases[] = {{"توقف", Qt::AlignRight, true},  {"توقف", Qt::AlignLeft, false},    {"Stop", Qt::AlignLeft, true},
+                 {"Stop", Qt::AlignRight, false}, {"توقف", Qt::AlignHCenter, false}, {"Stop", Qt::AlignHCenter, false}};
+    for (const auto& c : cases) {
+        for (bool wrapped : {false, true}) {
+            const QString words = QString::fromUtf8(c.words);
+            const QImage plain = shot(words, c.align, wrapped);
+            const QImage ended = shot(words + QLatin1Char('!'), c.align, wrapped);
+            int ink = 0, moved = 0;
+            for (int x = 0; x < plain.width(); ++x)
+                for (int y = 0; y < plain.height(); ++y)
+                    if (qRed(plain.pixel(x, y)) < 128) {
+                        ++ink;
+                        moved += qRed(ended.pixel(x, y)) >= 128 ? 1 : 0;
+                    }
+            ASSERT_GT(ink, 20) << c.words;
+            EXPECT_EQ(moved * 20 < ink, c.words_in_place)
+                << c.words << (wrapped ? " wrapped" : "") << " aligned " << int(c.align) << ": " << moved << " of "
+                << ink << " ink pixels moved";
+        }
+    }
+}
+
 TEST_F(kinds_test, buttons_raise_click_and_depth_buttons_sink_while_pressed)
 {
     recorder owner;

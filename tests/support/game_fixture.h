@@ -130,6 +130,20 @@ protected:
         EXPECT_EQ(game->game->configdata->CallingActivityName, page);
     }
 
+    // A game page built while start-up has not run in this run of the application closes itself
+    // at once; the page under it stays.
+    void expect_closed_before_start(const QString& page)
+    {
+        const QString under = QStringLiteral("RERODIZURED");
+        open(under);
+        globalvars::get().runcount = 0;
+        open(page);
+        globalvars::get().runcount = 1;
+        EXPECT_FALSE(pagestack::get().contains(page)) << page.toStdString();
+        EXPECT_TRUE(pagestack::get().contains(under)) << page.toStdString();
+        close_pages();
+    }
+
     // Pauses the page's game without closing it, resumes it and presses Start again, as after
     // another application came to the front; gap_ms of virtual time after the pause and after the
     // resume (0: the events only).

@@ -169,9 +169,9 @@ QString dividedattention1::prompt() const
     const rt::hashmap map = game->extrastringdatamap.value_or(rt::hashmap{});
     const QString one = db.translate(rt::to_text(map.value(QStringLiteral("Category1"))));
     const QString two = db.translate(rt::to_text(map.value(QStringLiteral("Category2"))));
-    if (db.langno == 1)
-        return db.getvalstronly(86) + QLatin1Char('\n') + one + QStringLiteral(" and ") + two;
-    return one + QLatin1Char(' ') + two;
+    // Every language has the instruction line; only the joiner of the two names is English's own.
+    const QString joiner = db.langno == 1 ? QStringLiteral(" and ") : QStringLiteral(" ");
+    return db.getvalstronly(86) + QLatin1Char('\n') + one + joiner + two;
 }
 
 bool dividedattention1::is_target(const QString& tag) const

@@ -3,6 +3,7 @@
 #include "engine/animationhelper.h"
 #include "globals/globalvars.h"
 #include "helpers/listhelper.h"
+#include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -92,6 +93,8 @@ void stopandgo1::globals()
 
 void stopandgo1::activity_create(bool first_time)
 {
+    if (closed_before_start(activity))
+        return;
     if (configured_already(first_time))
         return;
     auto config = new_config(first_time);

@@ -3,6 +3,8 @@
 // changingdirections_end.cpp.
 #include "games/flexibility/changingdirections.h"
 
+#include <algorithm>
+
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
@@ -40,6 +42,15 @@ const rt::layout_script_registrar play_script("directionsplayscreen", "", [](rt:
     front.set_left(st.left() + st.width() / 2 - front.width() / 2);
     front.set_top(st.top() + st.height() / 2 - front.height() / 2);
     rt::script_view row1 = s["btndicematch"], col2 = s["btnpeoplematch"], row2 = s["btncarmatch"];
+    // On a page narrower than designed the cells shrink to halves of the play area (their designed
+    // frames overlapped there), keeping the designed overlap of 5 in the middle; on a wider page
+    // they keep their size and the centre stays free for the arrow.
+    const double right = col2.right();
+    const double cell = std::min(row1.width(), s.W() / 2 + 2.5 - row1.left());
+    row1.set_width(cell);
+    row2.set_width(cell);
+    col2.set_left(std::max(col2.left(), s.W() / 2 - 2.5));
+    col2.set_width(right - col2.left());
     rt::script_view a1 = s["lblanswer1"], a2 = s["lblanswer2"], a3 = s["lblanswer3"], a4 = s["lblanswer4"];
     a1.set_left(row1.left() + m);
     a1.set_width(row1.right() - m - a1.left());
@@ -226,6 +237,8 @@ void changingdirections::set_up_fresh_game()
     g.timeleft = globalvars::get().beta ? 10 : 120;
     put(key(QStringLiteral("pausecount")), 0);
     put(key(QStringLiteral("paused")), 0);
+    // An earlier game of this run ended: the fresh one ends on its own clock.
+    statusdata.wininvoked = false;
     if (runcount == 0)
         statusdata.menuadded = true;
 }
@@ -337,8 +350,15 @@ void changingdirections::build_screen()
     labelsextra::get().fitalltext(playpnl);
     playpnl->set_color(misc_theme::getcolorbackground());
     rt::layout::load(tspnl, QStringLiteral("timescore"), this, bar_views.of(*this));
-    if (globalvars::get().righttoleft)
+    if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(tspnl, false);
+        // The words' grid reads from the right; the arrow and the feedback keep their pictures
+        // as drawn (a mirrored left arrow would point right).
+        panelhelper::fliplayout(playpnl, false);
+        for (rt::image_view* v : {stimuli.data(), frontimageview.data()})
+            if (v)
+                panelhelper::flipview(v, false, false);
+    }
     for (rt::label* l : words()) {
         rt::set_answers_at_press(l, true);
         QPointer<rt::label> sender(l);

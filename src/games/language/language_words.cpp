@@ -1,5 +1,8 @@
 #include "games/language/language_words.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/gamefiles.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -91,19 +94,49 @@ QString scramble_word(const QString& word, bool substitute)
     return result;
 }
 
+namespace {
+
+// The word and level of a "word,level" line; nullopt for a line without both.
+std::optional<std::pair<QString, int>> word_line(const QString& line)
+{
+    const QStringList f = line.split(QLatin1Char(','));
+    if (f.size() < 2 || f.at(0).trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int level = f.at(1).trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::pair{f.at(0).trimmed(), level};
+}
+
+}  // namespace
+
 QHash<int, QStringList> populate_word_map(const QStringList& lines)
 {
     QHash<int, QStringList> map;
-    for (const QString& line : lines) {
-        const QStringList f = line.split(QLatin1Char(','));
-        if (f.size() < 2 || f.at(0).trimmed().isEmpty())
-            continue;
-        bool ok = false;
-        const int level = f.at(1).trimmed().toInt(&ok);
-        if (ok)
-            map[level] << f.at(0).trimmed();
-    }
+    for (const QString& line : lines)
+        if (const auto w = word_line(line))
+            map[w->second] << w->first;
     return map;
+}
+
+QList<level_change> level_changes(const QStringList& lines)
+{
+    QList<level_change> out;
+    std::optional<int> previous;
+    int items = 0;
+    for (const QString& line : lines) {
+        const auto w = word_line(line);
+        if (!w)
+            continue;
+        if (previous && w->second > *previous) {
+            out << level_change{w->second, items};
+            items = 0;
+        }
+        ++items;
+        previous = w->second;
+    }
+    return out;
 }
 
 level_step next_level(int level, bool correct)

@@ -2,6 +2,7 @@
 // The language games' word handling without views: reading the word files, the scrambled
 // spellings, the level map, the definitions of the vocabulary list and their results entries.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,13 @@ QString substitute_letter(const QString& text);
 QString substitute_letter_at(const QString& text, int position, int pick);
 // "word,level" lines to level -> words; lines must be sorted by level.
 QHash<int, QStringList> populate_word_map(const QStringList& lines);
+// Where the level grows from one line to the next, in file order: the new level and the number
+// of words read since the previous change (the list stored for the level before).
+struct level_change {
+    int level;
+    int items;
+};
+QList<level_change> level_changes(const QStringList& lines);
 // The level after an answer (2..14) and the game's own score change for it (the engine adds
 // its +1 / -1 besides).
 struct level_step {

@@ -72,8 +72,10 @@ void unscramble::setup_word_lists()
     for (QString& l : lines)
         l.remove(QLatin1Char('\r'));
     wordmap = language::populate_word_map(lines);
-    for (auto it = wordmap.cbegin(); it != wordmap.cend(); ++it)
-        rt::log(log_id, QStringLiteral("adding word list map %1, # of items %2").arg(it.key()).arg(it->size()));
+    for (const language::level_change& c : language::level_changes(lines)) {
+        rt::log(log_id, QStringLiteral("adding word list map ") + QString::number(c.level));
+        rt::log(log_id, QStringLiteral("# of items ") + QString::number(c.items));
+    }
 }
 
 int unscramble::level() const { return qBound(lowest, int(game->extragameinfo.ExtraNum1), highest); }

@@ -92,6 +92,8 @@ void wordmemory_base::page_log(const QString& text) const
 void wordmemory_base::activity_create(bool first_time)
 {
     page_log(QStringLiteral("WordMemory Activity_Create(FirstTime=%1").arg(first_time ? "true" : "false"));
+    if (closed_before_start(activity))
+        return;
     if (!gr)
         gr = std::make_unique<gridresponse>();
     if (configured_already(first_time))
@@ -356,7 +358,8 @@ wordmemory2& wordmemory2::get()
 void wordmemory2::activity_create(bool first_time)
 {
     wordmemory_base::activity_create(first_time);
-    if (game)
+    // A page that closed itself before start-up built no button.
+    if (game && game->response1)
         game->set1buttontext(appstate::get().db.translate(QStringLiteral("Finished")));
 }
 
