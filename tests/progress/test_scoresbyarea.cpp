@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(scores_by_area, scores_by_area_look,
 class scores_by_area_dialog_look : public progress_test, public ::testing::WithParamInterface<look_case> {};
 
 // The too-few-games dialog shows each of its three captions whole inside its button, and the
-// dialog inside the window.
+// dialog inside the window; the title above it is whole.
 TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whole)
 {
     const look_case& c = GetParam();
@@ -318,6 +318,15 @@ TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whol
         const QRect on_window(b->mapTo(&window(), QPoint(0, 0)), b->size());
         EXPECT_TRUE(window().rect().contains(on_window)) << name;
     }
+    // The page's title is drawn whole too (on two lines when one would cut it).
+    auto* title = qobject_cast<rt::label*>(find("titlelbl"));
+    ASSERT_NE(title, nullptr);
+    const QFontMetricsF fm(rt::fonts::make(title->font_family(), title->drawn_text_size(), title->bold()));
+    const QRectF need = title->multiline()
+                            ? fm.boundingRect(QRectF(0, 0, title->width(), 1e6), Qt::TextWordWrap, title->text())
+                            : QRectF(0, 0, fm.horizontalAdvance(title->text()), fm.height());
+    EXPECT_LE(need.width(), title->width()) << title->text().toStdString();
+    EXPECT_LE(need.height(), title->height()) << title->text().toStdString();
     save_png(QStringLiteral("scores_by_area_dialog_%1.png").arg(QString::fromLatin1(c.name)));
 }
 
