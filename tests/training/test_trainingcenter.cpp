@@ -2,6 +2,7 @@
 // through the how-to and results pages, Skip with and without excluding, when a new proposal is
 // asked for, the card's percentile, the score-history hint and the last game's chart.
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <cmath>
 
 #include "../games_list/games_list_fixture.h"
@@ -11,6 +12,7 @@
 #include "pages/activityclass.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
@@ -354,6 +356,15 @@ TEST_P(training_center_look_test, the_page_is_drawn_in_each_look)
     for (const auto& [l, card_panel] : emphasised) {
         ASSERT_TRUE(l && card_panel);
         EXPECT_GE(contrast(l->text_color(), card_panel->color()), 4.5) << l->name().toStdString();
+    }
+    // The page's title, introduction and the game's title are drawn whole in their frames.
+    for (rt::label* l : {tc().lbltctitle.data(), tc().lbltcintro.data(), tc().lblgametitle.data()}) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold()));
+        const QSizeF need = l->multiline()
+                                ? fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text()).size()
+                                : QSizeF(fm.horizontalAdvance(l->text()), fm.height());
+        EXPECT_LE(need.width(), l->width()) << l->name().toStdString();
+        EXPECT_LE(need.height(), l->height()) << l->name().toStdString();
     }
     advance(4000);  // the score-history hint has faded
     const QString base = QStringLiteral("training_center_%1").arg(QString::fromLatin1(c.name));
