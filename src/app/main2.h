@@ -72,8 +72,8 @@ public:
     static int text_cap(int width, int height);
     // The menu type in use: 0, the only menu this system has layouts for.
     static int menutype() { return 0; }
-    // The tile captions in one text size (at most the cap) at which each fits its caption with
-    // a margin, so that no caption reaches the edges of its tile and all read alike.
+    // The tile captions in one text size (at most the cap) at which each, drawn in its caption,
+    // keeps clear of its tile's edges and border, so that all read alike.
     void equalize_captions();
 
     // ---- tiles and buttons ----

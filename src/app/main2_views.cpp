@@ -1,5 +1,6 @@
 // The main menu: building its views.
 #include <QFontMetricsF>
+#include <algorithm>
 
 #include "app/main2.h"
 #include "app/starter.h"
@@ -140,23 +141,36 @@ void main2::equalize_captions()
 {
     if (!activity)
         return;
-    constexpr double margin_x = 8, margin_y = 2, smallest = 8;
-    QList<rt::label*> captions;
-    for (rt::label* l : {l1.data(), l2.data(), l3.data(), l4.data(), l5.data(), l6.data(), l7.data(), l8.data()})
-        if (l && !l->text().isEmpty())
-            captions << l;
-    // Laid out as the label lays it out (wrapped at its own width), the text keeps the margins.
-    const auto fits = [&](const rt::label* l, double size) {
+    // Room between a caption's text and its tile's coloured edge, inside the tile's border.
+    constexpr double room = 8, smallest = 8;
+    QList<std::pair<rt::label*, double>> captions;  // with the inset of their tile
+    for (int i = 1; i <= 8; ++i) {
+        rt::label* l = QList<rt::label*>{l1, l2, l3, l4, l5, l6, l7, l8}.at(i - 1);
+        if (!l || l->text().isEmpty())
+            continue;
+        const rt::view* parent = l->parent_view();
+        const rt::view* tile = parent ? parent->find(QStringLiteral("pnlback%1").arg(i)) : nullptr;
+        captions.append({l, (tile ? tile->border_width() : 0) + room});
+    }
+    // Laid out as the label draws it (wrapped at its own width, centred), the text keeps clear of
+    // the tile's edges at the sides and, as a centred block, at the bottom.
+    const auto fits = [](const rt::label* l, double inset, double size) {
         const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
-        const QRectF need = l->multiline() ? fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text())
+        const QRectF box(0, 0, l->width(), l->height());
+        const QRectF need = l->multiline() ? fm.boundingRect(box, int(l->alignment() | Qt::TextWordWrap), l->text())
                                            : QRectF(0, 0, fm.horizontalAdvance(l->text()), fm.height());
-        return need.width() <= l->width() - 2 * margin_x && need.height() <= l->height() - 2 * margin_y;
+        return need.width() <= l->width() - 2 * inset && need.height() <= l->height() - 2 * inset;
+    };
+    // Wrapping makes the fit uneven (a smaller size may take a line more or a line less), so every
+    // caption is measured again at each size.
+    const auto all_fit = [&](double size) {
+        return std::all_of(captions.begin(), captions.end(),
+                           [&](const auto& c) { return fits(c.first, c.second, size); });
     };
     double size = text_cap(activity->getwidth(), activity->getheight());
-    for (const rt::label* l : captions)
-        while (size > smallest && !fits(l, size))
-            size -= 0.5;
-    for (rt::label* l : captions)
+    while (size > smallest && !all_fit(size))
+        size -= 0.5;
+    for (const auto& [l, inset] : captions)
         l->set_text_size(size);
 }
 

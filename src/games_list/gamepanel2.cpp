@@ -236,8 +236,10 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
         panelhelper::applydefaultdarktheme(panel, true);
         panel->set_color_and_border(0xFF000000, 0, 0, 15);
     }
-    if (globalvars::get().righttoleft)
+    if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(panel, false);
+        mirrored_ = true;
+    }
 }
 
 void gamepanel2::seticon(const QImage& bmp)
@@ -327,6 +329,7 @@ void gamepanel2::set_percentile(float percentile)
     bestpercentile.initialize(p, appstate::get().db.mbest + QStringLiteral(": ") + misc::get().round2xp(p, 2),
                               panelclick, white, bar_fill, bar_background, int(lblpercentile->left()),
                               int(lblpercentile->top() + 25), int(lblpercentile->width()), 20, true);
+    mirror_later_bar(bestpercentile);
     if (pnlbattery)
         pnlbattery->bring_to_front();
     else
@@ -346,7 +349,15 @@ void gamepanel2::second_bar(const QString& prefix, float percentile)
     todaypercentile.initialize(p, prefix + QStringLiteral(": ") + misc::get().round2xp(p, 2), panelclick, white,
                                bar_fill, bar_background, int(lblpercentile->left()), int(lblpercentile->top() + 50),
                                int(lblpercentile->width()), 20, true);
+    mirror_later_bar(todaypercentile);
     prepare_battery();
+}
+
+void gamepanel2::mirror_later_bar(const percentilebar& bar)
+{
+    // The bar takes the caption's place, already mirrored; its fill must grow from the right.
+    if (mirrored_ && bar.fullpanel)
+        panelhelper::fliplayout(bar.fullpanel, false);
 }
 
 void gamepanel2::addpnlbattery()

@@ -112,8 +112,12 @@ private:
     void new_battery(int height);
     void show_hint();
     void style_caption();
+    // A bar drawn after the tile was mirrored (a later score display) is mirrored inside itself.
+    void mirror_later_bar(const percentilebar& bar);
 
-    bool released_ = false;  // the last touch of panelclick ended with the pointer's release
+    bool released_ = false;
+    bool mirrored_ = false;  // the tile's layout was mirrored (right to left)  // the last touch of panelclick ended
+                             // with the pointer's release
 };
 
 }  // namespace qv

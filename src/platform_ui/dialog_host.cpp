@@ -19,7 +19,8 @@ namespace {
 constexpr double pad = 12;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
-constexpr double caption_size = 17;        // the buttons' text size
+constexpr double caption_size = 17;  // the buttons' text size
+constexpr double smallest_caption_size = 9;
 constexpr QRgb dark_outline = 0x59FFFFFF;  // sets the dialog off a dark page
 
 std::function<dialog_host::look()>& look_source()
@@ -397,14 +398,23 @@ void dialog_host::place()
     const double buttons_h = buttons_.isEmpty() ? 0 : buttons_height;
     // What each button's caption needs; the dialog widens (up to the panel) to give every caption its room.
     const auto n = buttons_.size();
+    constexpr double caption_room = 16;  // 8 points each side of a caption, clear of the focus ring
+    // What the captions need at a text size: each caption's width with its room, and their sum.
+    const auto needs = [&](double size, QList<double>* each) {
+        double sum = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (const button* b = buttons_[i]) {
+                const double one =
+                    QFontMetricsF(fonts::make(b->font_family(), size, b->bold())).horizontalAdvance(b->text()) +
+                    caption_room;
+                if (each)
+                    (*each)[i] = one;
+                sum += one;
+            }
+        return sum;
+    };
     QList<double> natural(n, 0.0);
-    double need = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (const button* b = buttons_[i]) {
-            natural[i] =
-                QFontMetricsF(fonts::make(b->font_family(), caption_size, b->bold())).horizontalAdvance(b->text()) + 16;
-            need += natural[i];
-        }
+    const double need = needs(caption_size, &natural);
     const double min_w = std::max(double(n) * 90.0 + 2 * pad, need + pad * double(n + 1));
     const double w = std::min(pw, std::max({content_w + 2 * pad, min_w, 200.0}));
     const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
@@ -422,15 +432,19 @@ void dialog_host::place()
         bool cut = false;
         for (qsizetype i = 0; i < n; ++i)
             cut = cut || natural[i] > widths[i];
-        // A row too long even for the whole panel shares it by the captions' needs, in a smaller text.
-        const double fit = need > room ? room / need : 1.0;
+        // A row too long even for the whole panel takes a smaller text, in half points, at which every
+        // caption keeps its room; the rest of the row is shared equally.
+        double size = caption_size, fitted = need;
+        QList<double> fitted_widths = natural;
+        while (fitted > room && size > smallest_caption_size) {
+            size -= 0.5;
+            fitted = needs(size, &fitted_widths);
+        }
         for (qsizetype i = 0; i < n; ++i) {
-            if (cut && need <= room)
-                widths[i] = natural[i] + (room - need) / double(n);
-            else if (cut)
-                widths[i] = natural[i] * fit;
+            if (cut)
+                widths[i] = fitted_widths[i] + (room - fitted) / double(n);
             if (buttons_[i])
-                buttons_[i]->set_text_size(caption_size * fit);
+                buttons_[i]->set_text_size(size);
         }
         // Right to left the row reads from the right: the positive button comes last, at the left.
         double x = pad;

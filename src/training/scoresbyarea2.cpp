@@ -1,5 +1,6 @@
 #include "training/scoresbyarea2.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 #include "data/appstate.h"
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -165,6 +167,10 @@ void scoresbyarea2::getscoresandcreateviews()
         title.panel->set_tag(QStringLiteral("SkipTheme"));
         title.btninfo->set_visible(false);
         labelsextra::get().autosizetext(title.titlelbl, db.getvalstronly(70));
+        // A title that one line would cut, even at its smallest size, takes two lines.
+        rt::label* t = title.titlelbl;
+        const QFontMetricsF fm(rt::fonts::make(t->font_family(), t->drawn_text_size(), t->bold(), t->italic()));
+        t->set_multiline(fm.horizontalAdvance(t->text()) > t->width());
 
         areascores.clear();
         // The summaries are built once per run and player (another player: built again).

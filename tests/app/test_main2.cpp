@@ -10,6 +10,7 @@
 #include "games_list/howto2.h"
 #include "menu_fixture.h"
 #include "platform/datetime.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/page.h"
@@ -81,7 +82,59 @@ INSTANTIATE_TEST_SUITE_P(
                       layout_case{"portrait_375x812", 375, 812, 120, 187, 56, QRect(0, 185, 374, 561)},
                       layout_case{"landscape_667x375", 667, 375, 100, 137, 47, QRect(128, 100, 411, 275)},
                       layout_case{"desktop_1280x800", 1280, 800, 100, 350, 122, QRect(115, 100, 1050, 700)},
+                      layout_case{"desktop_1024x600", 1024, 600, 100, 250, 87, QRect(137, 100, 750, 500)},
+                      layout_case{"phone_360x640", 360, 640, 120, 173, 51, QRect(7, 120, 346, 519)},
                       layout_case{"tall_800x1280", 800, 1280, 120, 386, 115, QRect(14, 121, 772, 1158)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct caption_case {
+    const char* name;
+    int langno;
+    int w, h;
+};
+void PrintTo(const caption_case& c, std::ostream* os) { *os << c.name; }
+
+class menu_caption_test : public menu_test, public ::testing::WithParamInterface<caption_case> {};
+
+// Each caption, as it is drawn (its drawn size, wrapped at its width), keeps clear of its tile's
+// border: 8 points at the sides and at the bottom, where a wrapped second line would otherwise
+// sit on the tile's edge.
+TEST_P(menu_caption_test, every_caption_is_drawn_inside_its_tile_with_room_to_the_edges)
+{
+    const caption_case& c = GetParam();
+    store_player();
+    store_language(c.langno);
+    resize_window(c.w, c.h);
+    start_menu();
+    main2& m = menu();
+    ASSERT_NE(m.pnlgridholder, nullptr);
+    constexpr double room = 8;
+    for (int i : {1, 2, 3, 4, 7, 8}) {
+        auto* caption = qobject_cast<rt::label*>(m.pnlgridholder->find(QStringLiteral("l%1").arg(i)));
+        rt::view* tile = m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i));
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(tile, nullptr);
+        const QFontMetricsF fm(rt::fonts::make(caption->font_family(), caption->drawn_text_size(), caption->bold()));
+        const QRectF text =
+            fm.boundingRect(QRectF(caption->frame()), int(caption->alignment() | Qt::TextWordWrap), caption->text());
+        const double inset = tile->border_width() + room;
+        const QRectF body = tile->frame().adjusted(inset, 0, -inset, -inset);
+        EXPECT_TRUE(body.contains(text)) << caption->text().toStdString() << " at " << caption->drawn_text_size()
+                                         << " (" << caption->text_size() << "): " << text.left() << "," << text.top()
+                                         << " " << text.width() << "x" << text.height() << " in " << body.left() << ","
+                                         << body.top() << " " << body.width() << "x" << body.height();
+    }
+    save_png(QStringLiteral("menu_captions_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    menu, menu_caption_test,
+    ::testing::Values(caption_case{"english_375x667", 1, 375, 667}, caption_case{"english_360x640", 1, 360, 640},
+                      caption_case{"english_1024x600", 1, 1024, 600}, caption_case{"arabic_375x667", 6, 375, 667},
+                      caption_case{"arabic_360x640", 6, 360, 640}, caption_case{"arabic_667x375", 6, 667, 375},
+                      caption_case{"arabic_1024x600", 6, 1024, 600}, caption_case{"japanese_375x667", 8, 375, 667},
+                      caption_case{"japanese_360x640", 8, 360, 640}, caption_case{"japanese_667x375", 8, 667, 375},
+                      caption_case{"japanese_1024x600", 8, 1024, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(menu_test, the_first_icon_is_centred_above_its_caption)

@@ -40,13 +40,13 @@ protected:
         cell_page = push_page();
     }
     // A tile of the game in a cell of the list's size, as the list makes it.
-    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat")
+    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365)
     {
         const auto row = db().getgamedata(game);
         EXPECT_TRUE(row.has_value());
         auto value = [&](const char* c) { return rt::to_text(row->value(QString::fromLatin1(c))); };
         auto* cell = new rt::view;
-        cell_page->root()->add_view(cell, 5, 70, 365, 120);
+        cell_page->root()->add_view(cell, 5, 70, width, 120);
         auto* t = new gamepanel2;
         t->initialize(&probe, icon == "cat" ? value("img") : icon, value("lang1"), game, nullptr, value("topscore"),
                       value("apptag"), false, cell, 0, 0, value("area1"), misc::get().getcolor(value("areacolor")),
@@ -237,6 +237,33 @@ INSTANTIATE_TEST_SUITE_P(tile, hint_test,
                                            hint_case{"exactly_ten_minutes", 10 * 60000, false},
                                            hint_case{"more_than_ten_minutes", 10 * 60000 + 1, true}),
                          [](const ::testing::TestParamInfo<hint_case>& i) { return std::string(i.param.name); });
+
+// The tap area and the hint over it (the caption's height less 20) stay on the tile's white part,
+// above the area strip, in every width the lists give a tile.
+TEST_F(game_tile_test, the_score_history_area_and_its_hint_end_above_the_area_strip)
+{
+    clock_->set_instant_animations(false);  // the hint shows, then fades out over three seconds
+    for (int width : {246, 323, 365, 480}) {
+        appstate::get().globalkvs.put(db().uniqueid + "lastclickreminder", 0);
+        summaries("MATHFLOW", 115.0, 100.0, {});
+        gamepanel2* t = make_tile("MATHFLOW", false, "cat", width);
+        ASSERT_NE(t->pnlbattery, nullptr);
+        ASSERT_NE(t->lblclickbattery, nullptr);
+        ASSERT_NE(t->todaypercentile.fullpanel, nullptr);
+        const auto bottom_in_tile = [&](const rt::view* v) {
+            return v->mapTo(t->tilepanel, QPoint(0, 0)).y() + int(v->height());
+        };
+        const int strip = t->lblarea->mapTo(t->tilepanel, QPoint(0, 0)).y();
+        EXPECT_LE(bottom_in_tile(t->pnlbattery), strip) << width;
+        EXPECT_LE(bottom_in_tile(t->lblclickbattery), strip) << width;
+        EXPECT_LE(bottom_in_tile(t->pnlbattery), bottom_in_tile(t->panelbackground)) << width;
+        EXPECT_LE(bottom_in_tile(t->todaypercentile.fullpanel), bottom_in_tile(t->pnlbattery)) << width;
+        save_png(QStringLiteral("game_tile_hint_%1.png").arg(width));
+        advance(3000);
+        EXPECT_FALSE(t->lblclickbattery->is_visible());
+    }
+    clock_->set_instant_animations(true);
+}
 
 TEST_F(game_tile_test, only_the_release_of_a_touch_opens_the_how_to_page)
 {

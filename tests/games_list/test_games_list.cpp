@@ -17,6 +17,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
 #include "ui/flexgrid.h"
+#include "ui/percentilebar.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -198,6 +199,40 @@ TEST_F(games_list_test, right_to_left_mirrors_the_title_bar_and_the_tiles_and_ke
     advance(50);
     EXPECT_EQ(pagestack::get().current_key(), "HowTo2");
 }
+
+// A tile refreshed on the return from its game draws its bars as the mirrored tile drew them at
+// the build: each fill grows from the right end of its track.
+class games_list_look_test : public games_list_test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(games_list_look_test, right_to_left_a_tile_refreshed_after_its_game_fills_its_bars_from_the_right)
+{
+    const bool dark = GetParam();
+    {
+        start({.lang = 6, .dark = dark});
+        add_score("RERODIZURED", raw_for("RERODIZURED", 112), days_ago(1));
+        open("GamesList");
+        gamepanel2* built = tile("RERODIZURED");
+        gamepanel2* played = tile("VOVIZADEZIVE");
+        ASSERT_TRUE(built && played);
+        played->play();
+        settle();
+        add_score("VOVIZADEZIVE", raw_for("VOVIZADEZIVE", 100), days_ago(0));
+        db().get_score_data();
+        howto2::get().activity->finish();
+        advance(300);
+        ASSERT_EQ(pagestack::get().current_key(), "GamesList");
+        for (const percentilebar* bar : {&built->bestpercentile, &played->bestpercentile, &played->todaypercentile}) {
+            ASSERT_NE(bar->percentilepanel, nullptr);
+            const rt::view* fill = bar->percentilepanel;
+            EXPECT_GT(fill->left(), 0);
+            EXPECT_EQ(fill->left() + fill->width(), bar->fullpanel->width());
+        }
+        advance(3000);  // the score-history hint has faded
+        save_png(QStringLiteral("games_list_rtl_return_%1.png").arg(dark ? "dark" : "light"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(looks, games_list_look_test, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "dark" : "light"); });
 
 TEST_F(games_list_test, right_to_left_a_levelled_game_shows_the_picture_whose_digit_reads_right_mirrored)
 {

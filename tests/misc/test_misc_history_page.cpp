@@ -50,6 +50,29 @@ QString run_script(rt::web_view* web, const QString& script)
     return result;
 }
 
+// Every date label of the charts' time axes: its text and its left and right edge in the canvas.
+const char* const date_labels_script = R"(
+(function () {
+  var out = [];
+  [1, 2, 3].forEach(function (n) {
+    var canvas = document.getElementById("c" + n);
+    var chart = (typeof Chart !== "undefined" && canvas) ? Chart.getChart(canvas) : undefined;
+    if (!chart) return;
+    var ctx = chart.ctx;
+    chart.scales.x._computeLabelItems(chart.chartArea).forEach(function (item) {
+      ctx.save();
+      ctx.font = item.font.string;
+      var w = ctx.measureText(item.label).width;
+      ctx.restore();
+      var x = item.translation[0];
+      var left = item.textAlign === "left" ? x : item.textAlign === "right" ? x - w : x - w / 2;
+      out.push({ chart: n, label: item.label, left: left, right: left + w, width: chart.width });
+    });
+  });
+  return JSON.stringify(out);
+})()
+)";
+
 // A picture of the window once the compositor has shown the page's latest frame.
 void save_picture(QWidget* w, const QString& name)
 {
@@ -107,5 +130,57 @@ TEST_F(misc_test, history_page_draws_its_charts_in_the_web_view)
         save_picture(&window(), name + QStringLiteral(".png"));
         run_script(web, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
         save_picture(&window(), name + QStringLiteral("_end.png"));
+    }
+}
+
+// A chart of one play puts its point and date in the middle; with more plays the first and the
+// last date keep inside the chart at their ends, in both directions of writing and on the
+// raw-score page.
+TEST_F(misc_test, history_page_date_labels_stay_inside_their_charts)
+{
+    use_built_catalogue();
+    start_player();
+    rt::page* page = show_window();
+    auto* web = new rt::web_view;
+    page->root()->add_view(web, 0, 0, page->width(), page->height());
+    const char* const dates[] = {"2025-12-14 09:10:00", "2025-12-20 18:40:00"};
+    for (int plays = 1; plays <= 2; ++plays) {
+        add_play("WORDMEMORY2", QString::number(20 + plays), QString::fromLatin1(dates[plays - 1]));
+        for (const bool raw_only : {false, true}) {
+            scores_switch(!raw_only);
+            for (const int langno : {1, 6}) {
+                SCOPED_TRACE(QStringLiteral("%1 plays, raw only %2, language %3")
+                                 .arg(plays)
+                                 .arg(raw_only)
+                                 .arg(langno)
+                                 .toStdString());
+                set_language(langno);
+                QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), false);
+                html.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
+                html.replace(QStringLiteral("*align*"), langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
+                html.replace(QStringLiteral("*WIDTH"), rt::number_text(page->width() * 0.95));
+                bool loaded = false;
+                const auto finished =
+                    QObject::connect(web, &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+                web->load_html(html, rt::folders::assets() + QStringLiteral("/html"));
+                ASSERT_TRUE(test::wait_until([&] { return loaded; }, 30000));
+                QObject::disconnect(finished);
+
+                const QString result = run_script(web, QString::fromUtf8(date_labels_script));
+                const QJsonArray labels = QJsonDocument::fromJson(result.toUtf8()).array();
+                ASSERT_GE(labels.size(), raw_only ? plays : 3 * plays) << result.toStdString();
+                for (const auto l : labels) {
+                    const QJsonObject o = l.toObject();
+                    EXPECT_GE(o.value("left").toDouble(), 0) << result.toStdString();
+                    EXPECT_LE(o.value("right").toDouble(), o.value("width").toDouble()) << result.toStdString();
+                    if (plays == 1)
+                        EXPECT_NEAR((o.value("left").toDouble() + o.value("right").toDouble()) / 2,
+                                    o.value("width").toDouble() / 2, o.value("width").toDouble() / 4)
+                            << result.toStdString();
+                }
+                if (plays == 1 && !raw_only)
+                    save_picture(&window(), QStringLiteral("score_history_one_play_lang%1.png").arg(langno));
+            }
+        }
     }
 }

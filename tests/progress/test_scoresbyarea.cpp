@@ -6,7 +6,9 @@
 #include "dialogs/easydialogs.h"
 #include "games_list/gameslistfiltered.h"
 #include "misc/misc.h"
+#include "platform_ui/button.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
 #include "progress_fixture.h"
@@ -295,6 +297,47 @@ INSTANTIATE_TEST_SUITE_P(scores_by_area, scores_by_area_look,
                                            look_case{"light_landscape", 667, 375, 1, false},
                                            look_case{"dark_landscape", 667, 375, 1, true},
                                            look_case{"arabic", 375, 667, 6, false}));
+
+class scores_by_area_dialog_look : public progress_test, public ::testing::WithParamInterface<look_case> {};
+
+// The too-few-games dialog shows each of its three captions whole inside its button, and the
+// dialog inside the window; the title above it is whole.
+TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whole)
+{
+    const look_case& c = GetParam();
+    resize_window(c.w, c.h);
+    start({c.lang, c.dark});
+    open("ScoresByArea2");
+    ASSERT_TRUE(areas_page().dialogs && areas_page().dialogs->showing);
+    for (const char* name : {"btnpositive", "btnnegative", "btncancel"}) {
+        auto* b = qobject_cast<rt::button*>(find(QString::fromLatin1(name)));
+        ASSERT_NE(b, nullptr) << name;
+        const QFontMetricsF fm(rt::fonts::make(b->font_family(), b->text_size(), b->bold()));
+        // The text and 6 points each side, clear of the focus ring.
+        EXPECT_LE(fm.horizontalAdvance(b->text()) + 12, b->width()) << name << " " << b->text().toStdString();
+        const QRect on_window(b->mapTo(&window(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window().rect().contains(on_window)) << name;
+    }
+    // The page's title is drawn whole too (on two lines when one would cut it).
+    auto* title = qobject_cast<rt::label*>(find("titlelbl"));
+    ASSERT_NE(title, nullptr);
+    const QFontMetricsF fm(rt::fonts::make(title->font_family(), title->drawn_text_size(), title->bold()));
+    const QRectF need = title->multiline()
+                            ? fm.boundingRect(QRectF(0, 0, title->width(), 1e6), Qt::TextWordWrap, title->text())
+                            : QRectF(0, 0, fm.horizontalAdvance(title->text()), fm.height());
+    EXPECT_LE(need.width(), title->width()) << title->text().toStdString();
+    EXPECT_LE(need.height(), title->height()) << title->text().toStdString();
+    save_png(QStringLiteral("scores_by_area_dialog_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    scores_by_area, scores_by_area_dialog_look,
+    ::testing::Values(look_case{"english", 375, 667, 1, false}, look_case{"english_360x640", 360, 640, 1, false},
+                      look_case{"english_1024x600", 1024, 600, 1, true},
+                      look_case{"english_667x375", 667, 375, 1, false},
+                      look_case{"english_568x320", 568, 320, 1, false}, look_case{"arabic_360x640", 360, 640, 6, false},
+                      look_case{"japanese_360x640", 360, 640, 8, false}, look_case{"german_360x640", 360, 640, 5, true},
+                      look_case{"russian_360x640", 360, 640, 7, false}));
 
 TEST_F(progress_test, scores_by_area_of_another_player_is_built_for_that_player)
 {

@@ -2,6 +2,8 @@
 // through the how-to and results pages, Skip with and without excluding, when a new proposal is
 // asked for, the card's percentile, the score-history hint and the last game's chart.
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <cmath>
 
 #include "../games_list/games_list_fixture.h"
 #include "engine/stepgame.h"
@@ -10,6 +12,7 @@
 #include "pages/activityclass.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
@@ -304,6 +307,20 @@ void PrintTo(const look_case& c, std::ostream* os) { *os << c.name; }
 
 class training_center_look_test : public training_center_test, public ::testing::WithParamInterface<look_case> {};
 
+// The contrast ratio of two opaque colours (relative luminance, as the WCAG define it).
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 }  // namespace
 
 // Pictures of the page for a person to judge (build/test-pngs/training_center_*.png).
@@ -328,6 +345,27 @@ TEST_P(training_center_look_test, the_page_is_drawn_in_each_look)
     const QRect card = tc().pnlnextgame->geometry();
     EXPECT_LE(card.bottom(), int(tc().pnltcholder->height()));
     EXPECT_GE(card.top(), int(tc().imgtopbg->height()));
+    // The game's title and the values stand out on their card in every look (4.5:1, the text
+    // shrinks below large type).
+    QList<std::pair<rt::label*, rt::view*>> emphasised;
+    for (rt::label* l : {tc().lblgametitle.data(), tc().lblscoreval.data(), tc().lblclval.data(), tc().lblpval.data()})
+        emphasised.append({l, tc().pnlnextgame});
+    if (c.played)
+        for (rt::label* l : {tc().lbllastgametitle.data(), tc().lbllastscoreval.data(), tc().lbllastclval.data()})
+            emphasised.append({l, tc().pnllastgame});
+    for (const auto& [l, card_panel] : emphasised) {
+        ASSERT_TRUE(l && card_panel);
+        EXPECT_GE(contrast(l->text_color(), card_panel->color()), 4.5) << l->name().toStdString();
+    }
+    // The page's title, introduction and the game's title are drawn whole in their frames.
+    for (rt::label* l : {tc().lbltctitle.data(), tc().lbltcintro.data(), tc().lblgametitle.data()}) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold()));
+        const QSizeF need = l->multiline()
+                                ? fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text()).size()
+                                : QSizeF(fm.horizontalAdvance(l->text()), fm.height());
+        EXPECT_LE(need.width(), l->width()) << l->name().toStdString();
+        EXPECT_LE(need.height(), l->height()) << l->name().toStdString();
+    }
     advance(4000);  // the score-history hint has faded
     const QString base = QStringLiteral("training_center_%1").arg(QString::fromLatin1(c.name));
     save_png(base + QStringLiteral(".png"));
