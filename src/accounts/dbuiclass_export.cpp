@@ -20,6 +20,7 @@
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/msgbox.h"
+#include "platform_ui/toast.h"
 #include "platform_ui/view.h"
 
 namespace qv {
@@ -167,7 +168,8 @@ void dbuiclass::avc_complete(bool success, const QString& activitytype)
 QString dbuiclass::csv_field(const QString& value)
 {
     QString v = value;
-    if (!v.isEmpty() && QStringLiteral("=+-@").contains(v.front()) && !reads_as_number(v))
+    // A tab or carriage return first is a way around the formula signs in some spreadsheets.
+    if (!v.isEmpty() && QStringLiteral("=+-@\t\r").contains(v.front()) && !reads_as_number(v))
         v.prepend(QLatin1Char('\''));
     if (v.contains(QLatin1Char('"')) || v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('\r')) ||
         v.contains(QLatin1Char('\n')))
@@ -360,7 +362,9 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
     if (!saved) {
         rt::log(log_id, QStringLiteral("export: could not save a copy as ") + target);
         co_await tell(failed);
+        co_return;
     }
+    rt::toast::show(translated(QStringLiteral("Scores saved as %1.")).arg(misc::shown_path(target)), true);
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include "platform/values.h"
 #include "platform_ui/appearance.h"
 #include "platform_ui/msgbox.h"
+#include "settings/gamedb_backup.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"
 
@@ -125,6 +126,8 @@ void starter::service_create()
         globalkvstemp.open_in_memory();
     m.mark(QStringLiteral("settings stores"));
 
+    // A restore that never finished leaves its files beside the database; they go before it opens.
+    gamedb_backup::remove_leftovers();
     // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
     // else fails here is logged, and the account object still decides the first page.
     try {
@@ -178,11 +181,6 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
 
 QString starter::start_problems_text()
 {
-    // A path read left to right inside any text, and broken after its separators when it is long.
-    const auto shown = [](const QString& file) {
-        return QChar(0x2066) + QDir::toNativeSeparators(file).replace(QLatin1Char('/'), QStringLiteral("/\u200B")) +
-               QChar(0x2069);
-    };
     QStringList parts;
     for (const start_problem& p : std::as_const(start_problems)) {
         QString text;
@@ -209,7 +207,8 @@ QString starter::start_problems_text()
                 break;
         }
         // A folder that cannot be written is named once for all its files.
-        text = text.arg(shown(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file));
+        text =
+            text.arg(misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file));
         if (!parts.contains(text))
             parts << text;
     }

@@ -193,6 +193,8 @@ void dbclass::local_db_init()
     check_add_field(QStringLiteral("YOB"), QStringLiteral("INT"), QStringLiteral("SCORES"));
     sql1.exec(view_create);
     sql1.exec(scores_index);
+    if (rt::read_int_or(sql1.exec_query_single_result(QStringLiteral("PRAGMA user_version")), 0) < gamedb_version)
+        sql1.exec(QStringLiteral("PRAGMA user_version = %1").arg(gamedb_version));
 
     agelist = rt::list::make();
     for (const QString& a : player_age_ranges())

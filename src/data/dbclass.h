@@ -82,6 +82,9 @@ public:
     QList<setup_problem> setup_problems;
     // How long opening a database waits for another program's lock (ms).
     static inline int open_busy_timeout_ms = 2000;
+    // The schema version of "gamedb.db" this build writes (PRAGMA user_version): set-up brings an
+    // older file up to it; a file above it comes from a newer build.
+    static constexpr int gamedb_version = 1;
 
     // ---- Set-up and maintenance ------------------------------------------------------
     void initialize();  // every field to its initial value; closes both connections

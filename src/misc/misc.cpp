@@ -1,5 +1,7 @@
 #include "misc/misc.h"
 
+#include <QDir>
+
 #include "helpers/colortext.h"
 
 #include "helpers/stringhelper.h"
@@ -29,6 +31,15 @@ bool misc::between(int x, int low, int high) const { return x >= low && x <= hig
 QString misc::parsefilename(const QString& path) const { return stringhelper::get().parsefilename(path); }
 
 QString misc::parsefoldername(const QString& path) const { return stringhelper::get().parsefoldername(path); }
+
+QString misc::shown_path(const QString& path)
+{
+    QString shown = QDir::toNativeSeparators(path);
+    for (qsizetype i = shown.size() - 1; i > 0; --i)  // never after a leading separator
+        if (shown[i] == QLatin1Char('/'))
+            shown.insert(i + 1, QChar(0x200B));
+    return QChar(0x2066) + shown + QChar(0x2069);
+}
 
 QString misc::logm(const QString&) const { return QString(); }
 QString misc::logl(const QString&, int) const { return QString(); }

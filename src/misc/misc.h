@@ -136,6 +136,9 @@ public:
     bool between(int x, int low, int high) const;  // low <= x <= high
     QString parsefilename(const QString& path) const;
     QString parsefoldername(const QString& path) const;
+    // A path as a message shows it: read left to right inside any text, and broken after its
+    // separators when it is long.
+    static QString shown_path(const QString& path);
 
     // ---- logging and test hooks (empty unless a build routes them) ----
     QString logm(const QString& text) const;

@@ -133,8 +133,8 @@ void dialog_host::handle_key(int key)
             if (focused) {
                 if (focused->isEnabled())
                     focused->click();
-            } else if (button* b = button_of(positive); b && b->isEnabled()) {
-                close(positive);
+            } else if (button* b = button_of(default_button_); b && b->isEnabled()) {
+                close(default_button_);
             }
             break;
         case Qt::Key_Space:
@@ -210,13 +210,13 @@ bool dialog_host::holds_focus() const
     return overlay_ && f && (f == overlay_ || overlay_->isAncestorOf(f));
 }
 
-// The enabled positive button, else the first field (no other button: Enter then does
+// The enabled default button, else the first field (no other button: Enter then does
 // nothing until one is chosen), else the cover.
 void dialog_host::focus_first()
 {
     if (!overlay_)
         return;
-    if (button* b = button_of(positive); b && b->isEnabled()) {
+    if (button* b = button_of(default_button_); b && b->isEnabled()) {
         b->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -326,7 +326,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
                                        : QStringLiteral("btncancel"));
         b->set_tag(code);
         b->set_text(caption);
-        b->set_font(QString(), caption_size, code == positive);
+        b->set_font(QString(), caption_size, code == default_button_);
         b->set_text_color(buttons_text_color_);
         b->set_color_and_border(buttons_color_, 0, 0, 6);
         b->setFocusPolicy(Qt::StrongFocus);
@@ -350,7 +350,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     auto h = start(wait_result());
     if (template_)
         template_->show(*this);
-    // Content that did not take the focus itself gives it to the positive button (or the first
+    // Content that did not take the focus itself gives it to the default button (or the first
     // field or button).
     if (open_ && (!holds_focus() || QApplication::focusWidget() == overlay_))
         focus_first();

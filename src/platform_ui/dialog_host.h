@@ -6,7 +6,7 @@
 //
 // The dialog takes the keyboard while it shows (the newest dialog showing has it): Tab and the
 // arrows move between its fields and buttons in reading order, Enter presses the focused button
-// (else the positive button, when it is there and enabled), Space the focused button, Escape
+// (else the default button, when it is there and enabled), Space the focused button, Escape
 // closes it as cancel; no key reaches the views below, and the key press that was on its way
 // when the dialog was shown (the Enter that closed the dialog before) does nothing in it. The
 // focus goes back where it was when the dialog closes.
@@ -78,6 +78,10 @@ public:
     // another dialog shown (default cancel).
     int unanswered_result() const { return unanswered_; }
     void set_unanswered_result(int code) { unanswered_ = code; }
+    // The button that has the focus first, answers Enter when no button has the focus and whose
+    // caption is bold (default positive; cancel where the positive answer destroys something).
+    int default_button() const { return default_button_; }
+    void set_default_button(int code) { default_button_ = code; }
 
     // The content is shown at its own size and goes away with the dialog.
     handle<int> show(view* content, const QString& positive_caption, const QString& cancel_caption,
@@ -131,6 +135,7 @@ private:
     bool open_ = false;
     bool escape_cancels_ = true;
     int unanswered_ = cancel;
+    int default_button_ = positive;
     QPointer<view> parent_;
     QPointer<view> overlay_;
     QPointer<view> dialog_;

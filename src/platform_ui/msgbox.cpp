@@ -11,6 +11,8 @@
 
 namespace qv::rt {
 
+static_assert(msgbox::positive_code == dialog_host::positive);
+
 view* msgbox::default_panel()
 {
     main_window* w = main_window::instance();
@@ -20,13 +22,15 @@ view* msgbox::default_panel()
 
 namespace {
 handle<int> open_box(const QString& message, const QString& title, const QString& positive, const QString& cancel,
-                     const QString& negative, const QImage& icon, sub_host* owner, view* over, int unanswered)
+                     const QString& negative, const QImage& icon, sub_host* owner, view* over, int unanswered,
+                     int default_button)
 {
     if (!over)
         over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
     host->set_unanswered_result(unanswered);
+    host->set_default_button(default_button);
 
     const double pw = over ? over->width() : 320;
     const double w = std::clamp(pw - 80, 160.0, 420.0);
@@ -69,15 +73,15 @@ handle<int> open_box(const QString& message, const QString& title, const QString
 }  // namespace
 
 handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
-                         const QString& negative, const QImage& icon, sub_host* owner, view* over)
+                         const QString& negative, const QImage& icon, sub_host* owner, view* over, int default_button)
 {
-    return open_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel);
+    return open_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel, default_button);
 }
 
 handle<int> msgbox::ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                         const QString& negative, const QImage& icon, view* over)
 {
-    return open_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered);
+    return open_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered, dialog_host::positive);
 }
 
 }  // namespace qv::rt

@@ -16,11 +16,13 @@ class view;
 class msgbox {
 public:
     static constexpr int unanswered = 0;
+    static constexpr int positive_code = -1;  // dialog_host::positive
 
     // over: the panel to cover; nullptr: the root panel of the main window's current page.
+    // default_button: the code of the button Enter answers (dialog_host::set_default_button).
     static handle<int> show(const QString& message, const QString& title, const QString& positive,
                             const QString& cancel, const QString& negative, const QImage& icon = {},
-                            sub_host* owner = nullptr, view* over = nullptr);
+                            sub_host* owner = nullptr, view* over = nullptr, int default_button = positive_code);
     // The same box for a question whose answer is kept: only a button answers it. Closed in
     // any other way (Escape, its page closed or rebuilt, the window gone) it completes with
     // `unanswered`.

@@ -44,10 +44,12 @@ void rename_over(const QString& from, const QString& to)
         throw rt::error(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())));
 }
 
+QString part_of(const QString& target) { return target + QStringLiteral(".part"); }
+
 // VACUUM INTO a file beside the target, renamed into place.
 void vacuum_into(rt::sql& db, const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
+    const QString part = part_of(target);
     remove_with_journals(part);
     try {
         db.exec(QStringLiteral("VACUUM INTO ?"), {part});
@@ -57,6 +59,32 @@ void vacuum_into(rt::sql& db, const QString& target)
         throw;
     }
 }
+
+// Copies the picked file to the prepared one, telling a file that cannot be read from a copy
+// that cannot be written.
+gamedb_backup::outcome copy_in(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly))
+        return gamedb_backup::outcome::unreadable;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return gamedb_backup::outcome::unwritable;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                return gamedb_backup::outcome::unreadable;
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
+            return gamedb_backup::outcome::unwritable;
+    }
+    if (!out.flush())
+        return gamedb_backup::outcome::unwritable;
+    out.close();
+    return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
+}
 }  // namespace
 
 QString gamedb_backup::database_path() { return rt::files::combine(rt::folders::documents(), database_name); }
@@ -64,6 +92,18 @@ QString gamedb_backup::database_path() { return rt::files::combine(rt::folders::
 QString gamedb_backup::safety_copy_path()
 {
     return rt::files::combine(rt::folders::temporary(), QStringLiteral("gamedb-backup.db"));
+}
+
+void gamedb_backup::remove_leftovers()
+{
+    const QString docs = rt::folders::documents();
+    for (const QString& left : {rt::files::combine(docs, prepared_name), rt::files::combine(docs, rollback_name),
+                                part_of(safety_copy_path())}) {
+        if (!QFileInfo::exists(left))
+            continue;
+        rt::log(log_id, QStringLiteral("removing what an unfinished restore left: ") + left);
+        remove_with_journals(left);
+    }
 }
 
 void gamedb_backup::step(const QString& name)
@@ -93,19 +133,30 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return refuse(outcome::unreadable, QStringLiteral("not a readable file"));
+    if (info.size() == 0)
+        return refuse(outcome::empty, QStringLiteral("no bytes"));
     rt::sql probe;
     try {
         probe.initialize(info.absolutePath(), info.fileName(), false);
         const QString integrity = rt::to_text(probe.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")));
         if (integrity != QLatin1String("ok"))
             return refuse(outcome::not_database, QStringLiteral("integrity check: ") + integrity);
-        const int tables =
-            probe
-                .exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
-                                                         "UPPER(name) IN ('GAMERS', 'SCORES')"))
+        const auto count = [&probe](const char* where) {
+            return probe
+                .exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'") +
+                                          QLatin1String(where))
                 .toInt();
-        if (tables != 2)
+        };
+        if (count("") == 0)
+            return refuse(outcome::empty, QStringLiteral("no tables"));
+        const int ours = count(" AND UPPER(name) IN ('GAMERS', 'SCORES')");
+        if (ours == 0)
             return refuse(outcome::foreign, QStringLiteral("no GAMERS and SCORES tables"));
+        const int version = probe.exec_query_single_result(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > dbclass::gamedb_version)
+            return refuse(outcome::newer, QStringLiteral("schema version %1").arg(version));
+        if (ours != 2)
+            return refuse(outcome::incomplete, QStringLiteral("GAMERS or SCORES missing"));
     } catch (const rt::error& e) {
         return refuse(outcome::not_database, e.message());
     }
@@ -145,9 +196,11 @@ gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
     const QString prepared = rt::files::combine(docs, prepared_name);
     remove_with_journals(prepared);
     // A private copy is what gets checked and put in place: the picked file may change or go.
-    if (!QFile::copy(picked, prepared)) {
-        rt::log(log_id, QStringLiteral("restore: cannot read ") + picked);
-        return outcome::unreadable;
+    if (const outcome copied = copy_in(picked, prepared); copied != outcome::usable) {
+        rt::log(log_id, copied == outcome::unreadable ? QStringLiteral("restore: cannot read ") + picked
+                                                      : QStringLiteral("restore: cannot write ") + prepared);
+        remove_with_journals(prepared);
+        return copied;
     }
     QString why;
     outcome verdict = outcome::failed;

@@ -4,7 +4,8 @@
 // A backup is a consistent copy of the open database (VACUUM INTO), written beside its target
 // and renamed into place, so a half-written file never carries the target's name. A restore
 // copies the chosen file into the documents folder, proves the copy (an SQLite database that
-// passes the integrity check and holds the GAMERS and SCORES tables), keeps a safety copy of
+// passes the integrity check, holds the GAMERS and SCORES tables and is no newer than this
+// build's schema), keeps a safety copy of
 // the live database in the temporary folder ("gamedb-backup.db"), closes every connection to
 // the database (the account object's too), puts the copy in its place and opens it again.
 // When a step after the safety copy fails, the safety copy goes back and is opened again.
@@ -20,8 +21,12 @@ public:
         restored,
         usable,        // (check) the file can be restored
         unreadable,    // the file could not be read (gone, no permission)
+        unwritable,    // the data folder could not take the copy
+        empty,         // a file of no bytes, or a database without any table
         not_database,  // not an SQLite database (a text file, a truncated or damaged one)
         foreign,       // a database without this application's tables
+        incomplete,    // one of the tables GAMERS and SCORES is missing
+        newer,         // made by a newer build (user_version above dbclass::gamedb_version)
         failed,        // a step failed before the database was touched, or it was put back
         lost,          // the database could not be put back either (the safety copy stays)
     };
@@ -34,6 +39,10 @@ public:
 
     static QString database_path();
     static QString safety_copy_path();
+    // Removes what a restore that never finished (the process killed) left in the data folder:
+    // the copy being prepared, the copy being put back and a half-written safety copy, with
+    // their journals. The database and a whole safety copy stay. Start-up calls it.
+    static void remove_leftovers();
 
     // Tests make a step fail: called with the step's name ("copied", "checked", "safety copy",
     // "closed", "replaced", "reopened"); an exception thrown there counts as that step's failure.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "accounts/dbuiclass.h"
 #include "accounts/dbuseraccount.h"
@@ -79,8 +80,22 @@ const rt::layout_script_registrar form_landscape("settings", "667x375", [](rt::l
     s.scale_all();
     centre_form(s);
 });
-// Small pages: the narrower form as designed, not scaled.
-const rt::layout_script_registrar form_small("settings", "320x568", centre_form);
+// Small pages: the narrower form as designed, not scaled, the player's and the data buttons in
+// two columns (positions truncated to whole points).
+const rt::layout_script_registrar form_small("settings", "320x568", [](rt::layout_script& s) {
+    centre_form(s);
+    const double w = s["settingsformpanel"].width();
+    for (const char* left : {"btnchangeplayer", "btncleardata", "btnsenddata"}) {
+        auto v = s[left];
+        v.set_left(10);
+        v.set_width(std::trunc(0.5 * w - 5 - 10));
+    }
+    for (const char* right : {"btnaccount", "btnbackup", "btnrestore"}) {
+        auto v = s[right];
+        v.set_left(std::trunc(0.5 * w + 5));
+        v.set_width(std::trunc((w - 15) - (0.5 * w + 5)));
+    }
+});
 
 bool blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }
 
@@ -457,12 +472,27 @@ void settingspage::xpswitch_comparisons_valuechanged(bool value)
 QCoro::Task<void> settingspage::xpswitch_darkmode_valuechanged(bool value)
 {
     const rt::lifetime& life = page_life();
-    appstate::get().globalkvs.put(QStringLiteral("DarkMode"), value);
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    const bool was_stored = kvs.containskey(QStringLiteral("DarkMode"));
+    const QVariant stored_before = kvs.get(QStringLiteral("DarkMode"));
+    const bool dark_before = globalvars::get().darkmode;
+    kvs.put(QStringLiteral("DarkMode"), value);
     globalvars::get().darkmode = value;
     const int answer = co_await rt::msgbox::show(tr_text(QStringLiteral("Restart app now to change appearance?")),
                                                  tr_text(QStringLiteral("Question")), tr_text(QStringLiteral("Yes")),
                                                  QString(), tr_text(QStringLiteral("No")), {}, nullptr, activitypanel)
                            .wait(life);
+    if (answer == rt::dialog_host::cancel) {
+        // Closed without an answer: the change is taken back, stored value and switch alike.
+        if (!was_stored)
+            kvs.remove(QStringLiteral("DarkMode"));
+        else
+            kvs.put(QStringLiteral("DarkMode"), stored_before);
+        globalvars::get().darkmode = dark_before;
+        if (xpswitch_darkmode)
+            xpswitch_darkmode->set_value(dark_before);
+        co_return;
+    }
     if (answer != rt::dialog_host::positive)
         co_return;
     if (activity)

@@ -24,15 +24,28 @@ constexpr int log_id = 16102;
 
 QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
 
+// The English text of a restore that did not happen ("%1": the data folder).
 QString restore_refusal(gamedb_backup::outcome o)
 {
     switch (o) {
         case gamedb_backup::outcome::unreadable:
             return QStringLiteral("The backup file could not be read. Nothing was changed.");
+        case gamedb_backup::outcome::unwritable:
+            return QStringLiteral(
+                "Quorvel cannot write in its data folder %1, so the backup was not restored. Nothing was changed.");
+        case gamedb_backup::outcome::empty:
+            return QStringLiteral("The backup file is empty. Nothing was changed.");
         case gamedb_backup::outcome::not_database:
             return QStringLiteral("This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
         case gamedb_backup::outcome::foreign:
             return QStringLiteral("This file is a database of another application. Nothing was changed.");
+        case gamedb_backup::outcome::incomplete:
+            return QStringLiteral(
+                "This backup is incomplete: its players or its scores are missing. Nothing was changed.");
+        case gamedb_backup::outcome::newer:
+            return QStringLiteral(
+                "This backup was made by a newer version of Quorvel. Update Quorvel to restore it. Nothing was "
+                "changed.");
         case gamedb_backup::outcome::lost:
             return QStringLiteral(
                 "The data could not be restored, and the earlier data could not be put back. A copy "
@@ -84,7 +97,7 @@ QCoro::Task<void> settingspage::senddatabase()
         co_return;
     }
     avc_complete(true, QStringLiteral("save"));
-    rt::toast::show(tr_text(QStringLiteral("Backup saved.")));
+    rt::toast::show(tr_text(QStringLiteral("Backup saved as %1.")).arg(misc::shown_path(target)), true);
 }
 
 void settingspage::avc_complete(bool success, const QString& activity_type)
@@ -111,7 +124,10 @@ QCoro::Task<void> settingspage::btnrestore_click()
         co_return;
     const gamedb_backup::outcome result = gamedb_backup::restore(picked);
     if (result != gamedb_backup::outcome::restored) {
-        co_await tell(tr_text(restore_refusal(result)), tr_text(QStringLiteral("Error")));
+        QString text = tr_text(restore_refusal(result));
+        if (result == gamedb_backup::outcome::unwritable)
+            text = text.arg(misc::shown_path(rt::folders::documents()));
+        co_await tell(text, tr_text(QStringLiteral("Error")));
         co_return;
     }
     create_view();
@@ -137,7 +153,8 @@ QCoro::Task<void> settingspage::cleardata()
                            tr_text(QStringLiteral("All scoring data and game progress will be erased from your device "
                                                   "for Quorvel. Do you wish to continue?")),
                            tr_text(QStringLiteral("Warning")), tr_text(QStringLiteral("Clear Data")),
-                           tr_text(QStringLiteral("Cancel")), QString(), {}, nullptr, activitypanel)
+                           tr_text(QStringLiteral("Cancel")), QString(), {}, nullptr, activitypanel,
+                           rt::dialog_host::cancel)  // Enter keeps the data
                            .wait(life);
     if (answer != rt::dialog_host::positive)
         co_return;

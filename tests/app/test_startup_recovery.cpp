@@ -1,7 +1,8 @@
 // Start-up with data it cannot use as it stands: an unreadable file is moved aside (never
 // deleted) and a fresh one takes its place; a file held by another program or a folder that
 // cannot be written leaves the file alone and keeps this run in memory. Every case reaches a
-// page and tells the person what happened and where the file is.
+// page and tells the person what happened and where the file is. What a restore killed halfway
+// left beside the database is removed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -235,4 +236,27 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         for (const QString& f : aside_files(home()))
             QFile::remove(home() + "/" + f);
     }
+}
+
+TEST_F(startup_test, what_an_unfinished_restore_left_goes_and_the_data_and_a_whole_safety_copy_stay)
+{
+    write_earlier_data(home());
+    const QString tmp = rt::folders::temporary();
+    ASSERT_TRUE(QFile::copy(home() + "/gamedb.db", tmp + "/gamedb-backup.db"));
+    const QByteArray data = rt::files::read_bytes(home(), "gamedb.db");
+    const QStringList leftovers = {home() + "/gamedb.db.restoring", home() + "/gamedb.db.restoring-journal",
+                                   home() + "/gamedb.db.rollback", tmp + "/gamedb-backup.db.part",
+                                   tmp + "/gamedb-backup.db.part-wal"};
+    for (const QString& f : leftovers) {
+        QFile half(f);
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(junk.left(700));
+    }
+    start();
+    advance(10);
+
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(rt::files::read_bytes(tmp, "gamedb-backup.db"), data);
+    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "3000");
 }

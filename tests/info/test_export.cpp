@@ -19,6 +19,7 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
+#include "platform_ui/toast.h"
 
 namespace qv::test {
 namespace {
@@ -106,9 +107,12 @@ TEST_F(score_export_test, the_file_holds_the_titles_and_a_line_per_score_in_quer
         int langno;
         const char* titles;
         const char* game;
+        const char* saved;  // the word at the end, "%1" the file
     } cases[] = {
-        {1, "Player,Games,Date,Raw Score,Percent Accuracy,Standard Score,Percentile", "Dazi Vovu"},
-        {4, "Joueur,Jeux,Date,Score brut,Pourcentage de réussite,Score standard,Percentile", "Dazi Vovu"},
+        {1, "Player,Games,Date,Raw Score,Percent Accuracy,Standard Score,Percentile", "Dazi Vovu",
+         "Scores saved as %1."},
+        {4, "Joueur,Jeux,Date,Score brut,Pourcentage de réussite,Score standard,Percentile", "Dazi Vovu",
+         "Scores enregistrés sous %1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.langno);
@@ -125,6 +129,8 @@ TEST_F(score_export_test, the_file_holds_the_titles_and_a_line_per_score_in_quer
                                  ",2026-01-03 10:00:00," + raw + ",85,103," + percentile("104") + "\n" +
                                  "Ann,OLDGAME,2026-01-01 10:00:00,12,,\"-1,000\",\n";
         EXPECT_EQ(file(), expected);
+        // Where the file went is told.
+        EXPECT_EQ(rt::toast::text(), QString::fromUtf8(c.saved).arg(misc::shown_path(target)));
         // UTF-8 without a byte-order mark, in the temporary folder as well.
         QFile kept(rt::folders::temporary() + "/quorvel_scores.csv");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -148,6 +154,9 @@ TEST_F(score_export_test, fields_are_quoted_and_texts_a_spreadsheet_would_run_ar
         {"-2+3", "'-2+3"},
         {"@cmd", "'@cmd"},
         {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"\t=1+2", "'\t=1+2"},
+        {"\r=1+2", "\"'\r=1+2\""},
+        {"\t@cmd", "'\t@cmd"},
         {"-1,000", "\"-1,000\""},
         {"-5", "-5"},
         {"+3.25", "+3.25"},

@@ -2,7 +2,10 @@
 // the page, the keys, scrolling, and backup, restore and clearing of the database.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QWheelEvent>
 
@@ -15,6 +18,7 @@
 #include "platform_ui/page.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
 
 namespace qv::test {
@@ -89,6 +93,39 @@ TEST_F(settings_page, the_dark_look_is_stored_at_once_and_the_restart_is_asked)
     press(QStringLiteral("btnnegative"));
     EXPECT_EQ(message(), "");
     EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+}
+
+TEST_F(settings_page, a_dark_look_change_closed_without_an_answer_is_taken_back)
+{
+    const struct {
+        const char* name;
+        QVariant stored;  // invalid: never stored (the desktop's look)
+        bool dark;
+    } cases[] = {{"never chosen, light", {}, false}, {"chosen dark", true, true}, {"chosen light", false, false}};
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvs.remove("DarkMode");
+        if (c.stored.isValid())
+            kvs.put("DarkMode", c.stored);
+        open_settings(375, 667, c.dark);
+        page().xpswitch_darkmode->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        advance(50);
+        EXPECT_EQ(message(), "Restart app now to change appearance?");
+        EXPECT_EQ(page().xpswitch_darkmode->value(), !c.dark);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        advance(50);
+        EXPECT_EQ(message(), "");
+        EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+        EXPECT_EQ(page().xpswitch_darkmode->value(), c.dark);
+        EXPECT_EQ(globalvars::get().darkmode, c.dark);
+        EXPECT_EQ(kvs.containskey("DarkMode"), c.stored.isValid());
+        if (c.stored.isValid())
+            EXPECT_EQ(kvs.get("DarkMode").toBool(), c.stored.toBool());
+        page().btnback_click();
+        advance(300);
+    }
 }
 
 TEST_F(settings_page, arabic_rebuilds_the_page_mirrored_and_english_puts_it_back)
@@ -209,6 +246,26 @@ TEST_F(settings_page, keys_move_through_the_form_press_its_controls_and_escape_g
     EXPECT_FALSE(showing(QStringLiteral("SettingsPage")));
 }
 
+TEST_F(settings_page, enter_on_the_clear_data_question_is_cancel_and_keeps_the_data)
+{
+    add_scores(5);
+    open_settings();
+    page().btncleardata->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(50);
+    ASSERT_EQ(message(),
+              "All scoring data and game progress will be erased from your device for Quorvel. Do you wish to "
+              "continue?");
+    EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("btncancel")));
+    save_png("settings_clear_question.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(50);
+    EXPECT_EQ(message(), "");
+    EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 5);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GAMERS").toInt(), 1);
+}
+
 TEST_F(settings_page, the_wheel_and_a_drag_scroll_the_form_when_it_is_taller_than_the_page)
 {
     open_settings(667, 375);
@@ -240,13 +297,55 @@ TEST_F(settings_page, the_wheel_and_a_drag_scroll_the_form_when_it_is_taller_tha
 TEST_F(settings_page, pictures_light_dark_portrait_and_landscape)
 {
     for (bool dark : {false, true}) {
-        for (const auto& [w, h] : {std::pair{375, 667}, std::pair{667, 375}, std::pair{320, 568}}) {
+        for (const auto& [w, h] :
+             {std::pair{375, 667}, std::pair{667, 375}, std::pair{360, 640}, std::pair{320, 568}}) {
             open_settings(w, h, dark);
             EXPECT_LE(page().settingsformpanel->right(), w);
             save_png(QStringLiteral("settings_%1_%2x%3.png").arg(dark ? "dark" : "light").arg(w).arg(h));
             page().btnback_click();
             advance(300);
         }
+    }
+}
+
+TEST_F(settings_page, the_small_form_puts_the_player_s_and_the_data_buttons_in_two_columns)
+{
+    for (bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        open_settings(320, 568);
+        if (arabic)
+            choose_language(5);
+        const double w = page().settingsformpanel->width();
+        ASSERT_EQ(w, 300);
+        const struct {
+            rt::button* button;
+            double left, width;
+        } columns[] = {{page().btnchangeplayer, 10, 135}, {page().btncleardata, 10, 135},
+                       {page().btnsenddata, 10, 135},     {page().btnaccount, 155, 130},
+                       {page().btnbackup, 155, 130},      {page().btnrestore, 155, 130}};
+        for (const auto& c : columns) {
+            SCOPED_TRACE(c.button->name().toStdString());
+            EXPECT_EQ(c.button->width(), c.width);
+            EXPECT_EQ(c.button->left(), arabic ? w - c.left - c.width : c.left);
+        }
+        // Side by side in three rows, none over another view of the form.
+        EXPECT_EQ(page().btnchangeplayer->top(), page().btnaccount->top());
+        EXPECT_EQ(page().btnsenddata->top(), page().btnbackup->top());
+        EXPECT_EQ(page().btncleardata->top(), page().btnrestore->top());
+        const QList<rt::view*> views = page().settingsformpanel->views_below();
+        for (rt::view* a : views)
+            for (rt::view* b : views)
+                if (a != b && a->parent_view() == page().settingsformpanel && b->parent_view() == a->parent_view())
+                    EXPECT_FALSE(a->frame().intersects(b->frame()))
+                        << a->name().toStdString() << " over " << b->name().toStdString();
+        save_png(arabic ? "settings_arabic_320x568.png" : "settings_small_columns_320x568.png");
+        page().settings_scrollview->scroll_to(0, page().settings_scrollview->content_height());
+        settle();
+        save_png(arabic ? "settings_arabic_320x568_end.png" : "settings_small_columns_320x568_end.png");
+        if (arabic)
+            choose_language(0);
+        page().btnback_click();
+        advance(300);
     }
 }
 
@@ -263,6 +362,13 @@ TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_an
     advance(50);
     ASSERT_TRUE(QFile::exists(outside("my backup.db")));
     EXPECT_EQ(gamedb_backup::check(outside("my backup.db")), gamedb_backup::outcome::usable);
+    // Where the backup went is told; the copy carries this build's schema version.
+    EXPECT_EQ(rt::toast::text(), "Backup saved as " + misc::shown_path(outside("my backup.db")) + ".");
+    {
+        rt::sql copy;
+        copy.initialize(folder.path(), "my backup.db", false);
+        EXPECT_EQ(copy.exec_query_single_result("PRAGMA user_version").toInt(), dbclass::gamedb_version);
+    }
 
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID % 3 = 0");
     add_gamer(QStringLiteral("Cy"), QStringLiteral("ID-3"), 1970);
@@ -310,31 +416,95 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
         other.close();
     }
     QFile::copy(outside("whole.db"), outside("vanishing.db"));
+    QFile::copy(outside("whole.db"), outside("no scores.db"));
+    {
+        rt::sql cut;
+        cut.initialize(folder.path(), "no scores.db", false);
+        cut.exec("DROP TABLE SCORES");
+    }
+    {
+        QFile empty(outside("empty.db"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    const QString docs = rt::folders::documents();
+    const QString blocker = rt::files::combine(docs, "gamedb.db.restoring");
     const struct {
         const char* file;
-        const char* message;
+        const char* message;  // "%1": the data folder
     } cases[] = {
         {"notes.txt", "This file is not a Quorvel backup, or it is damaged. Nothing was changed."},
         {"truncated.db", "This file is not a Quorvel backup, or it is damaged. Nothing was changed."},
         {"other.db", "This file is a database of another application. Nothing was changed."},
+        {"empty.db", "The backup file is empty. Nothing was changed."},
+        {"no scores.db", "This backup is incomplete: its players or its scores are missing. Nothing was changed."},
         {"vanishing.db", "The backup file could not be read. Nothing was changed."},
+        {"whole.db",
+         "Quorvel cannot write in its data folder %1, so the backup was not restored. Nothing was changed."},
     };
     open_settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        const bool blocked = QString::fromLatin1(c.file) == "whole.db";
+        if (blocked) {
+            // The data folder takes no new file (permissions do not stop the superuser: a folder
+            // stands where the copy would go).
+            if (geteuid() != 0)
+                QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
+            else
+                ASSERT_TRUE(QDir().mkdir(blocker));
+        }
         open_file(outside(c.file));
         click(QStringLiteral("btnrestore"));
         advance(50);
         if (QString::fromLatin1(c.file) == "vanishing.db")
             QFile::remove(outside(c.file));  // gone while the person confirms
         press(QStringLiteral("btnpositive"));
-        EXPECT_EQ(message(), c.message);
+        const QString expected = QString::fromUtf8(c.message);
+        EXPECT_EQ(message(), expected.contains("%1") ? expected.arg(misc::shown_path(docs)) : expected);
+        if (blocked) {
+            QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir().rmdir(blocker);
+        }
         save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(choices(), QStringList());  // no player choice: nothing was restored
         EXPECT_EQ(stored_data(), before);
         EXPECT_EQ(appstate::get().db.sql1.exec_query_single_result("PRAGMA integrity_check").toString(), "ok");
     }
+}
+
+TEST_F(settings_page, a_backup_of_a_newer_version_is_refused_and_an_older_one_is_brought_up_to_date)
+{
+    add_scores(30);
+    gamedb_backup::write_copy(outside("newer.db"));
+    gamedb_backup::write_copy(outside("older.db"));
+    for (const auto& [file, version] : {std::pair{"newer.db", dbclass::gamedb_version + 1}, std::pair{"older.db", 0}}) {
+        rt::sql copy;
+        copy.initialize(folder.path(), file, false);
+        copy.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+    appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 10");
+    const QString before = stored_data();
+    open_settings();
+
+    open_file(outside("newer.db"));
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    EXPECT_EQ(message(),
+              "This backup was made by a newer version of Quorvel. Update Quorvel to restore it. Nothing was changed.");
+    save_png("settings_restore_refused_newer.png");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_EQ(choices(), QStringList());
+    EXPECT_EQ(stored_data(), before);
+
+    open_file(outside("older.db"));
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 30);
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), dbclass::gamedb_version);
 }
 
 TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)
