@@ -22,6 +22,7 @@ void connect_accounts_layer()
         account.appuser = auth_user{};
         account.currentuser = userrecord{};
     };
+    m.close_account_database = [] { dbuseraccount::instance().localuserdatabase.close(); };
     m.privacyurl = server_config::get().privacyurl;
 }
 

@@ -34,6 +34,19 @@ QVariant value_of(const QVariantMap& m, const char* key)
     return rt::is_null(v) ? QVariant() : QVariant(rt::to_text(v));
 }
 
+// A reply that signs in without the fields the sign-in keeps is a failed request: the first of
+// them that is missing, null, empty or "null" is logged and returned ("" when all are there).
+QString lacking(const QVariantMap& reply, const QString& job, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (blank_value(reply.value(QString::fromLatin1(name)))) {
+            rt::log(log_id, job + QStringLiteral(": the reply lacks \"") + QLatin1String(name) + QLatin1Char('"'),
+                    0xFFFF0000);
+            return QString::fromLatin1(name);
+        }
+    return {};
+}
+
 // Gives rows without an id one; rows of one name (case ignored) share it.
 void fix_ids(rowlist& rows, const QString& idkey, const QString& namekey)
 {
@@ -78,6 +91,9 @@ QCoro::Task<bool> dbuseraccount::remote_attemptlogin(QString email, QString pass
         rt::log(log_id, QStringLiteral("Login: the reply lacks \"status\""), 0xFFFF0000);
         co_return false;
     }
+    if (text_of(r.fields, "status") == QLatin1String("success") &&
+        !lacking(r.fields, QStringLiteral("Login"), {"id", "email"}).isEmpty())
+        co_return false;
     processloginresults(r.fields);
     co_return true;
 }
@@ -133,7 +149,10 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
     rt::hud::show(db.translate(QStringLiteral("Calling server...")));
     signinmodule = login_module;
     const server_reply r = co_await request_oauth_login();
-    if (r.success) {
+    const QString status = text_of(r.fields, "status");
+    const bool complete = !(status == QLatin1String("exists") || status == QLatin1String("created")) ||
+                          lacking(r.fields, QStringLiteral("LoginOauth"), {"id", "email"}).isEmpty();
+    if (r.success && complete) {
         co_await processloginoauthresults(r.fields);
     } else {
         appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
@@ -204,7 +223,9 @@ QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, 
     accountcreationmodule = createmodule;
     createaccountuser = user;
     const server_reply r = co_await request_createaccount(user, password);
-    const bool ok = r.success && r.fields.contains(QStringLiteral("result"));
+    const bool ok = r.success && r.fields.contains(QStringLiteral("result")) &&
+                    (text_of(r.fields, "result") != QLatin1String("inserted") ||
+                     lacking(r.fields, QStringLiteral("CreateAccount"), {"id"}).isEmpty());
     if (ok) {
         processaccountcreationresults(r.fields);
     } else {

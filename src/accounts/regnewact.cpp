@@ -108,8 +108,14 @@ regnewact::regnewact() : page_module(QStringLiteral("regnewact"))
         {"edittextpasswordreentry_FocusChanged", &regnewact::edittextpasswordreentry}};
     for (const auto& [sub, field] : scrolling)
         def(QString::fromLatin1(sub), [this, field = field](bool has) { focusonview2(this->*field, has); });
-    // Return in the last field sends the form; in the others it moves on.
-    def(QStringLiteral("edittextpasswordreentry_EnterPressed"), [this] { rt::start(buttoncreateaccount_click()); });
+    // Return in the last field sends the form; in the others it moves on. The last field takes the
+    // focus back first, so that a message box hands it back and a corrected text goes with the next
+    // Return.
+    def(QStringLiteral("edittextpasswordreentry_EnterPressed"), [this] {
+        if (edittextpasswordreentry)
+            edittextpasswordreentry->requestfocusandshowkeyboard();
+        rt::start(buttoncreateaccount_click());
+    });
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     globals();

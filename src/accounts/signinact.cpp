@@ -64,8 +64,14 @@ signinact::signinact() : page_module(QStringLiteral("signinact"))
         [this](bool f) { emailxpfloattextfield_focuschanged(f); });
     def(QStringLiteral("passwordxpfloattextfield_FocusChanged"),
         [this](bool f) { rt::start(passwordxpfloattextfield_focuschanged(f)); });
-    // Return in the password field sends the form (in the address it moves on to the password).
-    def(QStringLiteral("passwordxpfloattextfield_EnterPressed"), [this] { rt::start(signinbutton_click()); });
+    // Return in the password field sends the form (in the address it moves on to the password). The
+    // password field takes the focus back first, so that a message box hands it back and a corrected
+    // text goes with the next Return.
+    def(QStringLiteral("passwordxpfloattextfield_EnterPressed"), [this] {
+        if (passwordxpfloattextfield)
+            passwordxpfloattextfield->requestfocusandshowkeyboard();
+        rt::start(signinbutton_click());
+    });
     const auto focus = [this](QPointer<floattextfield2> signinact::*field) {
         return [this, field] {
             if (this->*field)

@@ -102,6 +102,7 @@ void floatfield_base::designercreateview(rt::view* base, rt::label* designer_lab
     else
         createclearbutton();
     createacceptbutton();
+    buttons_keep_focus();
     base_resize(base->width(), base->height());
 }
 
@@ -156,6 +157,30 @@ void floatfield_base::createtextfieldall(bool password)
     mtextfield = entry;
     style_input(entry);
     mbase->add_view(entry, 0, 0, 0, 0);
+    buttons_keep_focus();
+}
+
+QWidget* floatfield_base::input_editor() const
+{
+    if (auto* tf = qobject_cast<rt::text_field*>(mtextfield))
+        return tf->editor();
+    if (auto* tv = qobject_cast<rt::text_view*>(mtextfield))
+        return tv->editor();
+    return nullptr;
+}
+
+void floatfield_base::buttons_keep_focus()
+{
+    // A press gives the focus to the nearest view around that takes it (the scroll area of a
+    // form), which would hide the buttons under the pointer: a button passes it on to the input,
+    // which has it already.
+    QWidget* editor = input_editor();
+    for (rt::label* b : {lblclear.data(), lblv.data()})
+        if (b && editor) {
+            b->setFocusProxy(nullptr);  // a policy set passes on to the proxy
+            b->setFocusPolicy(Qt::ClickFocus);
+            b->setFocusProxy(editor);
+        }
 }
 
 rt::label* floatfield_base::create_button(char16_t glyph, const QString& role)

@@ -116,6 +116,10 @@ protected:
 
 private:
     void createtextfieldall(bool password);
+    // The widget of the inner input that holds the keyboard focus.
+    QWidget* input_editor() const;
+    // Presses on the buttons leave the focus with the input (it is their focus proxy).
+    void buttons_keep_focus();
     rt::view* createtextfield(bool password);
     rt::label* create_button(char16_t glyph, const QString& role);
     void createclearbutton();

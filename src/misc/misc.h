@@ -36,6 +36,8 @@ struct misc_links {
     // Signs the account object out of every provider and clears its signed-in user;
     // throws rt::error when a provider fails.
     std::function<void()> signout;
+    // Closes the account object's connection on the player database.
+    std::function<void()> close_account_database;
     // Starts the rating prompt for a page (the page receives "rb_finished" when it ends).
     std::function<void(rt::sub_host* page, const QString& game, int value, int threshold)> rating_prompt;
 

@@ -91,9 +91,11 @@ bool misc::clearthedatanow()
         if (links.signout)
             links.signout();
     });
-    // The databases are closed before their files go.
+    // The databases are closed before their files go, the account object's connection with them.
     s.db.sql1.close();
     s.db.sqlnorms.close();
+    if (links.close_account_database)
+        links.close_account_database();
     step(QStringLiteral("gamedb.db"), [&] {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);

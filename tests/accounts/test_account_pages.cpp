@@ -449,6 +449,94 @@ TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothin
     }
 }
 
+TEST_F(account_pages_test, a_press_on_a_password_eye_keeps_the_focus_in_the_field)
+{
+    struct eye_case {
+        const char* page;
+        std::function<floatfield_base*()> field;
+    };
+    const eye_case cases[] = {
+        {"signinact", [] { return signinact::get().passwordxpfloattextfield.data(); }},
+        {"regnewact", [] { return regnewact::get().edittextpassword.data(); }},
+        {"regnewact", [] { return regnewact::get().edittextpasswordreentry.data(); }},
+    };
+    for (const eye_case& c : cases) {
+        open(QString::fromLatin1(c.page));
+        floatfield_base* f = c.field();
+        type(f, QStringLiteral("secret1"));
+        for (const bool shown : {true, false}) {
+            QLineEdit* before = editor(f);
+            ASSERT_TRUE(f->lblclear && f->lblclear->isVisible()) << c.page;
+            // The form's scroll area takes no focus from a press on the button.
+            QTest::mousePress(f->lblclear, Qt::LeftButton, {}, f->lblclear->rect().center());
+            settle();
+            EXPECT_EQ(QApplication::focusWidget(), before) << c.page;
+            EXPECT_TRUE(f->lblclear->isVisible()) << c.page;
+            QTest::mouseRelease(f->lblclear, Qt::LeftButton, {}, f->lblclear->rect().center());
+            settle();
+            EXPECT_EQ(qobject_cast<rt::text_field*>(f->gettextfield())->password(), !shown) << c.page;
+            EXPECT_EQ(QApplication::focusWidget(), editor(f)) << c.page;
+            EXPECT_EQ(f->gettext(), "secret1") << c.page;
+        }
+        click(QStringLiteral("btnback"));
+        advance(500);
+    }
+}
+
+TEST_F(account_pages_test, return_in_the_last_field_sends_the_form_again_after_its_error_box)
+{
+    struct return_case {
+        const char* page;
+        std::function<void()> fill;
+        std::function<floatfield_base*()> last;
+        QString box;
+        const char* corrected;
+        const char* script;
+    };
+    const return_case cases[] = {
+        {"regnewact",
+         [this] {
+             regnewact& r = regnewact::get();
+             type(r.edittextusername, QStringLiteral("Zed"));
+             type(r.edittextemail, QStringLiteral("zed@example.com"));
+             type(r.edittextpassword, QStringLiteral("secret1"));
+             type(r.edittextpasswordreentry, QStringLiteral("secret"));
+         },
+         [] { return regnewact::get().edittextpasswordreentry.data(); },
+         "Error|Mismatch Password and Confirm Password.  ", "secret1", "_createaccount.php"},
+        {"signinact",
+         [this] {
+             signinact& s = signinact::get();
+             type(s.emailxpfloattextfield, QStringLiteral("zed@example.com"));
+             type(s.passwordxpfloattextfield, QStringLiteral("secre"));
+         },
+         [] { return signinact::get().passwordxpfloattextfield.data(); },
+         "Error|Password must be at least 6 characters in length.  ", "secre1", "_login.php"},
+    };
+    for (const return_case& c : cases) {
+        open(QString::fromLatin1(c.page));
+        c.fill();
+        key(Qt::Key_Return);
+        EXPECT_EQ(box(), c.box) << c.page;
+        key(Qt::Key_Return);  // closes the box
+        EXPECT_EQ(box(), "") << c.page;
+        // The field has the focus again: the correction and Return go to it.
+        ASSERT_EQ(QApplication::focusWidget(), editor(c.last())) << c.page;
+        key(Qt::Key_End);
+        key(Qt::Key_1);
+        EXPECT_EQ(c.last()->gettext(), c.corrected) << c.page;
+        key(Qt::Key_Return);
+        ASSERT_TRUE(wait_for([&] { return server->requests_to(QString::fromLatin1(c.script)).size() == 1; })) << c.page;
+        wait_for([this] { return !box().isEmpty() || !rt::hud::showing(); });
+        rt::hud::hide();
+        if (!box().isEmpty())
+            close_box();
+        if (showing(QString::fromLatin1(c.page)))
+            click(QStringLiteral("btnback"));
+        advance(500);
+    }
+}
+
 TEST_F(account_pages_test, focus_scrolls_the_registration_form_to_the_field)
 {
     open(QStringLiteral("regnewact"), 667, 375);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
+#include "accounts/accounts_wiring.h"
+#include "misc/misc.h"
+#include "misc/misc_wiring.h"
 
 using namespace qv;
 
@@ -157,4 +160,15 @@ TEST_F(account_start_test, server_texts_go_into_users_as_values)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NAME || '|' || EMAIL || '|' || PHOTOURL || '|' || ACCOUNTID FROM USERS"))
                   .toString(),
               u.UserName + QLatin1Char('|') + u.UserEmail + QStringLiteral("|'|1 OR 1=1"));
+}
+
+TEST_F(account_start_test, clearing_all_data_closes_the_account_connection_with_the_data_objects)
+{
+    start();
+    connect_accounts_layer();
+    ASSERT_TRUE(account().localuserdatabase.is_initialized());
+    EXPECT_TRUE(misc::get().clearthedatanow());
+    clear_layer_links();
+    EXPECT_FALSE(account().localuserdatabase.is_initialized());
+    EXPECT_TRUE(db().sql1.is_initialized());  // the data object's fresh database
 }

@@ -178,6 +178,68 @@ TEST_F(signin_test, failed_sign_ins_show_why_and_change_nothing)
     EXPECT_EQ(state(), before);
 }
 
+TEST_F(signin_test, a_success_reply_without_its_fields_signs_nobody_in)
+{
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    userrecord u;
+    u.Initialize();
+    u.UserName = QStringLiteral("Zoe");
+    u.UserEmail = QStringLiteral("zoe@example.com");
+    u.YOB = 1980;
+    struct reply_case {
+        const char* script;
+        const char* body;
+        const char* missing;
+        std::function<bool()> attempt;  // whether the page is told of an exchange
+    };
+    const auto login = [this] {
+        return run(
+            account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), &page));
+    };
+    const auto provider = [this] {
+        account().appuser = auth_user{true, QStringLiteral("Zoe"), QStringLiteral("zoe@example.com"), {}, {}};
+        auto h = rt::start(account().remote_attemptoauthlogin(&page));
+        EXPECT_TRUE(wait([&] { return h.done(); }));
+        return false;  // no result: a failure shows its notice
+    };
+    const auto create = [&] {
+        return run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-1234"), &page));
+    };
+    const reply_case cases[] = {
+        {"_login.php", R"({"status":"success"})", "id", login},
+        {"_login.php", R"({"status":"success","id":null,"email":"zoe@example.com"})", "id", login},
+        {"_login.php", R"({"status":"success","id":"null","email":"zoe@example.com","scorestatus":"notexists"})", "id",
+         login},
+        {"_login.php", R"({"status":"success","id":7})", "email", login},
+        {"_oath_login.php", R"({"status":"exists"})", "id", provider},
+        {"_oath_login.php", R"({"status":"created","id":"","email":"zoe@example.com"})", "id", provider},
+        {"_createaccount.php", R"({"result":"inserted"})", "id", create},
+        {"_createaccount.php", R"({"result":"inserted","id":"null"})", "id", create},
+    };
+    const QString before = state();
+    for (const reply_case& c : cases) {
+        server = std::make_unique<test::loopback_server>();
+        account().urlstart = server->base_url();
+        server->set_reply(QString::fromLatin1(c.script), c.body);
+        kvs().put(QStringLiteral("ServerAccountLoggedIn"), true);
+        page.events.clear();
+        log_lines.clear();
+        EXPECT_FALSE(c.attempt()) << c.body;
+        wait([] { return false; }, 0);
+        EXPECT_EQ(server->requests_to(QString::fromLatin1(c.script)).size(), 1) << c.body;
+        EXPECT_EQ(page.events, QStringList{}) << c.body;
+        EXPECT_EQ(state(), before) << c.body;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE ACCOUNTID IS NULL OR ACCOUNTID='null'")), 0)
+            << c.body;
+        EXPECT_TRUE(logged(QStringLiteral("the reply lacks \"") + QString::fromLatin1(c.missing) + "\""))
+            << c.body << log_lines.join('\n').toStdString();
+        if (QLatin1String(c.script) == QLatin1String("_oath_login.php"))
+            EXPECT_FALSE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << c.body;
+        account().currentuser = userrecord{};
+        account().appuser = auth_user{};
+    }
+}
+
 TEST_F(signin_test, downloaded_records_become_rows_and_players)
 {
     // A first USERS name stands in for records without a nickname.
