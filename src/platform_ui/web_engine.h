@@ -25,6 +25,9 @@ struct hooks {
     std::function<QUrl()> allowed;
     std::function<void(bool ok)> load_finished;
     std::function<void(const QString& message)> log;
+    // Set: a person's click on a link (a real click or Enter, never a script's) comes here with the
+    // link's address instead of following it.
+    std::function<void(const QUrl& url)> link_clicked;
 };
 
 // One engine view, a child widget of its web view.
@@ -54,7 +57,7 @@ struct api {
     void* (*disk_profile)(const QString& dir);
     void (*clear_http_cache)(void* profile);
 };
-constexpr int api_version = 1;
+constexpr int api_version = 2;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";

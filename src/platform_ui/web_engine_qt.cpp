@@ -1,10 +1,15 @@
 // libqv_webengine.so: the web views' engine over Qt WebEngine (see web_engine.h). Loaded on the
 // first web view; it uses nothing of the application but Qt.
 #include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -15,12 +20,45 @@ namespace qv::rt::web_engine {
 
 namespace {
 
+// Runs in a world of its own, which the page's scripts cannot reach: a click that the browser
+// itself made (a person's, isTrusted) on a link is not followed but reported on the console with
+// a token that only this script knows. %1 is the token.
+const char* link_click_script = R"((function () {
+    var token = '%1';
+    window.addEventListener('click', function (e) {
+        if (!e.isTrusted || e.button !== 0 || !e.target || !e.target.closest)
+            return;
+        var a = e.target.closest('a[href]');
+        if (!a)
+            return;
+        e.preventDefault();
+        console.log(token + ' ' + a.href);
+    }, true);
+})();)";
+
 // Offers the page's own navigations (links, forms, redirects, scripts) to the hooks.
 class filtered_page : public QWebEnginePage {
 public:
     filtered_page(QWebEngineProfile* profile, std::function<bool(const QUrl&)> allowed, QObject* parent)
         : QWebEnginePage(profile, parent), allowed_(std::move(allowed))
     {
+    }
+
+    // A person's clicks on links go to clicked instead of being followed.
+    void report_link_clicks(std::function<void(const QUrl&)> clicked)
+    {
+        QRandomGenerator* random = QRandomGenerator::system();
+        token_ = QStringLiteral("qv-link-%1%2")
+                     .arg(random->generate64(), 16, 16, QLatin1Char('0'))
+                     .arg(random->generate64(), 16, 16, QLatin1Char('0'));
+        clicked_ = std::move(clicked);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("qv-link-clicks"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(QString::fromLatin1(link_click_script).arg(token_));
+        scripts().insert(script);
     }
 
 protected:
@@ -33,8 +71,21 @@ protected:
         return !allowed_ || allowed_(url);
     }
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        const QString prefix = token_ + QLatin1Char(' ');
+        if (clicked_ && message.startsWith(prefix)) {
+            clicked_(QUrl(message.mid(prefix.size())));
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
 private:
     std::function<bool(const QUrl&)> allowed_;
+    std::function<void(const QUrl&)> clicked_;
+    QString token_;
 };
 
 // Refuses every request of a confined view but the one address it was asked to load.
@@ -67,6 +118,8 @@ public:
         setPage(p);
         if (h.allowed)
             p->setUrlRequestInterceptor(new confining_interceptor(h.allowed, h.log, p));
+        if (h.link_clicked)
+            p->report_link_clicks(std::move(h.link_clicked));
         setContextMenuPolicy(Qt::NoContextMenu);
         if (h.load_finished)
             connect(p, &QWebEnginePage::loadFinished, this, h.load_finished);
@@ -93,11 +146,67 @@ public:
         ws->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         ws->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         ws->setAttribute(QWebEngineSettings::ShowScrollBars, s.scroll_bars);
+        translucent_ = s.transparent;
         page()->setBackgroundColor(s.transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+        stack_render_widget();
     }
     bool can_go_back() const override { return history()->canGoBack(); }
     void go_back() override { back(); }
     void set_zoom(double factor) override { setZoomFactor(factor); }
+
+protected:
+    // The engine draws into a child widget, the focus proxy, made at the first load (and again
+    // after a crash of the page's process).
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildPolished) {
+            QWidget* w = focusProxy();
+            if (w && w != render_widget_) {
+                render_widget_ = w;
+                w->installEventFilter(this);
+                stack_render_widget();
+            }
+        }
+        return QWebEngineView::event(e);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != render_widget_)
+            return QWebEngineView::eventFilter(o, e);
+        if (e->type() == QEvent::Paint)
+            stack_render_widget();
+        // Escape belongs to the window (a page's Back, a dialog's cancel): the page never gets it
+        // (the engine keeps the press even when the page does nothing with it). It goes to the
+        // web view and up through its parents like a key no widget takes.
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+                if (QWidget* up = parentWidget()) {
+                    QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                    QCoreApplication::sendEvent(up, &copy);
+                }
+                return true;
+            }
+        }
+        return QWebEngineView::eventFilter(o, e);
+    }
+
+private:
+    // The window composes the render widget's picture with the widgets' own. A translucent view
+    // must stay above them, else the page panels behind it paint over the page and it shows
+    // nothing. Qt stacks it so when the view turns translucent, but unstacks it again whenever the
+    // document reports a background of its own (a body with a colour): it is stacked again before
+    // each of its paints.
+    void stack_render_widget()
+    {
+        if (translucent_ && render_widget_ && !render_widget_->testAttribute(Qt::WA_AlwaysStackOnTop)) {
+            render_widget_->setAttribute(Qt::WA_AlwaysStackOnTop, true);
+            render_widget_->update();
+        }
+    }
+
+    QPointer<QWidget> render_widget_;
+    bool translucent_ = false;
 };
 
 engine_view* create(QWidget* parent, void* profile, hooks h)

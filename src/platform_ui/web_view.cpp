@@ -121,6 +121,14 @@ void web_view::set_confined(bool on)
         confined_ = on;
 }
 
+void web_view::set_links_to_browser(bool on)
+{
+    if (engine_ && on != links_to_browser_)
+        log(0, QStringLiteral("web view %1: links to the browser are chosen before the first load").arg(name()));
+    else
+        links_to_browser_ = on;
+}
+
 bool web_view::open_in_browser(const QString& url)
 {
     const QUrl u(url);
@@ -133,7 +141,7 @@ bool web_view::open_in_browser(const QString& url)
 bool web_view::navigation_allowed(const QString& url)
 {
     QPointer<web_view> self(this);
-    if (confined_) {
+    if (confined_ || links_to_browser_) {
         cancelled_ = true;
         return false;
     }
@@ -166,6 +174,8 @@ bool web_view::ensure_engine()
     if (confined_)
         h.allowed = [self] { return self ? self->allowed_ : QUrl(); };
     h.log = [](const QString& message) { log(0, message); };
+    if (links_to_browser_)
+        h.link_clicked = [](const QUrl& url) { open_in_browser(url.toString()); };
     h.load_finished = [self](bool ok) {
         if (!self)
             return;

@@ -8,6 +8,7 @@
 // desktop's browser, so a handler can send external links there and cancel them.
 // Web storage lives in memory and ends with the run, unless the view is made persistent
 // before its first load: then it shares the profile kept in the documents folder.
+// Escape never reaches the page: it goes up to the window like a key no widget takes.
 // The engine's library is loaded at the first load (web_engine.h); without it the view stays
 // empty and logs why.
 #include <QUrl>
@@ -64,6 +65,13 @@ public:
     void set_confined(bool on);
     bool confined() const { return confined_; }
 
+    // Links to the browser: a person's click on a link (a real click, or Enter on it; never one a
+    // script makes) opens an http or https address in the desktop's browser, and the view stays;
+    // every navigation the page starts itself (scripts, window.open, forms) goes nowhere. Set
+    // before the first load.
+    void set_links_to_browser(bool on);
+    bool links_to_browser() const { return links_to_browser_; }
+
     // The engine's view; nullptr until the first load.
     QWebEngineView* engine() const { return engine_ ? static_cast<QWebEngineView*>(engine_->native()) : nullptr; }
     // The profile the in-memory web views share (nullptr without the engine's library).
@@ -88,6 +96,7 @@ private:
     std::function<bool(const QString&)> filter_;
     bool persistent_ = false;
     bool confined_ = false;
+    bool links_to_browser_ = false;
     QUrl allowed_;            // the one address a confined view fetches
     bool cancelled_ = false;  // a navigation was cancelled: its failed load is not reported
     bool transparent_ = false;

@@ -224,12 +224,9 @@ void learning::setupviews()
     holderpanel->add_view(webpanel, 0, top, W, bottompanel->top() - top);
     rt::layout::load(webpanel, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
     webviewextras::get().setbackgroundtransparentwk(wkwebview1);
-    // The page opens nothing by itself: an address it follows goes to the desktop's browser
+    // The page opens nothing by itself; a link the person clicks opens in the desktop's browser
     // (http and https only), and the view stays on the item.
-    wkwebview1->set_navigation_filter([](const QString& url) {
-        rt::web_view::open_in_browser(url);
-        return true;
-    });
+    wkwebview1->set_links_to_browser(true);
     // The pages carry no viewport: like a phone's web view held upright, lay them out 980 wide
     // and show them scaled to a phone's width at most, so a wide window gives longer lines rather
     // than larger letters.

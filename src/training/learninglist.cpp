@@ -136,7 +136,8 @@ void learninglist::activity_create(bool)
         customlistview1->add(cell, cell_height, title);
     }
 
-    labelsextra::get().autosizetext(toppanel.titlelbl, db.translate(QStringLiteral("Learning Center")));
+    // The page's name, as written in every language.
+    labelsextra::get().autosizetext(toppanel.titlelbl, QStringLiteral("Learning Center"));
     page_frame::colour_title_bar(toppanel, misc::get().getcolor(QStringLiteral("#007BA7")), 0xFFFFFFFF);
     if (globalvars::get().righttoleft)
         panelhelper::fliplayout(toppanel.panel, false);

@@ -1,8 +1,10 @@
-// Escape on a page does what the page's Back does, once per press; the main menu stays; a dialog
-// open over a page takes the Escape itself and the page stays.
+// Escape on a page does what the page's Back does, once per press, also while the page's web
+// view has the keyboard; the main menu stays; a dialog open over a page takes the Escape itself
+// and the page stays.
 #include <QApplication>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "games_list/gamepanel2.h"
 #include "games_list/gameresults.h"
@@ -12,6 +14,9 @@
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/msgbox.h"
+#include "platform_ui/web_view.h"
+#include "support/web_page.h"
+#include "training/learning.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -96,6 +101,49 @@ TEST_P(escape_test, one_escape_goes_back_as_the_pages_back_does)
     EXPECT_EQ(pagestack::get().keys(), c.after);
 }
 INSTANTIATE_TEST_SUITE_P(pages, escape_test, ::testing::ValuesIn(escape_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pages whose web view has the keyboard, as after a person's click into the text.
+struct web_escape_case {
+    const char* name;
+    std::vector<const char*> keys;  // the pages opened from the main menu, in order
+    const char* text;               // a part of the top page's text
+};
+
+void PrintTo(const web_escape_case& c, std::ostream* os) { *os << c.name; }
+
+class web_escape_test : public games_list_test, public ::testing::WithParamInterface<web_escape_case> {};
+
+TEST_P(web_escape_test, escape_while_the_web_view_has_the_keyboard_goes_back_as_the_pages_back_does)
+{
+    const web_escape_case& c = GetParam();
+    start();
+    learning& l = learning::get();
+    l.showshowagain = false;  // the item the list would open
+    l.currentitem = QStringLiteral("One Thing at a Time");
+    QStringList keys{"Main2"};
+    for (const char* key : c.keys) {
+        open(QString::fromLatin1(key));
+        keys << QString::fromLatin1(key);
+    }
+    ASSERT_EQ(pagestack::get().keys(), keys);
+    auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::page_text(view, QString::fromLatin1(c.text)).contains(QString::fromLatin1(c.text)));
+    QWidget* page = test::render_widget(view);
+    ASSERT_NE(page, nullptr);
+    page->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    settle();
+    advance(300);
+    keys.removeLast();
+    EXPECT_EQ(pagestack::get().keys(), keys);
+}
+INSTANTIATE_TEST_SUITE_P(pages, web_escape_test,
+                         ::testing::Values(web_escape_case{"about", {"About"}, "Quorvel"},
+                                           web_escape_case{
+                                               "learning_item", {"LearningList", "Learning"}, "One Thing at a Time"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(games_list_test, escape_with_a_dialog_open_closes_only_the_dialog)

@@ -7,7 +7,7 @@
 #include "accounts/dbuiclass.h"
 #include "platform_ui/web_view.h"
 #include "settings/settings_fixture.h"
-#include "web_page.h"
+#include "support/web_page.h"
 
 namespace qv::test {
 

@@ -14,7 +14,7 @@
 #include "platform_ui/web_view.h"
 #include "settings/about.h"
 #include "settings/surveyactivity.h"
-#include "web_page.h"
+#include "support/web_page.h"
 
 namespace qv::test {
 namespace {

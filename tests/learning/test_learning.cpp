@@ -6,6 +6,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
 #include "support/loopback_server.h"
+#include "support/web_page.h"
 
 using namespace qv;
 using qv::test::learning_test;
@@ -254,7 +255,9 @@ TEST_F(learning_test, without_the_main_menu_in_this_run_the_page_closes_itself)
     globalvars::get().runcount = 1;
 }
 
-TEST_F(learning_test, the_web_view_follows_no_link_and_hands_web_addresses_to_the_browser)
+// The page opens nothing by itself: its scripts' navigations, new windows and clicks reach
+// neither the view nor the desktop's browser; a person's click on a link opens it there.
+TEST_F(learning_test, a_link_opens_in_the_browser_only_on_a_person_s_click_and_the_page_itself_opens_nothing)
 {
     start();
     QStringList opened;
@@ -262,12 +265,24 @@ TEST_F(learning_test, the_web_view_follows_no_link_and_hands_web_addresses_to_th
         opened << url;
         return true;
     });
+    db().sqlnorms.exec("UPDATE learning SET description1 = description1 || ? WHERE id = 1",
+                       {QString("<p><a id=read href=\"https://example.org/read?x=1\">Read more</a></p>")});
     open_learning();
     ASSERT_NE(page().wkwebview1, nullptr);
-    EXPECT_FALSE(page().wkwebview1->navigation_allowed("https://example.org/read?x=1"));
-    EXPECT_FALSE(page().wkwebview1->navigation_allowed("file:///etc/passwd"));
-    EXPECT_FALSE(page().wkwebview1->navigation_allowed("javascript:alert(1)"));
+    ASSERT_TRUE(wait_for_text("Read more"));
+    rt::web_view* view = page().wkwebview1;
+    for (const char* script : {"location.href = 'https://example.org/script'",
+                               "window.open('https://example.org/window')", "document.getElementById('read').click()"})
+        run(QString::fromLatin1(script) + "; 1");
+    EXPECT_FALSE(view->navigation_allowed("https://example.org/read?x=1"));
+    EXPECT_FALSE(view->navigation_allowed("file:///etc/passwd"));
+    EXPECT_FALSE(view->navigation_allowed("javascript:alert(1)"));
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+
+    ASSERT_TRUE(test::click_element(view, "#read"));
+    ASSERT_TRUE(test::wait_until([&] { return !opened.isEmpty(); }, 30000));
     EXPECT_EQ(opened, QStringList({"https://example.org/read?x=1"}));
+    EXPECT_TRUE(page_text().contains(title_of(1)));  // the view stays on its item
     rt::desktop::set_url_opener(nullptr);
 }
 

@@ -60,7 +60,7 @@ TEST_P(learninglist_language, the_list_shows_every_item_by_its_title_and_kind_in
         db().sqlnorms.exec("UPDATE learning SET concept = 2 WHERE id = 3");
         open("LearningList");
         ASSERT_EQ(top_key(), "LearningList");
-        EXPECT_EQ(list().toppanel.titlelbl->text(), db().translate("Learning Center"));
+        EXPECT_EQ(list().toppanel.titlelbl->text(), "Learning Center");  // as written in every language
         rt::list_view* view = list().customlistview1;
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->size(), items);
@@ -82,7 +82,7 @@ class learninglist_direction : public test::learning_direction_test {};
 
 // Right to left (Arabic) the bar and every cell are mirrored: Back on the right, the icon on the
 // right of its lines, which are aligned right; the icon itself keeps its direction.
-TEST_P(learninglist_direction, the_title_is_in_the_language_and_right_to_left_mirrors_the_bar_and_the_cells)
+TEST_P(learninglist_direction, the_title_is_as_written_and_right_to_left_mirrors_the_bar_and_the_cells)
 {
     const bool rtl = this->rtl();
     start_in_language();
@@ -109,17 +109,14 @@ TEST_P(learninglist_direction, the_title_is_in_the_language_and_right_to_left_mi
     EXPECT_EQ(shown_id(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    languages, learninglist_direction,
-    ::testing::Values(test::direction_case{1, "Learning Center"}, test::direction_case{2, "Centro de aprendizaje"},
-                      test::direction_case{3, "Centro de aprendizagem"},
-                      test::direction_case{4, "Centre d’apprentissage"}, test::direction_case{5, "Lernzentrum"},
-                      test::direction_case{6, "مركز التعلم"}, test::direction_case{7, "Учебный центр"},
-                      test::direction_case{8, "学習センター"}, test::direction_case{9, "Öğrenme Merkezi"},
-                      test::direction_case{10, "Centro di apprendimento"},
-                      test::direction_case{11, "Pusat Pembelajaran"}, test::direction_case{12, "学习中心"},
-                      test::direction_case{13, "Κέντρο μάθησης"}),
-    [](const auto& info) { return std::to_string(info.param.lang); });
+// The title is the page's name as written, in every language.
+INSTANTIATE_TEST_SUITE_P(languages, learninglist_direction, ::testing::ValuesIn([] {
+                             std::vector<test::direction_case> cases;
+                             for (int lang = 1; lang <= 13; ++lang)
+                                 cases.push_back({lang, "Learning Center"});
+                             return cases;
+                         }()),
+                         [](const auto& info) { return std::to_string(info.param.lang); });
 
 TEST_F(learning_test, an_empty_table_gives_the_title_bar_and_an_empty_list)
 {

@@ -11,6 +11,7 @@
 #include "platform_ui/desktop.h"
 #include "platform_ui/web_view.h"
 #include "support/ui_fixture.h"
+#include "support/web_page.h"
 
 using namespace qv;
 using qv::test::ui_test;
@@ -248,4 +249,69 @@ TEST_F(web_test, a_confined_view_fetches_only_the_page_it_was_asked_to_load)
         }
         v->remove_view();
     }
+}
+
+// The engine composes a translucent view's page above the window's other widgets; it unstacks
+// the page whenever the document reports a background of its own, and then the panels behind
+// the view paint over it: on a screen the page showed nothing. The view stacks it again before
+// the page is painted.
+TEST_F(web_test, a_translucent_view_stays_above_the_window_s_widgets_when_its_page_has_a_background)
+{
+    web->set_transparent(true);
+    web->load_html("<html><body bgcolor=white><p>Shown</p></body></html>");
+    ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(test::page_text(web, "Shown").contains("Shown"));
+    QWidget* page = test::render_widget(web);
+    ASSERT_NE(page, nullptr);
+    // The engine has taken the document's white background.
+    ASSERT_TRUE(wait_for([&] { return page->testAttribute(Qt::WA_OpaquePaintEvent); }));
+    page->repaint();
+    EXPECT_TRUE(page->testAttribute(Qt::WA_AlwaysStackOnTop));
+}
+
+// Links to the browser: only a person's click on a link (or Enter on it) opens it, each once;
+// what the page's scripts start (a navigation, a new window, a click) reaches nothing, a file
+// address never goes to the browser, and the view keeps its page.
+TEST_F(web_test, links_to_the_browser_open_on_a_person_s_click_only)
+{
+    QStringList opened;
+    rt::desktop::set_url_opener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    rt::files::write_string(home(), "second.html", "<html><body>second</body></html>");
+    web->set_links_to_browser(true);
+    web->load_html(
+        "<html><body style='font-size:30px'>"
+        "<p><a id=same href='https://example.org/same?x=1'>same window</a></p>"
+        "<p><a id=blank target=_blank href='https://example.org/new'>new window</a></p>"
+        "<p><a id=local href='second.html'>local page</a></p></body></html>",
+        home());
+    ASSERT_TRUE(wait_for([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(test::page_text(web, "local page").contains("local page"));
+    const QString page_url = web->url();
+
+    for (const char* script :
+         {"location.href = 'https://example.org/script'", "window.open('https://example.org/open')",
+          "document.getElementById('same').click()", "document.getElementById('blank').click()"})
+        test::run(web, QString::fromLatin1(script) + "; 1");
+    EXPECT_FALSE(web->navigation_allowed("https://example.org/same?x=1"));
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+
+    const auto opens = [&](int count) { return wait_for([&] { return opened.size() >= count; }); };
+    ASSERT_TRUE(test::click_element(web, "#same"));
+    ASSERT_TRUE(opens(1));
+    ASSERT_TRUE(test::click_element(web, "#blank"));
+    ASSERT_TRUE(opens(2));
+    ASSERT_TRUE(test::click_element(web, "#local"));
+    test::run(web, "document.getElementById('same').focus(); 1");
+    QWidget* page = test::render_widget(web);
+    page->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(opens(3));
+    EXPECT_EQ(opened,
+              QStringList({"https://example.org/same?x=1", "https://example.org/new", "https://example.org/same?x=1"}));
+    EXPECT_EQ(web->url(), page_url);
+    EXPECT_TRUE(test::run(web, "document.body.innerText").contains("local page"));
+    rt::desktop::set_url_opener(nullptr);
 }
