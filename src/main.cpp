@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "app/application.h"
 #include "app/single_instance.h"
+#include "app/test_triggers.h"
 #include "platform/process_age.h"
 #include "platform/scheduler.h"
 #include "platform_ui/application.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         window->activateWindow();
     });
     window->show();
+    qv::install_test_triggers();
     qv::start_application(window);
     qv::main::install_desktop_notifications(window);
     window->forward_urls(urls);

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/modules.h"
 #include "platform/scheduler.h"
+#include "platform/stop_point.h"
 
 namespace qv {
 
@@ -109,11 +110,13 @@ void dbclass::insert_score(bool synced)
     if (!synced && checkexistsscore(lastgame, uniqueid, gamedate))
         return;
     const double answered = number_or_zero(lastgamecorrect) + number_or_zero(lastgameincorrect);
+    rt::stop_point("score-saving");
     sql1.exec(insert_scores,
               {lastgame, lastgamelevel, lastgamescore, lastgamescore2, 0,
                synced ? QVariant() : QVariant(lastgameaccuracy), get_game_crosswalk(lastgame, true),
                globalvars::get().os, lastgamert, answered, lastgamecorrect, uniqueid, playername, gamedate, yob,
                globalvars::get().version, 0, synced ? QStringLiteral("YES") : QStringLiteral("NO")});
+    rt::stop_point("score-saved");
     get_score_data();
 }
 

@@ -102,7 +102,9 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
             rt::log(log_id, QStringLiteral("easydialogs: ") + QString::fromUtf8(e.what()));
         }
         const stringhelper& sh = stringhelper::get();
+        // The hours and the half of the day go round with the arrows, as on a clock.
         if (cbhour) {
+            cbhour->set_wraps(true);
             cbhour->set_items(hour_list);
             cbhour->set_selected_index(int(hour_list.indexOf(preset_part([&] { return sh.gethour(time); }, {}))));
         }
@@ -115,6 +117,7 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
             }
         }
         if (cbampm) {
+            cbampm->set_wraps(true);
             cbampm->set_items({QStringLiteral("AM"), QStringLiteral("PM")});
             const bool am = preset_part([&] { return sh.getampm(time); }, {}) == QLatin1String("AM");
             cbampm->set_selected_index(am ? 0 : 1);

@@ -107,7 +107,8 @@ public:
     // ---- reminders and clearing ----
     // Replaces every scheduled notification by the reminders that are switched on.
     void set_schedule();
-    // Erases every local file, setting and player; true when every step succeeded.
+    // Erases every local file, setting and player and cancels the pending reminders; true when every
+    // step succeeded.
     bool clearthedatanow();
 
     // ---- start panel, store links, ad heights ----

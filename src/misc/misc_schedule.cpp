@@ -87,6 +87,9 @@ bool misc::clearthedatanow()
 
     if (links.reset_importchecked)
         links.reset_importchecked();
+    // The reminders go with the settings that made them: none shows after clearing, in this run or
+    // while the application is closed.
+    notificationhelper::get().disableallnotifications_ios();
     step(QStringLiteral("sign-out"), [&] {
         if (links.signout)
             links.signout();

@@ -238,14 +238,23 @@ int desktop_notifications::systemctl(const QStringList& args) const
 QString desktop_notifications::exec_line(const QStringList& words)
 {
     QStringList quoted;
-    for (QString w : words) {
-        w.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('"'), QStringLiteral("\\\""))
-            .replace(QLatin1Char('%'), QStringLiteral("%%"))
-            .replace(QLatin1Char('$'), QStringLiteral("$$"))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '));
-        quoted << QLatin1Char('"') + w + QLatin1Char('"');
+    for (const QString& w : words) {
+        QString q = QStringLiteral("\"");
+        for (const QChar c : w) {
+            // systemd refuses the whole unit for a NUL, and a line break would end the line:
+            // control characters never reach the file (breaks and tabs become blanks).
+            if (c.category() == QChar::Other_Control) {
+                if (c.isSpace())
+                    q += QLatin1Char(' ');
+                continue;
+            }
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                q += QLatin1Char('\\');
+            else if (c == QLatin1Char('%') || c == QLatin1Char('$'))
+                q += c;  // "%%" and "$$" stand for the character itself
+            q += c;
+        }
+        quoted << q + QLatin1Char('"');
     }
     return quoted.join(QLatin1Char(' '));
 }

@@ -50,7 +50,8 @@ public:
     static qint64 next_occurrence(qint64 first, qint64 after);
     static QString default_unit_folder();
     static int run_systemctl(const QStringList& args);
-    // ExecStart's words for the program and its arguments, quoted for systemd.
+    // ExecStart's words for the program and its arguments, quoted for systemd; control characters
+    // are left out (line breaks and tabs become blanks).
     static QString exec_line(const QStringList& words);
     static const QString timer_name;
     static const QString service_name;

@@ -21,7 +21,8 @@ constexpr double title_height = 44;
 constexpr double buttons_height = 48;
 constexpr double caption_size = 17;  // the buttons' text size
 constexpr double smallest_caption_size = 9;
-constexpr QRgb dark_outline = 0x59FFFFFF;  // sets the dialog off a dark page
+constexpr QRgb dark_outline = 0x59FFFFFF;   // sets the dialog off a dark page
+constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed light page
 
 std::function<dialog_host::look()>& look_source()
 {
@@ -110,6 +111,14 @@ dialog_host::look dialog_host::current_look() { return look_source() ? look_sour
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
 dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
+
+QRgb dialog_host::body_color(QRgb background)
+{
+    const int a = qAlpha(background);
+    const auto over = [a](int top, int base) { return (top * a + base * (255 - a) + 127) / 255; };
+    return qRgb(over(qRed(background), qRed(default_background)), over(qGreen(background), qGreen(default_background)),
+                over(qBlue(background), qBlue(default_background)));
+}
 
 dialog_host::~dialog_host()
 {
@@ -294,7 +303,7 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     dialog_ = new view;
     dialog_->set_name(QStringLiteral("dialog"));
     dialog_->set_clickable(true);
-    dialog_->set_color_and_border(background_, lk.dark ? 1 : 0, dark_outline, 10);
+    dialog_->set_color_and_border(body_color(background_), 1, lk.dark ? dark_outline : light_outline, 10);
     overlay_->add_view(dialog_, 0, 0, 1, 1);
 
     if (!title_.isEmpty()) {

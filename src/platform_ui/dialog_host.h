@@ -63,8 +63,13 @@ public:
     void set_title(const QString& t) { title_ = t; }
     bool put_at_top() const { return put_at_top_; }
     void set_put_at_top(bool on);
+    // The dialog's body colour. The body is always opaque: a translucent colour is drawn over the
+    // host's own body colour, so the page never shows through the dialog.
     QRgb background_color() const { return background_; }
     void set_background_color(QRgb c) { background_ = c; }
+    static constexpr QRgb default_background = 0xFF3A3A3C;
+    // The colour the body shows for a body colour.
+    static QRgb body_color(QRgb background);
     QRgb buttons_color() const { return buttons_color_; }
     void set_buttons_color(QRgb c) { buttons_color_ = c; }
     QRgb buttons_text_color() const { return buttons_text_color_; }
@@ -145,7 +150,7 @@ private:
     dialog_template* template_ = nullptr;
     QString title_;
     bool put_at_top_ = false;
-    QRgb background_ = 0xFF3A3A3C;
+    QRgb background_ = default_background;
     QRgb buttons_color_ = 0x00000000;
     QRgb buttons_text_color_ = 0xFF64B5F6;
     QRgb title_color_ = 0xFFFFFFFF;

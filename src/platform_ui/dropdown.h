@@ -1,7 +1,10 @@
 #pragma once
 // A drop-down list. Choosing an item raises "SelectedIndexChanged" (index) and "ItemClick"
 // (index, text); setting the index from code raises nothing. Its own tag is combo_tag();
-// tag() holds the drop-down itself.
+// tag() holds the drop-down itself. The keyboard focus shows as a ring in the text colour; the
+// open list is dark with light text or white with dark text, as the text colour asks, so it
+// reads on any page. A wrapping list goes round with the arrows (Down on the last item gives
+// the first, as a clock's hours do).
 #include <QStringList>
 
 #include "platform_ui/view.h"
@@ -32,9 +35,12 @@ public:
     void set_text_size(double size) override;
 
     QComboBox* editor() const { return combo_; }
+    bool wraps() const { return wraps_; }
+    void set_wraps(bool on) { wraps_ = on; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void apply_style();
@@ -42,6 +48,7 @@ private:
     QVariant combo_tag_;
     QRgb text_color_ = 0xFF000000;
     double text_size_ = 15.0;
+    bool wraps_ = false;
 };
 
 }  // namespace qv::rt

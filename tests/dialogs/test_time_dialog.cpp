@@ -1,18 +1,51 @@
-// The time dialog: preset, the minute rules, the hour OK needs, cancel and the keyboard.
+// The time dialog: preset, the minute rules, the hour OK needs, cancel and the keyboard, a body
+// the page does not show through, the hour's focus ring and a readable list of hours.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <cmath>
 
 #include "dialogs/floattextfield2.h"
 #include "dialogs_fixture.h"
+#include "globals/globalvars.h"
 #include "platform_ui/dropdown.h"
+#include "platform_ui/label.h"
 #include "platform_ui/text_field.h"
 
 using namespace qv;
 
 namespace {
 
+// The contrast ratio of two colours (1 to 21), as the web's accessibility rules count it.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of the pixel that stands out most from the background (the pixel at the given place).
+double best_contrast(const QImage& img, QPoint background)
+{
+    const QColor back = img.pixelColor(background);
+    double best = 1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            best = std::max(best, contrast(img.pixelColor(x, y), back));
+    return best;
+}
+
 class time_dialog_test : public test::dialogs_test {
 protected:
+    void use_look(bool dark)
+    {
+        globalvars::get().darkmode = dark;
+        rt::appearance::get().force_style(dark ? rt::appearance::dark : rt::appearance::light);
+        settle();
+    }
     QLineEdit* minute_editor() const
     {
         auto* tf = qobject_cast<rt::text_field*>(dlg->ftfminute->gettextfield());
@@ -146,6 +179,114 @@ TEST_F(time_dialog_test, the_row_fills_the_panel_by_thirds_around_the_colon)
     EXPECT_EQ(dlg->ftfminute->mbase->left(), dlg->lblcolon->right());
     EXPECT_EQ(dlg->cbampm->left(), dlg->ftfminute->mbase->right());
     key(Qt::Key_Escape);
+}
+
+// A page under the dialog, whatever its colours, never shows through the dialog's body.
+TEST_F(time_dialog_test, the_page_does_not_show_through_the_dialog)
+{
+    auto* text = new rt::label;
+    text->set_text("Daily training reminders");
+    text->set_text_size(30);
+    root->add_view(text, 0, 60, root->width(), 160);
+    auto h = dlg->showtimedialog("Reminder", "07:30 PM", "OK", "", "Cancel");
+    settle();
+    rt::view* body = find("dialog");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(qAlpha(body->color()), 255);
+    QWidget* layer = window().overlay_layer();
+    // Inside the rounded corners.
+    const QRect inside = QRect(body->mapTo(layer, QPoint()), body->size()).adjusted(12, 12, -12, -12);
+    QImage seen[2];
+    const QRgb page_colours[] = {0xFFFF0000, 0xFF0000FF};
+    for (int i = 0; i < 2; ++i) {
+        root->set_color(page_colours[i]);
+        text->set_text_color(page_colours[1 - i]);
+        settle();
+        seen[i] = layer->grab().toImage().copy(inside);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    save_png("dialog_time_over_page.png");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(h.done());
+}
+
+// The hour has the keyboard when the dialog opens and shows it with a ring; the open list of
+// hours reads in the light and the dark look.
+TEST_F(time_dialog_test, the_hour_shows_its_focus_and_its_list_reads_in_each_look)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        use_look(dark);
+        delete dlg.data();
+        dlg = new easydialogs(&owner);
+        dlg->initialize(root);
+        auto h = dlg->showtimedialog("Reminder", "07:30 PM", "OK", "", "Cancel");
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), dlg->cbhour->editor());
+        // The hour's box as the window shows it (over the dialog's body).
+        QWidget* layer = window().overlay_layer();
+        const auto shown = [&] {
+            return layer->grab().toImage().copy(QRect(dlg->cbhour->mapTo(layer, QPoint()), dlg->cbhour->size()));
+        };
+        const QImage focused = shown();
+        const QPoint edge(1, focused.height() / 2);
+        const QColor box = focused.pixelColor(focused.width() / 2, 4);
+        EXPECT_GT(contrast(focused.pixelColor(edge), box), 3.0);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), minute_editor());
+        const QImage left = shown();
+        EXPECT_LT(contrast(left.pixelColor(edge), box), 1.2);  // the ring went with the focus
+
+        dlg->cbhour->editor()->showPopup();
+        settle();
+        QAbstractItemView* list = dlg->cbhour->editor()->view();
+        ASSERT_TRUE(list->isVisible());
+        // An hour's row in sight (not the chosen one) as the open list shows it.
+        QWidget* popup = list->window();
+        QRect row;
+        const QRect inside = popup->rect().adjusted(2, 2, -2, -2);  // within its border
+        for (int i = 0; i < list->model()->rowCount() && row.isEmpty(); ++i) {
+            const QRect r =
+                list->visualRect(list->model()->index(i, 0)).translated(list->viewport()->mapTo(popup, QPoint()));
+            if (i != dlg->cbhour->selected_index() && r.top() >= inside.top() && r.bottom() <= inside.bottom())
+                row = r.intersected(inside);
+        }
+        ASSERT_FALSE(row.isEmpty());
+        const QImage hours = popup->grab().toImage().copy(row);
+        EXPECT_GT(best_contrast(hours, QPoint(hours.width() - 2, hours.height() / 2)), 4.5);
+        save_png(QStringLiteral("dialog_time_hours_%1.png").arg(dark ? "dark" : "light"), list->window());
+        dlg->cbhour->editor()->hidePopup();
+        settle();
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(h.done());
+    }
+}
+
+// The arrows go round the hours and the half of the day, as on a clock.
+TEST_F(time_dialog_test, the_arrows_go_round_the_hours_and_the_half_of_the_day)
+{
+    const struct {
+        const char* preset;
+        int tabs;  // 0 the hour, 2 the half of the day
+        int arrow;
+        const char* time;
+    } cases[] = {
+        {"12:30 PM", 0, Qt::Key_Down, "01:30 PM"}, {"01:30 PM", 0, Qt::Key_Up, "12:30 PM"},
+        {"06:30 PM", 0, Qt::Key_Down, "07:30 PM"}, {"06:30 PM", 0, Qt::Key_Up, "05:30 PM"},
+        {"06:30 PM", 2, Qt::Key_Down, "06:30 AM"}, {"06:30 AM", 2, Qt::Key_Up, "06:30 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + (c.arrow == Qt::Key_Down ? " down" : " up"));
+        auto h = dlg->showtimedialog("Reminder", c.preset, "OK", "", "Cancel");
+        settle();
+        for (int i = 0; i < c.tabs; ++i)
+            key(Qt::Key_Tab);
+        key(c.arrow);
+        EXPECT_TRUE(positive_button()->isEnabled());
+        key(Qt::Key_Return);
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(h.result().Time, c.time);
+    }
 }
 
 TEST(time_minute, a_minute_text_reads_as_0_to_59)

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "misc/misc.h"
 #include "platform/files.h"
@@ -129,6 +131,80 @@ TEST_F(reminders_test, with_every_reminder_off_nothing_is_pending_and_the_user_t
     EXPECT_TRUE(bus.calls().isEmpty());
 }
 
+// A damaged translation of the reminder text (a NUL, an escape) still gives units that systemd
+// takes: the text's control characters are left out of the service line.
+TEST_F(reminders_test, a_reminder_text_with_control_characters_gives_units_systemd_accepts)
+{
+    // A program that exists (systemd checks it) in a folder with a blank in its name.
+    const QString folder = QDir(home()).filePath(QStringLiteral("quorvel app"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = QDir(folder).filePath(QStringLiteral("quorvel"));
+    ASSERT_TRUE(QFile::link(binary_path(QStringLiteral("quorvel")), program));
+    desktop_notifications::settings s = settings();
+    s.program = program;
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    notificationhelper::set_delivery(notes.get());
+
+    dbclass& db = appstate::get().db;
+    db.sqlnorms.exec(QStringLiteral("UPDATE translationdata SET LANG2='Recordatorio' || char(0) || ' para ' || "
+                                    "char(27) || 'entrenar' || char(9) || 'hoy.' WHERE LANG1=?"),
+                     {QStringLiteral("Reminder for brain training.")});
+    db.langno = 2;
+    db.loadlanguagemaps();
+    ASSERT_TRUE(db.translate(QStringLiteral("Reminder for brain training.")).contains(QChar(0)));
+    reminder(1, true, QStringLiteral("12:30"));
+    reschedule();
+
+    const QString service = unit(desktop_notifications::service_name);
+    EXPECT_TRUE(service.contains(QStringLiteral("\"--remind\" \"Recordatorio para entrenar hoy.\"\n")))
+        << service.toStdString();
+    for (const QChar c : service)
+        EXPECT_TRUE(c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
+            << "control character " << int(c.unicode());
+
+    const QString verify = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (verify.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is missing (Debian package systemd): the units are not verified";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(verify, {QStringLiteral("verify"), QDir(units).filePath(desktop_notifications::timer_name),
+                     QDir(units).filePath(desktop_notifications::service_name)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+// Clearing all data cancels the reminders in the running application and the user timer.
+TEST_F(reminders_test, clearing_all_data_cancels_every_reminder)
+{
+    // The units outside the documents folder, which clearing empties itself.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    units = elsewhere.path();
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(settings());
+    notificationhelper::set_delivery(notes.get());
+    reminder(1, true, QStringLiteral("12:30"));
+    reminder(2, true, QStringLiteral("17:05"));
+    reschedule();
+    ASSERT_EQ(pending().size(), 2);
+    ASSERT_TRUE(unit_exists(desktop_notifications::timer_name));
+    systemctl.clear();
+
+    EXPECT_TRUE(misc::get().clearthedatanow());
+    settle();
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_TRUE(notes->next_times().isEmpty());
+    EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+    EXPECT_FALSE(unit_exists(desktop_notifications::service_name));
+    EXPECT_EQ(systemctl, (QStringList{"--user show-environment", "--user disable --now quorvel-reminder.timer",
+                                      "--user daemon-reload"}));
+    advance(26 * hour);
+    settle();
+    EXPECT_TRUE(bus.calls().isEmpty());
+}
+
 TEST_F(reminders_test, the_closed_application_shows_a_reminder_and_waits_for_the_service)
 {
     // As "--remind" does it: one notification, its answer awaited.
@@ -179,6 +255,9 @@ TEST_F(reminders_test, quorvel_remind_shows_the_reminder_unless_the_application_
 
 TEST(reminder_units, the_service_line_is_quoted_for_systemd)
 {
+    // Every control character: NUL, tab, escape, DEL and the C1 next-line.
+    const QString controls = QStringLiteral("a") + QChar(0) + QStringLiteral("b\tc\x1b[1md") + QChar(0x7F) +
+                             QChar(0x85) + QStringLiteral("e\r\nf\x01");
     const struct {
         QStringList words;
         const char* line;
@@ -186,6 +265,8 @@ TEST(reminder_units, the_service_line_is_quoted_for_systemd)
         {{"/usr/bin/quorvel", "--remind", "Hi"}, R"("/usr/bin/quorvel" "--remind" "Hi")"},
         {{"/a b/q", "50% \"x\" $HOME \\ end"}, R"("/a b/q" "50%% \"x\" $$HOME \\ end")"},
         {{"two\nlines"}, R"("two lines")"},
+        {{controls}, R"("ab c[1md e  f")"},
+        {{QStringLiteral("تذكير بتدريب الدماغ.")}, "\"تذكير بتدريب الدماغ.\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(desktop_notifications::exec_line(c.words), QString::fromUtf8(c.line));

@@ -292,6 +292,13 @@ TEST_F(schedule_page_test, pictures_light_dark_portrait_landscape_and_right_to_l
         settle();
         resize_window(667, 375);
         save_png(QStringLiteral("schedule_%1_landscape.png").arg(dark ? "dark" : "light"));
+        resize_window(360, 640);
+        click(QStringLiteral("btntime1"));
+        settle();
+        ASSERT_TRUE(page().dialogs && page().dialogs->showing);
+        save_png(QStringLiteral("schedule_%1_time_dialog_360x640.png").arg(dark ? "dark" : "light"));
+        click(QStringLiteral("btncancel"));
+        settle();
         page().activity->finish();
         advance(300);
     }
@@ -304,6 +311,12 @@ TEST_F(schedule_page_test, pictures_light_dark_portrait_landscape_and_right_to_l
     // Mirrored: the switches on the left of the times.
     EXPECT_LT(page().xpswitch_time1->x(), page().btntime1->x());
     save_png(QStringLiteral("schedule_rtl.png"));
+    click(QStringLiteral("btntime1"));
+    settle();
+    ASSERT_TRUE(page().dialogs && page().dialogs->showing);
+    save_png(QStringLiteral("schedule_rtl_time_dialog.png"));
+    click(QStringLiteral("btncancel"));
+    settle();
 }
 
 }  // namespace

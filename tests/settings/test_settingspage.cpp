@@ -349,6 +349,41 @@ TEST_F(settings_page, the_small_form_puts_the_player_s_and_the_data_buttons_in_t
     }
 }
 
+TEST_F(settings_page, pictures_of_the_change_player_list_light_dark_small_and_arabic)
+{
+    const struct {
+        const char* name;
+        bool dark, arabic;
+        int w, h;
+    } looks[] = {
+        {"light", false, false, 375, 667},         {"dark", true, false, 375, 667},
+        {"light_360x640", false, false, 360, 640}, {"dark_360x640", true, false, 360, 640},
+        {"arabic", false, true, 375, 667},
+    };
+    dbclass& db = appstate::get().db;
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        db.langno = l.arabic ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = l.arabic;
+        open_settings(l.w, l.h, l.dark);
+        click(QStringLiteral("btnchangeplayer"));
+        advance(50);
+        const QStringList entries = choices();
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries.last(), "Ann");
+        save_png(QStringLiteral("settings_change_player_%1.png").arg(QString::fromLatin1(l.name)));
+        choose(QStringLiteral("Ann"));
+        EXPECT_TRUE(choices().isEmpty());
+        EXPECT_EQ(db.playername, "Ann");
+        page().btnback_click();
+        advance(300);
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+}
+
 // ---- backup, restore and clearing ----
 
 TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_and_two_players_exactly)

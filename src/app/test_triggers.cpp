@@ -1,0 +1,40 @@
+#include "app/test_triggers.h"
+
+#include <QString>
+
+#include "engine/stepgame_page.h"
+#include "pages/pagestack.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+
+namespace qv {
+
+namespace {
+constexpr int log_id = 3;
+}  // namespace
+
+void install_test_triggers()
+{
+    const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
+    if (game.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: the game %1 ends once the main menu shows").arg(game));
+    pagestack& stack = pagestack::get();
+    QObject::connect(&stack, &pagestack::page_created, &stack, [game](const QString& key) {
+        static bool opened = false;  // over the first main menu only
+        if (key == QLatin1String("Main2") && !opened) {
+            opened = true;
+            rt::post([game] { pagestack::get().startactivity(game); });
+        } else if (key.toUpper() == game) {
+            rt::post([game] {
+                auto* page = dynamic_cast<stepgame_page*>(pagestack::find_page(game));
+                if (page && page->game)
+                    page->game->gamecompleted();
+                else
+                    rt::log(log_id, QStringLiteral("Test trigger: %1 is no game page").arg(game));
+            });
+        }
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,11 @@
+#pragma once
+// Test-only triggers of the program, read from its environment at start (nothing happens without
+// them). QUORVEL_TEST_END_GAME=<page key>: once the main menu shows, the game of that key opens and
+// ends at once, its score saved as at the end of play, then the results page opens. With
+// QUORVEL_TEST_STOP (platform/stop_point.h) a test catches the program while it saves that score.
+
+namespace qv {
+
+void install_test_triggers();
+
+}  // namespace qv

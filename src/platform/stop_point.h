@@ -1,0 +1,13 @@
+#pragma once
+// Named moments at which a test can catch the running program: started with QUORVEL_TEST_STOP set
+// to a point's name, the process stops itself (SIGSTOP) when it reaches that point, so that the
+// test kills it (or lets it go on) exactly there. Without the variable nothing happens.
+//
+// Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
+// results page not opened yet).
+
+namespace qv::rt {
+
+void stop_point(const char* name);
+
+}  // namespace qv::rt

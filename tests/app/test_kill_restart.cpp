@@ -1,0 +1,117 @@
+// The program killed (SIGKILL) while it saves a score at the end of a game, then started again on
+// the same data folder: the database is whole and holds the score once or not at all. The program
+// reaches that moment through its test triggers (a game ended at once over the first main menu,
+// the process stopped at a named point), so the kill lands there every time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "platform/kvstore.h"
+#include "platform/sql.h"
+#include "support/build_paths.h"
+#include "support/fixtures.h"
+
+using namespace qv;
+
+namespace {
+
+// The state letter of a running process ('T' stopped), or 0 when it has none.
+char process_state(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const auto at = line.lastIndexOf(')');  // the name in parentheses may hold blanks
+    return at >= 0 && at + 2 < line.size() ? line[at + 2] : 0;
+}
+
+class kill_restart_test : public test::temp_home {
+protected:
+    // A data folder an earlier run left: a player chosen, the account page skipped.
+    static void prepare(const QString& folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+        kvs.put(QStringLiteral("AccountSkip"), 1);
+        kvs.put(QStringLiteral("playername"), QStringLiteral("Ann"));
+        kvs.put(QStringLiteral("uniqueid"), QStringLiteral("ID-1"));
+        kvs.put(QStringLiteral("age"), QStringLiteral("25-30"));
+        kvs.put(QStringLiteral("yob"), 1999);
+        kvs.close();
+    }
+    // The program on the folder, offscreen, with the extra environment.
+    static void start(QProcess& p, const QString& folder, const QList<std::pair<QString, QString>>& extra = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_HOME"), folder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto& [name, value] : extra)
+            env.insert(name, value);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(test::binary_path(QStringLiteral("quorvel")), {});
+    }
+    static void kill_now(QProcess& p)
+    {
+        ::kill(pid_t(p.processId()), SIGKILL);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    }
+};
+
+}  // namespace
+
+TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whole_and_the_score_at_most_once)
+{
+    const QString program = test::binary_path(QStringLiteral("quorvel"));
+    ASSERT_TRUE(QFileInfo::exists(program));
+    const struct {
+        const char* stop;
+        int scores;  // rows after the restart
+    } cases[] = {{"score-saving", 0}, {"score-saved", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const QString folder = QDir(home()).filePath(QString::fromLatin1(c.stop));
+        prepare(folder);
+
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_TEST_END_GAME"), QStringLiteral("MATHSTAR2")},
+               {QStringLiteral("QUORVEL_TEST_STOP"), QString::fromLatin1(c.stop)}});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const bool stopped = test::wait_until(
+            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
+        ASSERT_TRUE(stopped && first.state() == QProcess::Running) << "the program did not stop at " << c.stop << ":\n"
+                                                                   << first.readAll().toStdString();
+        kill_now(first);
+        EXPECT_TRUE(first.readAll().contains(QByteArray("Stopped at ") + c.stop));
+
+        // The next start on the same data reaches its main menu.
+        QProcess again;
+        start(again, folder);
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QByteArray out;
+        const bool shown = test::wait_until(
+            [&] {
+                again.waitForReadyRead(20);
+                out += again.readAll();
+                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
+            },
+            30000);
+        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
+        kill_now(again);
+
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), c.scores);
+        db.close();
+    }
+}
