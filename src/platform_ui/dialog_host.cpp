@@ -71,7 +71,8 @@ class dialog_cover : public view {
 public:
     explicit dialog_cover(dialog_host* host) : host_(host)
     {
-        setFocusPolicy(Qt::StrongFocus);
+        // Not by a click: a tap outside the dialog leaves the keyboard where it was.
+        setFocusPolicy(Qt::TabFocus);
         set_overlay(true);
     }
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 #include "platform_ui/fonts.h"
 
@@ -13,6 +14,9 @@ dropdown::dropdown(QWidget* parent) : view(parent), combo_(new QComboBox(this))
     set_tag(QVariant::fromValue(static_cast<QObject*>(this)));
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->installEventFilter(this);
+    // Items drawn as item-view rows take the list's colours, the chosen one highlighted (the menu
+    // rows the style draws otherwise show no highlight under a style sheet).
+    combo_->setItemDelegate(new QStyledItemDelegate(combo_));
     apply_style();
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         QPointer<dropdown> self(this);
@@ -55,11 +59,15 @@ void dropdown::apply_style()
     const QColor list_text = light_text ? QColor(Qt::white) : QColor(0x1C, 0x1C, 0x1E);
     const QColor list_back = light_text ? QColor(0x2C, 0x2C, 0x2E) : QColor(Qt::white);
     combo_->setStyleSheet(
-        QStringLiteral("QComboBox { background: transparent; border: 2px solid transparent; border-radius: 6px; "
-                       "color: %1; padding-left: 4px; }"
-                       "QComboBox:focus { border-color: %2; }"
-                       "QComboBox QAbstractItemView { background: %3; color: %4; border: 1px solid %5; "
-                       "selection-background-color: #0A84FF; selection-color: #FFFFFF; outline: 0; }")
+        QStringLiteral(
+            "QComboBox { background: transparent; border: 2px solid transparent; border-radius: 6px; "
+            "color: %1; padding-left: 4px; }"
+            "QComboBox:focus { border-color: %2; }"
+            "QComboBox QAbstractItemView { background: %3; color: %4; border: 1px solid %5; "
+            "selection-background-color: #0A84FF; selection-color: #FFFFFF; outline: 0; }"
+            "QComboBox QAbstractItemView::item { min-height: 28px; padding-left: 6px; background: transparent; }"
+            "QComboBox QAbstractItemView::item:selected { min-height: 28px; padding-left: 6px; background: #0A84FF; "
+            "color: #FFFFFF; }")
             .arg(c.name(QColor::HexArgb), QColor(c.red(), c.green(), c.blue()).name(), list_back.name(),
                  list_text.name(), list_text.name()));
     combo_->setFont(fonts::make(QString(), text_size_));

@@ -150,6 +150,40 @@ TEST_F(dialog_keyboard_test, arrows_tab_enter_space_and_escape_answer_every_dial
     }
 }
 
+// A tap outside the dialog goes nowhere: the dialog stays and its keyboard focus with it.
+TEST_F(dialog_keyboard_test, a_tap_outside_the_dialog_keeps_the_dialog_and_its_focus)
+{
+    const struct {
+        const char* name;
+        opener open;
+        QVariantList keys;
+        QString answer;
+    } cases[] = {
+        {"message", open_message, {Qt::Key_Tab}, "-3"},
+        {"sheet", open_sheet, {Qt::Key_Down}, "7-8"},
+        {"time", open_time, {Qt::Key_Down}, "-1:08:30 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete dlg.data();
+        dlg = new easydialogs(&owner);
+        dlg->initialize(root);
+        rt::handle<QString> h = c.open(*dlg);
+        advance(20);
+        press(c.keys);
+        QWidget* focused = QApplication::focusWidget();
+        rt::view* cover = find("dialogcover");
+        ASSERT_NE(cover, nullptr);
+        QTest::mouseClick(cover, Qt::LeftButton, {}, QPoint(3, int(cover->height()) - 3));
+        settle();
+        EXPECT_FALSE(h.done());
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(h.result(), c.answer);
+    }
+}
+
 static QCoro::Task<QString> name_then_greeting(easydialogs* d, bool numbers)
 {
     const rt::handle<inputdialogresult> asked =

@@ -252,8 +252,14 @@ TEST_F(time_dialog_test, the_hour_shows_its_focus_and_its_list_reads_in_each_loo
                 row = r.intersected(inside);
         }
         ASSERT_FALSE(row.isEmpty());
-        const QImage hours = popup->grab().toImage().copy(row);
-        EXPECT_GT(best_contrast(hours, QPoint(hours.width() - 2, hours.height() / 2)), 4.5);
+        const QImage shown_list = popup->grab().toImage();
+        const QImage hours = shown_list.copy(row);
+        const QPoint back(hours.width() - 2, hours.height() / 2);
+        EXPECT_GT(best_contrast(hours, back), 4.5);
+        // The chosen hour stands out from the others.
+        const QRect chosen = list->visualRect(list->model()->index(dlg->cbhour->selected_index(), 0))
+                                 .translated(list->viewport()->mapTo(popup, QPoint()));
+        EXPECT_GT(contrast(shown_list.pixelColor(row.right() - 2, chosen.center().y()), hours.pixelColor(back)), 2.0);
         save_png(QStringLiteral("dialog_time_hours_%1.png").arg(dark ? "dark" : "light"), list->window());
         dlg->cbhour->editor()->hidePopup();
         settle();
