@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QScreen>
 
 namespace qv::rt::fonts {
@@ -17,10 +20,32 @@ static double dpi()
 
 QString cjk_family() { return QStringLiteral("WenQuanYi Micro Hei"); }
 
+// The installed family that the system gives for a name. A name that is no installed family (the
+// default "Sans Serif", an alias, or "Courier" where only a look-alike is installed) is passed over
+// in a list of families, so the whole text fell to the CJK face (whose Latin punctuation is full
+// width: a gap after every typographic apostrophe).
+static QString installed_family(const QString& family)
+{
+    static QMutex lock;
+    static QHash<QString, QString> known;
+    const QMutexLocker hold(&lock);
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    QString found = QFontInfo(family.isEmpty() ? QFont() : QFont(family)).family();
+    // The foundry that fontconfig adds ("Nimbus Sans [urw]") is no part of the family's name.
+    if (const qsizetype foundry = found.indexOf(QLatin1String(" [")); foundry > 0)
+        found.truncate(foundry);
+    if (found.isEmpty())
+        found = family;
+    known.insert(family, found);
+    return found;
+}
+
 QFont make(const QString& family, double size, bool bold, bool italic)
 {
     QFont f;
-    f.setFamilies({family.isEmpty() ? f.family() : family, cjk_family()});
+    f.setFamilies({installed_family(family), cjk_family()});
     f.setPointSizeF(std::max(0.5, size) * 72.0 / dpi());
     f.setBold(bold);
     f.setItalic(italic);

@@ -101,9 +101,16 @@ void labelsextra::autosizetextwithmaxdontautofit(rt::label* label, const QString
 
 int labelsextra::calcfit(const rt::label* label, const QString& text, int extrachars)
 {
-    // A box without height or width gives 0, never a negative size.
-    const int height = std::max(0, int(label->height()));
-    const int counted = std::max(1, int(text.size()) - extrachars);
+    // A box without height or width gives 0, never a negative size. A text of several lines (line
+    // feeds) is estimated by its longest line, each line taking its share of the height: counted
+    // as one line it came out at a fraction of the size that fits ("Picture", a line feed, "Left"
+    // at 12 points on a button 80 high).
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    const int height = std::max(0, int(label->height() / double(lines.size())));
+    const int counted = std::max(1, int(longest) - extrachars);
     const int charwidth = std::max(0, int(label->width() / double(counted)));
     const int result = std::min(height, charwidth);
     rt::log(log_id,

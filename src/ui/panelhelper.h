@@ -101,6 +101,14 @@ public:
     static bool iscolordark(QRgb color);
     static QRgb autotextcolorfrombackground(QRgb backgroundcolor);
     static QRgb getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb fordark);
+    // The contrast ratio of two opaque colours (WCAG relative luminance), 1 to 21.
+    static double contrast_ratio(QRgb a, QRgb b);
+    // The colour itself when it has the ratio against the ground; else the least shade (mixed
+    // with black) or tint (mixed with white) of it that has it, away from the ground first.
+    static QRgb readable_on(QRgb color, QRgb ground, double ratio = 3.0);
+    // The colour a view's content is drawn on: its own opaque colour, else its nearest ancestor's,
+    // else the page colour.
+    static QRgb ground_of(const rt::view* v);
     static QString getautoclickcolor(const rt::view* v);
     static QImage replacecolor(const QImage& bmp, QRgb oldcolor, QRgb newcolor, bool keepalpha);
     static QRgb getcolorbackground();

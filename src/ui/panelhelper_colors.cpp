@@ -90,6 +90,59 @@ QRgb panelhelper::getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb for
     return iscolordark(backgroundcolor) ? fordark : forlight;
 }
 
+namespace {
+
+double relative_luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+QRgb mixed(QRgb c, QRgb toward, double t)
+{
+    auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return qRgb(mix(qRed(c), qRed(toward)), mix(qGreen(c), qGreen(toward)), mix(qBlue(c), qBlue(toward)));
+}
+
+}  // namespace
+
+double panelhelper::contrast_ratio(QRgb a, QRgb b)
+{
+    const double la = relative_luminance(a), lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
+{
+    color |= 0xFF000000u;
+    if (contrast_ratio(color, ground) >= ratio)
+        return color;
+    const bool darker_first = relative_luminance(color) <= relative_luminance(ground);
+    for (const QRgb toward : {darker_first ? 0xFF000000u : 0xFFFFFFFFu, darker_first ? 0xFFFFFFFFu : 0xFF000000u}) {
+        if (contrast_ratio(toward, ground) < ratio)
+            continue;
+        // The least share of black (or white), to a 1/256, that reaches the ratio (past the
+        // ground's lightness the ratio falls before it grows again).
+        for (int share = 1; share <= 256; ++share) {
+            const QRgb c = mixed(color, toward, share / 256.0);
+            if (contrast_ratio(c, ground) >= ratio)
+                return c;
+        }
+    }
+    return relative_luminance(ground) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+QRgb panelhelper::ground_of(const rt::view* v)
+{
+    for (const rt::view* p = v; p; p = p->parent_view())
+        if (qAlpha(p->color()) == 255)
+            return p->color();
+    return getcolorbackground();
+}
+
 QString panelhelper::getautoclickcolor(const rt::view* v)
 {
     QRgb back = v->color();

@@ -159,6 +159,43 @@ TEST_F(speedtrivia_test, a_wrong_tap_after_the_first_piece_costs_the_bonus_and_l
     EXPECT_TRUE(html.endsWith("</body></html>"));
 }
 
+TEST_F(speedtrivia_test, an_empty_piece_shows_the_blank_sign_and_a_tap_on_it_places_the_piece)
+{
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        begin();
+        show(QStringLiteral("CAT,A small furry pet"));
+        rt::label* blank = nullptr;
+        for (rt::label* b : buttons())
+            if (b->text().isEmpty())
+                blank = b;
+        ASSERT_NE(blank, nullptr);
+        // One sign, over the empty button, in its text colour and size; the button's text stays empty.
+        ASSERT_EQ(m().blankmarks.size(), 1);
+        rt::label* sign = m().blankmarks.first();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->text(), speedtrivia2::blank_sign);
+        EXPECT_TRUE(sign->isVisible());
+        EXPECT_EQ(sign->frame(), blank->frame());
+        EXPECT_EQ(sign->text_color(), blank->text_color());
+        EXPECT_EQ(sign->text_size(), blank->text_size());
+        save_png(QStringLiteral("speedtrivia_blank_piece_%1.png").arg(dark ? "dark" : "light"));
+        // The sign lets the tap through to its button: the word is spelt to its end.
+        piece(QStringLiteral("C"));
+        piece(QStringLiteral("A"));
+        piece(QStringLiteral("T"));
+        click(sign);
+        settle();
+        EXPECT_EQ(g().ongoinggameinfo.currentscore, 2);
+        // A word of four pieces has no blank: the sign goes with the next word.
+        advance(400);
+        show(QStringLiteral("BOOK,Pages bound together"));
+        EXPECT_TRUE(m().blankmarks.isEmpty());
+        close_pages();
+    }
+    globalvars::get().darkmode = false;
+}
+
 TEST_F(speedtrivia_test, a_game_without_a_wrong_tap_has_no_error_list)
 {
     begin();

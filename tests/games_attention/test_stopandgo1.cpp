@@ -7,6 +7,7 @@
 #include "platform/values.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -156,12 +157,16 @@ TEST_F(stop_and_go_test, go_pictures_are_green_stop_pictures_red_and_the_distrac
     g().ongoinggameinfo.TimeLeft = 60;
     for (int i = 0; i < 10; ++i) {
         m().game_trial(g().ongoinggameinfo.CurrentTrial, false);
-        const QRgb want = go() ? stopandgo1::go_color : stopandgo1::stop_color;
+        // The colours as shown on the page's ground (a shade where the pure one is too faint).
+        const QRgb ground = panelhelper::ground_of(m().stim);
+        const QRgb shown_go = panelhelper::readable_on(stopandgo1::go_color, ground);
+        const QRgb shown_stop = panelhelper::readable_on(stopandgo1::stop_color, ground);
+        const QRgb want = go() ? shown_go : shown_stop;
         EXPECT_GT(share(m().stim, want), 0.95);
         int red = 0, green = 0;
         for (rt::image_view* v : {m().ss1.data(), m().ss2.data(), m().ss3.data(), m().ss4.data()}) {
-            red += share(v, stopandgo1::stop_color) > 0.95 ? 1 : 0;
-            green += share(v, stopandgo1::go_color) > 0.95 ? 1 : 0;
+            red += share(v, shown_stop) > 0.95 ? 1 : 0;
+            green += share(v, shown_go) > 0.95 ? 1 : 0;
         }
         EXPECT_EQ(red, 2);
         EXPECT_EQ(green, 2);

@@ -7,6 +7,7 @@
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -49,7 +50,8 @@ TEST_F(mentalflex2_test, every_trial_shows_the_word_and_the_ink_of_two_different
     for (int i = 0; i < 40; ++i) {
         const extradata& x = g().extragameinfo;
         ASSERT_NE(x.ExtraNum2, x.ExtraNum3);
-        EXPECT_EQ(m().directivelbl->text_color(), mentalflex2::ink(int(x.ExtraNum3)));
+        EXPECT_EQ(m().directivelbl->text_color(), panelhelper::readable_on(mentalflex2::ink(int(x.ExtraNum3)),
+                                                                           panelhelper::ground_of(m().directivelbl)));
         const int target = x.ExtraNum1 == 0 ? int(x.ExtraNum2) : int(x.ExtraNum3);
         const int other = x.ExtraNum1 == 0 ? int(x.ExtraNum3) : int(x.ExtraNum2);
         rt::image_view* on_target_side = right_button() == 1 ? m().stimuli.data() : m().stimuli2.data();
@@ -60,6 +62,21 @@ TEST_F(mentalflex2_test, every_trial_shows_the_word_and_the_ink_of_two_different
         advance(550);
     }
     EXPECT_EQ(g().ongoinggameinfo.currentscore, 40);
+}
+
+TEST_F(mentalflex2_test, the_side_captions_are_sized_by_their_longest_line)
+{
+    // "Picture", a line feed and "Left": sized as the longest line, not as one line of all their
+    // characters (12 points on buttons 80 high), and drawn at that size.
+    open(QStringLiteral("MENTALFLEX2"));
+    start(g());
+    for (rt::label* b : {g().response1.data(), g().response2.data()}) {
+        ASSERT_TRUE(b->text().contains(QLatin1Char('\n')));
+        EXPECT_GE(b->text_size(), 20) << b->text().toStdString();
+        EXPECT_EQ(b->drawn_text_size(), b->text_size()) << b->text().toStdString();
+    }
+    EXPECT_EQ(g().response1->text_size(), g().response2->text_size());
+    save_png(QStringLiteral("mentalflex2_captions.png"));
 }
 
 TEST_F(mentalflex2_test, landscape_gives_the_left_picture_5_more_width)

@@ -1,5 +1,6 @@
 // Japanese and Chinese texts of the main menu are drawn with real glyphs (the CJK face takes the
 // characters the menu's fonts lack), and pictures of the menu in both languages.
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -97,4 +98,22 @@ TEST(cjk_font, the_fonts_made_for_the_pages_fall_back_to_the_cjk_face)
     EXPECT_EQ(d.missing, 0);
     EXPECT_GE(d.glyphs, 10);
     EXPECT_TRUE(d.cjk_face);
+}
+
+TEST(cjk_font, latin_text_and_its_typographic_apostrophe_keep_the_pages_own_face)
+{
+    // The default face ("Sans Serif" is no installed family) and "Courier" (only a look-alike is
+    // installed) are drawn with the installed face the system gives for them: the whole text fell
+    // to the CJK face, whose ’ is full width and left a gap in "Don’t".
+    rt::fonts::ensure_icon_fonts();
+    for (const QString& family : {QString(), QStringLiteral("Courier")}) {
+        const QFont f = rt::fonts::make(family, 20);
+        EXPECT_TRUE(f.families().contains(rt::fonts::cjk_family())) << family.toStdString();
+        for (const QString& text : {QStringLiteral("Don’t"), QStringLiteral("word’s")}) {
+            const drawn_text d = draw(text, f);
+            EXPECT_FALSE(d.cjk_face) << family.toStdString() << " " << text.toStdString();
+            EXPECT_EQ(d.missing, 0) << family.toStdString() << " " << text.toStdString();
+        }
+        EXPECT_LT(QFontMetricsF(f).horizontalAdvance(QStringLiteral("’")), 0.75 * 20) << family.toStdString();
+    }
 }

@@ -10,6 +10,7 @@
 #include "games/reasoning/mathflow.h"
 #include "platform_ui/label.h"
 #include "reasoning_fixture.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -87,13 +88,16 @@ TEST_F(mathflow_test, the_chain_hides_the_top_number_after_a_right_answer_only)
     EXPECT_EQ(g().messagelbl->text(), QStringLiteral("Calculate by using your last answer"));
     EXPECT_TRUE(m().lbltopnum->text().isEmpty());
     EXPECT_EQ(m().currentstimulidata.TopNum, first);
-    // The tap reveals the hidden number in dark green beside the result in green.
+    // The tap reveals the hidden number in dark green beside the result in green (a shade of green
+    // that reads on the light page).
     const int second = m().currentstimulidata.Answer;
     click(button_for(g(), false));
     EXPECT_EQ(m().lbltopnum->text(), QString::number(first));
     EXPECT_EQ(m().lbltopnum->text_color(), qRgb(0, 100, 0));
     EXPECT_EQ(m().lblanswer->text(), QString::number(second));
-    EXPECT_EQ(m().lblanswer->text_color(), qRgb(0, 255, 0));
+    EXPECT_EQ(m().lblanswer->text_color(), panelhelper::readable_on(qRgb(0, 255, 0), 0xFFFFFFFF));
+    EXPECT_EQ(qRed(m().lblanswer->text_color()), 0);
+    EXPECT_EQ(qBlue(m().lblanswer->text_color()), 0);
     save_png(QStringLiteral("mathflow_revealed.png"));
     advance(220 + 1 + 50);
     // After a wrong answer the whole problem shows, from the right result all the same.

@@ -8,6 +8,7 @@
 #include "games/reasoning/mathstar2.h"
 #include "platform_ui/label.h"
 #include "reasoning_fixture.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -121,7 +122,9 @@ TEST_F(mathstar2_test, the_column_in_dark_landscape_and_right_to_left)
         show(1, 12, 7);
         save_png(png_of("mathstar2", c));
         EXPECT_EQ(m().panel1->color(), c.dark ? qRgb(204, 204, 204) : qRgb(69, 69, 69));
-        EXPECT_EQ(m().lblanswer->text_color(), g().configdata->ButtonColor);
+        // The button colour, as a shade or tint that reads on the page.
+        EXPECT_EQ(m().lblanswer->text_color(),
+                  panelhelper::readable_on(g().configdata->ButtonColor, panelhelper::ground_of(m().lblanswer)));
         EXPECT_EQ(m().lbltopnum->horizontal_alignment(), QStringLiteral("RIGHT"));
         EXPECT_EQ(g().response1->font_family() == QStringLiteral("Courier"), c.api >= 16);
         close_pages();

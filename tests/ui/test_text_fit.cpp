@@ -35,8 +35,16 @@ TEST_F(theme_test, calcfit_takes_the_smaller_of_height_and_character_width)
         const char* text;
         int extra, want;
     } cases[] = {
-        {100, 40.9, "abcd", 0, 25}, {100, 40.9, "abcd", 10, 40},  // counted characters at least 1
-        {100, 20, "ab", 0, 20},     {0, 40, "abc", 0, 0},        {100, 0, "abc", 0, 0}, {100, 40, "", 0, 40},
+        {100, 40.9, "abcd", 0, 25},
+        {100, 40.9, "abcd", 10, 40},  // counted characters at least 1
+        {100, 20, "ab", 0, 20},
+        {0, 40, "abc", 0, 0},
+        {100, 0, "abc", 0, 0},
+        {100, 40, "", 0, 40},
+        // Several lines: the longest line and each line's share of the height.
+        {150, 80, "Picture\nLeft", 0, 21},
+        {100, 60, "ab\ncdef", 0, 25},
+        {100, 60, "abcdefghij\nab", 0, 10},
     };
     for (const auto& c : cases) {
         auto* l = new rt::label;

@@ -617,19 +617,19 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9, LANG10,
                              LANG11, LANG12, LANG13) VALUES
 ('HOWTO113',
-'A digit is shown, sometimes turned and sometimes mirrored. Tap the button that says whether it is normal or mirrored.',
-'Se muestra una cifra, a veces girada y a veces reflejada. Toca el botón que indica si es normal o está reflejada.',
-'Um algarismo aparece, às vezes girado e às vezes espelhado. Toque no botão que diz se ele está normal ou espelhado.',
-'Un chiffre s’affiche, parfois tourné, parfois en miroir. Touchez le bouton qui dit s’il est normal ou en miroir.',
-'Eine Ziffer wird gezeigt, manchmal gedreht und manchmal gespiegelt. Tippe auf die Taste, die sagt, ob sie normal oder gespiegelt ist.',
-'يُعرض رقم، يكون أحيانًا مُدارًا وأحيانًا معكوسًا كالمرآة. اضغط الزر الذي يبين هل هو عادي أم معكوس.',
-'Показана цифра — иногда повёрнутая, иногда зеркальная. Нажмите кнопку, которая говорит, обычная она или зеркальная.',
-'数字が表示されます。回転していたり、鏡に映したように反転していたりします。普通の向きか反転しているかを表すボタンをタップしてください。',
-'Bazen döndürülmüş, bazen ayna görüntüsü olan bir rakam gösterilir. Normal mi yoksa ayna görüntüsü mü olduğunu söyleyen düğmeye dokunun.',
-'Viene mostrata una cifra, a volte ruotata e a volte specchiata. Tocca il pulsante che dice se è normale o specchiata.',
-'Sebuah angka ditampilkan, kadang diputar dan kadang dicerminkan. Ketuk tombol yang menyatakan apakah angka itu normal atau cermin.',
-'屏幕显示一个数字，有时会旋转，有时是镜像。点击表明它是正常还是镜像的按钮。',
-'Εμφανίζεται ένα ψηφίο, άλλοτε περιστραμμένο και άλλοτε κατοπτρικό. Πατήστε το κουμπί που λέει αν είναι κανονικό ή κατοπτρικό.');
+'A digit is shown, sometimes turned and sometimes mirrored. Tap Yes if it is mirrored and No if it is written normally, however it is turned.',
+'Se muestra una cifra, a veces girada y a veces reflejada. Toca Sí si está reflejada y No si está escrita normalmente, aunque esté girada.',
+'Um algarismo aparece, às vezes girado e às vezes espelhado. Toque em Sim se ele estiver espelhado e em Não se estiver escrito normalmente, mesmo que esteja girado.',
+'Un chiffre s’affiche, parfois tourné, parfois inversé en miroir. Touchez Oui s’il est inversé en miroir et Non s’il est écrit normalement, même s’il est tourné.',
+'Eine Ziffer wird gezeigt, manchmal gedreht und manchmal gespiegelt. Tippe auf Ja, wenn sie gespiegelt ist, und auf Nein, wenn sie normal geschrieben ist, auch wenn sie gedreht ist.',
+'يُعرض رقم، يكون أحيانًا مُدارًا وأحيانًا معكوسًا كالمرآة. اضغط «نعم» إذا كان معكوسًا و«لا» إذا كان مكتوبًا بشكل عادي، حتى لو كان مُدارًا.',
+'Показана цифра — иногда повёрнутая, иногда зеркально отражённая. Нажмите «Да», если она зеркально отражена, и «Нет», если она написана обычно, даже если повёрнута.',
+'数字が表示されます。回転していたり、鏡に映したように反転していたりします。反転した鏡文字なら「はい」、普通に書かれていれば回転していても「いいえ」をタップしてください。',
+'Bazen döndürülmüş, bazen ayna görüntüsü olan bir rakam gösterilir. Ayna görüntüsüyse Evet’e, döndürülmüş olsa bile normal yazılmışsa Hayır’a dokunun.',
+'Viene mostrata una cifra, a volte ruotata e a volte specchiata. Tocca Sì se è specchiata e No se è scritta normalmente, anche se è ruotata.',
+'Sebuah angka ditampilkan, kadang diputar dan kadang dicerminkan. Ketuk Ya jika angka itu dicerminkan dan Tidak jika ditulis biasa, meskipun diputar.',
+'屏幕显示一个数字，有时会旋转，有时是镜像。如果是镜像，点击“是”；如果是正常书写的，即使旋转了也点击“否”。',
+'Εμφανίζεται ένα ψηφίο, άλλοτε περιστραμμένο και άλλοτε κατοπτρικό. Πατήστε Ναι αν είναι κατοπτρικό και Όχι αν είναι γραμμένο κανονικά, ακόμη κι αν είναι περιστραμμένο.');
 
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9, LANG10,
                              LANG11, LANG12, LANG13) VALUES

@@ -165,7 +165,10 @@ void attentionlevel1::game_trial(int trial, bool resume)
     fill_pattern(currentpatt, currarrows[otherdir]);
     if (rt::label* centre = lblstimuli[2][2]) {
         centre->set_text(currarrows[centerdir]);
-        centre->set_text_color(g.ongoinggameinfo.LastCorrect ? panelhelper::getcolortext() : 0xFFFF0000);
+        // After a wrong answer the centre is red, a lighter red where pure red is faint on the ground.
+        centre->set_text_color(g.ongoinggameinfo.LastCorrect
+                                   ? panelhelper::getcolortext()
+                                   : panelhelper::readable_on(0xFFFF0000, panelhelper::ground_of(centre)));
     }
     g.set4buttontextfontawesome(responsearrows[0], responsearrows[3], responsearrows[1], responsearrows[2]);
     g.setcorrect4button(centerdir + 1);

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/label.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -130,10 +131,14 @@ void reactionsequence::game_trial(int trial, bool)
     gr->initialize(activitypanel, this, g.panels.StimuliPanel, setgridwidth(trial), setgridheight(trial), 3, true);
     const int wanted = trialdata.value(trial).toInt();
     target = nullptr;
+    // Each circle stands out 3:1 from the page (a shade or tint of its colour where the colour
+    // would not) and its number is black, or white where black does not read on it.
+    const QRgb ground = panelhelper::ground_of(g.panels.StimuliPanel);
     for (int n = 1; n <= setgridsize(trial); ++n) {
-        griditem* item =
-            gr->addtextitem(QString::number(n), misc::get().getcolor(QString::fromLatin1(colorsarr[n - 1])), 0xFF000000,
-                            QString::number(n - 1), true, true);
+        const QRgb circle =
+            panelhelper::readable_on(misc::get().getcolor(QString::fromLatin1(colorsarr[n - 1])), ground);
+        const QRgb number = panelhelper::contrast_ratio(0xFF000000, circle) >= 3 ? 0xFF000000 : 0xFFFFFFFF;
+        griditem* item = gr->addtextitem(QString::number(n), circle, number, QString::number(n - 1), true, true);
         if (!item)
             continue;
         if (item->itemlabel)

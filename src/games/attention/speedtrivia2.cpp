@@ -57,6 +57,7 @@ void speedtrivia2::globals()
     stepgame_page::globals();
     lblword = nullptr;
     lbldefinition = nullptr;
+    blankmarks.clear();
 }
 
 void speedtrivia2::activity_create(bool first_time)
@@ -160,6 +161,32 @@ void speedtrivia2::game_trial(int trial, bool resume)
     game->set4buttontext(ans1, ans2, ans3, ans4);
     game->set4buttontags(QString::number(origlist.index_of(ans1)), QString::number(origlist.index_of(ans2)),
                          QString::number(origlist.index_of(ans3)), QString::number(origlist.index_of(ans4)));
+    mark_blank_pieces();
+}
+
+void speedtrivia2::mark_blank_pieces()
+{
+    for (const QPointer<rt::label>& mark : std::as_const(blankmarks))
+        if (mark)
+            mark->remove_view();
+    blankmarks.clear();
+    // An empty piece (the fourth of a three-letter word) shows the blank sign over its button, so
+    // the button reads as a piece to choose, not as a button without a text. The sign lets taps
+    // through to the button; the button's own text stays empty.
+    for (rt::label* b :
+         {game->response1.data(), game->response2.data(), game->response3.data(), game->response4.data()}) {
+        if (!b || !b->text().isEmpty() || !b->parent_view())
+            continue;
+        auto* mark = new rt::label;
+        mark->set_name(QStringLiteral("blankpiece"));
+        b->parent_view()->add_view(mark, b->left(), b->top(), b->width(), b->height());
+        mark->set_alignment(Qt::AlignCenter);
+        mark->set_text_color(b->text_color());
+        mark->set_text_size(b->text_size());
+        mark->set_shrink_to_fit(true);
+        mark->set_text(blank_sign);
+        blankmarks << mark;
+    }
 }
 
 void speedtrivia2::add_error()

@@ -3,6 +3,7 @@
 // order; the player spells the word by tapping the pieces in order. A word is worth 1 point, plus
 // 1 when no wrong tap followed its first piece. Words with a wrong tap are listed on the results
 // page with their definitions. English only: the games list offers it in English alone.
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -52,12 +53,16 @@ public:
     QString curranswer;
     QPointer<rt::label> lblword;
     QPointer<rt::label> lbldefinition;
+    // The blank sign (U+2423, the open box) over each button whose piece is empty.
+    static inline const QString blank_sign = QStringLiteral("\u2423");
+    QList<QPointer<rt::label>> blankmarks;
 
 private:
     speedtrivia2();
     // Draws more words while trial is past the words drawn.
     void ensure_word(int trial);
     void add_error();
+    void mark_blank_pieces();
 };
 
 }  // namespace qv

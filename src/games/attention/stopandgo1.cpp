@@ -172,7 +172,10 @@ void stopandgo1::setimageandcolor(rt::image_view* v, int imagetype, int index, Q
     const QImage picture = set.value(index);
     const QImage sized =
         rt::bitmap::resized(picture, std::max(1, int(v->width())), std::max(1, int(v->height())), true);
-    v->set_bitmap(rt::bitmap::replace_color(sized, 0xFF000000, color, true));
+    // Pure green on the light page and pure red on the dark one are too faint: a shade of either
+    // that stands out from the ground.
+    const QRgb shown = panelhelper::readable_on(color, panelhelper::ground_of(v));
+    v->set_bitmap(rt::bitmap::replace_color(sized, 0xFF000000, shown, true));
 }
 
 void stopandgo1::loaddistractors()

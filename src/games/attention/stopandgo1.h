@@ -37,7 +37,8 @@ public:
     void itemtmr_tick();
     void animatestimulus();
     void loaddistractors();
-    // ImageType 1 is a go picture, any other a stop picture; index 0 to 8.
+    // ImageType 1 is a go picture, any other a stop picture; index 0 to 8. The colour is shown
+    // as a shade or tint of it that reads 3:1 on the ground (panelhelper::readable_on).
     void setimageandcolor(rt::image_view* v, int imagetype, int index, QRgb color);
     // The condition (1 go, 2 stop) of the current trial.
     int condition() const;

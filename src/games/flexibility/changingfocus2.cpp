@@ -14,6 +14,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -144,7 +145,10 @@ void changingfocus2::setimageandcolor(rt::image_view* v, int shape, QRgb colour)
 {
     if (!v)
         return;
-    v->set_bitmap(recolor(imglist.get(shape, int(v->width()), int(v->height()), true), colour));
+    // The silhouette has no outline: a shade or tint of its colour where the colour itself would
+    // not stand out from the page (the pale colours on white).
+    const QRgb shown = panelhelper::readable_on(colour, panelhelper::ground_of(v));
+    v->set_bitmap(recolor(imglist.get(shape, int(v->width()), int(v->height()), true), shown));
 }
 
 void changingfocus2::loaddistractors(bool colourchange)

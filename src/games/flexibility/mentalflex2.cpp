@@ -12,6 +12,7 @@
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -194,7 +195,8 @@ void mentalflex2::game_trial(int /*trial*/, bool resume)
     }
     if (directivelbl) {
         lx.autosizetextdontautofit(directivelbl, db.getvalstronly(102 + word), 0);
-        directivelbl->set_text_color(ink(inkitem));
+        // The ink as a shade of it that reads on the page (green and yellow were lost on white).
+        directivelbl->set_text_color(panelhelper::readable_on(ink(inkitem), panelhelper::ground_of(directivelbl)));
     }
     if (contentlbl) {
         contentlbl->set_text_color(text);

@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/view.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -123,7 +124,13 @@ void pathmemory::create_stimuli_views(bool resuming)
     host->add_view(dots1, 0, 0, host->width(), host->height());
     connect(dots1, &dotsview::dotsconnected, this, &pathmemory::dots_dotsconnected);
     connect(dots1, &dotsview::anilinesdrawn, this, &pathmemory::dots_anilinesdrawn);
-    dots1->initialize(gameconf.dotColor, gameconf.startColor, gameconf.stopColor, 0);
+    // The dots and the path as shades or tints of their colours that read on the page's ground
+    // (the dark red dots were lost on the dark page, the yellow path on the light one).
+    const QRgb ground = panelhelper::ground_of(dots1);
+    dots1->connectinglinecolor = panelhelper::readable_on(dots1->connectinglinecolor, ground);
+    dots1->initialize(panelhelper::readable_on(gameconf.dotColor, ground),
+                      panelhelper::readable_on(gameconf.startColor, ground),
+                      panelhelper::readable_on(gameconf.stopColor, ground), 0);
     if (!resuming)
         data_persist();
 }

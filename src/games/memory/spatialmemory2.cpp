@@ -16,6 +16,7 @@
 #include "platform_ui/bitmap.h"
 #include "platform_ui/view.h"
 #include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -150,13 +151,17 @@ QString spatialmemory2::nextcolor(const QString& colour, bool four_colours)
 
 QRgb spatialmemory2::stringtocolor(const QString& name)
 {
+    const bool dark = globalvars::get().darkmode;
+    // A pattern cell stands out 3:1 from the empty cells: a shade or tint of its colour where the
+    // colour itself would not (the green and yellow on light grey, the blue on dark grey).
+    auto shown = [dark](QRgb colour) { return panelhelper::readable_on(colour, dark ? dark_tile : light_tile); };
     if (name == QLatin1String("green"))
-        return qRgb(67, 181, 122);
+        return shown(qRgb(67, 181, 122));
     if (name == QLatin1String("blue"))
-        return qRgb(10, 90, 150);
+        return shown(qRgb(10, 90, 150));
     if (name == QLatin1String("yellow"))
-        return qRgb(240, 210, 50);
-    return globalvars::get().darkmode ? misc_theme::getcolorbackground() : light_tile;
+        return shown(qRgb(240, 210, 50));
+    return dark ? misc_theme::getcolorbackground() : light_tile;
 }
 
 QStringList spatialmemory2::numlist(int count, int start)

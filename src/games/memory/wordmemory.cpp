@@ -236,7 +236,11 @@ void wordmemory_base::show_word_list(int page, bool resume)
     newgrid(study_grid());
     const rt::list& studied = e.extralistinfo.List1;
     const bool second = level.per_page == 12;
-    const QRgb text = second ? catalogue_colour("bottomlabelcolor") : black;
+    // Level 2's words take the catalogue's dark shade, darkened further where it does not read 3:1
+    // on the tile.
+    const QRgb text =
+        second ? panelhelper::readable_on(catalogue_colour("bottomlabelcolor"), catalogue_colour("nextbuttoncolor"))
+               : black;
     for (int i = 0; i < level.per_page; ++i) {
         const int at = level.per_page * page + i;
         if (at >= studied.size())
@@ -393,7 +397,7 @@ void wordmemory2::grid_response_click(griditem* item, const QString& tag)
     if (!item)
         return;
     if (!item->gethighlightedstatus()) {
-        item->highlightlabel(catalogue_colour("topbgcolor"));
+        item->highlightlabel(picked_colour());
         add_response(tag);
     } else {
         item->highlightlabelend(catalogue_colour("bottomlabelcolor"));
@@ -426,7 +430,7 @@ void wordmemory2::restore_highlighted()
     for (const QVariant& tag : selected.items()) {
         const int at = rt::read_int_or(tag, -1);
         if (at >= 0 && at < gr->itemslist.size())
-            gr->itemslist[at]->highlightlabel(catalogue_colour("topbgcolor"));
+            gr->itemslist[at]->highlightlabel(picked_colour());
     }
 }
 
@@ -438,6 +442,11 @@ void wordmemory2::response_click(rt::label*)
     trial_shown_ = -1;
     game->buttons_enabled(false);
     rt::start(mark_task(serial_));
+}
+
+QRgb wordmemory2::picked_colour() const
+{
+    return panelhelper::readable_on(catalogue_colour("topbgcolor"), catalogue_colour("bottomlabelcolor"));
 }
 
 wordmemory2::tally wordmemory2::checkanswers()
@@ -457,7 +466,7 @@ wordmemory2::tally wordmemory2::checkanswers()
             --t.score;
             t.wrong = true;
         } else if (seen) {
-            item->highlightlabel(catalogue_colour("topbgcolor"));
+            item->highlightlabel(picked_colour());
             t.wrong = true;
         }
     }

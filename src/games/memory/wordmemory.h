@@ -110,6 +110,9 @@ public:
     };
     // Marks the grid's tiles against the studied words and counts them.
     tally checkanswers();
+    // The colour of a picked tile: the catalogue's selection colour, lightened where it does not
+    // stand out 3:1 from an unpicked tile.
+    QRgb picked_colour() const;
 
 protected:
     void get_response(bool resume) override;

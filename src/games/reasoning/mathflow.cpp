@@ -1,5 +1,6 @@
 #include "games/reasoning/mathflow.h"
 
+#include <QColor>
 #include <QSet>
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "engine/animationhelper.h"
 #include "games/reasoning/arithmetic.h"
 #include "globals/globalvars.h"
+#include "misc/misc.h"
 #include "pages/pagestack.h"
 #include "platform/coro.h"
 #include "platform/log.h"
@@ -287,9 +289,12 @@ void mathflow::game_trial(int trial, bool resume)
     o.CurrentAnswer = QString::number(currentstimulidata.Answer);
     if (o.TimeLeft < 80) {
         setdistractortext();
+        // Each colour as a shade or tint of it that reads on the page's ground (the purple was lost
+        // on the dark page, the orange and the green on the light one).
+        const QRgb ground = panelhelper::ground_of(labeldistrator1);
         rt::list colors = rt::list::make();
         for (const char* c : {"#5e1a6f", "#ffab4a", "#46dd2d", "#ff0849"})
-            colors.add(QString::fromLatin1(c));
+            colors.add(QColor(panelhelper::readable_on(misc::get().getcolor(QString::fromLatin1(c)), ground)).name());
         animationhelper::get().setrandomtextcolors(distractors(), colors, false);
     }
     fitlabels();
@@ -308,8 +313,9 @@ void mathflow::answered(bool)
     if (layoutloaded == QLatin1String("mathflow"))
         lbltopnum->set_text(QString::number(int(x.ExtraNum1)));
     fitlabels();
-    lbltopnum->set_text_color(qRgb(0, 100, 0));
-    lblanswer->set_text_color(qRgb(0, 255, 0));
+    // Dark green and green, each as a shade or tint that reads on the page's ground.
+    lbltopnum->set_text_color(panelhelper::readable_on(qRgb(0, 100, 0), panelhelper::ground_of(lbltopnum)));
+    lblanswer->set_text_color(panelhelper::readable_on(qRgb(0, 255, 0), panelhelper::ground_of(lblanswer)));
     rt::log(log_id, QStringLiteral("lblanswer.text=") + lblanswer->text());
     x.ExtraNum1 = game->ongoinggameinfo.CurrentAnswer.toInt();
 }

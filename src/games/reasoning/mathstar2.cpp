@@ -90,7 +90,9 @@ void mathstar2::game_trial(int trial, bool resume)
     p->add_view(lbltopnum, 0, 5, f.width(), r);
     p->add_view(lblbottomnum, 0, 5 + r + 5, f.width(), r);
     p->add_view(lblanswer, 0, 5 + r + 5 + r + 10, f.width(), r);
-    const QRgb button = g.configdata->ButtonColor;
+    // The answer's box and its "?" in the button colour, darkened or lightened where it does not
+    // read on the page.
+    const QRgb button = panelhelper::readable_on(g.configdata->ButtonColor, panelhelper::ground_of(p));
     panelhelper::adddashedborder(lblanswer, button);
     p->add_view(panel1, 0, 5 + r + 5 + r + 2, f.width(), 5);
     const QRgb ink = globalvars::get().darkmode ? qRgb(204, 204, 204) : qRgb(69, 69, 69);

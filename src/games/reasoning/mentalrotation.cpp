@@ -63,7 +63,7 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALROTATION"),
                                            .IncorrectDecrement = -1,
                                            .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 6},
-                                .howto = 6,
+                                .howto = 111,
                                 .game_time_setting = true};
 
 const game_registrar<mentalrotation> registered(declared.page_key);

@@ -35,7 +35,7 @@ const game_declaration declared{.page_key = QStringLiteral("MIRRORIMAGES"),
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
                                            .Event = QStringLiteral("GameTrial")},
-                                .howto = 6,
+                                .howto = 113,
                                 .game_time_setting = true};
 
 const game_registrar<mirrorimages> registered(declared.page_key);
