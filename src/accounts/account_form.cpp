@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "accounts/dbuseraccount.h"
 #include "data/appstate.h"
 #include "dialogs/floatfield_base.h"
 #include "globals/globalvars.h"
@@ -109,6 +110,16 @@ QCoro::Task<void> tell(page_module& page, QString message, QString title)
     dbclass& db = appstate::get().db;
     co_await rt::msgbox::show(message, title, db.translate(QStringLiteral("OK")), QString(), QString())
         .wait(page.page_life());
+}
+
+QCoro::Task<bool> tell_no_server(page_module& page)
+{
+    if (dbuseraccount::instance().has_server())
+        co_return false;
+    dbclass& db = appstate::get().db;
+    co_await tell(page, db.translate(QString::fromLatin1(dbuseraccount::no_server_text)),
+                  db.translate(QStringLiteral("Message")));
+    co_return true;
 }
 
 void escape_goes_back(page_module& page)

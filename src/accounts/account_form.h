@@ -38,6 +38,10 @@ void finish(page_module& page, const frame& f, rt::view* content, rt::view* form
 // A message box with one button "OK", waited for; it ends with the page.
 QCoro::Task<void> tell(page_module& page, QString message, QString title);
 
+// Without an account server the page says so in a message box (waited for) and sends nothing:
+// true then.
+QCoro::Task<bool> tell_no_server(page_module& page);
+
 // Escape on the page raises its "btnback_Click" (a dialog on screen takes its own keys first).
 void escape_goes_back(page_module& page);
 

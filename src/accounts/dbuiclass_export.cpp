@@ -121,7 +121,8 @@ std::optional<rowmap> norms_of(const norms_player& p, const QString& game, const
     return db().get_game_norms(game, level);
 }
 
-// 100 + 15 z of a raw score against a norms row, as the results page computes it (-1000: none).
+// 100 + 15 z of a raw score against a norms row within the bounds, as the results page computes
+// it (-1000: none).
 float standard_score(const QVariant& raw, const std::optional<rowmap>& norms)
 {
     if (!norms || norms->isEmpty())
@@ -132,7 +133,7 @@ float standard_score(const QVariant& raw, const std::optional<rowmap>& norms)
         if (sd == 0.0f)
             return no_score;
         const float ss = 100.0f + 15.0f * float(double(rt::read_float(raw) - mean) / double(sd));
-        return std::isfinite(ss) ? ss : no_score;
+        return std::isfinite(ss) ? misc::bound_standard_score(ss) : no_score;
     } catch (const rt::error&) {
         return no_score;  // a raw score or a norm that is not a number
     }
@@ -266,7 +267,7 @@ QList<QStringList> dbuiclass::score_rows(const QList<QVariantList>& stored)
                            cell(row[stored_gamedate]),
                            cell(row[stored_score1]),
                            cell(row[stored_accuracy]),
-                           m.round2xp(double(int(ss)), 2),
+                           misc::standard_score_text(ss, m.round2xp(double(int(ss)), 2)),
                            percentile};
     }
     return out;

@@ -11,6 +11,7 @@
 
 #include "accounts/auth_service.h"
 #include "accounts/http_job.h"
+#include "accounts/server_config.h"
 #include "containers/orderedmap.h"
 #include "data/dbutils2.h"
 #include "platform/modules.h"
@@ -59,6 +60,11 @@ public:
     auth_user appuser;
     QString databasefile;
 
+    // Whether a server is configured (urlstart names one). Without one no request is sent: the
+    // background requests only log, the pages say so with `no_server_text`.
+    bool has_server() const { return server_config::names_server(urlstart); }
+    static constexpr const char* no_server_text = "This installation has no account server.";
+
     // The operating-system version the account object reports.
     static constexpr const char* os_version = "17.0";
     static constexpr const char* default_user = "Default user";
@@ -87,7 +93,7 @@ public:
     // "name=value&..." in the map's order, values not encoded; throws rt::error for an empty map.
     static QString buildurlstring(const orderedmap& fields);
 
-    // ---- Request frame -----------------------------------------------------------------
+    // ---- Request frame (nothing is sent without a server: the reply then fails) ------------
     static QString platform_tag();
     // A bearer token goes in the Authorization header and, like a password, only over https or to
     // this machine.

@@ -27,6 +27,15 @@ bool has_field(const server_reply& r, const QString& field, const QString& job)
     return false;
 }
 
+// Without a server the request is not sent.
+bool not_sent(bool has_server, const QString& job)
+{
+    if (has_server)
+        return false;
+    rt::log(log_id, job + QStringLiteral(": not sent, this installation has no account server"));
+    return true;
+}
+
 // Query fields from names and values in turn.
 http_job::field_list fields(const QStringList& names_and_values)
 {
@@ -42,6 +51,8 @@ QString dbuseraccount::platform_tag() { return globalvars::get().os; }
 QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString script, http_job::field_list fields,
                                                   bool carries_password, QByteArray bearer)
 {
+    if (not_sent(has_server(), job_name))
+        co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
     if (!bearer.isEmpty()) {
         job->headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + bearer});
@@ -56,6 +67,8 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
 
 QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString script, QByteArray body)
 {
+    if (not_sent(has_server(), job_name))
+        co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
     server_reply r;
     r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
@@ -66,6 +79,8 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
 
 QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString script, http_job::field_list fields)
 {
+    if (not_sent(has_server(), job_name))
+        co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
     server_reply r;
     r.success = co_await job->post_form(urlstart + script, fields, true);
@@ -144,7 +159,7 @@ QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QSt
                        QStringLiteral("oldnickname"), oldnickname, QStringLiteral("newnickname"), newnickname});
     }();
     const server_reply r = co_await send_get(QStringLiteral("NicknameUpdate"), QStringLiteral("_update_name.php"), f);
-    if (!r.success)
+    if (!r.success && has_server())
         co_await show_connection_error();
     co_return r.success;
 }
@@ -170,7 +185,7 @@ QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age_range, Q
     }();
     const server_reply r =
         co_await send_get(job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
-    if (!r.success)
+    if (!r.success && has_server())
         co_await show_connection_error();
     co_return r.success;
 }

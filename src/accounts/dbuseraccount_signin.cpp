@@ -156,7 +156,9 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
         co_await processloginoauthresults(r.fields);
     } else {
         appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
-        rt::toast::show(db.translate(QStringLiteral("Error connecting to server.")), true);
+        rt::toast::show(db.translate(has_server() ? QStringLiteral("Error connecting to server.")
+                                                  : QString::fromLatin1(no_server_text)),
+                        true);
     }
     rt::hud::hide();
 }
@@ -228,7 +230,7 @@ QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, 
                      lacking(r.fields, QStringLiteral("CreateAccount"), {"id"}).isEmpty());
     if (ok) {
         processaccountcreationresults(r.fields);
-    } else {
+    } else if (has_server()) {  // without one the page says so alone
         rt::toast::show(appstate::get().db.translate(QStringLiteral(
                             "Unable to communicate with server. Please try again later or go back and skip account "
                             "setup.")),

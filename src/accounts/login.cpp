@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "accounts/account_form.h"
 #include "accounts/appleauthbutton.h"
 #include "accounts/dbuseraccount.h"
 #include "accounts/http_job.h"
@@ -514,6 +515,8 @@ QCoro::Task<void> login::cleardata()
 
 QCoro::Task<void> login::btndeleteaccount_click()
 {
+    if (co_await account_form::tell_no_server(*this))
+        co_return;
     auto* dialogs = new easydialogs(activitypanel);
     dialogs->initialize(activitypanel);
     // The bin of the icon font, black made red.

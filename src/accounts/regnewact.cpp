@@ -214,6 +214,8 @@ QCoro::Task<void> regnewact::buttoncreateaccount_click()
 {
     if (!edittextemail)
         co_return;
+    if (co_await account_form::tell_no_server(*this))
+        co_return;
     dbclass& db = appstate::get().db;
     for (borderfloattextfield* f :
          {edittextemail.data(), edittextyob.data(), edittextpassword.data(), edittextpasswordreentry.data()})

@@ -15,7 +15,17 @@ namespace qv {
 
 namespace {
 // Log ids of the upload.
-constexpr int log_row = 15501, log_build = 15502, log_account = 15503, log_reply = 15504, log_refused = 15505;
+constexpr int log_row = 15501, log_build = 15502, log_account = 15503, log_reply = 15504, log_refused = 15505,
+              log_no_server = 15506;
+
+// Without a server the rows stay unsynced and nothing is sent.
+bool no_server()
+{
+    if (server_config::get().has_server())
+        return false;
+    rt::log(log_no_server, QStringLiteral("Score upload skipped: this installation has no account server"));
+    return true;
+}
 
 bool blank(const QVariant& v)
 {
@@ -120,6 +130,8 @@ void scoresync::prepare_refusals()
 
 void scoresync::send_unsynced()
 {
+    if (no_server())
+        return;
     dbclass& db = appstate::get().db;
     rowlist rows;
     try {
@@ -149,7 +161,7 @@ void scoresync::send_unsynced()
 
 void scoresync::send_offline_scores(const rowlist& rows)
 {
-    if (!rows.isEmpty())
+    if (!rows.isEmpty() && !no_server())
         rt::start(run_pass(rows));
 }
 

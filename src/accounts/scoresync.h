@@ -6,7 +6,8 @@
 // "UPLOADREFUSALS", and after `refusal_limit` of them it is left out of later passes.
 // Passes may overlap: rows already on their way are left out of a later pass, and each
 // reply marks only its own rows. A request waits at most `timeout_ms` for its reply; rows of
-// a request that failed or timed out stay unsynced and go with the next pass.
+// a request that failed or timed out stay unsynced and go with the next pass. Without a server
+// (server.json "weburl" empty) nothing is sent: a log line instead.
 #include <QCoroTask>
 #include <QSet>
 #include <QString>

@@ -15,7 +15,7 @@ constexpr int log_id = 15001;
 }  // namespace
 
 server_config::server_config()
-    : weburl(QStringLiteral("https://server.quorvel.invalid/qv_scripts/quorvel")),
+    : weburl(),
       accounttype(QStringLiteral("quorvel")),
       noaccountemail(QStringLiteral("noaccount@quorvel.invalid")),
       helpdeskemail(QStringLiteral("help@quorvel.invalid")),

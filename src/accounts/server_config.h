@@ -1,6 +1,7 @@
 #pragma once
 // Deployment values of the server connection, read from "config/server.json" in the assets
-// folder. The shipped file holds neutral placeholders; nothing secret is built in.
+// folder. The shipped file names no server (an empty "weburl") and holds neutral placeholders;
+// nothing secret is built in.
 #include <QString>
 
 namespace qv {
@@ -13,7 +14,12 @@ public:
     // built-in neutral defaults. False when unreadable.
     bool load(const QString& path);
 
-    QString weburl;          // base address of the scripts: https, host, "/qv_scripts/quorvel"
+    // An installation without a server sends nothing: the pages say so, the rest only logs.
+    bool has_server() const { return names_server(weburl); }
+    // A base address that is not empty (blanks aside).
+    static bool names_server(const QString& base) { return !base.trimmed().isEmpty(); }
+
+    QString weburl;          // base address of the scripts: https, host, "/qv_scripts/quorvel"; "" no server
     QString accounttype;     // account-type word of this client
     QString noaccountemail;  // placeholder e-mail address that means "no account"
     QString helpdeskemail;   // address at which users get help

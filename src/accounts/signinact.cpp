@@ -171,6 +171,8 @@ QCoro::Task<void> signinact::signinbutton_click()
 {
     if (!emailxpfloattextfield || rt::hud::showing())
         co_return;
+    if (co_await account_form::tell_no_server(*this))
+        co_return;
     dbclass& db = appstate::get().db;
     const QString email = emailxpfloattextfield->gettext().remove(QLatin1Char(' '));
     const QString password = passwordxpfloattextfield->gettext().remove(QLatin1Char(' '));
@@ -197,6 +199,8 @@ QCoro::Task<void> signinact::signinbutton_click()
 QCoro::Task<void> signinact::remindbutton_click()
 {
     if (!emailxpfloattextfield || rt::hud::showing())
+        co_return;
+    if (co_await account_form::tell_no_server(*this))
         co_return;
     dbclass& db = appstate::get().db;
     const QString email = emailxpfloattextfield->gettext();

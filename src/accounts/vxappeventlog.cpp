@@ -8,6 +8,10 @@
 
 namespace qv {
 
+namespace {
+constexpr int log_not_started = 15050, log_failed = 15051;
+}  // namespace
+
 void vxappeventlog::initialize(rt::sub_host* parent, const QString& prefix)
 {
     parentmodule = parent;
@@ -29,6 +33,10 @@ http_job::field_list vxappeventlog::fields_of(const logdata& r)
 
 QCoro::Task<void> vxappeventlog::logfullevent(logdata record, bool)
 {
+    if (!server_config::get().has_server()) {
+        rt::log(log_not_started, QStringLiteral("Event not sent: this installation has no account server"));
+        co_return;  // never started: no report
+    }
     auto job = std::make_unique<http_job>(QStringLiteral("Log"));
     hj = job.get();
     const QPointer<rt::sub_host> parent = parentmodule;
@@ -36,11 +44,11 @@ QCoro::Task<void> vxappeventlog::logfullevent(logdata record, bool)
     const bool ok =
         co_await job->get(server_config::get().weburl + QStringLiteral("_event_log.php"), fields_of(record));
     if (!ok && job->errormessage == QLatin1String("invalid address")) {
-        rt::log(15050, QStringLiteral("Event not sent: ") + job->errormessage, 0xFFFF0000);
+        rt::log(log_not_started, QStringLiteral("Event not sent: ") + job->errormessage, 0xFFFF0000);
         co_return;  // never started: no report
     }
     if (!ok)
-        rt::log(15051, QStringLiteral("job.ErrorMessage=") + job->errormessage, 0xFF8B0000);
+        rt::log(log_failed, QStringLiteral("job.ErrorMessage=") + job->errormessage, 0xFF8B0000);
     if (parent && rt::sub_exists(parent, sent, 1))
         rt::call_sub(parent, sent, {ok});
 }

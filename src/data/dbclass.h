@@ -1,7 +1,8 @@
 #pragma once
 // The data object: the player-and-score database "gamedb.db", the catalogue-and-norms
 // database "norms.db", the game catalogue, the translations, the current player and the
-// score summaries. One instance lives in starter (starter::get().db).
+// score summaries. One instance lives in appstate (appstate::get().db); start-up and the pages
+// also reach it as starter::get().db.
 //
 // Failures: the subs documented as guarded return their neutral value; the others let
 // rt::sql_error (an rt::error) reach the caller, who catches rt::error where it must not fail.
@@ -184,6 +185,9 @@ public:
     void complete(const QVariant&) {}
 
     // ---- Scores, sync marks and score data -------------------------------------------
+    // Stores the last game as an unsynced row and starts the upload. Throws rt::error when the
+    // row cannot be written: then nothing is stored and nothing is tried again later. Once the
+    // row is stored, a failure to rebuild the summaries is only logged.
     void save_top_score(const QString& game, const QString& score, const QString& score2, const QString& level,
                         const QString& version, const QString& accuracy, const QString& correct,
                         const QString& incorrect, const QString& reactiontime);
@@ -215,6 +219,8 @@ private:
     std::optional<rowmap> norms_row(const QString& game, const QString& level, const QString& agerange);
     QString numbered(const QString& prefix, const QVariant& number);
     void insert_score(bool synced);
+    // The last game's row, unless one with the same date is stored; true when it was written.
+    bool insert_score_row(bool synced);
 
     bool initialized_ = false;
 };

@@ -18,6 +18,7 @@ namespace {
 constexpr int log_score_areas = 2250;
 constexpr int log_percentiles = 2251;
 constexpr int log_play_counts = 2252;
+constexpr int log_score_data = 2253;
 
 // "(?, ?, ...)" for the values, bound; "('')" when there are none.
 QString placeholders(const rt::list& values, QVariantList& args)
@@ -99,16 +100,23 @@ void dbclass::save_top_score(const QString& game, const QString& score, const QS
     lastgamecorrect = correct;
     lastgameincorrect = incorrect;
     lastgamert = reactiontime;
-    remote_score_unsaved();
+    if (insert_score_row(false)) {
+        try {
+            get_score_data();
+        } catch (const rt::error& e) {
+            rt::log(log_score_data,
+                    QStringLiteral("The score was saved; its summaries were not rebuilt: ") + e.message());
+        }
+    }
     if (appstate::get().links.upload_scores)
         appstate::get().links.upload_scores();
 }
 
-void dbclass::insert_score(bool synced)
+bool dbclass::insert_score_row(bool synced)
 {
     const QString gamedate = current_gamedate();
     if (!synced && checkexistsscore(lastgame, uniqueid, gamedate))
-        return;
+        return false;
     const double answered = number_or_zero(lastgamecorrect) + number_or_zero(lastgameincorrect);
     rt::stop_point("score-saving");
     sql1.exec(insert_scores,
@@ -117,7 +125,13 @@ void dbclass::insert_score(bool synced)
                globalvars::get().os, lastgamert, answered, lastgamecorrect, uniqueid, playername, gamedate, yob,
                globalvars::get().version, 0, synced ? QStringLiteral("YES") : QStringLiteral("NO")});
     rt::stop_point("score-saved");
-    get_score_data();
+    return true;
+}
+
+void dbclass::insert_score(bool synced)
+{
+    if (insert_score_row(synced))
+        get_score_data();
 }
 
 void dbclass::remote_score_unsaved() { insert_score(false); }

@@ -337,6 +337,7 @@ void stepgame::gamecompleted()
     const float a = accuracy(o.CurrentCorrect, o.CurrentIncorrect);
     const double whole = std::trunc(double(a));
     misc& m = misc::get();
+    score_saving saved = score_saving::saved;
     if (statusdata.Location != QLatin1String("gamecompleted")) {
         try {
             const QString acc = m.round2xp(whole, 3);
@@ -345,7 +346,9 @@ void stepgame::gamecompleted()
                                               QString::number(o.CurrentCorrect), QString::number(o.CurrentIncorrect),
                                               seconds_per_answer_text(c.GameTime, answers));
         } catch (const rt::error& e) {
+            // Told on the results page; never tried again unseen.
             rt::log(log_id, QStringLiteral("stepgame: the score was not saved: ") + e.message());
+            saved = score_saving_of(e);
         }
     }
     if (!c.Results_Suppress_Accuracy)
@@ -372,7 +375,7 @@ void stepgame::gamecompleted()
     }
     m.show_results_activity(c.GameName, dynamic_cast<QObject*>(g), c.ParentObject.data(), c.CallingActivity.data(),
                             c.CallingActivityName, c.TopScoresString, c.BaseColor, QStringLiteral("%"), header, results,
-                            extra);
+                            extra, saved);
 }
 
 void stepgame::show_results()

@@ -293,15 +293,17 @@ void gamepanel2::get_local_scores()
                 addpnlbattery();
             } else {
                 if (extended && lbldescription)
-                    lbldescription->set_text(db.murbestscore + m.round2xp(std::trunc(best), 1) + QLatin1Char('\n') +
-                                             m.classify_standard_score(best));
+                    lbldescription->set_text(db.murbestscore +
+                                             misc::standard_score_text(best, m.round2xp(std::trunc(best), 1)) +
+                                             QLatin1Char('\n') + m.classify_standard_score(best));
                 if (second != no_score) {
                     if (forfilteredlist)
                         set_percentile_recent(m.calc_percentile(second));
                     else
                         set_percentile_today(m.calc_percentile(second));
                     if (extended && lbldescription2)
-                        lbldescription2->set_text(db.mtoday + QStringLiteral(": ") + m.round2xp(std::trunc(second), 1) +
+                        lbldescription2->set_text(db.mtoday + QStringLiteral(": ") +
+                                                  misc::standard_score_text(second, m.round2xp(std::trunc(second), 1)) +
                                                   QLatin1Char('\n') + m.classify_standard_score(second));
                 }
                 set_percentile(m.calc_percentile(best));

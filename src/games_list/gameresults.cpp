@@ -35,6 +35,9 @@ namespace {
 
 constexpr int log_id = 7113;
 constexpr QRgb shadow_colour = 0x64272727;  // ARGB(100, 39, 39, 39)
+// The notice of a score that could not be saved, on the light and the dark background.
+const char* const not_saved_light = "#c62828";
+const char* const not_saved_dark = "#ff8a80";
 
 const page_registrar<gameresults> registered(QStringLiteral("GameResults"));
 
@@ -137,6 +140,25 @@ QRgb colour_setting(const QString& hex, QRgb fallback)
     }
 }
 
+// What the person is told of a score that could not be saved, in the interface language.
+QString not_saved_text(score_saving saved)
+{
+    switch (saved) {
+        case score_saving::saved:
+            return QString();
+        case score_saving::disk_full:
+            return db().translate(QStringLiteral("This score could not be saved: the disk is full."));
+        case score_saving::read_only:
+            return db().translate(QStringLiteral("This score could not be saved: its data file can only be read."));
+        case score_saving::in_use:
+            return db().translate(
+                QStringLiteral("This score could not be saved: another program is using its data file."));
+        case score_saving::failed:
+            break;
+    }
+    return db().translate(QStringLiteral("This score could not be saved: its data file could not be written."));
+}
+
 // The height of the label's HTML at its width and font.
 double html_height(const QString& html, const QFont& font, double width)
 {
@@ -181,6 +203,7 @@ void gameresults::globals()
     lblgametitle = lblrs = lblrsval = lbla = lblaval = lblss = lblssval = lblp = lblpval = lblcl = lblclval =
         lblpercentilestatement = lblresults = nullptr;
     resultslayout.clear();
+    shown_ss = raw_only_score;
     built = false;
 }
 
@@ -236,21 +259,40 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
 {
     if (!activity)
         co_return;
-    misc& m = misc::get();
-    dbclass& d = db();
-    const int W = activity->getwidth(), H = activity->getheight();
     const bool dark = globalvars::get().darkmode;
     if (!r.Scores)
         r.Scores = orderedmap::make_shared();
     const orderedmap& scores = *r.Scores;
 
-    // 1-2
     const int raw = rt::read_int(scores.getdefault(QStringLiteral("Raw Score"), 0));
-    float ss = m.calc_standard_score(r.topscore, r.Level, float(raw));
+    const float ss = misc::get().calc_standard_score(r.topscore, r.Level, float(raw));
     const bool rawonly = ss == float(raw_only_score);
-    settingsmap = d.get_game_settings(r.topscore).value_or(rt::hashmap{});
+    settingsmap = db().get_game_settings(r.topscore).value_or(rt::hashmap{});
 
-    // 3-4
+    build_panels(rawonly);
+    show_game_picture(r);
+    show_scores(scores, raw, ss, rawonly);
+    show_results_text(r, raw, extra_rows(scores), dark);
+    fit_content(dark);
+    playagaintimer = std::make_unique<rt::timer>(
+        page_life(), 1500, [this] { playagaintimer_tick(); }, false);
+    playagaintimer->set_enabled(true);
+    apply_looks(rawonly, dark);
+
+    // The mirrored layout once the views have their places.
+    co_await rt::sleep(page_life(), 10);
+    if (globalvars::get().righttoleft) {
+        panelhelper::fliplayout(bottompanel, false);
+        panelhelper::flipview(imggame, false, true);
+    }
+    cleanupstatemangertemp();
+    built = true;
+}
+
+void gameresults::build_panels(bool rawonly)
+{
+    dbclass& d = db();
+    const int W = activity->getwidth(), H = activity->getheight();
     if (holderpanel)
         holderpanel->remove_view();
     holderpanel = new rt::view;
@@ -264,16 +306,13 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     bottompanel->set_visible(false);
     bottompanel->set_color(0xFFEBEBEB);
 
-    // 5-6
     resultstitle = d.translate(QStringLiteral("Results"));
     topscorestitle = d.translate(QStringLiteral("Score History"));
-    const QString gametitle = d.gamename(r.GameName);
     toppanel = new rt::view;
     toppanel->set_name(QStringLiteral("toppanel"));
     holderpanel->add_view(toppanel, 0, 0, W, bottompanel->top());
     initialize_tabber();
 
-    // 7
     scorepanel = new rt::view;
     scorepanel->set_name(QStringLiteral("scorepanel"));
     sv->panel()->add_view(scorepanel, 0, 0, W, 320);
@@ -281,8 +320,11 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
                             : (d.langno == 6 ? QStringLiteral("resultsnew_ar") : QStringLiteral("resultsnew"));
     const auto& bindings = rawonly ? raw_views : (d.langno == 6 ? norms_ar_views : norms_views);
     rt::layout::load(scorepanel, resultslayout, this, bindings.of(*this));
+}
 
-    // 8-11
+void gameresults::show_game_picture(const resultsdata& r)
+{
+    const int W = activity->getwidth();
     pnltop->set_color(colour_setting(setting(QStringLiteral("topbgcolor")), 0xFF4F6D8A));
     if (setting(QStringLiteral("wide")) == QStringLiteral("TRUE")) {
         imggame->set_height(pnlbottom->top());
@@ -302,79 +344,86 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
         imggame->set_bitmap(img);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("ShowResults picture: ") + e.message());
-        m.logexception();
+        misc::get().logexception();
     }
-    lblgametitle->set_text(gametitle);
+    lblgametitle->set_text(db().gamename(r.GameName));
+}
 
-    // 12
-    QString extrarows;
+QString gameresults::extra_rows(const orderedmap& scores)
+{
+    const dbclass& d = db();
+    QString rows;
     for (int i = 0; i < scores.count(); ++i) {
         try {
             const QString key = rt::to_text(scores.getkeyat(i));
             const QString caption = caption_of(key);
             if (key != QStringLiteral("Raw Score") && key != QStringLiteral("Percent Accuracy") &&
                 (caption != QStringLiteral("null") || d.langno == 1))
-                extrarows += QStringLiteral("<br><br><b>") + caption.toHtmlEscaped() + QStringLiteral(":</b> ") +
-                             rt::to_text(scores.getvalueat(i)).toHtmlEscaped();
+                rows += QStringLiteral("<br><br><b>") + caption.toHtmlEscaped() + QStringLiteral(":</b> ") +
+                        rt::to_text(scores.getvalueat(i)).toHtmlEscaped();
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("ShowResults row: ") + e.message());
         }
     }
+    return rows;
+}
 
-    // 13-15
+void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool rawonly)
+{
+    misc& m = misc::get();
+    dbclass& d = db();
     const int shownss = shown_standard_score(ss);
+    shown_ss = rawonly ? raw_only_score : shownss;
     lblrs->set_text(caption_of(QStringLiteral("Raw Score")));
     lblrsval->set_text(QString::number(raw));
-    if (!rawonly) {
-        const QVariant accuracy = scores.get(QStringLiteral("Percent Accuracy"));
-        try {
-            if (accuracy.isNull())
-                throw rt::error(QStringLiteral("no accuracy"));
-            if (rt::read_double(accuracy) > 0) {
-                lblaval->set_text(rt::to_text(accuracy));
-                lbla->set_text(caption_of(QStringLiteral("Percent Accuracy")));
-            } else {
-                lblaval->set_text(QString());
-                lbla->set_text(QString());
-            }
-        } catch (const rt::error&) {
-            lblaval->set_text(QString());
-            lbla->set_text(QString());
-        }
-        if (lblaval->text() == QStringLiteral("null")) {
-            lblaval->set_text(QString());
-            lbla->set_text(QString());
-        }
-    }
-
-    // 16-17
     labelsextra& lx = labelsextra::get();
-    if (!rawonly) {
-        percentile = m.calc_percentile(float(shownss));
-        const double cut = std::trunc(percentile);
-        lblp->set_text(d.getvalstronly(59).remove(QLatin1Char(':')));
-        lblpval->set_text(m.round2xp(cut, 0) + QStringLiteral(" %"));
-        lx.autosizetext(lblpercentilestatement, d.getvalstronly(144) + QStringLiteral(" ") +
-                                                    stringhelper::get().round2xp(cut, 0) + QStringLiteral("% ") +
-                                                    d.getvalstronly(145));
-        lblss->set_text(d.getvalstronly(58));
-        lblssval->set_text(QString::number(shownss));
-        lblcl->set_text(d.getvalstronly(60));
-        lx.autosizetext(lblclval, m.classify_standard_score(float(shownss)));
-    } else {
+    if (rawonly) {
         lblrs->set_text(d.translate(QStringLiteral("Raw Score")));
-        lblrsval->set_text(QString::number(raw));
         if (m.scores_on())
             lx.autosizetextwithmax(lblpercentilestatement,
                                    d.translate(QStringLiteral("Standard Score Unavailable for Age Range")), 25);
         else
             lx.autosizetext(lblpercentilestatement, d.translate(QStringLiteral("Great work!")));
+        return;
     }
 
-    // 18-20
+    // Accuracy only when the game gave a positive one.
+    QString accuracy;
+    try {
+        const QVariant a = scores.get(QStringLiteral("Percent Accuracy"));
+        if (!a.isNull() && rt::read_double(a) > 0)
+            accuracy = rt::to_text(a);
+    } catch (const rt::error&) {
+    }
+    if (accuracy == QStringLiteral("null"))
+        accuracy.clear();
+    lblaval->set_text(accuracy);
+    lbla->set_text(accuracy.isEmpty() ? QString() : caption_of(QStringLiteral("Percent Accuracy")));
+
+    percentile = m.calc_percentile(float(shownss));
+    const double cut = std::trunc(percentile);
+    lblp->set_text(d.getvalstronly(59).remove(QLatin1Char(':')));
+    lblpval->set_text(m.round2xp(cut, 0) + QStringLiteral(" %"));
+    lx.autosizetext(lblpercentilestatement, d.getvalstronly(144) + QStringLiteral(" ") +
+                                                stringhelper::get().round2xp(cut, 0) + QStringLiteral("% ") +
+                                                d.getvalstronly(145));
+    lblss->set_text(d.getvalstronly(58));
+    lblssval->set_text(misc::standard_score_text(ss, QString::number(shownss)));
+    lblcl->set_text(d.getvalstronly(60));
+    lx.autosizetext(lblclval, m.classify_standard_score(float(shownss)));
+}
+
+void gameresults::show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark)
+{
+    dbclass& d = db();
     QString results = r.Header.isEmpty() ? QStringLiteral("<br>") + extrarows
                                          : QStringLiteral("<br><b>") + r.Header.toHtmlEscaped() +
                                                QStringLiteral("</b><br><br>") + extrarows;
+    // A score that could not be saved is said first, with the reason; the results stay shown.
+    const QString notsaved = not_saved_text(r.ScoreSaved);
+    if (!notsaved.isEmpty())
+        results = QStringLiteral("<br><b><font color=\"%1\">").arg(dark ? not_saved_dark : not_saved_light) +
+                  notsaved.toHtmlEscaped() + QStringLiteral("</font></b>") + results;
     stringhelper& sh = stringhelper::get();
     sh.sethtml(lblresults, results);
     fit_height(lblresults);
@@ -390,30 +439,28 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
         fit_height(lblresults);
     }
     resultsinfo.ExtraHtmlResults = r.ExtraHtmlResults;
+}
 
-    // 21-22
-    rt::view* inner = sv->panel();
+void gameresults::fit_content(bool dark)
+{
+    const int W = activity->getwidth();
     const double contentheight = lblresults->top() + lblresults->height();
     sv->set_content_height(contentheight);
     scorepanel->set_height(contentheight);
     if (contentheight > bottompanel->top() - 60) {
         bottombar.overflowing(bottompanel, dividerpanelbottom, 0xFF808080, dark ? 0xFF282828 : 0xFFFFFFFF, 20, W, 8);
     }
+}
 
-    // 23
-    playagaintimer = std::make_unique<rt::timer>(
-        page_life(), 1500, [this] { playagaintimer_tick(); }, false);
-    playagaintimer->set_enabled(true);
-
-    // 24-25
+void gameresults::apply_looks(bool rawonly, bool dark)
+{
     lblresults->set_text_color(0xFF000000);
     panelhelper::views_applytextshadowhaving(holderpanel, 0xFFFFFFFF, shadow_colour);
     panelhelper::applylabelshadow(lblgametitle, shadow_colour);
-    const int contentbottom = panelhelper::getmaxcontentbottom(inner);
+    const int contentbottom = panelhelper::getmaxcontentbottom(sv->panel());
     sv->set_content_height(contentbottom);
     scorepanel->set_height(std::max<double>(contentbottom, scorepanel->height()));
 
-    // 26-30
     if (!rawonly) {
         pnlpercentilefg->set_layout_animated(3000, pnlpercentilefg->left(), pnlpercentilefg->top(),
                                              percentile_bar_width(pnlpercentilebg->width(), percentile),
@@ -436,15 +483,6 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     swiftbutton_playagain->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(n));
     swiftbutton_back->set_colors(b, panelhelper::color_darken(b, 30));
     swiftbutton_playagain->set_colors(n, panelhelper::color_darken(n, 30));
-
-    // 31-33
-    co_await rt::sleep(page_life(), 10);
-    if (globalvars::get().righttoleft) {
-        panelhelper::fliplayout(bottompanel, false);
-        panelhelper::flipview(imggame, false, true);
-    }
-    cleanupstatemangertemp();
-    built = true;
 }
 
 void gameresults::initialize_tabber()
@@ -504,10 +542,18 @@ void gameresults::easytabber1_tabchanged(int index)
     const QString colour =
         globalvars::get().darkmode ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)");
     const QString align = globalvars::get().righttoleft ? QStringLiteral("right") : QStringLiteral("left");
-    html.replace(QStringLiteral("*color"), colour).replace(QStringLiteral("*align"), align);
+    html = fill_history_placeholders(html, colour, align);
     wkwebview1->load_html(html, rt::folders::assets());
     if (rt::view* tab = easytabber1->gettabpanel(1))
         tab->set_color(panelhelper::getcolorbackgroundwithblack());
+}
+
+QString gameresults::fill_history_placeholders(QString html, const QString& colour, const QString& align)
+{
+    // The templates write "*align*"; a bare "*align" is filled too.
+    return html.replace(QStringLiteral("*color"), colour)
+        .replace(QStringLiteral("*align*"), align)
+        .replace(QStringLiteral("*align"), align);
 }
 
 void gameresults::activity_resume()
@@ -522,13 +568,8 @@ void gameresults::activity_pause(bool user_closed)
 {
     page_module::activity_pause(user_closed);
     dbclass& d = db();
-    d.lastssscore = float(raw_only_score);
-    if (lblssval && resultslayout != QStringLiteral("resultsraw")) {
-        bool ok = false;
-        const double v = lblssval->text().toDouble(&ok);
-        if (ok)
-            d.lastssscore = float(v);
-    }
+    // The number shown ("< 40" stands for 40), or -1000 for a raw-only page.
+    d.lastssscore = float(lblssval && resultslayout != QStringLiteral("resultsraw") ? shown_ss : raw_only_score);
     if (user_closed && d.langno == 1 && globalvars::get().remotecfgdata.learningbetween)
         pagestack::get().startactivity(QStringLiteral("Learning"));
 }

@@ -65,6 +65,8 @@ public:
     static int shown_standard_score(double ss);
     // The percentile bar's filled width.
     static double percentile_bar_width(double trackwidth, double percentile);
+    // The score-history page with its colour and alignment placeholders filled.
+    static QString fill_history_placeholders(QString html, const QString& colour, const QString& align);
 
     // Run values.
     resultsdata resultsinfo;
@@ -90,6 +92,8 @@ public:
         lblpercentilestatement, lblresults;
     // The results layout of the current build ("resultsnew", "resultsnew_ar" or "resultsraw").
     QString resultslayout;
+    // The standard score shown (within the bounds), or -1000 on a raw-only page.
+    int shown_ss = raw_only_score;
     // The last build has reached its end (after the 10 ms wait).
     bool built = false;
 
@@ -97,6 +101,14 @@ private:
     gameresults();
     QString setting(const QString& key) const;
     void fit_height(rt::label* l);
+    // The steps of ShowResults, in order.
+    void build_panels(bool rawonly);
+    void show_game_picture(const resultsdata& r);
+    static QString extra_rows(const orderedmap& scores);
+    void show_scores(const orderedmap& scores, int raw, float ss, bool rawonly);
+    void show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark);
+    void fit_content(bool dark);
+    void apply_looks(bool rawonly, bool dark);
 };
 
 }  // namespace qv

@@ -163,7 +163,7 @@ rt::list gameslistfiltered::calc_score_list()
                 const double sd = rt::read_double(norms->value(QStringLiteral("sd")));
                 const double score = rt::read_double(row.get(2));
                 if (sd >= 0) {
-                    entries.append({mean, sd, score});
+                    entries.append({mean, sd, misc::bound_raw_score(score, mean, sd)});
                     continue;
                 }
                 // Lower is better: the game enters on the standard-score scale, when it has one.
@@ -182,7 +182,7 @@ rt::list gameslistfiltered::calc_score_list()
         }
         if (D > 0) {
             const float z = float((S - M) / D);
-            const float composite = z * 15.0f + 100.0f;
+            const float composite = misc::bound_standard_score(z * 15.0f + 100.0f);
             const float percentile = m.calc_percentile(composite);
             if (db.langno == 6) {
                 percentiles.add(double(percentile));

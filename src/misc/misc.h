@@ -22,16 +22,16 @@ class label;
 class view;
 }  // namespace rt
 
-// What misc needs of start-up, the page stack and the account object that those modules
-// do not offer yet. Start-up sets them; the defaults let everything else run.
+// What misc needs of start-up, the page stack and the account object, which sit above it.
+// Start-up sets them; the defaults let everything else run.
 struct misc_links {
-    // main.startactivity(page module, page key)
+    // Opens a page module under a page key.
     std::function<void(QObject* module, const QString& key)> startactivity;
     // Replaces the size of the current page in points (default: the main window's page).
     std::function<QSize()> current_page_size;
     // Hands the record to the results page and opens it.
     std::function<void(const resultsdata& record)> open_results;
-    // main.importchecked = False
+    // Lets start-up look for the older edition's data again (after clearing all data).
     std::function<void()> reset_importchecked;
     // Signs the account object out of every provider and clears its signed-in user;
     // throws rt::error when a provider fails.
@@ -58,9 +58,21 @@ public:
     misc_links links;
 
     // ---- scores ----
-    // 100 + 15 z against the player's age norms, or -1000 (scores off, no norms, SD 0,
-    // a failure, a result that is not finite).
+    // Standard scores are shown, ranked, charted and combined within these bounds (4 SD either
+    // side of 100); a score beyond one is cut to it and reads "< 40" or "> 160". Raw scores are
+    // stored and uploaded as they are.
+    static constexpr float standard_score_floor = 40.0f;
+    static constexpr float standard_score_ceiling = 160.0f;
+    // 100 + 15 z against the player's age norms, within the bounds, or -1000 (scores off, no
+    // norms, SD 0, a failure, a result that is not finite).
     float calc_standard_score(const QString& game, const QString& level, float raw);
+    // The standard score cut to the bounds; -1000 (no standard score) stays.
+    static float bound_standard_score(float ss);
+    // The raw score nearest to raw whose standard score against the mean and SD lies within the
+    // bounds (raw itself for an SD of 0): a game's share of a composite.
+    static double bound_raw_score(double raw, double mean, double sd);
+    // "< 40" or "> 160" for a standard score at a bound, else the caller's text of it.
+    static QString standard_score_text(float ss, const QString& number);
     float calc_percentile(float ss);
     QString classify_standard_score(float ss);
     // "ss", "percentile" (Float) and "classification" of a play of a game at a level.
@@ -70,12 +82,13 @@ public:
     QString round2xp(double number, int decimals) const;
 
     // ---- results hand-off ----
-    // Fills a results record, closes the game's page and opens the results page in its place.
+    // Fills a results record, closes the game's page and opens the results page in its place;
+    // `saved` tells whether the play's score row was written.
     template <class Page>
     void show_results_activity(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
                                Page* callingactivity, const QString& callingactivitystringname, const QString& topscore,
                                QRgb basecolor, const QString& level, const QString& header,
-                               std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults);
+                               std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults, score_saving saved);
     // "returning" = 1 in the temporary store, then the page finishes.
     template <class Page>
     void quit_click(Page* activity);
@@ -203,10 +216,12 @@ template <class Page>
 void misc::show_results_activity(const QString& gamename, QObject* callingmodule, QObject* parentmodule,
                                  Page* callingactivity, const QString& callingactivitystringname,
                                  const QString& topscore, QRgb basecolor, const QString& level, const QString& header,
-                                 std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults)
+                                 std::shared_ptr<orderedmap> scores, const QString& extrahtmlresults,
+                                 score_saving saved)
 {
     resultsdata record = results_record(gamename, callingmodule, parentmodule, callingactivitystringname, topscore,
                                         basecolor, level, header, std::move(scores), extrahtmlresults);
+    record.ScoreSaved = saved;
     record.callingactivity = QVariant::fromValue(callingactivity);
     quit_click(callingactivity);  // the game's page leaves the stack before the results page comes
     open_results(record);

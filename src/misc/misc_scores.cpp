@@ -1,4 +1,5 @@
 // Standard scores, percentiles and classifications against the age norms.
+#include <algorithm>
 #include <cmath>
 
 #include "data/appstate.h"
@@ -31,10 +32,36 @@ float misc::calc_standard_score(const QString& game, const QString& level, float
         const float diff = raw - mean;
         const float z = float(double(diff) / double(sd));
         const float ss = 100.0f + 15.0f * z;
-        return std::isfinite(ss) ? ss : none;
+        return std::isfinite(ss) ? bound_standard_score(ss) : none;
     } catch (const rt::error&) {
         return none;
     }
+}
+
+float misc::bound_standard_score(float ss)
+{
+    if (ss == -1000.0f || std::isnan(ss))
+        return ss;
+    return std::clamp(ss, standard_score_floor, standard_score_ceiling);
+}
+
+double misc::bound_raw_score(double raw, double mean, double sd)
+{
+    if (sd == 0 || !std::isfinite(raw))
+        return raw;
+    const double reach = (double(standard_score_ceiling) - 100.0) / 15.0 * std::abs(sd);
+    return std::clamp(raw, mean - reach, mean + reach);
+}
+
+QString misc::standard_score_text(float ss, const QString& number)
+{
+    if (ss == -1000.0f)
+        return number;
+    if (ss <= standard_score_floor)
+        return QStringLiteral("< ") + rt::number_text(double(standard_score_floor));
+    if (ss >= standard_score_ceiling)
+        return QStringLiteral("> ") + rt::number_text(double(standard_score_ceiling));
+    return number;
 }
 
 float misc::calc_percentile(float ss)

@@ -6,8 +6,29 @@
 #include <memory>
 
 #include "containers/orderedmap.h"
+#include "platform/sql.h"
 
 namespace qv {
+
+// Whether the play's score row was written, and why not: the results page tells the person.
+enum class score_saving { saved, disk_full, read_only, in_use, failed };
+
+// The reason of a failed write of the score row.
+inline score_saving score_saving_of(const rt::error& e)
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    switch (refused ? refused->why() : rt::sql_error::cause::other) {
+        case rt::sql_error::cause::full:
+            return score_saving::disk_full;
+        case rt::sql_error::cause::read_only:
+            return score_saving::read_only;
+        case rt::sql_error::cause::busy:
+            return score_saving::in_use;
+        case rt::sql_error::cause::other:
+            break;
+    }
+    return score_saving::failed;
+}
 
 struct resultsdata {
     bool IsInitialized = false;
@@ -22,6 +43,7 @@ struct resultsdata {
     std::shared_ptr<orderedmap> Scores;  // result labels to values; the caller's own map
     QString ExtraHtmlResults;
     QRgb basecolor = 0;
+    score_saving ScoreSaved = score_saving::saved;
 
     void Initialize()
     {

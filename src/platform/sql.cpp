@@ -18,9 +18,26 @@ QHash<QString, QString>& memory_names()
     return names;
 }
 
+sql_error::cause cause_of(int code)
+{
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return sql_error::cause::full;
+        case SQLITE_READONLY:
+            return sql_error::cause::read_only;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return sql_error::cause::busy;
+        default:
+            return sql_error::cause::other;
+    }
+}
+
 [[noreturn]] void rethrow(const std::exception& e, const QString& context)
 {
-    throw sql_error(QString::fromUtf8(e.what()) + QStringLiteral(" [") + context + QLatin1Char(']'));
+    const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
+    throw sql_error(QString::fromUtf8(e.what()) + QStringLiteral(" [") + context + QLatin1Char(']'),
+                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other);
 }
 
 void bind_value(SQLite::Statement& st, int index, const QVariant& v)
@@ -208,7 +225,7 @@ std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVari
             bind_value(*st, i + 1, args.at(i));
         return st;
     } catch (const sql_error& e) {
-        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'));
+        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why());
     } catch (const std::exception& e) {
         rethrow(e, text);
     }

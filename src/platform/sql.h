@@ -18,7 +18,14 @@ namespace qv::rt {
 // A statement the database refused, a file that cannot be opened, a closed connection.
 class sql_error : public error {
 public:
-    using error::error;
+    // Why SQLite refused, from its result code: the disk or the database's limit is full, the
+    // file or connection can only be read, another connection holds the lock, anything else.
+    enum class cause { other, full, read_only, busy };
+    explicit sql_error(const QString& what, cause why = cause::other) : error(what), why_(why) {}
+    cause why() const { return why_; }
+
+private:
+    cause why_;
 };
 
 // Rows of a query, read one at a time. Values come back as text, or null for NULL.

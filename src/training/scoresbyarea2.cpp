@@ -226,7 +226,7 @@ std::optional<float> scoresbyarea2::composite(const sums& s)
     const float ss = 100.0f + 15.0f * z;
     if (!std::isfinite(ss))
         return std::nullopt;
-    return ss;
+    return misc::bound_standard_score(ss);
 }
 
 QStringList scoresbyarea2::area_rows(const rt::list& areas, const rt::list& entries, const QString& total_name,
@@ -262,6 +262,7 @@ QStringList scoresbyarea2::area_rows(const rt::list& areas, const rt::list& entr
                     mean = 100;
                     sd = 15;
                 }
+                score = float(misc::bound_raw_score(score, mean, sd));  // its share within the bounds
                 here.add(score, mean, sd);
                 total.add(score, mean, sd);
             } catch (const rt::error& e) {

@@ -471,7 +471,8 @@ orderedmap tc_funcs::calccompositebygamelist(const rt::list& games, int playcoun
             if (sd != 0.0f) {
                 z = double(float(raw) - mean) / double(sd);
                 if (std::isfinite(z))
-                    ss = z * 15 + 100;
+                    ss = std::clamp(z * 15 + 100, double(misc::standard_score_floor),
+                                    double(misc::standard_score_ceiling));
             }
         }
     } catch (const rt::error& e) {

@@ -346,7 +346,7 @@ bool trainingcenter::fill_card()
             ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
                                        float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
             if (ss > no_score) {
-                lblscoreval->set_text(m.round2xp(std::trunc(ss), 1));
+                lblscoreval->set_text(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
                 le.autosizetextwithmax(lblclval, m.classify_standard_score(ss), 14);
                 const float p = m.calc_percentile(ss);
                 lblp->set_text(d.mpercentile2);
@@ -545,7 +545,7 @@ void trainingcenter::loadcurrentlastgametoui()
     const float ss = float(rt::read_double(scores.get(QStringLiteral("ss"))));
     const bool scored = ss > no_score;
     // Without a standard score (no norms, comparison scores off) there is nothing to chart.
-    lbllastscoreval->set_text(scored ? m.round2xp(std::trunc(ss), 1) : QString());
+    lbllastscoreval->set_text(scored ? misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)) : QString());
     lbllastclval->set_text(scored ? rt::to_text(scores.get(QStringLiteral("classification"))) : QString());
     const rowlist history = d.get_game_score_history(game);
     rt::log(log_id, QStringLiteral("Game: ") + game + QStringLiteral(", Historical Score Count: ") +

@@ -3,10 +3,12 @@
 #include <QTest>
 
 #include "account_fixture.h"
+#include "accounts/vxappeventlog.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/page.h"
+#include "platform_ui/toast.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -184,4 +186,104 @@ TEST_F(maintenance_test, a_failed_update_shows_the_connection_error_and_waits_fo
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(wait([&] { return h.done(); }));
     EXPECT_FALSE(h.result());
+}
+
+TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells)
+{
+    rt::main_window window;
+    window.show();
+    auto* page = new rt::page;
+    window.nav()->push(page);
+    wait([] { return false; }, 50);
+    const int id = sign_in();
+    db().sql1.exec(
+        QStringLiteral("INSERT INTO SCORES (GAME, NAME, UNIQUEID, GAMEDATE, SYNCED) VALUES "
+                       "('MENTALROTATION', 'Ann', 'ID-1', '2023-01-01 10:00:00', 'NO')"));
+    // What the shipped server.json gives: no address.
+    server_config::get().weburl = QString();
+    account().urlstart = QString();
+    const auto guest = [] { account().currentuser = userrecord{}; };
+    const auto signed_in = [this, id] {
+        sign_in();
+        account().currentuser.AccountId = QString::number(id);
+    };
+    struct step {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<bool()> run_it;  // true when the step reports an exchange
+        const char* log;
+    };
+    const step steps[] = {
+        {"guest year of birth", guest,
+         [this] { return run(account().remote_update_yob(1990, QStringLiteral("31-40"), QStringLiteral("Ann"))); },
+         "YOBUpdate: not sent, this installation has no account server"},
+        {"the data object's year of birth", guest,
+         [this] {
+             db().yob = 1990;
+             db().age = QStringLiteral("31-40");
+             auto h = rt::start(db().update_age());
+             EXPECT_TRUE(wait([&] { return h.done(); }));
+             return kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt() == 0;
+         },
+         "YOBUpdate: not sent"},
+        {"nickname", signed_in,
+         [this] { return run(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo"))); },
+         "NicknameUpdate: not sent"},
+        {"score upload", [] {},
+         [this] {
+             sync().service_create();
+             wait([] { return false; }, 0);
+             return sync().passes_waiting() > 0 ||
+                    rt::to_text(scalar(QStringLiteral("SELECT SYNCED FROM SCORES"))) != QLatin1String("NO");
+         },
+         "Score upload skipped: this installation has no account server"},
+        {"event log", [] {},
+         [] {
+             vxappeventlog log;
+             log.logsimplestringevent(QStringLiteral("Start"), QStringLiteral("x"), 0, false);
+             return log.hj != nullptr;
+         },
+         "Event not sent: this installation has no account server"},
+        {"e-mail sign-in", guest,
+         [this] {
+             return run(
+                 account().remote_attemptlogin(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), nullptr));
+         },
+         "Login: not sent"},
+        {"account creation", guest,
+         [this] {
+             userrecord u;
+             u.Initialize();
+             u.UserEmail = QStringLiteral("new@example.com");
+             return run(account().remote_attemptaccountcreation(u, QStringLiteral("pw1234"), nullptr));
+         },
+         "CreateAccount: not sent"},
+        {"password reset", guest,
+         [this] {
+             return rt::to_text(run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")))
+                                    .get(QStringLiteral("status"))) != "failed";
+         },
+         "ForgotPassword: not sent"},
+        {"account deletion", signed_in,
+         [this] { return run(account().remote_deleteaccount()).value(QStringLiteral("success")).toBool(); },
+         "DeleteAccount: not sent"},
+    };
+    for (const step& s : steps) {
+        s.arrange();
+        log_lines.clear();
+        EXPECT_FALSE(s.run_it()) << s.name;
+        wait([] { return false; }, 0);
+        EXPECT_EQ(page->root()->find(QStringLiteral("msgboxtext")), nullptr) << s.name;  // no dialog
+        EXPECT_FALSE(rt::toast::showing()) << s.name;
+        EXPECT_TRUE(logged(QString::fromLatin1(s.log))) << s.name << " " << log_lines.join('\n').toStdString();
+    }
+    // A provider sign-in the person started is told why it ends.
+    guest();
+    account().appuser = auth_user{true, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), {}, {}};
+    auto h = rt::start(account().remote_attemptoauthlogin(nullptr));
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_FALSE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true));
+    EXPECT_EQ(rt::toast::text(), "This installation has no account server.");
+    EXPECT_EQ(server->request_count(), 0);
+    EXPECT_EQ(server->account(id).value(1), "Ann");
 }

@@ -18,6 +18,7 @@
 #include "platform_ui/hud.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
+#include "platform_ui/toast.h"
 #include "support/loopback_server.h"
 #include "support/player_fixture.h"
 
@@ -535,6 +536,77 @@ TEST_F(account_pages_test, return_in_the_last_field_sends_the_form_again_after_i
             click(QStringLiteral("btnback"));
         advance(500);
     }
+}
+
+TEST_F(account_pages_test, without_a_server_the_forms_say_so_and_send_nothing)
+{
+    server_config::get().weburl = QString();
+    account().urlstart = QString();
+    const QString before = local_state();
+    struct action {
+        const char* page;
+        std::function<void()> act;
+    };
+    const action actions[] = {
+        {"signinact", [this] { click(QStringLiteral("signinbutton")); }},
+        {"signinact", [this] { click(QStringLiteral("remindbutton")); }},
+        {"signinact",
+         [this] {
+             type(signinact::get().emailxpfloattextfield, QStringLiteral("ann@example.com"));
+             type(signinact::get().passwordxpfloattextfield, QStringLiteral("secret1"));
+             key(Qt::Key_Return);
+         }},
+        {"regnewact", [this] { click(QStringLiteral("buttoncreateaccount")); }},
+        {"regnewact",
+         [this] {
+             regnewact& r = regnewact::get();
+             type(r.edittextemail, QStringLiteral("ann@example.com"));
+             type(r.edittextpassword, QStringLiteral("secret1"));
+             type(r.edittextpasswordreentry, QStringLiteral("secret1"));
+             key(Qt::Key_Return);
+         }},
+    };
+    for (const action& a : actions) {
+        open(QString::fromLatin1(a.page));
+        a.act();
+        advance(100);
+        EXPECT_EQ(box(), "Message|This installation has no account server.") << a.page;
+        EXPECT_FALSE(rt::toast::showing()) << a.page;  // one message
+        EXPECT_FALSE(rt::hud::showing()) << a.page;
+        close_box();
+        EXPECT_TRUE(showing(QString::fromLatin1(a.page))) << a.page;
+        click(QStringLiteral("btnback"));
+        advance(500);
+    }
+    EXPECT_EQ(server->request_count(), 0);
+    EXPECT_EQ(local_state(), before);
+
+    for (const bool arabic : {false, true}) {
+        set_arabic(arabic);
+        for (const bool dark : {false, true}) {
+            for (const QSize size : {QSize(375, 667), QSize(360, 640)}) {
+                const QString tail = QStringLiteral("%1_%2x%3%4.png")
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(arabic ? QStringLiteral("_ar") : QString());
+                for (const char* key : {"signinact", "regnewact"}) {
+                    open(QString::fromLatin1(key), size.width(), size.height(), dark);
+                    click(QLatin1String(key) == QLatin1String("signinact") ? QStringLiteral("signinbutton")
+                                                                           : QStringLiteral("buttoncreateaccount"));
+                    advance(100);
+                    EXPECT_EQ(box().section(QLatin1Char('|'), 1),
+                              arabic ? QString::fromUtf8("لا يوجد خادم حسابات في هذا التثبيت.")
+                                     : QStringLiteral("This installation has no account server."));
+                    save_png(QLatin1String(key) + QStringLiteral("_no_server_") + tail);
+                    close_box();
+                    click(QStringLiteral("btnback"));
+                    advance(500);
+                }
+            }
+        }
+    }
+    set_arabic(false);
 }
 
 TEST_F(account_pages_test, focus_scrolls_the_registration_form_to_the_field)

@@ -10,6 +10,7 @@
 #include "platform/values.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/toast.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -181,6 +182,69 @@ TEST_F(login_test, pictures_of_the_page_signed_out_and_signed_in)
         QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
         account().auth.reset();
     }
+}
+
+TEST_F(login_test, without_a_server_the_page_says_so_instead_of_a_server_error)
+{
+    struct shot {
+        const char* name;
+        bool dark, arabic;
+        QSize size;
+    };
+    const shot shots[] = {{"light", false, false, {375, 667}},
+                          {"dark", true, false, {375, 667}},
+                          {"arabic", false, true, {375, 667}},
+                          {"small", false, false, {360, 640}}};
+    for (const shot& s : shots) {
+        store("DarkMode", s.dark);
+        if (s.arabic) {
+            store("languageoverride", 1);
+            store("lang", 6);
+        }
+        resize_window(s.size.width(), s.size.height());
+        start();
+        page().setProperty("userrequestedopen", true);
+        sign_in_with_provider();
+        open_from_settings();
+        // The server goes from the deployment values: deleting the account cannot reach one.
+        server_config::get().weburl = QString();
+        account().urlstart = QString();
+        press(QStringLiteral("btndeleteaccount"));
+        if (!s.arabic)
+            EXPECT_EQ(message(), "This installation has no account server.") << s.name;
+        else
+            EXPECT_FALSE(message().isEmpty()) << s.name;
+        save_png(QStringLiteral("login_no_server_%1.png").arg(QLatin1String(s.name)));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), "") << s.name;  // asked nothing more
+        EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty()) << s.name;
+        EXPECT_EQ(users().size(), 1) << s.name;
+        EXPECT_EQ(top_key(), "Login") << s.name;
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QFile::remove(home() + QStringLiteral("/gamedb.db"));
+        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
+        account().auth.reset();
+        server_config::get().weburl = server->base_url();
+    }
+
+    // A provider sign-in without a server: the provider answers, the notice says why nothing follows.
+    resize_window(375, 667);
+    server_config::get().weburl = QString();
+    const qsizetype provider_requests = server->requests_to(QStringLiteral("_oath_login.php")).size();
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    advance(6000);
+    click(QStringLiteral("btnsigningoogle"));
+    ASSERT_TRUE(wait_for([] { return rt::toast::showing(); }));
+    EXPECT_EQ(rt::toast::text(), "This installation has no account server.");
+    save_png(QStringLiteral("login_no_server_provider.png"));
+    EXPECT_FALSE(st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), true));
+    EXPECT_EQ(server->requests_to(QStringLiteral("_oath_login.php")).size(), provider_requests);
+    EXPECT_EQ(users(), QStringList());
 }
 
 TEST_F(login_test, skip_back_and_dark_mode_from_the_settings_page)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "accounts/dbuiclass.h"
+#include "accounts/server_config.h"
 #include "menu_fixture.h"
 #include "platform_ui/button.h"
 #include "platform_ui/text_field.h"
+#include "support/log_capture.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -356,4 +358,28 @@ TEST_F(players_test, the_arabic_interface_reads_arabic_digits_and_mirrors_nothin
     EXPECT_EQ(db().yob, 1986);
     EXPECT_EQ(db().playername, "Guest");
     EXPECT_EQ(menu().label2->text(), db().translate("Guest"));
+}
+
+TEST_F(players_test, the_shipped_installation_keeps_a_guests_year_of_birth_without_a_server_error)
+{
+    // The deployment values as shipped: no server.
+    ASSERT_TRUE(server_config::get().load(rt::folders::assets() + QStringLiteral("/config/server.json")));
+    EXPECT_EQ(server_config::get().weburl, "");
+    test::log_capture log;
+    start_menu();
+    choose("Play as guest");
+    enter("1985");
+    // Settings -> Year of Birth -> 1990 -> Enter.
+    pagestack::get().startactivity(QStringLiteral("SettingsPage"));
+    advance(300);
+    click(QStringLiteral("buttonage"));
+    enter("1990");
+    ASSERT_TRUE(wait_for([&] { return log.has(QStringLiteral("YOBUpdate: ")); })) << log.lines.join('\n').toStdString();
+    advance(300);
+    EXPECT_TRUE(log.has(QStringLiteral("YOBUpdate: not sent, this installation has no account server")));
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // no "Error connecting to server."
+    EXPECT_EQ(menu().label2->text(), "Guest");
+    EXPECT_EQ(db().yob, 1990);
+    EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result("SELECT YOB FROM GAMERS WHERE NAME='Guest'")), "1990");
+    EXPECT_EQ(server->request_count(), 0);
 }

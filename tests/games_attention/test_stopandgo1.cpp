@@ -112,6 +112,26 @@ TEST_F(stop_and_go_test, a_tap_or_its_absence_scores_plus_one_minus_one_minus_fi
     }
 }
 
+// A trial whose first frame comes late (the window not drawn yet) still gives the player the whole
+// deadline from the moment the picture is seen.
+TEST_F(stop_and_go_test, the_deadline_runs_from_the_frame_that_shows_the_picture)
+{
+    open(QStringLiteral("STOPANDGO1"));
+    window().hide();
+    settle();
+    g().start_click();
+    settle();
+    const int score = g().ongoinggameinfo.currentscore;
+    advance(1000);  // nothing drawn yet
+    window().show();
+    settle();
+    advance(stopandgo1::deadline_ms - 100);  // past the deadline counted from the trial's set-up
+    EXPECT_EQ(g().ongoinggameinfo.currentscore, score);
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 0);
+    advance(100);
+    EXPECT_NE(g().ongoinggameinfo.currentscore, score);
+}
+
 TEST_F(stop_and_go_test, a_second_tap_and_a_tap_after_the_deadline_are_ignored)
 {
     begin();

@@ -2,6 +2,12 @@
 // text, the picture, the state clean-up and the pictures of the page.
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <functional>
+
+#include "platform/folders.h"
+#include "platform/sql.h"
+
 #include "results_fixture.h"
 
 namespace qv::test {
@@ -39,8 +45,8 @@ TEST_F(results_test, a_finished_game_of_the_test_game_opens_the_page_with_its_nu
     EXPECT_EQ(page().resultslayout, QStringLiteral("resultsnew"));  // ATTENTION has norms for 25-30
     EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("10"));
     EXPECT_EQ(text_of(page().lblaval), QStringLiteral("100"));
-    // 100 + 15 (10 - 60) / 12 = 37.5 -> 38; below 51 the percentile is 0.1
-    EXPECT_EQ(text_of(page().lblssval), QStringLiteral("38"));
+    // 100 + 15 (10 - 60) / 12 = 37.5, below the floor of 40; below 51 the percentile is 0.1
+    EXPECT_EQ(text_of(page().lblssval), QStringLiteral("< 40"));
     EXPECT_EQ(text_of(page().lblpval), QStringLiteral("0 %"));
     EXPECT_EQ(text_of(page().lblgametitle), QStringLiteral("Test Game"));
     EXPECT_TRUE(page().lblresults->html().contains(QStringLiteral("<p>test</p>")));
@@ -113,6 +119,143 @@ TEST_F(results_test, leaving_the_page_in_norms_mode_stores_the_shown_standard_sc
     settle();
     EXPECT_FLOAT_EQ(appstate::get().db.lastssscore, 102.0f);
     EXPECT_EQ(pagestack::get().lastactivityname, QStringLiteral("gameresults"));
+}
+
+TEST_F(results_test, a_standard_score_beyond_40_or_160_shows_the_bound_and_is_kept_as_the_bound)
+{
+    // ATTENTION: mean 60, SD 12 (a raw score of -100 is 100 + 15 z = -100).
+    const struct {
+        int raw;
+        const char* ss;
+        const char* percentile;
+        float kept;
+    } cases[] = {
+        {-100, "< 40", "0 %", 40}, {13, "41", "0 %", 41}, {107, "159", "99 %", 159}, {110, "> 160", "99 %", 160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        open_results(record(c.raw));
+        EXPECT_EQ(page().resultslayout, QStringLiteral("resultsnew"));
+        EXPECT_EQ(text_of(page().lblrsval), QString::number(c.raw));  // the raw score as it came
+        EXPECT_EQ(text_of(page().lblssval), QString::fromLatin1(c.ss));
+        EXPECT_EQ(text_of(page().lblpval), QString::fromLatin1(c.percentile));
+        page().activity->finish();
+        settle();
+        EXPECT_FLOAT_EQ(appstate::get().db.lastssscore, c.kept);
+    }
+}
+
+TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_never_tried_again)
+{
+    rt::sql& sql1 = appstate::get().db.sql1;
+    rt::sql other;  // another program's connection to the same file
+    const struct {
+        const char* name;
+        std::function<void()> refuse, allow;
+        const char* told;
+    } cases[] = {
+        {"read only", [&] { sql1.exec(QStringLiteral("PRAGMA query_only = ON")); },
+         [&] { sql1.exec(QStringLiteral("PRAGMA query_only = OFF")); },
+         "This score could not be saved: its data file can only be read."},
+        {"full",
+         [&] {
+             // The page limit at the file's size, every page filled: the next row has no room.
+             sql1.exec(QStringLiteral("PRAGMA max_page_count = ") +
+                       scalar(QStringLiteral("PRAGMA page_count")).toString());
+             for (int size : {2000, 200, 20, 1})
+                 try {
+                     for (int i = 0; i < 10000; ++i)
+                         sql1.exec(
+                             QStringLiteral("INSERT INTO SCORES (GAME, UNIQUEID, NAME) VALUES ('FILL', 'ID-FILL', ?)"),
+                             {QString(size, QLatin1Char('x'))});
+                 } catch (const rt::sql_error& e) {
+                     ASSERT_EQ(e.why(), rt::sql_error::cause::full) << e.message().toStdString();
+                 }
+         },
+         [&] {
+             sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE UNIQUEID = 'ID-FILL'"));
+             sql1.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+         },
+         "This score could not be saved: the disk is full."},
+        {"locked",
+         [&] {
+             sql1.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+             other.initialize(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
+             other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+         },
+         [&] {
+             other.exec(QStringLiteral("ROLLBACK"));
+             other.close();
+         },
+         "This score could not be saved: another program is using its data file."},
+        {"refused otherwise",
+         [&] {
+             sql1.exec(QStringLiteral(
+                 "CREATE TEMP TRIGGER refuse BEFORE INSERT ON SCORES BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+         },
+         [&] { sql1.exec(QStringLiteral("DROP TRIGGER refuse")); },
+         "This score could not be saved: its data file could not be written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_game();
+        start();
+        c.refuse();
+        for (int i = 0; i < 9; ++i)
+            answer(true);
+        tap(1);
+        advance(1000);
+        ASSERT_TRUE(results_opened());
+        advance(20);
+        // The results are shown all the same, with what happened to the score first.
+        EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("10"));
+        EXPECT_EQ(text_of(page().lblssval), QStringLiteral("< 40"));
+        const QString html = page().lblresults->html();
+        EXPECT_TRUE(html.contains(QString::fromLatin1(c.told))) << html.toStdString();
+        EXPECT_LT(html.indexOf(QString::fromLatin1(c.told)), html.indexOf(QStringLiteral("<p>test</p>")));
+        // Nothing is stored, uploaded or tried again once the database would take it.
+        c.allow();
+        advance(60000);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE UNIQUEID = 'ID-1'")).toInt(), 0);
+        EXPECT_EQ(uploads, 0);
+        page().activity->finish();
+        settle();
+    }
+    // A score that is stored says nothing of the kind.
+    open_game();
+    start();
+    for (int i = 0; i < 9; ++i)
+        answer(true);
+    tap(1);
+    advance(1020);
+    ASSERT_TRUE(results_opened());
+    EXPECT_FALSE(page().lblresults->html().contains(QStringLiteral("could not be saved")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE UNIQUEID = 'ID-1'")).toInt(), 1);
+    EXPECT_EQ(uploads, 1);
+}
+
+TEST_F(results_test, the_notice_of_a_score_not_saved_is_translated_in_every_language)
+{
+    dbclass& db = appstate::get().db;
+    const QString english = QStringLiteral("This score could not be saved: the disk is full.");
+    QSet<QString> seen;
+    for (int lang = 1; lang <= 13; ++lang) {
+        db.langno = lang;
+        db.loadlanguagemaps();
+        resultsdata r = record(62);
+        r.ScoreSaved = score_saving::disk_full;
+        open_results(r);
+        const QString told = db.translate(english);
+        EXPECT_FALSE(told.isEmpty()) << lang;
+        EXPECT_NE(told, QStringLiteral("null")) << lang;
+        EXPECT_EQ(told == english, lang == 1) << lang;
+        EXPECT_TRUE(page().lblresults->html().contains(told.toHtmlEscaped())) << lang;
+        seen << told;
+        page().activity->finish();
+        settle();
+    }
+    EXPECT_EQ(seen.size(), 13);
+    db.langno = 1;
+    db.loadlanguagemaps();
 }
 
 TEST_F(results_test, the_results_text_holds_the_header_and_extra_rows_in_order_escaped)
@@ -212,6 +355,44 @@ TEST_F(results_test, pictures_of_the_page_with_norms_raw_only_right_to_left_and_
     open_results(record(80));
     advance(1500);
     save_png(QStringLiteral("results_dark.png"));
+}
+
+TEST_F(results_test, pictures_of_a_cut_score_that_could_not_be_saved_light_dark_and_right_to_left)
+{
+    resize_window(360, 640);
+    resultsdata r = record(-100);
+    r.ScoreSaved = score_saving::disk_full;
+    r.Scores->put(QStringLiteral("Longest Streak"), 7);
+    open_results(r);
+    advance(1500);
+    save_png(QStringLiteral("results_not_saved_light.png"));
+    page().activity->finish();
+    settle();
+
+    globalvars::get().darkmode = true;
+    r.ScoreSaved = score_saving::in_use;
+    open_results(r);
+    advance(1500);
+    save_png(QStringLiteral("results_not_saved_dark.png"));
+    page().activity->finish();
+    settle();
+    globalvars::get().darkmode = false;
+
+    dbclass& db = appstate::get().db;
+    db.langno = 6;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = true;
+    r.Scores->put(QStringLiteral("Raw Score"), 200);
+    r.ScoreSaved = score_saving::read_only;
+    open_results(r);
+    advance(1500);
+    EXPECT_EQ(text_of(page().lblssval), QStringLiteral("> 160"));
+    save_png(QStringLiteral("results_not_saved_right_to_left.png"));
+    page().activity->finish();
+    settle();
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
 }
 
 }  // namespace qv::test

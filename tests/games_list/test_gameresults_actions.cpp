@@ -86,6 +86,42 @@ TEST_F(results_test, the_score_history_tab_loads_the_history_with_its_colour_and
     save_png(QStringLiteral("results_history.png"));
 }
 
+TEST_F(results_test, the_score_history_page_gets_its_alignment_whole_without_a_stray_star)
+{
+    dbclass& db = appstate::get().db;
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        db.langno = rtl ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = rtl;
+        open_results(record(62));
+        bool loaded = false;
+        const auto finished =
+            QObject::connect(page().wkwebview1.data(), &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+        click(page().easytabber1->gettabtitlelabel(1));
+        settle();
+        ASSERT_TRUE(wait_until([&] { return loaded; }, 30000));
+        QObject::disconnect(finished);
+        QString result;
+        const auto done = QObject::connect(page().wkwebview1.data(), &rt::web_view::script_done,
+                                           [&](bool ok, const QVariant&, const QString& text) {
+                                               result = ok ? text : QStringLiteral("failed: ") + text;
+                                           });
+        page().wkwebview1->run_script(
+            QStringLiteral("align"),
+            QStringLiteral("document.body.getAttribute('data-align') + '|' + getComputedStyle(document.body).textAlign "
+                           "+ '|' + document.documentElement.outerHTML.indexOf('*align')"));
+        ASSERT_TRUE(wait_until([&] { return !result.isEmpty(); }, 30000));
+        QObject::disconnect(done);
+        EXPECT_EQ(result, rtl ? QStringLiteral("right|right|-1") : QStringLiteral("left|left|-1"));
+        page().activity->finish();
+        settle();
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+}
+
 TEST_F(results_test, a_new_page_returns_to_the_last_tab_only_after_more_than_30_seconds)
 {
     const struct {

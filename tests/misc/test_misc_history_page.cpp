@@ -184,3 +184,34 @@ TEST_F(misc_test, history_page_date_labels_stay_inside_their_charts)
         }
     }
 }
+
+TEST_F(misc_test, history_page_charts_a_cut_standard_score_at_its_bound_and_its_table_says_so)
+{
+    use_built_catalogue();
+    start_player();
+    // WORDMEMORY2: mean 30, SD 5 -> 100 + 15 z = -200, 115 and 400.
+    add_play("WORDMEMORY2", "-70", "2021-03-01 09:10:00");
+    add_play("WORDMEMORY2", "35", "2021-03-02 09:10:00");
+    add_play("WORDMEMORY2", "130", "2021-03-03 09:10:00");
+    rt::page* page = show_window();
+    auto* web = new rt::web_view;
+    page->root()->add_view(web, 0, 0, page->width(), page->height());
+    QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), false);
+    html.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
+    html.replace(QStringLiteral("*align*"), QStringLiteral("left"));
+    bool loaded = false;
+    const auto finished = QObject::connect(web, &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+    web->load_html(html, rt::folders::assets() + QStringLiteral("/html"));
+    ASSERT_TRUE(test::wait_until([&] { return loaded; }, 30000));
+    QObject::disconnect(finished);
+    // The standard scores' column of the table, newest first, and the points of their chart.
+    const QString result = run_script(web, QStringLiteral(R"(
+(function () {
+  var rows = document.getElementById("plays").rows, shown = [];
+  for (var r = 1; r < rows.length; r++) shown.push(rows[r].cells[2].textContent);
+  var chart = typeof Chart !== "undefined" ? Chart.getChart(document.getElementById("c2")) : undefined;
+  return shown.join("|") + "/" + (chart ? chart.data.datasets[0].data.join("|") : "none");
+})()
+)"));
+    EXPECT_EQ(result, "> 160|115|< 40/40|115|160");
+}

@@ -24,6 +24,38 @@ TEST_F(misc_test, standard_score_against_the_norms)
     EXPECT_EQ(m().calc_standard_score("NEGSD", "%", 800), 115.0f);
 }
 
+TEST_F(misc_test, standard_scores_stay_within_40_and_160_and_say_where_they_were_cut)
+{
+    start_player();
+    // WORDMEMORY2: mean 30, SD 5; NEGSD rewards a lower score (a slow reaction time).
+    const struct {
+        const char* game;
+        float raw, ss;
+        const char* text;
+    } plays[] = {{"WORDMEMORY2", -70, 40, "< 40"},     {"WORDMEMORY2", 9.5f, 40, "< 40"},
+                 {"WORDMEMORY2", 10.5f, 41.5f, "41"},  {"WORDMEMORY2", 49.5f, 158.5f, "158"},
+                 {"WORDMEMORY2", 50.5f, 160, "> 160"}, {"WORDMEMORY2", 500, 160, "> 160"},
+                 {"NEGSD", 3000, 40, "< 40"},          {"NEGSD", 0, 160, "> 160"}};
+    for (const auto& p : plays) {
+        SCOPED_TRACE(std::string(p.game) + " " + std::to_string(p.raw));
+        const float ss = m().calc_standard_score(p.game, "%", p.raw);
+        EXPECT_EQ(ss, p.ss);
+        EXPECT_EQ(misc::standard_score_text(ss, QString::number(int(ss))), p.text);
+        EXPECT_EQ(m().calc_all_scores(p.game, "%", p.raw).get(QStringLiteral("ss")).toFloat(), p.ss);
+    }
+    // No standard score stays -1000, whatever the bounds.
+    EXPECT_EQ(misc::bound_standard_score(-1000.0f), -1000.0f);
+    EXPECT_EQ(misc::standard_score_text(-1000.0f, "-1,000"), "-1,000");
+    EXPECT_TRUE(std::isnan(misc::bound_standard_score(std::nanf(""))));
+    // A game's share of a composite: its raw score within 4 SD of the mean, either sign of SD.
+    const struct {
+        double raw, mean, sd, bounded;
+    } shares[] = {{-274, 60, 12, 12},    {10, 60, 12, 12},     {40, 60, 12, 40},     {200, 60, 12, 108},
+                  {3000, 450, -60, 690}, {100, 450, -60, 210}, {500, 450, -60, 500}, {7, 5, 0, 7}};
+    for (const auto& c : shares)
+        EXPECT_DOUBLE_EQ(misc::bound_raw_score(c.raw, c.mean, c.sd), c.bounded) << c.raw << " " << c.sd;
+}
+
 TEST_F(misc_test, no_standard_score)
 {
     start_player();

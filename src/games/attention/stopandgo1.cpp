@@ -158,6 +158,14 @@ void stopandgo1::game_trial(int trial, bool resume)
         }
     }
     setimageandcolor(stim, cond, rt::rnd(0, 9), cond == 1 ? go_color : stop_color);
+    // The deadline runs from the frame that first shows the picture: a frame drawn late (the
+    // first of a game on a busy machine) costs the player no answer.
+    rt::watch_next_paint(stim, [this, trial](qint64) {
+        if (clickenabled && itemtmr.enabled() && game && game->ongoinggameinfo.CurrentTrial == trial) {
+            itemtmr.set_enabled(false);
+            itemtmr.set_enabled(true);
+        }
+    });
     if (timeleft() < 80)
         loaddistractors();
     animatestimulus();

@@ -356,12 +356,14 @@ void changingdirections::win()
     const cdgameinfo& g = gamedata;
     const int answers = g.numcorrect + g.numincorrect;
     const QString accuracy = accuracy_text(g.totalscore, answers);
+    score_saving saved = score_saving::saved;
     try {
         appstate::get().db.save_top_score(appdata.game, QString::number(g.totalscore), accuracy, g.level,
                                           appdata.version, accuracy, QString::number(g.numcorrect),
                                           QString::number(g.numincorrect), time_per_answer_text(answers));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("ChangingDirections: the score was not saved: ") + e.message());
+        saved = score_saving_of(e);
     }
     statusdata.playing = false;
     auto results = std::make_shared<orderedmap>();
@@ -374,7 +376,7 @@ void changingdirections::win()
     stop_timers();
     misc::get().show_results_activity(appdata.apptitle, this, this, activity.data(),
                                       QStringLiteral("ChangingDirections"), appdata.game, basecolor,
-                                      QStringLiteral("%"), QString(), results, QString());
+                                      QStringLiteral("%"), QString(), results, QString(), saved);
 }
 
 }  // namespace qv
