@@ -32,7 +32,7 @@ bool not_sent(bool has_server, const QString& job)
 {
     if (has_server)
         return false;
-    rt::log(log_id, job + QStringLiteral(": not sent, this installation has no account server"));
+    rt::log(log_id, job + QStringLiteral(" not sent: this installation has no account server"));
     return true;
 }
 

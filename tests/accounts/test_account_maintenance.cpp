@@ -203,9 +203,12 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
     server_config::get().weburl = QString();
     account().urlstart = QString();
     const auto guest = [] { account().currentuser = userrecord{}; };
-    const auto signed_in = [this, id] {
-        sign_in();
-        account().currentuser.AccountId = QString::number(id);
+    const auto signed_in = [id] {
+        userrecord& u = account().currentuser;
+        u.Initialize();
+        u.UserEmail = QStringLiteral("ann@example.com");
+        u.UserName = QStringLiteral("Ann");
+        u.AccountId = QString::number(id);
     };
     struct step {
         const char* name;
@@ -216,7 +219,7 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
     const step steps[] = {
         {"guest year of birth", guest,
          [this] { return run(account().remote_update_yob(1990, QStringLiteral("31-40"), QStringLiteral("Ann"))); },
-         "YOBUpdate: not sent, this installation has no account server"},
+         "YOBUpdate not sent: this installation has no account server"},
         {"the data object's year of birth", guest,
          [this] {
              db().yob = 1990;
@@ -225,10 +228,10 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
              EXPECT_TRUE(wait([&] { return h.done(); }));
              return kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt() == 0;
          },
-         "YOBUpdate: not sent"},
+         "YOBUpdate not sent"},
         {"nickname", signed_in,
          [this] { return run(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo"))); },
-         "NicknameUpdate: not sent"},
+         "NicknameUpdate not sent"},
         {"score upload", [] {},
          [this] {
              sync().service_create();
@@ -249,7 +252,7 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
              return run(
                  account().remote_attemptlogin(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), nullptr));
          },
-         "Login: not sent"},
+         "Login not sent"},
         {"account creation", guest,
          [this] {
              userrecord u;
@@ -257,16 +260,16 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
              u.UserEmail = QStringLiteral("new@example.com");
              return run(account().remote_attemptaccountcreation(u, QStringLiteral("pw1234"), nullptr));
          },
-         "CreateAccount: not sent"},
+         "CreateAccount not sent"},
         {"password reset", guest,
          [this] {
              return rt::to_text(run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")))
                                     .get(QStringLiteral("status"))) != "failed";
          },
-         "ForgotPassword: not sent"},
+         "ForgotPassword not sent"},
         {"account deletion", signed_in,
          [this] { return run(account().remote_deleteaccount()).value(QStringLiteral("success")).toBool(); },
-         "DeleteAccount: not sent"},
+         "DeleteAccount not sent"},
     };
     for (const step& s : steps) {
         s.arrange();

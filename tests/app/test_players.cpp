@@ -374,9 +374,9 @@ TEST_F(players_test, the_shipped_installation_keeps_a_guests_year_of_birth_witho
     advance(300);
     click(QStringLiteral("buttonage"));
     enter("1990");
-    ASSERT_TRUE(wait_for([&] { return log.has(QStringLiteral("YOBUpdate: ")); })) << log.lines.join('\n').toStdString();
+    ASSERT_TRUE(wait_for([&] { return log.has(QStringLiteral("YOBUpdate")); })) << log.lines.join('\n').toStdString();
     advance(300);
-    EXPECT_TRUE(log.has(QStringLiteral("YOBUpdate: not sent, this installation has no account server")));
+    EXPECT_TRUE(log.has(QStringLiteral("YOBUpdate not sent: this installation has no account server")));
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // no "Error connecting to server."
     EXPECT_EQ(menu().label2->text(), "Guest");
     EXPECT_EQ(db().yob, 1990);

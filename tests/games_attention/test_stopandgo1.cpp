@@ -179,8 +179,8 @@ TEST_F(stop_and_go_test, go_pictures_are_green_stop_pictures_red_and_the_distrac
         m().game_trial(g().ongoinggameinfo.CurrentTrial, false);
         // The colours as shown on the page's ground (a shade where the pure one is too faint).
         const QRgb ground = panelhelper::ground_of(m().stim);
-        const QRgb shown_go = panelhelper::readable_on(stopandgo1::go_color, ground);
-        const QRgb shown_stop = panelhelper::readable_on(stopandgo1::stop_color, ground);
+        const QRgb shown_go = panelhelper::readable_on(stopandgo1::go_color, ground, stopandgo1::picture_contrast);
+        const QRgb shown_stop = panelhelper::readable_on(stopandgo1::stop_color, ground, stopandgo1::picture_contrast);
         const QRgb want = go() ? shown_go : shown_stop;
         EXPECT_GT(share(m().stim, want), 0.95);
         int red = 0, green = 0;

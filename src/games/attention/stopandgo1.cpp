@@ -181,8 +181,8 @@ void stopandgo1::setimageandcolor(rt::image_view* v, int imagetype, int index, Q
     const QImage sized =
         rt::bitmap::resized(picture, std::max(1, int(v->width())), std::max(1, int(v->height())), true);
     // Pure green on the light page and pure red on the dark one are too faint: a shade of either
-    // that stands out from the ground.
-    const QRgb shown = panelhelper::readable_on(color, panelhelper::ground_of(v));
+    // that stands out from the ground, with room for the smoothed edges of a turned picture.
+    const QRgb shown = panelhelper::readable_on(color, panelhelper::ground_of(v), picture_contrast);
     v->set_bitmap(rt::bitmap::replace_color(sized, 0xFF000000, shown, true));
 }
 

@@ -24,6 +24,9 @@ public:
     static constexpr int deadline_ms = 1200;
     static constexpr QRgb go_color = 0xFF00FF00;
     static constexpr QRgb stop_color = 0xFFFF0000;
+    // The least contrast of a drawn colour on its ground, with room for a turned picture's
+    // smoothed edges.
+    static constexpr double picture_contrast = 3.3;
     static constexpr QRgb message_green = 0xFF215737;
 
     void globals() override;
