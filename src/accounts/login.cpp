@@ -18,6 +18,7 @@
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -222,6 +223,16 @@ login& login::get()
 {
     static login instance;
     return instance;
+}
+
+bool login::take_input(const page_input& input)
+{
+    const auto* r = input.get<logindata>();
+    if (!r)
+        return false;
+    userrequestedopen = r->userrequestedopen;
+    iconfilename = r->iconfilename;
+    return true;
 }
 
 void login::globals()

@@ -3,7 +3,7 @@
 // an account (page "regnewact"), skip account setup, sign out (all local data cleared), delete the
 // server account, the privacy policy and dark mode. Start-up opens it at a first start
 // (userrequestedopen false: it closes once the player skips or is signed in); the settings page
-// opens it with userrequestedopen true. The openers set its globals by name (Qt properties).
+// opens it with userrequestedopen true. The openers open it with a logindata record.
 // Layout "Welcome" when a provider is configured (assets/config/oauth.json), else
 // "Welcome_No_Oauth".
 #include <QCoroTask>
@@ -26,12 +26,11 @@ class appleauthbutton;
 
 class login : public page_module {
     Q_OBJECT
-    Q_PROPERTY(bool userrequestedopen MEMBER userrequestedopen)
-    Q_PROPERTY(QString iconfilename MEMBER iconfilename)
-    Q_PROPERTY(QString titlelabeltext MEMBER titlelabeltext)
 public:
     static login& get();
     void globals() override;
+    // A logindata record: who opened the page and the picture it shows.
+    bool take_input(const page_input& input) override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
@@ -64,10 +63,10 @@ public:
     // The layout the page loads.
     static QString layoutname();
 
-    // Process globals, set by the openers.
+    // Process globals; the first two come with the record the page is opened with.
     bool userrequestedopen = false;
     QString iconfilename;
-    QString titlelabeltext;
+    QString titlelabeltext;  // when not empty, the text of lblname
     qint64 lastloggedin = 0;
     int lastsceenwidth = 0;
     bool darkmodechanging = false;

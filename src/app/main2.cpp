@@ -4,8 +4,8 @@
 #include "app/main.h"
 #include "app/starter.h"
 #include "crashreport/crashreport.h"
-#include "games_list/howto2.h"
 #include "globals/globalvars.h"
+#include "misc/howtodata.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -375,8 +375,7 @@ void main2::startgamefortesting(const QString& game)
     info.TopScore = text(QStringLiteral("topscore"));
     info.Icon = text(QStringLiteral("img"));
     info.SquareImage = true;
-    howto2::get().howtoinfo = info;
-    open_page(QStringLiteral("HowTo2"));
+    pagestack::get().open(QStringLiteral("HowTo2"), info);
 }
 
 }  // namespace qv

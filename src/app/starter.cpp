@@ -11,6 +11,7 @@
 #include "app/main.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/pagestack.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -313,13 +314,7 @@ void starter::dbuseraccount_noaccountfound()
         main::get().usersignedin_startapp();
         return;
     }
-    // The account page's own globals, set by name so that start-up never includes the page.
-    rt::sub_host* login = pagestack::find_page(QStringLiteral("Login"));
-    if (login) {
-        login->setProperty("userrequestedopen", false);
-        login->setProperty("iconfilename", QStringLiteral("iconpro100.png"));
-    }
-    pagestack::get().startactivity(login, QStringLiteral("Login"));
+    pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
 }
 
 void starter::dbuseraccount_loginsucceeded()

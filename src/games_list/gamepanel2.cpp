@@ -5,9 +5,10 @@
 
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
-#include "games_list/howto2.h"
 #include "globals/globalvars.h"
+#include "misc/howtodata.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -469,8 +470,7 @@ void gamepanel2::play()
     info.PlayActivity = gameappdata.activitystr;
     info.Icon = gameappdata.icon;
     info.SquareImage = gameappdata.SquareImage;
-    howto2::get().howtoinfo = info;
-    pagestack::get().startactivity(&howto2::get(), QStringLiteral("HowTo2"));
+    pagestack::get().open(QStringLiteral("HowTo2"), info);
 }
 
 void gamepanel2::pnlbattery_click()
@@ -478,19 +478,14 @@ void gamepanel2::pnlbattery_click()
     rt::call_sub_delayed(parentmodule, QStringLiteral("GamePanel_Play_Click"));
     appstate& s = appstate::get();
     s.globalkvstemp.put(QStringLiteral("lasttsgame"), gameappdata.activitystr);
-    // The score-history page is reached by its page key; it takes its values as properties.
-    const QString key = QStringLiteral("TopScoresActivity");
-    rt::sub_host* page = pagestack::find_page(key);
-    if (!page) {
-        rt::log(log_id, QStringLiteral("gamepanel2: no score-history page"));
-        return;
-    }
+    // The score-history page is reached by its page key, with its record.
     const int h = pnlparent ? int(pnlparent->height()) : 0, w = pnlparent ? int(pnlparent->width()) : 0;
-    page->setProperty("htmlcodevar", misc::get().ts_html(gameappdata.topscore, h, w, false));
-    const auto row = s.db.get_game_settings(gameappdata.topscore);
-    page->setProperty("gamepropertiesmap", row ? QVariant::fromValue(*row) : QVariant());
-    page->setProperty("callingmodule", QVariant::fromValue<QObject*>(parentmodule.data()));
-    pagestack::get().startactivity(page, key);
+    topscoresdata record;
+    record.htmlcodevar = misc::get().ts_html(gameappdata.topscore, h, w, false);
+    record.gamepropertiesmap = s.db.get_game_settings(gameappdata.topscore);
+    record.callingmodule = parentmodule.data();
+    if (!pagestack::get().open(QStringLiteral("TopScoresActivity"), record))
+        rt::log(log_id, QStringLiteral("gamepanel2: no score-history page"));
 }
 
 }  // namespace qv

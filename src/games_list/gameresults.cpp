@@ -11,6 +11,7 @@
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
@@ -613,10 +614,8 @@ QCoro::Task<void> gameresults::SwiftButton_PlayAgain_Click()
                                       QStringLiteral("No"), {}, this);
             const int result = co_await h.wait(page_life());
             if (result == rt::dialog_host::positive) {
-                if (rt::sub_host* survey = pagestack::find_page(QStringLiteral("SurveyActivity")))
-                    survey->setProperty("surveylink", surveylink);
                 startingsurvey = true;
-                pagestack::get().startactivity(QStringLiteral("SurveyActivity"));
+                pagestack::get().open(QStringLiteral("SurveyActivity"), surveydata{surveylink});
             }
             store.put(surveylink, 1);
         }

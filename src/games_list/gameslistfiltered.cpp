@@ -7,6 +7,7 @@
 #include "dialogs/easytabber.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/log.h"
@@ -56,6 +57,16 @@ gameslistfiltered& gameslistfiltered::get()
 {
     static gameslistfiltered instance;
     return instance;
+}
+
+bool gameslistfiltered::take_input(const page_input& input)
+{
+    const auto* r = input.get<arealistdata>();
+    if (!r)
+        return false;
+    currentareaname = r->currentareaname;
+    gamestoshowlist = r->gamestoshowlist;
+    return true;
 }
 
 bool gameslistfiltered::needs_build() const

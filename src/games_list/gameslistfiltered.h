@@ -1,8 +1,8 @@
 #pragma once
 // The area games list ("GamesListFiltered"): the games of one cognitive area under a header
 // with the player's score history in the area, two line charts of the area's composite score
-// per play (percentiles and standard scores). The scores-by-area page sets currentareaname
-// and gamestoshowlist before it opens the page.
+// per play (percentiles and standard scores). The scores-by-area page opens it with an
+// arealistdata record (the area and its games).
 #include <QList>
 #include <QPointer>
 #include <QRgb>
@@ -21,11 +21,10 @@ class easytabber;
 
 class gameslistfiltered : public games_list_page {
     Q_OBJECT
-    // Set by name by the scores-by-area page (another folder of the same layer).
-    Q_PROPERTY(QString currentareaname MEMBER currentareaname)
-    Q_PROPERTY(QVariant gamestoshowlist READ games_to_show WRITE set_games_to_show)
 public:
     static gameslistfiltered& get();
+    // An arealistdata record: the area and its games.
+    bool take_input(const page_input& input) override;
 
     // The grid's header: the charts, or nullptr when the player has no play of the area.
     rt::view* flexgrid_createheader();
@@ -41,8 +40,6 @@ public:
     // ---- module globals ----
     QString currentareaname;
     rt::list gamestoshowlist;  // score keys of the area's games
-    QVariant games_to_show() const { return QVariant::fromValue(gamestoshowlist); }
-    void set_games_to_show(const QVariant& games) { gamestoshowlist = games.value<rt::list>(); }
     QString lastareaname;
     int activitywidth = 0;
     int activityheight = 0;

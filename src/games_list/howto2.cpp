@@ -5,9 +5,9 @@
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "games_list/gameresults.h"
-#include "games_list/instructionsactivity.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -119,6 +119,8 @@ void howto2::activity_resume()
     if (pagestack::get().lastactivityname == gameresults::get().module_name() && activity)
         activity->finish();
 }
+
+bool howto2::take_input(const page_input& input) { return input.take(howtoinfo); }
 
 rt::view* howto2::innerpanel() const { return scrollview1 ? scrollview1->panel() : nullptr; }
 
@@ -354,10 +356,8 @@ void howto2::backswiftbutton_click() { misc::get().quit_click(activity.data()); 
 
 void howto2::imghowto_click()
 {
-    instructionsactivity& page = instructionsactivity::get();
-    page.basecolor = basecolor;
-    page.instfilename = howtoinfo.InstructionFile;
-    pagestack::get().startactivity(&page, QStringLiteral("InstructionsActivity"));
+    pagestack::get().open(QStringLiteral("InstructionsActivity"),
+                          instructionsdata{howtoinfo.InstructionFile, basecolor});
 }
 
 void howto2::lblnext_click()

@@ -2,8 +2,8 @@
 // The how-to page ("HowTo2"): between choosing a game and playing it. A coloured band with
 // Back, the game's title and picture; below it the game's how-to text ("How To") and goal
 // ("Skills") in a scroll view; at the bottom Help (the instructions page) and Play (the
-// game's page). Its openers fill howtoinfo and open the page; the game's catalogue row gives
-// the colours, the picture and the page that Play starts.
+// game's page). Its openers open it with a howtodata record (pagestack::open); the game's
+// catalogue row gives the colours, the picture and the page that Play starts.
 #include <QPointer>
 #include <QRgb>
 #include <QString>
@@ -24,14 +24,14 @@ class depth_button;
 
 class howto2 : public page_module {
     Q_OBJECT
-    // Openers of other components set the record by name before they open "HowTo2".
-    Q_PROPERTY(qv::howtodata howtoinfo MEMBER howtoinfo)
 public:
     static howto2& get();
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
     rt::view* back_view() const override;
+    // The game to present: a howtodata record, kept in howtoinfo.
+    bool take_input(const page_input& input) override;
 
     // Builds the page for the record.
     void show_howto(const howtodata& info);
@@ -53,7 +53,7 @@ public:
     void scrollview1_scrollchanged(int offsetx, int offsety);
 
     // ---- module globals (kept for the run) ----
-    howtodata howtoinfo;
+    howtodata howtoinfo;  // the record the page was opened with
     QString instructionfile;
     QRgb basecolor = 0;
 

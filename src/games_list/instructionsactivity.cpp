@@ -7,6 +7,7 @@
 #include "games_list/game_assets.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/files.h"
@@ -46,6 +47,16 @@ instructionsactivity& instructionsactivity::get()
 {
     static instructionsactivity instance;
     return instance;
+}
+
+bool instructionsactivity::take_input(const page_input& input)
+{
+    const auto* r = input.get<instructionsdata>();
+    if (!r)
+        return false;
+    instfilename = r->instfilename;
+    basecolor = r->basecolor;
+    return true;
 }
 
 void instructionsactivity::globals()

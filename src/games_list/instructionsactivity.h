@@ -2,7 +2,7 @@
 // The instructions page ("InstructionsActivity"): a title strip in the game's colour and a web
 // view with the game's instructions, either the language's HTML asset of the game or a page
 // made from the catalogue's instruction text (written to the temporary folder). The how-to page
-// sets instfilename and basecolor before it opens the page. The web view is confined: it
+// opens it with an instructionsdata record (the game's file name and colour). The web view is confined: it
 // fetches nothing but its own page and has no bridge to the application.
 #include <QPointer>
 #include <QRgb>
@@ -29,6 +29,8 @@ public:
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
     void activity_resume() override {}
+    // An instructionsdata record: the game's file name and colour.
+    bool take_input(const page_input& input) override;
 
     // Builds the page and loads the instructions of the file name.
     void show(const QString& instfile, QRgb base_color);

@@ -1,6 +1,7 @@
 #pragma once
 // What the how-to page shows and starts: filled by its openers (a game tile, the main menu's
-// test start, the Training Center) and kept in howto2::get().howtoinfo.
+// test start, the Training Center), which open "HowTo2" with it (pagestack::open); the page
+// keeps it in howto2::get().howtoinfo.
 #include <QMetaType>
 #include <QRgb>
 #include <QString>

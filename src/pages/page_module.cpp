@@ -99,6 +99,8 @@ void page_module::removeallviews()
         activitypanel->remove_all_views();
 }
 
+bool page_module::take_input(const page_input&) { return false; }
+
 void page_module::exitapplication() { pagestack::get().exitapplication(); }
 
 }  // namespace qv

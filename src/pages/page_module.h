@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "pages/page_input.h"
 #include "platform/lifetime.h"
 #include "platform/modules.h"
 
@@ -46,6 +47,9 @@ public:
     // Loads the designed layout into activitypanel, with this module receiving its events.
     virtual void loadlayout(const QString& name);
     virtual void removeallviews();
+    // The record the page is opened with (pagestack::open), taken before the page is opened:
+    // false when the page takes no record of that type (the default: a page without input).
+    virtual bool take_input(const page_input& input);
     // The view that is the page's Back: by default the first "btnback" showing (the title bar's);
     // nullptr when the page has none (the main menu).
     virtual rt::view* back_view() const;

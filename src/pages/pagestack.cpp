@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "pages/activityclass.h"
+#include "pages/page_module.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform_ui/nav_controller.h"
@@ -184,6 +185,21 @@ void pagestack::startactivity(rt::sub_host* module, const QString& key)
 }
 
 void pagestack::startactivity(const QString& key) { startactivity(find_page(key), key); }
+
+bool pagestack::open_with(const QString& key, const page_input& input)
+{
+    auto* module = dynamic_cast<page_module*>(find_page(key));
+    if (!module) {
+        rt::log(log_id, QStringLiteral("No page takes input under ") + key + QStringLiteral(": nothing opened"));
+        return false;
+    }
+    if (!module->take_input(input)) {
+        rt::log(log_id, QStringLiteral("Page ") + key + QStringLiteral(" takes no such record: nothing opened"));
+        return false;
+    }
+    startactivity(module, key);
+    return true;
+}
 
 void pagestack::startactivitywithstringname(const QString& name)
 {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "pages/page_input.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 #include "platform/modules.h"
@@ -79,6 +80,15 @@ public:
     // Opens the module registered under the key.
     void startactivity(const QString& key);
     void startactivitywithstringname(const QString& name);
+    // Opens the page under the key with its input: the page's module takes the record
+    // (page_module::take_input), then the page opens as with startactivity. A key without a page,
+    // or a page that takes no record of that type, opens nothing (logged) and gives false.
+    template <class R>
+    bool open(const QString& key, R record)
+    {
+        return open_with(key, page_input(std::move(record)));
+    }
+    bool open_with(const QString& key, const page_input& input);
     // Closes the current page when its key is `event` (and, when given, its page object is
     // `caller`) and resumes the page below 200 ms later, or opens the main menu when none is
     // left. A key that is not the current page's closes nothing.

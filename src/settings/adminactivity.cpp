@@ -8,6 +8,7 @@
 #include "data/appstate.h"
 #include "dialogs/floattextfield2.h"
 #include "globals/globalvars.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
@@ -207,8 +208,7 @@ void adminactivity::swiftbutton_markunsyncd_click()
 
 void adminactivity::show_table(const QString& table)
 {
-    dbtableviewer::get().tabletoview = table;
-    pagestack::get().startactivity(&dbtableviewer::get(), QStringLiteral("DbTableViewer"));
+    pagestack::get().open(QStringLiteral("DbTableViewer"), tableviewdata{table});
 }
 
 QCoro::Task<void> adminactivity::swiftbutton_deleteaccount_click()
@@ -248,6 +248,15 @@ dbtableviewer& dbtableviewer::get()
 {
     static dbtableviewer instance;
     return instance;
+}
+
+bool dbtableviewer::take_input(const page_input& input)
+{
+    const auto* r = input.get<tableviewdata>();
+    if (!r)
+        return false;
+    tabletoview = r->tabletoview;
+    return true;
 }
 
 void dbtableviewer::globals()

@@ -75,6 +75,8 @@ public:
     void activity_create(bool first_time) override;
     void activity_resume() override {}
     void activity_pause(bool) override {}
+    // A tableviewdata record: the table to show.
+    bool take_input(const page_input& input) override;
 
     QList<QStringList> loadscoresdata();
     QList<QStringList> loadgamerdata();

@@ -10,6 +10,7 @@
 #include "accounts/dbuseraccount.h"
 #include "data/appstate.h"
 #include "globals/globalvars.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -502,14 +503,9 @@ QCoro::Task<void> settingspage::xpswitch_darkmode_valuechanged(bool value)
 
 void settingspage::btnaccount_click()
 {
-    rt::sub_host* login = pagestack::find_page(QStringLiteral("Login"));
-    if (login)
-        login->setProperty("userrequestedopen", true);
     if (no_account_signed_in())
         openingaccountwithoutbeingloggedin = true;
-    if (login)
-        login->setProperty("iconfilename", QStringLiteral("iconpro100.png"));
-    pagestack::get().startactivity(login, QStringLiteral("Login"));
+    pagestack::get().open(QStringLiteral("Login"), logindata{true, QStringLiteral("iconpro100.png")});
 }
 
 void settingspage::create_view()

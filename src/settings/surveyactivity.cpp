@@ -5,6 +5,7 @@
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -56,6 +57,15 @@ void surveyactivity::globals()
     title = {};
     holderpanel = bottompanel = webpanel = nullptr;
     wkwebview1 = nullptr;
+}
+
+bool surveyactivity::take_input(const page_input& input)
+{
+    const auto* r = input.get<surveydata>();
+    if (!r)
+        return false;
+    surveylink = r->surveylink;
+    return true;
 }
 
 void surveyactivity::activity_create(bool)

@@ -1,7 +1,7 @@
 #pragma once
 // The survey page ("SurveyActivity", from the results page): a title bar ("Quick Survey", Back)
-// over a web view that loads the survey's address, which the opener sets as the property
-// "surveylink" just before opening the page. Only an https address with a host is loaded (http
+// over a web view that loads the survey's address, which comes with the surveydata record the
+// page is opened with. Only an https address with a host is loaded (http
 // too for a loopback host). The survey's own pages (same scheme, host and port) load in the
 // view; any other link opens in the desktop's browser, so the view never leaves the survey by
 // itself. A rotation builds the page again and loads the survey from its start.
@@ -20,10 +20,11 @@ class web_view;
 
 class surveyactivity : public page_module {
     Q_OBJECT
-    Q_PROPERTY(QString surveylink MEMBER surveylink)
 public:
     static surveyactivity& get();
     void globals() override;
+    // A surveydata record: the survey's address.
+    bool take_input(const page_input& input) override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
 

@@ -6,6 +6,7 @@
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -84,6 +85,16 @@ void learning::activity_create(bool)
         showlearning();
     else
         showlearningitem(currentitem);
+}
+
+bool learning::take_input(const page_input& input)
+{
+    const auto* r = input.get<learningitemdata>();
+    if (!r)
+        return false;
+    currentitem = r->currentitem;
+    showshowagain = false;
+    return true;
 }
 
 void learning::activity_resume()

@@ -4,7 +4,7 @@
 // description). In rotation mode every creation shows the next item the player has not hidden,
 // with a "Show Again" switch that hides the item from later rotations; in single-item mode it
 // shows the item of the title it was given. The results page opens it between games, the
-// learning list for a tapped item.
+// learning list for a tapped item (with a learningitemdata record: single-item mode).
 #include <QPointer>
 #include <QString>
 
@@ -28,6 +28,8 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
+    // A learningitemdata record: single-item mode on that title.
+    bool take_input(const page_input& input) override;
 
     // Rotation mode: the next item not hidden; the page closes when none is left.
     void showlearning();

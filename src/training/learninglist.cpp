@@ -4,6 +4,7 @@
 #include "data/dbutils2.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -172,10 +173,7 @@ void learninglist::customlistview1_itemclick(int index, const QVariant& value)
     rt::log(log_id, QStringLiteral("CustomListView1_ItemClick Index=%1 value=%2").arg(index).arg(title));
     // The exercise page opens on the tapped item at its own creation: nothing moves the
     // rotation on the way.
-    learning& page = learning::get();
-    page.currentitem = title;
-    page.showshowagain = false;
-    pagestack::get().startactivity(&page, QStringLiteral("Learning"));
+    pagestack::get().open(QStringLiteral("Learning"), learningitemdata{title});
 }
 
 void learninglist::activity_resume()

@@ -8,6 +8,7 @@
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
@@ -342,14 +343,7 @@ void scoresbyarea2::clickoverlaypanel_click(const QString& area)
     const rt::list games = db.areasandgameslistmxp.getdefault(area, QVariant()).value<rt::list>();
     if (!games.is_initialized() || games.empty())
         return;
-    const QString key = QStringLiteral("GamesListFiltered");
-    rt::sub_host* page = pagestack::find_page(key);
-    if (!page)
-        return;
-    // The area games list takes its area by these properties.
-    page->setProperty("currentareaname", area);
-    page->setProperty("gamestoshowlist", QVariant::fromValue(games));
-    pagestack::get().startactivity(page, key);
+    pagestack::get().open(QStringLiteral("GamesListFiltered"), arealistdata{area, games});
 }
 
 void scoresbyarea2::btnback_click()

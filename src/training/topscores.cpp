@@ -6,6 +6,7 @@
 #include "data/dbutils2.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
@@ -76,6 +77,17 @@ void topscoresactivity::globals()
     btnpanel = nullptr;
     bottombuttonspanel = nullptr;
     swiftbutton_play = nullptr;
+}
+
+bool topscoresactivity::take_input(const page_input& input)
+{
+    const auto* r = input.get<topscoresdata>();
+    if (!r)
+        return false;
+    htmlcodevar = r->htmlcodevar;
+    gamepropertiesmap = r->gamepropertiesmap ? QVariant::fromValue(*r->gamepropertiesmap) : QVariant();
+    callingmodule = r->callingmodule;
+    return true;
 }
 
 void topscoresactivity::activity_create(bool) { show(htmlcodevar); }

@@ -1,10 +1,9 @@
 #pragma once
 // The Top Scores page ("TopScoresActivity"): one game's score history, as the opener prepared it
 // (misc.ts_html without the width), in a web view under a title bar in the game's colours, with a
-// Play button at the foot. The opener sets the Qt properties "htmlcodevar" (the page text),
-// "gamepropertiesmap" (the game's catalogue row) and "callingmodule" (the page whose
-// "StartFromScores" Play calls, after this page has begun to close), then opens the page by
-// its key. Back closes it without calling back. The web view never navigates by itself: a link
+// Play button at the foot. The opener opens the page by its key with a topscoresdata record: the
+// page text, the game's catalogue row and the page whose "StartFromScores" Play calls (after this
+// page has begun to close). Back closes it without calling back. The web view never navigates by itself: a link
 // to an http or https address opens in the desktop browser.
 #include <QPointer>
 #include <QString>
@@ -23,14 +22,13 @@ class web_view;
 
 class topscoresactivity : public page_module {
     Q_OBJECT
-    Q_PROPERTY(QString htmlcodevar MEMBER htmlcodevar)
-    Q_PROPERTY(QVariant gamepropertiesmap READ gameproperties WRITE set_gameproperties)
-    Q_PROPERTY(QObject* callingmodule READ caller WRITE set_caller)
 public:
     static topscoresactivity& get();
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override {}
+    // A topscoresdata record: the page text, the game's row and the module to call back.
+    bool take_input(const page_input& input) override;
 
     // Builds the page and loads the page text with its placeholders filled.
     void show(const QString& htmlcode);
@@ -40,12 +38,7 @@ public:
     // direction's side and "*WIDTH" by 95 % of the page width.
     static QString fill_placeholders(QString html, bool dark, bool righttoleft, int width);
 
-    QVariant gameproperties() const { return gamepropertiesmap; }
-    void set_gameproperties(const QVariant& row) { gamepropertiesmap = row; }
-    QObject* caller() const { return callingmodule; }
-    void set_caller(QObject* module) { callingmodule = module; }
-
-    // ---- kept until the next opener overwrites them ----
+    // ---- kept until the page is opened with another record ----
     QString htmlcodevar;
     QVariant gamepropertiesmap;  // rowmap
     QPointer<QObject> callingmodule;

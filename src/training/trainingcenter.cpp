@@ -7,6 +7,7 @@
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/files.h"
@@ -428,13 +429,8 @@ void trainingcenter::btntccont_click(const QString&)
     if (!nextgame.IsInitialized)
         return;
     db().set_last_played(rt::to_text(nextgame.PlayActivity));
-    rt::sub_host* howto = pagestack::find_page(QStringLiteral("HowTo2"));
-    if (!howto) {
+    if (!pagestack::get().open(QStringLiteral("HowTo2"), nextgame))
         rt::log(log_id, QStringLiteral("no how-to page"));
-        return;
-    }
-    howto->setProperty("howtoinfo", QVariant::fromValue(nextgame));
-    pagestack::get().startactivity(howto, QStringLiteral("HowTo2"));
 }
 
 void trainingcenter::continuebutton_click()
@@ -448,18 +444,12 @@ void trainingcenter::scorehistorylabel_click()
 {
     if (!nextgame.IsInitialized || !activity)
         return;
-    const QString key = QStringLiteral("TopScoresActivity");
-    rt::sub_host* page = pagestack::find_page(key);
-    if (!page) {
+    topscoresdata record;
+    record.htmlcodevar = misc::get().ts_html(nextgame.TopScore, activity->getheight(), activity->getwidth(), false);
+    record.gamepropertiesmap = db().get_game_settings(nextgame.TopScore);
+    record.callingmodule = this;
+    if (!pagestack::get().open(QStringLiteral("TopScoresActivity"), record))
         rt::log(log_id, QStringLiteral("no score-history page"));
-        return;
-    }
-    page->setProperty("htmlcodevar",
-                      misc::get().ts_html(nextgame.TopScore, activity->getheight(), activity->getwidth(), false));
-    const auto row = db().get_game_settings(nextgame.TopScore);
-    page->setProperty("gamepropertiesmap", row ? QVariant::fromValue(*row) : QVariant());
-    page->setProperty("callingmodule", QVariant::fromValue<QObject*>(this));
-    pagestack::get().startactivity(page, key);
 }
 
 void trainingcenter::btnquit_click()

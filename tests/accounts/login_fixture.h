@@ -13,6 +13,7 @@
 #include "accounts/login.h"
 #include "accounts/oauth_signin.h"
 #include "accounts/server_config.h"
+#include "misc/pagerecords.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/hud.h"
@@ -104,9 +105,7 @@ protected:
     // Opens the account page as the settings page does.
     void open_from_settings()
     {
-        page().setProperty("userrequestedopen", true);
-        page().setProperty("iconfilename", QStringLiteral("iconpro100.png"));
-        pagestack::get().startactivity(&page(), QStringLiteral("Login"));
+        pagestack::get().open(QStringLiteral("Login"), logindata{true, QStringLiteral("iconpro100.png")});
         advance(300);
     }
     // The rows of USERS as "name|email|accountid".

@@ -171,7 +171,7 @@ TEST_F(login_test, without_a_configured_provider_the_page_has_no_provider_button
 
 TEST_F(login_test, the_provider_button_sends_the_hash_of_its_nonce_and_the_token_carries_it)
 {
-    page().setProperty("userrequestedopen", true);
+    page().userrequestedopen = true;
     start();
     ASSERT_TRUE(page().appleauthbutton1);
     click(page().appleauthbutton1->btn);

@@ -168,7 +168,7 @@ TEST_F(login_test, pictures_of_the_page_signed_out_and_signed_in)
         start();
         ASSERT_EQ(top_key(), "Login") << s.name;
         save_png(QStringLiteral("login_signed_out_%1.png").arg(QLatin1String(s.name)));
-        page().setProperty("userrequestedopen", true);
+        page().userrequestedopen = true;
         sign_in_with_provider();
         open_from_settings();
         EXPECT_TRUE(shows(QStringLiteral("btnsignout"))) << s.name;

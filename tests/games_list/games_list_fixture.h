@@ -59,6 +59,14 @@ protected:
         settle();
         advance(200);
     }
+    // Opens the page by its key with the record it takes, as its openers do.
+    template <class R>
+    void open_with(const QString& key, R record)
+    {
+        ASSERT_TRUE(pagestack::get().open(key, std::move(record)));
+        settle();
+        advance(200);
+    }
     // A score row of the current player at the play date ("yyyy-MM-dd HH:mm:ss").
     void add_score(const QString& game, const QVariant& score, const QString& gamedate,
                    const QString& level = QString())

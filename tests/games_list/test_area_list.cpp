@@ -9,6 +9,7 @@
 #include "games_list/howto2.h"
 #include "games_list_fixture.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/label.h"
@@ -43,8 +44,8 @@ protected:
     void choose_area(const QString& area)
     {
         db().get_score_data();
-        page().currentareaname = area;
-        page().gamestoshowlist = area_games(area);
+        // The record the scores-by-area page opens the list with.
+        ASSERT_TRUE(page().take_input(page_input(arealistdata{area, area_games(area)})));
     }
     // The number of plays the composite finds (-1: none at all).
     int plays()

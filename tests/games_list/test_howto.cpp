@@ -51,8 +51,7 @@ protected:
             info.InstructionFile = acttxt;
         }
         info.SquareImage = true;
-        page().howtoinfo = info;
-        open("HowTo2");
+        open_with(QStringLiteral("HowTo2"), info);
     }
     // A layout loaded on its own into a panel of the size (its scripts run).
     rt::view* load(const QString& name, int w, int h)

@@ -7,6 +7,7 @@
 
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform/folders.h"
 #include "platform_ui/depth_button.h"
@@ -49,9 +50,7 @@ protected:
     // Opens the page as the how-to page does and waits for its web view's page.
     void open_instructions(const QString& file, QRgb colour)
     {
-        page().instfilename = file;
-        page().basecolor = colour;
-        open("InstructionsActivity");
+        open_with(QStringLiteral("InstructionsActivity"), instructionsdata{file, colour});
         ASSERT_NE(page().wkwebview1, nullptr);
         loaded = false;
         QObject::connect(page().wkwebview1, &rt::web_view::page_finished, page().wkwebview1,

@@ -13,9 +13,9 @@
 #include "games_list/gameslist.h"
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "misc/pagerecords.h"
 #include "platform_ui/web_view.h"
 #include "support/web_page.h"
-#include "training/learning.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -36,17 +36,15 @@ public:
     using games_list_test::advance;
     using games_list_test::click;
     using games_list_test::open;
+    using games_list_test::open_with;
 };
 
 web_page_on_a_display& as_test(games_list_test& t) { return static_cast<web_page_on_a_display&>(t); }
 
 void open_item(games_list_test& t)
 {
-    learning& l = learning::get();
-    l.showshowagain = false;  // as the list opens it
-    l.currentitem = QStringLiteral("One Thing at a Time");
     as_test(t).open(QStringLiteral("LearningList"));
-    as_test(t).open(QStringLiteral("Learning"));
+    as_test(t).open_with(QStringLiteral("Learning"), learningitemdata{QStringLiteral("One Thing at a Time")});
 }
 
 void open_help(games_list_test& t)

@@ -8,6 +8,7 @@
 
 #include "../app/menu_fixture.h"
 #include "accounts/dbuiclass.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform_ui/button.h"
 #include "platform_ui/desktop.h"
@@ -68,8 +69,8 @@ TEST_F(info_walk_test, a_person_reads_about_rates_answers_the_survey_and_exports
 
     // The survey, opened as the results page opens it, and Back.
     server->set_page("/survey.html", "<!DOCTYPE html><html><body><h1>How did you like it?</h1></body></html>");
-    pagestack::find_page("SurveyActivity")->setProperty("surveylink", server->base_url() + "/survey.html");
-    pagestack::get().startactivity("SurveyActivity");
+    ASSERT_TRUE(
+        pagestack::get().open(QStringLiteral("SurveyActivity"), surveydata{server->base_url() + "/survey.html"}));
     advance(10);
     ASSERT_EQ(top_key(), "SurveyActivity");
     EXPECT_TRUE(page_text(surveyactivity::get().wkwebview1, "How did you like it?").contains("How did you like it?"));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "info_fixture.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
@@ -38,8 +39,7 @@ protected:
     // As the results page opens it.
     void open_survey(int w = 375, int h = 667, bool dark = false)
     {
-        pagestack::find_page("SurveyActivity")->setProperty("surveylink", link);
-        open("SurveyActivity", w, h, dark);
+        open_with(QStringLiteral("SurveyActivity"), surveydata{link}, w, h, dark);
     }
     void click_link(const char* id)
     {

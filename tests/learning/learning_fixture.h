@@ -6,6 +6,7 @@
 
 #include "games_list/games_list_fixture.h"
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/image_view.h"
@@ -46,6 +47,8 @@ protected:
 
     // Opens the exercise page as the results page does (rotation mode unless the list chose an item).
     void open_learning() { open(QStringLiteral("Learning")); }
+    // Opens the page on one item, as the learning list does.
+    void open_learning_item(const QString& title) { open_with(QStringLiteral("Learning"), learningitemdata{title}); }
     void back()
     {
         click(QStringLiteral("btnback"));

@@ -202,9 +202,7 @@ TEST_F(learning_test, one_item_is_found_by_its_title_as_a_bound_value_and_an_unk
     // A title holding quotes is matched as it stands.
     const QString quoted = "Tom's \"Details\" ' OR '1'='1";
     db().sqlnorms.exec("UPDATE learning SET concept1 = ? WHERE id = 5", {quoted});
-    page().currentitem = quoted;
-    page().showshowagain = false;
-    open_learning();
+    open_learning_item(quoted);
     ASSERT_EQ(top_key(), "Learning");
     EXPECT_EQ(page().itemcursor.size(), 1);
     EXPECT_EQ(shown_id(), 5);
@@ -216,8 +214,7 @@ TEST_F(learning_test, one_item_is_found_by_its_title_as_a_bound_value_and_an_unk
     // A title that matches nothing (or would match everything unbound) shows nothing.
     for (const QString title : {QString("No such exercise"), QString("x' OR '1'='1")}) {
         SCOPED_TRACE(title.toStdString());
-        page().currentitem = title;
-        open_learning();
+        open_learning_item(title);
         EXPECT_EQ(top_key(), "Main2");
         EXPECT_TRUE(page().itemcursor.isEmpty());
         EXPECT_TRUE(log.has(QString("no item titled \"%1\"; the page closes").arg(title)));
@@ -238,9 +235,7 @@ TEST_F(learning_test, a_language_number_outside_one_to_thirteen_names_the_englis
         EXPECT_EQ(learning::language_column("concept"), c.column);
     }
     db().langno = 14;
-    page().currentitem = "Memory Walk";
-    page().showshowagain = false;
-    open_learning();
+    open_learning_item("Memory Walk");
     ASSERT_EQ(top_key(), "Learning");
     EXPECT_EQ(shown_id(), 7);
     db().langno = 1;
@@ -312,9 +307,7 @@ TEST_F(learning_test, a_rotation_of_the_window_shows_the_next_item_in_rotation_a
     EXPECT_EQ(page().lid, 1);
     back();
 
-    page().currentitem = title_of(9);
-    page().showshowagain = false;
-    open_learning();
+    open_learning_item(title_of(9));
     resize_window(375, 667);
     EXPECT_EQ(shown_id(), 9);
     EXPECT_EQ(page().lid, 0);
@@ -367,9 +360,10 @@ TEST_P(learning_picture, shows_the_item_in_the_look_and_language)
     const picture_case& c = GetParam();
     start({.lang = c.lang, .dark = c.dark});
     resize_window(c.landscape ? 667 : 375, c.landscape ? 375 : 667);
-    page().showshowagain = !c.single;
-    page().currentitem = c.single ? title_of(6) : QString();
-    open_learning();
+    if (c.single)
+        open_learning_item(title_of(6));
+    else
+        open_learning();
     ASSERT_EQ(top_key(), "Learning");
     EXPECT_EQ(page().title.titlelbl->text(), db().translate("Learning Exercise"));
     EXPECT_TRUE(wait_for_text(title_of(c.single ? 6 : 1)));

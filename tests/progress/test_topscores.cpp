@@ -2,6 +2,7 @@
 // the game's colours, Play calling the opener back after the page began to close, Back not
 // calling it, the rebuild at a new width, the web view staying on its page, and the pictures.
 #include "misc/misc.h"
+#include "misc/pagerecords.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
 #include "platform_ui/web_view.h"
@@ -72,10 +73,9 @@ protected:
             row.insert(QStringLiteral("nextbuttoncolor"), button);
         topscoresactivity& p = page();
         ASSERT_EQ(pagestack::find_page("TopScoresActivity"), &p);
-        p.setProperty("htmlcodevar", misc::get().ts_html(game, window().height(), window().width(), false));
-        p.setProperty("gamepropertiesmap", QVariant::fromValue(row));
-        p.setProperty("callingmodule", QVariant::fromValue<QObject*>(&opener));
-        open("TopScoresActivity");
+        const topscoresdata record{misc::get().ts_html(game, window().height(), window().width(), false), row, &opener};
+        ASSERT_TRUE(pagestack::get().open(QStringLiteral("TopScoresActivity"), record));
+        advance(300);
     }
     opener_probe opener;
 };

@@ -33,6 +33,15 @@ protected:
         pagestack::get().startactivity(key);
         advance(500);  // the page's way in
     }
+    // The same with the record the page takes, as its openers open it.
+    template <class R>
+    void open_with(const QString& key, R record, int w = 375, int h = 667, bool dark = false)
+    {
+        globalvars::get().darkmode = dark;
+        resize_window(w, h);
+        ASSERT_TRUE(pagestack::get().open(key, std::move(record)));
+        advance(500);
+    }
     bool showing(const QString& key) const
     {
         return pagestack::get().current_key().compare(key, Qt::CaseInsensitive) == 0;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "data/appstate.h"
+#include "misc/pagerecords.h"
 #include "platform/sql.h"
 #include "platform_ui/dropdown.h"
 #include "platform_ui/switch_view.h"
@@ -103,8 +104,7 @@ TEST_F(admin_test, the_viewer_shows_a_table_a_page_at_a_time_and_back_returns)
 TEST_F(admin_test, an_unknown_table_shows_no_columns_and_no_rows)
 {
     for (const QString& name : {QString(), QStringLiteral("scores"), QStringLiteral("SCORES; DROP TABLE SCORES")}) {
-        dbtableviewer::get().tabletoview = name;
-        open(QStringLiteral("DbTableViewer"));
+        open_with(QStringLiteral("DbTableViewer"), tableviewdata{name});
         rt::table_view* t = dbtableviewer::get().xptable1;
         ASSERT_TRUE(t) << name.toStdString();
         EXPECT_TRUE(t->columns().isEmpty());
