@@ -15,9 +15,6 @@ public:
     static scoringhelper& get();
     void globals() override;
 
-    // Not used: the area composite is computed by the Scores by Area page.
-    void calculate_composite_score_history() {}
-
     orderedmap areascoresmap, areahistorymap;
     rt::list areascores;
     bool playerchanged = false;
