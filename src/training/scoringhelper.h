@@ -1,7 +1,7 @@
 #pragma once
 // scoringhelper: the score-history composite's module. It keeps the player-change flag the
 // settings page sets (as the Qt property "playerchanged", beside the Scores by Area page's own);
-// nothing reads its values yet.
+// nothing reads its values.
 #include "containers/orderedmap.h"
 #include "platform/modules.h"
 #include "platform/values.h"
