@@ -24,11 +24,7 @@ QString translated(const QString& english) { return db().translate(english); }
 int year_or_unknown(const QVariant& v) { return rt::read_int_or(v, -1); }
 }  // namespace
 
-dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent)
-{
-    def(QStringLiteral("complete"), [](const QVariant&) {});
-    def(QStringLiteral("msgbox_result"), [](const QVariant&) {});
-}
+dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent) {}
 
 int dbuiclass::latest_year() { return rt::datetime::to_local(rt::clock::now()).date().year(); }
 

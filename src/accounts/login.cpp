@@ -211,7 +211,6 @@ login::login() : page_module(QStringLiteral("login"))
     def(QStringLiteral("btndeleteaccount_Click"), [this] { rt::start(btndeleteaccount_click()); });
     def(QStringLiteral("xpswitchdarkmode_ValueChanged"), [this](bool v) { xpswitchdarkmode_valuechanged(v); });
     def(QStringLiteral("privacypolicylabel_Click"), [] {});
-    def(QStringLiteral("btnsigninfacebook_Click"), [] {});
     def(QStringLiteral("SignedIn"), [this] { rt::start(signedin()); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
         [this] { rt::start(dbuseraccount_oauthaccountcreated()); });

@@ -74,7 +74,6 @@ const kept_field kept_fields[] = {{"EditTextEmail", &regnewact::edittextemail},
 regnewact::regnewact() : page_module(QStringLiteral("regnewact"))
 {
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
-    def(QStringLiteral("btninfo_Click"), [] {});
     def(QStringLiteral("buttoncreateaccount_Click"), [this] { rt::start(buttoncreateaccount_click()); });
     def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
         [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });

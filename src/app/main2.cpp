@@ -52,9 +52,6 @@ main2::main2() : page_module(QStringLiteral("main2"))
     def(QStringLiteral("load_native_ad"), [this] { load_native_ad(); });
     def(QStringLiteral("load_native_ad_new_menu"), [this] { load_native_ad_new_menu(); });
     def(QStringLiteral("load_native_ad_old_menu"), [this] { load_native_ad_old_menu(); });
-    def(QStringLiteral("animate_buttons"), [] {});
-    def(QStringLiteral("loadsmallad"), [] {});
-    def(QStringLiteral("azads_failedtoreceivead"), [](const QString&) {});
 
     // Tiles (their overlays raise "pnlbackN_Click") and buttons.
     def(QStringLiteral("pnlback1_Click"), [this] { btntc_click(); });
@@ -81,11 +78,7 @@ main2::main2() : page_module(QStringLiteral("main2"))
     def(QStringLiteral("more_Click"), [this] { btnmoreapps_click(); });
     def(QStringLiteral("btnlock_Click"), [this] { btnlock_click(); });
     def(QStringLiteral("quit_Click"), [this] { quit_click(); });
-    def(QStringLiteral("infopanel_Click"), [] {});
-    def(QStringLiteral("brainpanel_Click"), [] {});
-    def(QStringLiteral("LoginDone"), [] {});
-    def(QStringLiteral("msgbox_result"), [](int) {});
-    def(QStringLiteral("complete"), [](const QString&) {});
+    def(QStringLiteral("LoginDone"), [] {});  // the account page's close
     def(QStringLiteral("timer1_tick"), [this] { timer1_tick(); });
     def(QStringLiteral("testlog"), [this](const QString& text) { testlog(text); });
     def(QStringLiteral("startgamefortesting"), [this](const QString& game) { startgamefortesting(game); });

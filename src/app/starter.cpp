@@ -56,7 +56,6 @@ starter::starter()
         [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
         [this] { return rt::start(dbuseraccount_oauthaccountcreated()); });
-    def(QStringLiteral("DbUserAccount_DataDownloadCompleted"), [this] { dbuseraccount_datadownloadcompleted(); });
     def(QStringLiteral("LoadDBItems"), [this] { loaddbitems(); });
     def(QStringLiteral("RemoteConfig_Initialized"), [this] { remoteconfig_initialized(); });
     def(QStringLiteral("RemoteConfig_InitializationFailed"),

@@ -64,7 +64,6 @@ public:
     void dbuseraccount_loginsucceeded();
     void dbuseraccount_accountcreationsucceeded();
     QCoro::Task<bool> dbuseraccount_oauthaccountcreated();
-    void dbuseraccount_datadownloadcompleted() {}
 
     // ---- remote configuration ----
     void getremoteconfig();

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/modules.h"
 
 namespace qv {
 
@@ -272,7 +271,6 @@ void dbclass::check_ready()
     if (!scoresloaded)
         return;
     dbready = true;
-    rt::call_sub(QStringLiteral("gameslist"), QStringLiteral("create_view"));
 }
 
 void dbclass::sync_init()

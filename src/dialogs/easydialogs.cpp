@@ -88,9 +88,8 @@ QVariant easydialogs::caption_for(int code, const QString& yes, const QString& n
 
 easydialogs::easydialogs(QObject* parent) : rt::sub_host(parent)
 {
-    // The names of the events the dialogs wait for; their bodies are empty.
-    for (const char* name : {"complete", "msgbox_result", "namesheet_click"})
-        def(QString::fromLatin1(name), [](const QVariant&) {});
+    // Raised by the rating prompt's message box, whose answer comes through its handle.
+    def(QStringLiteral("msgbox_result"), [](const QVariant&) {});
     def(QStringLiteral("cbhour_selectedindexchanged"), [this](int) { follow_hour(); });
 }
 

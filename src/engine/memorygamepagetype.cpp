@@ -63,7 +63,6 @@ void memorygamepagetype::initialize(std::shared_ptr<gamedatainfo> options, const
     o.DarkButtonText = true;
     o.WithTextShadow = true;
     o.NumConditions = 2;
-    o.Event = QStringLiteral("GameTrial");
     o.ISIMs = 0;
     o.FeedbackMs = 150;
     o.IncorrectDecrement = 0;

@@ -32,8 +32,8 @@ QString gamedatainfo::to_text() const
                "[GameName=%1, TopScoresString=%2, Buttons=%3, SquareButtons=%4, BaseColor=%5, "
                "BackColor=%6, ButtonColor=%7, WithTime=%8, AnswerByVal=%9, FeedbackMs=%10, "
                "FeedbackAfter=%11, ISIMs=%12, PersistViews=%13, NumConditions=%14, "
-               "ConditionPercentageList=%15, WithSequence=%16, GameTime=%17, Event=%18, "
-               "FirstTime=%19, TrialCount=%20, MaxScore=%21]")
+               "ConditionPercentageList=%15, WithSequence=%16, GameTime=%17, FirstTime=%18, "
+               "TrialCount=%19, MaxScore=%20]")
         .arg(GameName, TopScoresString)
         .arg(Buttons)
         .arg(yes_no(SquareButtons), colour(BaseColor), colour(BackColor), colour(ButtonColor), yes_no(WithTime),
@@ -46,7 +46,7 @@ QString gamedatainfo::to_text() const
         .arg(ConditionPercentageList.is_initialized() ? ConditionPercentageList.to_text() : QStringLiteral("null"),
              yes_no(WithSequence))
         .arg(GameTime)
-        .arg(Event, yes_no(FirstTime))
+        .arg(yes_no(FirstTime))
         .arg(TrialCount)
         .arg(MaxScore);
 }

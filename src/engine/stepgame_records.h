@@ -47,7 +47,6 @@ struct gamedatainfo {
     bool OverrideFeedbackRepositioning = false;
     int ISIMs = 0;
     bool PersistViews = false;
-    bool WithMessageArea = false;
     int NumConditions = 0;
     rt::list ConditionPercentageList;  // not initialised until the game sets it
     bool ScoreProportionalToTrialPercentage = false;
@@ -57,14 +56,11 @@ struct gamedatainfo {
     int StartSequence = 0;
     int IncorrectDecrement = 0;
     int GameTime = 0;  // seconds
-    QString Event;
     QString HowToText;
     bool FirstTime = false;
     int TrialCount = 0;
     bool Results_Suppress_Accuracy = false;
     int MaxScore = 0;
-    QString AmazonID;
-    QString GoogleID;
     QString Background;
 
     void Initialize();

@@ -179,7 +179,6 @@ gameresults::gameresults() : page_module(QStringLiteral("gameresults"))
     def(QStringLiteral("swiftbutton_back_Click"), [this] { swiftbutton_back_click(); });
     def(QStringLiteral("swiftbutton_playagain_Click"), [this] { rt::start(SwiftButton_PlayAgain_Click()); });
     def(QStringLiteral("sv_ScrollChanged"), [this](int x, int y) { sv_scrollchanged(x, y); });
-    def(QStringLiteral("btnback_Click"), [] {});
     def(QStringLiteral("msgbox_result"), [](int) {});
     globals();
 }

@@ -40,9 +40,8 @@ games_list_page::games_list_page(const QString& module_name, const QString& page
     def(QStringLiteral("CreateGridItem"), [this](int index, rt::view* cell) { creategriditem(index, cell); });
     def(QStringLiteral("StartFromScores"), [this] { startfromscores(); });
     def(QStringLiteral("rb_finished"), [this](bool rated) { rb_finished(rated); });
-    def(QStringLiteral("GamePanel_Play_Click"), [] {});
+    def(QStringLiteral("GamePanel_Play_Click"), [] {});  // a tile's Play
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
-    def(QStringLiteral("btninfo_Click"), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     tmrscrollposition.set_interval(100);

@@ -20,13 +20,6 @@ QHash<QString, pagestack::page_factory>& registry()
     return r;
 }
 
-// Stand-ins: used only for names no page module has registered, whatever the order of registration.
-QHash<QString, pagestack::page_factory>& standins()
-{
-    static QHash<QString, pagestack::page_factory> r;
-    return r;
-}
-
 // Page keys of the game pages registered so far (upper case).
 QStringList& game_keys()
 {
@@ -61,18 +54,10 @@ void pagestack::register_page(const QString& name, page_factory factory)
     registry().insert(name.toLower(), std::move(factory));
 }
 
-void pagestack::register_standin(const QString& name, page_factory factory)
-{
-    standins().insert(name.toLower(), std::move(factory));
-}
-
 rt::sub_host* pagestack::find_page(const QString& name)
 {
-    const QString key = name.toLower();
-    if (const auto it = registry().constFind(key); it != registry().constEnd())
-        return (*it)();
-    const auto it = standins().constFind(key);
-    return it == standins().constEnd() ? nullptr : (*it)();
+    const auto it = registry().constFind(name.toLower());
+    return it == registry().constEnd() ? nullptr : (*it)();
 }
 
 void pagestack::register_game(const QString& key, page_factory factory)
@@ -101,8 +86,6 @@ QStringList pagestack::check_games(const QStringList& catalogue_keys)
 }
 
 bool pagestack::is_registered(const QString& name) { return registry().contains(name.toLower()); }
-
-bool pagestack::is_standin(const QString& name) { return !is_registered(name) && standins().contains(name.toLower()); }
 
 // ---- the stack ----
 

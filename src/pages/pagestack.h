@@ -36,17 +36,13 @@ public:
     // A game's page, under its page key: the catalogue's upper-case "acttxt".
     static void register_game(const QString& key, page_factory factory);
     // What does not match between the catalogue's game page keys and the pages: a catalogue game
-    // without a page (module or stand-in), a game page without a catalogue row, a key that is not
-    // upper case. One line per fault, naming the key; empty when they match.
+    // without a page, a game page without a catalogue row, a key that is not upper case. One line
+    // per fault, naming the key; empty when they match.
     static QStringList check_games(const QStringList& catalogue_keys);
-    // A stand-in for a page not built yet: found only while no page module has the name.
-    static void register_standin(const QString& name, page_factory factory);
     // The module registered under the name (created on first use), or nullptr.
     static rt::sub_host* find_page(const QString& name);
     // Whether a module is registered under the name (without creating it).
     static bool is_registered(const QString& name);
-    // Whether the name opens a stand-in (no page module has it).
-    static bool is_standin(const QString& name);
     // The names of the title map: the catalogue's game pages (in game id order, written by the
     // build from the catalogue), the survey and the filtered games list.
     static const QStringList& titlemap_names();

@@ -96,8 +96,8 @@ adminactivity::adminactivity() : page_module(QStringLiteral("adminactivity"))
     def(QStringLiteral("swiftbutton_deleteaccount_Click"), [this] { rt::start(swiftbutton_deleteaccount_click()); });
     def(QStringLiteral("swiftbutton_testcrash_Click"), [this] { swiftbutton_testcrash_click(); });
     def(QStringLiteral("buttontestcrash2_Click"), [this] { buttontestcrash2_click(); });
-    for (const char* nothing :
-         {"swiftbutton_getscores_Click", "swiftbutton_test_Click", "buttontestcrash1_Click", "rb_finished"})
+    // Buttons of the layout that do nothing.
+    for (const char* nothing : {"swiftbutton_getscores_Click", "swiftbutton_test_Click", "buttontestcrash1_Click"})
         def(QString::fromLatin1(nothing), [] {});
     def(QStringLiteral("avc_Complete"), [this](bool success, const QString& type) { avc_complete(success, type); });
     page_frame::def_testlog(*this);
@@ -237,7 +237,6 @@ void adminactivity::buttontestcrash2_click() { number_of(QStringLiteral("Test"))
 dbtableviewer::dbtableviewer() : page_module(QStringLiteral("dbtableviewer"))
 {
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
-    def(QStringLiteral("swiftbutton_getscores_Click"), [] {});
     def(QStringLiteral("xptable1_DataUpdated"), [] { rt::log(log_id, QStringLiteral("xptable1_DataUpdated")); });
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);

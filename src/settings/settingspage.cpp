@@ -156,8 +156,6 @@ settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
     def(QStringLiteral("spinner1_ItemClick"),
         [this](int, const QString& value) { rt::start(spinner1_itemclick(value)); });
     def(QStringLiteral("spinner2_ItemClick"), [this](int, const QString& value) { spinner2_itemclick(value); });
-    for (const char* nothing : {"complete", "msgbox_result", "picker_complete", "restore"})
-        def(QString::fromLatin1(nothing), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     globals();

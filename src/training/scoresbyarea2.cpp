@@ -69,7 +69,6 @@ scoresbyarea2::scoresbyarea2() : page_module(QStringLiteral("scoresbyarea2"))
         return QString();
     });
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
-    def(QStringLiteral("btninfo_Click"), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     scoringhelper::get();

@@ -2,11 +2,7 @@
 
 namespace qv {
 
-scoringhelper::scoringhelper() : rt::code_module(QStringLiteral("scoringhelper"))
-{
-    def(QStringLiteral("calculate_composite_score_history"), [this] { calculate_composite_score_history(); });
-    globals();
-}
+scoringhelper::scoringhelper() : rt::code_module(QStringLiteral("scoringhelper")) { globals(); }
 
 scoringhelper& scoringhelper::get()
 {

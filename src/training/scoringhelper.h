@@ -1,7 +1,7 @@
 #pragma once
 // scoringhelper: the score-history composite's module. It keeps the player-change flag the
 // settings page sets (as the Qt property "playerchanged", beside the Scores by Area page's own);
-// nothing reads its values yet.
+// nothing reads its values.
 #include "containers/orderedmap.h"
 #include "platform/modules.h"
 #include "platform/values.h"
@@ -14,9 +14,6 @@ class scoringhelper : public rt::code_module {
 public:
     static scoringhelper& get();
     void globals() override;
-
-    // Not used: the area composite is computed by the Scores by Area page.
-    void calculate_composite_score_history() {}
 
     orderedmap areascoresmap, areahistorymap;
     rt::list areascores;

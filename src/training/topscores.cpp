@@ -55,7 +55,6 @@ topscoresactivity::topscoresactivity() : page_module(QStringLiteral("topscoresac
     def(QStringLiteral("btnyes_Click"), [this] { btnyes_click(); });
     def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
     def(QStringLiteral("pnlback_Click"), [this] { btnback_click(); });
-    def(QStringLiteral("btninfo_Click"), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     page_frame::def_native_ad_subs(*this);

@@ -184,16 +184,9 @@ trainingcenter::trainingcenter() : page_module(QStringLiteral("trainingcenter"))
     for (const char* close :
          {"btnquit_Click", "btnback_Click", "pnlback_Click", "instructions_Click", "imageview1_Click"})
         def(QString::fromLatin1(close), [this] { btnquit_click(); });
-    def(QStringLiteral("imageview_next_Click"), [] {});
-    def(QStringLiteral("imageview_prev_Click"), [] {});
-    def(QStringLiteral("msgbox_result"), [](int) {});
     def(QStringLiteral("rb_finished"), [this](bool rated) { rb_finished(rated); });
-    // Advertisement hooks: nothing is shown.
-    def(QStringLiteral("check_load_interstitials"), [] {});
     def(QStringLiteral("check_show_interstitial"),
         [] { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0); });
-    def(QStringLiteral("incrementinterstitialindex"), [] {});
-    def(QStringLiteral("loadsmallad"), [] {});
     page_frame::def_testlog(*this);
     page_frame::def_addview(*this);
     // The page object's "Globals" builds a new page: only the views are new; the proposal stays

@@ -1,13 +1,11 @@
 #pragma once
 // The frame every page takes its parts from: the title bar (the shared "titlenav" layout), the
-// bottom bar's rule over scrolling content, the stand-in page of a page not built yet, and the
-// subs the pages share beyond the page contract (view placement by name with fractions kept,
-// the test log and the native-ad event subs, which no view raises here).
+// bottom bar's rule over scrolling content, and the subs the pages share beyond the page contract
+// (view placement by name with fractions kept, the test log and the native-ad event subs, which
+// no view raises here).
 #include <QPointer>
 #include <QRgb>
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "pages/page_module.h"
@@ -72,39 +70,6 @@ public:
     static void def_testlog(rt::sub_host& host);
     // "nad_AdOpened", "nad_FailedToReceiveAd" (error text) and "nad_ReceiveAd": log lines.
     static void def_native_ad_subs(rt::sub_host& host);
-};
-
-// The page of a page not built yet: the title bar with Back, and a line saying so. Registered as
-// a stand-in under its page key (pagestack::register_standin), so a page module registered
-// under the same key takes its place. What it shows comes from the look given for its key.
-class standin_page : public page_module {
-    Q_OBJECT
-public:
-    struct look {
-        QString title;        // shown in the title bar
-        QString message;      // the line in the middle of the page
-        QRgb bar_colour = 0;  // 0: the bar takes the page's colours
-        QString picture;      // the title bar's icon (an assets file), "" for none
-    };
-    using look_fn = std::function<look(const QString& key)>;
-
-    // Registers a stand-in under each key, with the look made for the key when its page is built.
-    static void add(const QStringList& keys, const look_fn& look_of);
-    // The stand-in of the key (made on first use).
-    static standin_page& of(const QString& key);
-    // The keys given to add so far, in that order.
-    static const QStringList& keys();
-
-    void globals() override;
-    void activity_create(bool first_time) override;
-    void btnback_click();
-
-    const QString key;
-    title_bar title;
-    QPointer<rt::label> lblmessage;
-
-private:
-    explicit standin_page(const QString& page_key);
 };
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/pending_page.h"
 #include "games_list/howto2.h"
 #include "menu_fixture.h"
 #include "platform/datetime.h"
@@ -15,8 +14,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/page.h"
 #include "platform_ui/scroll_view.h"
-#include "ui/page_frame.h"
-#include "ui/panelhelper.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -204,11 +201,10 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
     const struct {
         const char* view;
         const char* key;
-        bool returning;
     } cases[] = {
-        {"pnlback1", "TrainingCenter", true}, {"pnlback2", "SettingsPage", false}, {"pnlback3", "GamesList", true},
-        {"pnlback4", "About", false},         {"pnlback7", "LearningList", false}, {"pnlback8", "ScoresByArea2", false},
-        {"imgbrain", "ScoresByArea2", false}, {"btnschedule", "Schedule", false},
+        {"pnlback1", "TrainingCenter"}, {"pnlback2", "SettingsPage"}, {"pnlback3", "GamesList"},
+        {"pnlback4", "About"},          {"pnlback7", "LearningList"}, {"pnlback8", "ScoresByArea2"},
+        {"imgbrain", "ScoresByArea2"},  {"btnschedule", "Schedule"},
     };
     ASSERT_NE(find("btnschedule"), nullptr);
     EXPECT_TRUE(find("btnschedule")->isVisible());
@@ -218,35 +214,21 @@ TEST_F(menu_test, every_tile_opens_its_page_and_back_returns_to_the_menu)
         click(QString::fromLatin1(c.view));
         advance(10);
         ASSERT_EQ(top_key(), c.key);
-        EXPECT_FALSE(pagestack::is_standin(QString::fromLatin1(c.key))) << "every tile opens its built page";
-        if (!pagestack::is_standin(QString::fromLatin1(c.key))) {
-            // A built page (it reads the flag itself): only Back is checked here.
-            click("btnback");
-            advance(300);
-            EXPECT_EQ(top_key(), "Main2");
-            continue;
-        }
-        EXPECT_EQ(starter::get().globalkvstemp.getdefault("returning", 0).toInt(), c.returning ? 1 : 0);
-        rt::view* message = find("lblmessage");
-        ASSERT_NE(message, nullptr);  // the page is a stand-in until its module exists
-        EXPECT_EQ(message->text(), "This page is not available yet.");
-        EXPECT_EQ(find("titlelbl")->text(), pending_page::title_of(c.key));
-        if (QString::fromLatin1(c.view) == "pnlback1")
-            save_png("menu_standin_page.png");
-        EXPECT_EQ(find("lblmessage")->text_color(), panelhelper::getcolortext());
+        EXPECT_TRUE(pagestack::is_registered(QString::fromLatin1(c.key))) << "every tile opens its built page";
+        // A built page (it reads the flag itself): only Back is checked here.
         click("btnback");
         advance(300);
         EXPECT_EQ(top_key(), "Main2");
     }
 }
 
-TEST_F(menu_test, a_page_module_registered_under_a_key_replaces_its_stand_in)
+TEST_F(menu_test, every_page_the_menu_opens_has_its_page_module)
 {
-    pending_page::add_missing({"StandInProbe"});
-    EXPECT_TRUE(pagestack::is_standin("StandInProbe"));
-    EXPECT_EQ(pagestack::find_page("StandInProbe"), &standin_page::of("StandInProbe"));
-    // Main2 is a real page: no stand-in takes its place.
-    pending_page::add_missing({"Main2"});
+    for (const char* key : {"TrainingCenter", "GamesList", "SettingsPage", "Schedule", "About", "LearningList",
+                            "ScoresByArea2", "AdminActivity", "HowTo2"}) {
+        EXPECT_TRUE(pagestack::is_registered(QString::fromLatin1(key))) << key;
+        EXPECT_NE(pagestack::find_page(QString::fromLatin1(key)), nullptr) << key;
+    }
     EXPECT_EQ(pagestack::find_page("Main2"), &main2::get());
 }
 
@@ -423,7 +405,7 @@ TEST_F(menu_test, pictures_in_every_theme_orientation_and_direction)
                     click("pnlback2");
                     advance(10);
                     save_png(
-                        QStringLiteral("menu_standin_%1_%2.png").arg(dark ? "dark" : "light", rtl ? "rtl" : "ltr"));
+                        QStringLiteral("menu_settings_%1_%2.png").arg(dark ? "dark" : "light", rtl ? "rtl" : "ltr"));
                 }
                 stop();
             }

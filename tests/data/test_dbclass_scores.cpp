@@ -260,3 +260,17 @@ TEST_F(scores_test, continuation_runs_after_the_summaries_and_unreceived_marks_l
     EXPECT_TRUE(db().dbready);
     EXPECT_EQ(kvs().get(QStringLiteral("noscores")).toInt(), 1);
 }
+
+TEST_F(scores_test, loaded_scores_make_the_data_ready_without_calling_a_page)
+{
+    // A module under the games list's name: the data layer calls no page by name.
+    rt::code_module page(QStringLiteral("gameslist"));
+    int calls = 0;
+    page.def(QStringLiteral("create_view"), [&] { ++calls; });
+    db().dbready = false;
+    db().scoresloaded = true;
+    db().check_ready();
+    clock_->run_pending();
+    EXPECT_TRUE(db().dbready);
+    EXPECT_EQ(calls, 0);
+}

@@ -66,7 +66,6 @@ public:
         config->CallingActivityName = QStringLiteral("TestGame");
         config->GameName = QStringLiteral("Test Game");
         config->TopScoresString = QStringLiteral("ATTENTION");
-        config->Event = QStringLiteral("GameTrial");
         config->Buttons = 2;
         config->BaseColor = 0xFF1B5E20;
         config->BackColor = 0xFF2E7D32;

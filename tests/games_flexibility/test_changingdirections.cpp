@@ -158,7 +158,7 @@ TEST_F(directions_test, a_list_is_written_item_by_item_with_its_size)
 
 TEST_F(directions_test, the_page_opens_by_its_key_on_the_start_panel)
 {
-    EXPECT_FALSE(pagestack::is_standin(QStringLiteral("CHANGINGDIRECTIONS")));
+    EXPECT_TRUE(pagestack::is_registered(QStringLiteral("CHANGINGDIRECTIONS")));
     open();
     changingdirections& g = game();
     ASSERT_NE(pagestack::get().current(), nullptr);

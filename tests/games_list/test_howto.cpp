@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "games_list/game_assets.h"
-#include "games_list/game_standin.h"
 #include "games_list/gameresults.h"
 #include "games_list/howto2.h"
 #include "games_list/instructionsactivity.h"
@@ -215,23 +214,24 @@ TEST_F(howto_test, without_a_catalogue_row_the_defaults_show_and_play_opens_noth
     EXPECT_FALSE(page().swiftbutton_help->is_visible());
 }
 
-TEST_F(howto_test, play_opens_the_games_page_by_name_and_no_game_is_left_to_a_stand_in)
+TEST_F(howto_test, play_opens_the_games_page_by_name_and_every_catalogue_game_has_its_page)
 {
     start();
     open_game("RERODIZURED");
-    EXPECT_FALSE(pagestack::is_standin("RERODIZURED"));  // a built game outranks its stand-in
+    EXPECT_TRUE(pagestack::is_registered("RERODIZURED"));
     click("swiftbutton_play");
     settle();
     advance(200);
     EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2", "RERODIZURED"}));
-    EXPECT_EQ(qobject_cast<standin_page*>(pagestack::get().current()->parentmodule.data()), nullptr);
+    EXPECT_EQ(pagestack::get().current()->parentmodule.data(), pagestack::find_page("RERODIZURED"));
 
-    // Every game of the catalogue has its page now: no stand-in is left.
-    QStringList standins;
-    for (const QString& key : game_standin::keys())
-        if (pagestack::is_standin(key))
-            standins << key;
-    EXPECT_TRUE(standins.isEmpty()) << standins.join(' ').toStdString();
+    // Every game page key of the catalogue has its page module.
+    QStringList missing;
+    for (const QString& key : pagestack::titlemap_names())
+        if (key != QLatin1String("SURVEYACTIVITY") && key != QLatin1String("GAMESLISTFILTERED") &&
+            !pagestack::is_registered(key))
+            missing << key;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
 }
 
 TEST_F(howto_test, help_opens_the_instructions_of_the_game_in_its_colour)

@@ -92,15 +92,15 @@ protected:
             .exec_query_single_result(QStringLiteral("SELECT acttxt FROM gameseq WHERE topscore=?"), {score_key})
             .toString();
     }
-    // Opens the catalogue's page of the score key, which is no stand-in; gives the page name, empty
-    // (with a failure) when the catalogue has none.
+    // Opens the catalogue's page of the score key, which has its page module; gives the page name,
+    // empty (with a failure) when the catalogue has none.
     QString open_catalogue_page(const QString& score_key)
     {
         const QString page = catalogue_page(score_key);
         EXPECT_FALSE(page.isEmpty()) << score_key.toStdString();
         if (page.isEmpty())
             return page;
-        EXPECT_FALSE(pagestack::is_standin(page)) << page.toStdString();
+        EXPECT_TRUE(pagestack::is_registered(page)) << page.toStdString();
         open(page);
         return page;
     }
@@ -117,7 +117,7 @@ protected:
         pagestack::get().goback(page);
         settle();
     }
-    // The catalogue's page name of the score key opens that game's own page (no stand-in).
+    // The catalogue's page name of the score key opens that game's own page.
     void expect_catalogue_page_opens_the_game(const QString& score_key)
     {
         const QString page = open_catalogue_page(score_key);

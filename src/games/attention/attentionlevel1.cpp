@@ -29,8 +29,7 @@ const game_declaration declared{.page_key = QStringLiteral("ATTENTIONLEVEL1"),
                                            .PersistViews = true,
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")}};
+                                           .GameTime = 120}};
 
 const game_registrar<attentionlevel1> registered(declared.page_key);
 

@@ -42,7 +42,6 @@ const game_declaration declared{.page_key = QStringLiteral("DIVIDEDATTENTION1"),
                                            .WithSequence = false,
                                            .IncorrectDecrement = 0,
                                            .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 10}};
 
 const game_registrar<dividedattention1> registered(declared.page_key);

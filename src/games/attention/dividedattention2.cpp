@@ -39,7 +39,6 @@ const game_declaration declared{.page_key = QStringLiteral("DIVIDEDATTENTION2"),
                                            .WithSequence = false,
                                            .IncorrectDecrement = 0,
                                            .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 10}};
 
 const game_registrar<dividedattention2> registered(declared.page_key);

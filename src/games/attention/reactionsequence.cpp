@@ -31,7 +31,6 @@ const game_declaration declared{.page_key = QStringLiteral("REACTIONSEQUENCE"),
                                            .NumConditions = 2,
                                            .WithSequence = true,
                                            .IncorrectDecrement = 0,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = reactionsequence::trial_count}};
 
 const game_registrar<reactionsequence> registered(declared.page_key);

@@ -35,8 +35,7 @@ const game_declaration declared{.page_key = QStringLiteral("SPEEDTRIVIA2"),
                                            .ISIMs = 100,
                                            .NumConditions = 1,
                                            .IncorrectDecrement = 0,
-                                           .GameTime = 180,
-                                           .Event = QStringLiteral("GameTrial")}};
+                                           .GameTime = 180}};
 
 const game_registrar<speedtrivia2> registered(declared.page_key);
 

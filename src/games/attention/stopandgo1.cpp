@@ -41,8 +41,7 @@ const game_declaration declared{.page_key = QStringLiteral("STOPANDGO1"),
                                            .IncrementProportional = true,
                                            .DecrementProportional = true,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")}};
+                                           .GameTime = 120}};
 
 const game_registrar<stopandgo1> registered(declared.page_key);
 

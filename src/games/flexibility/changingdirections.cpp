@@ -116,7 +116,6 @@ changingdirections::changingdirections() : page_module(QStringLiteral("changingd
     def(QStringLiteral("instructions_Click"), [this] { instructions_click(); });
     def(QStringLiteral("more_Click"), [this] { more_click(); });
     def(QStringLiteral("rate_Click"), [this] { rate_click(); });
-    def(QStringLiteral("topscores_Click"), [this] { topscores_click(); });
     def(QStringLiteral("continuebutton_Click"), [this] { continuebutton_click(); });
 }
 

@@ -74,7 +74,6 @@ public:
     void show_instructions();
     void more_click();
     void rate_click();
-    void topscores_click() {}
     void continuebutton_click();
     void win();
 

@@ -39,8 +39,7 @@ const game_declaration declared{.page_key = QStringLiteral("CHANGINGFOCUS"),
                                            .ISIMs = 10,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 124,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 124},
                                 .howto = 8};
 
 const game_registrar<changingfocus> registered(declared.page_key);

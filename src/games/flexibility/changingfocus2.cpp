@@ -34,8 +34,7 @@ const game_declaration declared{.page_key = QStringLiteral("CHANGINGFOCUS2"),
                                            .ISIMs = 100,
                                            .PersistViews = true,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 8,
                                 .game_time_setting = true};
 

@@ -38,8 +38,7 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALFLEX1"),
                                            .ISIMs = 10,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 120},
                                 .howto = 7};
 
 const game_registrar<mentalflex1> registered(declared.page_key);

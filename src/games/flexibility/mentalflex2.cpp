@@ -33,10 +33,8 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALFLEX2"),
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
                                            .PersistViews = true,
-                                           .WithMessageArea = true,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 11,
                                 .game_time_setting = true};
 

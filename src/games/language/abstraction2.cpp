@@ -21,8 +21,7 @@ const game_declaration declared{.page_key = QStringLiteral("ABSTRACTION2"),
                                            .ISIMs = 200,
                                            .PersistViews = true,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 13,
                                 .game_time_setting = true};
 

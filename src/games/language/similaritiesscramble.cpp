@@ -22,8 +22,7 @@ const game_declaration declared{.page_key = QStringLiteral("SIMILARITIESSCRAMBLE
                                            .PersistViews = true,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 120},
                                 .howto = 28};
 
 const game_registrar<similaritiesscramble> registered(declared.page_key);

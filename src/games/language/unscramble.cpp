@@ -33,8 +33,7 @@ const game_declaration declared{.page_key = QStringLiteral("UNSCRAMBLE"),
                                            .ISIMs = 1,
                                            .PersistViews = true,
                                            .NumConditions = 1,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 112,
                                 .game_time_setting = true};
 

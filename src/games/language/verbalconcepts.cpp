@@ -28,8 +28,7 @@ const game_declaration declared{.page_key = QStringLiteral("VERBALCONCEPTS"),
                                            .PersistViews = true,
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 120},
                                 // The catalogue's how-to text of the game, in every language.
                                 .howto = 129};
 

@@ -23,8 +23,7 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYPOWER2"),
                                            .ISIMs = 200,
                                            .NumConditions = 1,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 0,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 0},
                                 .howto = 18};
 
 const game_registrar<vocabularypower2> registered(declared.page_key);

@@ -25,8 +25,7 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYSTAR2"),
                                            .ISIMs = 100,
                                            .NumConditions = 1,
                                            .IncorrectDecrement = 0,
-                                           .GameTime = 180,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 180},
                                 // The game's own how-to text (the engine's how-to would be empty).
                                 .howto = 126};
 

@@ -43,8 +43,7 @@ const game_declaration declared{.page_key = QStringLiteral("ANTICIPATION2"),
                                            .PersistViews = true,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .GameTime = 120},
                                 .howto = 8};
 
 const game_registrar<anticipation2> registered(declared.page_key);

@@ -42,7 +42,6 @@ const game_declaration declared{.page_key = QStringLiteral("PATHMEMORY"),
                                            .WithSequence = true,
                                            .StartSequence = 3,
                                            .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 15,
                                            .Results_Suppress_Accuracy = true}};
 

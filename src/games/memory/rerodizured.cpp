@@ -33,7 +33,6 @@ const game_declaration declared{.page_key = QStringLiteral("RERODIZURED"),
                                            .NumConditions = 0,
                                            .WithSequence = true,
                                            .IncorrectDecrement = 0,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 18}};
 
 const game_registrar<rerodizured> registered(declared.page_key);

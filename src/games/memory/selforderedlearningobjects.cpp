@@ -34,7 +34,6 @@ const game_declaration declared{.page_key = QStringLiteral("SELFORDEREDLEARNINGO
                                            .NumConditions = 2,
                                            .WithSequence = true,
                                            .IncorrectDecrement = 0,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 20}};
 
 const game_registrar<selforderedlearningobjects> registered(declared.page_key);

@@ -46,7 +46,6 @@ const game_declaration declared{.page_key = QStringLiteral("SPATIALMEMORY2"),
                                            .NumConditions = 2,
                                            .WithSequence = true,
                                            .IncorrectDecrement = 0,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 20}};
 
 const game_registrar<spatialmemory2> registered(declared.page_key);

@@ -39,7 +39,6 @@ const game_declaration declared{
                .NumConditions = 2,
                .WithSequence = true,
                .IncorrectDecrement = 0,
-               .Event = QStringLiteral("GameTrial"),
                .HowToText = QStringLiteral("Pay attention to the sequences of numbers and shapes at the same "
                                            "time.<BR><BR><B>Helps Improve:</B> Working Memory"),
                .TrialCount = 10}};

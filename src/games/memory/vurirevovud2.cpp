@@ -36,8 +36,7 @@ const game_declaration declared{.page_key = QStringLiteral("VURIREVOVUD2"),
                                            .FeedbackMs = 100,
                                            .ISIMs = 1,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 9,
                                 .game_time_setting = true};
 

@@ -43,7 +43,6 @@ gamedatainfo word_record(const char* name, int buttons, int isi, int feedback, i
             .NumConditions = 2,
             .WithSequence = true,
             .IncorrectDecrement = 0,
-            .Event = QStringLiteral("GameTrial"),
             .TrialCount = trials,
             .MaxScore = maxscore};
 }

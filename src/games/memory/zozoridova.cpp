@@ -33,8 +33,7 @@ const game_declaration declared{.page_key = QStringLiteral("ZOZORIDOVA"),
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 6,
                                 .game_time_setting = true};
 

@@ -38,8 +38,7 @@ const game_declaration declared{.page_key = QStringLiteral("ZOZORIDOVA2"),
                                            .ISIMs = 200,
                                            .PersistViews = true,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 7,
                                 .game_time_setting = true};
 

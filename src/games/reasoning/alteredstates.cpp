@@ -52,8 +52,7 @@ const game_declaration declared{.page_key = QStringLiteral("ALTEREDSTATES"),
                                            .ISIMs = 2,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")}};
+                                           .GameTime = 120}};
 
 const game_registrar<alteredstates> registered(declared.page_key);
 

@@ -84,10 +84,8 @@ const game_declaration declared{.page_key = QStringLiteral("MATHFLOW"),
                                            .AnswerByVal = true,
                                            .FeedbackMs = 220,
                                            .ISIMs = 1,
-                                           .WithMessageArea = true,
                                            .NumConditions = 4,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 2,
                                 .game_time_setting = true};
 

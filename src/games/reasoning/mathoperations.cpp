@@ -64,8 +64,7 @@ const game_declaration declared{.page_key = QStringLiteral("MATHOPERATIONS"),
                                            .FeedbackMs = 150,
                                            .ISIMs = 1,
                                            .NumConditions = 4,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 2,
                                 .game_time_setting = true};
 

@@ -26,8 +26,7 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALCAT2"),
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
                                            .NumConditions = 4,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 22,
                                 .game_time_setting = true};
 

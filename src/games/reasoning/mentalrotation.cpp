@@ -61,7 +61,6 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALROTATION"),
                                            .ISIMs = 100,
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial"),
                                            .TrialCount = 6},
                                 .howto = 111,
                                 .game_time_setting = true};

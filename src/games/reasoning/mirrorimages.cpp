@@ -33,8 +33,7 @@ const game_declaration declared{.page_key = QStringLiteral("MIRRORIMAGES"),
                                            .ISIMs = 1,
                                            .PersistViews = true,
                                            .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .Event = QStringLiteral("GameTrial")},
+                                           .IncorrectDecrement = -1},
                                 .howto = 113,
                                 .game_time_setting = true};
 
