@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QLocalSocket>
 #include <QUrl>
 #include <memory>
@@ -165,9 +166,14 @@ void main::load_splash(int width, int height)
     rt::layout::load(root, QStringLiteral("splash"), this, splash_views.of(*this));
     const QString picture =
         width < height ? QStringLiteral("splash_portrait_no_text.jpg") : QStringLiteral("splash_landscape_no_text.jpg");
-    const QImage img(rt::folders::assets() + QLatin1Char('/') + picture);
+    // Decoded at the size it is shown: the JPEG decoder skips the detail the page cannot show.
+    QImageReader reader(rt::folders::assets() + QLatin1Char('/') + picture);
+    QSize size = reader.size().scaled(width, height, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(1, 1));
+    reader.setScaledSize(size);
+    const QImage img = reader.read();
     if (splashimageview && !img.isNull())
-        splashimageview->set_bitmap(img.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        splashimageview->set_bitmap(img);
     starter::get().db.translatepanel(root);
     for (rt::label* l : {apptitlelabel.data(), appmotolabel.data()}) {
         if (!l)

@@ -122,7 +122,8 @@ void starter::service_create()
     open_store(globalkvs, docs, settings_file);
     globalkvstemp.close();
     rt::kvstore::delete_files(docs, temp_settings_file);
-    if (!globalkvstemp.open(docs, temp_settings_file))  // holds nothing of an earlier run: not told
+    // Holds nothing of an earlier run: a failure is not told, and its writes need not reach the disk.
+    if (!globalkvstemp.open(docs, temp_settings_file, false))
         globalkvstemp.open_in_memory();
     m.mark(QStringLiteral("settings stores"));
 

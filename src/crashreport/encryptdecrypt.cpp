@@ -33,7 +33,9 @@ void encryptdecrypt::globals()
 void encryptdecrypt::write(const QString& text)
 {
     try {
-        rt::files::write_string(rt::folders::documents(), QString::fromLatin1(file_name), text);
+        // Rewritten often (20 times by the write test alone): a crash of the application keeps it
+        // all the same.
+        rt::files::write_string_unsynced(rt::folders::documents(), QString::fromLatin1(file_name), text);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Breadcrumb not written: ") + e.message(), log_red);
     }

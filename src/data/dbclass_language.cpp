@@ -118,27 +118,19 @@ void dbclass::loadlanguagemaps()
     if (langno == -1)
         langno = 1;
     const QString n = QString::number(langno);
-    const QString column = QStringLiteral("lang") + n;
-    auto& u = dbutils2::get();
-    rowlist rows;
+    // Straight from the rows into the two maps (read at every start).
+    const QString columns = QStringLiteral(", LANG1, LANG") + n + QStringLiteral(" FROM translationdata");
+    rt::resultset rs;
     try {
-        rows = u.executelistofmaps(
-            sqlnorms, QStringLiteral("SELECT STRID, LANG1, LANG") + n + QStringLiteral(" FROM translationdata"));
+        rs = sqlnorms.exec_query(QStringLiteral("SELECT STRID") + columns);
     } catch (const rt::error&) {
-        rows = u.executelistofmaps(
-            sqlnorms, QStringLiteral("SELECT str\u0131d, LANG1, LANG") + n + QStringLiteral(" FROM translationdata"));
+        rs = sqlnorms.exec_query(QStringLiteral("SELECT str\u0131d") + columns);
     }
     QHash<QString, QVariant> strings, values;
-    strings.reserve(rows.size());
-    values.reserve(rows.size());
-    const QString strid = QStringLiteral("strid"), strid_dotless = QStringLiteral("str\u0131d");
-    for (const rowmap& row : rows) {
-        const QVariant text = row.value(column);
-        strings.insert(rt::to_text(row.value(QStringLiteral("lang1"))), text);
-        if (row.contains(strid))
-            values.insert(rt::to_text(row.value(strid)), text);
-        else if (row.contains(strid_dotless))
-            values.insert(rt::to_text(row.value(strid_dotless)), text);
+    while (rs.next()) {
+        const QVariant text = rs.value(2);
+        strings.insert(rt::to_text(rs.value(1)), text);
+        values.insert(rt::to_text(rs.value(0)), text);
     }
     langdatastringsmap = std::move(strings);
     langdatavalmap = std::move(values);

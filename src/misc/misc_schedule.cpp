@@ -135,7 +135,7 @@ bool misc::clearthedatanow()
     if (!s.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")))
         throw rt::error(QStringLiteral("Cannot open qvsettings.txt"));
     rt::kvstore::delete_files(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
-    if (!s.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt")))
+    if (!s.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"), false))
         throw rt::error(QStringLiteral("Cannot open qvsettingstemp.txt"));
     s.db.initialize();
     s.db.copyandinitdb();

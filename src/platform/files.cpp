@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 
 #include "platform/errors.h"
 #include "platform/scheduler.h"
@@ -86,6 +87,26 @@ void write_bytes(const QString& dir, const QString& name, const QByteArray& data
 void write_string(const QString& dir, const QString& name, const QString& text)
 {
     write_bytes(dir, name, text.toUtf8());
+}
+
+void write_string_unsynced(const QString& dir, const QString& name, const QString& text)
+{
+    const QString path = combine(dir, name);
+    const QByteArray data = text.toUtf8();
+    QFile f(path + QStringLiteral(".part"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
+        const QString why = f.errorString();
+        f.close();
+        f.remove();
+        throw error(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
+    f.close();
+    // rename() replaces the old file in one step: a reader finds the old text or the new one.
+    if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = qt_error_string();
+        f.remove();
+        throw error(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    }
 }
 
 }  // namespace qv::rt::files

@@ -24,5 +24,9 @@ QByteArray read_bytes(const QString& dir, const QString& name);
 // Writes through a temporary file and renames it into place. Throws rt::error on failure.
 void write_string(const QString& dir, const QString& name, const QString& text);
 void write_bytes(const QString& dir, const QString& name, const QByteArray& data);
+// The same, without waiting for the disk: the new text survives a crash of the process but not
+// of the machine. For a small file rewritten often (the breadcrumb), where each flush to the
+// disk would cost milliseconds.
+void write_string_unsynced(const QString& dir, const QString& name, const QString& text);
 
 }  // namespace qv::rt::files

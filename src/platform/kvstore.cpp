@@ -55,13 +55,17 @@ bool is_busy(int sqlite_code)
 }
 }  // namespace
 
-kvstore::open_result kvstore::try_open(const QString& file)
+kvstore::open_result kvstore::try_open(const QString& file, bool synced)
 {
     try {
         auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db->setBusyTimeout(busy_timeout_ms_);
+        // Unsynced before the switch to WAL, which in a fresh file would flush it several times.
+        if (!synced)
+            db->exec("PRAGMA synchronous=OFF");
         db->exec("PRAGMA journal_mode=WAL");
-        db->exec("PRAGMA synchronous=NORMAL");
+        if (synced)
+            db->exec("PRAGMA synchronous=NORMAL");
         SQLite::Statement check(*db, "PRAGMA quick_check");
         if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
             log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
@@ -91,13 +95,13 @@ kvstore::open_result kvstore::try_open(const QString& file)
     }
 }
 
-bool kvstore::open(const QString& dir, const QString& name)
+bool kvstore::open(const QString& dir, const QString& name, bool synced)
 {
     close();
     moved_aside_.clear();
     was_busy_ = false;
     path_ = files::combine(dir, name);
-    const open_result first = try_open(path_);
+    const open_result first = try_open(path_, synced);
     if (first == open_result::opened)
         return true;
     was_busy_ = first == open_result::busy;
@@ -114,14 +118,14 @@ bool kvstore::open(const QString& dir, const QString& name)
     }
     moved_aside_ = aside;
     log(2102, QStringLiteral("Moved the unreadable store aside as %1; starting empty.").arg(aside), 0xFFFF8C00);
-    return try_open(path_) == open_result::opened;
+    return try_open(path_, synced) == open_result::opened;
 }
 
 bool kvstore::open_in_memory()
 {
     const QString meant = path_;
     close();
-    in_memory_ = try_open(QStringLiteral(":memory:")) == open_result::opened;
+    in_memory_ = try_open(QStringLiteral(":memory:"), false) == open_result::opened;
     path_ = meant;
     return in_memory_;
 }

@@ -25,7 +25,9 @@ public:
 
     // Opens (creating when missing). Returns false when the file cannot be opened (locked past
     // the busy time-out, unreadable, or a fresh file cannot be made); the file then stays.
-    bool open(const QString& dir, const QString& name);
+    // `synced` false for a store that starts empty at every start (the temporary store): its
+    // writes never wait for the disk, so they would not outlive a crash of the machine.
+    bool open(const QString& dir, const QString& name, bool synced = true);
     void close();
     bool is_open() const { return db_ != nullptr; }
     QString path() const { return path_; }
@@ -56,7 +58,7 @@ public:
 
 private:
     enum class open_result { opened, corrupt, busy, failed };
-    open_result try_open(const QString& file);
+    open_result try_open(const QString& file, bool synced);
     void require() const;
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;

@@ -1,16 +1,42 @@
 #include "platform_ui/sound_player.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform_ui/module_loader.h"
+#include "platform_ui/sound_engine.h"
 
 namespace qv::rt {
+
+namespace sound_engine {
+
+namespace {
+struct library_state {
+    bool tried = false;
+    const api* table = nullptr;
+};
+library_state& state()
+{
+    static library_state s;
+    return s;
+}
+}  // namespace
+
+const api* get()
+{
+    library_state& s = state();
+    if (!s.tried) {
+        s.tried = true;
+        s.table = static_cast<const api*>(load_module(library_name, entry_point, api_version));
+    }
+    return s.table;
+}
+
+bool loaded() { return state().table != nullptr; }
+
+}  // namespace sound_engine
 
 static std::function<void(const QString&)>& observer()
 {
@@ -23,16 +49,15 @@ sound_player::~sound_player() = default;
 
 bool sound_player::audio_available()
 {
-    static const bool available = !QMediaDevices::audioOutputs().isEmpty();
-    return available;
+    const sound_engine::api* api = sound_engine::get();
+    return api && api->audio_available();
 }
 
 void sound_player::set_play_observer(std::function<void(const QString&)> o) { observer() = std::move(o); }
 
 bool sound_player::load(const QString& dir, const QString& file)
 {
-    delete effect_;
-    effect_ = nullptr;
+    effect_.reset();
     path_.clear();
     QString path = files::combine(dir, file);
     if (!QFileInfo::exists(path) || QFileInfo(path).suffix().toLower() != QLatin1String("wav")) {
@@ -46,11 +71,8 @@ bool sound_player::load(const QString& dir, const QString& file)
         return false;
     }
     path_ = path;
-    if (audio_available()) {
-        effect_ = new QSoundEffect(this);
-        effect_->setSource(QUrl::fromLocalFile(path_));  // loads now, so play() starts at once
-        effect_->setVolume(float(volume_));
-    }
+    if (audio_available())
+        effect_.reset(sound_engine::get()->create(path_, volume_));  // loads now: play() starts at once
     return true;
 }
 
@@ -61,10 +83,8 @@ void sound_player::play()
     ++plays_;
     if (observer())
         observer()(path_);
-    if (effect_) {
-        effect_->stop();
+    if (effect_)
         effect_->play();
-    }
 }
 
 void sound_player::stop()
@@ -77,7 +97,7 @@ void sound_player::set_volume(double v)
 {
     volume_ = std::clamp(v, 0.0, 1.0);
     if (effect_)
-        effect_->setVolume(float(volume_));
+        effect_->set_volume(volume_);
 }
 
 }  // namespace qv::rt

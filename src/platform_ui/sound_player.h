@@ -1,15 +1,19 @@
 #pragma once
 // A short sound effect: a WAV file loaded (preloaded) from a folder and played on request.
 // A name ending in another extension falls back to the WAV file of the same name (this Qt
-// plays WAV only). Without an audio device it stays silent; every play request is still
+// plays WAV only). Qt Multimedia is loaded with the first sound (sound_engine.h). Without an
+// audio device it stays silent; every play request is still
 // counted and reported to the play observer, which tests use in place of sound output.
 #include <QObject>
 #include <QString>
 #include <functional>
-
-class QSoundEffect;
+#include <memory>
 
 namespace qv::rt {
+
+namespace sound_engine {
+class effect;
+}
 
 class sound_player : public QObject {
     Q_OBJECT
@@ -32,7 +36,7 @@ public:
 
 private:
     QString path_;
-    QSoundEffect* effect_ = nullptr;
+    std::unique_ptr<sound_engine::effect> effect_;
     double volume_ = 1.0;
     int plays_ = 0;
 };

@@ -15,6 +15,8 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
+#include "platform_ui/sound_engine.h"
+#include "platform_ui/web_engine.h"
 #include "support/loopback_server.h"
 #include "ui/labelsextra.h"
 
@@ -69,6 +71,20 @@ TEST_F(startup_test, a_stored_skip_opens_the_main_menu)
     start();
     EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
     EXPECT_EQ(pagestack::get().current()->parentmodule, &main2::get());
+}
+
+TEST_F(startup_test, the_start_to_the_main_menu_loads_neither_qt_multimedia_nor_qt_webengine)
+{
+    store("AccountSkip", 1);
+    start();
+    ASSERT_EQ(stack_keys(), QStringList({"Main2"}));
+    EXPECT_FALSE(rt::sound_engine::loaded());
+    EXPECT_FALSE(rt::web_engine::loaded());
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* lib : {"libQt6Multimedia", "libpulse"})
+        EXPECT_FALSE(mapped.contains(lib)) << lib;
 }
 
 TEST_F(startup_test, the_admin_switch_opens_the_admin_page_over_the_first_main_menu_only)

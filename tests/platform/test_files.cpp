@@ -82,3 +82,16 @@ TEST_F(files_test, copy_replaces_read_lines_is_utf8)
     EXPECT_TRUE(rt::files::list(d).contains(QStringLiteral("b.txt")));
     EXPECT_THROW(rt::files::read_lines(d, QStringLiteral("missing")), rt::error);
 }
+
+TEST_F(files_test, an_unsynced_write_replaces_the_whole_file_and_leaves_nothing_beside_it)
+{
+    const QString d = rt::folders::documents();
+    rt::files::write_string_unsynced(d, QStringLiteral("line.txt"), QStringLiteral("0;EncryptDecrypt;benchmark"));
+    rt::files::write_string_unsynced(d, QStringLiteral("line.txt"), QStringLiteral("12;Games;play"));
+    EXPECT_EQ(rt::files::read_string(d, QStringLiteral("line.txt")), QStringLiteral("12;Games;play"));
+    rt::files::write_string_unsynced(d, QStringLiteral("line.txt"), QString());
+    EXPECT_EQ(rt::files::read_string(d, QStringLiteral("line.txt")), QString());
+    EXPECT_EQ(rt::files::list(d).filter(QStringLiteral("line.txt")), QStringList{QStringLiteral("line.txt")});
+    EXPECT_THROW(rt::files::write_string_unsynced(d + QStringLiteral("/missing"), QStringLiteral("line.txt"), "x"),
+                 rt::error);
+}

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/sound_engine.h"
 #include "platform_ui/sound_player.h"
 #include "support/ui_fixture.h"
 
@@ -33,6 +34,13 @@ void write_wav(const QString& path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool mapped(const char* name)
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 QFileDialog* open_file_dialog()
@@ -73,6 +81,19 @@ TEST_F(services_test, sound_player_falls_back_to_the_wav_file_and_counts_plays)
     missing.play();  // silent, not counted
     EXPECT_EQ(missing.play_count(), 0);
     rt::sound_player::set_play_observer(nullptr);
+}
+
+TEST_F(services_test, qt_multimedia_is_loaded_with_the_first_sound)
+{
+    write_wav(home() + "/ding.wav");
+    EXPECT_FALSE(rt::sound_engine::loaded());
+    EXPECT_FALSE(mapped("libQt6Multimedia"));
+    rt::sound_player ding;
+    EXPECT_TRUE(ding.load(home(), "ding.wav"));
+    EXPECT_TRUE(rt::sound_engine::loaded());
+    EXPECT_TRUE(mapped("libQt6Multimedia"));
+    ding.play();
+    EXPECT_EQ(ding.play_count(), 1);
 }
 
 TEST_F(services_test, only_web_and_mail_addresses_are_opened)
