@@ -22,7 +22,6 @@ const game_declaration declared{.page_key = QStringLiteral("ATTENTIONLEVEL1"),
                                 .record = {.GameName = QStringLiteral("Attention Training"),
                                            .Buttons = 4,
                                            .BaseColor = 0xFF0090FF,
-                                           .TextSize = 25,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -30,7 +29,9 @@ const game_declaration declared{.page_key = QStringLiteral("ATTENTIONLEVEL1"),
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1,
                                            .GameTime = 120,
-                                           .Event = QStringLiteral("GameTrial")}};
+                                           .Event = QStringLiteral("GameTrial")},
+                                .text_size = 25,
+                                .text_shadow = false};
 
 const game_registrar<attentionlevel1> registered(declared.page_key);
 

@@ -14,8 +14,6 @@ const game_declaration declared{.page_key = QStringLiteral("ABSTRACTION2"),
                                 .record = {.GameName = QStringLiteral("Abstraction"),
                                            .Buttons = 2,
                                            .BaseColor = 0xFF35436A,
-                                           .TextSize = 20,
-                                           .WithTextShadow = false,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -24,7 +22,8 @@ const game_declaration declared{.page_key = QStringLiteral("ABSTRACTION2"),
                                            .IncorrectDecrement = -1,
                                            .Event = QStringLiteral("GameTrial")},
                                 .howto = 13,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_shadow = false};
 
 const game_registrar<abstraction2> registered(declared.page_key);
 

@@ -21,7 +21,6 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALCAT2"),
                                            .Buttons = 4,
                                            .BaseColor = qRgb(232, 167, 11),
                                            .DarkButtonText = true,
-                                           .TextSize = 20,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -29,7 +28,8 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALCAT2"),
                                            .IncorrectDecrement = -1,
                                            .Event = QStringLiteral("GameTrial")},
                                 .howto = 22,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_shadow = false};
 
 const game_registrar<mentalcat2> registered(declared.page_key);
 
