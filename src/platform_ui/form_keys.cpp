@@ -36,9 +36,11 @@ protected:
 
 void form_keys(QWidget* form)
 {
-    if (!form || form->findChild<form_key_filter*>(QString(), Qt::FindDirectChildrenOnly))
+    static const char* const installed = "qv_form_keys";
+    if (!form || form->property(installed).toBool())
         return;
     form->installEventFilter(new form_key_filter(form));
+    form->setProperty(installed, true);
 }
 
 }  // namespace qv::rt
