@@ -131,3 +131,68 @@ void escape_goes_back(page_module& page)
 int current_year() { return rt::datetime::to_local(rt::clock::now()).date().year(); }
 
 }  // namespace qv::account_form
+
+namespace qv {
+
+account_form_page::account_form_page(const QString& name) : page_module(name)
+{
+    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
+    page_frame::def_testlog(*this);
+    page_frame::def_addview(*this);
+}
+
+void account_form_page::globals()
+{
+    page_module::globals();
+    width = height = 0;
+    frame = {};
+    topnavpanel = holderpanel = nullptr;
+}
+
+void account_form_page::activity_create(bool first_time)
+{
+    if (!activity || !activitypanel)
+        return;
+    width = int(activity->getwidth());
+    height = int(activity->getheight());
+    createviews();
+    restore_texts(first_time);
+    account_form::escape_goes_back(*this);
+    focus_first_field();
+}
+
+void account_form_page::btnback_click()
+{
+    if (activity)
+        activity->finish();
+}
+
+rt::view* account_form_page::load_form(const QString& title, const QString& page_layout,
+                                       const QList<rt::layout_binding>& page_views,
+                                       const QPointer<rt::scroll_view>& scroll, const QString& form_layout,
+                                       const QList<rt::layout_binding>& form_views)
+{
+    frame = account_form::build(*this, width, height, title);
+    topnavpanel = frame.title.panel;
+    holderpanel = frame.holderpanel;
+    rt::layout::load(holderpanel, page_layout, this, page_views);
+    rt::view* content = account_form::prepare_content(scroll);
+    rt::layout::load(content, form_layout, this, form_views);
+    holderpanel->set_tag(QStringLiteral("BasePanel"));
+    return content;
+}
+
+void account_form_page::finish_form(rt::scroll_view* scroll, rt::view* content, rt::view* form)
+{
+    content->set_height(form->top() + form->height() + 20);
+    scroll->set_content_height(qMax(int(content->height()), int(scroll->height())));
+    account_form::finish(*this, frame, content, form);
+}
+
+QCoro::Task<void> account_form_page::tell_account_message(QString message)
+{
+    dbclass& db = appstate::get().db;
+    co_await account_form::tell(*this, db.translate(message), db.translate(QStringLiteral("Message")));
+}
+
+}  // namespace qv

@@ -1,17 +1,22 @@
 #pragma once
 // What the e-mail sign-in and the registration pages share: the title bar over a holder panel
 // whose scroll view carries the form, the theme, mirroring and translation of the three panels,
-// message boxes bound to the page, and the keys of a desktop form (Escape goes back).
+// message boxes bound to the page, the keys of a desktop form (Escape goes back), and the page
+// module around them (account_form_page).
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "pages/page_module.h"
+#include "platform_ui/layout.h"
 #include "ui/page_frame.h"
 
 namespace qv {
 
 namespace rt {
+class depth_button;
+class label;
 class scroll_view;
 class view;
 }  // namespace rt
@@ -49,5 +54,49 @@ void escape_goes_back(page_module& page);
 int current_year();
 
 }  // namespace account_form
+
+// The page module of an account form: Back closes it; it is built at the page's size with its
+// form, the texts it kept come back (or are cleared on a first showing), Escape goes back and the
+// first field takes the keyboard focus.
+class account_form_page : public page_module {
+    Q_OBJECT
+public:
+    void globals() override;
+    void activity_create(bool first_time) override;
+    void activity_resume() override {}
+    void btnback_click();
+
+    int width = 0, height = 0;
+    account_form::frame frame;
+    QPointer<rt::view> topnavpanel;
+    QPointer<rt::view> holderpanel;
+
+protected:
+    explicit account_form_page(const QString& name);
+    virtual void createviews() = 0;
+    // The texts kept while the page was rebuilt or in the background, or none on a first showing.
+    virtual void restore_texts(bool first_time) = 0;
+    virtual void focus_first_field() = 0;
+
+    // The frame with its title, the page layout in the holder panel and the form layout in the
+    // scroll view's content panel; returns that content panel.
+    rt::view* load_form(const QString& title, const QString& page_layout, const QList<rt::layout_binding>& page_views,
+                        const QPointer<rt::scroll_view>& scroll, const QString& form_layout,
+                        const QList<rt::layout_binding>& form_views);
+    // The content as high as the placed form (the scroll view reaches the whole form also when the
+    // page is lower than it), then the theme, mirroring and translation.
+    void finish_form(rt::scroll_view* scroll, rt::view* content, rt::view* form);
+    // The account object's message, translated, in a box titled "Message".
+    QCoro::Task<void> tell_account_message(QString message);
+    // A tap on the label (sub "<label>_Click") moves the keyboard focus into the field.
+    template <class Page, class Field>
+    void def_focus(const char* sub, QPointer<Field> Page::*field)
+    {
+        def(QString::fromLatin1(sub), [this, field] {
+            if (Field* f = static_cast<Page*>(this)->*field)
+                f->requestfocusandshowkeyboard();
+        });
+    }
+};
 
 }  // namespace qv

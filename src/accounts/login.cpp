@@ -1,9 +1,7 @@
 #include "accounts/login.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
-#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,6 +24,7 @@
 #include "platform/scheduler.h"
 #include "platform/values.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/form_keys.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -169,34 +168,6 @@ const rt::layout_script_registrar no_oauth_portrait("Welcome_No_Oauth", "320x568
 const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x320",
                                                      [](rt::layout_script& s) { landscape_rows(s, false); });
 
-// Enter and Space press the focused button (Escape is the window's Back).
-class page_keys : public QObject {
-public:
-    explicit page_keys(QObject* parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
-            return false;
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto* sw = qobject_cast<rt::switch_view*>(w)) {
-                sw->set_value(!sw->value());
-                sw->fire(QStringLiteral("ValueChanged"), {sw->value()});
-                return true;
-            } else if (auto* v = qobject_cast<rt::view*>(w); v && v->isVisible() && v->takes_touches()) {
-                QPointer<rt::view> self(v);
-                emit v->clicked();
-                if (self)
-                    v->fire(QStringLiteral("Click"));
-                return true;
-            }
-        return false;
-    }
-};
 }  // namespace
 
 login::login() : page_module(QStringLiteral("login"))
@@ -348,10 +319,7 @@ void login::createview()
 // Tab moves through the buttons and the switch in reading order; the first choice has the focus.
 void login::keys_of_the_page()
 {
-    if (!activitypanel->property("login_keys").toBool()) {
-        activitypanel->installEventFilter(new page_keys(activitypanel));
-        activitypanel->setProperty("login_keys", true);
-    }
+    rt::form_keys(activitypanel);
     QList<QWidget*> order;
     if (appleauthbutton1 && appleauthbutton1->btn)
         order << appleauthbutton1->btn;

@@ -71,21 +71,14 @@ const kept_field kept_fields[] = {{"EditTextEmail", &regnewact::edittextemail},
                                   {"EditTextUserName", &regnewact::edittextusername}};
 }  // namespace
 
-regnewact::regnewact() : page_module(QStringLiteral("regnewact"))
+regnewact::regnewact() : account_form_page(QStringLiteral("regnewact"))
 {
-    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
     def(QStringLiteral("buttoncreateaccount_Click"), [this] { rt::start(buttoncreateaccount_click()); });
     def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
         [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });
     def(QStringLiteral("DbUserAccount_AccountCreationFailed"),
         [this](const QString& m) { rt::start(dbuseraccount_accountcreationfailed(m)); });
     using field_ptr = QPointer<borderfloattextfield> regnewact::*;
-    const auto focus_on = [this](field_ptr field) {
-        return [this, field] {
-            if (this->*field)
-                (this->*field)->requestfocusandshowkeyboard();
-        };
-    };
     const std::pair<const char*, field_ptr> taps[] = {
         {"labelusername_Click", &regnewact::edittextusername},
         {"labelusernameicon_Click", &regnewact::edittextusername},
@@ -99,7 +92,7 @@ regnewact::regnewact() : page_module(QStringLiteral("regnewact"))
         {"labelpasswordreentry_Click", &regnewact::edittextpasswordreentry},
         {"labelpasswordreentryicon_Click", &regnewact::edittextpasswordreentry}};
     for (const auto& [sub, field] : taps)
-        def(QString::fromLatin1(sub), focus_on(field));
+        def_focus(sub, field);
     const std::pair<const char*, field_ptr> scrolling[] = {
         {"edittextemail_FocusChanged", &regnewact::edittextemail},
         {"edittextyob_FocusChanged", &regnewact::edittextyob},
@@ -115,8 +108,6 @@ regnewact::regnewact() : page_module(QStringLiteral("regnewact"))
             edittextpasswordreentry->requestfocusandshowkeyboard();
         rt::start(buttoncreateaccount_click());
     });
-    page_frame::def_testlog(*this);
-    page_frame::def_addview(*this);
     globals();
 }
 
@@ -128,10 +119,8 @@ regnewact& regnewact::get()
 
 void regnewact::globals()
 {
-    page_module::globals();
-    width = height = 0;
-    frame = {};
-    topnavpanel = holderpanel = panelcreateaccountbuttonholder = panelaccountform = nullptr;
+    account_form_page::globals();
+    panelcreateaccountbuttonholder = panelaccountform = nullptr;
     scrollview1 = nullptr;
     buttoncreateaccount = nullptr;
     edittextusername = edittextemail = edittextyob = edittextpassword = edittextpasswordreentry = nullptr;
@@ -139,13 +128,8 @@ void regnewact::globals()
         labelpassword = labelpasswordicon = labelpasswordreentry = labelpasswordreentryicon = label7 = nullptr;
 }
 
-void regnewact::activity_create(bool first_time)
+void regnewact::restore_texts(bool first_time)
 {
-    if (!activity || !activitypanel)
-        return;
-    width = int(activity->getwidth());
-    height = int(activity->getheight());
-    createviews();
     rt::kvstore& temp = appstate::get().globalkvstemp;
     if (first_time) {
         for (const kept_field& k : kept_fields)
@@ -158,30 +142,23 @@ void regnewact::activity_create(bool first_time)
         edittextpassword->settext(kept_password_);
         edittextpasswordreentry->settext(kept_reentry_);
     }
-    account_form::escape_goes_back(*this);
-    edittextusername->requestfocusandshowkeyboard();
 }
+
+void regnewact::focus_first_field() { edittextusername->requestfocusandshowkeyboard(); }
 
 void regnewact::createviews()
 {
-    frame = account_form::build(*this, width, height, QStringLiteral("Registration"));
-    topnavpanel = frame.title.panel;
-    holderpanel = frame.holderpanel;
-    rt::layout::load(holderpanel, QStringLiteral("Account_Create_New"), this, page_views.of(*this));
-    rt::view* content = account_form::prepare_content(scrollview1);
-    rt::layout::load(content, form_layout, this, form_views.of(*this));
+    rt::view* content = load_form(QStringLiteral("Registration"), QStringLiteral("Account_Create_New"),
+                                  page_views.of(*this), scrollview1, form_layout, form_views.of(*this));
     edittextusername->setnextfield(edittextemail);
     edittextemail->setnextfield(edittextyob);
     edittextyob->setnextfield(edittextpassword);
     edittextpassword->setnextfield(edittextpasswordreentry);
-    holderpanel->set_tag(QStringLiteral("BasePanel"));
     panelaccountform->set_left(int((content->width() - panelaccountform->width()) / 2));  // centred when wider
     panelaccountform->set_top(account_form::form_top(height, panelcreateaccountbuttonholder->height(),
                                                      topnavpanel->height(), panelaccountform->height(),
                                                      panelaccountform->top()));
-    content->set_height(panelaccountform->top() + panelaccountform->height() + 20);
-    scrollview1->set_content_height(qMax(int(content->height()), int(scrollview1->height())));
-    account_form::finish(*this, frame, content, panelaccountform);
+    finish_form(scrollview1, content, panelaccountform);
 }
 
 bool regnewact::yob_accepted(const QString& text, int current_year)
@@ -267,8 +244,7 @@ void regnewact::dbuseraccount_accountcreationsucceeded()
 
 QCoro::Task<void> regnewact::dbuseraccount_accountcreationfailed(QString message)
 {
-    dbclass& db = appstate::get().db;
-    co_await account_form::tell(*this, db.translate(message), db.translate(QStringLiteral("Message")));
+    co_await tell_account_message(std::move(message));
 }
 
 void regnewact::focusonview2(borderfloattextfield* field, bool hasfocus)
@@ -288,12 +264,6 @@ void regnewact::activity_pause(bool user_closed)
         temp.put(QString::fromLatin1(k.key), (this->*k.field)->gettext());
     kept_password_ = edittextpassword->gettext();
     kept_reentry_ = edittextpasswordreentry->gettext();
-}
-
-void regnewact::btnback_click()
-{
-    if (activity)
-        activity->finish();
 }
 
 }  // namespace qv

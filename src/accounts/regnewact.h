@@ -9,34 +9,24 @@
 
 #include "accounts/account_form.h"
 #include "accounts/dbuseraccount.h"
-#include "pages/page_module.h"
 
 namespace qv {
 
-namespace rt {
-class depth_button;
-class label;
-class scroll_view;
-class view;
-}  // namespace rt
 class borderfloattextfield;
 
-class regnewact : public page_module {
+class regnewact : public account_form_page {
     Q_OBJECT
 public:
     static regnewact& get();
     void globals() override;
-    void activity_create(bool first_time) override;
-    void activity_resume() override {}
     void activity_pause(bool user_closed) override;
 
-    void createviews();
+    void createviews() override;
     QCoro::Task<void> buttoncreateaccount_click();
     QCoro::Task<void> inituserfromformandtrytocreateaccount();
     void dbuseraccount_accountcreationsucceeded();
     QCoro::Task<void> dbuseraccount_accountcreationfailed(QString message);
     void focusonview2(borderfloattextfield* field, bool hasfocus);
-    void btnback_click();
 
     // A year of birth the form takes: empty, or four characters reading as a year that gives an
     // age of 5 to 115 in the current year (Arabic-Indic digits read as digits).
@@ -44,10 +34,6 @@ public:
     // The record the form makes (nickname "Guest" in English for the translated word).
     static userrecord record_from(const QString& nickname, const QString& email, const QString& yob);
 
-    int width = 0, height = 0;
-    account_form::frame frame;
-    QPointer<rt::view> topnavpanel;
-    QPointer<rt::view> holderpanel;
     QPointer<rt::scroll_view> scrollview1;
     QPointer<rt::view> panelcreateaccountbuttonholder;
     QPointer<rt::depth_button> buttoncreateaccount;
@@ -56,6 +42,10 @@ public:
         edittextpasswordreentry;
     QPointer<rt::label> labelusername, labelusernameicon, labelemail, labelemailicon, labelyob, labelyobicon,
         labelyobstar, labelpassword, labelpasswordicon, labelpasswordreentry, labelpasswordreentryicon, label7;
+
+protected:
+    void restore_texts(bool first_time) override;
+    void focus_first_field() override;
 
 private:
     regnewact();

@@ -52,9 +52,8 @@ const QString key_email = QStringLiteral("loginemail");
 const QString key_password = QStringLiteral("loginpassword");
 }  // namespace
 
-signinact::signinact() : page_module(QStringLiteral("signinact"))
+signinact::signinact() : account_form_page(QStringLiteral("signinact"))
 {
-    def(QStringLiteral("btnback_Click"), [this] { btnback_click(); });
     def(QStringLiteral("signinbutton_Click"), [this] { rt::start(signinbutton_click()); });
     def(QStringLiteral("remindbutton_Click"), [this] { rt::start(remindbutton_click()); });
     def(QStringLiteral("DbUserAccount_LoginSucceeded"), [this] { dbuseraccount_loginsucceeded(); });
@@ -72,16 +71,10 @@ signinact::signinact() : page_module(QStringLiteral("signinact"))
             passwordxpfloattextfield->requestfocusandshowkeyboard();
         rt::start(signinbutton_click());
     });
-    const auto focus = [this](QPointer<floattextfield2> signinact::*field) {
-        return [this, field] {
-            if (this->*field)
-                (this->*field)->requestfocusandshowkeyboard();
-        };
-    };
     for (const char* n : {"labelemail_Click", "labelemailicon_Click"})
-        def(QString::fromLatin1(n), focus(&signinact::emailxpfloattextfield));
+        def_focus(n, &signinact::emailxpfloattextfield);
     for (const char* n : {"labelpassword_Click", "labelpasswordicon_Click"})
-        def(QString::fromLatin1(n), focus(&signinact::passwordxpfloattextfield));
+        def_focus(n, &signinact::passwordxpfloattextfield);
     def(QStringLiteral("label1_Click"), [this] {
         if (emailxpfloattextfield)
             emailxpfloattextfield->focused = true;
@@ -90,8 +83,6 @@ signinact::signinact() : page_module(QStringLiteral("signinact"))
         if (passwordxpfloattextfield)
             passwordxpfloattextfield->focused = true;
     });
-    page_frame::def_testlog(*this);
-    page_frame::def_addview(*this);
     globals();
 }
 
@@ -103,23 +94,16 @@ signinact& signinact::get()
 
 void signinact::globals()
 {
-    page_module::globals();
-    width = height = 0;
-    frame = {};
-    topnavpanel = holderpanel = loginbuttonbar = panelloginform = nullptr;
+    account_form_page::globals();
+    loginbuttonbar = panelloginform = nullptr;
     scrollview1 = nullptr;
     remindbutton = signinbutton = nullptr;
     emailxpfloattextfield = passwordxpfloattextfield = nullptr;
     labelemail = labelemailicon = labelpassword = labelpasswordicon = label1 = label2 = nullptr;
 }
 
-void signinact::activity_create(bool first_time)
+void signinact::restore_texts(bool first_time)
 {
-    if (!activity || !activitypanel)
-        return;
-    width = int(activity->getwidth());
-    height = int(activity->getheight());
-    createviews();
     rt::kvstore& temp = appstate::get().globalkvstemp;
     if (first_time) {
         temp.put(key_email, QString());
@@ -128,25 +112,17 @@ void signinact::activity_create(bool first_time)
         emailxpfloattextfield->settext(rt::to_text(temp.getdefault(key_email, QString())));
         passwordxpfloattextfield->settext(kept_password_);
     }
-    account_form::escape_goes_back(*this);
-    emailxpfloattextfield->requestfocusandshowkeyboard();
 }
+
+void signinact::focus_first_field() { emailxpfloattextfield->requestfocusandshowkeyboard(); }
 
 void signinact::createviews()
 {
-    frame = account_form::build(*this, width, height, QStringLiteral("Sign In"));
-    topnavpanel = frame.title.panel;
-    holderpanel = frame.holderpanel;
-    rt::layout::load(holderpanel, QStringLiteral("SignIn_Layout"), this, page_views.of(*this));
-    rt::view* content = account_form::prepare_content(scrollview1);
-    rt::layout::load(content, QStringLiteral("SignIn_Form2"), this, form_views.of(*this));
-    holderpanel->set_tag(QStringLiteral("BasePanel"));
+    rt::view* content = load_form(QStringLiteral("Sign In"), QStringLiteral("SignIn_Layout"), page_views.of(*this),
+                                  scrollview1, QStringLiteral("SignIn_Form2"), form_views.of(*this));
     emailxpfloattextfield->setnextfield(passwordxpfloattextfield);
     setloginpanellocation();
-    content->set_height(panelloginform->top() + panelloginform->height() + 20);
-    // The scroll view reaches the whole form also when the page is lower than the form.
-    scrollview1->set_content_height(qMax(int(content->height()), int(scrollview1->height())));
-    account_form::finish(*this, frame, content, panelloginform);
+    finish_form(scrollview1, content, panelloginform);
 }
 
 void signinact::setloginpanellocation()
@@ -237,8 +213,7 @@ void signinact::dbuseraccount_loginsucceeded()
 QCoro::Task<void> signinact::dbuseraccount_loginfailed(QString message)
 {
     rt::hud::hide();
-    dbclass& db = appstate::get().db;
-    co_await account_form::tell(*this, db.translate(message), db.translate(QStringLiteral("Message")));
+    co_await tell_account_message(std::move(message));
 }
 
 void signinact::emailxpfloattextfield_focuschanged(bool hasfocus)
@@ -265,12 +240,6 @@ void signinact::activity_pause(bool user_closed)
         return;
     appstate::get().globalkvstemp.put(key_email, emailxpfloattextfield->gettext());
     kept_password_ = passwordxpfloattextfield->gettext();
-}
-
-void signinact::btnback_click()
-{
-    if (activity)
-        activity->finish();
 }
 
 }  // namespace qv

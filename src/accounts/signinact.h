@@ -8,28 +8,19 @@
 #include <QString>
 
 #include "accounts/account_form.h"
-#include "pages/page_module.h"
 
 namespace qv {
 
-namespace rt {
-class depth_button;
-class label;
-class scroll_view;
-class view;
-}  // namespace rt
 class floattextfield2;
 
-class signinact : public page_module {
+class signinact : public account_form_page {
     Q_OBJECT
 public:
     static signinact& get();
     void globals() override;
-    void activity_create(bool first_time) override;
-    void activity_resume() override {}
     void activity_pause(bool user_closed) override;
 
-    void createviews();
+    void createviews() override;
     void setloginpanellocation();
     QCoro::Task<void> signinbutton_click();
     QCoro::Task<void> remindbutton_click();
@@ -37,15 +28,10 @@ public:
     QCoro::Task<void> dbuseraccount_loginfailed(QString message);
     void emailxpfloattextfield_focuschanged(bool hasfocus);
     QCoro::Task<void> passwordxpfloattextfield_focuschanged(bool hasfocus);
-    void btnback_click();
 
     // The form's error text: every failed check, in order; empty when the form may be sent.
     static QString check_form(const QString& email, const QString& password);
 
-    int width = 0, height = 0;
-    account_form::frame frame;
-    QPointer<rt::view> topnavpanel;
-    QPointer<rt::view> holderpanel;
     QPointer<rt::scroll_view> scrollview1;
     QPointer<rt::view> loginbuttonbar;
     QPointer<rt::depth_button> remindbutton;
@@ -54,6 +40,10 @@ public:
     QPointer<floattextfield2> emailxpfloattextfield;
     QPointer<floattextfield2> passwordxpfloattextfield;
     QPointer<rt::label> labelemail, labelemailicon, labelpassword, labelpasswordicon, label1, label2;
+
+protected:
+    void restore_texts(bool first_time) override;
+    void focus_first_field() override;
 
 private:
     signinact();

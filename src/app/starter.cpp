@@ -238,7 +238,6 @@ void starter::getapilevel()
     } catch (const rt::error&) {
         rt::log(log_id, QStringLiteral("Unreadable system version: ") + version);
     }
-    misc::get().links.api = globalvars::get().api;
 }
 
 void starter::setlanguageandinitdb()
@@ -390,7 +389,6 @@ void starter::getremoteconfig()
 {
     cfg.initialize(QStringLiteral("RemoteConfig"), this);
     cfg.set_defaults(globalvars::get().load_remoteconfigdefaults_ios());
-    misc::get().links.native_instead_of_banner = globalvars::get().remotecfgdata.NativeInsteadOfBanner;
     cfg.ensure_initialized();
 }
 
@@ -467,7 +465,6 @@ void starter::remoteconfig_fetchedandactivatedwithcompletion(int status, const Q
             c.blueviolet);
     rt::log(log_remote_menu_type, QStringLiteral("Menu Type from RemoteConfig=") + QString::number(r.MenuType),
             c.darksalmon);
-    misc::get().links.native_instead_of_banner = r.NativeInsteadOfBanner;
     log_analytics_event(QStringLiteral("remote_config_valid_ios"));
 }
 

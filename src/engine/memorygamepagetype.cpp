@@ -17,7 +17,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -148,10 +148,10 @@ void memorygamepagetype::create_word_list()
 
 void memorygamepagetype::game_trial(int trial, bool resume)
 {
-    game->panels.StimuliPanel->set_color(misc_theme::getcolorbackgroundwithblack());
+    game->panels.StimuliPanel->set_color(panelhelper::getcolorbackgroundwithblack());
     if (!resume)
         game->extralistinfo.List3 = rt::list::make();
-    if (trial == 0 && game->extragameinfo.ExtraNum1 < 4) {
+    if (trial == 0 && game->extragameinfo.ExtraNum1 < study_countdown::test_phase) {
         show_word_list(int(game->extragameinfo.ExtraNum1), resume);
         return;
     }
@@ -180,7 +180,7 @@ void memorygamepagetype::newgrid(int itempadding)
     activityclass* a = gameoptions->CallingActivity;
     gr->initialize(a ? a->root() : nullptr, this, e.panels.StimuliPanel, shape.width(), shape.height(), itempadding,
                    true);
-    gr->setgridcolor(misc_theme::getcolorbackgroundwithblack());
+    gr->setgridcolor(panelhelper::getcolorbackgroundwithblack());
 }
 
 QSize memorygamepagetype::gridshape() const
@@ -236,42 +236,15 @@ void memorygamepagetype::show_word_list(int page, bool resume)
     }
     gr->adjustbottomrow();
     gr->responseenabled = false;
-    memtimer = std::make_unique<rt::timer>(this, 1000, [this, page] { mtimer_tick(page); });
-    memtimer->set_enabled(true);
-    if (page < 2)
+    if (!memtimer)
+        memtimer = std::make_unique<study_countdown>(
+            this, game, [this](int next) { show_word_list(next, false); },
+            [this] { singleitemrecall ? get_single_responses(false) : get_response(false); });
+    memtimer->start(page);
+    if (page < study_countdown::last_page)
         read_ahead(studied, page + 1, study_padding);
     else if (!singleitemrecall)
         read_ahead(e.extralistinfo.List2, 0, recall_padding);
-}
-
-bool memorygamepagetype::may_tick() const
-{
-    return game && game->is_current() && game->statusdata.Playing && !game->statusdata.Paused;
-}
-
-void memorygamepagetype::mtimer_tick(int page)
-{
-    stepgame& e = *game;
-    // A paused or ended game keeps its seconds: the resumed page starts the countdown again.
-    if (!may_tick()) {
-        memtimer->set_enabled(false);
-        return;
-    }
-    e.set_sequence(e.ongoinggameinfo.CurrentSequence - 1);
-    if (e.ongoinggameinfo.CurrentSequence >= 1)
-        return;
-    memtimer->set_enabled(false);
-    if (page < 2) {
-        show_word_list(page + 1, false);
-        return;
-    }
-    e.buttons_visible(true);
-    e.panels.StimuliPanel->remove_all_views();
-    e.extragameinfo.ExtraNum1 = 4;
-    if (singleitemrecall)
-        get_single_responses(false);
-    else
-        get_response(false);
 }
 
 void memorygamepagetype::get_response(bool resume)
@@ -326,28 +299,11 @@ void memorygamepagetype::grid_response_click(griditem* item, const QString& tag)
         return;
     if (item->gethighlightedstatus()) {
         item->highlightend();
-        remove_response(tag);
+        remove_pick(game->extralistinfo.List3, tag);
     } else {
         item->highlight(topbgcolor());
-        add_response(tag);
+        add_pick(game->extralistinfo.List3, tag);
     }
-}
-
-void memorygamepagetype::add_response(const QString& tag)
-{
-    rt::list& l = game->extralistinfo.List3;
-    if (!l.is_initialized())
-        l = rt::list::make();
-    if (!l.contains(tag))
-        l.add(tag);
-}
-
-void memorygamepagetype::remove_response(const QString& tag)
-{
-    rt::list& l = game->extralistinfo.List3;
-    const int at = l.index_of(tag);
-    if (at >= 0)
-        l.remove_at(at);
 }
 
 void memorygamepagetype::response_click(rt::label* sender)
@@ -374,7 +330,7 @@ QCoro::Task<void> memorygamepagetype::score_page_task(int serial)
     co_await rt::sleep(this, 3000);
     // A page rebuilt by a pause or a rotation in the wait is answered again from the start: it
     // is scored only then.
-    if (serial != serial_ || !may_tick())
+    if (serial != serial_ || !in_play(game.get()))
         co_return;
     stepgame& e = *game;
     e.ongoinggameinfo.CurrentCorrect += t.correct;

@@ -14,6 +14,7 @@
 
 #include "engine/game_callbacks.h"
 #include "engine/gridresponse.h"
+#include "engine/list_memory.h"
 #include "engine/stepgame.h"
 #include "platform/coro.h"
 #include "platform/modules.h"
@@ -47,7 +48,7 @@ public:
     QString recallprompt;
     int memtimelimit = 0;  // seconds per study page
     bool singleitemrecall = false;
-    std::unique_ptr<rt::timer> memtimer;  // the study countdown
+    std::unique_ptr<study_countdown> memtimer;  // the study countdown
     std::unique_ptr<gridresponse> gr;
     QPointer<rt::image_view> imagestimulus;
     bool wronganswer = false;
@@ -60,7 +61,6 @@ public:
     void response_click(rt::label* sender) override;
 
     void grid_response_click(griditem* item, const QString& tag);
-    void mtimer_tick(int page);
 
     // The picture file of a pool number: prefix + number + ".jpg".
     QString picturefile(const QVariant& number) const;
@@ -79,8 +79,6 @@ private:
     void show_word_list(int page, bool resume);
     void get_response(bool resume);
     void get_single_responses(bool resume);
-    void add_response(const QString& tag);
-    void remove_response(const QString& tag);
     tally checkanswers();
     void markright(griditem* item, int points, bool showfeedback, tally& t);
     void markwrong(griditem* item, int points, bool highlightred, bool showfeedback, tally& t);
@@ -93,8 +91,6 @@ private:
     // page to come: those of list from page on, in tiles with that padding.
     void read_ahead(const rt::list& from, int page, int itempadding);
     QCoro::Task<void> read_ahead_task(QStringList files, QSize size);
-    // The study countdown may tick: the engine is current, playing and not paused.
-    bool may_tick() const;
     QCoro::Task<void> score_page_task(int serial);
     QRgb catalogue_colour(const char* column) const;
 

@@ -19,7 +19,6 @@
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -192,12 +191,12 @@ void stepgame::viewscreate()
     holder->add_view(panels.StimuliPanel, 0, top, w, stimuli_h);
     holder->add_view(panels.ButtonPanel, 0, panels.StimuliPanel->top() + panels.StimuliPanel->height(), w, buttons_h);
 
-    holder->set_color(misc_theme::getcolorbackground());
-    panels.StimuliPanel->set_color(misc_theme::getcolorbackground());
+    holder->set_color(panelhelper::getcolorbackground());
+    panels.StimuliPanel->set_color(panelhelper::getcolorbackground());
 
     loadtopbar();
     loadbuttons();
-    panels.ButtonPanel->set_color(misc_theme::getcolorbackgrounddarker());
+    panels.ButtonPanel->set_color(panelhelper::getcolorbackgrounddarker());
     loadstimuli();
     if (pnltimescore)
         pnltimescore->set_color(c.BackColor);

@@ -84,7 +84,7 @@ void stepgame::setupbuttons()
 
     auto* cover = new rt::view;
     cover->set_name(QStringLiteral("StartPanel"));
-    cover->set_color(misc_theme::getcolorbackground());
+    cover->set_color(panelhelper::getcolorbackground());
     panels.StartPanel = cover;
     const double t = panels.TopPanel->top() + panels.TopPanel->height();
     const int w = pagewidth(), h = pageheight();

@@ -76,6 +76,8 @@ std::shared_ptr<gamedatainfo> stepgame_page::new_config(bool first_time)
     config->CallingActivityName = declaration_->page_key;
     config->TopScoresString = declaration_->score_key;
     config->FirstTime = first_time;
+    config->TextSize = declaration_->text_size;
+    config->WithTextShadow = declaration_->text_shadow;
     dbclass& db = appstate::get().db;
     if (declaration_->game_time_setting)
         config->GameTime = rt::read_int_or(db.getvalset(QStringLiteral("gametime")), 120);

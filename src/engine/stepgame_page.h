@@ -25,6 +25,8 @@ struct game_declaration {
     gamedatainfo record;             // GameName and the fixed engine fields
     int howto = 0;                   // the how-to text's number (0: record.HowToText as it stands)
     bool game_time_setting = false;  // GameTime from the "gametime" setting (120 without one)
+    int text_size = 20;              // the response buttons' text size (record.TextSize)
+    bool text_shadow = true;         // record.WithTextShadow
 };
 
 class stepgame_page : public page_module, public game_callbacks {

@@ -448,7 +448,7 @@ QCoro::Task<void> gamepanel2::panelclick_touch(int action, double x, double y)
     pending_tap = this;
     pending_guard guard;
     if (panelclick)
-        misc_theme::get().createhaloeffect(panelclick, int(x), int(y), misc_theme::getcolortext(),
+        misc_theme::get().createhaloeffect(panelclick, int(x), int(y), panelhelper::getcolortext(),
                                            int(panelclick->width() / 2));
     co_await rt::sleep(this, 50);
     play();

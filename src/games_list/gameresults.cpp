@@ -535,7 +535,7 @@ void gameresults::easytabber1_tabchanged(int index)
     lasttab = index;
     if (index != 1 || !wkwebview1 || !easytabber1)
         return;
-    webviewextras::get().setbackgroundtransparentwk(wkwebview1);
+    webviewextras::get().setbackgroundtransparent(wkwebview1);
     const int h = activity ? activity->getheight() : 0, w = activity ? activity->getwidth() : 0;
     QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true);
     // Both values are fixed texts of this page, never outside input.

@@ -144,7 +144,7 @@ void howto2::show_howto(const howtodata& info)
     bottom->set_name(QStringLiteral("bottombar"));
     activitypanel->add_view(bottom, 0, H - bottom_bar_height, W, bottom_bar_height);
     rt::layout::load(bottom, QStringLiteral("howtobottombuttons"), this, bottom_views.of(*this));
-    holderpanel->set_color(misc_theme::getcolorbackground());
+    holderpanel->set_color(panelhelper::getcolorbackground());
 
     howtoinfo = info;
     loadgamedata();
@@ -164,7 +164,7 @@ void howto2::show_howto(const howtodata& info)
     }
     setcontentbottom();
 
-    const QRgb shadow = misc_theme::getcolorshadow();
+    const QRgb shadow = panelhelper::getcolorshadow();
     for (rt::label* l : {lblgametitle.data(), lblhowtotitle.data(), lblgoaltitle.data()})
         l->set_shadow(shadow, 1, 1, 0.5);
     pnltop->set_color(topbgcolor);
@@ -184,7 +184,7 @@ void howto2::show_howto(const howtodata& info)
         panelhelper::applydefaultdarktheme(inner, true);
         panelhelper::applydefaultdarktheme(bottombuttonspanel, true);
     }
-    const QRgb background = misc_theme::getcolorbackground();
+    const QRgb background = panelhelper::getcolorbackground();
     holderpanel->set_color(background);
     activity->setcolor(background);
     scrollview1->set_color(background);
@@ -197,7 +197,7 @@ void howto2::show_howto(const howtodata& info)
     if (landscape)
         dividerpanel->set_height(scrollview1->content_height() - 15);
     if (scrollview1->content_height() > scrollview1->height()) {
-        bottombar.overflowing(bottombuttonspanel, dividerpanelbottom, misc_theme::getcolortext(), scrollview1->color(),
+        bottombar.overflowing(bottombuttonspanel, dividerpanelbottom, panelhelper::getcolortext(), scrollview1->color(),
                               15, W, 5);
     }
 }

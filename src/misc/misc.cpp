@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "globals/globalvars.h"
 #include "helpers/colortext.h"
 
 #include "helpers/stringhelper.h"
@@ -55,7 +56,7 @@ bool misc::hardwarekeyboardpresent() const { return false; }
 
 void misc::gen_error() const
 {
-    if (links.generateerrors)
+    if (globalvars::get().generateerrors)
         rt::read_double(QStringLiteral("sdf"));
 }
 

@@ -41,10 +41,7 @@ struct misc_links {
     // Starts the rating prompt for a page (the page receives "rb_finished" when it ends).
     std::function<void(rt::sub_host* page, const QString& game, int value, int threshold)> rating_prompt;
 
-    QString privacyurl;                    // starter.privacyurl
-    int api = 17;                          // globalvars.api
-    bool generateerrors = false;           // globalvars.generateerrors
-    bool native_instead_of_banner = true;  // remote "QV_NativeInsteadOfBanner_ios"
+    QString privacyurl;  // starter.privacyurl
     // Store addresses (deployment values).
     QString store_app_url = QStringLiteral("https://store.example.com/app/id");
     QString store_app_id = QStringLiteral("0000000000");

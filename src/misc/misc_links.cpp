@@ -108,13 +108,14 @@ int misc::adheight_allow_native(int width, int height, bool allow_native)
 
 int misc::adheight_allow_native(int width, int height)
 {
-    return adheight_allow_native(width, height, links.native_instead_of_banner);
+    return adheight_allow_native(width, height, globalvars::get().remotecfgdata.NativeInsteadOfBanner);
 }
 
 bool misc::adapicheck() const
 {
-    const QString os = globalvars::get().os;
-    return (links.api > 20 && os == QLatin1String("android")) || (links.api > 8 && os == QLatin1String("ios"));
+    const globalvars& g = globalvars::get();
+    const QString& os = g.os;
+    return (g.api > 20 && os == QLatin1String("android")) || (g.api > 8 && os == QLatin1String("ios"));
 }
 
 QString misc::adclick(const QString&) const { return QString(); }

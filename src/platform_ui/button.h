@@ -21,8 +21,6 @@ public:
     QString font_family() const { return family_; }
     bool bold() const { return bold_; }
     void set_font(const QString& family, double size, bool bold = false);
-    // A press from the keyboard: as a tap.
-    void click() { on_tap(); }
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;

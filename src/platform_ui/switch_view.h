@@ -13,14 +13,10 @@ public:
 
     bool value() const { return value_; }
     void set_value(bool on);
-    // A press from the keyboard: as a tap.
-    void click() { on_tap(); }
     QVariant switch_tag() const { return switch_tag_; }
     void set_switch_tag(const QVariant& t) { switch_tag_ = t; }
     void set_on_color(QRgb argb);
     QRgb on_color() const { return on_color_; }
-    // A press from the keyboard: as a tap.
-    void toggle() { on_tap(); }
 
 signals:
     void value_changed(bool value);

@@ -163,6 +163,8 @@ public:
 
     // Whether presses on this view are taken (it has an event name or is clickable).
     bool takes_touches() const;
+    // A press from the keyboard: as a tap (a switch toggles).
+    void click() { on_tap(); }
     void set_clickable(bool on);
     // Ends a press as hiding does (no tap or long press; "Touch" up is posted): a scroll drag.
     void end_touch() { cancel_touch(true); }

@@ -102,7 +102,7 @@ void about::activity_create(bool)
     db().changetextlangtab(panel1, QStringLiteral("4"));
     const bool dark = globalvars::get().darkmode;
     wkwebview1->load_html(about_html(db().langno, dark), rt::folders::assets());
-    webviewextras::get().setbackgroundtransparentwk(wkwebview1);
+    webviewextras::get().setbackgroundtransparent(wkwebview1);
 
     labelsextra::get().autosizetext(title.titlelbl, translated(QStringLiteral("About")));
     page_frame::colour_title_bar(title, basecolor, qRgb(0, 0, 0));
@@ -111,7 +111,7 @@ void about::activity_create(bool)
         b->set_text_color(qRgb(0, 0, 0));
         b->set_text(translated(b->text()));
     }
-    const QRgb background = misc_theme::getcolorbackground();
+    const QRgb background = panelhelper::getcolorbackground();
     panel1->set_color(background);
     panel2->set_color(background);
     activity->setcolor(background);

@@ -14,7 +14,6 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 
@@ -209,7 +208,8 @@ void crosspromotional::show(const cp_ad_settings& cp)
     }
 
     if (globalvars::get().darkmode) {
-        crosspromoholderpanel->set_color_and_border(misc_theme::getcolorbackgrounddarker(), 1, qRgb(211, 211, 211), 50);
+        crosspromoholderpanel->set_color_and_border(panelhelper::getcolorbackgrounddarker(), 1, qRgb(211, 211, 211),
+                                                    50);
         descriptionlabel->set_text_color(qRgb(255, 255, 255));
         toplabel->set_text_color(qRgb(0, 255, 0));
         headlinelabel->set_text_color(qRgb(255, 255, 255));

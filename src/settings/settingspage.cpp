@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +20,7 @@
 #include "platform_ui/depth_button.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/dropdown.h"
+#include "platform_ui/form_keys.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -232,7 +232,7 @@ void settingspage::activity_create(bool)
     for (rt::view* v : settingsformpanel->views_below())
         if (v->kind() == QLatin1String("button") || v->kind() == QLatin1String("switch"))
             v->setFocusPolicy(Qt::StrongFocus);
-    activitypanel->installEventFilter(this);
+    rt::form_keys(activitypanel);
     set_keyboard_order();
 }
 
@@ -267,25 +267,6 @@ void settingspage::set_keyboard_order()
     std::stable_sort(order.begin(), order.end(), [&](QWidget* a, QWidget* b) { return key(a) < key(b); });
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-bool settingspage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || watched != activitypanel)
-        return page_module::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
-        QWidget* focus = QApplication::focusWidget();
-        if (auto* b = qobject_cast<rt::button*>(focus)) {
-            b->click();
-            return true;
-        }
-        if (auto* s = qobject_cast<rt::switch_view*>(focus)) {
-            s->click();
-            return true;
-        }
-    }
-    return false;
 }
 
 void settingspage::activity_resume() { rt::start(resume()); }

@@ -95,9 +95,6 @@ public:
     QPointer<rt::switch_view> xpswitch_sound, xpswitch_darkmode, xpswitch_comparisons;
     QPointer<dbuiclass> dbui;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     settingspage();
     QCoro::Task<void> resume();

@@ -16,7 +16,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/web_view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -72,7 +71,7 @@ void surveyactivity::activity_create(bool)
 {
     if (!activity || !activitypanel)
         return;
-    activity->setcolor(misc_theme::getcolorbackgroundwithblack());
+    activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     if (globalvars::get().runcount == 0) {
         activity->finish();
         return;
@@ -115,7 +114,7 @@ void surveyactivity::showsurvey()
 void surveyactivity::setupviews()
 {
     const int W = activity->getwidth(), H = activity->getheight();
-    const QRgb background = misc_theme::getcolorbackgroundwithblack();
+    const QRgb background = panelhelper::getcolorbackgroundwithblack();
     if (holderpanel)
         holderpanel->remove_view();
     holderpanel = new rt::view;

@@ -19,7 +19,6 @@
 #include "platform_ui/switch_view.h"
 #include "platform_ui/web_view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
 
@@ -76,7 +75,7 @@ void learning::activity_create(bool)
 {
     if (!activity)
         return;
-    activity->setcolor(misc_theme::getcolorbackgroundwithblack());
+    activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     if (globalvars::get().runcount == 0) {
         activity->finish();
         return;
@@ -194,7 +193,7 @@ void learning::setupviews()
     if (!activity || !activitypanel)
         return;
     const int W = activity->getwidth(), H = activity->getheight();
-    const QRgb background = misc_theme::getcolorbackgroundwithblack();
+    const QRgb background = panelhelper::getcolorbackgroundwithblack();
     bottompanel = new rt::view;
     bottompanel->set_name(QStringLiteral("bottompanel"));
     for (rt::view* earlier : {holderpanel.data(), title.panel.data()})
@@ -234,7 +233,7 @@ void learning::setupviews()
     webpanel->set_name(QStringLiteral("pnlwebview"));
     holderpanel->add_view(webpanel, 0, top, W, bottompanel->top() - top);
     rt::layout::load(webpanel, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
-    webviewextras::get().setbackgroundtransparentwk(wkwebview1);
+    webviewextras::get().setbackgroundtransparent(wkwebview1);
     // The page opens nothing by itself; a link the person clicks opens in the desktop's browser
     // (http and https only), and the view stays on the item.
     wkwebview1->set_links_to_browser(true);

@@ -17,7 +17,6 @@
 #include "platform_ui/list_view.h"
 #include "training/learning.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -97,7 +96,7 @@ void learninglist::activity_create(bool)
     if (!activity || !activitypanel)
         return;
     const int W = activity->getwidth(), H = activity->getheight();
-    const QRgb background = misc_theme::getcolorbackgroundwithblack();
+    const QRgb background = panelhelper::getcolorbackgroundwithblack();
     toppanel = page_frame::add_title_bar(*this, W);
     toppanel.btninfo->set_bitmap(rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("learning.png"),
                                                         int(toppanel.btninfo->width()), int(toppanel.btninfo->height()),
@@ -110,7 +109,7 @@ void learninglist::activity_create(bool)
     learninglistpanel->set_name(QStringLiteral("learninglistpanel"));
     mainpanel->add_view(learninglistpanel, 0, 0, W, mainpanel->height() - 5);
     rt::layout::load(learninglistpanel, QStringLiteral("CustomListViewHolder"), this, holder_views.of(*this));
-    customlistview1->set_default_text_color(misc_theme::getcolortext());
+    customlistview1->set_default_text_color(panelhelper::getcolortext());
     mainpanel->set_color(background);
     learninglistpanel->set_color(background);
     customlistview1->set_color(background);
@@ -151,11 +150,11 @@ rt::view* learninglist::createlistitem(const QString& text, const QString& subte
     auto* cell = new rt::view;
     cell->set_frame(0, 0, width, height);
     rt::layout::load(cell, QStringLiteral("CellItem"), this, cell_views.of(*this));
-    cell->set_color(misc_theme::getcolorbackgroundwithblack());
+    cell->set_color(panelhelper::getcolorbackgroundwithblack());
     cell_label1->set_text(text);
     cell_label2->set_text(subtext);
     const bool dark = globalvars::get().darkmode;
-    cell_label1->set_text_color(dark ? misc_theme::getcolortext() : misc::get().getcolor(QStringLiteral("#007BA7")));
+    cell_label1->set_text_color(dark ? panelhelper::getcolortext() : misc::get().getcolor(QStringLiteral("#007BA7")));
     cell_label2->set_text_color(dark ? light_grey : misc::get().getcolor(QStringLiteral("#404040")));
     cellimageview->set_content_mode(rt::image_view::mode::fit);
     cellimageview->set_bitmap(bitmap);

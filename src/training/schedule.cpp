@@ -1,7 +1,5 @@
 #include "training/schedule.h"
 
-#include <QKeyEvent>
-
 #include "data/appstate.h"
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
@@ -13,6 +11,7 @@
 #include "platform/log.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/form_keys.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
@@ -56,25 +55,6 @@ const char* const default_times[] = {"07:30 AM", "12:30 PM", "05:15 PM"};
 
 rt::kvstore& store() { return appstate::get().globalkvs; }
 
-// The page's keys on its controls: Enter or Space presses the one with the focus (Escape is the
-// window's Back).
-class control_keys : public QObject {
-public:
-    explicit control_keys(QObject* parent) : QObject(parent) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
-            return false;
-        if (auto* b = qobject_cast<rt::button*>(o))
-            b->click();
-        else if (auto* sw = qobject_cast<rt::switch_view*>(o))
-            sw->toggle();
-        return true;
-    }
-};
 QString key(int n) { return QStringLiteral("remindert%1").arg(n); }
 }  // namespace
 
@@ -145,7 +125,7 @@ void schedule::activity_create(bool)
         panelhelper::applydefaultlighttheme(title.panel, false);
         panelhelper::applydefaultlighttheme(schedule_scrollview->panel(), true);
     }
-    activity->setcolor(dark ? misc_theme::getcolorbackgrounddarker() : qRgb(180, 180, 180));
+    activity->setcolor(dark ? panelhelper::getcolorbackgrounddarker() : qRgb(180, 180, 180));
     for (int n = 1; n <= 3; ++n)
         misc_theme::applybackground(time_button(n), accent);
 
@@ -162,12 +142,11 @@ void schedule::activity_create(bool)
     for (int n = 1; n <= 3; ++n)
         time_button(n)->set_text_color(0xFF000000);
     // Tab goes down the rows: each time, then its switch; the first time has the focus.
-    static control_keys* keys = new control_keys(this);
+    rt::form_keys(activitypanel);
     const QList<QWidget*> order = {btntime1, xpswitch_time1, btntime2,           xpswitch_time2,
                                    btntime3, xpswitch_time3, xpswitch_reminders, xpswitch_vibrate};
     for (int i = 0; i < order.size(); ++i) {
         order[i]->setFocusPolicy(Qt::StrongFocus);
-        order[i]->installEventFilter(keys);
         if (i > 0)
             QWidget::setTabOrder(order[i - 1], order[i]);
     }

@@ -298,7 +298,7 @@ void scoresbyarea2::creategriditem(int index, rt::view* panel)
     if (!lblarea || !lblpercentile || !bg || !fill || !back)
         return;
     const bool dark = globalvars::get().darkmode;
-    const QRgb background = misc_theme::getcolorbackground();
+    const QRgb background = panelhelper::getcolorbackground();
     back->set_color(background);
     panel->set_color(background);
     bg->set_color(dark ? 0xFF3C3C3C : 0xFFE4E4E4);

@@ -19,7 +19,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/web_view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
 
@@ -146,10 +145,10 @@ void topscoresactivity::show(const QString& htmlcode)
     swiftbutton_play->set_text_color(panelhelper::autotextcolorfrombackground(button));
     swiftbutton_play->set_colors(button, panelhelper::color_darken(button, 30));
     webviewextras::get().setbackgroundtransparent(wkwebview1);
-    activity->setcolor(misc_theme::getcolorbackgroundwithblack());
+    activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     dbclass& db = appstate::get().db;
     labelsextra::get().autosizetext(title.titlelbl, db.getvalstronly(8));
-    bottombuttonspanel->set_color(misc_theme::getcolorbackground());
+    bottombuttonspanel->set_color(panelhelper::getcolorbackground());
     swiftbutton_play->set_text(db.mplay);
 
     // The page stays as loaded: links go to the desktop browser, nothing else is followed.

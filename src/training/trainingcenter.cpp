@@ -24,7 +24,6 @@
 #include "platform_ui/scroll_view.h"
 #include "training/tc_funcs.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
 #include "ui/score_chart.h"
@@ -380,7 +379,7 @@ QCoro::Task<void> trainingcenter::run_hint()
         scorehistorylabel->set_text(QString());
         co_return;
     }
-    scorehistorylabel->set_color(misc_theme::getcolorbackground());
+    scorehistorylabel->set_color(panelhelper::getcolorbackground());
     labelsextra::get().autosizetext(scorehistorylabel, db().mtapforscorehistory);
     const rt::lifetime& life = page_life();
     co_await rt::sleep(life, 600);

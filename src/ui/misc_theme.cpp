@@ -1,11 +1,8 @@
 #include "ui/misc_theme.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "globals/globalvars.h"
-#include "helpers/listhelper.h"
-#include "misc/misc.h"
 #include "platform/values.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
@@ -14,7 +11,6 @@
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
-#include "ui/theme_records.h"
 
 namespace qv {
 
@@ -30,23 +26,6 @@ misc_theme& misc_theme::get()
     static misc_theme instance;
     return instance;
 }
-
-QList<int> misc_theme::getargb(QRgb color) { return panelhelper::getargb(color); }
-
-QRgb misc_theme::color_darken(QRgb color, int percent) { return panelhelper::color_darken(color, percent); }
-
-QRgb misc_theme::color_lighten(QRgb color, int percent)
-{
-    auto light = [&](int c) { return std::clamp(int(std::trunc(c + (percent / 100.0) * c)), 0, 255); };
-    return qRgb(light(qRed(color)), light(qGreen(color)), light(qBlue(color)));
-}
-
-QRgb misc_theme::getcolorbackground() { return panelhelper::getcolorbackground(); }
-QRgb misc_theme::getcolorbackgrounddarker() { return panelhelper::getcolorbackgrounddarker(); }
-QRgb misc_theme::getcolorbackgroundwithblack() { return panelhelper::getcolorbackgroundwithblack(); }
-QRgb misc_theme::getcolortext() { return panelhelper::getcolortext(); }
-
-QRgb misc_theme::getcolorshadow() { return globalvars::get().darkmode ? xcolors::LightGray : xcolors::DarkGray; }
 
 void misc_theme::applybackground(rt::view* v, QRgb colour)
 {
@@ -85,7 +64,7 @@ void misc_theme::normalizetext2(const QList<rt::view*>& views, float threshold, 
 
 QString misc_theme::createhaloeffect(rt::view* parent, int x, int y, QRgb clr, int radius)
 {
-    if (misc::get().links.api < halo_min_api || !parent)
+    if (globalvars::get().api < halo_min_api || !parent)
         return {};
     rt::start(createhaloeffecthelper(parent, halo::draw_disc(clr, radius), x, y, clr, radius));
     return {};

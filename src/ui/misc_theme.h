@@ -1,9 +1,9 @@
 #pragma once
-// The theme and view members of misc (misc.getcolorbackground, misc.applybackground and the
-// rest of its colours, its text equalising, halo and ripple overlays). They sit here, above
-// misc, because they build on the theme's views and overlays; callers reach them as
-// misc_theme::get(). Their rules differ from panelhelper's where the names are the same:
-// color_lighten does not rescale, normalizetext/normalizetext2 skip nothing and have no floor.
+// The theme and view members of misc (misc.applybackground, its text equalising, halo and ripple
+// overlays). They sit here, above misc, because they build on the theme's views and overlays;
+// callers reach them as misc_theme::get(). misc's colours are panelhelper's (a lightened colour
+// within 255 is the same by either rule). Their rules differ from panelhelper's where the names
+// are the same: normalizetext/normalizetext2 skip nothing and have no floor.
 #include <QImage>
 #include <QList>
 #include <QRgb>
@@ -28,16 +28,6 @@ class misc_theme : public rt::code_module {
 public:
     static misc_theme& get();
 
-    static QList<int> getargb(QRgb color);
-    static QRgb color_darken(QRgb color, int percent);
-    // Each component grown by the percentage, truncated; callers keep it within 255.
-    static QRgb color_lighten(QRgb color, int percent);
-    // Page colours by globalvars.darkmode.
-    static QRgb getcolorbackground();
-    static QRgb getcolorbackgrounddarker();
-    static QRgb getcolorbackgroundwithblack();
-    static QRgb getcolortext();
-    static QRgb getcolorshadow();
     // The colour as background without a border, corner radius half the view's height.
     static void applybackground(rt::view* v, QRgb colour);
     // All views to the first view's size and the smaller of the others', truncated.

@@ -115,6 +115,8 @@ public:
     static QRgb getcolorbackgrounddarker();
     static QRgb getcolorbackgroundwithblack();
     static QRgb getcolortext();
+    // Text shadows: light grey in the dark setting, dark grey in the light one.
+    static QRgb getcolorshadow();
     static QRgb getcolorbackground2(bool isdark);
     static QRgb getcolorbackgrounddarker2(bool isdark);
     static QRgb getcolorbackgroundwithblack2(bool isdark);

@@ -161,6 +161,7 @@ QRgb panelhelper::getcolorbackground() { return getcolorbackground2(globalvars::
 QRgb panelhelper::getcolorbackgrounddarker() { return getcolorbackgrounddarker2(globalvars::get().darkmode); }
 QRgb panelhelper::getcolorbackgroundwithblack() { return getcolorbackgroundwithblack2(globalvars::get().darkmode); }
 QRgb panelhelper::getcolortext() { return getcolortext2(globalvars::get().darkmode); }
+QRgb panelhelper::getcolorshadow() { return globalvars::get().darkmode ? xcolors::LightGray : xcolors::DarkGray; }
 
 QRgb panelhelper::getcolorbackground2(bool isdark) { return isdark ? qRgb(55, 55, 55) : xcolors::White; }
 QRgb panelhelper::getcolorbackgrounddarker2(bool isdark) { return isdark ? qRgb(40, 40, 40) : xcolors::White; }

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "misc/misc.h"
+#include "globals/globalvars.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform_ui/image_view.h"
@@ -76,7 +76,7 @@ QString rippleoverlay::removeview()
 
 QString rippleoverlay::createhaloeffect(rt::view* parent, int x, int y, QRgb clr, int radius)
 {
-    if (misc::get().links.api < halo_min_api)
+    if (globalvars::get().api < halo_min_api)
         return {};
     try {
         const QImage bmp = halo::draw_disc(clr, radius);

@@ -26,8 +26,10 @@ void wkwebviewholder_script(rt::layout_script& s)
     s.scale_all();
 }
 
-const rt::layout_script_registrar titlenav_registrar("titlenav", "", titlenav_script);
-const rt::layout_script_registrar wkwebviewholder_registrar("wkwebviewholder", "", wkwebviewholder_script);
+// The scripts are in place wherever this file is linked.
+const struct registrar {
+    registrar() { webviewextras::register_layout_scripts(); }
+} registered;
 }  // namespace
 
 webviewextras::webviewextras() : rt::code_module(QStringLiteral("webviewextras")) {}
@@ -40,13 +42,15 @@ webviewextras& webviewextras::get()
 
 void webviewextras::register_layout_scripts()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     rt::layout::add_script(QStringLiteral("titlenav"), QString(), titlenav_script);
     rt::layout::add_script(QStringLiteral("wkwebviewholder"), QString(), wkwebviewholder_script);
 }
 
 void webviewextras::setbackgroundtransparent(rt::web_view* wv) { wv->set_transparent(true); }
-
-void webviewextras::setbackgroundtransparentwk(rt::web_view* wv) { wv->set_transparent(true); }
 
 void webviewextras::disablescroll(rt::web_view* wv) { wv->set_scroll_enabled(false); }
 

@@ -19,9 +19,8 @@ class webviewextras : public rt::code_module {
 public:
     static webviewextras& get();
 
-    // The page's own colour shows through the web view (both kinds of web view).
+    // The page's own colour shows through the web view.
     void setbackgroundtransparent(rt::web_view* wv);
-    void setbackgroundtransparentwk(rt::web_view* wv);
     void disablescroll(rt::web_view* wv);
     void hidescrollbar(rt::web_view* wv);
     // Back in the view's history when it has one.
@@ -37,7 +36,8 @@ public:
     // "file://" + the assets folder + "/" + the file name.
     QString webviewassetfile(const QString& filename);
 
-    // Registers the scripts of "titlenav" and "wkwebviewholder" (done once at start as well).
+    // Registers the scripts of "titlenav" and "wkwebviewholder" once (at start wherever this
+    // file is linked; a caller that loads the layouts without naming anything else here calls it).
     static void register_layout_scripts();
 
 private:

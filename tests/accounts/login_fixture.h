@@ -20,8 +20,6 @@
 #include "platform_ui/label.h"
 #include "support/loopback_server.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace qv::test {
 
 class login_test : public startup_test {
@@ -72,18 +70,6 @@ protected:
     static login& page() { return login::get(); }
     static dbuseraccount& account() { return dbuseraccount::instance(); }
     static dbclass& db() { return starter::get().db; }
-    QString top_key() const { return pagestack::get().current_key(); }
-
-    // Events, posted work and the network in real time, until the condition holds.
-    bool wait_for(const std::function<bool()>& condition)
-    {
-        return wait_until(
-            [&] {
-                clock_->run_pending();
-                return condition();
-            },
-            30000);
-    }
     bool shows(const QString& name) const
     {
         rt::view* v = find(name);

@@ -13,9 +13,6 @@
 #include "platform_ui/label.h"
 #include "support/loopback_server.h"
 
-// Texts as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace qv::test {
 
 class menu_test : public startup_test {
@@ -57,17 +54,6 @@ protected:
         start();
         advance(10);
     }
-    QString top_key() const { return pagestack::get().current_key(); }
-    // Runs events and posted work in real time (the loopback server answers in real time).
-    bool wait_for(const std::function<bool()>& condition)
-    {
-        return wait_until(
-            [&] {
-                clock_->run_pending();
-                return condition();
-            },
-            30000);
-    }
     // Opens the About page and goes back: the menu resumes.
     void visit_and_return()
     {
@@ -99,25 +85,7 @@ protected:
     }
 
     // ---- dialogs ----
-    // The entries of the action sheet showing (empty when none shows).
-    QStringList choices() const
-    {
-        QStringList out;
-        for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
-            out << v->text();
-        return out;
-    }
-    void choose(const QString& text)
-    {
-        for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i) {
-            if (v->text() == text) {
-                click(v);
-                advance(10);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << text.toStdString() << " in " << choices().join(", ").toStdString();
-    }
+    void choose(const QString& text) { choose_action(text, 10); }
     // The title of the dialog showing in the dialog host ("" when none).
     QString dialog_title() const
     {

@@ -29,7 +29,7 @@
 #include "platform/sql.h"
 #include "platform_ui/hud.h"
 #include "support/build_paths.h"
-#include "support/catalogue_fixture.h"
+#include "support/catalogue_home.h"
 #include "support/ui_fixture.h"
 #include "ui/ui_wiring.h"
 
@@ -67,35 +67,17 @@ inline QString player_json(const QString& email, bool current, const QVariant& n
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-class import_test : public ui_test {
+class import_test : public catalogue_home_test<ui_test> {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        ui_test::SetUp();
-        ASSERT_TRUE(assets_.isValid());
-        previous_assets_ = qgetenv("QUORVEL_ASSETS");
-        qputenv("QUORVEL_ASSETS", assets_.path().toUtf8());
-        rt::folders::reset();
-        write_catalogue(assets_.path());
-        write_percentiles(assets_.path());
+        catalogue_home_test::SetUp();
         use_shipped_crosswalk();
-        QDir().mkpath(assets_.path() + QStringLiteral("/layouts"));
+        QDir().mkpath(assets() + QStringLiteral("/layouts"));
         QFile::copy(built_assets_dir() + QStringLiteral("/layouts/wkwebviewholder.json"),
-                    assets_.path() + QStringLiteral("/layouts/wkwebviewholder.json"));
-
-        appstate& a = appstate::get();
-        a.globalkvs.open(docs(), QStringLiteral("qvsettings.txt"));
-        a.globalkvstemp.open(docs(), QStringLiteral("qvsettingstemp.txt"));
-        globalvars::get().globals();
-        clear_layer_links();
-        connect_ui_layer();
-        connect_misc_layer();
-        connect_accounts_layer();
-        connect_dataimport_layer();
-        rt::languages::set_preferred({QStringLiteral("en-US")});
-        db().initialize();
+                    assets() + QStringLiteral("/layouts/wkwebviewholder.json"));
         db().local_db_init();
         db().loadgames();
         dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, QString(), true);
@@ -126,25 +108,17 @@ protected:
         rt::set_log_sink(nullptr);
         rt::set_log_quiet(false);
         server_config::get().noaccountemail = saved_placeholder_;
-        dbuseraccount::instance().globals();
-        db().initialize();
-        appstate::get().globalkvs.close();
-        appstate::get().globalkvstemp.close();
-        clear_layer_links();
-        rt::languages::set_preferred({});
-        qputenv("QUORVEL_ASSETS", previous_assets_);
-        ui_test::TearDown();
+        catalogue_home_test::TearDown();
     }
-
-    static dbclass& db() { return appstate::get().db; }
-    static rt::kvstore& kvs() { return appstate::get().globalkvs; }
-    static QString docs() { return rt::folders::documents(); }
-    static dataimport& importer() { return dataimport::get(); }
-
-    QVariant scalar(const QString& query, const QVariantList& args = {})
+    void connect_layers_under_test() override
     {
-        return db().sql1.exec_query_single_result(query, args);
+        connect_ui_layer();
+        connect_misc_layer();
+        connect_accounts_layer();
+        connect_dataimport_layer();
     }
+
+    static dataimport& importer() { return dataimport::get(); }
     int count(const QString& query, const QVariantList& args = {}) { return scalar(query, args).toInt(); }
 
     // Real events (the web engine) with virtual time creeping on, so short sleeps end; it stops
@@ -212,7 +186,7 @@ private:
     void use_shipped_crosswalk()
     {
         rt::sql cat;
-        cat.initialize(assets_.path(), QStringLiteral("norms.db"), false);
+        cat.initialize(assets(), QStringLiteral("norms.db"), false);
         cat.exec(QStringLiteral("DELETE FROM fieldcrosswalk"));
         const QStringList lines =
             rt::files::read_lines(source_path(QStringLiteral("assets/db/rows")), QStringLiteral("fieldcrosswalk.csv"));
@@ -224,8 +198,6 @@ private:
         cat.close();
     }
 
-    QTemporaryDir assets_;
-    QByteArray previous_assets_;
     QString saved_placeholder_;
 };
 

@@ -8,9 +8,6 @@
 
 using namespace qv;
 
-// Layout names print as text in the test's messages.
-void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
 
 class layout_file_test : public qv::test::ui_test, public ::testing::WithParamInterface<QString> {

@@ -43,7 +43,6 @@ protected:
 
     static learning& page() { return learning::get(); }
     static learninglist& list() { return learninglist::get(); }
-    QString top_key() const { return pagestack::get().current_key(); }
 
     // Opens the exercise page as the results page does (rotation mode unless the list chose an item).
     void open_learning() { open(QStringLiteral("Learning")); }

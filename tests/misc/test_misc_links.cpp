@@ -21,9 +21,10 @@ TEST_F(misc_test, ad_heights)
     }
     for (auto [h, expected] : {std::pair{400, 32}, {401, 50}, {719, 50}, {720, 100}})
         EXPECT_EQ(misc::calc_ad_height(320, h), expected) << h;
+    globalvars::get().remotecfgdata.NativeInsteadOfBanner = true;  // the remote value's default
     for (auto [h, expected] : {std::pair{801, 150}, {800, 120}, {501, 120}, {500, 50}})
         EXPECT_EQ(m().adheight_allow_native(320, h), expected) << h;
-    m().links.native_instead_of_banner = false;
+    globalvars::get().remotecfgdata.NativeInsteadOfBanner = false;
     EXPECT_EQ(m().adheight_allow_native(320, 801), 100);
 
     // Without the override the current page of the main window counts.
@@ -41,12 +42,12 @@ TEST_F(misc_test, ad_heights)
 TEST_F(misc_test, platform_check)
 {
     EXPECT_TRUE(m().adapicheck());  // "ios" above 8
-    m().links.api = 8;
+    globalvars::get().api = 8;
     EXPECT_FALSE(m().adapicheck());
     globalvars::get().os = "android";
-    m().links.api = 21;
+    globalvars::get().api = 21;
     EXPECT_TRUE(m().adapicheck());
-    m().links.api = 20;
+    globalvars::get().api = 20;
     EXPECT_FALSE(m().adapicheck());
 }
 
@@ -146,6 +147,6 @@ TEST_F(misc_test, start_panel)
 TEST_F(misc_test, forced_errors)
 {
     EXPECT_NO_THROW(m().gen_error());
-    m().links.generateerrors = true;
+    globalvars::get().generateerrors = true;
     EXPECT_THROW(m().gen_error(), rt::number_format_error);
 }

@@ -12,9 +12,6 @@
 #include "settings/settingspage.h"
 #include "settings_fixture.h"
 
-// Texts as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace qv::test {
 
 class settings_page_test : public settings_test {
@@ -65,25 +62,7 @@ protected:
         click(name);
         advance(50);
     }
-    // The entries of the action sheet showing.
-    QStringList choices() const
-    {
-        QStringList out;
-        for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
-            out << v->text();
-        return out;
-    }
-    void choose(const QString& text)
-    {
-        for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i) {
-            if (v->text() == text) {
-                click(v);
-                advance(50);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << text.toStdString();
-    }
+    void choose(const QString& text) { choose_action(text, 50); }
     // Chooses the language at the index from the drop-down's list, as a person does.
     void choose_language(int index)
     {

@@ -4,6 +4,7 @@
 // module's globals, so the next test starts fresh.
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "accounts/dbuseraccount.h"
@@ -62,6 +63,18 @@ protected:
         settle();
     }
     static QStringList stack_keys() { return pagestack::get().keys(); }
+    QString top_key() const { return pagestack::get().current_key(); }
+    // Runs events and posted work in real time until the condition holds (a loopback server
+    // answers in real time); false after 30 s.
+    bool wait_for(const std::function<bool()>& condition)
+    {
+        return wait_until(
+            [&] {
+                clock_->run_pending();
+                return condition();
+            },
+            30000);
+    }
 };
 
 }  // namespace qv::test

@@ -78,6 +78,26 @@ static std::pair<QWidget*, QPoint> hit(QWidget* w)
     return {target, target->mapFrom(top, p)};
 }
 
+QStringList ui_test::choices() const
+{
+    QStringList out;
+    for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
+        out << v->text();
+    return out;
+}
+
+void ui_test::choose_action(const QString& text, qint64 ms)
+{
+    for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i) {
+        if (v->text() == text) {
+            click(v);
+            advance(ms);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text.toStdString() << " in " << choices().join(", ").toStdString();
+}
+
 void ui_test::click(QWidget* w)
 {
     const auto [target, pos] = hit(w);

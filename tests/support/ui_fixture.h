@@ -4,13 +4,18 @@
 // real mouse events; save_png() keeps a picture of the window for a person to look at.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <ostream>
 
 #include "fixtures.h"
 #include "platform/modules.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/page.h"
 #include "platform_ui/view.h"
+
+// Texts as text in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace qv::test {
 
@@ -37,6 +42,11 @@ protected:
     // A press and release at the view's centre (fails the test when the view is missing).
     void click(const QString& name);
     void click(QWidget* w);
+    // The entries of the action sheet showing (empty when none shows).
+    QStringList choices() const;
+    // Taps the action sheet's entry with that text (fails the test when there is none), then
+    // moves virtual time on by ms.
+    void choose_action(const QString& text, qint64 ms);
     // A press held for ms of virtual time, then released.
     void press_for(QWidget* w, qint64 ms);
     // Runs Qt events, posted work and deferred deletions (no time passes).

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         theme_test::SetUp();
-        misc::get().links.api = 30;  // a platform with halos
+        globalvars::get().api = 30;  // a platform with halos
     }
     void TearDown() override
     {
@@ -188,7 +188,7 @@ TEST_F(halo_test, click_mode_centres_the_halo_and_every_tap_counts)
 
 TEST_F(halo_test, without_halos_on_the_platform_the_click_still_comes)
 {
-    misc::get().links.api = 23;
+    globalvars::get().api = 23;
     overlay_page p(push_page()->root());
     click_owner owner;
     auto list = rippleoverlay::add_to_marked_views(p.root, p.root, &owner, false, 0);

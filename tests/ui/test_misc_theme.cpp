@@ -1,10 +1,11 @@
-// misc's theme members: its own lightening and equalising rules, page colours, the round
-// background, the tile halo and the main menu's overlays.
+// misc's theme members: its own equalising rules, the round background, the tile halo and the main
+// menu's overlays; the colours they name are the theme's.
 #include "misc/misc.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "theme_fixture.h"
 #include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 #include "ui/rippleoverlay.h"
 #include "ui/theme_records.h"
 
@@ -13,11 +14,11 @@ using qv::test::theme_test;
 
 namespace {
 
-TEST(misc_theme_rules, lighten_without_rescaling_and_equalising_without_floor)
+TEST(misc_theme_rules, colours_within_range_and_equalising_without_floor)
 {
-    EXPECT_EQ(misc_theme::color_lighten(qRgb(100, 100, 100), 20), qRgb(120, 120, 120));
-    EXPECT_EQ(misc_theme::color_darken(0xFF444444, 30), qRgb(47, 47, 47));
-    EXPECT_EQ(misc_theme::getargb(0x01020304), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(panelhelper::color_lighten(qRgb(100, 100, 100), 20), qRgb(120, 120, 120));
+    EXPECT_EQ(panelhelper::color_darken(0xFF444444, 30), qRgb(47, 47, 47));
+    EXPECT_EQ(panelhelper::getargb(0x01020304), (QList<int>{1, 2, 3, 4}));
     rt::label a, b, c;
     a.set_text_size(5);
     b.set_text_size(12);
@@ -37,11 +38,11 @@ TEST(misc_theme_rules, lighten_without_rescaling_and_equalising_without_floor)
 TEST(misc_theme_rules, page_colours_and_shadow)
 {
     globalvars::get().darkmode = true;
-    EXPECT_EQ(misc_theme::getcolorshadow(), xcolors::LightGray);
-    EXPECT_EQ(misc_theme::getcolorbackground(), qRgb(55, 55, 55));
+    EXPECT_EQ(panelhelper::getcolorshadow(), xcolors::LightGray);
+    EXPECT_EQ(panelhelper::getcolorbackground(), qRgb(55, 55, 55));
     globalvars::get().darkmode = false;
-    EXPECT_EQ(misc_theme::getcolorshadow(), xcolors::DarkGray);
-    EXPECT_EQ(misc_theme::getcolortext(), qRgb(69, 69, 69));
+    EXPECT_EQ(panelhelper::getcolorshadow(), xcolors::DarkGray);
+    EXPECT_EQ(panelhelper::getcolortext(), qRgb(69, 69, 69));
 }
 
 TEST(misc_theme_rules, round_background)
@@ -75,10 +76,10 @@ TEST_F(theme_test, tile_halo_needs_the_platform_level_and_lasts_200_ms)
             n += qobject_cast<rt::image_view*>(c) != nullptr;
         return n;
     };
-    misc::get().links.api = 23;
+    globalvars::get().api = 23;
     EXPECT_EQ(misc_theme::get().createhaloeffect(root, 20, 20, 0xFFFFFFFF, 30), QString());
     EXPECT_EQ(halos(), 0);
-    misc::get().links.api = 30;
+    globalvars::get().api = 30;
     misc_theme::get().createhaloeffect(root, 20, 20, 0xFFFFFFFF, 30);
     EXPECT_EQ(halos(), 1);
     advance(200);

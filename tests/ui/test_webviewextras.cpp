@@ -85,7 +85,7 @@ TEST_F(webviewextras_test, a_web_view_becomes_transparent_and_goes_back_only_wit
     auto* wv = new rt::web_view;
     root->add_view(wv, 0, 0, 375, 300);
     webviewextras& x = webviewextras::get();
-    x.setbackgroundtransparentwk(wv);
+    x.setbackgroundtransparent(wv);
     EXPECT_TRUE(wv->transparent());
     wv->set_transparent(false);
     x.setbackgroundtransparent(wv);

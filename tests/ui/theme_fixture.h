@@ -27,7 +27,7 @@ protected:
         rt::set_log_sink(nullptr);
         rt::appearance::force_os_version(std::nullopt);
         rt::appearance::get().force_style(rt::appearance::light);
-        globalvars::get().darkmode = false;
+        globalvars::get().globals();  // dark mode off, the platform version of a desktop
         appstate::get().globalkvs.close();
         ui_test::TearDown();
     }

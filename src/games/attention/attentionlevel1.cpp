@@ -22,14 +22,15 @@ const game_declaration declared{.page_key = QStringLiteral("ATTENTIONLEVEL1"),
                                 .record = {.GameName = QStringLiteral("Attention Training"),
                                            .Buttons = 4,
                                            .BaseColor = 0xFF0090FF,
-                                           .TextSize = 25,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
                                            .PersistViews = true,
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1,
-                                           .GameTime = 120}};
+                                           .GameTime = 120},
+                                .text_size = 25,
+                                .text_shadow = false};
 
 const game_registrar<attentionlevel1> registered(declared.page_key);
 

@@ -3,11 +3,11 @@
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
+#include "games/attention/dividedattention_level.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/random.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -25,24 +25,9 @@ constexpr int targets_per_grid = 8;
 constexpr int message_height = 100;
 constexpr int read_ahead_step_ms = 20;  // one picture (under a millisecond) per step
 
-const game_declaration declared{.page_key = QStringLiteral("DIVIDEDATTENTION1"),
-                                .score_key = QStringLiteral("DIVIDEDATTENTIONI"),
-                                .record = {.GameName = QStringLiteral("Divided Attention Level 1"),
-                                           .Buttons = 0,
-                                           .BaseColor = qRgb(0x03, 0x79, 0xc3),
-                                           .BackColor = white,
-                                           .TextColor = white,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
-                                           .WithTime = true,
-                                           .FeedbackMs = 0,
-                                           .ExcludeVisualFeedback = true,
-                                           .ISIMs = 0,
-                                           .NumConditions = 1,
-                                           .WithSequence = false,
-                                           .IncorrectDecrement = 0,
-                                           .GameTime = 120,
-                                           .TrialCount = 10}};
+const game_declaration declared =
+    dividedattention_level(QStringLiteral("DIVIDEDATTENTION1"), QStringLiteral("DIVIDEDATTENTIONI"),
+                           QStringLiteral("Divided Attention Level 1"), 0, 1);
 
 const game_registrar<dividedattention1> registered(declared.page_key);
 
@@ -60,11 +45,7 @@ dividedattention1& dividedattention1::get()
     return m;
 }
 
-dividedattention1::dividedattention1() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
+dividedattention1::dividedattention1() : grid_game_page(declared) {}
 
 const QList<dividedattention1::category>& dividedattention1::categories()
 {
@@ -80,22 +61,10 @@ const QList<dividedattention1::category>& dividedattention1::categories()
     return table;
 }
 
-void dividedattention1::globals()
-{
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
-}
-
 void dividedattention1::activity_create(bool first_time)
 {
-    if (activity)
-        activity->setcolor(white);
-    if (!gr)
-        gr = std::make_unique<gridresponse>();
     read_ahead_size_ = QSize();  // the page's reading ended with its last showing
-    if (configured_already(first_time))
-        return;
-    game->initialize(new_config(first_time));
+    create_grid_game(first_time);
 }
 
 void dividedattention1::message(const QString& text)
@@ -200,7 +169,7 @@ void dividedattention1::game_trial(int, bool resume)
         const QString e = rt::to_text(v);
         griditem* tile = tiles.add(*gr, e.section(QLatin1Char(','), 1), 0x00000000, e.section(QLatin1Char(','), 0, 0));
         // The clear shape pictures show the page's ground, not the blue grid.
-        tile->setbackcolor(misc_theme::getcolorbackgroundwithblack());
+        tile->setbackcolor(panelhelper::getcolorbackgroundwithblack());
     }
     if (resume) {
         for (const QVariant& p : l.List3.items()) {

@@ -7,8 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 #include "games/attention/picture_tiles.h"
 #include "platform/coro.h"
 #include "platform/values.h"
@@ -17,7 +16,7 @@ namespace qv {
 
 class griditem;
 
-class dividedattention1 : public stepgame_page {
+class dividedattention1 : public grid_game_page {
     Q_OBJECT
 public:
     static dividedattention1& get();
@@ -31,10 +30,9 @@ public:
     };
     static const QList<category>& categories();
 
-    void globals() override;
     void activity_create(bool first_time) override;
     void game_trial(int trial, bool resume) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
     // The tile entries "index,file" of the category's pictures with these numbers, in order.
     static rt::list populatefilenames(int index, const QString& prefix, const rt::list& numbers);
@@ -46,7 +44,6 @@ public:
     QString prompt() const;
     void message(const QString& text);
 
-    std::unique_ptr<gridresponse> gr;
     picture_tiles tiles;
 
 private:

@@ -3,6 +3,7 @@
 #include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
+#include "games/attention/dividedattention_level.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -10,7 +11,6 @@
 #include "platform/random.h"
 #include "platform/values.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -22,24 +22,9 @@ constexpr QRgb black = 0xFF000000;
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb green = 0xFF00FF00;
 
-const game_declaration declared{.page_key = QStringLiteral("DIVIDEDATTENTION2"),
-                                .score_key = QStringLiteral("DIVIDEDATTENTION2"),
-                                .record = {.GameName = QStringLiteral("Divided Attention Level 2"),
-                                           .Buttons = 0,
-                                           .BaseColor = qRgb(0x03, 0x79, 0xc3),
-                                           .BackColor = white,
-                                           .TextColor = white,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
-                                           .WithTime = true,
-                                           .FeedbackMs = 150,
-                                           .ExcludeVisualFeedback = true,
-                                           .ISIMs = 0,
-                                           .NumConditions = 2,
-                                           .WithSequence = false,
-                                           .IncorrectDecrement = 0,
-                                           .GameTime = 120,
-                                           .TrialCount = 10}};
+const game_declaration declared =
+    dividedattention_level(QStringLiteral("DIVIDEDATTENTION2"), QStringLiteral("DIVIDEDATTENTION2"),
+                           QStringLiteral("Divided Attention Level 2"), 150, 2);
 
 const game_registrar<dividedattention2> registered(declared.page_key);
 
@@ -53,11 +38,7 @@ dividedattention2& dividedattention2::get()
     return m;
 }
 
-dividedattention2::dividedattention2() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
+dividedattention2::dividedattention2() : grid_game_page(declared) {}
 
 const QStringList& dividedattention2::colorsarr()
 {
@@ -65,12 +46,6 @@ const QStringList& dividedattention2::colorsarr()
                                         QStringLiteral("#03C03C"), QStringLiteral("#C23B22"),
                                         QStringLiteral("#966FD6"), QStringLiteral("#0379c3")};
     return colours;
-}
-
-void dividedattention2::globals()
-{
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
 }
 
 void dividedattention2::loadshapefilenames()
@@ -84,13 +59,7 @@ void dividedattention2::loadshapefilenames()
 void dividedattention2::activity_create(bool first_time)
 {
     loadshapefilenames();
-    if (activity)
-        activity->setcolor(white);
-    if (!gr)
-        gr = std::make_unique<gridresponse>();
-    if (configured_already(first_time))
-        return;
-    game->initialize(new_config(first_time));
+    create_grid_game(first_time);
 }
 
 void dividedattention2::message(const QString& text) { game->setmessage(text, light_grey, black); }
@@ -124,7 +93,7 @@ void dividedattention2::game_trial(int trial, bool resume)
     const gamedatainfo& c = *game->configdata;
     extradata& x = game->extragameinfo;
     extralistdata& l = game->extralistinfo;
-    const QRgb ground = misc_theme::getcolorbackgroundwithblack();
+    const QRgb ground = panelhelper::getcolorbackgroundwithblack();
     rt::view* panel = game->panels.StimuliPanel;
     if (panel)
         panel->set_color(ground);

@@ -5,15 +5,14 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 #include "games/attention/picture_tiles.h"
 
 namespace qv {
 
 class griditem;
 
-class dividedattention2 : public stepgame_page {
+class dividedattention2 : public grid_game_page {
     Q_OBJECT
 public:
     static dividedattention2& get();
@@ -22,10 +21,9 @@ public:
     // The tile colours, by colour index.
     static const QStringList& colorsarr();
 
-    void globals() override;
     void activity_create(bool first_time) override;
     void game_trial(int trial, bool resume) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
     // The shape pictures by shape index: the white cut-outs, or the black ones in dark mode.
     void loadshapefilenames();
@@ -34,7 +32,6 @@ public:
     // The condition of a trial in the engine's list: 1 colour, 2 shape.
     int condition_of(int trial) const;
 
-    std::unique_ptr<gridresponse> gr;
     picture_tiles tiles;
     QStringList images;
 

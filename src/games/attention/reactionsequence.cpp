@@ -23,8 +23,6 @@ const game_declaration declared{.page_key = QStringLiteral("REACTIONSEQUENCE"),
                                            .BaseColor = 0xFF0379C3,
                                            .BackColor = 0xFFFFFFFF,
                                            .TextColor = 0xFFFFFFFF,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = false,
                                            .FeedbackMs = 160,
                                            .ISIMs = 0,
@@ -55,11 +53,7 @@ const band& band_of(int trial)
 const char* const reactionsequence::colorsarr[9] = {"#FFB347", "#F49AC2", "#03C03C", "#800080", "#9999FF",
                                                     "#0379c3", "#F7DE00", "#59955C", "#44B4D5"};
 
-reactionsequence::reactionsequence() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
+reactionsequence::reactionsequence() : grid_game_page(declared) {}
 
 reactionsequence& reactionsequence::get()
 {
@@ -69,8 +63,7 @@ reactionsequence& reactionsequence::get()
 
 void reactionsequence::globals()
 {
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
+    grid_game_page::globals();
     target = nullptr;
 }
 
@@ -102,13 +95,7 @@ void reactionsequence::setuptrials()
 void reactionsequence::activity_create(bool first_time)
 {
     // The sequences are drawn for a new game (on_game_start): a rebuilt page keeps them.
-    if (activity)
-        activity->setcolor(0xFFFFFFFF);
-    if (!gr)
-        gr = std::make_unique<gridresponse>();
-    if (configured_already(first_time))
-        return;
-    game->initialize(new_config(first_time));
+    create_grid_game(first_time);
 }
 
 void reactionsequence::on_game_start()

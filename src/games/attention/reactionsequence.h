@@ -7,14 +7,13 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 
 namespace qv {
 
 class griditem;
 
-class reactionsequence : public stepgame_page {
+class reactionsequence : public grid_game_page {
     Q_OBJECT
 public:
     static reactionsequence& get();
@@ -27,7 +26,7 @@ public:
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
     // New hidden sequences: trialdata and sequencedata for the 75 trials.
     void setuptrials();
@@ -42,7 +41,6 @@ public:
     static const char* const colorsarr[9];
     QStringList trialdata;    // the target tile (0-based) of every trial
     QList<int> sequencedata;  // the sequence length of every trial
-    std::unique_ptr<gridresponse> gr;
     griditem* target = nullptr;
 
 private:

@@ -13,7 +13,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -28,14 +28,13 @@ const game_declaration declared{.page_key = QStringLiteral("SPEEDTRIVIA2"),
                                 .record = {.GameName = QStringLiteral("Speed Trivia"),
                                            .Buttons = 4,
                                            .SquareButtons = false,
-                                           .TextSize = 20,
-                                           .WithTextShadow = false,
                                            .WithTime = true,
                                            .FeedbackMs = 200,
                                            .ISIMs = 100,
                                            .NumConditions = 1,
                                            .IncorrectDecrement = 0,
-                                           .GameTime = 180}};
+                                           .GameTime = 180},
+                                .text_shadow = false};
 
 const game_registrar<speedtrivia2> registered(declared.page_key);
 
@@ -129,11 +128,11 @@ void speedtrivia2::game_trial(int trial, bool resume)
     lbldefinition->set_alignment(Qt::AlignCenter);
     lbldefinition->set_multiline(true);
     lbldefinition->set_shrink_to_fit(true);
-    lbldefinition->set_text_color(misc_theme::getcolortext());
-    lblword->set_color(misc_theme::getcolorbackground());
+    lbldefinition->set_text_color(panelhelper::getcolortext());
+    lblword->set_color(panelhelper::getcolorbackground());
     lblword->set_alignment(Qt::AlignCenter);
     lblword->set_text_size(25);
-    lblword->set_text_color(misc_theme::getcolortext());
+    lblword->set_text_color(panelhelper::getcolortext());
     // A resumed word whose pieces are gone (a new process) is shown anew.
     if (resume && origlist.size() != pieces)
         resume = false;

@@ -20,7 +20,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -347,7 +346,7 @@ void changingdirections::build_screen()
     p1->add_view(playpnl, 0, tspnl->height(), p1->width(), p1->height() - tspnl->height());
     rt::layout::load(playpnl, appdata.playlayout, this, play_views.of(*this));
     labelsextra::get().fitalltext(playpnl);
-    playpnl->set_color(misc_theme::getcolorbackground());
+    playpnl->set_color(panelhelper::getcolorbackground());
     rt::layout::load(tspnl, QStringLiteral("timescore"), this, bar_views.of(*this));
     if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(tspnl, false);

@@ -11,7 +11,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -27,8 +26,6 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALFLEX2"),
                                 .record = {.GameName = QStringLiteral("Mental Flex"),
                                            .Buttons = 2,
                                            .BaseColor = 0xFF2A6D7D,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -160,7 +157,7 @@ void mentalflex2::create_stimuli_views(bool /*refresh*/)
         holderpanel->remove_view();
     rt::layout::load(g.panels.StimuliPanel, QStringLiteral("mentalflexplayscreen"), this, play_views.of(*this));
     if (holderpanel)
-        holderpanel->set_color(misc_theme::getcolorbackground());
+        holderpanel->set_color(panelhelper::getcolorbackground());
 }
 
 void mentalflex2::show(rt::image_view* v, int item)
@@ -175,7 +172,7 @@ void mentalflex2::game_trial(int /*trial*/, bool resume)
     dbclass& db = appstate::get().db;
     extradata& x = g.extragameinfo;
     if (holderpanel)
-        holderpanel->set_color(misc_theme::getcolorbackground());
+        holderpanel->set_color(panelhelper::getcolorbackground());
     if (!resume) {
         x.ExtraNum1 = rt::rnd(0, 2);
         x.ExtraNum2 = rt::rnd(0, 4);
@@ -186,7 +183,7 @@ void mentalflex2::game_trial(int /*trial*/, bool resume)
     const int directive = int(x.ExtraNum1), word = int(x.ExtraNum2), inkitem = int(x.ExtraNum3);
     const QString content = db.getvalstronly(directive == 0 ? 75 : 76);
     labelsextra& lx = labelsextra::get();
-    const QRgb text = misc_theme::getcolortext();
+    const QRgb text = panelhelper::getcolortext();
     if (lbldirective) {
         lbldirective->set_text_color(text);
         lx.autosizetextdontautofit(lbldirective, db.getvalstronly(52), 0);

@@ -14,8 +14,6 @@ const game_declaration declared{.page_key = QStringLiteral("ABSTRACTION2"),
                                 .record = {.GameName = QStringLiteral("Abstraction"),
                                            .Buttons = 2,
                                            .BaseColor = 0xFF35436A,
-                                           .TextSize = 20,
-                                           .WithTextShadow = false,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -23,7 +21,8 @@ const game_declaration declared{.page_key = QStringLiteral("ABSTRACTION2"),
                                            .NumConditions = 2,
                                            .IncorrectDecrement = -1},
                                 .howto = 13,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_shadow = false};
 
 const game_registrar<abstraction2> registered(declared.page_key);
 

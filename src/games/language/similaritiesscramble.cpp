@@ -14,8 +14,6 @@ const game_declaration declared{.page_key = QStringLiteral("SIMILARITIESSCRAMBLE
                                 .record = {.GameName = QStringLiteral("Similarities Scramble"),
                                            .Buttons = 2,
                                            .BaseColor = 0xFF90C226,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,

@@ -21,7 +21,6 @@ const game_declaration declared{.page_key = QStringLiteral("VERBALCONCEPTS"),
                                            .SquareButtons = true,
                                            .BaseColor = 0xFF71186E,
                                            .TopWhite = true,
-                                           .TextSize = 20,
                                            .WithTime = true,
                                            .FeedbackMs = 500,
                                            .ISIMs = 0,
@@ -30,7 +29,8 @@ const game_declaration declared{.page_key = QStringLiteral("VERBALCONCEPTS"),
                                            .IncorrectDecrement = -1,
                                            .GameTime = 120},
                                 // The catalogue's how-to text of the game, in every language.
-                                .howto = 129};
+                                .howto = 129,
+                                .text_shadow = false};
 
 const game_registrar<verbalconcepts> registered(declared.page_key);
 

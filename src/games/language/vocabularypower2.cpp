@@ -15,8 +15,6 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYPOWER2"),
                                            .Buttons = 4,
                                            .SquareButtons = true,
                                            .BaseColor = 0xFF5C92C9,
-                                           .TextSize = 14,
-                                           .WithTextShadow = true,
                                            .WithTime = false,
                                            .AnswerByVal = true,
                                            .FeedbackMs = 300,
@@ -24,7 +22,8 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYPOWER2"),
                                            .NumConditions = 1,
                                            .IncorrectDecrement = -1,
                                            .GameTime = 0},
-                                .howto = 18};
+                                .howto = 18,
+                                .text_size = 14};
 
 const game_registrar<vocabularypower2> registered(declared.page_key);
 

@@ -17,8 +17,6 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYSTAR2"),
                                            .Buttons = 4,
                                            .SquareButtons = false,
                                            .DarkButtonText = true,
-                                           .TextSize = 20,
-                                           .WithTextShadow = false,
                                            .WithTime = true,
                                            .AnswerByVal = true,
                                            .FeedbackMs = 200,
@@ -27,7 +25,8 @@ const game_declaration declared{.page_key = QStringLiteral("VOCABULARYSTAR2"),
                                            .IncorrectDecrement = 0,
                                            .GameTime = 180},
                                 // The game's own how-to text (the engine's how-to would be empty).
-                                .howto = 126};
+                                .howto = 126,
+                                .text_shadow = false};
 
 const game_registrar<vocabularystar2> registered(declared.page_key);
 

@@ -1,8 +1,5 @@
 #include "games/memory/anticipation1.h"
 
-#include "data/appstate.h"
-#include "engine/unusedstimuli.h"
-#include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -14,7 +11,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -70,32 +67,13 @@ const rt::layout_script_registrar anticipation_script("anticipation", "", [](rt:
     }
 });
 
-}  // namespace
-
-namespace {
-
-const game_declaration declared{.page_key = QStringLiteral("ANTICIPATION1"),
-                                .score_key = QStringLiteral("ANTICIPATION"),
-                                .record = {.GameName = QStringLiteral("Zizivededuru Level 1"),
-                                           .Buttons = 2,
-                                           .BaseColor = 0xFF0379C3,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
-                                           .WithTime = true,
-                                           .FeedbackMs = 0,
-                                           .FeedbackAfter = true,
-                                           .ISIMs = 0,
-                                           .PersistViews = true,
-                                           .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .GameTime = 120},
-                                .howto = 8};
-
+const game_declaration declared = anticipation_game::declaration(
+    QStringLiteral("ANTICIPATION1"), QStringLiteral("ANTICIPATION"), QStringLiteral("Zizivededuru Level 1"));
 const game_registrar<anticipation1> registered(declared.page_key);
 
 }  // namespace
 
-anticipation1::anticipation1() : stepgame_page(declared) {}
+anticipation1::anticipation1() : anticipation_game(declared) {}
 
 anticipation1& anticipation1::get()
 {
@@ -126,20 +104,10 @@ void anticipation1::loadfilenames()
 void anticipation1::activity_create(bool first_time)
 {
     loadfilenames();
-    if (!game)
-        game = std::make_unique<stepgame>();
-    dbclass& db = appstate::get().db;
-    auto config = new_config(first_time);
-    rt::log(log_id, QStringLiteral("here"));
     stimuliholderpanel = nullptr;
     feedbackpanel = nullptr;
-    game->initialize(config);
-    game->set2buttontext(db.translate(QStringLiteral("No")), db.translate(QStringLiteral("Yes")));
-    game->extralistinfo.List1 = rt::list::make();
+    start_engine(first_time, QStringLiteral("No"), QStringLiteral("Yes"));
 }
-
-// The prompt's colour follows its strip (black was hard to read on the dark blue).
-void anticipation1::message(const QString& text) { game->setmessageautocolor(text); }
 
 void anticipation1::create_stimuli_views(bool)
 {
@@ -149,11 +117,6 @@ void anticipation1::create_stimuli_views(bool)
 }
 
 int anticipation1::category_for(int timeleft, int current) { return set_for_time_left(timeleft, current); }
-
-int anticipation1::getnewrandnumber(int exclude, int min, int max)
-{
-    return rt::read_int_or(unusedstimuli::get().getnewrandnumber(exclude, min, max), -1);
-}
 
 void anticipation1::choose_category(int category) { totalshapes_ = categories[category - 1].count; }
 
@@ -227,7 +190,7 @@ void anticipation1::showcurrentimages()
         rt::image_view* v = views[i];
         if (!v)
             continue;
-        v->set_color(misc_theme::getcolorbackground());
+        v->set_color(panelhelper::getcolorbackground());
         const int at = row.size() - 5 + i;
         if (at < 0)
             continue;
@@ -238,8 +201,6 @@ void anticipation1::showcurrentimages()
             v->set_bitmap(rt::bitmap::resized(set[n - 1], int(v->width()), int(v->height()), true));
     }
 }
-
-void anticipation1::answered(bool correct) { rt::start(answered_task(correct)); }
 
 QCoro::Task<void> anticipation1::answered_task(bool correct)
 {

@@ -6,8 +6,7 @@
 #include <QString>
 #include <QVector>
 
-#include "engine/stepgame_page.h"
-#include "platform/coro.h"
+#include "games/memory/anticipation_game.h"
 
 namespace qv {
 
@@ -16,7 +15,7 @@ class image_view;
 class view;
 }  // namespace rt
 
-class anticipation1 : public stepgame_page {
+class anticipation1 : public anticipation_game {
     Q_OBJECT
 public:
     static anticipation1& get();
@@ -26,14 +25,10 @@ public:
 
     void game_trial(int trial, bool resume) override;
     void create_stimuli_views(bool resume) override;
-    bool has_answered() const override { return true; }
-    void answered(bool correct) override;
 
     // The picture set for the time left: 1 above 80 s, 2 above 40 s, else 3; above 120 s the
     // current one stays.
     static int category_for(int timeleft, int current);
-    // A random whole number in [min, max) other than exclude (-1 when there is none).
-    static int getnewrandnumber(int exclude, int min, int max);
 
     QPointer<rt::view> stimuliholderpanel, feedbackpanel;
     QPointer<rt::image_view> imageview1, imageview2, imageview3, imageview4, imageview5;
@@ -46,9 +41,8 @@ private:
     void addimage(int trial);
     void showcurrentimages();
     void clearfeedback();
-    void message(const QString& text);
     int condition(int index) const;
-    QCoro::Task<void> answered_task(bool correct);
+    QCoro::Task<void> answered_task(bool correct) override;
 
     QVector<QVector<QImage>> pictures_;  // per category, picture n in slot n - 1
     int totalshapes_ = 4;

@@ -1,9 +1,7 @@
 #include "games/memory/anticipation2.h"
 
-#include "data/appstate.h"
 #include "engine/griditem.h"
 #include "engine/unusedstimuli.h"
-#include "games/memory/anticipation1.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -29,28 +27,14 @@ const QStringList anticipation2::colorsarr = {QStringLiteral("#FFB347"), QString
 
 namespace {
 
-const game_declaration declared{.page_key = QStringLiteral("ANTICIPATION2"),
-                                .score_key = QStringLiteral("ANTICIPATIONLEVEL2"),
-                                .record = {.GameName = QStringLiteral("Zizivededuru Level 2"),
-                                           .Buttons = 2,
-                                           .BaseColor = 0xFF0379C3,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
-                                           .WithTime = true,
-                                           .FeedbackMs = 0,
-                                           .FeedbackAfter = true,
-                                           .ISIMs = 0,
-                                           .PersistViews = true,
-                                           .NumConditions = 2,
-                                           .IncorrectDecrement = -1,
-                                           .GameTime = 120},
-                                .howto = 8};
+const game_declaration declared = anticipation_game::declaration(
+    QStringLiteral("ANTICIPATION2"), QStringLiteral("ANTICIPATIONLEVEL2"), QStringLiteral("Zizivededuru Level 2"));
 
 const game_registrar<anticipation2> registered(declared.page_key);
 
 }  // namespace
 
-anticipation2::anticipation2() : stepgame_page(declared) {}
+anticipation2::anticipation2() : anticipation_game(declared) {}
 
 anticipation2& anticipation2::get()
 {
@@ -77,21 +61,10 @@ void anticipation2::loadbitmaps()
 void anticipation2::activity_create(bool first_time)
 {
     loadbitmaps();
-    if (!game)
-        game = std::make_unique<stepgame>();
     if (!gr)
         gr = std::make_unique<gridresponse>();
-    dbclass& db = appstate::get().db;
-    auto config = new_config(first_time);
-    rt::log(log_id, QStringLiteral("here"));
-    game->initialize(config);
-    game->set2buttontext(db.translate(QStringLiteral("Shape")), db.translate(QStringLiteral("Color")));
-    game->extralistinfo.List1 = rt::list::make();
-    game->extralistinfo.List2 = rt::list::make();
+    start_engine(first_time, QStringLiteral("Shape"), QStringLiteral("Color"));
 }
-
-// The prompt's colour follows its strip (black was hard to read on the dark blue).
-void anticipation2::message(const QString& text) { game->setmessageautocolor(text); }
 
 void anticipation2::create_stimuli_views(bool)
 {
@@ -166,10 +139,10 @@ void anticipation2::additem(int value)
     const int colour = rt::read_int(colours.get(colours.size() - 1));
     if (value == 1) {
         shapes.add(shape);
-        colours.add(anticipation1::getnewrandnumber(colour, 0, int(colorsarr.size())));
+        colours.add(getnewrandnumber(colour, 0, int(colorsarr.size())));
     } else {
         colours.add(colour);
-        shapes.add(anticipation1::getnewrandnumber(shape, 1, totalshapes + 1));
+        shapes.add(getnewrandnumber(shape, 1, totalshapes + 1));
     }
 }
 
@@ -202,8 +175,6 @@ void anticipation2::addfeedbackpanel(griditem* item)
     }
     game->panels.StimuliPanel->add_view(p, left, top, w, h);
 }
-
-void anticipation2::answered(bool correct) { rt::start(answered_task(correct)); }
 
 QCoro::Task<void> anticipation2::answered_task(bool correct)
 {

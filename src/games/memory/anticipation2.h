@@ -9,14 +9,13 @@
 #include <memory>
 
 #include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
-#include "platform/coro.h"
+#include "games/memory/anticipation_game.h"
 
 namespace qv {
 
 class griditem;
 
-class anticipation2 : public stepgame_page {
+class anticipation2 : public anticipation_game {
     Q_OBJECT
 public:
     static anticipation2& get();
@@ -26,8 +25,6 @@ public:
 
     void game_trial(int trial, bool resume) override;
     void create_stimuli_views(bool resume) override;
-    bool has_answered() const override { return true; }
-    void answered(bool correct) override;
     void gametimer_tick() override;
 
     // The colour numbers 0..5.
@@ -48,9 +45,8 @@ private:
     void paint_tile(int tile, int entry);
     void addfeedbackpanel(griditem* item);
     void clearfeedback();
-    void message(const QString& text);
     int condition(int index) const;
-    QCoro::Task<void> answered_task(bool correct);
+    QCoro::Task<void> answered_task(bool correct) override;
 
     QVector<QImage> images_;  // shape n in slot n - 1
 };

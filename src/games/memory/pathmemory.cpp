@@ -33,7 +33,6 @@ const game_declaration declared{.page_key = QStringLiteral("PATHMEMORY"),
                                            .Buttons = 0,
                                            .BaseColor = path_colour,
                                            .TopWhite = true,
-                                           .TextSize = 20,
                                            .WithTime = false,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
@@ -43,7 +42,8 @@ const game_declaration declared{.page_key = QStringLiteral("PATHMEMORY"),
                                            .StartSequence = 3,
                                            .IncorrectDecrement = -1,
                                            .TrialCount = 15,
-                                           .Results_Suppress_Accuracy = true}};
+                                           .Results_Suppress_Accuracy = true},
+                                .text_shadow = false};
 
 const game_registrar<pathmemory> registered(declared.page_key);
 

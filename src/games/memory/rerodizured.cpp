@@ -25,8 +25,6 @@ const game_declaration declared{.page_key = QStringLiteral("RERODIZURED"),
                                            .Buttons = 0,
                                            .BackColor = 0xFFFFFFFF,
                                            .TextColor = 0xFFFFFFFF,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = false,
                                            .FeedbackMs = 100,
                                            .ISIMs = 10,
@@ -45,17 +43,7 @@ rerodizured& rerodizured::get()
     return m;
 }
 
-rerodizured::rerodizured() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
-
-void rerodizured::globals()
-{
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
-}
+rerodizured::rerodizured() : grid_game_page(declared) {}
 
 void rerodizured::activity_create(bool first_time)
 {
@@ -64,13 +52,7 @@ void rerodizured::activity_create(bool first_time)
             activity->finish();
         return;
     }
-    if (activity)
-        activity->setcolor(0xFFFFFFFF);
-    if (!gr)
-        gr = std::make_unique<gridresponse>();
-    if (configured_already(first_time))
-        return;
-    game->initialize(new_config(first_time));
+    create_grid_game(first_time);
 }
 
 void rerodizured::on_game_start()

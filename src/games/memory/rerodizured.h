@@ -7,27 +7,24 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 #include "platform/coro.h"
 
 namespace qv {
 
 class griditem;
 
-class rerodizured : public stepgame_page {
+class rerodizured : public grid_game_page {
     Q_OBJECT
 public:
     static rerodizured& get();
 
-    void globals() override;
     void activity_create(bool first_time) override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
-    std::unique_ptr<gridresponse> gr;
     QStringList allbitmaps;                   // card keys "n-1" / "n-2" in board order
     QHash<QString, QImage> allbitmapsloaded;  // card key to picture
     QStringList responselist;                 // found cards, then the selected first card

@@ -26,8 +26,6 @@ const game_declaration declared{.page_key = QStringLiteral("SELFORDEREDLEARNINGO
                                 .record = {.GameName = QStringLiteral("Self-Ordered Learning for Objects"),
                                            .Buttons = 0,
                                            .BaseColor = 0xFF0379C3,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = false,
                                            .FeedbackMs = 100,
                                            .ISIMs = 10,
@@ -46,29 +44,13 @@ selforderedlearningobjects& selforderedlearningobjects::get()
     return m;
 }
 
-selforderedlearningobjects::selforderedlearningobjects() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
-
-void selforderedlearningobjects::globals()
-{
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
-}
+selforderedlearningobjects::selforderedlearningobjects() : grid_game_page(declared) {}
 
 void selforderedlearningobjects::activity_create(bool first_time)
 {
     if (closed_before_start(activity))
         return;
-    if (activity)
-        activity->setcolor(white);
-    if (!gr)
-        gr = std::make_unique<gridresponse>();
-    if (configured_already(first_time))
-        return;
-    game->initialize(new_config(first_time));
+    create_grid_game(first_time);
 }
 
 void selforderedlearningobjects::on_game_start()

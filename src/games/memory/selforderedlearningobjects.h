@@ -8,28 +8,25 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 
 namespace qv {
 
 class griditem;
 
-class selforderedlearningobjects : public stepgame_page {
+class selforderedlearningobjects : public grid_game_page {
     Q_OBJECT
 public:
     static selforderedlearningobjects& get();
 
-    void globals() override;
     void activity_create(bool first_time) override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
     static constexpr int object_count = 16;
 
-    std::unique_ptr<gridresponse> gr;
     QStringList allbitmaps;                   // picture numbers in grid order
     QHash<QString, QImage> allbitmapsloaded;  // picture number to picture
     QStringList responselist;                 // the objects chosen, in their order

@@ -15,7 +15,6 @@
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -36,8 +35,6 @@ const game_declaration declared{.page_key = QStringLiteral("SPATIALMEMORY2"),
                                            .Buttons = 1,
                                            .BaseColor = 0xFF0379C3,
                                            .TextColor = white,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = false,
                                            .FeedbackMs = 100,
                                            .ExcludeVisualFeedback = true,
@@ -74,11 +71,7 @@ QStringList texts(const rt::list& l)
 
 }  // namespace
 
-spatialmemory2::spatialmemory2() : stepgame_page(declared)
-{
-    def(QStringLiteral("Grid_Response_Click"),
-        [this](griditem* item, const QString& tag) { grid_response_click(item, tag); });
-}
+spatialmemory2::spatialmemory2() : grid_game_page(declared) {}
 
 spatialmemory2& spatialmemory2::get()
 {
@@ -88,8 +81,7 @@ spatialmemory2& spatialmemory2::get()
 
 void spatialmemory2::globals()
 {
-    stepgame_page::globals();
-    gr = std::make_unique<gridresponse>();
+    grid_game_page::globals();
     lastfailed = false;
     waits_.renew();
     ++generation_;
@@ -160,7 +152,7 @@ QRgb spatialmemory2::stringtocolor(const QString& name)
         return shown(qRgb(10, 90, 150));
     if (name == QLatin1String("yellow"))
         return shown(qRgb(240, 210, 50));
-    return dark ? misc_theme::getcolorbackground() : light_tile;
+    return dark ? panelhelper::getcolorbackground() : light_tile;
 }
 
 QStringList spatialmemory2::numlist(int count, int start)

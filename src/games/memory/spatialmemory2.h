@@ -14,8 +14,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "engine/gridresponse.h"
-#include "engine/stepgame_page.h"
+#include "engine/grid_game_page.h"
 #include "platform/coro.h"
 #include "platform/lifetime.h"
 
@@ -23,7 +22,7 @@ namespace qv {
 
 class griditem;
 
-class spatialmemory2 : public stepgame_page {
+class spatialmemory2 : public grid_game_page {
     Q_OBJECT
 public:
     // The phase of a trial, kept in ExtraNum3.
@@ -38,7 +37,7 @@ public:
     void game_trial(int trial, bool resume) override;
     bool has_response_click() const override { return true; }
     void response_click(rt::label* sender) override;
-    void grid_response_click(griditem* item, const QString& tag);
+    void grid_response_click(griditem* item, const QString& tag) override;
 
     // The grid side for a pattern of n cells; `current` outside 2..20.
     static int side_for(int n, int current);
@@ -61,7 +60,6 @@ public:
     };
     static judgement judge(const QStringList& pattern, const QStringList& picks);
 
-    std::unique_ptr<gridresponse> gr;
     bool lastfailed = false;
     bool wronganswer = false;
 

@@ -13,7 +13,7 @@
 #include "platform/values.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -31,8 +31,6 @@ const game_declaration declared{
                .BaseColor = 0xFF0379C3,
                .BackColor = 0xFFFFFFFF,
                .TextColor = 0xFFFFFFFF,
-               .TextSize = 20,
-               .WithTextShadow = true,
                .WithTime = false,
                .FeedbackMs = 200,
                .ISIMs = 10,
@@ -242,7 +240,7 @@ void vovizadezive::getresponse2(bool resume)
     }
     phase_message();
     const bool wide = activity && activity->getheight() < activity->getwidth();
-    const QRgb background = misc_theme::getcolorbackground();
+    const QRgb background = panelhelper::getcolorbackground();
     grid = std::make_unique<gridresponse>();
     grid->initialize(activitypanel, this, game->panels.StimuliPanel, wide ? 3 : 2, wide ? 2 : 3, 3, true);
     grid->setgridcolor(background);

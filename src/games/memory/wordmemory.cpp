@@ -34,8 +34,6 @@ gamedatainfo word_record(const char* name, int buttons, int isi, int feedback, i
             .BaseColor = 0xFF75005F,
             .TopWhite = true,
             .DarkButtonText = true,
-            .TextSize = 20,
-            .WithTextShadow = true,
             .WithTime = false,
             .FeedbackMs = feedback,
             .ExcludeVisualFeedback = marks_on_tiles,
@@ -249,37 +247,10 @@ void wordmemory_base::show_word_list(int page, bool resume)
     }
     fit_words();
     gr->responseenabled = false;
-    memtimer = std::make_unique<rt::timer>(this, 1000, [this, page] { mtimer_tick(page); });
-    memtimer->set_enabled(true);
-}
-
-bool wordmemory_base::may_tick() const
-{
-    return game && game->is_current() && game->statusdata.Playing && !game->statusdata.Paused;
-}
-
-void wordmemory_base::mtimer_tick(int page)
-{
-    stepgame& e = *game;
-    // A paused or ended game keeps its seconds: the resumed page starts the countdown again.
-    if (!may_tick()) {
-        memtimer->set_enabled(false);
-        return;
-    }
-    e.set_sequence(e.ongoinggameinfo.CurrentSequence - 1);
-    if (e.ongoinggameinfo.CurrentSequence >= 1)
-        return;
-    memtimer->set_enabled(false);
-    if (page < 2) {
-        show_word_list(page + 1, false);
-        return;
-    }
-    e.buttons_visible(true);
-    if (gr && gr->is_initialized())
-        gr->removegrid();
-    e.panels.StimuliPanel->remove_all_views();
-    e.extragameinfo.ExtraNum1 = study_phase_end;
-    get_response(false);
+    if (!memtimer)
+        memtimer = std::make_unique<study_countdown>(
+            this, game, [this](int next) { show_word_list(next, false); }, [this] { get_response(false); });
+    memtimer->start(page);
 }
 
 // ---- level 1: one word at a time ----
@@ -397,28 +368,11 @@ void wordmemory2::grid_response_click(griditem* item, const QString& tag)
         return;
     if (!item->gethighlightedstatus()) {
         item->highlightlabel(picked_colour());
-        add_response(tag);
+        add_pick(game->extralistinfo.List3, tag);
     } else {
         item->highlightlabelend(catalogue_colour("bottomlabelcolor"));
-        remove_response(tag);
+        remove_pick(game->extralistinfo.List3, tag);
     }
-}
-
-void wordmemory2::add_response(const QString& tag)
-{
-    rt::list& l = game->extralistinfo.List3;
-    if (!l.is_initialized())
-        l = rt::list::make();
-    if (!l.contains(tag))
-        l.add(tag);
-}
-
-void wordmemory2::remove_response(const QString& tag)
-{
-    rt::list& l = game->extralistinfo.List3;
-    const int at = l.is_initialized() ? l.index_of(tag) : -1;
-    if (at >= 0)
-        l.remove_at(at);
 }
 
 void wordmemory2::restore_highlighted()
@@ -477,7 +431,7 @@ QCoro::Task<void> wordmemory2::mark_task(int serial)
     const tally t = checkanswers();
     co_await rt::sleep(page_life(), 1000);
     // A grid rebuilt by a pause or a rotation in the wait is answered again: it counts only then.
-    if (serial != serial_ || !game || !game->is_current() || !game->statusdata.Playing || game->statusdata.Paused)
+    if (serial != serial_ || !in_play(game.get()))
         co_return;
     stepgame& e = *game;
     e.ongoinggameinfo.CurrentCorrect += t.correct;

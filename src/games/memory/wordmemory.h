@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/gridresponse.h"
+#include "engine/list_memory.h"
 #include "engine/stepgame_page.h"
 #include "platform/coro.h"
 #include "platform/scheduler.h"
@@ -32,7 +33,7 @@ class wordmemory_base : public stepgame_page {
     Q_OBJECT
 public:
     static constexpr int sample_size = 74;  // lines drawn from the list for one game
-    static constexpr int study_phase_end = 4;
+    static constexpr int study_phase_end = study_countdown::test_phase;
 
     void globals() override;
     void activity_create(bool first_time) override;
@@ -51,10 +52,9 @@ public:
     // The study grid (and level 2's test grid): columns x rows.
     QSize study_grid() const;
 
-    void mtimer_tick(int page);
     const wordmemory_level level;
     std::unique_ptr<gridresponse> gr;
-    std::unique_ptr<rt::timer> memtimer;
+    std::unique_ptr<study_countdown> memtimer;
     QStringList worddat, memlist, rlist, recoglist;
     rt::hashmap gameoptionmap;  // the game's catalogue row
 
@@ -73,7 +73,6 @@ protected:
 private:
     void create_word_list();
     void show_word_list(int page, bool resume);
-    bool may_tick() const;
 };
 
 class wordmemory : public wordmemory_base {
@@ -119,8 +118,6 @@ protected:
 
 private:
     wordmemory2();
-    void add_response(const QString& tag);
-    void remove_response(const QString& tag);
     void restore_highlighted();
     QCoro::Task<void> mark_task(int serial);
 };

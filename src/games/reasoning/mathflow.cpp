@@ -78,8 +78,6 @@ const game_declaration declared{.page_key = QStringLiteral("MATHFLOW"),
                                 .record = {.GameName = QStringLiteral("Dazi Vovu"),
                                            .Buttons = 4,
                                            .BaseColor = qRgb(0, 63, 89),
-                                           .TextSize = 30,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .AnswerByVal = true,
                                            .FeedbackMs = 220,
@@ -87,7 +85,8 @@ const game_declaration declared{.page_key = QStringLiteral("MATHFLOW"),
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1},
                                 .howto = 2,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_size = 30};
 
 const game_registrar<mathflow> registered(declared.page_key);
 
@@ -277,12 +276,12 @@ void mathflow::game_trial(int trial, bool resume)
         show_problem(hidden);
     }
     keep_problem();
-    const QRgb text = misc_theme::getcolortext();
+    const QRgb text = panelhelper::getcolortext();
     for (rt::label* l : {lbltopnum.data(), lblbottomnum.data(), lbloperator.data(), lbleq.data(), lblanswer.data()})
         l->set_text_color(text);
     arithmetic::set_buttons(g, QString::number(rlist[0]), QString::number(rlist[1]), QString::number(rlist[2]),
                             QString::number(rlist[3]));
-    lbloperator->set_color(misc_theme::getcolorbackground());
+    lbloperator->set_color(panelhelper::getcolorbackground());
     g.extragameinfo.ExtraNum2 = currentstimulidata.Answer;
     o.CurrentAnswer = QString::number(currentstimulidata.Answer);
     if (o.TimeLeft < 80) {

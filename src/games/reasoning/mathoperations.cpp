@@ -57,8 +57,6 @@ const game_declaration declared{.page_key = QStringLiteral("MATHOPERATIONS"),
                                            .Buttons = 4,
                                            .BaseColor = qRgb(150, 99, 255),
                                            .TopWhite = true,
-                                           .TextSize = 40,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .AnswerByVal = true,
                                            .FeedbackMs = 150,
@@ -66,7 +64,8 @@ const game_declaration declared{.page_key = QStringLiteral("MATHOPERATIONS"),
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1},
                                 .howto = 2,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_size = 40};
 
 const game_registrar<mathoperations> registered(declared.page_key);
 
@@ -159,7 +158,7 @@ void mathoperations::game_trial(int trial, bool resume)
     lblanswer->set_text(QString());
     for (rt::label* l : {lbltopnum.data(), lblbottomnum.data(), lbloperator.data(), lblanswer.data()})
         l->set_text_color(text);
-    lbloperator->set_color(misc_theme::getcolorbackground());
+    lbloperator->set_color(panelhelper::getcolorbackground());
     lbleq->set_text_color(text);
     labelsextra& lx = labelsextra::get();
     lx.autosizetextwithmaxdontautofit(lbltopnum, QString::number(val1), 100, 0);

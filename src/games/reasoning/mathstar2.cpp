@@ -20,8 +20,6 @@ const game_declaration declared{.page_key = QStringLiteral("MATHSTAR2"),
                                            .Buttons = 4,
                                            .BaseColor = qRgb(30, 147, 28),
                                            .DarkButtonText = true,
-                                           .TextSize = 30,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .AnswerByVal = true,
                                            .FeedbackMs = 300,
@@ -29,7 +27,8 @@ const game_declaration declared{.page_key = QStringLiteral("MATHSTAR2"),
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1},
                                 .howto = 2,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_size = 30};
 
 const game_registrar<mathstar2> registered(declared.page_key);
 

@@ -21,14 +21,14 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALCAT2"),
                                            .Buttons = 4,
                                            .BaseColor = qRgb(232, 167, 11),
                                            .DarkButtonText = true,
-                                           .TextSize = 20,
                                            .WithTime = true,
                                            .FeedbackMs = 300,
                                            .ISIMs = 200,
                                            .NumConditions = 4,
                                            .IncorrectDecrement = -1},
                                 .howto = 22,
-                                .game_time_setting = true};
+                                .game_time_setting = true,
+                                .text_shadow = false};
 
 const game_registrar<mentalcat2> registered(declared.page_key);
 

@@ -13,7 +13,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
-#include "ui/misc_theme.h"
+#include "ui/panelhelper.h"
 
 namespace qv {
 
@@ -54,8 +54,6 @@ const game_declaration declared{.page_key = QStringLiteral("MENTALROTATION"),
                                            .BaseColor = qRgb(117, 0, 95),
                                            .TopWhite = true,
                                            .DarkButtonText = true,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .FeedbackMs = 200,
                                            .ISIMs = 100,
@@ -129,7 +127,7 @@ QCoro::Task<void> mentalrotation::trial_task(int trial, bool resume)
     message(QStringLiteral("Are these two shapes the same?"));
     g.panels.StimuliPanel->remove_all_views();
     rt::layout::load(g.panels.StimuliPanel, QStringLiteral("mentalrotations"), this, pair_views.of(*this));
-    const QRgb ground = misc_theme::getcolorbackgroundwithblack();
+    const QRgb ground = panelhelper::getcolorbackgroundwithblack();
     g.panels.StimuliPanel->set_color(ground);
     if (g.panels.HolderPanel)
         g.panels.HolderPanel->set_color(ground);

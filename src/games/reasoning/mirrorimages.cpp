@@ -9,7 +9,6 @@
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
-#include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -26,8 +25,6 @@ const game_declaration declared{.page_key = QStringLiteral("MIRRORIMAGES"),
                                            .Buttons = 2,
                                            .BaseColor = 0xFF000000,
                                            .DarkButtonText = true,
-                                           .TextSize = 20,
-                                           .WithTextShadow = true,
                                            .WithTime = true,
                                            .FeedbackMs = 200,
                                            .ISIMs = 1,
@@ -107,12 +104,12 @@ void mirrorimages::game_trial(int trial, bool resume)
     }
     if (!stim)
         create_stimuli_views(true);
-    stim->set_color(misc_theme::getcolorbackground());
+    stim->set_color(panelhelper::getcolorbackground());
     const int condition = trial < g.trialdata.size() ? rt::read_int_or(g.trialdata.get(trial), 1) : 1;
     // The game's dark text colour would vanish on the dark square: the theme's text colour there.
     QRgb color = g.configdata->TextColor;
-    if (panelhelper::iscolordark(color) && panelhelper::iscolordark(misc_theme::getcolorbackground()))
-        color = misc_theme::getcolortext();
+    if (panelhelper::iscolordark(color) && panelhelper::iscolordark(panelhelper::getcolorbackground()))
+        color = panelhelper::getcolortext();
     drawrotatedtext(stim, QString::number(x.ExtraNum1), int(x.ExtraNum2), condition == 2, color);
     g.setcorrect2button(condition == 2 ? 2 : 1);
 }
@@ -120,7 +117,7 @@ void mirrorimages::game_trial(int trial, bool resume)
 void mirrorimages::drawrotatedtext(rt::view* panel, const QString& text, int angle, bool mirror, QRgb color)
 {
     panel->remove_all_views();
-    const QRgb back = misc_theme::getcolorbackground();
+    const QRgb back = panelhelper::getcolorbackground();
     panel->set_color(back);
     auto* label = new rt::label;
     auto* cover = new rt::view;
