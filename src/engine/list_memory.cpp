@@ -46,6 +46,13 @@ bool in_play(const stepgame* game)
     return game && game->is_current() && game->statusdata.Playing && !game->statusdata.Paused;
 }
 
+void add_grid_tally(stepgame& e, const grid_tally& t)
+{
+    e.ongoinggameinfo.CurrentCorrect += t.correct;
+    e.ongoinggameinfo.CurrentIncorrect += t.incorrect;
+    e.set_score(e.ongoinggameinfo.currentscore + t.score);
+}
+
 void add_pick(rt::list& picks, const QString& tag)
 {
     if (!picks.is_initialized())

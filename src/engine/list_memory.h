@@ -45,6 +45,16 @@ private:
 // The engine is current on its page, playing and not paused: a countdown or a marking may go on.
 bool in_play(const stepgame* game);
 
+// A recall grid's outcome: counts and score of its tiles, and whether it holds an error.
+struct grid_tally {
+    int correct = 0;
+    int incorrect = 0;
+    int score = 0;
+    bool wrong = false;
+};
+// Adds a marked grid's counts and score to the engine's.
+void add_grid_tally(stepgame& e, const grid_tally& t);
+
 // The picks of a recall grid (the tags of the tiles picked, in the order picked): a tag is added
 // once and removed wherever it stands.
 void add_pick(rt::list& picks, const QString& tag);

@@ -332,10 +332,7 @@ QCoro::Task<void> memorygamepagetype::score_page_task(int serial)
     // is scored only then.
     if (serial != serial_ || !in_play(game.get()))
         co_return;
-    stepgame& e = *game;
-    e.ongoinggameinfo.CurrentCorrect += t.correct;
-    e.ongoinggameinfo.CurrentIncorrect += t.incorrect;
-    e.set_score(e.ongoinggameinfo.currentscore + t.score);
+    add_grid_tally(*game, t);
     dofeedback();
 }
 

@@ -69,11 +69,7 @@ public:
 
 private:
     // A grid page's outcome, applied to the counts after the wait.
-    struct tally {
-        int correct = 0;
-        int incorrect = 0;
-        int score = 0;
-    };
+    using tally = grid_tally;
     void setup_stimuli();
     void create_word_list();
     void show_word_list(int page, bool resume);

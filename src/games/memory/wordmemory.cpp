@@ -433,14 +433,11 @@ QCoro::Task<void> wordmemory2::mark_task(int serial)
     // A grid rebuilt by a pause or a rotation in the wait is answered again: it counts only then.
     if (serial != serial_ || !in_play(game.get()))
         co_return;
-    stepgame& e = *game;
-    e.ongoinggameinfo.CurrentCorrect += t.correct;
-    e.ongoinggameinfo.CurrentIncorrect += t.incorrect;
-    e.set_score(e.ongoinggameinfo.currentscore + t.score);
+    add_grid_tally(*game, t);
     if (t.wrong)
-        e.answerincorrect();
+        game->answerincorrect();
     else
-        e.answercorrect();
+        game->answercorrect();
 }
 
 }  // namespace qv

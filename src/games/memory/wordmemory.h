@@ -101,12 +101,7 @@ public:
     void grid_response_click(griditem* item, const QString& tag);
 
     // A test grid's outcome: counts and score of its tiles, and whether it holds an error.
-    struct tally {
-        int correct = 0;
-        int incorrect = 0;
-        int score = 0;
-        bool wrong = false;
-    };
+    using tally = grid_tally;
     // Marks the grid's tiles against the studied words and counts them.
     tally checkanswers();
     // The colour of a picked tile: the catalogue's selection colour, lightened where it does not
