@@ -304,9 +304,14 @@ TEST_F(web_test, links_to_the_browser_open_on_a_person_s_click_only)
     ASSERT_TRUE(test::click_element(web, "#blank"));
     ASSERT_TRUE(opens(2));
     ASSERT_TRUE(test::click_element(web, "#local"));
-    test::run(web, "document.getElementById('same').focus(); 1");
     QWidget* page = test::render_widget(web);
     page->setFocus(Qt::MouseFocusReason);
+    // Enter goes to the link once the page has the focus and the link is its focused element.
+    ASSERT_TRUE(wait_for([&] {
+        return test::run(web,
+                         "document.getElementById('same').focus(); "
+                         "String(document.hasFocus() && document.activeElement.id == 'same')") == "true";
+    }));
     QTest::keyClick(page, Qt::Key_Return);
     ASSERT_TRUE(opens(3));
     EXPECT_EQ(opened,
