@@ -13,28 +13,16 @@ namespace qv::rt {
 namespace sound_engine {
 
 namespace {
-struct library_state {
-    bool tried = false;
-    const api* table = nullptr;
-};
-library_state& state()
+lazy_module<api>& library()
 {
-    static library_state s;
-    return s;
+    static lazy_module<api> m(library_name, entry_point, api_version);
+    return m;
 }
 }  // namespace
 
-const api* get()
-{
-    library_state& s = state();
-    if (!s.tried) {
-        s.tried = true;
-        s.table = static_cast<const api*>(load_module(library_name, entry_point, api_version));
-    }
-    return s.table;
-}
+const api* get() { return library().get(); }
 
-bool loaded() { return state().table != nullptr; }
+bool loaded() { return library().loaded(); }
 
 }  // namespace sound_engine
 

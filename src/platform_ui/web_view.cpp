@@ -33,14 +33,10 @@ static const char* disable_scroll_script =
 namespace web_engine {
 
 namespace {
-struct library_state {
-    bool tried = false;
-    const api* table = nullptr;
-};
-library_state& state()
+lazy_module<api>& library()
 {
-    static library_state s;
-    return s;
+    static lazy_module<api> m(library_name, entry_point, api_version);
+    return m;
 }
 }  // namespace
 
@@ -59,16 +55,12 @@ static void make_share_context()
 
 const api* get()
 {
-    library_state& s = state();
-    if (s.tried)
-        return s.table;
-    s.tried = true;
-    make_share_context();
-    s.table = static_cast<const api*>(load_module(library_name, entry_point, api_version));
-    return s.table;
+    if (!library().tried())
+        make_share_context();
+    return library().get();
 }
 
-bool loaded() { return state().table != nullptr; }
+bool loaded() { return library().loaded(); }
 
 }  // namespace web_engine
 
