@@ -22,8 +22,9 @@ class label;
 class view;
 }  // namespace rt
 
-// What misc needs of start-up, the page stack and the account object, which sit above it.
-// Start-up sets them; the defaults let everything else run.
+// What misc needs of the layers above it (start-up, the results page, the account object and the
+// rating prompt), set by those layers' wirings; misc's own wiring sets startactivity over the page
+// stack, which sits below misc. The defaults let everything else run.
 struct misc_links {
     // Opens a page module under a page key.
     std::function<void(QObject* module, const QString& key)> startactivity;
