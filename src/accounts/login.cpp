@@ -15,6 +15,7 @@
 #include "data/dbutils2.h"
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
@@ -349,9 +350,9 @@ void login::setwelcomelabeltext()
     QString text;
     if (u.UserEmail.isEmpty())
         text = t(QStringLiteral("Welcome")) + QStringLiteral(": ") +
-               (u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
+               isolated(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
     else
-        text = t(QStringLiteral("Account")) + QStringLiteral(": ") + u.UserEmail;
+        text = t(QStringLiteral("Account")) + QStringLiteral(": ") + isolated_left_to_right(u.UserEmail);
     if (lblname)
         labelsextra::get().autosizetext(lblname, text);
 }

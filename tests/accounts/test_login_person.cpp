@@ -53,7 +53,7 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     EXPECT_TRUE(shows(QStringLiteral("btndeleteaccount")));
     EXPECT_FALSE(shows(QStringLiteral("btnskip")));
     EXPECT_FALSE(shows(QStringLiteral("btnsigningoogle")));
-    EXPECT_EQ(page().lblname->text(), "Account: ann@example.com");
+    EXPECT_EQ(page().lblname->text(), "Account: \u2066ann@example.com\u2069");
 
     // Sign out: Cancel keeps everything, Clear Data empties the device and starts afresh.
     press(QStringLiteral("btnsignout"));
@@ -283,20 +283,20 @@ TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes
     EXPECT_EQ(page().labelinformation->text(), "You are signed in.");
     EXPECT_FALSE(shows(QStringLiteral("label1")));
     EXPECT_TRUE(shows(QStringLiteral("btnsignout")));
-    EXPECT_EQ(page().lblname->text(), "Account: bob@example.com");
+    EXPECT_EQ(page().lblname->text(), "Account: \u2066bob@example.com\u2069");
 
     // A refresh within 5000 ms on the same views, the width unchanged, changes nothing but the time.
     account().appuser = auth_user{true, QStringLiteral("Bob"), QString(), QString(), QStringLiteral("uid")};
     u.UserEmail.clear();
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
     // The first width test after the start reports a change: that early call still refreshes.
     advance(1000);
     page().lblname->set_text(QStringLiteral("unchanged"));
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
     advance(1000);
     page().lblname->set_text(QStringLiteral("unchanged"));
     const qint64 now = rt::clock::now();
@@ -307,7 +307,7 @@ TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes
     advance(5001);
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
 }
 
 TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
@@ -329,4 +329,31 @@ TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
     ASSERT_TRUE(wait_for([&] { return page().imageviewicon->bitmap().pixel(5, 5) == 0xFFFF0000; }));
     EXPECT_NE(icon.pixel(5, 5), 0xFFFF0000);
     EXPECT_EQ(top_key(), "Login");  // opened by the player: it stays
+}
+
+TEST_F(login_test, a_name_or_address_in_the_welcome_line_keeps_its_direction_to_itself)
+{
+    store("AccountSkip", 1);
+    start();
+    userrecord& u = account().currentuser;
+    u.Initialize();
+    open_from_settings();
+    const struct {
+        const char* png;
+        const char* name;
+        const char* email;
+        const char* shown;
+    } cases[] = {
+        {"reversing_mark", "Ann\u202Eevil", "", "Welcome: \u2068Ann\u202Eevil\u2069"},
+        {"arabic_name", "أحمد", "", "Welcome: \u2068أحمد\u2069"},
+        {"address_with_mark", "Bob", "bob\u202E@example.com", "Account: \u2066bob\u202E@example.com\u2069"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        u.UserName = QString::fromUtf8(c.name);
+        u.UserEmail = QString::fromUtf8(c.email);
+        page().setwelcomelabeltext();
+        EXPECT_EQ(page().lblname->text(), QString::fromUtf8(c.shown));
+        save_png(QStringLiteral("login_welcome_%1.png").arg(QLatin1String(c.png)));
+    }
 }
