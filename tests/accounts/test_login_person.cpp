@@ -93,6 +93,50 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     }
 }
 
+TEST_F(login_test, after_a_failed_server_login_the_provider_can_be_tried_again)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    const QString script = QStringLiteral("_oath_login.php");
+    struct first_try {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const first_try failures[] = {
+        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500, 1, script); }},
+        {"exists without an id",
+         [&] {
+             server->set_reply(script, R"({"status":"exists","email":"ann@example.com","scorestatus":"notexists"})");
+         }},
+    };
+    for (const first_try& f : failures) {
+        f.arrange();
+        const qsizetype before = server->requests_to(script).size();
+        advance(6000);
+        click(QStringLiteral("btnsigningoogle"));
+        ASSERT_TRUE(wait_for([&] {
+            return server->requests_to(script).size() == before + 1 && !rt::hud::showing() && rt::toast::showing();
+        })) << f.name;
+        EXPECT_EQ(rt::toast::text(), "Error connecting to server.") << f.name;
+        if (&f == failures)
+            save_png(QStringLiteral("login_provider_server_failed.png"));
+        EXPECT_FALSE(st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << f.name;
+        EXPECT_FALSE(account().appuser.IsInitialized) << f.name;
+        EXPECT_FALSE(account().auth.has_current_user()) << f.name;
+        EXPECT_FALSE(account().currentuser.IsInitialized) << f.name;
+        EXPECT_EQ(users(), QStringList()) << f.name;
+        EXPECT_EQ(top_key(), "Login") << f.name;
+        server->clear_reply(script);
+    }
+    // The server answers again: the next tap signs in.
+    sign_in_with_provider();
+    EXPECT_EQ(server->requests_to(script).size(), 3);
+    const int id = server->account_id(QStringLiteral("ann@example.com"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    EXPECT_EQ(users(), QStringList({QStringLiteral("Ann Lee|ann@example.com|%1").arg(id)}));
+}
+
 TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_afresh)
 {
     start();
