@@ -206,6 +206,8 @@ bool login::take_input(const page_input& input)
     return true;
 }
 
+void login::clear_input() { take_input(page_input(logindata{})); }
+
 void login::globals()
 {
     page_module::globals();
@@ -310,6 +312,9 @@ void login::createview()
     }
     page_frame::colour_title_bar(bar, dark ? 0xFF282828 : 0xFFF2F2F2, dark ? 0xFFFFFFFF : 0xFF202020);
     appstate::get().db.translatepanel(activitypanel);
+    // Without a server the account buttons answer that there is none; the page says it first.
+    if (!dbuseraccount::instance().has_server())
+        labelinformation->set_text(t(QString::fromLatin1(local_only_text)));
     if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(activitypanel, false);
         labelinformation->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));

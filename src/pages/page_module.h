@@ -55,6 +55,9 @@ public:
     // The record the page is opened with (pagestack::open), taken before the page is opened:
     // false when the page takes no record of that type (the default: a page without input).
     virtual bool take_input(const page_input& input);
+    // Sets what take_input sets back to its initial values. The page stack calls it when the page
+    // opens without a record, so no field of an earlier opening shows again.
+    virtual void clear_input();
     // The view that is the page's Back: by default the first "btnback" showing (the title bar's);
     // nullptr when the page has none (the main menu).
     virtual rt::view* back_view() const;

@@ -291,6 +291,61 @@ TEST_F(login_test, without_a_server_the_page_says_so_instead_of_a_server_error)
     EXPECT_EQ(users(), QStringList());
 }
 
+// Without a server the account buttons stay, and the page's first sentence says that scores stay
+// on this computer; with one it tells what an account keeps on the server.
+TEST_F(login_test, without_a_server_the_page_first_says_that_scores_stay_on_this_computer)
+{
+    struct shot {
+        const char* name;
+        bool dark, arabic, providers;
+        QSize size;
+    };
+    const shot shots[] = {{"light", false, false, true, {375, 667}},
+                          {"dark", true, false, true, {375, 667}},
+                          {"arabic", false, true, true, {375, 667}},
+                          {"small", false, false, false, {360, 640}},
+                          {"wide", false, false, true, {1024, 600}}};
+    for (const shot& s : shots) {
+        server_config::get().weburl = QString();
+        set_providers(s.providers);
+        store("DarkMode", s.dark);
+        if (s.arabic) {
+            store("languageoverride", 1);
+            store("lang", 6);
+        }
+        resize_window(s.size.width(), s.size.height());
+        start();
+        ASSERT_EQ(top_key(), "Login") << s.name;
+        const QString said = page().labelinformation->text();
+        if (s.arabic)
+            EXPECT_EQ(said, "يحفظ هذا التثبيت نتائجك على هذا الحاسوب فقط: لا يوجد فيه خادم حسابات.") << s.name;
+        else
+            EXPECT_EQ(said, "This installation keeps your scores on this computer only: it has no account server.")
+                << s.name;
+        EXPECT_TRUE(shows(QStringLiteral("labelinformation"))) << s.name;
+        for (const char* button : {"btnsigninemail", "btncreateaccount", "btnskip"})
+            EXPECT_TRUE(shows(QString::fromLatin1(button))) << s.name << " " << button;
+        EXPECT_EQ(shows(QStringLiteral("btnsigningoogle")), s.providers) << s.name;
+        save_png(QStringLiteral("login_local_only_%1.png").arg(QLatin1String(s.name)));
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QFile::remove(home() + QStringLiteral("/gamedb.db"));
+        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
+        account().auth.reset();
+    }
+
+    server_config::get().weburl = server->base_url();
+    set_providers(true);
+    resize_window(375, 667);
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    EXPECT_EQ(page().labelinformation->text(),
+              "An account keeps your scores on our server, so you can use them on your other devices.");
+}
+
 TEST_F(login_test, skip_back_and_dark_mode_from_the_settings_page)
 {
     store("AccountSkip", 1);
