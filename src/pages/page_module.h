@@ -9,6 +9,7 @@
 //   public:
 //       static howto2& get();  // the one module object behind every opening of the page
 //       bool take_input(const page_input& input) override { return input.take(howtoinfo); }
+//       void clear_input() override { howtoinfo = howtodata{}; }  // an opening without a record
 //       void activity_create(bool first_time) override { loadlayout("howto2"); show_howto(howtoinfo); }
 //   private:
 //       howto2() : page_module(QStringLiteral("howto2")) {}
