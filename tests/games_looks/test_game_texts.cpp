@@ -12,6 +12,7 @@
 #include "looks_fixture.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -188,6 +189,46 @@ TEST_F(game_texts_test, a_game_page_in_japanese_or_arabic_shows_no_english_words
         }
     }
     EXPECT_EQ(played, 2 * 40);
+}
+
+TEST_F(game_texts_test, a_message_in_the_players_language_reads_on_its_strip_in_both_looks_and_sizes)
+{
+    const struct {
+        const char* page;
+        int ms;  // from Start until the message shows
+    } games[] = {{"ALTEREDSTATES", 300},
+                 {"SIMILARITIESSCRAMBLE", 300},
+                 {"SPATIALMEMORY2", 1000},
+                 {"STOPANDGO1", 300},
+                 {"VOCABULARYPOWER2", 300}};
+    const struct {
+        const char* name;
+        bool dark;
+        int langno, w, h;
+    } looks[] = {{"light_ja", false, 8, 375, 667},
+                 {"dark_ar", true, 6, 375, 667},
+                 {"light_ar_360x640", false, 6, 360, 640},
+                 {"dark_ja_360x640", true, 8, 360, 640}};
+    for (const auto& look : looks)
+        for (const auto& game : games) {
+            const QString page = QString::fromLatin1(game.page);
+            globalvars::get().darkmode = look.dark;
+            use_language(look.langno, look.langno == 6);
+            resize_window(look.w, look.h);
+            open(page);
+            stepgame* g = shown_engine();
+            ASSERT_NE(g, nullptr) << game.page;
+            start(*g);
+            advance(game.ms);
+            ASSERT_TRUE(g->messagelbl) << game.page << " " << look.name;
+            const rt::label* m = g->messagelbl;
+            EXPECT_FALSE(has_latin_word(m->text())) << game.page << " " << look.name << ": " << m->text().toStdString();
+            EXPECT_GE(contrast(m->text_color(), g->panels.MessagePanel->color()), panelhelper::text_ratio)
+                << game.page << " " << look.name;
+            save_png(QStringLiteral("message_%1_%2.png").arg(page.toLower(), QLatin1String(look.name)));
+            leave();
+        }
+    globalvars::get().darkmode = false;
 }
 
 }  // namespace qv::test
