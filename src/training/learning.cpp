@@ -96,12 +96,6 @@ bool learning::take_input(const page_input& input)
     return true;
 }
 
-void learning::clear_input()
-{
-    showshowagain = true;
-    currentitem.clear();
-}
-
 void learning::activity_resume()
 {
     if (globalvars::get().runcount == 0 && activity)

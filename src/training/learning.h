@@ -28,9 +28,10 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
-    // A learningitemdata record: single-item mode on that title.
+    // A learningitemdata record: single-item mode on that title. The mode stays for later openings
+    // without a record (also from the results page) until the application starts anew, so the
+    // page keeps its record fields (no clear_input).
     bool take_input(const page_input& input) override;
-    void clear_input() override;
 
     // Rotation mode: the next item not hidden; the page closes when none is left and says so
     // when the items cannot be read.

@@ -1,6 +1,6 @@
 // Pages that take input are opened with their record: each page takes the record of its own
-// type and no other, a later opening without a record keeps nothing of it, and a key without a
-// page opens nothing.
+// type and no other, a later opening without a record keeps nothing of it (but the Learning
+// page's single item), and a key without a page opens nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,6 +35,8 @@ struct input_case {
     std::function<page_input(QObject* menu, const QString& server)> record;
     // Whether the page holds what the record carried.
     std::function<bool(QObject* menu, const QString& server)> received;
+    // The page keeps its record for later openings without one (the Learning page's single item).
+    bool kept_without_record = false;
 };
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +121,8 @@ const input_case input_cases[] = {
      [](QObject*, const QString&) { return page_input(learningitemdata{QStringLiteral("One Thing at a Time")}); },
      [](QObject*, const QString&) {
          return learning::get().currentitem == QLatin1String("One Thing at a Time") && !learning::get().showshowagain;
-     }},
+     },
+     true},
     {"table_viewer", "DbTableViewer",
      [](QObject*, const QString&) { return page_input(tableviewdata{QStringLiteral("GAMERS")}); },
      [](QObject*, const QString&) { return dbtableviewer::get().tabletoview == QLatin1String("GAMERS"); }},
@@ -153,7 +156,8 @@ TEST_P(page_input_test, the_page_opens_with_its_own_record_refuses_another_and_f
     advance(300);
     ASSERT_EQ(top_key(), "Main2");
     pagestack::get().startactivity(key);
-    EXPECT_FALSE(c.received(&menu(), base)) << "an opening without a record keeps nothing of the last one";
+    EXPECT_EQ(c.received(&menu(), base), c.kept_without_record)
+        << "an opening without a record keeps nothing of the last one";
     advance(300);
 }
 INSTANTIATE_TEST_SUITE_P(pages, page_input_test, ::testing::ValuesIn(input_cases),

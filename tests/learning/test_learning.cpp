@@ -316,7 +316,9 @@ TEST_F(learning_test, a_rotation_of_the_window_shows_the_next_item_in_rotation_a
 
 // The results page opens the page without a record: an item the list opened before does not
 // come back, the rotation goes on.
-TEST_F(learning_test, after_an_item_from_the_list_an_opening_without_a_record_shows_the_rotation)
+// The single-item mode stays for later openings without a record until the application starts
+// anew; it neither moves nor counts in the rotation.
+TEST_F(learning_test, after_an_item_from_the_list_an_opening_without_a_record_shows_that_item_again)
 {
     start();
     appstate::get().globalkvs.put("lid", 3);
@@ -326,10 +328,9 @@ TEST_F(learning_test, after_an_item_from_the_list_an_opening_without_a_record_sh
 
     open_learning();
     ASSERT_EQ(top_key(), "Learning");
-    EXPECT_TRUE(page().showshowagain);
-    EXPECT_EQ(shown_id(), 5);
-    EXPECT_EQ(stored("lid").toInt(), 4);
-    EXPECT_NE(page().xpswitch_cb, nullptr);
+    EXPECT_FALSE(page().showshowagain);
+    EXPECT_EQ(shown_id(), 9);
+    EXPECT_EQ(stored("lid").toInt(), 3);
 }
 
 // Items that cannot be read: the page stays and says so, offers no switch and leaves the
