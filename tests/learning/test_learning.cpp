@@ -356,9 +356,11 @@ TEST_F(learning_test, items_that_cannot_be_read_are_said_so_in_words_and_the_rot
         back();
         db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
     }
+    // Readable again: the single item (kept until the application starts anew) shows.
     open_learning();
     EXPECT_FALSE(page().unreadable);
-    EXPECT_EQ(shown_id(), 5);
+    EXPECT_EQ(shown_id(), 9);
+    EXPECT_EQ(stored("lid").toInt(), 3);
 }
 
 class learning_direction : public test::learning_direction_test {};
