@@ -185,7 +185,7 @@ login::login() : page_module(QStringLiteral("login"))
     def(QStringLiteral("privacypolicylabel_Click"), [] {});
     def(QStringLiteral("SignedIn"), [this] { rt::start(signedin()); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
-        [this] { rt::start(dbuseraccount_oauthaccountcreated()); });
+        [this] { return rt::start(dbuseraccount_oauthaccountcreated()); });  // awaited by the account object
     page_frame::def_testlog(*this);
     globals();
 }
