@@ -52,11 +52,11 @@ int first_index(const QVariantList& list, const QString& text)
     return -1;
 }
 
-// A title too long for one line of the input dialog wraps over at most four lines at a
+// A title too long for one line of the input dialog wraps over at most five lines at a
 // readable size, and the field moves down below it.
 void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
 {
-    constexpr double wrapped_size = 18, most_lines = 4, gap = 6;
+    constexpr double wrapped_size = 18, most_lines = 5, gap = 6;
     if (!title || !field || title->width() <= 0)
         return;
     const QFont one_line = rt::fonts::make(title->font_family(), 20, title->bold());
