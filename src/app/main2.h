@@ -14,6 +14,7 @@
 // main2_layouts.cpp (the scripts of the menu layouts).
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QRgb>
 #include <QString>
 #include <memory>
@@ -73,8 +74,13 @@ public:
     // The menu type in use: 0, the only menu this system has layouts for.
     static int menutype() { return 0; }
     // The tile captions in one text size (at most the cap) at which each, drawn in its caption,
-    // keeps clear of its tile's edges and border, so that all read alike.
+    // keeps clear of its tile's edges and border, so that all read alike. When that size would be
+    // below caption_floor, a caption that needs it takes a second line instead: it grows upward,
+    // clear of its tile's icon, and wraps inside the tile's edges.
     void equalize_captions();
+    // The smallest caption size that stays readable: 11 on a 375 x 667 page, scaled with the page
+    // as the layouts scale.
+    static double caption_floor(int width, int height);
 
     // ---- tiles and buttons ----
     void btntc_click();
@@ -130,6 +136,8 @@ private:
     void log_language();
 
     rt::handle<QString> setname_;  // the running player dialog's choice
+    // The captions' frames as the menu layout placed them (equalize_captions may grow them).
+    QList<std::pair<QPointer<rt::label>, QRectF>> caption_frames_;
 };
 
 }  // namespace qv

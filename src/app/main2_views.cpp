@@ -1,6 +1,7 @@
 // The main menu: building its views.
 #include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 
 #include "app/main2.h"
 #include "app/starter.h"
@@ -135,43 +136,127 @@ void main2::createviews()
     guarded("scroll colour", [&] { menuscroll->set_color(menu_color); });
     if (db.langno == 6)
         panelhelper::fliplayout(pnlmenuholder, true);
+    caption_frames_.clear();
+    for (rt::label* l : {l1.data(), l2.data(), l3.data(), l4.data(), l5.data(), l6.data(), l7.data(), l8.data()})
+        if (l)
+            caption_frames_.append({l, l->frame()});
 }
+
+double main2::caption_floor(int width, int height)
+{
+    const auto factor = [](double w, double h) {
+        return rt::layout::scale_factor(0.3, QSizeF(w, h), QSizeF(w, h), w < h ? QSize(320, 568) : QSize(568, 320));
+    };
+    return 11 * factor(width, height) / factor(375, 667);
+}
+
+namespace {
+// A tile's caption with what bounds it: its frame as the layout placed it, its tile and the
+// lowest top it may grow to (its icon's bottom).
+struct caption_slot {
+    rt::label* l;
+    QRectF designed;
+    QRectF tile;
+    double highest_top;
+    double border;
+};
+
+QFontMetricsF caption_metrics(const rt::label* l, double size)
+{
+    return QFontMetricsF(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+}
+
+// Laid out as the label draws it (wrapped at its own width, centred), the text keeps `inset` from
+// the tile's edges at the sides and, as a centred block, at the bottom.
+bool fits_designed(const caption_slot& c, double size, double inset)
+{
+    const QFontMetricsF fm = caption_metrics(c.l, size);
+    const QRectF box(0, 0, c.designed.width(), c.designed.height());
+    const QRectF need = c.l->multiline() ? fm.boundingRect(box, int(c.l->alignment() | Qt::TextWordWrap), c.l->text())
+                                         : QRectF(0, 0, fm.horizontalAdvance(c.l->text()), fm.height());
+    return need.width() <= box.width() - 2 * inset && need.height() <= box.height() - 2 * inset;
+}
+
+// The frame of a caption that wraps `inset` inside the tile's edges on at most two lines, between
+// words, grown upward no higher than its icon's bottom; empty when the text does not fit so.
+QRectF grown_frame(const caption_slot& c, double size, double inset)
+{
+    if (!c.l->multiline())
+        return {};
+    const QFontMetricsF fm = caption_metrics(c.l, size);
+    const double width = std::trunc(c.tile.width() - 2 * inset);
+    // A word is never broken (a text without spaces, as Japanese writes it, stays on one line).
+    const QStringList words = c.l->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
+        return {};
+    const QRectF need =
+        fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->text());
+    if (need.width() > width || need.height() > 2.5 * fm.lineSpacing())
+        return {};
+    const double height = std::max(c.designed.height(), std::ceil(need.height()) + 2 * inset);
+    const double top = c.tile.bottom() - height;
+    if (top < c.highest_top)
+        return {};
+    return {c.tile.left() + inset, top, width, height};
+}
+}  // namespace
 
 void main2::equalize_captions()
 {
     if (!activity)
         return;
-    // Room between a caption's text and its tile's coloured edge, inside the tile's border.
-    constexpr double room = 8, smallest = 8;
-    QList<std::pair<rt::label*, double>> captions;  // with the inset of their tile
-    for (int i = 1; i <= 8; ++i) {
-        rt::label* l = QList<rt::label*>{l1, l2, l3, l4, l5, l6, l7, l8}.at(i - 1);
-        if (!l || l->text().isEmpty())
+    QList<caption_slot> captions;
+    for (const auto& [l, frame] : std::as_const(caption_frames_)) {
+        if (!l)
             continue;
+        l->set_frame(frame.x(), frame.y(), frame.width(), frame.height());
+        const int i = l->name().mid(1).toInt();
         const rt::view* parent = l->parent_view();
         const rt::view* tile = parent ? parent->find(QStringLiteral("pnlback%1").arg(i)) : nullptr;
-        captions.append({l, (tile ? tile->border_width() : 0) + room});
+        if (l->text().isEmpty() || !tile)
+            continue;
+        const rt::view* icon = parent->find(QStringLiteral("imgitem%1").arg(i));
+        const double icon_bottom = icon && icon->isVisibleTo(parent) ? icon->bottom() : tile->top();
+        captions.append({l, frame, tile->frame(), std::max(icon_bottom, tile->top()), tile->border_width()});
     }
-    // Laid out as the label draws it (wrapped at its own width, centred), the text keeps clear of
-    // the tile's edges at the sides and, as a centred block, at the bottom.
-    const auto fits = [](const rt::label* l, double inset, double size) {
-        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
-        const QRectF box(0, 0, l->width(), l->height());
-        const QRectF need = l->multiline() ? fm.boundingRect(box, int(l->alignment() | Qt::TextWordWrap), l->text())
-                                           : QRectF(0, 0, fm.horizontalAdvance(l->text()), fm.height());
-        return need.width() <= l->width() - 2 * inset && need.height() <= l->height() - 2 * inset;
-    };
+    // Room between a caption's text and its tile's coloured edge, inside the tile's border; a
+    // word too long for a narrow tile may take half of it.
+    constexpr double room = 8, tight_room = 4, smallest = 8;
     // Wrapping makes the fit uneven (a smaller size may take a line more or a line less), so every
     // caption is measured again at each size.
-    const auto all_fit = [&](double size) {
-        return std::all_of(captions.begin(), captions.end(),
-                           [&](const auto& c) { return fits(c.first, c.second, size); });
+    const auto largest = [&](double from, double to, double margin, bool grow) {
+        const auto fit = [&](const caption_slot& c, double size) {
+            return fits_designed(c, size, c.border + margin) ||
+                   (grow && !grown_frame(c, size, c.border + margin).isEmpty());
+        };
+        double size = from;
+        while (size > to && !std::all_of(captions.begin(), captions.end(), [&](const auto& c) { return fit(c, size); }))
+            size -= 0.5;
+        return size;
     };
-    double size = text_cap(activity->getwidth(), activity->getheight());
-    while (size > smallest && !all_fit(size))
-        size -= 0.5;
-    for (const auto& [l, inset] : captions)
-        l->set_text_size(size);
+    const int w = activity->getwidth(), h = activity->getheight();
+    const double cap = text_cap(w, h), readable = caption_floor(w, h);
+    double size = largest(cap, smallest, room, false);
+    // Below a comfortable size (14 where the floor is 11), a caption that needs it takes a second line.
+    if (size < readable * 14 / 11) {
+        double margin = room, grown = largest(cap, size, room, true);
+        if (grown < readable) {
+            margin = tight_room;
+            grown = largest(cap, size, tight_room, true);
+        }
+        if (grown > size) {
+            size = grown;
+            for (const caption_slot& c : std::as_const(captions)) {
+                if (fits_designed(c, size, c.border + margin))
+                    continue;
+                const QRectF r = grown_frame(c, size, c.border + margin);
+                if (!r.isEmpty())
+                    c.l->set_frame(r.x(), r.y(), r.width(), r.height());
+            }
+        }
+    }
+    for (const caption_slot& c : std::as_const(captions))
+        c.l->set_text_size(size);
 }
 
 void main2::setorientationvariable()

@@ -16,6 +16,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
@@ -51,11 +52,11 @@ int first_index(const QVariantList& list, const QString& text)
     return -1;
 }
 
-// A title too long for one line of the input dialog wraps over at most four lines at a
+// A title too long for one line of the input dialog wraps over at most five lines at a
 // readable size, and the field moves down below it.
 void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
 {
-    constexpr double wrapped_size = 18, most_lines = 4, gap = 6;
+    constexpr double wrapped_size = 18, most_lines = 5, gap = 6;
     if (!title || !field || title->width() <= 0)
         return;
     const QFont one_line = rt::fonts::make(title->font_family(), 20, title->bold());
@@ -68,6 +69,22 @@ void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
     const double height = std::ceil(std::min(needed, most_lines * fm.lineSpacing() + gap));
     field->set_top(field->top() + std::max(0.0, height - title->height()));
     title->set_height(height);
+}
+
+// A message too long for its label even at its smallest size makes the label and the dialog's
+// content taller (as far as the covered panel allows, with the dialog's title and buttons), so no
+// line is cut.
+void grow_to_fit(rt::label* l, rt::view* content, double panel_height)
+{
+    constexpr double title_and_buttons = 140;
+    const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
+    const QRectF need = fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text());
+    const double room = panel_height - title_and_buttons - content->height();
+    const double extra = std::min(std::ceil(need.height()) - l->height(), room);
+    if (extra <= 0)
+        return;
+    l->set_height(l->height() + extra);
+    content->set_height(content->height() + extra);
 }
 
 }  // namespace
@@ -127,7 +144,13 @@ void easydialogs::follow_panel(rt::view* panel)
         dialog->set_parent_panel(panel);
 }
 
-double easydialogs::parent_width() const { return theparentpanel ? theparentpanel->width() : 320; }
+// The message dialog's content (this width less 30) is as wide as a message box's, so the
+// module's dialogs keep the message boxes' margins to the panel's sides (the host adds its
+// padding around the content) and their width on a wide page.
+double easydialogs::parent_width() const
+{
+    return rt::msgbox::content_width(theparentpanel ? theparentpanel->width() : 320) + 30;
+}
 
 rt::view* easydialogs::new_panel(double width, double height) const
 {
@@ -183,8 +206,10 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
                 l->set_text_color(0xFFFFFFFF);
         if (titlelabel && titlelabel->parent_view() == panel)
             labelsextra::get().autosizetext(titlelabel, title);
-        if (messagelabel && messagelabel->parent_view() == panel)
+        if (messagelabel && messagelabel->parent_view() == panel) {
             labelsextra::get().autosizetext(messagelabel, message);
+            grow_to_fit(messagelabel, panel, theparentpanel->height());
+        }
         if (dialogimageview && dialogimageview->parent_view() == panel) {
             if (!bmp.isNull()) {
                 dialogimageview->set_bitmap(bmp);

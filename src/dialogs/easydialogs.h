@@ -116,6 +116,7 @@ private:
                                               const QString& cancel);
     // A fresh panel of that size (no event name), or nullptr when there is no parent panel.
     rt::view* new_panel(double width, double height) const;
+    // The width the dialogs' contents are sized from (the covered panel's, as a message box sees it).
     double parent_width() const;
     QCoro::Task<dialogresult> run_dialog(QString title, QString message, QString yes, QString no, QString cancel,
                                          QImage bmp);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 #include "platform_ui/application.h"
@@ -17,6 +19,9 @@ namespace qv::rt {
 
 namespace {
 constexpr double pad = 12;
+// A message box's distance to the panel's sides on a phone (its content is the panel's width less
+// 80, msgbox::content_width): the buttons widen a dialog no closer to the sides than that.
+constexpr double side_margin = 28;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
 constexpr double caption_size = 17;  // the buttons' text size
@@ -406,7 +411,8 @@ void dialog_host::place()
     const double content_w = content_ ? content_->width() : 0;
     const double content_h = content_ ? content_->height() : 0;
     const double buttons_h = buttons_.isEmpty() ? 0 : buttons_height;
-    // What each button's caption needs; the dialog widens (up to the panel) to give every caption its room.
+    // What each button's caption needs; the dialog widens (up to the panel less the message boxes'
+    // margins) to give every caption its room.
     const auto n = buttons_.size();
     constexpr double caption_room = 16;  // 8 points each side of a caption, clear of the focus ring
     // What the captions need at a text size: each caption's width with its room, and their sum.
@@ -426,7 +432,9 @@ void dialog_host::place()
     QList<double> natural(n, 0.0);
     const double need = needs(caption_size, &natural);
     const double min_w = std::max(double(n) * 90.0 + 2 * pad, need + pad * double(n + 1));
-    const double w = std::min(pw, std::max({content_w + 2 * pad, min_w, 200.0}));
+    const double widest = std::max(content_w + 2 * pad, pw - 2 * side_margin);
+    // Whole points, so that the truncated frame stays centred.
+    const double w = std::floor(std::min({pw, widest, std::max({content_w + 2 * pad, min_w, 200.0})}));
     const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
     const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;
     dialog_->set_frame((pw - w) / 2, top, w, h);

@@ -32,8 +32,7 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     host->set_unanswered_result(unanswered);
     host->set_default_button(default_button);
 
-    const double pw = over ? over->width() : 320;
-    const double w = std::clamp(pw - 80, 160.0, 420.0);
+    const double w = msgbox::content_width(over ? over->width() : 320);
     const double icon_side = icon.isNull() ? 0 : 48;
     const double text_w = w - (icon_side > 0 ? icon_side + 10 : 0);
     auto* msg = new label;
@@ -71,6 +70,8 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     return result;
 }
 }  // namespace
+
+double msgbox::content_width(double panel_width) { return std::clamp(panel_width - 80, 160.0, 420.0); }
 
 handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                          const QString& negative, const QImage& icon, sub_host* owner, view* over, int default_button)

@@ -30,6 +30,9 @@ public:
                            const QString& negative, const QImage& icon = {}, view* over = nullptr);
     // The panel a dialog covers when none is given (nullptr without a window or page).
     static view* default_panel();
+    // The width of a box's content over a panel of that width: the box keeps clear of the
+    // panel's sides and is no wider than a comfortable reading width.
+    static double content_width(double panel_width);
 };
 
 }  // namespace qv::rt

@@ -62,11 +62,16 @@ TEST_P(menu_layout_test, the_tiles_fill_the_band_under_the_heading)
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(frame_of(tile), QRect(at, QSize(s, s))) << tile->name().toStdString();
     }
-    for (rt::label* caption : {m.l1.data(), m.l2.data(), m.l3.data(), m.l4.data(), m.l7.data(), m.l8.data()}) {
+    // Each caption covers the bottom of its tile; a caption that takes a second line grows upward.
+    for (int i : {1, 2, 3, 4, 7, 8}) {
+        rt::view* caption = m.pnlgridholder->find(QStringLiteral("l%1").arg(i));
         ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->height(), c.caption);
+        EXPECT_EQ(caption->bottom(), m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i))->bottom());
+        EXPECT_GE(caption->height(), c.caption);
     }
-    EXPECT_EQ(m.l1->top(), s - c.caption);
+    // "Settings", "Games" and "About" keep the frame the layout gives them.
+    for (rt::label* one_line : {m.l2.data(), m.l3.data(), m.l4.data()})
+        EXPECT_EQ(one_line->frame().size().toSize(), QSize(s, c.caption)) << one_line->name().toStdString();
     // The scroll content ends with the grid.
     EXPECT_EQ(m.menuscroll->content_height(), m.pnlgridholder->bottom());
     save_png(QStringLiteral("menu_layout_%1.png").arg(QString::fromLatin1(c.name)));
@@ -86,53 +91,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct caption_case {
     const char* name;
-    int langno;
     int w, h;
 };
 void PrintTo(const caption_case& c, std::ostream* os) { *os << c.name; }
 
 class menu_caption_test : public menu_test, public ::testing::WithParamInterface<caption_case> {};
 
-// Each caption, as it is drawn (its drawn size, wrapped at its width), keeps clear of its tile's
-// border: 8 points at the sides and at the bottom, where a wrapped second line would otherwise
-// sit on the tile's edge.
-TEST_P(menu_caption_test, every_caption_is_drawn_inside_its_tile_with_room_to_the_edges)
+// In every language the six captions share one size, never below the readable floor (11 on a
+// 375 x 667 page, scaled as the layouts scale), and each is drawn whole on at most two lines:
+// inside its caption, clear of its tile's coloured edge at the sides and the bottom, and below its
+// icon.
+TEST_P(menu_caption_test, every_caption_is_readable_and_drawn_inside_its_tile)
 {
     const caption_case& c = GetParam();
-    store_player();
-    store_language(c.langno);
-    resize_window(c.w, c.h);
-    start_menu();
-    main2& m = menu();
-    ASSERT_NE(m.pnlgridholder, nullptr);
-    constexpr double room = 8;
-    for (int i : {1, 2, 3, 4, 7, 8}) {
-        auto* caption = qobject_cast<rt::label*>(m.pnlgridholder->find(QStringLiteral("l%1").arg(i)));
-        rt::view* tile = m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i));
-        ASSERT_NE(caption, nullptr);
-        ASSERT_NE(tile, nullptr);
-        const QFontMetricsF fm(rt::fonts::make(caption->font_family(), caption->drawn_text_size(), caption->bold()));
-        const QRectF text =
-            fm.boundingRect(QRectF(caption->frame()), int(caption->alignment() | Qt::TextWordWrap), caption->text());
-        const double inset = tile->border_width() + room;
-        const QRectF body = tile->frame().adjusted(inset, 0, -inset, -inset);
-        EXPECT_TRUE(body.contains(text)) << caption->text().toStdString() << " at " << caption->drawn_text_size()
-                                         << " (" << caption->text_size() << "): " << text.left() << "," << text.top()
-                                         << " " << text.width() << "x" << text.height() << " in " << body.left() << ","
-                                         << body.top() << " " << body.width() << "x" << body.height();
+    const auto factor = [](double w, double h) {
+        return rt::layout::scale_factor(0.3, QSizeF(w, h), QSizeF(w, h), w < h ? QSize(320, 568) : QSize(568, 320));
+    };
+    const double floor = 11 * factor(c.w, c.h) / factor(375, 667);
+    constexpr double room = 4;
+    const char* codes[] = {"en", "es", "pt", "fr", "de", "ar", "ru", "ja", "tr", "it", "id", "zh", "el"};
+    for (int langno = 1; langno <= 13; ++langno) {
+        const bool dark = langno % 2 == 0;
+        store_player();
+        store_language(langno);
+        store("DarkMode", dark);
+        resize_window(c.w, c.h);
+        start_menu();
+        main2& m = menu();
+        ASSERT_NE(m.pnlgridholder, nullptr);
+        const std::string lang = codes[langno - 1];
+        const double size = m.l1->text_size();
+        EXPECT_GE(size, floor) << lang;
+        for (int i : {1, 2, 3, 4, 7, 8}) {
+            auto* caption = qobject_cast<rt::label*>(m.pnlgridholder->find(QStringLiteral("l%1").arg(i)));
+            rt::view* tile = m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i));
+            rt::view* icon = m.pnlgridholder->find(QStringLiteral("imgitem%1").arg(i));
+            ASSERT_TRUE(caption && tile && icon);
+            EXPECT_EQ(caption->text_size(), size) << lang << " l" << i;
+            EXPECT_EQ(caption->drawn_text_size(), size) << lang << " l" << i;
+            const QFontMetricsF fm(
+                rt::fonts::make(caption->font_family(), caption->drawn_text_size(), caption->bold()));
+            const QRectF text = fm.boundingRect(QRectF(caption->frame()), int(caption->alignment() | Qt::TextWordWrap),
+                                                caption->text());
+            const double inset = tile->border_width() + room;
+            const QRectF body = tile->frame().adjusted(inset, 0, -inset, -inset);
+            const auto where = [&] {
+                return lang + " " + caption->text().toStdString() + " at " + std::to_string(size) + ": " +
+                       std::to_string(text.left()) + "," + std::to_string(text.top()) + " " +
+                       std::to_string(text.width()) + "x" + std::to_string(text.height());
+            };
+            EXPECT_TRUE(caption->frame().contains(text)) << where();
+            EXPECT_TRUE(body.contains(text)) << where();
+            EXPECT_GE(text.top(), icon->bottom()) << where();
+            EXPECT_LE(text.height(), 2.5 * fm.lineSpacing()) << where();
+        }
+        save_png(QStringLiteral("menu_captions_%1_%2_%3.png")
+                     .arg(QString::fromLatin1(c.name), QString::fromStdString(lang), dark ? "dark" : "light"));
+        stop();
     }
-    save_png(QStringLiteral("menu_captions_%1.png").arg(QString::fromLatin1(c.name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    menu, menu_caption_test,
-    ::testing::Values(caption_case{"english_375x667", 1, 375, 667}, caption_case{"english_360x640", 1, 360, 640},
-                      caption_case{"english_1024x600", 1, 1024, 600}, caption_case{"arabic_375x667", 6, 375, 667},
-                      caption_case{"arabic_360x640", 6, 360, 640}, caption_case{"arabic_667x375", 6, 667, 375},
-                      caption_case{"arabic_1024x600", 6, 1024, 600}, caption_case{"japanese_375x667", 8, 375, 667},
-                      caption_case{"japanese_360x640", 8, 360, 640}, caption_case{"japanese_667x375", 8, 667, 375},
-                      caption_case{"japanese_1024x600", 8, 1024, 600}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(menu, menu_caption_test,
+                         ::testing::Values(caption_case{"375x667", 375, 667}, caption_case{"667x375", 667, 375},
+                                           caption_case{"360x640", 360, 640}, caption_case{"640x360", 640, 360},
+                                           caption_case{"1024x600", 1024, 600}, caption_case{"600x1024", 600, 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(menu_test, the_first_icon_is_centred_above_its_caption)
 {

@@ -12,6 +12,7 @@
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/layout_file.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/page.h"
 #include "support/build_paths.h"
 #include "ui/theme_fixture.h"
@@ -77,6 +78,9 @@ protected:
         settle();
     }
     bool dialog_open() const { return dlg && dlg->dialog && dlg->dialog->showing(); }
+    // The width the module sizes its dialogs' contents from: a message box's content over the
+    // page, plus 30 (the message dialog's content is that width less 30).
+    double base_width() const { return rt::msgbox::content_width(root->width()) + 30; }
     // The positive button of the dialog showing, or nullptr.
     QWidget* positive_button() const
     {

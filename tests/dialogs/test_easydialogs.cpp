@@ -73,7 +73,7 @@ TEST_F(dialog_module_test, without_a_picture_the_title_spans_the_message)
     EXPECT_FALSE(dlg->dialogimageview->isVisible());
     EXPECT_EQ(dlg->titlelabel->left(), dlg->messagelabel->left());
     EXPECT_EQ(dlg->titlelabel->width(), dlg->messagelabel->width());
-    EXPECT_EQ(dlg->titlelabel->parent_view()->width(), root->width() - 30);
+    EXPECT_EQ(dlg->titlelabel->parent_view()->width(), base_width() - 30);
     EXPECT_EQ(dlg->titlelabel->parent_view()->height(), 220);
     key(Qt::Key_Return);
     EXPECT_TRUE(without.done());

@@ -131,7 +131,7 @@ TEST_F(webview_dialog_test, a_text_is_shown_escaped_in_white_at_its_size)
     ASSERT_NE(dlg->webview1, nullptr);
     EXPECT_EQ(dlg->titlelabel->text(), "News");
     EXPECT_EQ(dlg->titlelabel->text_size(), 20);
-    EXPECT_EQ(dlg->webview1->frame(), QRectF(10, 40, root->width() - 30 - 20, 260));
+    EXPECT_EQ(dlg->webview1->frame(), QRectF(10, 40, base_width() - 30 - 20, 260));
     EXPECT_EQ(dlg->webview1->color(), 0xFF224466u);
     EXPECT_TRUE(dlg->webview1->transparent());
     ASSERT_TRUE(page_loaded(dlg->webview1));

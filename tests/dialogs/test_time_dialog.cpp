@@ -168,7 +168,7 @@ TEST_F(time_dialog_test, the_row_fills_the_panel_by_thirds_around_the_colon)
     auto h = dlg->showtimedialog("Reminder", "10:10 AM", "Yes", "", "Cancel");
     settle();
     const double w = dlg->cbhour->parent_view()->width();
-    EXPECT_EQ(w, root->width() - 40);
+    EXPECT_EQ(w, base_width() - 40);
     EXPECT_EQ(dlg->cbhour->parent_view()->height(), 150);
     const double third = std::trunc((w - 90) / 3);
     EXPECT_EQ(dlg->lblcolon->width(), 30);

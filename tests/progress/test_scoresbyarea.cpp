@@ -300,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(scores_by_area, scores_by_area_look,
 
 class scores_by_area_dialog_look : public progress_test, public ::testing::WithParamInterface<look_case> {};
 
-// The too-few-games dialog shows each of its three captions whole inside its button, and the
-// dialog inside the window; the title above it is whole.
+// The too-few-games dialog shows each of its three captions whole inside its button, its message
+// whole, and the dialog inside the window; the title above it is whole.
 TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whole)
 {
     const look_case& c = GetParam();
@@ -318,6 +318,13 @@ TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whol
         const QRect on_window(b->mapTo(&window(), QPoint(0, 0)), b->size());
         EXPECT_TRUE(window().rect().contains(on_window)) << name;
     }
+    // The message is drawn whole in its label.
+    auto* message = areas_page().dialogs->messagelabel.data();
+    ASSERT_NE(message, nullptr);
+    const QFontMetricsF mfm(rt::fonts::make(message->font_family(), message->drawn_text_size(), message->bold()));
+    EXPECT_LE(mfm.boundingRect(QRectF(0, 0, message->width(), 1e6), Qt::TextWordWrap, message->text()).height(),
+              message->height())
+        << message->text().toStdString();
     // The page's title is drawn whole too (on two lines when one would cut it).
     auto* title = qobject_cast<rt::label*>(find("titlelbl"));
     ASSERT_NE(title, nullptr);
@@ -337,7 +344,50 @@ INSTANTIATE_TEST_SUITE_P(
                       look_case{"english_667x375", 667, 375, 1, false},
                       look_case{"english_568x320", 568, 320, 1, false}, look_case{"arabic_360x640", 360, 640, 6, false},
                       look_case{"japanese_360x640", 360, 640, 8, false}, look_case{"german_360x640", 360, 640, 5, true},
-                      look_case{"russian_360x640", 360, 640, 7, false}));
+                      look_case{"russian_360x640", 360, 640, 7, false},
+                      look_case{"greek_360x640", 360, 640, 13, true}));
+
+class scores_by_area_dialog_margins : public progress_test, public ::testing::WithParamInterface<look_case> {};
+
+// The too-few-games dialog keeps the margins of the message boxes: centred over the page, as wide
+// as a message box over the same page, clear of the window's sides.
+TEST_P(scores_by_area_dialog_margins, the_dialog_is_as_wide_as_a_message_box)
+{
+    const look_case& c = GetParam();
+    resize_window(c.w, c.h);
+    start({c.lang, c.dark});
+    open("ScoresByArea2");
+    ASSERT_TRUE(areas_page().dialogs && areas_page().dialogs->showing);
+    const auto on_window = [this](const rt::dialog_host* host) {
+        const rt::view* d = host ? host->dialog_panel() : nullptr;
+        return d ? QRect(d->mapTo(&window(), QPoint(0, 0)), d->size()) : QRect();
+    };
+    const QRect dialog = on_window(areas_page().dialogs->dialog);
+    save_png(QStringLiteral("scores_by_area_dialog_margins_%1.png").arg(QString::fromLatin1(c.name)));
+    click("btncancel");
+    advance(10);
+    ASSERT_FALSE(areas_page().dialogs->showing);
+
+    rt::msgbox::show("Comparison scores are disabled in settings.", "Message", "OK", "", "", {}, nullptr,
+                     areas_page().activitypanel);
+    advance(10);
+    auto* box = areas_page().activitypanel->findChild<rt::dialog_host*>();
+    ASSERT_NE(box, nullptr);
+    const QRect message = on_window(box);
+    EXPECT_EQ(dialog.left(), message.left());
+    EXPECT_EQ(dialog.width(), message.width());
+    EXPECT_LE(std::abs(dialog.left() - (c.w - 1 - dialog.right())), 1) << "centred";
+    EXPECT_GE(dialog.left(), 20);
+    EXPECT_LE(dialog.bottom(), c.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(scores_by_area, scores_by_area_dialog_margins,
+                         ::testing::Values(look_case{"light_375x667", 375, 667, 1, false},
+                                           look_case{"dark_375x667", 375, 667, 1, true},
+                                           look_case{"light_1024x600", 1024, 600, 1, false},
+                                           look_case{"dark_1024x600", 1024, 600, 1, true},
+                                           look_case{"arabic_375x667", 375, 667, 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(progress_test, scores_by_area_of_another_player_is_built_for_that_player)
 {
