@@ -89,6 +89,18 @@ protected:
         advance(10);
     }
     // Opens the account page as the settings page does.
+    // Closes the application and removes its database and settings, for another first start.
+    void start_over()
+    {
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QFile::remove(home() + QStringLiteral("/gamedb.db"));
+        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
+        account().auth.reset();
+    }
     void open_from_settings()
     {
         pagestack::get().open(QStringLiteral("Login"), logindata{true, QStringLiteral("iconpro100.png")});

@@ -217,14 +217,7 @@ TEST_F(login_test, pictures_of_the_page_signed_out_and_signed_in)
         open_from_settings();
         EXPECT_TRUE(shows(QStringLiteral("btnsignout"))) << s.name;
         save_png(QStringLiteral("login_signed_in_%1.png").arg(QLatin1String(s.name)));
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
-        QFile::remove(home() + QStringLiteral("/gamedb.db"));
-        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
-        account().auth.reset();
+        start_over();
     }
 }
 
@@ -264,14 +257,7 @@ TEST_F(login_test, without_a_server_the_page_says_so_instead_of_a_server_error)
         EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty()) << s.name;
         EXPECT_EQ(users().size(), 1) << s.name;
         EXPECT_EQ(top_key(), "Login") << s.name;
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
-        QFile::remove(home() + QStringLiteral("/gamedb.db"));
-        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
-        account().auth.reset();
+        start_over();
         server_config::get().weburl = server->base_url();
     }
 
@@ -327,14 +313,7 @@ TEST_F(login_test, without_a_server_the_page_first_says_that_scores_stay_on_this
             EXPECT_TRUE(shows(QString::fromLatin1(button))) << s.name << " " << button;
         EXPECT_EQ(shows(QStringLiteral("btnsigningoogle")), s.providers) << s.name;
         save_png(QStringLiteral("login_local_only_%1.png").arg(QLatin1String(s.name)));
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
-        QFile::remove(home() + QStringLiteral("/gamedb.db"));
-        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
-        account().auth.reset();
+        start_over();
     }
 
     server_config::get().weburl = server->base_url();

@@ -8,6 +8,9 @@
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
+#include "platform_ui/web_view.h"
+
+#include <functional>
 
 namespace qv::test {
 
@@ -59,6 +62,32 @@ protected:
         page().open(r);
         settle();
         advance(20);
+    }
+    // Opens the Score History tab and returns what the script gives once its page has loaded
+    // ("failed: ..." when it threw, "" when the page or the script did not end). between runs
+    // after the tab is chosen, before the page has loaded.
+    QString history_tab_says(const QString& script, const std::function<void()>& between = {})
+    {
+        bool loaded = false;
+        const auto finished =
+            QObject::connect(page().wkwebview1.data(), &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+        click(page().easytabber1->gettabtitlelabel(1));
+        settle();
+        if (between)
+            between();
+        const bool ok = wait_until([&] { return loaded; }, 30000);
+        QObject::disconnect(finished);
+        if (!ok)
+            return {};
+        QString result;
+        const auto done = QObject::connect(page().wkwebview1.data(), &rt::web_view::script_done,
+                                           [&](bool ok, const QVariant&, const QString& text) {
+                                               result = ok ? text : QStringLiteral("failed: ") + text;
+                                           });
+        page().wkwebview1->run_script(QStringLiteral("history"), script);
+        wait_until([&] { return !result.isEmpty(); }, 30000);
+        QObject::disconnect(done);
+        return result;
     }
     QString text_of(rt::label* l) const { return l ? l->text() : QStringLiteral("<none>"); }
 };

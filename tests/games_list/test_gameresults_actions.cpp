@@ -96,24 +96,9 @@ TEST_F(results_test, the_score_history_page_gets_its_alignment_whole_without_a_s
         db.loadlanguagemaps();
         globalvars::get().righttoleft = rtl;
         open_results(record(62));
-        bool loaded = false;
-        const auto finished =
-            QObject::connect(page().wkwebview1.data(), &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
-        click(page().easytabber1->gettabtitlelabel(1));
-        settle();
-        ASSERT_TRUE(wait_until([&] { return loaded; }, 30000));
-        QObject::disconnect(finished);
-        QString result;
-        const auto done = QObject::connect(page().wkwebview1.data(), &rt::web_view::script_done,
-                                           [&](bool ok, const QVariant&, const QString& text) {
-                                               result = ok ? text : QStringLiteral("failed: ") + text;
-                                           });
-        page().wkwebview1->run_script(
-            QStringLiteral("align"),
+        const QString result = history_tab_says(
             QStringLiteral("document.body.getAttribute('data-align') + '|' + getComputedStyle(document.body).textAlign "
                            "+ '|' + document.documentElement.outerHTML.indexOf('*align')"));
-        ASSERT_TRUE(wait_until([&] { return !result.isEmpty(); }, 30000));
-        QObject::disconnect(done);
         EXPECT_EQ(result, rtl ? QStringLiteral("right|right|-1") : QStringLiteral("left|left|-1"));
         page().activity->finish();
         settle();
@@ -135,25 +120,10 @@ TEST_F(results_test, a_score_history_that_cannot_be_read_says_so_in_words)
         globalvars::get().righttoleft = rtl;
         open_results(record(62));
         db.sql1.exec(QStringLiteral("ALTER TABLE SCORES RENAME TO SCORES_AWAY"));
-        bool loaded = false;
-        const auto finished =
-            QObject::connect(page().wkwebview1.data(), &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
-        click(page().easytabber1->gettabtitlelabel(1));
-        settle();
-        db.sql1.exec(QStringLiteral("ALTER TABLE SCORES_AWAY RENAME TO SCORES"));
-        ASSERT_TRUE(wait_until([&] { return loaded; }, 30000));
-        QObject::disconnect(finished);
-        QString result;
-        const auto done = QObject::connect(page().wkwebview1.data(), &rt::web_view::script_done,
-                                           [&](bool ok, const QVariant&, const QString& text) {
-                                               result = ok ? text : QStringLiteral("failed: ") + text;
-                                           });
-        page().wkwebview1->run_script(
-            QStringLiteral("said"),
+        const QString result = history_tab_says(
             QStringLiteral("document.body.innerText.trim() + '|' + getComputedStyle(document.body).textAlign + '|' + "
-                           "document.documentElement.outerHTML.indexOf('*')"));
-        ASSERT_TRUE(wait_until([&] { return !result.isEmpty(); }, 30000));
-        QObject::disconnect(done);
+                           "document.documentElement.outerHTML.indexOf('*')"),
+            [&] { db.sql1.exec(QStringLiteral("ALTER TABLE SCORES_AWAY RENAME TO SCORES")); });
         EXPECT_EQ(result, db.translate(QString::fromLatin1(misc::unreadable_text)) +
                               (rtl ? QStringLiteral("|right|-1") : QStringLiteral("|left|-1")));
         wait_until([] { return false; }, 300);

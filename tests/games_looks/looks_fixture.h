@@ -7,6 +7,7 @@
 #include <QRect>
 #include <algorithm>
 
+#include "data/appstate.h"
 #include "engine/stepgame.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -56,6 +57,16 @@ protected:
             if (c != (other | 0xFF000000u))
                 return c;
         return other;
+    }
+    // The page names of the games this build offers, in game order.
+    static QStringList game_pages()
+    {
+        return appstate::get()
+            .db.sqlnorms
+            .exec_query_single_result(
+                QStringLiteral("SELECT group_concat(acttxt) FROM gameseq WHERE AndroidOnly = 0 ORDER BY gameid"))
+            .toString()
+            .split(QLatin1Char(','));
     }
     static QString hex(QRgb c) { return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')); }
 };

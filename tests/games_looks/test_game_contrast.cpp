@@ -161,12 +161,7 @@ QRgb corner(const QImage& img, const QRect& r) { return img.pixel(r.topLeft() + 
 
 TEST_F(game_contrast_test, every_text_of_a_game_page_reads_on_what_it_is_drawn_on)
 {
-    const QStringList pages = appstate::get()
-                                  .db.sqlnorms
-                                  .exec_query_single_result(QStringLiteral(
-                                      "SELECT group_concat(acttxt) FROM gameseq WHERE AndroidOnly = 0 ORDER BY gameid"))
-                                  .toString()
-                                  .split(QLatin1Char(','));
+    const QStringList pages = game_pages();
     int measured = 0;
     for (bool dark : {false, true}) {
         for (const QString& page : pages) {

@@ -165,12 +165,7 @@ protected:
 
 TEST_F(game_texts_test, a_game_page_in_japanese_or_arabic_shows_no_english_words_but_the_word_games_own)
 {
-    const QStringList pages = appstate::get()
-                                  .db.sqlnorms
-                                  .exec_query_single_result(QStringLiteral(
-                                      "SELECT group_concat(acttxt) FROM gameseq WHERE AndroidOnly = 0 ORDER BY gameid"))
-                                  .toString()
-                                  .split(QLatin1Char(','));
+    const QStringList pages = game_pages();
     int played = 0;
     for (int langno : {8, 6}) {
         for (const QString& page : pages) {
