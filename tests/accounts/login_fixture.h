@@ -89,6 +89,17 @@ protected:
         advance(10);
     }
     // Opens the account page as the settings page does.
+    // Starts the application dark or light, in Arabic or English, at that size.
+    void start_looking(bool dark, bool arabic, QSize size)
+    {
+        store("DarkMode", dark);
+        if (arabic) {
+            store("languageoverride", 1);
+            store("lang", 6);
+        }
+        resize_window(size.width(), size.height());
+        start();
+    }
     // Closes the application and removes its database and settings, for another first start.
     void start_over()
     {

@@ -233,13 +233,7 @@ TEST_F(login_test, without_a_server_the_page_says_so_instead_of_a_server_error)
                           {"arabic", false, true, {375, 667}},
                           {"small", false, false, {360, 640}}};
     for (const shot& s : shots) {
-        store("DarkMode", s.dark);
-        if (s.arabic) {
-            store("languageoverride", 1);
-            store("lang", 6);
-        }
-        resize_window(s.size.width(), s.size.height());
-        start();
+        start_looking(s.dark, s.arabic, s.size);
         page().setProperty("userrequestedopen", true);
         sign_in_with_provider();
         open_from_settings();
@@ -294,13 +288,7 @@ TEST_F(login_test, without_a_server_the_page_first_says_that_scores_stay_on_this
     for (const shot& s : shots) {
         server_config::get().weburl = QString();
         set_providers(s.providers);
-        store("DarkMode", s.dark);
-        if (s.arabic) {
-            store("languageoverride", 1);
-            store("lang", 6);
-        }
-        resize_window(s.size.width(), s.size.height());
-        start();
+        start_looking(s.dark, s.arabic, s.size);
         ASSERT_EQ(top_key(), "Login") << s.name;
         const QString said = page().labelinformation->text();
         if (s.arabic)

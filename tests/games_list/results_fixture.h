@@ -63,6 +63,14 @@ protected:
         settle();
         advance(20);
     }
+    // Arabic, right to left, or English.
+    static void use_arabic(bool on)
+    {
+        dbclass& db = appstate::get().db;
+        db.langno = on ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = on;
+    }
     // Opens the Score History tab and returns what the script gives once its page has loaded
     // ("failed: ..." when it threw, "" when the page or the script did not end). between runs
     // after the tab is chosen, before the page has loaded.

@@ -89,12 +89,9 @@ TEST_F(results_test, the_score_history_tab_loads_the_history_with_its_colour_and
 
 TEST_F(results_test, the_score_history_page_gets_its_alignment_whole_without_a_stray_star)
 {
-    dbclass& db = appstate::get().db;
     for (const bool rtl : {false, true}) {
         SCOPED_TRACE(rtl);
-        db.langno = rtl ? 6 : 1;
-        db.loadlanguagemaps();
-        globalvars::get().righttoleft = rtl;
+        use_arabic(rtl);
         open_results(record(62));
         const QString result = history_tab_says(
             QStringLiteral("document.body.getAttribute('data-align') + '|' + getComputedStyle(document.body).textAlign "
@@ -103,9 +100,7 @@ TEST_F(results_test, the_score_history_page_gets_its_alignment_whole_without_a_s
         page().activity->finish();
         settle();
     }
-    db.langno = 1;
-    db.loadlanguagemaps();
-    globalvars::get().righttoleft = false;
+    use_arabic(false);
 }
 
 // Plays that cannot be read: the tab says so in the player's language, and no placeholder of the
@@ -115,9 +110,7 @@ TEST_F(results_test, a_score_history_that_cannot_be_read_says_so_in_words)
     dbclass& db = appstate::get().db;
     for (const bool rtl : {false, true}) {
         SCOPED_TRACE(rtl);
-        db.langno = rtl ? 6 : 1;
-        db.loadlanguagemaps();
-        globalvars::get().righttoleft = rtl;
+        use_arabic(rtl);
         open_results(record(62));
         db.sql1.exec(QStringLiteral("ALTER TABLE SCORES RENAME TO SCORES_AWAY"));
         const QString result = history_tab_says(
@@ -131,9 +124,7 @@ TEST_F(results_test, a_score_history_that_cannot_be_read_says_so_in_words)
         page().activity->finish();
         settle();
     }
-    db.langno = 1;
-    db.loadlanguagemaps();
-    globalvars::get().righttoleft = false;
+    use_arabic(false);
 }
 
 TEST_F(results_test, a_new_page_returns_to_the_last_tab_only_after_more_than_30_seconds)
