@@ -6,6 +6,7 @@
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/howtodata.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
@@ -293,19 +294,21 @@ void gamepanel2::get_local_scores()
                 lblpercentile->set_text(db.translate(QStringLiteral("Standard Score Unavailable for Age Range")));
                 addpnlbattery();
             } else {
+                // The score reads left to right inside the sentence: "< 40", not "40 >" in Arabic.
+                const auto shown = [&m](float ss) {
+                    return isolated_left_to_right(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
+                };
                 if (extended && lbldescription)
-                    lbldescription->set_text(db.murbestscore +
-                                             misc::standard_score_text(best, m.round2xp(std::trunc(best), 1)) +
-                                             QLatin1Char('\n') + m.classify_standard_score(best));
+                    lbldescription->set_text(db.murbestscore + shown(best) + QLatin1Char('\n') +
+                                             m.classify_standard_score(best));
                 if (second != no_score) {
                     if (forfilteredlist)
                         set_percentile_recent(m.calc_percentile(second));
                     else
                         set_percentile_today(m.calc_percentile(second));
                     if (extended && lbldescription2)
-                        lbldescription2->set_text(db.mtoday + QStringLiteral(": ") +
-                                                  misc::standard_score_text(second, m.round2xp(std::trunc(second), 1)) +
-                                                  QLatin1Char('\n') + m.classify_standard_score(second));
+                        lbldescription2->set_text(db.mtoday + QStringLiteral(": ") + shown(second) + QLatin1Char('\n') +
+                                                  m.classify_standard_score(second));
                 }
                 set_percentile(m.calc_percentile(best));
             }

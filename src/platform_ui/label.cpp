@@ -259,6 +259,11 @@ bool label::clips_content_to_corners() const
     return false;
 }
 
+Qt::LayoutDirection text_direction(const QString& text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
                       Qt::Alignment align, bool wrap, bool fits)
 {
@@ -266,8 +271,8 @@ void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const
     p.setPen(QColor::fromRgba(color));
     // The text's own direction orders it (an Arabic sentence's "!" ends it on the left); the
     // alignment stays as set.
-    const int direction =
-        Qt::AlignAbsolute | (text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    const int direction = Qt::AlignAbsolute | (text_direction(text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                                                       : Qt::TextForceLeftToRight);
     if (wrap) {
         p.drawText(box, int(align | Qt::TextWordWrap) | direction, text);
         return;

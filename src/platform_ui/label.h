@@ -106,6 +106,10 @@ private:
     double doc_width_ = -1;
 };
 
+// The direction a plain text is laid out in by labels and buttons: its first strong letter's, left
+// to right when it has none (a bare "-3" keeps its sign on the left).
+Qt::LayoutDirection text_direction(const QString& text);
+
 // Drawing of a text in a box with the label rules (shared by labels and buttons); fits: a single
 // line already known to fit the box's width (not measured again for eliding).
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,

@@ -314,6 +314,45 @@ TEST_F(stepgame_views_test, a_right_to_left_language_mirrors_the_top_bar)
     save_png(QStringLiteral("engine_timed_rtl.png"));
 }
 
+// A negative score reads "-2" in the top bar in either direction of writing.
+struct signed_score_case {
+    const char* name;
+    int langno;
+    bool dark, sequence;
+};
+void PrintTo(const signed_score_case& c, std::ostream* os) { *os << c.name; }
+class signed_score_test : public stepgame_views_test, public ::testing::WithParamInterface<signed_score_case> {};
+
+TEST_P(signed_score_test, the_top_bar_draws_a_negative_score_with_its_sign_on_the_left)
+{
+    const signed_score_case& c = GetParam();
+    resize_window(360, 640);
+    dbclass& db = appstate::get().db;
+    db.langno = c.langno;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = c.langno == 6;
+    globalvars::get().darkmode = c.dark;
+    open_game([&c](gamedatainfo& d) {
+        d.IncorrectDecrement = -1;
+        d.WithSequence = c.sequence;
+    });
+    start();
+    answer(false);
+    answer(false);
+    rt::label* score = c.sequence ? g().currentscore.data() : g().scorelbl.data();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->text(), "-2");
+    EXPECT_EQ(test::drawn_order(score->text(), score->text_font()), "-2");
+    save_png(QStringLiteral("engine_negative_score_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, signed_score_test,
+                         ::testing::Values(signed_score_case{"english", 1, false, false},
+                                           signed_score_case{"arabic", 6, false, false},
+                                           signed_score_case{"arabic_dark", 6, true, false},
+                                           signed_score_case{"arabic_sequence", 6, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(stepgame_views_test, a_background_picture_sets_the_stimulus_panel_width_and_centres_it)
 {
     open_game([](gamedatainfo& d) { d.Background = QStringLiteral("quote_open.png"); });  // 120 x 100

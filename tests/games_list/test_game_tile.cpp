@@ -35,10 +35,11 @@ protected:
     void SetUp() override
     {
         games_list_test::SetUp();
-        start();
+        start(options());
         db().get_score_data();  // loads the percentile table
         cell_page = push_page();
     }
+    virtual test::start_options options() const { return {}; }
     // A tile of the game in a cell of the list's size, as the list makes it.
     gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365)
     {
@@ -176,10 +177,42 @@ TEST_F(game_tile_test, the_extended_layout_shows_the_truncated_scores_with_their
     gamepanel2* t = make_tile("MATHFLOW");
     ASSERT_TRUE(t->extended);
     ASSERT_NE(t->lbldescription, nullptr);
-    EXPECT_EQ(t->lbldescription->text(), "Best Score:119\nHigh Average");
-    EXPECT_EQ(t->lbldescription2->text(), "Today: 105\nAverage");
+    EXPECT_EQ(t->lbldescription->text(), "Best Score:\u2066119\u2069\nHigh Average");
+    EXPECT_EQ(t->lbldescription2->text(), "Today: \u2066105\u2069\nAverage");
     save_png("game_tile_extended.png");
 }
+
+// A cut score keeps its sign on the left of its number in a right-to-left sentence too.
+struct tile_look_case {
+    const char* name;
+    int lang;
+    bool dark;
+};
+void PrintTo(const tile_look_case& c, std::ostream* os) { *os << c.name; }
+class tile_look_test : public game_tile_test, public ::testing::WithParamInterface<tile_look_case> {
+protected:
+    test::start_options options() const override { return {GetParam().lang, GetParam().dark}; }
+};
+
+TEST_P(tile_look_test, the_extended_layout_draws_a_cut_score_with_its_sign_on_the_left)
+{
+    resize_window(360, 640);
+    appstate::get().globalkvs.put(db().uniqueid + "extended", 1);
+    summaries("MATHFLOW", 170.0, 30.0, {});
+    gamepanel2* t = make_tile("MATHFLOW", false, "cat", 350);
+    ASSERT_NE(t->lbldescription, nullptr);
+    const auto first_line = [](const rt::label* l) {
+        return test::drawn_order(l->text(), l->text_font()).section(QLatin1Char('\n'), 0, 0);
+    };
+    EXPECT_TRUE(first_line(t->lbldescription).contains("> 160")) << first_line(t->lbldescription).toStdString();
+    EXPECT_TRUE(first_line(t->lbldescription2).contains("< 40")) << first_line(t->lbldescription2).toStdString();
+    save_png(QStringLiteral("game_tile_extended_%1.png").arg(QString::fromLatin1(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(tile, tile_look_test,
+                         ::testing::Values(tile_look_case{"english", 1, false}, tile_look_case{"arabic", 6, false},
+                                           tile_look_case{"arabic_dark", 6, true}),
+                         [](const ::testing::TestParamInfo<tile_look_case>& i) { return std::string(i.param.name); });
 
 TEST_F(game_tile_test, memory_span_takes_its_best_level_and_shows_today_only_with_a_play_today)
 {

@@ -8,6 +8,7 @@
 #include "platform_ui/view.h"
 #include "platform_ui/web_view.h"
 #include "support/ui_fixture.h"
+#include "training/topscores.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -68,6 +69,67 @@ const char* const date_labels_script = R"(
       var left = item.textAlign === "left" ? x : item.textAlign === "right" ? x - w : x - w / 2;
       out.push({ chart: n, label: item.label, left: left, right: left + w, width: chart.width });
     });
+  });
+  return JSON.stringify(out);
+})()
+)";
+
+// The signed numbers of the page as drawn, read left to right: each table cell of a score with a
+// sign ("-3", "< 40") by the places of its characters, and each negative value label of the
+// raw-score chart by its ink (a minus is a short stroke, a digit is tall).
+const char* const drawn_signs_script = R"(
+(function () {
+  var out = { cells: [], ticks: [] };
+  var rows = document.getElementById("plays").rows;
+  for (var r = 1; r < rows.length; r++) {
+    for (var c = 1; c < rows[r].cells.length; c++) {
+      var node = rows[r].cells[c].firstChild;
+      var text = node ? node.textContent : "";
+      if (!/[-<>]/.test(text) || !/[0-9]/.test(text)) continue;
+      var at = [];
+      for (var i = 0; i < text.length; i++) {
+        var range = document.createRange();
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        at.push({ ch: text[i], x: range.getBoundingClientRect().left });
+      }
+      at.sort(function (a, b) { return a.x - b.x; });
+      out.cells.push({ text: text, shown: at.map(function (a) { return a.ch; }).join("") });
+    }
+  }
+  var canvas = document.getElementById("c3");
+  var chart = (typeof Chart !== "undefined" && canvas) ? Chart.getChart(canvas) : undefined;
+  if (!chart) return JSON.stringify(out);
+  var k = canvas.width / chart.width, ctx = chart.ctx;
+  var ink = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+  chart.scales.y._computeLabelItems(chart.chartArea).forEach(function (item) {
+    if (String(item.label).charAt(0) !== "-") return;
+    ctx.save();
+    ctx.font = item.font.string;
+    var w = ctx.measureText(item.label).width;
+    ctx.restore();
+    var x = item.translation[0], y = item.translation[1], h = item.font.size;
+    var left = item.textAlign === "left" ? x : item.textAlign === "right" ? x - w : x - w / 2;
+    // Columns with ink, grouped into runs; a run's height is its ink's height.
+    var runs = [], run = null;
+    for (var px = Math.floor((left - 1) * k); px <= Math.ceil((left + w + 1) * k); px++) {
+      var top = -1, bottom = -1;
+      for (var py = Math.floor((y - h) * k); py <= Math.ceil((y + h) * k); py++) {
+        if (ink.data[(py * canvas.width + px) * 4 + 3] > 100) {
+          if (top < 0) top = py;
+          bottom = py;
+        }
+      }
+      if (top < 0) { run = null; continue; }
+      if (!run) { run = { top: top, bottom: bottom }; runs.push(run); }
+      run.top = Math.min(run.top, top);
+      run.bottom = Math.max(run.bottom, bottom);
+    }
+    if (runs.length < 2) return;
+    var height = function (r) { return r.bottom - r.top + 1; };
+    var sign_first = height(runs[0]) < height(runs[runs.length - 1]) / 2;
+    var digits = item.label.substring(1);
+    out.ticks.push({ text: item.label, shown: sign_first ? item.label : digits + "-" });
   });
   return JSON.stringify(out);
 })()
@@ -214,4 +276,51 @@ TEST_F(misc_test, history_page_charts_a_cut_standard_score_at_its_bound_and_its_
 })()
 )"));
     EXPECT_EQ(result, "> 160|115|< 40/40|115|160");
+}
+
+// Numbers keep their sign on the left in both directions of writing: the raw scores and the cut
+// standard scores of the table, and the value labels of the raw-score chart.
+TEST_F(misc_test, history_page_numbers_keep_their_sign_on_the_left)
+{
+    use_built_catalogue();
+    start_player();
+    // The two negative raw scores are far enough below the norms to be cut to "< 40".
+    add_play("WORDMEMORY2", "-3", "2021-03-01 09:10:00");
+    add_play("WORDMEMORY2", "-12", "2021-03-02 09:10:00");
+    add_play("WORDMEMORY2", "5", "2021-03-03 09:10:00");
+    rt::page* page = show_window();
+    window().resize(360, 640);
+    auto* web = new rt::web_view;
+    web->set_transparent(true);  // as the Top Scores page shows it, over the page's colour
+    page->root()->add_view(web, 0, 0, 360, 640);
+    struct look {
+        int langno;
+        bool dark;
+    };
+    for (const look l : {look{1, false}, look{6, false}, look{6, true}}) {
+        SCOPED_TRACE(QStringLiteral("language %1, dark %2").arg(l.langno).arg(l.dark).toStdString());
+        set_language(l.langno);
+        page->root()->set_color(l.dark ? 0xFF282828 : 0xFFFFFFFF);
+        const QString html = topscoresactivity::fill_placeholders(misc::get().ts_html("WORDMEMORY2", 640, 360, false),
+                                                                  l.dark, l.langno == 6, 360);
+        bool loaded = false;
+        const auto finished = QObject::connect(web, &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+        web->load_html(html, rt::folders::assets() + QStringLiteral("/html"));
+        ASSERT_TRUE(test::wait_until([&] { return loaded; }, 30000));
+        QObject::disconnect(finished);
+
+        const QString result = run_script(web, QString::fromUtf8(drawn_signs_script));
+        const QJsonObject out = QJsonDocument::fromJson(result.toUtf8()).object();
+        const QJsonArray cells = out.value("cells").toArray(), ticks = out.value("ticks").toArray();
+        EXPECT_EQ(cells.size(), 4) << result.toStdString();  // "-12", "< 40", "-3", "< 40"
+        EXPECT_GE(ticks.size(), 2) << result.toStdString();
+        for (const auto& v : cells + ticks)
+            EXPECT_EQ(v.toObject().value("shown").toString().toStdString(),
+                      v.toObject().value("text").toString().toStdString());
+
+        const QString name = QStringLiteral("score_history_signs_lang%1%2").arg(l.langno).arg(l.dark ? "_dark" : "");
+        save_picture(&window(), name + QStringLiteral(".png"));
+        run_script(web, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+        save_picture(&window(), name + QStringLiteral("_end.png"));
+    }
 }

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGlyphRun>
 #include <QTest>
+#include <QTextLayout>
+#include <algorithm>
 
+#include "platform_ui/label.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/touch_router.h"
 #include "support/build_paths.h"
@@ -160,6 +164,35 @@ QString save_widget_png(const QString& file_name, QWidget* w)
     const QString path = QDir(dir).filePath(file_name);
     w->grab().save(path, "PNG");
     return path;
+}
+
+QString drawn_order(const QString& text, const QFont& font)
+{
+    QTextOption option;
+    option.setTextDirection(rt::text_direction(text));  // one direction for all lines, as drawn
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(line, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        l.setLineWidth(1e6);
+        layout.endLayout();
+        QList<std::pair<double, QChar>> at;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i].category() == QChar::Other_Format)
+                continue;
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(i), 1);
+            if (!runs.isEmpty() && !runs.first().positions().isEmpty())
+                at.append({runs.first().positions().first().x(), line[i]});
+        }
+        std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QString drawn;
+        for (const auto& [x, c] : at)
+            drawn += c;
+        lines << drawn;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace qv::test

@@ -2,6 +2,7 @@
 // UI tests: the main window shown offscreen with a temporary QUORVEL_HOME and virtual time.
 // Views are found by name on the current page (and the window's overlays) and clicked with
 // real mouse events; save_png() keeps a picture of the window for a person to look at.
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,11 @@ namespace qv::test {
 
 // Saves a picture of the widget as PNG in the tests' picture folder; returns its path.
 QString save_widget_png(const QString& file_name, QWidget* w);
+
+// A plain text as a label draws it in the font: its characters in the order they stand on the
+// page, left to right, line by line ("3-" for a minus drawn right of its digit); characters
+// drawn without a glyph (direction marks) are left out.
+QString drawn_order(const QString& text, const QFont& font);
 
 class ui_test : public app_test {
 protected:
