@@ -32,6 +32,18 @@ public:
     void set_text_size(double size) override;
     // The size the text is drawn with (the set size unless shrink-to-fit made it smaller).
     double drawn_text_size() const;
+    // The largest half point, from up_to down to 0.5, at which the text fits its box (its room,
+    // inside a rounded outline), whatever the minimum scale; box: another size to fit instead.
+    double largest_fitting_size(double up_to, QSizeF box = {}) const;
+
+    // A text inside a rounded outline keeps room from it (text_room): the outline is the label's
+    // own rounded background when it shows one, or one its holder draws (a depth button's face:
+    // radius >= 0; negative goes back to the label's own).
+    void set_outline_radius(double radius);
+    // The radius of the outline the text keeps room from; 0: none, the text has the whole box.
+    double room_radius() const;
+    // The box a text of that size lays out in.
+    QRectF text_box(double size) const;
 
     QString font_family() const { return family_; }
     bool bold() const { return bold_; }
@@ -77,6 +89,8 @@ protected:
 private:
     // need: the text's size at that size (wrapped to the box's width).
     bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
+    // The room of the text at that size in the box (the whole box without an outline).
+    QRectF room(double size, const QSizeF& box) const;
     void changed();
     // The laid-out HTML document, kept between paints while text, font and width stay.
     QTextDocument& html_document(const QFont& f, double width);
@@ -91,6 +105,7 @@ private:
     double text_size_ = 17.0;
     bool shrink_ = false;
     double min_scale_ = 0.5;
+    double outline_radius_ = -1;
     int lines_ = 1;
     Qt::Alignment halign_ = Qt::AlignLeft;
     Qt::Alignment valign_ = Qt::AlignVCenter;
@@ -100,11 +115,20 @@ private:
 
     mutable double cached_size_ = -1;
     mutable QSizeF cached_box_;
+    mutable double cached_radius_ = 0;
     mutable QSizeF cached_need_;  // the text's size at cached_size_
     std::unique_ptr<QTextDocument> doc_;
     QFont doc_font_;
     double doc_width_ = -1;
 };
+
+// The room of a text inside a rounded box: pad (a tenth of the box's smaller side, at least 2) from
+// the outline all round. A single line of the given height, centred, runs out to where the rounded
+// ends come within pad of its corners; a block of lines (line <= 0) keeps inside the corner arcs.
+// Empty when a line of that height does not fit the box's height.
+QRectF text_room(const QRectF& box, double radius, double line = 0);
+// That pad of a box.
+double room_pad(const QSizeF& box);
 
 // Drawing of a text in a box with the label rules (shared by labels and buttons); fits: a single
 // line already known to fit the box's width (not measured again for eliding).

@@ -16,6 +16,7 @@
 #include "platform_ui/view.h"
 #include "ui/autotextsizelabel.h"
 #include "ui/colorsextra.h"
+#include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -196,12 +197,16 @@ void wordmemory_base::fit_words()
 {
     gr->adjusttextsizestatistical(1.2f, true);
     // The grid's typewriter face breaks up joined scripts: right-to-left words keep the text face.
-    if (globalvars::get().righttoleft)
-        for (griditem* item : gr->itemslist)
-            if (item->itemlabel) {
-                // Its marks reach further above and below the line than the sizes were fitted for.
-                item->itemlabel->set_font(QString(), item->itemlabel->text_size() * 0.8);
-            }
+    if (!globalvars::get().righttoleft)
+        return;
+    QList<rt::label*> labels;
+    for (griditem* item : gr->itemslist)
+        if (item->itemlabel) {
+            // Its marks reach further above and below the line than the sizes were fitted for.
+            item->itemlabel->set_font(QString(), item->itemlabel->text_size() * 0.8);
+            labels << item->itemlabel;
+        }
+    labelsextra::get().evensizes(labels);
 }
 
 void wordmemory_base::game_trial(int trial, bool resume)
