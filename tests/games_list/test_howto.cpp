@@ -167,13 +167,12 @@ TEST_P(howto_captions_test, the_round_help_and_play_captions_keep_inside_their_c
         << c.name;
     save_png(QStringLiteral("howto_captions_%1.png").arg(QLatin1String(c.name)));
 }
-INSTANTIATE_TEST_SUITE_P(howto, howto_captions_test,
-                         ::testing::Values(caption_case{"en", 1, false, 375, 667}, caption_case{"es", 2, false, 375, 667},
-                                           caption_case{"ar_dark", 6, true, 375, 667},
-                                           caption_case{"ja", 8, false, 375, 667},
-                                           caption_case{"es_small", 2, true, 360, 640},
-                                           caption_case{"ar_small", 6, false, 360, 640},
-                                           caption_case{"ja_small_dark", 8, true, 360, 640}));
+INSTANTIATE_TEST_SUITE_P(
+    howto, howto_captions_test,
+    ::testing::Values(caption_case{"en", 1, false, 375, 667}, caption_case{"es", 2, false, 375, 667},
+                      caption_case{"ar_dark", 6, true, 375, 667}, caption_case{"ja", 8, false, 375, 667},
+                      caption_case{"es_small", 2, true, 360, 640}, caption_case{"ar_small", 6, false, 360, 640},
+                      caption_case{"ja_small_dark", 8, true, 360, 640}));
 
 TEST_F(howto_test, the_stacked_texts_share_the_inner_panel)
 {

@@ -7,10 +7,12 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
 #include "games/attention/stopandgo1.h"
+#include "games/flexibility/changingfocus2.h"
 #include "games/memory/wordmemory.h"
 #include "games/reasoning/mathoperations.h"
 #include "looks_fixture.h"
@@ -68,8 +70,7 @@ shape shape_of(const rt::label* l)
     if (auto* b = qobject_cast<const rt::depth_button*>(l->parentWidget()); b && b->xlbl() == l)
         return qAlpha(b->primary_color()) ? shape{QRectF(0, 0, l->width(), l->height()), b->radius()} : shape{};
     const bool box = qAlpha(l->color()) != 0 || (l->border_width() > 0 && qAlpha(l->border_color()) != 0);
-    return box && l->corner_radius() > 0 ? shape{QRectF(0, 0, l->width(), l->height()), l->corner_radius()}
-                                         : shape{};
+    return box && l->corner_radius() > 0 ? shape{QRectF(0, 0, l->width(), l->height()), l->corner_radius()} : shape{};
 }
 
 class game_type_test : public looks_test {
@@ -95,9 +96,9 @@ protected:
         const QRectF t = text_rect(l);
         for (const QPointF p : {t.topLeft(), t.topRight(), t.bottomLeft(), t.bottomRight()})
             EXPECT_TRUE(inside_shape(s.box, s.radius, p, margin))
-                << what << ": \"" << l->text().toStdString() << "\" (" << l->name().toStdString() << ") at " << l->drawn_text_size() << " spans "
-                << t.width() << " x " << t.height() << " in " << s.box.width() << " x " << s.box.height()
-                << " (radius " << s.radius << ")";
+                << what << ": \"" << l->text().toStdString() << "\" (" << l->name().toStdString() << ") at "
+                << l->drawn_text_size() << " spans " << t.width() << " x " << t.height() << " in " << s.box.width()
+                << " x " << s.box.height() << " (radius " << s.radius << ")";
     }
     // Every visible, centred single-line caption of the page that sits on a rounded shape.
     static int expect_captions_inside(const QString& page, const char* when)
@@ -141,9 +142,9 @@ struct type_look {
     int w, h;
     int langno;
 };
-const type_look type_looks[] = {{"light", false, 375, 667, 1},  {"dark", true, 375, 667, 1},
-                                {"rtl", false, 375, 667, 6},    {"es", false, 375, 667, 2},
-                                {"ja", true, 375, 667, 8},      {"small", false, 360, 640, 1},
+const type_look type_looks[] = {{"light", false, 375, 667, 1},    {"dark", true, 375, 667, 1},
+                                {"rtl", false, 375, 667, 6},      {"es", false, 375, 667, 2},
+                                {"ja", true, 375, 667, 8},        {"small", false, 360, 640, 1},
                                 {"landscape", false, 667, 375, 1}};
 
 }  // namespace
@@ -263,48 +264,63 @@ TEST_F(game_type_test, vuvu_rezadarade_shows_large_signs_and_its_numbers_at_one_
             expect_inside(b, what);
             // A sign is a large glyph in a small part of its em: it takes most of its button's height.
             EXPECT_GE(b->drawn_text_size(), 0.5 * b->height())
-                << what << ": \"" << b->text().toStdString() << "\" at " << b->drawn_text_size() << " on "
-                << b->width() << " x " << b->height();
+                << what << ": \"" << b->text().toStdString() << "\" at " << b->drawn_text_size() << " on " << b->width()
+                << " x " << b->height();
         }
         save_png(QStringLiteral("type_mathoperations_%1.png").arg(QLatin1String(l.name)));
         leave();
     }
 }
 
-TEST_F(game_type_test, stop_and_go_turns_its_target_inside_the_frame)
+TEST_F(game_type_test, a_turning_target_stays_inside_its_frame)
 {
+    struct target_game {
+        const char* page;
+        std::function<stepgame&()> game;
+        std::function<rt::image_view*()> stim;
+        std::function<rt::view*()> frame;
+    };
+    const target_game games[] = {
+        {"STOPANDGO1", [] -> stepgame& { return *stopandgo1::get().game; },
+         [] { return stopandgo1::get().stim.data(); }, [] { return stopandgo1::get().stimback.data(); }},
+        {"CHANGINGFOCUS2", [] -> stepgame& { return *changingfocus2::get().game; },
+         [] { return changingfocus2::get().stim.data(); }, [] { return changingfocus2::get().stimback.data(); }}};
     for (const type_look& l : type_looks) {
         globalvars::get().darkmode = l.dark;
         resize_window(l.w, l.h);
         use_language(l.langno, l.langno == 6);
-        const std::string what = l.name;
-        open(QStringLiteral("STOPANDGO1"));
-        stopandgo1& m = stopandgo1::get();
-        start(*m.game);
-        ASSERT_TRUE(m.stim && m.stimback) << what;
-        const QRectF picture = m.stim->picture_rect();
-        ASSERT_FALSE(picture.isEmpty()) << what;
-        // The picture in the frame's points, turned about the target's centre at every angle.
-        const QRectF in_frame = picture.translated(m.stim->left(), m.stim->top());
-        const double b = m.stimback->border_width();
-        const QRectF inner = QRectF(0, 0, m.stimback->width(), m.stimback->height()).adjusted(b, b, -b, -b);
-        const QPointF centre(m.stim->left() + m.stim->width() / 2, m.stim->top() + m.stim->height() / 2);
-        for (int degrees = 0; degrees < 360; degrees += 15) {
-            QTransform t;
-            t.translate(centre.x(), centre.y());
-            t.rotate(degrees);
-            t.translate(-centre.x(), -centre.y());
-            const QRectF turned = t.mapRect(in_frame);
-            EXPECT_TRUE(inner.contains(turned)) << what << " at " << degrees << " degrees: " << turned.width()
-                                                << " x " << turned.height() << " in " << inner.width() << " x "
-                                                << inner.height();
+        for (const target_game& t : games) {
+            const std::string what = std::string(t.page) + ", " + l.name;
+            open(QString::fromLatin1(t.page));
+            start(t.game());
+            advance(1500);
+            rt::image_view* stim = t.stim();
+            rt::view* frame = t.frame();
+            ASSERT_TRUE(stim && frame) << what;
+            const QRectF picture = stim->picture_rect();
+            ASSERT_FALSE(picture.isEmpty()) << what;
+            // The picture in the frame's points, turned about the target's centre at every angle.
+            const QRectF in_frame = picture.translated(stim->left(), stim->top());
+            const double b = frame->border_width();
+            const QRectF inner = QRectF(0, 0, frame->width(), frame->height()).adjusted(b, b, -b, -b);
+            const QPointF centre(stim->left() + stim->width() / 2, stim->top() + stim->height() / 2);
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                QTransform turn;
+                turn.translate(centre.x(), centre.y());
+                turn.rotate(degrees);
+                turn.translate(-centre.x(), -centre.y());
+                const QRectF turned = turn.mapRect(in_frame);
+                EXPECT_TRUE(inner.contains(turned))
+                    << what << " at " << degrees << " degrees: " << turned.width() << " x " << turned.height() << " in "
+                    << inner.width() << " x " << inner.height();
+            }
+            // Turned by 45 degrees, for looking at (the trial's own turn has ended by then).
+            stim->set_rotation(45);
+            advance(50);
+            save_png(
+                QStringLiteral("type_%1_%2.png").arg(QString::fromLatin1(t.page).toLower(), QLatin1String(l.name)));
+            leave();
         }
-        // Turned by 45 degrees, for looking at (the trial's own turn has ended by then).
-        advance(300);
-        m.stim->set_rotation(45);
-        advance(50);
-        save_png(QStringLiteral("type_stopandgo_%1.png").arg(QLatin1String(l.name)));
-        leave();
     }
 }
 

@@ -1,7 +1,5 @@
 #include "games/attention/stopandgo1.h"
 
-#include <cmath>
-
 #include "engine/animationhelper.h"
 #include "globals/globalvars.h"
 #include "helpers/listhelper.h"
@@ -147,10 +145,7 @@ QSize stopandgo1::picture_size(const rt::image_view* v) const
     const QSize whole(std::max(1, int(v->width())), std::max(1, int(v->height())));
     if (v != stim || !stimback)
         return whole;
-    // Turned, the picture sweeps a circle as wide as its diagonal: that circle keeps 2 points
-    // inside the frame's border.
-    const double inner = std::min(stimback->width(), stimback->height()) - 2 * stimback->border_width() - 4;
-    const int side = std::max(1, int(inner / std::sqrt(2.0)));
+    const int side = animationhelper::turning_side(stimback);
     return whole.boundedTo(QSize(side, side));
 }
 
