@@ -31,8 +31,16 @@ bool auth_service::open_url(const QString& url, const QVariant&, const QString&)
 
 void auth_service::sign_out()
 {
-    delete flow_;
+    end_flow();
     user_ = auth_user{};
+}
+
+void auth_service::end_flow()
+{
+    // The flow may be the caller (a report handled at once): it goes after the current event.
+    if (flow_)
+        flow_->abandon();
+    flow_ = nullptr;
 }
 
 bool auth_service::sign_in_with(const QString& provider, const QString& raw_nonce)
@@ -40,7 +48,7 @@ bool auth_service::sign_in_with(const QString& provider, const QString& raw_nonc
     const oauth_provider* p = oauth_config::get().find(provider);
     if (!p)
         return false;
-    delete flow_;
+    end_flow();
     flow_ = new oauth_signin(*p, oauth::sha256_hex(raw_nonce));
     flow_->done = [this](const auth_user& user) { set_current_user(user); };
     flow_->failed = [this](const QString& why) {
@@ -58,7 +66,7 @@ void auth_service::reset()
     signed_in = nullptr;
     redirect_handler = nullptr;
     sign_in_failed = nullptr;
-    delete flow_;
+    end_flow();
 }
 
 }  // namespace qv

@@ -48,6 +48,8 @@ public:
     std::function<bool(const QString& url)> redirect_handler;
 
 private:
+    void end_flow();
+
     bool initialized_ = false;
     QString prefix_;
     auth_user user_;

@@ -194,7 +194,7 @@ rowlist dbuseraccount::createplayerfromaccount()
 void dbuseraccount::auth_signedin(const auth_user& user)
 {
     if (appuser.IsInitialized)
-        return;  // only the first report of a run counts
+        return;  // the user is signed in or on its way; a server login that fails forgets it
     appstate::get().globalkvs.put(QStringLiteral("SignedIn"), true);
     appuser = user;
     appuser.IsInitialized = true;

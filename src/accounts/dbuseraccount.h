@@ -127,7 +127,12 @@ public:
     void processaccountcreationresults(const QVariantMap& reply);
     void initlocaluserfromlogin(const QVariantMap& reply);
     // The reply's stored scores into SCORES (bound values), then the players rebuilt from them.
+    // A reply whose records do not match its "scorecount" changes nothing.
     void processdownloadeddata(const QVariantMap& reply);
+    // Whether the reply's score records ("data0" ..) are exactly its "scorecount", at most
+    // max_downloaded_scores of them, each an object (true when it carries no scores); logged when not.
+    static bool download_complete(const QVariantMap& reply, const QString& job);
+    static constexpr int max_downloaded_scores = 100000;
     void buildplayersfromscores();
     void updatescoresuniqueids(const QString& name, const QString& uniqueid);
     void fixdbuniqueids();
@@ -152,6 +157,9 @@ private:
     void mark_for_upload();
     // The account of a sign-in reply stored: USERS row, "ServerAccountID", the scores.
     void keep_signed_in_account(const QVariantMap& reply);
+    // A provider sign-in that did not become a server login: out of the provider, nobody signed in,
+    // so the provider's next report starts a new server login.
+    void forget_provider_user();
     QString guest_to_english(const QString& name) const;
     QCoro::Task<void> show_connection_error();
     QString stored_text(const QString& key, const QVariant& def) const;

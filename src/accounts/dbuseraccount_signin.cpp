@@ -1,6 +1,9 @@
 // Sign-in with e-mail or a provider, account creation, and the download of the account's
 // stored scores with the rebuild of the local players from them.
 #include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/oauth_signin.h"
@@ -19,9 +22,10 @@ constexpr int log_id = 15040;
 
 QString text_of(const QVariantMap& m, const char* key) { return rt::to_text(m.value(QString::fromLatin1(key))); }
 
+// Null, "", "null" and anything but a text or a number (an object, a list, a truth value).
 bool blank_value(const QVariant& v)
 {
-    if (rt::is_null(v))
+    if (rt::is_null(v) || (v.typeId() != QMetaType::QString && !rt::is_number(v)))
         return true;
     const QString s = rt::to_text(v);
     return s.isEmpty() || s == QLatin1String("null");
@@ -35,7 +39,8 @@ QVariant value_of(const QVariantMap& m, const char* key)
 }
 
 // A reply that signs in without the fields the sign-in keeps is a failed request: the first of
-// them that is missing, null, empty or "null" is logged and returned ("" when all are there).
+// them that is blank (missing, null, empty, "null", or neither a text nor a number) is logged and
+// returned ("" when all are there).
 QString lacking(const QVariantMap& reply, const QString& job, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -45,6 +50,47 @@ QString lacking(const QVariantMap& reply, const QString& job, std::initializer_l
             return QString::fromLatin1(name);
         }
     return {};
+}
+
+// The score records of a sign-in reply, "data0" up to "data<scorecount - 1>"; nullopt (logged) when
+// they do not match the count: a count that is not a whole number from 0 to the limit, a record that
+// is missing or not an object, or records beyond the count. Only the fields present are read.
+std::optional<QList<QVariantMap>> score_records(const QVariantMap& reply, const QString& job)
+{
+    QList<QVariantMap> records;
+    if (text_of(reply, "scorestatus") != QLatin1String("success"))
+        return records;
+    const auto refuse = [&job](const QString& why) {
+        rt::log(log_id, job + QStringLiteral(": the reply's scores are not taken: ") + why, 0xFFFF0000);
+        return std::nullopt;
+    };
+    const QVariant count = reply.value(QStringLiteral("scorecount"));
+    int n = -1;
+    try {
+        const double d = rt::is_numeric(count) ? rt::read_double(count) : -1;
+        if (d >= 0 && d <= dbuseraccount::max_downloaded_scores && d == std::floor(d))
+            n = int(d);
+    } catch (const rt::error&) {
+    }
+    if (n < 0)
+        return refuse(QStringLiteral("scorecount %1 is not a number from 0 to %2")
+                          .arg(rt::to_text(count).left(40))
+                          .arg(dbuseraccount::max_downloaded_scores));
+    static const QRegularExpression record_key(QStringLiteral("^data(0|[1-9][0-9]*)$"));
+    qsizetype present = 0;
+    for (auto it = reply.keyBegin(); it != reply.keyEnd(); ++it)
+        if (record_key.match(*it).hasMatch())
+            ++present;
+    if (present != n)
+        return refuse(QStringLiteral("scorecount %1, but %2 records").arg(n).arg(present));
+    records.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QVariant record = reply.value(QStringLiteral("data") + QString::number(i));
+        if (record.typeId() != QMetaType::QVariantMap)
+            return refuse(QStringLiteral("record %1 is missing or not an object").arg(i));
+        records.append(record.toMap());
+    }
+    return records;
 }
 
 // Gives rows without an id one; rows of one name (case ignored) share it.
@@ -92,7 +138,8 @@ QCoro::Task<bool> dbuseraccount::remote_attemptlogin(QString email, QString pass
         co_return false;
     }
     if (text_of(r.fields, "status") == QLatin1String("success") &&
-        !lacking(r.fields, QStringLiteral("Login"), {"id", "email"}).isEmpty())
+        (!lacking(r.fields, QStringLiteral("Login"), {"id", "email"}).isEmpty() ||
+         !download_complete(r.fields, QStringLiteral("Login"))))
         co_return false;
     processloginresults(r.fields);
     co_return true;
@@ -134,7 +181,12 @@ void dbuseraccount::keep_signed_in_account(const QVariantMap& reply)
 
 // ---- Provider sign-in --------------------------------------------------------------------
 
-// ---- Provider sign-in --------------------------------------------------------------------
+void dbuseraccount::forget_provider_user()
+{
+    auth.sign_out();
+    appuser = auth_user{};
+    currentuser = userrecord{};
+}
 
 void dbuseraccount::signinwithgoogle(rt::sub_host* login_module, const QString& provider)
 {
@@ -151,14 +203,20 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
     const server_reply r = co_await request_oauth_login();
     const QString status = text_of(r.fields, "status");
     const bool complete = !(status == QLatin1String("exists") || status == QLatin1String("created")) ||
-                          lacking(r.fields, QStringLiteral("LoginOauth"), {"id", "email"}).isEmpty();
+                          (lacking(r.fields, QStringLiteral("LoginOauth"), {"id", "email"}).isEmpty() &&
+                           download_complete(r.fields, QStringLiteral("LoginOauth")));
     if (r.success && complete) {
         co_await processloginoauthresults(r.fields);
     } else {
-        appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
+        try {
+            appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+        }
         rt::toast::show(db.translate(has_server() ? QStringLiteral("Error connecting to server.")
                                                   : QString::fromLatin1(no_server_text)),
                         true);
+        forget_provider_user();
     }
     rt::hud::hide();
 }
@@ -208,9 +266,7 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
     if (!signs_in) {
         // Not a server login: nobody is signed in, and the provider may be asked again.
         rt::log(log_id, QStringLiteral("Provider sign-in refused: ") + status);
-        auth.sign_out();
-        appuser = auth_user{};
-        currentuser = userrecord{};
+        forget_provider_user();
         co_return false;
     }
     rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
@@ -273,8 +329,16 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
 
 // ---- Score download ----------------------------------------------------------------------
 
+bool dbuseraccount::download_complete(const QVariantMap& reply, const QString& job)
+{
+    return score_records(reply, job).has_value();
+}
+
 void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
 {
+    const std::optional<QList<QVariantMap>> records = score_records(reply, QStringLiteral("Download"));
+    if (!records)
+        return;  // nothing written
     dbclass& db = appstate::get().db;
     bool unnamed = false;
     QString defaultname;
@@ -283,7 +347,6 @@ void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
             db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
         } catch (const rt::error&) {
         }
-        const int n = rt::read_int_or(reply.value(QStringLiteral("scorecount")), 0);
         try {
             const QVariant first = db.sql1.exec_query_single_result(QStringLiteral("select name from users limit 1"));
             defaultname = rt::is_null(first) ? QString() : first.toString();
@@ -293,14 +356,8 @@ void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
         const QString guest = db.translate(QStringLiteral("Guest"));
         stringhelper& sh = stringhelper::get();
         rowlist rows;
-        rows.reserve(qMax(0, n));
-        for (int i = 0; i < n; ++i) {
-            const QVariant record = reply.value(QStringLiteral("data") + QString::number(i));
-            if (record.typeId() != QMetaType::QVariantMap) {
-                rt::log(log_id, QStringLiteral("Score record %1 missing").arg(i), 0xFFFF0000);
-                continue;
-            }
-            const QVariantMap d = record.toMap();
+        rows.reserve(records->size());
+        for (const QVariantMap& d : *records) {
             const QString gamename = text_of(d, "gameName").trimmed();
             QString game = rt::to_text(db.crosswalkmap.get(gamename));
             if (game.isEmpty() || game == QLatin1String("null"))

@@ -40,8 +40,12 @@ http_job::~http_job()
 QNetworkAccessManager& http_job::manager()
 {
     static QPointer<QNetworkAccessManager> m;
-    if (!m)
+    if (!m) {
         m = new QNetworkAccessManager(QCoreApplication::instance());
+        // A redirect is the reply: a followed POST reaches another host, or arrives there as a GET
+        // whose "updated" would mark rows that were never sent.
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
     return *m;
 }
 
@@ -135,6 +139,7 @@ bool http_job::begin(const QUrl& url, bool carries_password)
     http_status = 0;
     errormessage.clear();
     body.clear();
+    received = 0;
     reply = QJsonObject();
     if (!url.isValid() || url.host().isEmpty()) {
         finish(false, QStringLiteral("invalid address"));
@@ -151,14 +156,16 @@ bool http_job::begin(const QUrl& url, bool carries_password)
 void http_job::watch(QNetworkReply* r)
 {
     net_ = r;
+    // Qt's network thread reads ahead only this far: a reply streamed while this thread is busy
+    // waits in the socket instead of in memory.
+    r->setReadBufferSize(read_chunk_bytes);
     connect(r, &QNetworkReply::finished, this, &http_job::on_reply);
     connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid())
             check_size(length.toLongLong());
     });
-    connect(r, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { check_size(received); });
-    connect(r, &QNetworkReply::readyRead, this, [this, r] { check_size(r->bytesAvailable()); });  // decompressed
+    connect(r, &QNetworkReply::readyRead, this, [this, r] { take_bytes(r); });
     const rt::life_guard alive(alive_);
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
@@ -175,14 +182,21 @@ void http_job::on_reply()
     QNetworkReply* r = net_;
     if (!r)
         return;
+    take_bytes(r);  // the last bytes; past the cap the job ends here
+    if (finished)
+        return;
     net_ = nullptr;
     r->deleteLater();
     http_status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (r->bytesAvailable() > max_reply_bytes) {
-        finish(false, QStringLiteral("reply too large"));
-        return;
+    if (http_status >= 300 && http_status <= 399) {
+        rt::log(log_id,
+                jobname + QStringLiteral(": redirect (%1) to %2 not followed")
+                              .arg(http_status)
+                              .arg(r->attribute(QNetworkRequest::RedirectionTargetAttribute)
+                                       .toUrl()
+                                       .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
+                0xFFFF0000);
     }
-    body = r->readAll();
     if (http_status != 0 && (http_status < 200 || http_status > 299)) {
         finish(false, QStringLiteral("status %1").arg(http_status));
         return;
@@ -208,12 +222,23 @@ void http_job::on_reply()
     finish(true, {});
 }
 
+void http_job::take_bytes(QNetworkReply* r)
+{
+    if (finished || net_ != r)
+        return;
+    const QByteArray piece = r->readAll();
+    received += piece.size();
+    body += piece;
+    check_size(received);
+}
+
 void http_job::check_size(qint64 bytes)
 {
     if (finished || !net_ || bytes <= max_reply_bytes)
         return;
     rt::log(log_id, jobname + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes), 0xFFFF0000);
     drop_reply();
+    body = QByteArray();
     finish(false, QStringLiteral("reply too large"));
 }
 

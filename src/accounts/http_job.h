@@ -1,8 +1,8 @@
 #pragma once
 // One server request on the UI thread's network manager: a GET whose query fields keep
 // their order, or a POST of a text body. The reply must be one JSON object; a reply that is
-// not, an error status, no network, a reply longer than `max_reply_bytes` (read no further)
-// or the time-out (on rt::scheduler) fail the job.
+// not, an error status, a redirect (never followed), no network, a reply longer than
+// `max_reply_bytes` (read no further) or the time-out (on rt::scheduler) fail the job.
 // A request that carries a password goes only to an https address (or a loopback host).
 #include <QByteArray>
 #include <QCoroTask>
@@ -46,12 +46,16 @@ public:
     QList<std::pair<QByteArray, QByteArray>> headers;
     qint64 timeout_ms = default_timeout_ms;
     qint64 max_reply_bytes;  // server.json "maxreplybytes" (16 MB)
+    // What Qt's network thread reads ahead of the job: the reply in memory stays within the cap
+    // and this much, however fast it arrives.
+    static constexpr qint64 read_chunk_bytes = 256 * 1024;
     bool success = false;
     bool finished = false;
     int http_status = 0;
     QString errormessage;
-    QByteArray body;    // the reply's bytes
-    QJsonObject reply;  // the reply's object (empty unless success)
+    QByteArray body;      // the reply's bytes
+    qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
+    QJsonObject reply;    // the reply's object (empty unless success)
 
     // "name=value&..." with every name and value percent-encoded as UTF-8.
     static QByteArray encode_fields(const field_list& fields);
@@ -75,6 +79,8 @@ private:
     bool begin(const QUrl& url, bool carries_password);
     void watch(QNetworkReply* r);
     void on_reply();
+    // Takes the bytes that arrived into `body`, ending the job once they pass the cap.
+    void take_bytes(QNetworkReply* r);
     // Ends the job when the reply announces or brings more than the cap.
     void check_size(qint64 bytes);
     void finish(bool ok, const QString& error);

@@ -15,6 +15,7 @@
 #include "data/dbutils2.h"
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
@@ -184,7 +185,7 @@ login::login() : page_module(QStringLiteral("login"))
     def(QStringLiteral("privacypolicylabel_Click"), [] {});
     def(QStringLiteral("SignedIn"), [this] { rt::start(signedin()); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
-        [this] { rt::start(dbuseraccount_oauthaccountcreated()); });
+        [this] { return rt::start(dbuseraccount_oauthaccountcreated()); });  // awaited by the account object
     page_frame::def_testlog(*this);
     globals();
 }
@@ -204,6 +205,8 @@ bool login::take_input(const page_input& input)
     iconfilename = r->iconfilename;
     return true;
 }
+
+void login::clear_input() { take_input(page_input(logindata{})); }
 
 void login::globals()
 {
@@ -309,6 +312,9 @@ void login::createview()
     }
     page_frame::colour_title_bar(bar, dark ? 0xFF282828 : 0xFFF2F2F2, dark ? 0xFFFFFFFF : 0xFF202020);
     appstate::get().db.translatepanel(activitypanel);
+    // Without a server the account buttons answer that there is none; the page says it first.
+    if (!dbuseraccount::instance().has_server())
+        labelinformation->set_text(t(QString::fromLatin1(local_only_text)));
     if (globalvars::get().righttoleft) {
         panelhelper::fliplayout(activitypanel, false);
         labelinformation->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
@@ -349,9 +355,9 @@ void login::setwelcomelabeltext()
     QString text;
     if (u.UserEmail.isEmpty())
         text = t(QStringLiteral("Welcome")) + QStringLiteral(": ") +
-               (u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
+               isolated(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
     else
-        text = t(QStringLiteral("Account")) + QStringLiteral(": ") + u.UserEmail;
+        text = t(QStringLiteral("Account")) + QStringLiteral(": ") + isolated_left_to_right(u.UserEmail);
     if (lblname)
         labelsextra::get().autosizetext(lblname, text);
 }

@@ -31,6 +31,7 @@ public:
     void globals() override;
     // A logindata record: who opened the page and the picture it shows.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
@@ -62,6 +63,9 @@ public:
     static double rowheight(double H, double label1_bottom, bool with_providers);
     // The layout the page loads.
     static QString layoutname();
+    // The information text of an installation without an account server.
+    static constexpr const char* local_only_text =
+        "This installation keeps your scores on this computer only: it has no account server.";
 
     // Process globals; the first two come with the record the page is opened with.
     bool userrequestedopen = false;

@@ -204,6 +204,12 @@ bool oauth_signin::start()
     return !ended_;
 }
 
+void oauth_signin::abandon()
+{
+    ended_ = true;
+    deleteLater();
+}
+
 void oauth_signin::granted()
 {
     if (ended_)

@@ -65,6 +65,8 @@ public:
     oauth_signin(const oauth_provider& provider, const QString& sent_nonce, QObject* parent = nullptr);
     ~oauth_signin() override;
     bool start();
+    // Ends the sign-in without a report (also from within its own report) and deletes it later.
+    void abandon();
 
     std::function<void(const auth_user&)> done;
     std::function<void(const QString& why)> failed;

@@ -5,6 +5,7 @@
 #include "app/starter.h"
 #include "crashreport/crashreport.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/howtodata.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -261,10 +262,12 @@ void main2::setwelcomedata()
         label1->set_text(db.translate(QStringLiteral("Welcome")));
     if (!label2)
         return;
-    QString name = db.playername;
-    if (db.langno != 1 && (name == QLatin1String("Guest") || name == QLatin1String("Default user")))
-        name = db.translate(name);
-    label2->set_text(name);
+    const QString& name = db.playername;
+    // The two players the application names are its own words; any other name is the person's.
+    if (name == QLatin1String("Guest") || name == QLatin1String("Default user"))
+        label2->set_text(db.langno != 1 ? db.translate(name) : name);
+    else
+        label2->set_text(isolated(name));
 }
 
 // ---- tiles and buttons ----

@@ -45,7 +45,7 @@ void time_row(rt::layout_script& s, const QString& hour)
 
 const rt::layout_script_registrar time_script("TimeDialogBox", "",
                                               [](rt::layout_script& s) { time_row(s, QStringLiteral("cbhour")); });
-// The same row with a typed hour; nothing loads it yet.
+// The same row with a typed hour in place of the hour list (layout "customdialog").
 const rt::layout_script_registrar custom_script("customdialog", "",
                                                 [](rt::layout_script& s) { time_row(s, QStringLiteral("ftfhour")); });
 

@@ -190,6 +190,8 @@ public:
 private:
     // The message strip below the top bar, `height` high, with its centred label (not yet sized).
     rt::label* make_message_strip(int height, QRgb backcolor, QRgb textcolor);
+    // The strip in a shade of the back colour with the text in a colour that reads on it.
+    void colour_message_strip(QRgb backcolor, QRgb textcolor);
     game_callbacks* game() const { return configdata ? configdata->CallingObject : nullptr; }
     int pagewidth() const;
     int pageheight() const;

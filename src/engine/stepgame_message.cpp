@@ -24,16 +24,35 @@ rt::label* stepgame::make_message_strip(int height, QRgb backcolor, QRgb textcol
     p->set_name(QStringLiteral("MessagePanel"));
     panels.MessagePanel = p;
     panels.HolderPanel->add_view(p, 0, panels.TopPanel->top() + panels.TopPanel->height(), pagewidth(), height);
-    p->set_color(panelhelper::color_darken(backcolor, 10));
     auto* l = new rt::label;
     l->set_name(QStringLiteral("messagelbl"));
     messagelbl = l;
     p->add_view(l, 5, 0, p->width() - 10, p->height());
-    l->set_text_color(textcolor);
+    colour_message_strip(backcolor, textcolor);
     l->set_color(0);
     l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     l->set_minimum_scale(message_min_scale);
     return l;
+}
+
+void stepgame::colour_message_strip(QRgb backcolor, QRgb textcolor)
+{
+    constexpr QRgb black = 0xFF000000;
+    const double ratio = panelhelper::text_ratio;
+    const QRgb strip = panelhelper::color_darken(backcolor, 10);
+    QRgb ground = strip, ink = textcolor;
+    // The message is text: it reads 4.5:1 on the strip. The text takes its least shade (or tint)
+    // away from the strip that does; where even black (or white) would not, the strip takes its
+    // least shade (or tint) away from the text instead.
+    if (qAlpha(textcolor) != 0 && panelhelper::contrast_ratio(textcolor, strip) < ratio) {
+        const bool darker = panelhelper::contrast_ratio(textcolor, black) < panelhelper::contrast_ratio(strip, black);
+        if (panelhelper::contrast_ratio(darker ? black : white, strip) >= ratio)
+            ink = panelhelper::readable_on(textcolor, strip, ratio);
+        else
+            ground = panelhelper::readable_on(strip, textcolor, ratio);
+    }
+    panels.MessagePanel->set_color(ground);
+    messagelbl->set_text_color(ink);
 }
 
 void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
@@ -43,8 +62,7 @@ void stepgame::setmessage(const QString& text, QRgb backcolor, QRgb textcolor)
     const int strip = panelhelper::calc_ad_height(pagewidth(), pageheight());
     if (panels.MessagePanel && messagelbl) {
         lx.autosizetext(messagelbl, shown);
-        messagelbl->set_text_color(textcolor);
-        panels.MessagePanel->set_color(panelhelper::color_darken(backcolor, 10));
+        colour_message_strip(backcolor, textcolor);
     } else {
         rt::label* l = make_message_strip(strip, backcolor, textcolor);
         lx.autosizetextwithmax(l, shown, int(l->height()));

@@ -551,9 +551,10 @@ void gameresults::easytabber1_tabchanged(int index)
 QString gameresults::fill_history_placeholders(QString html, const QString& colour, const QString& align)
 {
     // The templates write "*align*"; a bare "*align" is filled too.
-    return html.replace(QStringLiteral("*color"), colour)
+    html.replace(QStringLiteral("*color"), colour)
         .replace(QStringLiteral("*align*"), align)
         .replace(QStringLiteral("*align"), align);
+    return misc::without_placeholders(html);
 }
 
 void gameresults::activity_resume()

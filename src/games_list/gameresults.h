@@ -65,7 +65,7 @@ public:
     static int shown_standard_score(double ss);
     // The percentile bar's filled width.
     static double percentile_bar_width(double trackwidth, double percentile);
-    // The score-history page with its colour and alignment placeholders filled.
+    // The score-history page with its colour and alignment placeholders filled and no other left.
     static QString fill_history_placeholders(QString html, const QString& colour, const QString& align);
 
     // Run values.

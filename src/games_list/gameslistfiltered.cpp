@@ -69,6 +69,8 @@ bool gameslistfiltered::take_input(const page_input& input)
     return true;
 }
 
+void gameslistfiltered::clear_input() { take_input(page_input(arealistdata{})); }
+
 bool gameslistfiltered::needs_build() const
 {
     return fgholder.isNull() || !fg || fg->itemcount != gamestoshowlist.size() || lastareaname != currentareaname;

@@ -25,6 +25,7 @@ public:
     static gameslistfiltered& get();
     // An arealistdata record: the area and its games.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
 
     // The grid's header: the charts, or nullptr when the player has no play of the area.
     rt::view* flexgrid_createheader();

@@ -126,6 +126,8 @@ void howto2::activity_resume()
 
 bool howto2::take_input(const page_input& input) { return input.take(howtoinfo); }
 
+void howto2::clear_input() { take_input(page_input(howtodata{})); }
+
 rt::view* howto2::innerpanel() const { return scrollview1 ? scrollview1->panel() : nullptr; }
 
 // ---- building ----

@@ -32,6 +32,7 @@ public:
     rt::view* back_view() const override;
     // The game to present: a howtodata record, kept in howtoinfo.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
 
     // Builds the page for the record.
     void show_howto(const howtodata& info);

@@ -59,6 +59,8 @@ bool instructionsactivity::take_input(const page_input& input)
     return true;
 }
 
+void instructionsactivity::clear_input() { take_input(page_input(instructionsdata{})); }
+
 void instructionsactivity::globals()
 {
     page_module::globals();

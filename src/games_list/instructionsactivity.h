@@ -31,6 +31,7 @@ public:
     void activity_resume() override {}
     // An instructionsdata record: the game's file name and colour.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
 
     // Builds the page and loads the instructions of the file name.
     void show(const QString& instfile, QRgb base_color);

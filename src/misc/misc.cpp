@@ -4,6 +4,7 @@
 
 #include "globals/globalvars.h"
 #include "helpers/colortext.h"
+#include "helpers/isolated.h"
 
 #include "helpers/stringhelper.h"
 #include "platform/errors.h"
@@ -39,7 +40,7 @@ QString misc::shown_path(const QString& path)
     for (qsizetype i = shown.size() - 1; i > 0; --i)  // never after a leading separator
         if (shown[i] == QLatin1Char('/'))
             shown.insert(i + 1, QChar(0x200B));
-    return QChar(0x2066) + shown + QChar(0x2069);
+    return isolated_left_to_right(shown);
 }
 
 QString misc::logm(const QString&) const { return QString(); }

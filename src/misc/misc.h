@@ -22,8 +22,9 @@ class label;
 class view;
 }  // namespace rt
 
-// What misc needs of start-up, the page stack and the account object, which sit above it.
-// Start-up sets them; the defaults let everything else run.
+// What misc needs of the layers above it (start-up, the results page, the account object and the
+// rating prompt), set by those layers' wirings; misc's own wiring sets startactivity over the page
+// stack, which sits below misc. The defaults let everything else run.
 struct misc_links {
     // Opens a page module under a page key.
     std::function<void(QObject* module, const QString& key)> startactivity;
@@ -98,7 +99,15 @@ public:
     void tc_result(int result);
 
     // ---- score-history page ----
+    // The page leaves "*color", "*align*" and, without setwidth, "*WIDTH" to its caller. When
+    // its templates or the plays cannot be read, it is unreadable_html with these placeholders.
     QString ts_html(const QString& topscore, int height, int width, bool setwidth);
+    // A page whose only text says, in the player's language, that the page's data could not be read.
+    QString unreadable_html(const QString& colour, const QString& align);
+    static constexpr const char* unreadable_text = "The data for this page could not be read.";
+    // The page with every placeholder that is still in it ("*NAME", "*color", "*align*") removed:
+    // the last step before a filled template is shown.
+    static QString without_placeholders(QString page);
     // The asset's text with every key replaced by its value, in the map's order.
     QString replacevar(const QString& assetfile, const orderedmap& values);
     bool assetsfileexists(const QString& filename);

@@ -79,11 +79,11 @@ QString fill(const QString& page, const QHash<QString, QString>& values)
 
 QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool setwidth)
 {
-    const QString rawonlypage = rt::files::read_string(html_folder(), QStringLiteral("rawonly.html"));
     dbclass& db = appstate::get().db;
     QString page;
     bool rawonly = false;
     try {
+        const QString rawonlypage = rt::files::read_string(html_folder(), QStringLiteral("rawonly.html"));
         const bool scoreson = scores_on();
         if (scoreson) {
             const int n = db.langno >= 7 ? 0 : db.langno;
@@ -148,9 +148,30 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
         page = fill(page, values);
         page = stringhelper::get().convertandroidfilereferenceshtmltoios(page);
     } catch (const rt::error& e) {
+        // A template or the plays that cannot be read: the page says so, in the colour and
+        // alignment its caller fills in.
         rt::log(log_id, QStringLiteral("ts_html: ") + e.message(), 0xFFFF0000);
+        page = unreadable_html(QStringLiteral("*color"), QStringLiteral("*align*"));
     }
     return page;
+}
+
+QString misc::unreadable_html(const QString& colour, const QString& align)
+{
+    const QString text = appstate::get().db.translate(QString::fromLatin1(unreadable_text)).toHtmlEscaped();
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n</head>\n"
+               "<body style=\"margin: 0; padding: 6px 8px; background: transparent; color: %1; "
+               "text-align: %2; font-family: 'DejaVu Sans', 'Helvetica Neue', Arial, sans-serif; "
+               "font-size: 15px;\">\n<p id=\"unreadable\" dir=\"auto\">%3</p>\n</body>\n</html>\n")
+        .arg(colour, align, text);
+}
+
+QString misc::without_placeholders(QString page)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\*(?:[A-Z][A-Z0-9]*|color|align\\*?)"));
+    return page.remove(placeholder);
 }
 
 QString misc::replacevar(const QString& assetfile, const orderedmap& values)

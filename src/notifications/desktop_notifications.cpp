@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
@@ -259,6 +260,18 @@ QString desktop_notifications::exec_line(const QStringList& words)
     return quoted.join(QLatin1Char(' '));
 }
 
+QString desktop_notifications::unit_text(const QString& text)
+{
+    if (text.size() <= unit_text_limit)
+        return text;
+    // The cut falls between characters as a person sees them (never inside a pair or a cluster).
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(unit_text_limit - 1);
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, graphemes.position())) + QChar(0x2026);
+}
+
 void desktop_notifications::write_units(const QList<notificationdata>& pending)
 {
     const QString folder = s_.unit_folder.isEmpty() ? default_unit_folder() : s_.unit_folder;
@@ -276,7 +289,7 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
             timer += QStringLiteral("OnCalendar=*-*-* %1\n").arg(t);
         timer += QStringLiteral("Persistent=false\nUnit=%1\n\n[Install]\nWantedBy=timers.target\n").arg(service_name);
         QStringList words{s_.program.isEmpty() ? QCoreApplication::applicationFilePath() : s_.program,
-                          QStringLiteral("--remind"), pending.first().Message};
+                          QStringLiteral("--remind"), unit_text(pending.first().Message)};
         if (!pending.first().WithSound)
             words << QStringLiteral("--silent");
         // The reminder needs no window, so it asks for no display.

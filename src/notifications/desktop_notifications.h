@@ -53,6 +53,10 @@ public:
     // ExecStart's words for the program and its arguments, quoted for systemd; control characters
     // are left out (line breaks and tabs become blanks).
     static QString exec_line(const QStringList& words);
+    // The reminder's text as the service passes it: at most unit_text_limit characters, cut after
+    // a whole character with "…" (systemd refuses a unit line over 1 MiB, and with it every reminder).
+    static QString unit_text(const QString& text);
+    static constexpr int unit_text_limit = 500;
     static const QString timer_name;
     static const QString service_name;
     // The notification service's names.

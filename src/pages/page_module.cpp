@@ -101,6 +101,8 @@ void page_module::removeallviews()
 
 bool page_module::take_input(const page_input&) { return false; }
 
+void page_module::clear_input() {}
+
 void page_module::exitapplication() { pagestack::get().exitapplication(); }
 
 }  // namespace qv

@@ -2,18 +2,24 @@
 // The base of page modules. A page module is a code module with the page contract: the page
 // object calls its subs by name ("Globals", "Set_Activity", "Activity_Create", "Activity_Resume",
 // "Activity_Pause", "AddView_To_ActivityPanel", "LoadLayout", "RemoveAllViews"), which this base
-// registers and routes to the virtual functions below. A page module:
+// registers and routes to the virtual functions below. A page that is opened with data takes it
+// as one typed record (a struct in a lower layer: misc/howtodata.h, misc/pagerecords.h):
 //
 //   class howto2 : public page_module {
 //   public:
-//       static howto2& get() { static howto2 m; return m; }
-//       void activity_create(bool first_time) override { loadlayout("howto"); ... }
+//       static howto2& get();  // the one module object behind every opening of the page
+//       bool take_input(const page_input& input) override { return input.take(howtoinfo); }
+//       void clear_input() override { howtoinfo = howtodata{}; }  // an opening without a record
+//       void activity_create(bool first_time) override { loadlayout("howto2"); show_howto(howtoinfo); }
 //   private:
 //       howto2() : page_module(QStringLiteral("howto2")) {}
+//       howtodata howtoinfo;  // this opening's record
 //   };
-//   static const page_registrar<howto2> registered(QStringLiteral("HowTo2"));
+//   const page_registrar<howto2> registered(QStringLiteral("HowTo2"));  // in howto2.cpp
 //
-// and is opened with pagestack::get().startactivity(QStringLiteral("HowTo2")).
+// An opener hands the record over and never sets the module's fields:
+//   pagestack::get().open(QStringLiteral("HowTo2"), howtodata{...});
+// A page without input opens with pagestack::get().startactivity(QStringLiteral("About")).
 #include <QPointer>
 #include <QString>
 
@@ -50,6 +56,9 @@ public:
     // The record the page is opened with (pagestack::open), taken before the page is opened:
     // false when the page takes no record of that type (the default: a page without input).
     virtual bool take_input(const page_input& input);
+    // Sets what take_input sets back to its initial values. The page stack calls it when the page
+    // opens without a record, so no field of an earlier opening shows again.
+    virtual void clear_input();
     // The view that is the page's Back: by default the first "btnback" showing (the title bar's);
     // nullptr when the page has none (the main menu).
     virtual rt::view* back_view() const;

@@ -154,7 +154,9 @@ rt::sub_host* pagestack::titlemap_module(const QString& name) const
 
 // ---- navigation ----
 
-void pagestack::startactivity(rt::sub_host* module, const QString& key)
+void pagestack::startactivity(rt::sub_host* module, const QString& key) { open_page(module, key, false); }
+
+void pagestack::open_page(rt::sub_host* module, const QString& key, bool with_record)
 {
     rt::log(log_id, QStringLiteral("Main StartActivity: ") + key);
     if (!stack_.isEmpty()) {
@@ -162,6 +164,9 @@ void pagestack::startactivity(rt::sub_host* module, const QString& key)
             return;
         pausecurrentactivity(false);
     }
+    if (!with_record)
+        if (auto* page = dynamic_cast<page_module*>(module))
+            page->clear_input();
     auto* a = new activityclass;
     a->initialize(module, key);
     put(key, a);
@@ -180,7 +185,7 @@ bool pagestack::open_with(const QString& key, const page_input& input)
         rt::log(log_id, QStringLiteral("Page ") + key + QStringLiteral(" takes no such record: nothing opened"));
         return false;
     }
-    startactivity(module, key);
+    open_page(module, key, true);
     return true;
 }
 

@@ -71,7 +71,8 @@ public:
     rt::sub_host* titlemap_module(const QString& name) const;
 
     // ---- navigation ----
-    // Opens the module under the key; nothing happens when the current page has that key.
+    // Opens the module under the key without a record (a page module's input is cleared first,
+    // page_module::clear_input); nothing happens when the current page has that key.
     void startactivity(rt::sub_host* module, const QString& key);
     // Opens the module registered under the key.
     void startactivity(const QString& key);
@@ -110,6 +111,7 @@ private:
     friend class activityclass;
     QCoro::Task<void> goback_task(QString event, QPointer<const activityclass> caller);
     void put(const QString& key, activityclass* a);
+    void open_page(rt::sub_host* module, const QString& key, bool with_record);
     void remove(const QString& key);
 
     struct entry {

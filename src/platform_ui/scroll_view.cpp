@@ -26,9 +26,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x80, 0x80, 0x80, 0xB0));
-        constexpr double thick = 3, inset = 2;
+        // Dark grey with a light rim: seen on light and dark pages alike.
+        p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 0x90), 1));
+        p.setBrush(QColor(0x60, 0x60, 0x60, 0xD0));
+        constexpr double thick = 4, inset = 2;
         const double w = width(), h = height();
         if (sv_->can_scroll_y()) {
             const double track = h - 2 * inset - (sv_->can_scroll_x() ? thick + inset : 0);
@@ -260,6 +261,7 @@ void scroll_view::set_content_size(double w, double h)
     // Resizing put the panel back at the origin; show it at the kept offset again.
     scroll_to(x, y);
     panel_->move(-offset_x(), -offset_y());
+    keep_indicator();
 }
 
 int scroll_view::offset_x() const { return area_->horizontalScrollBar()->value(); }
@@ -267,6 +269,32 @@ int scroll_view::offset_y() const { return area_->verticalScrollBar()->value(); 
 bool scroll_view::can_scroll_x() const { return content_width() > width(); }
 bool scroll_view::can_scroll_y() const { return content_height() > height(); }
 bool scroll_view::indicator_visible() const { return indicator_->isVisible(); }
+
+void scroll_view::set_indicator_kept(bool on)
+{
+    indicator_kept_ = on;
+    if (on)
+        keep_indicator();
+    else
+        indicator_->hide();
+}
+
+void scroll_view::keep_indicator()
+{
+    if (!indicator_kept_)
+        return;
+    if (hide_task_) {
+        scheduler::get().cancel(hide_task_);
+        hide_task_ = 0;
+    }
+    if (!can_scroll_x() && !can_scroll_y()) {
+        indicator_->hide();
+        return;
+    }
+    indicator_->raise();
+    indicator_->show();
+    indicator_->update();
+}
 
 void scroll_view::update_ranges()
 {
@@ -300,6 +328,7 @@ void scroll_view::resizeEvent(QResizeEvent* e)
     view::resizeEvent(e);
     area_->setGeometry(0, 0, QWidget::width(), QWidget::height());
     indicator_->setGeometry(0, 0, QWidget::width(), QWidget::height());
+    keep_indicator();
 }
 
 void scroll_view::hideEvent(QHideEvent* e)
@@ -318,6 +347,10 @@ void scroll_view::offset_changed()
 
 void scroll_view::show_indicator()
 {
+    if (indicator_kept_) {
+        keep_indicator();
+        return;
+    }
     if (!can_scroll_x() && !can_scroll_y())
         return;
     indicator_->raise();

@@ -8,7 +8,8 @@
 // over: the pressed view's touch ends without a tap (as hiding it would), and the content
 // follows the pointer. Released while moving, the content flicks on and slows down, timed by
 // rt::scheduler; a press during a flick stops it and reaches no view. A thin indicator shows
-// the position while the user scrolls and hides indicator_ms after the last move.
+// the position while the user scrolls and hides indicator_ms after the last move; a kept indicator
+// stays whenever the content is larger than the view, so a page shows that it scrolls.
 #include <memory>
 
 #include "platform/scheduler.h"
@@ -43,6 +44,8 @@ public:
     bool can_scroll_y() const;
     bool flicking() const { return flick_task_ != 0; }
     bool indicator_visible() const;
+    void set_indicator_kept(bool on);
+    bool indicator_kept() const { return indicator_kept_; }
 
     static constexpr double drag_threshold = 8;  // points
     static constexpr qint64 indicator_ms = 500;  // shown this long after the last move
@@ -60,6 +63,8 @@ private:
     // Moves to the offset (clamped); user moves show the indicator.
     void move_to(double x, double y, bool by_user);
     void show_indicator();
+    // A kept indicator follows the sizes: shown while the content can scroll.
+    void keep_indicator();
     // Continues a drag released at velocity (points per ms, content offset direction).
     void start_flick(double vx, double vy);
     void flick_step();
@@ -69,6 +74,7 @@ private:
     view* panel_;
     scroll_indicator* indicator_;
     bool scrolling_ = false;
+    bool indicator_kept_ = false;
     double fx_ = 0, fy_ = 0;  // the flick's exact offset
     double vx_ = 0, vy_ = 0;  // its velocity
     qint64 last_step_ms_ = 0;

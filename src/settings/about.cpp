@@ -7,6 +7,7 @@
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/values.h"
@@ -154,7 +155,14 @@ QString about::about_html(int langno, bool dark)
     orderedmap values = orderedmap::make();
     values.put(QStringLiteral("*VERSION"), version_heading());
     values.put(text_colour_attribute, dark ? QStringLiteral("text=white") : QStringLiteral("text=black"));
-    return misc::get().replacevar(QStringLiteral("about%1.html").arg(langno), values);
+    try {
+        return misc::without_placeholders(misc::get().replacevar(QStringLiteral("about%1.html").arg(langno), values));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("About: ") + e.message());
+        return misc::get().unreadable_html(
+            dark ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)"),
+            globalvars::get().righttoleft ? QStringLiteral("right") : QStringLiteral("left"));
+    }
 }
 
 bool about::rating_wanted()

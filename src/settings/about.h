@@ -37,7 +37,8 @@ public:
     // nowhere; always true: the view stays on the about text.
     bool wkwebview1_overrideurl(const QString& url);
 
-    // The web view's page for the interface language, dark or light.
+    // The web view's page for the interface language, dark or light; when its text cannot be
+    // read, a page that says so.
     static QString about_html(int langno, bool dark);
     // The version heading that stands for "*VERSION".
     static QString version_heading();

@@ -258,6 +258,8 @@ bool dbtableviewer::take_input(const page_input& input)
     return true;
 }
 
+void dbtableviewer::clear_input() { take_input(page_input(tableviewdata{})); }
+
 void dbtableviewer::globals()
 {
     page_module::globals();

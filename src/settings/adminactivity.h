@@ -77,6 +77,7 @@ public:
     void activity_pause(bool) override {}
     // A tableviewdata record: the table to show.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
 
     QList<QStringList> loadscoresdata();
     QList<QStringList> loadgamerdata();

@@ -21,6 +21,8 @@ constexpr int log_id = 16102;
 const QString database_name = QStringLiteral("gamedb.db");
 const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
+// The view set-up makes ("CREATE VIEW IF NOT EXISTS", so one a backup brings would stay).
+const QString own_view = QStringLiteral("SCORES_PLAYCOUNT_VIEW");
 
 QString same_file_key(const QString& path)
 {
@@ -58,6 +60,19 @@ void vacuum_into(rt::sql& db, const QString& target)
         remove_with_journals(part);
         throw;
     }
+}
+
+// The backup's own copy of the view goes: set-up makes it from its own text.
+void drop_own_view(const QString& prepared)
+{
+    const QFileInfo info(prepared);
+    rt::sql copy;
+    copy.initialize(info.absolutePath(), info.fileName(), false);
+    const QVariant views = copy.exec_query_single_result(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?"), {own_view});
+    if (views.toInt() > 0)
+        copy.exec(QStringLiteral("DROP VIEW ") + own_view);
+    copy.close();
 }
 
 // Copies the picked file to the prepared one, telling a file that cannot be read from a copy
@@ -157,6 +172,14 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
             return refuse(outcome::newer, QStringLiteral("schema version %1").arg(version));
         if (ours != 2)
             return refuse(outcome::incomplete, QStringLiteral("GAMERS or SCORES missing"));
+        // Triggers run with every later write (a backup's trigger could empty SCORES at the next
+        // game) and a view answers reads with its own query: set-up makes no trigger and one view.
+        rt::resultset code = probe.exec_query(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type = 'trigger' OR (type = 'view' AND "
+                           "UPPER(name) <> ?) ORDER BY type, name"),
+            {own_view});
+        if (code.next())
+            return refuse(outcome::unsafe, rt::to_text(code.value(0)) + QLatin1Char(' ') + rt::to_text(code.value(1)));
     } catch (const rt::error& e) {
         return refuse(outcome::not_database, e.message());
     }
@@ -211,6 +234,14 @@ gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
     } catch (const std::exception& e) {
         verdict = outcome::failed;
         why = QString::fromUtf8(e.what());
+    }
+    if (verdict == outcome::usable) {
+        try {
+            drop_own_view(prepared);
+        } catch (const rt::error& e) {
+            verdict = outcome::failed;
+            why = e.message();
+        }
     }
     if (verdict != outcome::usable) {
         rt::log(log_id, QStringLiteral("restore refused: ") + why);

@@ -4,8 +4,9 @@
 // A backup is a consistent copy of the open database (VACUUM INTO), written beside its target
 // and renamed into place, so a half-written file never carries the target's name. A restore
 // copies the chosen file into the documents folder, proves the copy (an SQLite database that
-// passes the integrity check, holds the GAMERS and SCORES tables and is no newer than this
-// build's schema), keeps a safety copy of
+// passes the integrity check, holds the GAMERS and SCORES tables, is no newer than this
+// build's schema and carries no trigger and no view but the one set-up makes), drops that view
+// (set-up makes it again from its own text), keeps a safety copy of
 // the live database in the temporary folder ("gamedb-backup.db"), closes every connection to
 // the database (the account object's too), puts the copy in its place and opens it again.
 // When a step after the safety copy fails, the safety copy goes back and is opened again.
@@ -27,6 +28,7 @@ public:
         foreign,       // a database without this application's tables
         incomplete,    // one of the tables GAMERS and SCORES is missing
         newer,         // made by a newer build (user_version above dbclass::gamedb_version)
+        unsafe,        // holds a trigger, or a view set-up does not make: SQL that would run on our data
         failed,        // a step failed before the database was touched, or it was put back
         lost,          // the database could not be put back either (the safety copy stays)
     };

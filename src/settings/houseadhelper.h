@@ -1,7 +1,7 @@
 #pragma once
 // Our own advertising: the house ads (other applications of ours) of the catalogue's houseads
 // table for the interface language, handed out in turn, and the records of a native-ad view
-// with its colour options. Nothing in the application shows an ad yet; no ad network is called.
+// with its colour options. No page of the application shows an ad and no ad network is called.
 #include <QPointer>
 #include <QString>
 

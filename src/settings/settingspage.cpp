@@ -9,6 +9,7 @@
 #include "accounts/dbuseraccount.h"
 #include "data/appstate.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -151,7 +152,7 @@ settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
     def(QStringLiteral("togglescores_CheckedChange"), [this](bool v) { xpswitch_comparisons_valuechanged(v); });
     def(QStringLiteral("dbui_playerchanged"), [this] {
         if (lblplayer)
-            lblplayer->set_text(appstate::get().db.playername);
+            lblplayer->set_text(isolated(appstate::get().db.playername));
     });
     def(QStringLiteral("spinner1_ItemClick"),
         [this](int, const QString& value) { rt::start(spinner1_itemclick(value)); });
@@ -246,6 +247,8 @@ void settingspage::place_form()
     settingsformpanel->set_top(top);
     const double inner = top + settingsformpanel->height() + 20;
     settings_scrollview->set_content_size(activity->getwidth(), inner);
+    // A form taller than the page says so: the buttons below the fold are easy to miss.
+    settings_scrollview->set_indicator_kept(true);
 }
 
 void settingspage::set_keyboard_order()
@@ -340,7 +343,7 @@ void settingspage::loadsettingsvaluestoui()
     xpswitch_darkmode->set_value(globalvars::get().darkmode);
     xpswitch_sound->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("soundon")), 1), true));
     const bool generic = db.playername == QLatin1String("Guest") || db.playername == QLatin1String("Default user");
-    lblplayer->set_text(generic ? db.translate(db.playername) : db.playername);
+    lblplayer->set_text(generic ? db.translate(db.playername) : isolated(db.playername));
     xpswitch_comparisons->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("scoreson")), 1), true));
 }
 

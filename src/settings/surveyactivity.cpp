@@ -67,6 +67,8 @@ bool surveyactivity::take_input(const page_input& input)
     return true;
 }
 
+void surveyactivity::clear_input() { take_input(page_input(surveydata{})); }
+
 void surveyactivity::activity_create(bool)
 {
     if (!activity || !activitypanel)

@@ -25,6 +25,7 @@ public:
     void globals() override;
     // A surveydata record: the survey's address.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
 

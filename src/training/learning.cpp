@@ -108,6 +108,10 @@ void learning::showlearning()
     if (!activity)
         return;
     if (!checkavailableandloaditems()) {
+        if (unreadable) {
+            show_unreadable();
+            return;
+        }
         rt::log(log_id, QStringLiteral("Learning: no item left to show"));
         activity->finish();
         return;
@@ -136,10 +140,15 @@ bool learning::checkavailableandloaditems()
     }
     misc::get().logm(QStringLiteral("sql query ") + query);
     rowlist rows;
+    unreadable = false;
     try {
         rows = dbutils2::get().executelistofmaps(db().sqlnorms, query, args);
     } catch (const rt::error& e) {
+        // The rotation keeps its position for a later opening that can read the items.
         rt::log(log_id, QStringLiteral("Learning: ") + e.message());
+        unreadable = true;
+        itemcursor.clear();
+        return false;
     }
     rt::kvstore& kvs = appstate::get().globalkvs;
     lid = rt::read_int_or(kvs.getdefault(QStringLiteral("lid"), -1), -1) + 1;
@@ -161,7 +170,7 @@ void learning::showlearningitem(const QString& title)
     showshowagain = false;
     if (!activity)
         return;
-    setupviews();
+    unreadable = false;
     try {
         itemcursor =
             dbutils2::get().executelistofmaps(db().sqlnorms,
@@ -171,7 +180,11 @@ void learning::showlearningitem(const QString& title)
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Learning: ") + e.message());
         itemcursor.clear();
+        unreadable = true;
+        show_unreadable();
+        return;
     }
+    setupviews();
     lid = 0;
     if (itemcursor.isEmpty()) {
         rt::log(log_id, QStringLiteral("Learning: no item titled \"%1\"; the page closes").arg(title));
@@ -186,6 +199,19 @@ void learning::load_page()
     if (!wkwebview1)
         return;
     wkwebview1->load_html(buildhtml(), rt::folders::assets());
+}
+
+void learning::show_unreadable()
+{
+    shown = -1;
+    setupviews();
+    if (!wkwebview1)
+        return;
+    const bool dark = globalvars::get().darkmode;
+    wkwebview1->load_html(
+        misc::get().unreadable_html(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#444444"),
+                                    globalvars::get().righttoleft ? QStringLiteral("right") : QStringLiteral("left")),
+        rt::folders::assets());
 }
 
 void learning::setupviews()
@@ -209,7 +235,9 @@ void learning::setupviews()
 
     label_cb = nullptr;
     xpswitch_cb = nullptr;
-    if (showshowagain) {
+    // The switch belongs to an item of the rotation; a page without one has none.
+    const bool switchrow = showshowagain && !unreadable;
+    if (switchrow) {
         auto* row = new rt::view;
         row->set_name(QStringLiteral("pnlcheckbox"));
         holderpanel->add_view(row, 0, page_frame::title_height, W, switch_row_height);
@@ -228,7 +256,7 @@ void learning::setupviews()
     if (globalvars::get().righttoleft)
         panelhelper::fliplayout(title.panel, false);
 
-    const int top = showshowagain ? page_frame::title_height + switch_row_height : page_frame::title_height;
+    const int top = switchrow ? page_frame::title_height + switch_row_height : page_frame::title_height;
     auto* webpanel = new rt::view;
     webpanel->set_name(QStringLiteral("pnlwebview"));
     holderpanel->add_view(webpanel, 0, top, W, bottompanel->top() - top);
@@ -237,12 +265,12 @@ void learning::setupviews()
     // The page opens nothing by itself; a link the person clicks opens in the desktop's browser
     // (http and https only), and the view stays on the item.
     wkwebview1->set_links_to_browser(true);
-    // The pages carry no viewport: like a phone's web view held upright, lay them out 980 wide
-    // and show them scaled to a phone's width at most, so a wide window gives longer lines rather
-    // than larger letters.
+    // The item pages carry no viewport: like a phone's web view held upright, lay them out 980
+    // wide and show them scaled to a phone's width at most, so a wide window gives longer lines
+    // rather than larger letters. The page saying the items cannot be read is shown as it is.
     QPointer<rt::web_view> view = wkwebview1;
-    connect(wkwebview1, &rt::web_view::page_finished, wkwebview1, [view] {
-        if (view)
+    connect(wkwebview1, &rt::web_view::page_finished, wkwebview1, [this, view] {
+        if (view && !unreadable)
             view->set_zoom(std::clamp(std::min(view->width(), 414.0) / 980.0, 0.25, 5.0));
     });
 

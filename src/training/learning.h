@@ -28,15 +28,19 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
-    // A learningitemdata record: single-item mode on that title.
+    // A learningitemdata record: single-item mode on that title. The mode stays for later openings
+    // without a record (also from the results page) until the application starts anew, so the
+    // page keeps its record fields (no clear_input).
     bool take_input(const page_input& input) override;
 
-    // Rotation mode: the next item not hidden; the page closes when none is left.
+    // Rotation mode: the next item not hidden; the page closes when none is left and says so
+    // when the items cannot be read.
     void showlearning();
     // Single-item mode on the first item of that title in the current language; the page closes
-    // when no item has it.
+    // when no item has it and says so when the items cannot be read.
     void showlearningitem(const QString& title);
     // Loads the items not hidden and moves the rotation position ("lid") on by one, wrapping.
+    // False when none is left, or (unreadable, the position unchanged) when they cannot be read.
     bool checkavailableandloaditems();
     void setupviews();
     // The page of item lid of itemcursor.
@@ -59,6 +63,8 @@ public:
     rowlist itemcursor;
     // The index in itemcursor of the item on the page (lid moves when the switch changes).
     int shown = -1;
+    // The items could not be read at the last opening: the page says so.
+    bool unreadable = false;
 
     // ---- page globals ----
     QPointer<rt::view> holderpanel;
@@ -71,6 +77,8 @@ public:
 private:
     learning();
     void load_page();
+    // The page's text says that the items could not be read; the page stays open.
+    void show_unreadable();
     // The id of the item on the page, or -1.
     int current_id() const;
 };

@@ -120,6 +120,7 @@ void learninglist::activity_create(bool)
         rows = dbutils2::get().executelistofmaps(db.sqlnorms, QStringLiteral("select * from learning"));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("LearningList: ") + e.message());
+        show_unreadable(db.translate(QString::fromLatin1(misc::unreadable_text)));
     }
     const QString titlecol = learning::language_column(QStringLiteral("concept"));
     const QString conceptword = db.translate(QStringLiteral("Concept")),
@@ -142,6 +143,19 @@ void learninglist::activity_create(bool)
     if (globalvars::get().righttoleft)
         panelhelper::fliplayout(toppanel.panel, false);
     activity->setcolor(background);
+}
+
+void learninglist::show_unreadable(const QString& text)
+{
+    auto* l = new rt::label;
+    l->set_name(QStringLiteral("lblunreadable"));
+    learninglistpanel->add_view(l, 10, 10, learninglistpanel->width() - 20, cell_height);
+    l->set_color(0);
+    l->set_text_color(panelhelper::getcolortext());
+    l->set_text_size(18);
+    l->set_multiline(true);
+    l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
+    l->set_text(text);
 }
 
 rt::view* learninglist::createlistitem(const QString& text, const QString& subtext, const QImage& bitmap, int width,

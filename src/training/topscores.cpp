@@ -88,6 +88,8 @@ bool topscoresactivity::take_input(const page_input& input)
     return true;
 }
 
+void topscoresactivity::clear_input() { take_input(page_input(topscoresdata{})); }
+
 void topscoresactivity::activity_create(bool) { show(htmlcodevar); }
 
 QRgb topscoresactivity::game_colour(const QString& key, QRgb fallback) const
@@ -109,7 +111,7 @@ QString topscoresactivity::fill_placeholders(QString html, bool dark, bool right
     html.replace(QStringLiteral("*color"), dark ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)"));
     html.replace(QStringLiteral("*align*"), righttoleft ? QStringLiteral("right") : QStringLiteral("left"));
     html.replace(QStringLiteral("*WIDTH"), rt::number_text(double(width) * 0.95));
-    return html;
+    return misc::without_placeholders(html);
 }
 
 void topscoresactivity::show(const QString& htmlcode)

@@ -29,16 +29,17 @@ public:
     void activity_resume() override {}
     // A topscoresdata record: the page text, the game's row and the module to call back.
     bool take_input(const page_input& input) override;
+    void clear_input() override;
 
     // Builds the page and loads the page text with its placeholders filled.
     void show(const QString& htmlcode);
     void btnyes_click();
     void btnback_click();
     // The page text as shown: "*color" by the theme's text colour, "*align*" by the reading
-    // direction's side and "*WIDTH" by 95 % of the page width.
+    // direction's side and "*WIDTH" by 95 % of the page width; no other placeholder is left.
     static QString fill_placeholders(QString html, bool dark, bool righttoleft, int width);
 
-    // ---- kept until the page is opened with another record ----
+    // ---- kept until the page is opened again ----
     QString htmlcodevar;
     QVariant gamepropertiesmap;  // rowmap
     QPointer<QObject> callingmodule;

@@ -101,6 +101,8 @@ public:
     static bool iscolordark(QRgb color);
     static QRgb autotextcolorfrombackground(QRgb backgroundcolor);
     static QRgb getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb fordark);
+    // The least contrast of text on its ground (WCAG body text); pictures and large marks read 3:1.
+    static constexpr double text_ratio = 4.5;
     // The contrast ratio of two opaque colours (WCAG relative luminance), 1 to 21.
     static double contrast_ratio(QRgb a, QRgb b);
     // The colour itself when it has the ratio against the ground; else the least shade (mixed

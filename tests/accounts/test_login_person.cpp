@@ -53,7 +53,7 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     EXPECT_TRUE(shows(QStringLiteral("btndeleteaccount")));
     EXPECT_FALSE(shows(QStringLiteral("btnskip")));
     EXPECT_FALSE(shows(QStringLiteral("btnsigningoogle")));
-    EXPECT_EQ(page().lblname->text(), "Account: ann@example.com");
+    EXPECT_EQ(page().lblname->text(), "Account: \u2066ann@example.com\u2069");
 
     // Sign out: Cancel keeps everything, Clear Data empties the device and starts afresh.
     press(QStringLiteral("btnsignout"));
@@ -91,6 +91,50 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), id);
         EXPECT_EQ(top_key(), "Login");
     }
+}
+
+TEST_F(login_test, after_a_failed_server_login_the_provider_can_be_tried_again)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    const QString script = QStringLiteral("_oath_login.php");
+    struct first_try {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const first_try failures[] = {
+        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500, 1, script); }},
+        {"exists without an id",
+         [&] {
+             server->set_reply(script, R"({"status":"exists","email":"ann@example.com","scorestatus":"notexists"})");
+         }},
+    };
+    for (const first_try& f : failures) {
+        f.arrange();
+        const qsizetype before = server->requests_to(script).size();
+        advance(6000);
+        click(QStringLiteral("btnsigningoogle"));
+        ASSERT_TRUE(wait_for([&] {
+            return server->requests_to(script).size() == before + 1 && !rt::hud::showing() && rt::toast::showing();
+        })) << f.name;
+        EXPECT_EQ(rt::toast::text(), "Error connecting to server.") << f.name;
+        if (&f == failures)
+            save_png(QStringLiteral("login_provider_server_failed.png"));
+        EXPECT_FALSE(st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << f.name;
+        EXPECT_FALSE(account().appuser.IsInitialized) << f.name;
+        EXPECT_FALSE(account().auth.has_current_user()) << f.name;
+        EXPECT_FALSE(account().currentuser.IsInitialized) << f.name;
+        EXPECT_EQ(users(), QStringList()) << f.name;
+        EXPECT_EQ(top_key(), "Login") << f.name;
+        server->clear_reply(script);
+    }
+    // The server answers again: the next tap signs in.
+    sign_in_with_provider();
+    EXPECT_EQ(server->requests_to(script).size(), 3);
+    const int id = server->account_id(QStringLiteral("ann@example.com"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
+    EXPECT_EQ(users(), QStringList({QStringLiteral("Ann Lee|ann@example.com|%1").arg(id)}));
 }
 
 TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_afresh)
@@ -247,6 +291,61 @@ TEST_F(login_test, without_a_server_the_page_says_so_instead_of_a_server_error)
     EXPECT_EQ(users(), QStringList());
 }
 
+// Without a server the account buttons stay, and the page's first sentence says that scores stay
+// on this computer; with one it tells what an account keeps on the server.
+TEST_F(login_test, without_a_server_the_page_first_says_that_scores_stay_on_this_computer)
+{
+    struct shot {
+        const char* name;
+        bool dark, arabic, providers;
+        QSize size;
+    };
+    const shot shots[] = {{"light", false, false, true, {375, 667}},
+                          {"dark", true, false, true, {375, 667}},
+                          {"arabic", false, true, true, {375, 667}},
+                          {"small", false, false, false, {360, 640}},
+                          {"wide", false, false, true, {1024, 600}}};
+    for (const shot& s : shots) {
+        server_config::get().weburl = QString();
+        set_providers(s.providers);
+        store("DarkMode", s.dark);
+        if (s.arabic) {
+            store("languageoverride", 1);
+            store("lang", 6);
+        }
+        resize_window(s.size.width(), s.size.height());
+        start();
+        ASSERT_EQ(top_key(), "Login") << s.name;
+        const QString said = page().labelinformation->text();
+        if (s.arabic)
+            EXPECT_EQ(said, "يحفظ هذا التثبيت نتائجك على هذا الحاسوب فقط: لا يوجد فيه خادم حسابات.") << s.name;
+        else
+            EXPECT_EQ(said, "This installation keeps your scores on this computer only: it has no account server.")
+                << s.name;
+        EXPECT_TRUE(shows(QStringLiteral("labelinformation"))) << s.name;
+        for (const char* button : {"btnsigninemail", "btncreateaccount", "btnskip"})
+            EXPECT_TRUE(shows(QString::fromLatin1(button))) << s.name << " " << button;
+        EXPECT_EQ(shows(QStringLiteral("btnsigningoogle")), s.providers) << s.name;
+        save_png(QStringLiteral("login_local_only_%1.png").arg(QLatin1String(s.name)));
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QFile::remove(home() + QStringLiteral("/gamedb.db"));
+        QFile::remove(home() + QStringLiteral("/qvsettings.txt"));
+        account().auth.reset();
+    }
+
+    server_config::get().weburl = server->base_url();
+    set_providers(true);
+    resize_window(375, 667);
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    EXPECT_EQ(page().labelinformation->text(),
+              "An account keeps your scores on our server, so you can use them on your other devices.");
+}
+
 TEST_F(login_test, skip_back_and_dark_mode_from_the_settings_page)
 {
     store("AccountSkip", 1);
@@ -283,20 +382,20 @@ TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes
     EXPECT_EQ(page().labelinformation->text(), "You are signed in.");
     EXPECT_FALSE(shows(QStringLiteral("label1")));
     EXPECT_TRUE(shows(QStringLiteral("btnsignout")));
-    EXPECT_EQ(page().lblname->text(), "Account: bob@example.com");
+    EXPECT_EQ(page().lblname->text(), "Account: \u2066bob@example.com\u2069");
 
     // A refresh within 5000 ms on the same views, the width unchanged, changes nothing but the time.
     account().appuser = auth_user{true, QStringLiteral("Bob"), QString(), QString(), QStringLiteral("uid")};
     u.UserEmail.clear();
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
     // The first width test after the start reports a change: that early call still refreshes.
     advance(1000);
     page().lblname->set_text(QStringLiteral("unchanged"));
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
     advance(1000);
     page().lblname->set_text(QStringLiteral("unchanged"));
     const qint64 now = rt::clock::now();
@@ -307,7 +406,7 @@ TEST_F(login_test, an_e_mail_account_shows_the_signed_in_state_and_two_refreshes
     advance(5001);
     rt::start(page().signedin());
     settle();
-    EXPECT_EQ(page().lblname->text(), "Welcome: Bob");
+    EXPECT_EQ(page().lblname->text(), "Welcome: \u2068Bob\u2069");
 }
 
 TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
@@ -329,4 +428,31 @@ TEST_F(login_test, the_account_photo_replaces_the_picture_once_signed_in)
     ASSERT_TRUE(wait_for([&] { return page().imageviewicon->bitmap().pixel(5, 5) == 0xFFFF0000; }));
     EXPECT_NE(icon.pixel(5, 5), 0xFFFF0000);
     EXPECT_EQ(top_key(), "Login");  // opened by the player: it stays
+}
+
+TEST_F(login_test, a_name_or_address_in_the_welcome_line_keeps_its_direction_to_itself)
+{
+    store("AccountSkip", 1);
+    start();
+    userrecord& u = account().currentuser;
+    u.Initialize();
+    open_from_settings();
+    const struct {
+        const char* png;
+        const char* name;
+        const char* email;
+        const char* shown;
+    } cases[] = {
+        {"reversing_mark", "Ann\u202Eevil", "", "Welcome: \u2068Ann\u202Eevil\u2069"},
+        {"arabic_name", "أحمد", "", "Welcome: \u2068أحمد\u2069"},
+        {"address_with_mark", "Bob", "bob\u202E@example.com", "Account: \u2066bob\u202E@example.com\u2069"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        u.UserName = QString::fromUtf8(c.name);
+        u.UserEmail = QString::fromUtf8(c.email);
+        page().setwelcomelabeltext();
+        EXPECT_EQ(page().lblname->text(), QString::fromUtf8(c.shown));
+        save_png(QStringLiteral("login_welcome_%1.png").arg(QLatin1String(c.png)));
+    }
 }

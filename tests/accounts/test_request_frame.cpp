@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "account_fixture.h"
 
@@ -112,11 +115,19 @@ TEST_F(request_frame_test, failed_exchanges_and_unreadable_replies_fail_the_requ
         std::function<void()> arrange;
         const char* logged;
     };
+    test::loopback_server elsewhere;  // a host a redirect points to
+    elsewhere.set_reply(QStringLiteral("_login.php"), R"({"status":"success","id":5,"email":"ann@example.com"})");
     const fault_case cases[] = {
         {"status 500", [this] { server->inject(fault::status_500); }, "status 500"},
         {"not JSON", [this] { server->inject(fault::not_json); }, "not a JSON object"},
         {"JSON array", [this] { server->set_reply(QStringLiteral("_login.php"), "[1,2]"); }, "not a JSON object"},
         {"dropped", [this] { server->inject(fault::drop); }, "JobDone Success false"},
+        {"redirect to another host",
+         [&] {
+             server->set_redirect(QStringLiteral("_login.php"), 307,
+                                  elsewhere.base_url() + QStringLiteral("_login.php"));
+         },
+         "redirect (307)"},
     };
     for (const auto& c : cases) {
         c.arrange();
@@ -127,6 +138,8 @@ TEST_F(request_frame_test, failed_exchanges_and_unreadable_replies_fail_the_requ
         EXPECT_TRUE(r.fields.isEmpty()) << c.name;
         EXPECT_TRUE(logged(QString::fromLatin1(c.logged))) << c.name;
     }
+    EXPECT_EQ(elsewhere.request_count(), 0);  // the password never left for the other host
+    EXPECT_EQ(http_job::manager().redirectPolicy(), QNetworkRequest::ManualRedirectPolicy);  // every request
     // No server at all.
     const int port = server->port();
     server.reset();
@@ -226,4 +239,29 @@ TEST_F(request_frame_test, the_reply_cap_is_a_setting)
         EXPECT_EQ(http_job(QStringLiteral("t")).max_reply_bytes, c.cap) << c.json;
     }
     server_config::get().maxreplybytes = saved;
+}
+
+TEST_F(request_frame_test, a_reply_streamed_while_this_thread_is_busy_waits_in_the_socket_and_stops_at_the_cap)
+{
+    constexpr qint64 cap = 2 * 1024 * 1024, streamed = 64 * 1024 * 1024;
+    server->inject(test::loopback_server::fault::oversized);
+    http_job job(QStringLiteral("Big"));
+    job.max_reply_bytes = cap;
+    const rt::handle<bool> h = rt::start(job.get(server->base_url() + QStringLiteral("_big.php"), {}));
+    ASSERT_TRUE(wait([&] { return server->streamed_bytes() > 0; }));
+    // This thread builds a page meanwhile: the server streams on until the client's reading holds it up.
+    qint64 last = -1;
+    for (int unchanged = 0; unchanged < 25 && server->streamed_bytes() < streamed;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const qint64 now = server->streamed_bytes();
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = now;
+    }
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_FALSE(h.result());
+    EXPECT_EQ(job.errormessage, "reply too large");
+    EXPECT_TRUE(job.body.isEmpty());
+    EXPECT_GT(job.received, cap);
+    EXPECT_LE(job.received, cap + http_job::read_chunk_bytes);  // cut as it arrived
+    EXPECT_LT(server->streamed_bytes(), streamed / 2);          // the rest was never read
 }

@@ -178,6 +178,39 @@ TEST_F(score_upload_test, failing_replies_mark_nothing_and_the_rows_go_again)
     EXPECT_EQ(server->score_count(), 0);  // every fixed reply above skipped the server's own work
 }
 
+TEST_F(score_upload_test, a_redirect_is_never_followed_and_the_rows_stay_unsynced)
+{
+    add_score();
+    add_score();
+    // Another host that would take any upload, and another script of the same host.
+    test::loopback_server elsewhere;
+    const QString script = QStringLiteral("_addscoressecure_guest.php");
+    elsewhere.set_reply(script, R"({"status":"updated"})");
+    server->set_reply(QStringLiteral("_moved.php"), R"({"status":"updated"})");
+    const std::pair<int, QString> cases[] = {
+        {302, elsewhere.base_url() + script + QStringLiteral("?platform=ios")},
+        {307, elsewhere.base_url() + script + QStringLiteral("?platform=ios")},
+        {301, elsewhere.base_url() + script},
+        {308, elsewhere.base_url() + script},
+        {303, server->base_url() + QStringLiteral("_moved.php")},
+    };
+    for (const auto& [status, location] : cases) {
+        server->set_redirect(script, status, location);
+        log_lines.clear();
+        pass();
+        EXPECT_EQ(unsynced(), 2) << status;
+        EXPECT_TRUE(logged(QStringLiteral("redirect (%1)").arg(status))) << status;
+    }
+    EXPECT_EQ(server->requests_to(script).size(), 5);
+    EXPECT_EQ(elsewhere.request_count(), 0);
+    EXPECT_TRUE(server->requests_to(QStringLiteral("_moved.php")).isEmpty());
+    // The server answers again: the rows go.
+    server->clear_reply(script);
+    pass();
+    EXPECT_EQ(unsynced(), 0);
+    EXPECT_EQ(server->score_count(), 2);
+}
+
 TEST_F(score_upload_test, refused_rows_are_found_by_halves_and_never_hold_back_the_others)
 {
     server->refuse_value(QStringLiteral("Bad1"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -215,6 +216,14 @@ TEST_F(signin_test, a_success_reply_without_its_fields_signs_nobody_in)
         {"_oath_login.php", R"({"status":"created","id":"","email":"zoe@example.com"})", "id", provider},
         {"_createaccount.php", R"({"result":"inserted"})", "id", create},
         {"_createaccount.php", R"({"result":"inserted","id":"null"})", "id", create},
+        // An id or e-mail address is a text or a number.
+        {"_login.php", R"({"status":"success","id":{"a":1},"email":[1,2]})", "id", login},
+        {"_login.php", R"({"status":"success","id":7,"email":[1,2]})", "email", login},
+        {"_login.php", R"({"status":"success","id":true,"email":"zoe@example.com"})", "id", login},
+        {"_oath_login.php", R"({"status":"exists","id":[5],"email":"zoe@example.com"})", "id", provider},
+        {"_oath_login.php", R"({"status":"created","id":9,"email":{"e":"zoe@example.com"}})", "email", provider},
+        {"_createaccount.php", R"({"result":"inserted","id":[]})", "id", create},
+        {"_createaccount.php", R"({"result":"inserted","id":{"a":1}})", "id", create},
     };
     const QString before = state();
     for (const reply_case& c : cases) {
@@ -237,6 +246,70 @@ TEST_F(signin_test, a_success_reply_without_its_fields_signs_nobody_in)
             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << c.body;
         account().currentuser = userrecord{};
         account().appuser = auth_user{};
+    }
+}
+
+TEST_F(signin_test, scores_that_disagree_with_their_count_fail_the_sign_in_and_store_nothing)
+{
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    const QJsonObject record = score_record(QStringLiteral("Zoe"), QStringLiteral("Z-1"));
+    struct count_case {
+        const char* name;
+        QJsonValue count;
+        QList<std::pair<const char*, QJsonValue>> records;
+    };
+    const count_case cases[] = {
+        {"more records than counted", 1, {{"data0", record}, {"data1", record}}},
+        {"fewer records than counted", 3, {{"data0", record}, {"data1", record}}},
+        {"a gap in the records", 2, {{"data0", record}, {"data2", record}}},
+        {"a record that is not an object", 2, {{"data0", record}, {"data1", QJsonArray{1, 2}}}},
+        {"a negative count", -1, {{"data0", record}}},
+        {"a count beyond the limit", dbuseraccount::max_downloaded_scores + 1, {{"data0", record}}},
+        {"a fractional count", 1.5, {{"data0", record}}},
+        {"a count that is not a number", "two", {{"data0", record}, {"data1", record}}},
+        {"no count", QJsonValue::Undefined, {{"data0", record}}},
+        {"a count far beyond its one record", 2147483647, {{"data0", record}}},
+    };
+    const auto reply = [](const QString& status, const count_case& c) {
+        QJsonObject o{{"status", status},  {"id", 42},    {"nickname", "Zoe"},       {"email", "zoe@example.com"},
+                      {"photourl", "pic"}, {"age", 1980}, {"scorestatus", "success"}};
+        if (!c.count.isUndefined())
+            o.insert(QStringLiteral("scorecount"), c.count);
+        for (const auto& [key, value] : c.records)
+            o.insert(QLatin1String(key), value);
+        return o;
+    };
+    const QString before = state();
+    for (const count_case& c : cases) {
+        // The e-mail sign-in: no exchange, so the page says it could not reach the server.
+        server->set_reply(QStringLiteral("_login.php"), QJsonDocument(reply(QStringLiteral("success"), c)).toJson());
+        page.events.clear();
+        log_lines.clear();
+        EXPECT_FALSE(
+            run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), &page)))
+            << c.name;
+        wait([] { return false; }, 0);
+        EXPECT_EQ(page.events, QStringList{}) << c.name;
+        EXPECT_EQ(state(), before) << c.name;
+        EXPECT_TRUE(logged(QStringLiteral("Login: the reply's scores are not taken"))) << c.name;
+
+        // The provider sign-in: the failure notice, out of the provider.
+        server->set_reply(QStringLiteral("_oath_login.php"),
+                          QJsonDocument(reply(QStringLiteral("exists"), c)).toJson());
+        account().auth.set_current_user({true, QStringLiteral("Zoe"), QStringLiteral("zoe@example.com"), {}, {}});
+        account().appuser = account().auth.current_user();
+        kvs().put(QStringLiteral("ServerAccountLoggedIn"), true);
+        auto h = rt::start(account().remote_attemptoauthlogin(&page));
+        ASSERT_TRUE(wait([&] { return h.done(); })) << c.name;
+        wait([] { return false; }, 0);
+        EXPECT_EQ(page.events, QStringList{}) << c.name;
+        EXPECT_EQ(state(), before) << c.name;
+        EXPECT_FALSE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << c.name;
+        EXPECT_FALSE(account().auth.has_current_user()) << c.name;
+
+        // Handed the reply directly, the download writes nothing either.
+        account().processdownloadeddata(reply(QStringLiteral("success"), c).toVariantMap());
+        EXPECT_EQ(state(), before) << c.name;
     }
 }
 

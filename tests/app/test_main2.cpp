@@ -176,11 +176,17 @@ TEST_F(menu_test, the_heading_greets_the_player_and_translates_the_guest)
         const char* welcome;
         const char* shown;
         const char* layout;
+        const char* png = "";
     } cases[] = {
         {1, "Guest", "Welcome", "Guest", "a_menu_pro_eng_0"},
         {2, "Guest", "Bienvenido", "Invitado", "a_menu_pro_noneng_0"},
         {4, "Default user", "Bienvenue", "Utilisateur par défaut", "a_menu_pro_noneng_0"},
-        {4, "Ann", "Bienvenue", "Ann", "a_menu_pro_noneng_0"},
+        // A person's name is set apart from the heading's direction ("\u2068" ... "\u2069"), so a
+        // reversing mark in it or its own direction reaches no further.
+        {4, "Ann", "Bienvenue", "\u2068Ann\u2069", "a_menu_pro_noneng_0"},
+        {1, "Ann\u202Eevil", "Welcome", "\u2068Ann\u202Eevil\u2069", "a_menu_pro_eng_0", "reversing_mark"},
+        {1, "أحمد", "Welcome", "\u2068أحمد\u2069", "a_menu_pro_eng_0", "arabic_name"},
+        {6, "Ann", "مرحبًا", "\u2068Ann\u2069", "a_menu_pro_noneng_0", "arabic_heading"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -190,6 +196,8 @@ TEST_F(menu_test, the_heading_greets_the_player_and_translates_the_guest)
         EXPECT_EQ(menu().currentmenu, c.layout);
         EXPECT_EQ(menu().label1->text(), QString::fromUtf8(c.welcome));
         EXPECT_EQ(menu().label2->text(), QString::fromUtf8(c.shown));
+        if (*c.png)
+            save_png(QStringLiteral("menu_heading_%1.png").arg(QString::fromLatin1(c.png)));
         stop();
     }
 }

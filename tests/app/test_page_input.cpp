@@ -1,5 +1,6 @@
 // Pages that take input are opened with their record: each page takes the record of its own
-// type and no other, and a key without a page opens nothing.
+// type and no other, a later opening without a record keeps nothing of it (but the Learning
+// page's single item), and a key without a page opens nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "menu_fixture.h"
 #include "misc/howtodata.h"
 #include "misc/pagerecords.h"
+#include "pages/activityclass.h"
 #include "settings/adminactivity.h"
 #include "settings/surveyactivity.h"
 #include "training/learning.h"
@@ -33,6 +35,8 @@ struct input_case {
     std::function<page_input(QObject* menu, const QString& server)> record;
     // Whether the page holds what the record carried.
     std::function<bool(QObject* menu, const QString& server)> received;
+    // The page keeps its record for later openings without one (the Learning page's single item).
+    bool kept_without_record = false;
 };
 
 void PrintTo(const input_case& c, std::ostream* os) { *os << c.name; }
@@ -117,7 +121,8 @@ const input_case input_cases[] = {
      [](QObject*, const QString&) { return page_input(learningitemdata{QStringLiteral("One Thing at a Time")}); },
      [](QObject*, const QString&) {
          return learning::get().currentitem == QLatin1String("One Thing at a Time") && !learning::get().showshowagain;
-     }},
+     },
+     true},
     {"table_viewer", "DbTableViewer",
      [](QObject*, const QString&) { return page_input(tableviewdata{QStringLiteral("GAMERS")}); },
      [](QObject*, const QString&) { return dbtableviewer::get().tabletoview == QLatin1String("GAMERS"); }},
@@ -127,7 +132,7 @@ class page_input_test : public menu_test, public ::testing::WithParamInterface<i
 
 }  // namespace
 
-TEST_P(page_input_test, the_page_opens_with_its_own_record_and_refuses_another)
+TEST_P(page_input_test, the_page_opens_with_its_own_record_refuses_another_and_forgets_it_without_one)
 {
     const input_case& c = GetParam();
     const QString key = QString::fromLatin1(c.key);
@@ -146,6 +151,14 @@ TEST_P(page_input_test, the_page_opens_with_its_own_record_and_refuses_another)
     advance(300);
     EXPECT_EQ(top_key(), key);
     EXPECT_TRUE(c.received(&menu(), base)) << "and still when it is built";
+
+    pagestack::get().current()->finish();
+    advance(300);
+    ASSERT_EQ(top_key(), "Main2");
+    pagestack::get().startactivity(key);
+    EXPECT_EQ(c.received(&menu(), base), c.kept_without_record)
+        << "an opening without a record keeps nothing of the last one";
+    advance(300);
 }
 INSTANTIATE_TEST_SUITE_P(pages, page_input_test, ::testing::ValuesIn(input_cases),
                          [](const auto& info) { return std::string(info.param.name); });

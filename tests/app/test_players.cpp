@@ -77,7 +77,7 @@ TEST_F(players_test, adding_a_player_names_it_without_quotes_and_asks_the_year)
     enter("1990");
     EXPECT_EQ(db().playername, "ONeil");
     EXPECT_EQ(gamers(), QStringList({"ONeil|" + db().uniqueid + "|31-40|1990"}));
-    EXPECT_EQ(menu().label2->text(), "ONeil");
+    EXPECT_EQ(menu().label2->text(), "\u2068ONeil\u2069");
 }
 
 TEST_F(players_test, a_nickname_outside_two_to_fifty_characters_cannot_be_confirmed)

@@ -78,7 +78,7 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     store_player();
     start_menu();
     open_settings();
-    EXPECT_EQ(page().lblplayer->text(), "Ann");
+    EXPECT_EQ(page().lblplayer->text(), "\u2068Ann\u2069");
 
     // A new player with his year of birth.
     click(QStringLiteral("btnchangeplayer"));
@@ -86,7 +86,7 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     choose(QStringLiteral("Add player name"));
     enter(QStringLiteral("Zoe"));
     enter(QStringLiteral("1990"));
-    EXPECT_EQ(page().lblplayer->text(), "Zoe");
+    EXPECT_EQ(page().lblplayer->text(), "\u2068Zoe\u2069");
     EXPECT_EQ(page().buttonage->text(), "31-40");
     click(QStringLiteral("buttonage"));
     advance(50);
@@ -144,7 +144,7 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     EXPECT_TRUE(choices().contains("Zoe"));
     choose(QStringLiteral("Zoe"));
     EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result("SELECT COUNT(*) FROM SCORES")), "0");
-    EXPECT_EQ(page().lblplayer->text(), "Zoe");
+    EXPECT_EQ(page().lblplayer->text(), "\u2068Zoe\u2069");
     // The account object reads the restored database too.
     EXPECT_EQ(rt::to_text(
                   dbuseraccount::instance().localuserdatabase.exec_query_single_result("SELECT COUNT(*) FROM GAMERS")),

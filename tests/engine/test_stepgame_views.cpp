@@ -7,6 +7,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
 #include "support/log_capture.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -346,6 +347,34 @@ TEST_F(stepgame_views_test, the_first_message_adds_a_strip_and_fits_the_stimulus
     g().buttons_visible(false);
     EXPECT_EQ(g().panels.StimuliPanel->top(), 110);
     EXPECT_EQ(g().panels.StimuliPanel->height(), 557);
+}
+
+TEST_F(stepgame_views_test, a_message_reads_as_text_on_its_strip_at_four_and_a_half_to_one)
+{
+    const struct {
+        const char* what;
+        QRgb back, text;
+        QRgb strip, ink;  // as shown; 0: changed, and reading 4.5:1
+    } cases[] = {
+        {"white on a dark strip stays", 0xFFC86432, 0xFFFFFFFF, 0xFFB45A2D, 0xFFFFFFFF},
+        {"white on a middle red: the strip darkens", 0xFFF07276, 0xFFFFFFFF, 0, 0xFFFFFFFF},
+        {"dark grey on a light green: the text darkens", 0xFF90C226, 0xFF444444, 0xFF81AE22, 0},
+        {"red on white: the text darkens", 0xFFFFFFFF, 0xFFFF0000, 0xFFE5E5E5, 0},
+    };
+    open_game();
+    for (const auto& c : cases) {
+        g().setmessage(QStringLiteral("Message"), c.back, c.text);
+        const QRgb strip = g().panels.MessagePanel->color(), ink = g().messagelbl->text_color();
+        EXPECT_GE(panelhelper::contrast_ratio(ink, strip), panelhelper::text_ratio) << c.what;
+        if (c.strip)
+            EXPECT_EQ(strip, c.strip) << c.what;
+        else
+            EXPECT_LT(qGray(strip), qGray(panelhelper::color_darken(c.back, 10))) << c.what;
+        if (c.ink)
+            EXPECT_EQ(ink, c.ink) << c.what;
+        else
+            EXPECT_LT(qGray(ink), qGray(c.text)) << c.what;
+    }
 }
 
 TEST_F(stepgame_views_test, a_tablet_page_gets_a_100_point_strip)

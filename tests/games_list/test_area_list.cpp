@@ -45,8 +45,12 @@ protected:
     {
         db().get_score_data();
         // The record the scores-by-area page opens the list with.
-        ASSERT_TRUE(page().take_input(page_input(arealistdata{area, area_games(area)})));
+        chosen = arealistdata{area, area_games(area)};
+        ASSERT_TRUE(page().take_input(page_input(chosen)));
     }
+    // Opens the list on the chosen area, as the scores-by-area page does.
+    void open_area() { open_with(QStringLiteral("GamesListFiltered"), chosen); }
+    arealistdata chosen;
     // The number of plays the composite finds (-1: none at all).
     int plays()
     {
@@ -101,7 +105,7 @@ TEST_P(composite_test, each_play_of_the_area_covers_at_least_half_of_its_games)
     play(games, c.counts);
     choose_area(c.area);
     EXPECT_EQ(plays(), c.plays);
-    open("GamesListFiltered");
+    open_area();
     EXPECT_EQ(header() != nullptr, c.plays > 0);
     EXPECT_EQ(page().gamepnls.size(), games.size());
 }
@@ -167,7 +171,7 @@ TEST_F(area_list_test, a_pass_whose_norms_add_up_to_no_spread_gives_no_point)
     set_age(0);
     add_score("SPEEDTRIVIA", 20, days_ago(1));
     EXPECT_EQ(plays(), 0);
-    open("GamesListFiltered");
+    open_area();
     EXPECT_EQ(header(), nullptr);
 }
 
@@ -184,7 +188,7 @@ TEST_F(area_list_test, from_21_plays_on_only_every_fifth_label_is_drawn)
     start();
     play({"ATTENTION", "STOPANDGO1"}, {22, 22});
     choose_area("Attention");
-    open("GamesListFiltered");
+    open_area();
     ASSERT_NE(header(), nullptr);
     const QList<rt::chart_view*> c = charts(header());
     ASSERT_EQ(c.size(), 2);
@@ -199,7 +203,7 @@ TEST_F(area_list_test, up_to_20_plays_every_label_is_drawn)
     start();
     play({"ATTENTION", "STOPANDGO1"}, {20, 20});
     choose_area("Attention");
-    open("GamesListFiltered");
+    open_area();
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(charts(header()).first()->shown_labels().size(), 20);
 }
@@ -223,7 +227,7 @@ TEST_P(area_order_test, the_oldest_play_comes_first_except_in_the_right_to_left_
     ASSERT_EQ(ss.size(), 2);
     const bool newest_first = rt::read_double(ss.get(0)) > rt::read_double(ss.get(1));
     EXPECT_EQ(newest_first, lang == 6);
-    open("GamesListFiltered");
+    open_area();
     EXPECT_EQ(page().title.titlelbl->text(), area);
     save_png(QStringLiteral("area_list_lang%1.png").arg(lang));
 }
@@ -235,7 +239,7 @@ TEST_F(area_list_test, portrait_shows_two_tabs_and_landscape_two_charts_side_by_
     start();
     play({"ATTENTION", "DIVIDEDATTENTIONI", "STOPANDGO1"}, {5, 4, 6});
     choose_area("Attention");
-    open("GamesListFiltered");
+    open_area();
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(header()->height(), 200);
     ASSERT_NE(page().easytabber1, nullptr);
@@ -272,7 +276,7 @@ TEST_F(area_list_test, a_return_from_a_game_of_the_area_refreshes_its_tile_and_k
     start();
     play({"ATTENTION", "STOPANDGO1"}, {2, 2});
     choose_area("Attention");
-    open("GamesListFiltered");
+    open_area();
     rt::view* before = header();
     ASSERT_NE(before, nullptr);
     gamepanel2* t = page().gamepnls.value(QStringLiteral("ATTENTIONLEVEL1"));
@@ -292,7 +296,7 @@ TEST_F(area_list_test, a_return_from_a_game_of_the_area_refreshes_its_tile_and_k
     // Opening the area again from the scores page builds it anew.
     page().activity->finish();
     advance(300);
-    open("GamesListFiltered");
+    open_area();
     EXPECT_NE(header(), before);
 }
 
@@ -301,7 +305,7 @@ TEST_F(area_list_test, dark_mode_draws_the_header_dark)
     start({.dark = true});
     play({"ATTENTION", "STOPANDGO1", "DIVIDEDATTENTION2"}, {4, 3, 5});
     choose_area("Attention");
-    open("GamesListFiltered");
+    open_area();
     ASSERT_NE(header(), nullptr);
     EXPECT_TRUE(charts(header()).first()->dark());
     save_png("area_list_dark.png");

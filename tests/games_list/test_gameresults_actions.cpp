@@ -2,6 +2,7 @@
 // score-history tab and the return to the last tab.
 #include <gtest/gtest.h>
 
+#include "misc/misc.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/web_view.h"
 #include "results_fixture.h"
@@ -114,6 +115,49 @@ TEST_F(results_test, the_score_history_page_gets_its_alignment_whole_without_a_s
         ASSERT_TRUE(wait_until([&] { return !result.isEmpty(); }, 30000));
         QObject::disconnect(done);
         EXPECT_EQ(result, rtl ? QStringLiteral("right|right|-1") : QStringLiteral("left|left|-1"));
+        page().activity->finish();
+        settle();
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+}
+
+// Plays that cannot be read: the tab says so in the player's language, and no placeholder of the
+// template reaches the page.
+TEST_F(results_test, a_score_history_that_cannot_be_read_says_so_in_words)
+{
+    dbclass& db = appstate::get().db;
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        db.langno = rtl ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = rtl;
+        open_results(record(62));
+        db.sql1.exec(QStringLiteral("ALTER TABLE SCORES RENAME TO SCORES_AWAY"));
+        bool loaded = false;
+        const auto finished =
+            QObject::connect(page().wkwebview1.data(), &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+        click(page().easytabber1->gettabtitlelabel(1));
+        settle();
+        db.sql1.exec(QStringLiteral("ALTER TABLE SCORES_AWAY RENAME TO SCORES"));
+        ASSERT_TRUE(wait_until([&] { return loaded; }, 30000));
+        QObject::disconnect(finished);
+        QString result;
+        const auto done = QObject::connect(page().wkwebview1.data(), &rt::web_view::script_done,
+                                           [&](bool ok, const QVariant&, const QString& text) {
+                                               result = ok ? text : QStringLiteral("failed: ") + text;
+                                           });
+        page().wkwebview1->run_script(
+            QStringLiteral("said"),
+            QStringLiteral("document.body.innerText.trim() + '|' + getComputedStyle(document.body).textAlign + '|' + "
+                           "document.documentElement.outerHTML.indexOf('*')"));
+        ASSERT_TRUE(wait_until([&] { return !result.isEmpty(); }, 30000));
+        QObject::disconnect(done);
+        EXPECT_EQ(result, db.translate(QString::fromLatin1(misc::unreadable_text)) +
+                              (rtl ? QStringLiteral("|right|-1") : QStringLiteral("|left|-1")));
+        wait_until([] { return false; }, 300);
+        save_png(QStringLiteral("results_history_unreadable_%1.png").arg(rtl ? "arabic" : "light"));
         page().activity->finish();
         settle();
     }

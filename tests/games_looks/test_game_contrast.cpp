@@ -1,6 +1,7 @@
 // What a person must see in a game stands out at least 3:1 (WCAG contrast) from what it is drawn
 // on, in the light and the dark look: every text of a game page, the stimuli drawn in colour and
-// the picked state of a tile. Colours are read from pictures of the window.
+// the picked state of a tile; a game's message is read as text, 4.5:1. Colours are read from
+// pictures of the window.
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -28,6 +29,13 @@ namespace qv::test {
 namespace {
 
 constexpr double least = 3.0;
+constexpr double message_least = 4.5;
+
+// The message strip of the engine and the message panel of Changing Focus.
+bool is_message(const rt::label* l)
+{
+    return l->name() == QLatin1String("messagelbl") || l->name() == QLatin1String("lblmsg");
+}
 
 class game_contrast_test : public looks_test {
 protected:
@@ -92,7 +100,7 @@ protected:
                 continue;
             ++seen;
             const QRgb ground = ground_of_text(img, l);
-            EXPECT_GE(contrast(l->text_color(), ground), least)
+            EXPECT_GE(contrast(l->text_color(), ground), is_message(l) ? message_least : least)
                 << page.toStdString() << " (" << when << "): \"" << l->text().left(40).toStdString() << "\" in "
                 << hex(l->text_color()).toStdString() << " on " << hex(ground).toStdString();
         }

@@ -4,8 +4,14 @@
 // page closing itself when reached without the start.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "info_fixture.h"
+#include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
@@ -82,6 +88,47 @@ TEST_F(about_test, the_page_shows_the_text_under_its_title_bar_in_every_look_and
         click(QStringLiteral("btnback"));
         advance(300);
         EXPECT_FALSE(showing(QStringLiteral("About")));
+    }
+}
+
+// The assets without the about texts: the page says in the look and language that its text
+// could not be read.
+TEST_F(about_test, an_about_text_that_cannot_be_read_is_said_in_words)
+{
+    QTemporaryDir without;
+    const QDir built(rt::folders::assets());
+    for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (!(name.startsWith(QStringLiteral("about")) && name.endsWith(QStringLiteral(".html"))))
+            ASSERT_TRUE(QFile::link(built.filePath(name), without.filePath(name)));
+    struct assets_back {
+        QByteArray previous = qgetenv("QUORVEL_ASSETS");
+        ~assets_back()
+        {
+            qputenv("QUORVEL_ASSETS", previous);
+            rt::folders::reset();
+        }
+    } back;
+    qputenv("QUORVEL_ASSETS", without.path().toUtf8());
+    rt::folders::reset();
+    const look cases[] = {
+        {1, false, 375, 667, "about_unreadable_light.png", "About"},
+        {1, true, 375, 667, "about_unreadable_dark.png", "About"},
+        {6, false, 375, 667, "about_unreadable_arabic.png", "حول"},
+        {1, false, 360, 640, "about_unreadable_small.png", "About"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        open_in(QStringLiteral("About"), c);
+        ASSERT_TRUE(showing(QStringLiteral("About")));
+        const QString said = appstate::get().db.translate(QString::fromLatin1(misc::unreadable_text));
+        EXPECT_TRUE(page_text(page().wkwebview1, said).contains(said));
+        EXPECT_EQ(run(page().wkwebview1, QStringLiteral("getComputedStyle(document.body).color + '|' + "
+                                                        "getComputedStyle(document.body).textAlign")),
+                  QStringLiteral("%1|%2").arg(c.dark ? "rgb(255, 255, 255)" : "rgb(0, 0, 0)",
+                                              c.langno == 6 ? "right" : "left"));
+        picture(QString::fromLatin1(c.png));
+        click(QStringLiteral("btnback"));
+        advance(300);
     }
 }
 

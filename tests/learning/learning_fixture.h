@@ -29,6 +29,7 @@ protected:
         l.currentitem.clear();
         l.itemcursor.clear();
         l.shown = -1;
+        l.unreadable = false;
     }
 
     // The whole start with a player (the hidden items are kept per player).

@@ -314,6 +314,55 @@ TEST_F(learning_test, a_rotation_of_the_window_shows_the_next_item_in_rotation_a
     EXPECT_EQ(stored("lid").toInt(), 1);
 }
 
+// The results page opens the page without a record: an item the list opened before does not
+// come back, the rotation goes on.
+// The single-item mode stays for later openings without a record until the application starts
+// anew; it neither moves nor counts in the rotation.
+TEST_F(learning_test, after_an_item_from_the_list_an_opening_without_a_record_shows_that_item_again)
+{
+    start();
+    appstate::get().globalkvs.put("lid", 3);
+    open_learning_item(title_of(9));
+    ASSERT_EQ(shown_id(), 9);
+    back();
+
+    open_learning();
+    ASSERT_EQ(top_key(), "Learning");
+    EXPECT_FALSE(page().showshowagain);
+    EXPECT_EQ(shown_id(), 9);
+    EXPECT_EQ(stored("lid").toInt(), 3);
+}
+
+// Items that cannot be read: the page stays and says so, offers no switch and leaves the
+// rotation's position as it was.
+TEST_F(learning_test, items_that_cannot_be_read_are_said_so_in_words_and_the_rotation_keeps_its_place)
+{
+    start();
+    const QString sentence = db().translate(QString::fromLatin1(misc::unreadable_text));
+    const QString item = title_of(9);
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single);
+        appstate::get().globalkvs.put("lid", 3);
+        db().sqlnorms.exec("ALTER TABLE learning RENAME TO learning_away");
+        if (single)
+            open_learning_item(item);
+        else
+            open_learning();
+        ASSERT_EQ(top_key(), "Learning");
+        EXPECT_TRUE(page().unreadable);
+        EXPECT_EQ(page().xpswitch_cb, nullptr);
+        EXPECT_TRUE(wait_for_text(sentence));
+        EXPECT_EQ(stored("lid").toInt(), 3);
+        back();
+        db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
+    }
+    // Readable again: the single item (kept until the application starts anew) shows.
+    open_learning();
+    EXPECT_FALSE(page().unreadable);
+    EXPECT_EQ(shown_id(), 9);
+    EXPECT_EQ(stored("lid").toInt(), 3);
+}
+
 class learning_direction : public test::learning_direction_test {};
 
 // Right to left (Arabic) the bar and the switch row are mirrored (Back on the right, the switch
@@ -380,6 +429,39 @@ INSTANTIATE_TEST_SUITE_P(pictures, learning_picture,
                                            picture_case{"learning_arabic_portrait", 6, false, false, false},
                                            picture_case{"learning_arabic_dark_item", 6, true, false, true},
                                            picture_case{"learning_russian_item", 7, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures of the page whose items cannot be read.
+struct unreadable_case {
+    const char* name;
+    int lang;
+    bool dark;
+    int width, height;
+};
+
+void PrintTo(const unreadable_case& c, std::ostream* os) { *os << c.name; }
+
+class learning_unreadable_picture : public learning_test, public ::testing::WithParamInterface<unreadable_case> {};
+
+TEST_P(learning_unreadable_picture, says_in_the_look_and_language_that_the_items_cannot_be_read)
+{
+    const unreadable_case& c = GetParam();
+    start({.lang = c.lang, .dark = c.dark});
+    resize_window(c.width, c.height);
+    db().sqlnorms.exec("ALTER TABLE learning RENAME TO learning_away");
+    open_learning();
+    ASSERT_EQ(top_key(), "Learning");
+    EXPECT_TRUE(wait_for_text(db().translate(QString::fromLatin1(misc::unreadable_text))));
+    EXPECT_EQ(run("getComputedStyle(document.body).textAlign"), c.lang == 6 ? "right" : "left");
+    save_png(QString::fromLatin1(c.name) + ".png");
+    db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
+}
+
+INSTANTIATE_TEST_SUITE_P(pictures, learning_unreadable_picture,
+                         ::testing::Values(unreadable_case{"learning_unreadable_light", 1, false, 375, 667},
+                                           unreadable_case{"learning_unreadable_dark", 1, true, 375, 667},
+                                           unreadable_case{"learning_unreadable_arabic", 6, false, 375, 667},
+                                           unreadable_case{"learning_unreadable_small", 1, false, 360, 640}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -128,6 +128,21 @@ TEST_F(learning_test, an_empty_table_gives_the_title_bar_and_an_empty_list)
     EXPECT_TRUE(list().toppanel.titlelbl->isVisible());
 }
 
+TEST_F(learning_test, a_list_that_cannot_be_read_says_so_over_the_empty_list)
+{
+    start();
+    db().sqlnorms.exec("ALTER TABLE learning RENAME TO learning_away");
+    open("LearningList");
+    ASSERT_EQ(top_key(), "LearningList");
+    EXPECT_EQ(list().customlistview1->size(), 0);
+    const auto* said = list().learninglistpanel->findChild<rt::label*>("lblunreadable");
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(said->text(), misc::unreadable_text);
+    save_png("learninglist_unreadable.png");
+    db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
+}
+
 class learninglist_look : public learning_test, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(learninglist_look, the_cells_take_the_colours_of_the_look)

@@ -1,7 +1,10 @@
+#include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "misc_fixture.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -148,13 +151,59 @@ TEST_F(misc_test, history_entity_repair_applies_to_the_template_only)
     EXPECT_EQ(m().ts_html("WORDMEMORY2", 0, 0, false), "<h1>a &lt;b&gt; c</h1>");
 }
 
-TEST_F(misc_test, history_failures)
+// Plays or a template that cannot be read: the page says so, and the only placeholders left are
+// the colour and the alignment its caller fills.
+TEST_F(misc_test, history_that_cannot_be_read_says_so_in_words)
 {
     start_player();
-    QFile::remove(assets() + QStringLiteral("/html/index1.html"));
-    EXPECT_EQ(m().ts_html("WORDMEMORY2", 0, 0, false), "");  // logged, empty page
-    QFile::remove(assets() + QStringLiteral("/html/rawonly.html"));
-    EXPECT_THROW(m().ts_html("WORDMEMORY2", 0, 0, false), rt::error);
+    add_play("WORDMEMORY2", "31.5", "2021-03-04 10:20:05");
+    const QString html = assets() + QStringLiteral("/html/");
+    const auto away = [&](const char* file, bool there) {
+        const QString name = html + QString::fromLatin1(file);
+        return there ? QFile::rename(name + QStringLiteral(".away"), name) : QFile::rename(name, name + ".away");
+    };
+    const struct {
+        const char* name;
+        std::function<void(bool readable)> make;
+    } cases[] = {
+        {"the plays cannot be read",
+         [&](bool readable) {
+             db().sql1.exec(readable ? QStringLiteral("ALTER TABLE SCORES_AWAY RENAME TO SCORES")
+                                     : QStringLiteral("ALTER TABLE SCORES RENAME TO SCORES_AWAY"));
+         }},
+        {"the language template cannot be read", [&](bool readable) { ASSERT_TRUE(away("index1.html", readable)); }},
+        {"the raw-only template cannot be read", [&](bool readable) { ASSERT_TRUE(away("rawonly.html", readable)); }},
+    };
+    test::log_capture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(false);
+        QString page;
+        EXPECT_NO_THROW(page = m().ts_html("WORDMEMORY2", 500, 375, true));
+        c.make(true);
+        EXPECT_TRUE(page.contains(QStringLiteral(">The data for this page could not be read.</p>")));
+        EXPECT_TRUE(page.contains(QStringLiteral("color: *color;")));
+        EXPECT_TRUE(page.contains(QStringLiteral("text-align: *align*;")));
+        EXPECT_FALSE(page.remove(QStringLiteral("*color")).remove(QStringLiteral("*align*")).contains('*'));
+    }
+    EXPECT_EQ(log.lines.filter(QStringLiteral("ts_html: ")).size(), 3);
+    EXPECT_EQ(series(m().ts_html("WORDMEMORY2", 0, 0, false), "d3"), q("31.5,2021-03-04 10:20"));
+}
+
+TEST(misc_placeholders, a_placeholder_left_in_a_page_is_removed_and_nothing_else)
+{
+    const struct {
+        const char* page;
+        const char* shown;
+    } cases[] = {
+        {"<h3>*TITLE1</h3><h3>*TITLE3</h3>", "<h3></h3><h3></h3>"},
+        {"height: *HEIGHTpx; width: \"*WIDTH\"", "height: px; width: \"\""},
+        {"color: *color; data-align=\"*align*\" *align", "color: ; data-align=\"\" "},
+        {"<title>*GAME</title>*DATA1*BODYTEXT *VERSION", "<title></title> "},
+        {"2 * 3, a*b, /* note */, *lower, 5 *", "2 * 3, a*b, /* note */, *lower, 5 *"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(misc::without_placeholders(QString::fromUtf8(c.page)), QString::fromUtf8(c.shown)) << c.page;
 }
 
 TEST_F(misc_test, asset_text_helpers)

@@ -130,3 +130,19 @@ TEST_F(scroll_drag_test, a_flick_runs_on_virtual_time_and_slows_to_a_stop)
     EXPECT_EQ(sv->offset_y(), caught_at);
     EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
 }
+
+TEST_F(scroll_drag_test, a_kept_indicator_shows_whenever_the_content_is_larger_than_the_view)
+{
+    EXPECT_FALSE(sv->indicator_visible());
+    sv->set_indicator_kept(true);
+    EXPECT_TRUE(sv->indicator_visible());
+    drag({150, 350}, {150, 150}, 10, 100);
+    advance(10 * rt::scroll_view::indicator_ms);
+    EXPECT_TRUE(sv->indicator_visible());  // it stays after the scrolling
+    sv->set_content_size(300, 400);        // nothing left to scroll
+    EXPECT_FALSE(sv->indicator_visible());
+    sv->set_frame(0, 0, 300, 200);  // the view shrinks under its content
+    EXPECT_TRUE(sv->indicator_visible());
+    sv->set_indicator_kept(false);
+    EXPECT_FALSE(sv->indicator_visible());
+}

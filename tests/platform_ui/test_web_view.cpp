@@ -303,20 +303,32 @@ TEST_F(web_test, links_to_the_browser_open_on_a_person_s_click_only)
     ASSERT_TRUE(opens(1));
     ASSERT_TRUE(test::click_element(web, "#blank"));
     ASSERT_TRUE(opens(2));
-    ASSERT_TRUE(test::click_element(web, "#local"));
-    QWidget* page = test::render_widget(web);
-    page->setFocus(Qt::MouseFocusReason);
-    // Enter goes to the link once the page has the focus and the link is its focused element.
-    ASSERT_TRUE(wait_for([&] {
-        return test::run(web,
-                         "document.getElementById('same').focus(); "
-                         "String(document.hasFocus() && document.activeElement.id == 'same')") == "true";
-    }));
-    QTest::keyClick(page, Qt::Key_Return);
+    ASSERT_TRUE(test::click_element(web, "#local"));  // a file address: refused
+    ASSERT_EQ(test::run(web, "document.getElementById('same').focus(); document.activeElement.id"), "same");
+    ASSERT_TRUE(test::press_key(web, Qt::Key_Return));
     ASSERT_TRUE(opens(3));
     EXPECT_EQ(opened,
               QStringList({"https://example.org/same?x=1", "https://example.org/new", "https://example.org/same?x=1"}));
     EXPECT_EQ(web->url(), page_url);
     EXPECT_TRUE(test::run(web, "document.body.innerText").contains("local page"));
+    rt::desktop::set_url_opener(nullptr);
+}
+
+// Enter on the link that the page focuses as it loads, pressed as soon as the load is reported.
+TEST_F(web_test, enter_on_a_focused_link_opens_it_right_after_the_page_loads)
+{
+    QStringList opened;
+    rt::desktop::set_url_opener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    web->set_links_to_browser(true);
+    web->load_html(
+        "<html><body><a id=help href='https://example.org/help'>help</a>"
+        "<script>document.getElementById('help').focus();</script></body></html>");
+    ASSERT_TRUE(wait_for([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(test::press_key(web, Qt::Key_Return));
+    ASSERT_TRUE(wait_for([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"https://example.org/help"});
     rt::desktop::set_url_opener(nullptr);
 }

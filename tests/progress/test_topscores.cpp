@@ -187,3 +187,33 @@ INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_look,
                                            look_case{"light_landscape", 667, 375, 1, false},
                                            look_case{"dark_landscape", 667, 375, 1, true},
                                            look_case{"arabic", 375, 667, 6, false}));
+
+// A history whose plays cannot be read says so in the look and language, with nothing of a
+// template left.
+class top_scores_unreadable : public top_scores_test, public ::testing::WithParamInterface<look_case> {};
+
+TEST_P(top_scores_unreadable, a_history_that_cannot_be_read_is_said_in_words)
+{
+    const look_case& c = GetParam();
+    resize_window(c.w, c.h);
+    start({c.lang, c.dark});
+    db().sql1.exec(QStringLiteral("ALTER TABLE SCORES RENAME TO SCORES_AWAY"));
+    open_history("MATHFLOW");
+    db().sql1.exec(QStringLiteral("ALTER TABLE SCORES_AWAY RENAME TO SCORES"));
+    const QString said = db().translate(QString::fromLatin1(misc::unreadable_text));
+    EXPECT_TRUE(page().shownhtml.contains(QLatin1Char('>') + said + QStringLiteral("</p>")));
+    EXPECT_TRUE(page().shownhtml.contains(c.lang == 6 ? "text-align: right;" : "text-align: left;"));
+    EXPECT_FALSE(page().shownhtml.contains(QLatin1Char('*')));
+    ASSERT_NE(page().wkwebview1, nullptr);
+    bool loaded = false;
+    QObject::connect(page().wkwebview1, &rt::web_view::page_finished, page().wkwebview1,
+                     [&loaded](bool, const QString&) { loaded = true; });
+    ASSERT_TRUE(test::wait_until([&loaded] { return loaded; }, 30000));
+    test::wait_until([] { return false; }, 300);
+    save_png(QStringLiteral("top_scores_unreadable_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_unreadable,
+                         ::testing::Values(look_case{"light", 375, 667, 1, false}, look_case{"dark", 375, 667, 1, true},
+                                           look_case{"arabic", 375, 667, 6, false},
+                                           look_case{"small", 360, 640, 1, false}));

@@ -131,9 +131,10 @@ TEST_F(reminders_test, with_every_reminder_off_nothing_is_pending_and_the_user_t
     EXPECT_TRUE(bus.calls().isEmpty());
 }
 
-// A damaged translation of the reminder text (a NUL, an escape) still gives units that systemd
-// takes: the text's control characters are left out of the service line.
-TEST_F(reminders_test, a_reminder_text_with_control_characters_gives_units_systemd_accepts)
+// A damaged translation of the reminder text (a NUL, an escape) or one of over a megabyte still
+// gives units that systemd takes: control characters are left out of the service line and the
+// text is cut short.
+TEST_F(reminders_test, a_damaged_or_huge_reminder_text_gives_units_systemd_accepts)
 {
     // A program that exists (systemd checks it) in a folder with a blank in its name.
     const QString folder = QDir(home()).filePath(QStringLiteral("quorvel app"));
@@ -145,34 +146,47 @@ TEST_F(reminders_test, a_reminder_text_with_control_characters_gives_units_syste
     notificationhelper::set_delivery(nullptr);
     notes = std::make_unique<desktop_notifications>(s);
     notificationhelper::set_delivery(notes.get());
-
-    dbclass& db = appstate::get().db;
-    db.sqlnorms.exec(QStringLiteral("UPDATE translationdata SET LANG2='Recordatorio' || char(0) || ' para ' || "
-                                    "char(27) || 'entrenar' || char(9) || 'hoy.' WHERE LANG1=?"),
-                     {QStringLiteral("Reminder for brain training.")});
-    db.langno = 2;
-    db.loadlanguagemaps();
-    ASSERT_TRUE(db.translate(QStringLiteral("Reminder for brain training.")).contains(QChar(0)));
-    reminder(1, true, QStringLiteral("12:30"));
-    reschedule();
-
-    const QString service = unit(desktop_notifications::service_name);
-    EXPECT_TRUE(service.contains(QStringLiteral("\"--remind\" \"Recordatorio para entrenar hoy.\"\n")))
-        << service.toStdString();
-    for (const QChar c : service)
-        EXPECT_TRUE(c == QLatin1Char('\n') || c.category() != QChar::Other_Control)
-            << "control character " << int(c.unicode());
-
     const QString verify = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
-    if (verify.isEmpty())
-        GTEST_SKIP() << "systemd-analyze is missing (Debian package systemd): the units are not verified";
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(verify, {QStringLiteral("verify"), QDir(units).filePath(desktop_notifications::timer_name),
-                     QDir(units).filePath(desktop_notifications::service_name)});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+
+    const QString huge = QStringLiteral("Entrena hoy. ").repeated(90'000);  // 1.17 MB
+    const struct {
+        const char* name;
+        QString text, shown;
+    } cases[] = {
+        {"control characters",
+         QStringLiteral("Recordatorio") + QChar(0) + QStringLiteral(" para ") + QChar(27) +
+             QStringLiteral("entrenar\thoy."),
+         QStringLiteral("Recordatorio para entrenar hoy.")},
+        {"over a megabyte", huge, huge.left(desktop_notifications::unit_text_limit - 1) + QChar(0x2026)},
+    };
+    dbclass& db = appstate::get().db;
+    db.langno = 2;
+    reminder(1, true, QStringLiteral("12:30"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.sqlnorms.exec(QStringLiteral("UPDATE translationdata SET LANG2=? WHERE LANG1=?"),
+                         {c.text, QStringLiteral("Reminder for brain training.")});
+        db.loadlanguagemaps();
+        ASSERT_EQ(db.translate(QStringLiteral("Reminder for brain training.")), c.text);
+        reschedule();
+
+        const QString service = unit(desktop_notifications::service_name);
+        EXPECT_TRUE(service.contains(QStringLiteral("\"--remind\" \"") + c.shown + QStringLiteral("\"\n")))
+            << service.left(300).toStdString();
+        for (const QChar ch : service)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control)
+                << "control character " << int(ch.unicode());
+
+        if (verify.isEmpty())
+            GTEST_SKIP() << "systemd-analyze is missing (Debian package systemd): the units are not verified";
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(verify, {QStringLiteral("verify"), QDir(units).filePath(desktop_notifications::timer_name),
+                         QDir(units).filePath(desktop_notifications::service_name)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
 }
 
 // Clearing all data cancels the reminders in the running application and the user timer.
@@ -270,6 +284,31 @@ TEST(reminder_units, the_service_line_is_quoted_for_systemd)
     };
     for (const auto& c : cases)
         EXPECT_EQ(desktop_notifications::exec_line(c.words), QString::fromUtf8(c.line));
+}
+
+TEST(reminder_units, the_service_text_is_cut_between_whole_characters)
+{
+    constexpr int limit = desktop_notifications::unit_text_limit;
+    const QString a = QStringLiteral("a"), before = a.repeated(limit - 2);
+    const QString ellipsis(QChar(0x2026));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\xA7\xA0");  // a surrogate pair
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    const struct {
+        const char* name;
+        QString text, cut;
+    } cases[] = {
+        {"short", QStringLiteral("Reminder for brain training."), QStringLiteral("Reminder for brain training.")},
+        {"at the limit", a.repeated(limit), a.repeated(limit)},
+        {"one over", a.repeated(limit + 1), a.repeated(limit - 1) + ellipsis},
+        {"a pair across the cut", before + emoji + a.repeated(10), before + ellipsis},
+        {"an accent across the cut", before + accented + a.repeated(10), before + ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cut = desktop_notifications::unit_text(c.text);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(cut.size(), limit);
+    }
 }
 
 }  // namespace

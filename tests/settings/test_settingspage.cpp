@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "accounts/dbuiclass.h"
+#include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/files.h"
@@ -36,8 +37,8 @@ TEST_F(settings_page, the_form_shows_the_player_and_his_own_settings)
         const char* shown;
         bool sound, scores;
     } cases[] = {
-        {"Ann", {}, {}, "Ann", true, true},
-        {"Ann", false, true, "Ann", false, true},
+        {"Ann", {}, {}, "\u2068Ann\u2069", true, true},
+        {"Ann", false, true, "\u2068Ann\u2069", false, true},
         {"Guest", 1, 0, "Guest", true, false},
         {"Default user", {}, false, "Default user", true, false},
     };
@@ -349,6 +350,73 @@ TEST_F(settings_page, the_small_form_puts_the_player_s_and_the_data_buttons_in_t
     }
 }
 
+TEST_F(settings_page, a_form_taller_than_the_page_shows_that_it_scrolls)
+{
+    const struct {
+        const char* name;
+        int w, h;
+        bool dark, arabic;
+    } looks[] = {
+        {"light_320x568", 320, 568, false, false}, {"dark_320x568", 320, 568, true, false},
+        {"arabic_320x568", 320, 568, false, true}, {"light_360x640", 360, 640, false, false},
+        {"dark_360x640", 360, 640, true, false},   {"arabic_360x640", 360, 640, false, true},
+    };
+    dbclass& db = appstate::get().db;
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        db.langno = l.arabic ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = l.arabic;
+        open_settings(l.w, l.h, l.dark);
+        rt::scroll_view* sv = page().settings_scrollview;
+        ASSERT_TRUE(sv->can_scroll_y());
+        // On the smallest page Restore and Clear Data lie below the fold; the scroller says there is more.
+        if (l.h == 568)
+            EXPECT_GT(page().btncleardata->mapTo(sv, QPoint(0, 0)).y() + page().btncleardata->height(), sv->height());
+        advance(10 * rt::scroll_view::indicator_ms);
+        EXPECT_TRUE(sv->indicator_visible());
+        save_png(QStringLiteral("settings_scrolls_%1.png").arg(QString::fromLatin1(l.name)));
+        page().btnback_click();
+        advance(300);
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+    // A form that fits shows no indicator.
+    open_settings(1024, 1366);
+    EXPECT_FALSE(page().settings_scrollview->can_scroll_y());
+    EXPECT_FALSE(page().settings_scrollview->indicator_visible());
+}
+
+TEST_F(settings_page, the_player_s_name_is_set_apart_from_the_direction_around_it)
+{
+    const struct {
+        const char* name;
+        bool arabic;
+        const char* png;
+    } cases[] = {
+        {"Ann\u202Eevil", false, "reversing_mark"},
+        {"أحمد", false, "arabic_name"},
+        {"Ann", true, "english_name_in_arabic"},
+    };
+    dbclass& db = appstate::get().db;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        db.playername = QString::fromUtf8(c.name);
+        db.langno = c.arabic ? 6 : 1;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = c.arabic;
+        open_settings();
+        EXPECT_EQ(page().lblplayer->text(), isolated(db.playername));
+        save_png(QStringLiteral("settings_player_name_%1.png").arg(QString::fromLatin1(c.png)));
+        page().btnback_click();
+        advance(300);
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+}
+
 TEST_F(settings_page, pictures_of_the_change_player_list_light_dark_small_and_arabic)
 {
     const struct {
@@ -420,7 +488,7 @@ TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_an
     EXPECT_FALSE(choices().contains("Cy"));
     choose(QStringLiteral("Bob"));
     EXPECT_EQ(stored_data(), before);
-    EXPECT_EQ(page().lblplayer->text(), "Bob");
+    EXPECT_EQ(page().lblplayer->text(), "\u2068Bob\u2069");
     EXPECT_EQ(appstate::get().db.uniqueid, "ID-2");
     EXPECT_TRUE(QFile::exists(gamedb_backup::safety_copy_path()));
     EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.restoring")));
@@ -540,6 +608,69 @@ TEST_F(settings_page, a_backup_of_a_newer_version_is_refused_and_an_older_one_is
     choose(QStringLiteral("Ann"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 30);
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), dbclass::gamedb_version);
+}
+
+TEST_F(settings_page, a_backup_with_triggers_or_foreign_views_is_refused_and_the_next_game_keeps_every_score)
+{
+    add_scores(400);
+    const char* refused =
+        "This backup holds database commands that Quorvel never makes and that could change your data. Nothing was "
+        "changed.";
+    const struct {
+        const char* file;
+        const char* sql;      // statements, one a line
+        const char* message;  // "": restored
+    } cases[] = {
+        {"wiper.db",
+         "CREATE TRIGGER wipe AFTER INSERT ON SCORES BEGIN DELETE FROM SCORES WHERE rowid <> new.rowid; END", refused},
+        {"renamer.db", "CREATE TRIGGER rename BEFORE UPDATE ON GAMERS BEGIN UPDATE GAMERS SET NAME = 'x'; END",
+         refused},
+        {"peek.db", "CREATE VIEW best AS SELECT * FROM SCORES", refused},
+        {"instead.db", "CREATE TRIGGER via INSTEAD OF INSERT ON SCORES_PLAYCOUNT_VIEW BEGIN DELETE FROM SCORES; END",
+         refused},
+        // The application's own view under a changed text goes, set-up makes it again; tables and
+        // indexes the application does not make change nothing of its data.
+        {"own view.db",
+         "DROP VIEW SCORES_PLAYCOUNT_VIEW\nCREATE VIEW SCORES_PLAYCOUNT_VIEW AS SELECT 1 AS x\n"
+         "CREATE TABLE NOTES (BODY TEXT)\nCREATE INDEX SCORES_BY_GAME ON SCORES (GAME)",
+         ""},
+    };
+    for (const auto& c : cases) {
+        gamedb_backup::write_copy(outside(c.file));
+        rt::sql copy;
+        copy.initialize(folder.path(), c.file, false);
+        for (const QString& statement : QString::fromLatin1(c.sql).split(QLatin1Char('\n')))
+            copy.exec(statement);
+    }
+    const QString before = stored_data();
+    const QString own_view = scalar("SELECT sql FROM sqlite_master WHERE name = 'SCORES_PLAYCOUNT_VIEW'").toString();
+    ASSERT_FALSE(own_view.isEmpty());
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open_file(outside(c.file));
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), QString::fromUtf8(c.message));
+        if (*c.message) {
+            if (QString::fromLatin1(c.file) == "wiper.db")
+                save_png("settings_restore_refused_trigger.png");
+            press(QStringLiteral("btnpositive"));
+            EXPECT_EQ(choices(), QStringList());
+        } else {
+            choose(QStringLiteral("Ann"));
+            EXPECT_EQ(rt::toast::text(), "Data restored.");
+        }
+        EXPECT_EQ(stored_data(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT group_concat(sql) FROM sqlite_master WHERE type = 'view'").toString(), own_view);
+        EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.restoring")));
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM NOTES").toInt(), 0);
+    // The next game's score joins the 400.
+    add_scores(1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 401);
 }
 
 TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)

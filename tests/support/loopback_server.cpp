@@ -113,11 +113,11 @@ void loopback_server::stop()
 
 QString loopback_server::base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_) + prefix; }
 
-void loopback_server::inject(fault f, int count)
+void loopback_server::inject(fault f, int count, const QString& script)
 {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < count; ++i)
-        faults_.append(f);
+        faults_.append({f, script});
 }
 
 void loopback_server::refuse_value(const QString& value)
@@ -145,6 +145,20 @@ void loopback_server::set_reply(const QString& script, const QByteArray& body)
 {
     std::lock_guard lock(mutex_);
     fixed_.append({script, body});
+}
+
+void loopback_server::set_redirect(const QString& script, int status, const QString& location)
+{
+    std::lock_guard lock(mutex_);
+    redirects_.removeIf([&](const redirect& r) { return r.script == script; });
+    redirects_.append({script, status, location});
+}
+
+void loopback_server::clear_reply(const QString& script)
+{
+    std::lock_guard lock(mutex_);
+    fixed_.removeIf([&](const auto& f) { return f.first == script; });
+    redirects_.removeIf([&](const redirect& r) { return r.script == script; });
 }
 
 void loopback_server::set_page(const QString& script, const QByteArray& html)
@@ -217,8 +231,11 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
     {
         std::lock_guard lock(mutex_);
         requests_.append(r);
-        if (!faults_.isEmpty())
-            f = faults_.takeFirst();
+        for (qsizetype i = 0; i < faults_.size(); ++i)
+            if (faults_[i].second.isEmpty() || faults_[i].second == r.script) {
+                f = faults_.takeAt(i).first;
+                break;
+            }
         for (const auto& [script, body] : fixed_)
             if (script == r.script) {
                 fixed = body;
@@ -227,6 +244,12 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         for (const auto& [script, html] : pages_)
             if (script == r.script) {
                 res.set_content(html.toStdString(), "text/html; charset=utf-8");
+                ++handled_;
+                return;
+            }
+        for (const redirect& to : redirects_)
+            if (to.script == r.script) {
+                res.set_redirect(to.location.toStdString(), to.status);
                 ++handled_;
                 return;
             }
@@ -247,7 +270,7 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         constexpr size_t chunk = 64 * 1024, total = 64 * 1024 * 1024;
         auto sent = std::make_shared<size_t>(0);
         // Not a type the server compresses: the bytes on the wire are the reply's bytes.
-        res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
+        res.set_chunked_content_provider("application/octet-stream", [this, sent](size_t, httplib::DataSink& sink) {
             if (*sent >= total) {
                 sink.done();
                 return true;
@@ -258,6 +281,7 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
             *sent += chunk;
             if (*sent >= total)
                 piece.replace(chunk - 2, 2, R"("})");
+            streamed_ += qint64(piece.size());
             return sink.write(piece.data(), piece.size());
         });
         done();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -62,14 +63,21 @@ public:
     int port() const { return port_; }
     void stop();
 
-    // The next `count` requests meet the fault.
-    void inject(fault f, int count = 1);
+    // The next `count` requests (to the script, when one is named) meet the fault.
+    void inject(fault f, int count = 1, const QString& script = {});
     // Lets the earliest held request go on; a release before its hold lets it pass at once.
     void release();
     // Requests waiting in a hold.
     int held_count() const;
     // A fixed reply body (status 200) for a script, instead of the protocol's own answer.
     void set_reply(const QString& script, const QByteArray& body);
+    // The protocol's own answer again (no fixed reply, no redirect).
+    void clear_reply(const QString& script);
+    // A redirect (status and Location) for a script, instead of the protocol's own answer (the
+    // latest for the script counts).
+    void set_redirect(const QString& script, int status, const QString& location);
+    // Bytes of the oversized replies handed to their connections so far.
+    qint64 streamed_bytes() const { return streamed_; }
     // A web page (text/html, status 200) served under a script's path.
     void set_page(const QString& script, const QByteArray& html);
     // An upload body with a tuple holding this value is refused ("Bad query."), as a server
@@ -137,13 +145,20 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     QList<server_request> requests_;
-    QList<fault> faults_;
+    QList<std::pair<fault, QString>> faults_;  // the script it waits for ("" any)
     std::condition_variable released_;
     int holds_ = 0;
     int releases_ = 0;
     int held_ = 0;
     bool stopping_ = false;
     QList<std::pair<QString, QByteArray>> fixed_;
+    struct redirect {
+        QString script;
+        int status;
+        QString location;
+    };
+    QList<redirect> redirects_;
+    std::atomic<qint64> streamed_{0};
     QStringList refused_;
     int handled_ = 0;
     provider_user provider_user_;

@@ -2,6 +2,7 @@
 // A web view's page read by scripts and used by a person (real clicks and keys on the engine's
 // render widget), waited for on the real event loop.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,15 +76,63 @@ inline QPoint element_centre(rt::web_view* view, const QString& selector)
     return QPointF(o.value("x").toDouble() * zoom, o.value("y").toDouble() * zoom).toPoint();
 }
 
-// A person's click on the page's element: a press and release of the left button at its centre.
+// A person's input reaches the page on the engine's input channel, scripts on another: a script
+// run after a click or a key can run before the page has them. These helpers return once the page
+// has had the input, so that what a test runs next comes after it.
+
+// Makes the page note the next event of that type that the browser itself makes (a person's);
+// returns the name of the page's mark for input_arrived.
+inline QString note_next_input(rt::web_view* view, const QString& type)
+{
+    static int count = 0;
+    const QString mark = QStringLiteral("qvInput%1").arg(++count);
+    run(view, QStringLiteral("window.%1 = false; window.addEventListener('%2', function seen(e) {"
+                             " if (e.isTrusted) { window.%1 = true; window.removeEventListener('%2', seen, true); }"
+                             " }, true); 1")
+                  .arg(mark, type));
+    return mark;
+}
+
+// Waits until the page has had the event noted under mark, or another page has replaced it (one
+// that the input opened).
+inline bool input_arrived(rt::web_view* view, const QString& mark)
+{
+    return wait_until([&] { return run(view, QStringLiteral("String(window.%1 !== false)").arg(mark)) == "true"; },
+                      30000);
+}
+
+// A person's click on the page's element: a press and release of the left button at its centre;
+// true once the page has had the click.
 inline bool click_element(rt::web_view* view, const QString& selector)
 {
     QWidget* w = render_widget(view);
     const QPoint at = w ? element_centre(view, selector) : QPoint(-1, -1);
     if (at.x() < 0)
         return false;
+    const QString mark = note_next_input(view, QStringLiteral("click"));
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    return true;
+    return input_arrived(view, mark);
+}
+
+// A person's key press on the page: the key goes to the widget with the keyboard focus, the view's
+// render widget, once the page has the focus; true once the page has had the key's release (and so
+// its press and what the press does).
+inline bool press_key(rt::web_view* view, Qt::Key key)
+{
+    QWidget* w = render_widget(view);
+    if (!w)
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    if (!wait_until(
+            [&] {
+                return QApplication::focusWidget() == w &&
+                       run(view, QStringLiteral("String(document.hasFocus())")) == "true";
+            },
+            30000))
+        return false;
+    const QString mark = note_next_input(view, QStringLiteral("keyup"));
+    QTest::keyClick(w, key);
+    return input_arrived(view, mark);
 }
 
 }  // namespace qv::test

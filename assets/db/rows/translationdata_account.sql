@@ -27,4 +27,17 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
 ('TXT12223', 'Your account', 'Tu cuenta', 'Sua conta', 'Votre compte', 'Ihr Konto', 'حسابك', 'Ваш аккаунт', 'あなたのアカウント', 'Hesabınız', 'Il tuo account', 'Akun Anda', '您的账户', 'Ο λογαριασμός σας'),
 ('TXT12224', 'Sign in with e-mail', 'Iniciar sesión con correo', 'Entrar com e-mail', 'Se connecter par e-mail', 'Mit E-Mail anmelden', 'تسجيل الدخول بالبريد الإلكتروني', 'Войти по эл. почте', 'メールでサインイン', 'E-posta ile giriş yap', 'Accedi con e-mail', 'Masuk dengan email', '使用电子邮件登录', 'Σύνδεση με email'),
 ('TXT12225', 'Calling server...', 'Conectando con el servidor...', 'Conectando ao servidor...', 'Connexion au serveur...', 'Verbindung zum Server...', 'جارٍ الاتصال بالخادم...', 'Связь с сервером...', 'サーバーに接続中...', 'Sunucuya bağlanılıyor...', 'Connessione al server...', 'Menghubungi server...', '正在连接服务器...', 'Σύνδεση με τον διακομιστή...'),
-('TXT12226', 'This installation has no account server.', 'Esta instalación no tiene servidor de cuentas.', 'Esta instalação não tem servidor de contas.', 'Cette installation n’a pas de serveur de comptes.', 'Diese Installation hat keinen Kontoserver.', 'لا يوجد خادم حسابات في هذا التثبيت.', 'В этой установке нет сервера учётных записей.', 'このインストールにはアカウントサーバーがありません。', 'Bu kurulumda hesap sunucusu yok.', 'Questa installazione non ha un server degli account.', 'Instalasi ini tidak memiliki server akun.', '此安装没有账户服务器。', 'Αυτή η εγκατάσταση δεν έχει διακομιστή λογαριασμών.');
+('TXT12226', 'This installation has no account server.', 'Esta instalación no tiene servidor de cuentas.', 'Esta instalação não tem servidor de contas.', 'Cette installation n’a pas de serveur de comptes.', 'Diese Installation hat keinen Kontoserver.', 'لا يوجد خادم حسابات في هذا التثبيت.', 'В этой установке нет сервера учётных записей.', 'このインストールにはアカウントサーバーがありません。', 'Bu kurulumda hesap sunucusu yok.', 'Questa installazione non ha un server degli account.', 'Instalasi ini tidak memiliki server akun.', '此安装没有账户服务器。', 'Αυτή η εγκατάσταση δεν έχει διακομιστή λογαριασμών.'),
+('TXT16040', 'This installation keeps your scores on this computer only: it has no account server.',
+ 'Esta instalación guarda tus puntuaciones solo en este ordenador: no tiene servidor de cuentas.',
+ 'Esta instalação guarda suas pontuações apenas neste computador: ela não tem servidor de contas.',
+ 'Cette installation garde vos scores sur cet ordinateur uniquement : elle n’a pas de serveur de comptes.',
+ 'Diese Installation speichert Ihre Ergebnisse nur auf diesem Computer: sie hat keinen Kontoserver.',
+ 'يحفظ هذا التثبيت نتائجك على هذا الحاسوب فقط: لا يوجد فيه خادم حسابات.',
+ 'Эта установка хранит ваши результаты только на этом компьютере: у неё нет сервера учётных записей.',
+ 'このインストールはスコアをこのコンピューターにのみ保存します。アカウントサーバーはありません。',
+ 'Bu kurulum skorlarınızı yalnızca bu bilgisayarda tutar: hesap sunucusu yoktur.',
+ 'Questa installazione conserva i tuoi punteggi solo su questo computer: non ha un server degli account.',
+ 'Instalasi ini menyimpan skor Anda hanya di komputer ini: tidak ada server akun.',
+ '此安装只在这台计算机上保存你的得分：它没有账户服务器。',
+ 'Αυτή η εγκατάσταση κρατά τις βαθμολογίες σας μόνο σε αυτόν τον υπολογιστή: δεν έχει διακομιστή λογαριασμών.');

@@ -64,3 +64,21 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Selesaikan setiap soal hitungan secepat dan setepat mungkin dengan mengetuk tombol yang membuatnya benar: hasilnya atau operator yang hilang. Jawaban benar menambah satu poin dan jawaban salah mengurangi satu poin.',
  '尽可能快速准确地解答每道算术题：点按使算式成立的按钮，即结果或缺少的运算符。答对加一分，答错扣一分。',
  'Λύσε κάθε αριθμητικό πρόβλημα όσο πιο γρήγορα και σωστά μπορείς πατώντας το κουμπί που το κάνει σωστό: το αποτέλεσμα ή τον τελεστή που λείπει. Μια σωστή απάντηση προσθέτει έναν πόντο και μια λάθος αφαιρεί έναν.');
+
+-- The two questions of Dudivid Evidur; the last word, in capitals, names the one difference.
+INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
+                             LANG10, LANG11, LANG12, LANG13) VALUES
+('TXT16060', 'Choose two that differ only by: COLOR', 'Elige dos que solo se diferencien en: COLOR',
+ 'Escolha duas que diferem apenas em: COR', 'Choisissez-en deux qui ne diffèrent que par : COULEUR',
+ 'Wähle zwei, die sich nur unterscheiden in: FARBE', 'اختر صورتين تختلفان فقط في: اللون',
+ 'Выберите две, которые отличаются только: ЦВЕТОМ', '次の点だけが違う2枚をタップ：色',
+ 'Yalnızca şu yönden farklı olan ikisini seç: RENK', 'Scegli le due che differiscono solo per: COLORE',
+ 'Pilih dua yang hanya berbeda pada: WARNA', '选出仅在这一点上不同的两张：颜色',
+ 'Διάλεξε δύο που διαφέρουν μόνο ως προς: ΧΡΩΜΑ'),
+('TXT16061', 'Choose two that differ only by: STATE', 'Elige dos que solo se diferencien en: ESTADO',
+ 'Escolha duas que diferem apenas em: ESTADO', 'Choisissez-en deux qui ne diffèrent que par : ÉTAT',
+ 'Wähle zwei, die sich nur unterscheiden in: ZUSTAND', 'اختر صورتين تختلفان فقط في: الحالة',
+ 'Выберите две, которые отличаются только: СОСТОЯНИЕМ', '次の点だけが違う2枚をタップ：状態',
+ 'Yalnızca şu yönden farklı olan ikisini seç: DURUM', 'Scegli le due che differiscono solo per: STATO',
+ 'Pilih dua yang hanya berbeda pada: KEADAAN', '选出仅在这一点上不同的两张：状态',
+ 'Διάλεξε δύο που διαφέρουν μόνο ως προς: ΚΑΤΑΣΤΑΣΗ');
