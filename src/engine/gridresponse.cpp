@@ -289,13 +289,9 @@ void gridresponse::adjusttextsizestatistical(float factor, bool autofit)
     const QList<rt::label*> labels = fitted_labels();
     QList<rt::view*> views(labels.begin(), labels.end());
     labelsextra::get().normalizetext2(views, factor, autofit);
-    if (!autofit)
-        return;
-    for (rt::label* l : labels)
-        l->set_shrink_to_fit(true);
-    // Each label shrinking on its own drew a page's words at up to two to one: the page takes the
-    // size at which every word fits its tile.
-    labelsextra::get().evensizes(labels);
+    if (autofit)
+        for (rt::label* l : labels)
+            l->set_shrink_to_fit(true);
 }
 
 void gridresponse::adjustbottomrow()

@@ -145,14 +145,9 @@ void stepgame::set2buttontext(const QString& text1, const QString& text2)
     labelsextra& lx = labelsextra::get();
     lx.autosizetextwithmaxdontautofit(response1, text1, 40, 0);
     lx.autosizetextwithmaxdontautofit(response2, text2, 40, 0);
-    for (rt::label* b : {response1.data(), response2.data()})
-        lx.floortoroom(b, 40);
     misc_theme::normalizetext({response1.data(), response2.data()});
-    // An estimate above what fits is drawn smaller, inside the button's rounded ends, and both
-    // captions keep one size.
-    for (rt::label* b : {response1.data(), response2.data()})
-        b->set_shrink_to_fit(true);
-    lx.evensizes({response1.data(), response2.data()});
+    // The one size stays one where a caption shrinks to keep room from its button's rounded ends.
+    rt::label::draw_at_one_size({response1.data(), response2.data()});
 }
 
 void stepgame::set4buttontext(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
@@ -162,10 +157,8 @@ void stepgame::set4buttontext(const QString& t1, const QString& t2, const QStrin
         return;
     labelsextra& lx = labelsextra::get();
     const QString texts[] = {t1, t2, t3, t4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         lx.autosizetextwithmaxdontautofit(buttons[i], texts[i], 50, 0);
-        lx.floortoroom(buttons[i], 50);
-    }
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
 }
@@ -179,10 +172,8 @@ void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const
     for (rt::label* b : buttons)
         b->set_font(QStringLiteral("Courier"), b->text_size());
     const QString texts[] = {t1, t2, t3, t4};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         lx.autosizetext(buttons[i], texts[i]);
-        lx.floortoroom(buttons[i], 50);
-    }
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
 }

@@ -19,7 +19,6 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
 #include "ui/imageextras.h"
-#include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
@@ -112,9 +111,9 @@ void howto2::activity_create(bool)
         panelhelper::fliplayout(bottombuttonspanel, false);
     }
     appstate::get().db.translatepanel(bottombuttonspanel);
-    // The translated captions of the pair are drawn at one size, inside their round faces.
+    // The translated captions of the pair are drawn at one size.
     if (swiftbutton_help && swiftbutton_play)
-        labelsextra::get().evensizes({swiftbutton_help->xlbl(), swiftbutton_play->xlbl()});
+        rt::label::draw_at_one_size({swiftbutton_help->xlbl(), swiftbutton_play->xlbl()});
 }
 
 void howto2::activity_resume()

@@ -21,6 +21,7 @@ void label::changed()
     cached_size_ = -1;
     doc_.reset();
     update();
+    group_changed();
 }
 
 QTextDocument& label::html_document(const QFont& f, double width)
@@ -204,8 +205,6 @@ QRectF label::room(double size, const QSizeF& box) const
     return text_room(whole, r, QFontMetricsF(fonts::make(family_, size, bold_, italic_)).height());
 }
 
-QRectF label::text_box(double size) const { return room(size, QSizeF(QWidget::width(), QWidget::height())); }
-
 bool label::fits(double size, const QSizeF& box, QSizeF* need) const
 {
     const QFont f = fonts::make(family_, size, bold_, italic_);
@@ -228,27 +227,53 @@ bool label::fits(double size, const QSizeF& box, QSizeF* need) const
     return r.height() <= space.height() + 0.01 && r.width() <= space.width() + 0.01;
 }
 
-double label::largest_fitting_size(double up_to, QSizeF box) const
+struct label::size_group {
+    QList<QPointer<label>> members;
+};
+
+void label::draw_at_one_size(const QList<label*>& labels)
 {
-    if (box.isEmpty())
-        box = QSizeF(QWidget::width(), QWidget::height());
-    if (text_.isEmpty() || up_to <= 0.5 || fits(up_to, box))
-        return up_to;
-    // Half points n / 2 for n in [1, top): the largest that fits, found by halving the range.
-    int lo = 1, hi = int(std::ceil(up_to * 2.0)) - 1;
-    if (!fits(lo / 2.0, box))
-        return lo / 2.0;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (fits(mid / 2.0, box))
-            lo = mid;
-        else
-            hi = mid - 1;
+    auto group = labels.size() > 1 ? std::make_shared<size_group>() : nullptr;
+    for (label* l : labels) {
+        if (!l)
+            continue;
+        if (l->group_)
+            l->group_->members.removeAll(l);
+        l->group_ = group;
+        if (group)
+            group->members << l;
+        l->update();
     }
-    return lo / 2.0;
+}
+
+void label::group_changed() const
+{
+    if (group_)
+        for (const QPointer<label>& m : group_->members)
+            if (m && m != this)
+                m->update();
+}
+
+void label::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    group_changed();
 }
 
 double label::drawn_text_size() const
+{
+    const double own = fitted_size();
+    if (!group_ || !shrink_ || text_.isEmpty() || text_size_ <= 0)
+        return own;
+    double common = own;
+    for (const QPointer<label>& m : group_->members)
+        if (m && m != this && m->shrink_ && !m->isHidden() && !m->text_.isEmpty() && m->text_size_ > 0)
+            common = std::min(common, m->fitted_size());
+    // Not below the smallest size shrink-to-fit would give this label itself.
+    return std::max(common, std::min(own, std::ceil(text_size_ * min_scale_ * 2.0) / 2.0));
+}
+
+double label::fitted_size() const
 {
     if (!shrink_ || text_.isEmpty() || text_size_ <= 0)
         return text_size_;

@@ -3,6 +3,7 @@
 // shrink-to-fit. The text size that was set is kept apart from the size the label draws
 // with: shrink-to-fit draws smaller, in half points, down to the minimum scale of the set size.
 #include <QFont>
+#include <QList>
 #include <memory>
 
 class QTextDocument;
@@ -32,9 +33,10 @@ public:
     void set_text_size(double size) override;
     // The size the text is drawn with (the set size unless shrink-to-fit made it smaller).
     double drawn_text_size() const;
-    // The largest half point, from up_to down to 0.5, at which the text fits its box (its room,
-    // inside a rounded outline), whatever the minimum scale; box: another size to fit instead.
-    double largest_fitting_size(double up_to, QSizeF box = {}) const;
+    // Labels drawn at one size: each shrinking label of the group draws at the smallest size that
+    // shrink-to-fit gives any of them, not below its own minimum scale; the set sizes stay. A label
+    // is in one group at most (joining a new one leaves the old); a label alone is in none.
+    static void draw_at_one_size(const QList<label*>& labels);
 
     // A text inside a rounded outline keeps room from it (text_room): the outline is the label's
     // own rounded background when it shows one, or one its holder draws (a depth button's face:
@@ -42,8 +44,6 @@ public:
     void set_outline_radius(double radius);
     // The radius of the outline the text keeps room from; 0: none, the text has the whole box.
     double room_radius() const;
-    // The box a text of that size lays out in.
-    QRectF text_box(double size) const;
 
     QString font_family() const { return family_; }
     bool bold() const { return bold_; }
@@ -86,7 +86,14 @@ protected:
     bool paints_content() const override { return !text_.isEmpty(); }
     bool clips_content_to_corners() const override;
 
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    struct size_group;
+    // The size shrink-to-fit gives this label on its own.
+    double fitted_size() const;
+    // The others of the group draw again (this one's fit changed).
+    void group_changed() const;
     // need: the text's size at that size (wrapped to the box's width).
     bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
     // The room of the text at that size in the box (the whole box without an outline).
@@ -117,6 +124,7 @@ private:
     mutable QSizeF cached_box_;
     mutable double cached_radius_ = 0;
     mutable QSizeF cached_need_;  // the text's size at cached_size_
+    std::shared_ptr<size_group> group_;
     std::unique_ptr<QTextDocument> doc_;
     QFont doc_font_;
     double doc_width_ = -1;

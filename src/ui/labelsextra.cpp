@@ -211,34 +211,6 @@ void labelsextra::normalizetext2(const QList<rt::view*>& views, float threshold,
                 set_shrink(v, true);
 }
 
-void labelsextra::floortoroom(rt::label* label, int maxsize)
-{
-    if (!label || label->text().isEmpty())
-        return;
-    // Never above the box's height, as calcfit. A text on no shape keeps the room a shape would
-    // give it from the box's sides (it may stand at the page's edge).
-    QSizeF box(label->width(), label->height());
-    if (label->room_radius() <= 0)
-        box.setWidth(std::max(1.0, box.width() - 2 * rt::room_pad(box)));
-    const int fit = int(label->largest_fitting_size(std::min(maxsize, int(label->height())), box));
-    if (fit > label->text_size())
-        label->set_text_size(fit);
-}
-
-void labelsextra::evensizes(const QList<rt::label*>& labels)
-{
-    std::optional<double> common;
-    for (rt::label* l : labels)
-        if (l && !l->text().isEmpty())
-            common = std::min(common.value_or(l->text_size()), l->largest_fitting_size(l->text_size()));
-    if (!common)
-        return;
-    const int size = std::max(mintextsize, int(*common));
-    for (rt::label* l : labels)
-        if (l)
-            l->set_text_size(size);
-}
-
 void labelsextra::settextsizesingleline(rt::label* label, int size, bool centerhorizontal, bool centervertical)
 {
     label->set_text_alignment(centervertical ? QStringLiteral("CENTER") : QStringLiteral("TOP"),

@@ -47,13 +47,6 @@ public:
     // not below -threshold (else the largest); z gets the z-scores. False when there is no view.
     static bool threshold_text_sizes(const QList<rt::view*>& views, float threshold, int& smallest, int& chosen,
                                      rt::list& z);
-    // Raises the label's text size to the largest whole size, up to maxsize and the box's height,
-    // at which its text fits its box (inside a rounded outline, with room): the estimate by
-    // characters leaves a long word a fraction of its box.
-    void floortoroom(rt::label* label, int maxsize);
-    // One drawn size for a group (a page of words): the largest whole size, not above any label's
-    // set size nor below the minimum text size, at which every text fits its own box.
-    void evensizes(const QList<rt::label*>& labels);
     void settextsizesingleline(rt::label* label, int size, bool centerhorizontal, bool centervertical);
 
 private:
