@@ -87,14 +87,6 @@ QCoro::Task<void> animationhelper::rotatecounterclockwisecompatible(rt::view* v,
     co_await run_steps(v, rotation_steps(duration, degrees, false));
 }
 
-int animationhelper::turning_side(const rt::view* frame)
-{
-    if (!frame)
-        return 1;
-    const double inner = std::min(frame->width(), frame->height()) - 2 * frame->border_width() - 4;
-    return std::max(1, int(inner / std::sqrt(2.0)));
-}
-
 void animationhelper::rotateviewshortestarc(rt::view* v, int duration, int target)
 {
     if (!v)

@@ -48,10 +48,6 @@ public:
     static int movedistractors(rt::view* ssb1, rt::view* ssb2, rt::view* ssb3, rt::view* ssb4, int ms);
     QCoro::Task<void> rotateclockwisecompatible(rt::view* v, int duration, int degrees);
     QCoro::Task<void> rotatecounterclockwisecompatible(rt::view* v, int duration, int degrees);
-    // The side of the largest square picture that, turning about the middle of the frame, keeps 2
-    // points inside the frame's border at every angle (its diagonal fits): the picture of a turning
-    // target inside a frame that stays.
-    static int turning_side(const rt::view* frame);
     // Turns v to the target angle along the shorter arc.
     void rotateviewshortestarc(rt::view* v, int duration, int target);
     // Each view gets the text colour of a random entry of colors ("#rrggbb"); without

@@ -134,19 +134,7 @@ void stopandgo1::create_stimuli_views(bool)
     if (stim) {
         stim->set_event(this, QStringLiteral("stim"));
         rt::set_answers_at_press(stim, true);
-        // The target turns inside its frame: its picture is drawn at the size setimageandcolor
-        // gives it, not stretched to the view.
-        stim->set_content_mode(rt::image_view::mode::center);
     }
-}
-
-QSize stopandgo1::picture_size(const rt::image_view* v) const
-{
-    const QSize whole(std::max(1, int(v->width())), std::max(1, int(v->height())));
-    if (v != stim || !stimback)
-        return whole;
-    const int side = animationhelper::turning_side(stimback);
-    return whole.boundedTo(QSize(side, side));
 }
 
 void stopandgo1::game_trial(int trial, bool resume)
@@ -187,8 +175,8 @@ void stopandgo1::setimageandcolor(rt::image_view* v, int imagetype, int index, Q
         return;
     const QVector<QImage>& set = imagetype == 1 ? goimgarray : stopimgarray;
     const QImage picture = set.value(index);
-    const QSize size = picture_size(v);
-    const QImage sized = rt::bitmap::resized(picture, size.width(), size.height(), true);
+    const QImage sized =
+        rt::bitmap::resized(picture, std::max(1, int(v->width())), std::max(1, int(v->height())), true);
     // Pure green on the light page and pure red on the dark one are too faint: a shade of either
     // that stands out from the ground, with room for the smoothed edges of a turned picture.
     const QRgb shown = panelhelper::readable_on(color, panelhelper::ground_of(v), picture_contrast);

@@ -43,9 +43,6 @@ public:
     // ImageType 1 is a go picture, any other a stop picture; index 0 to 8. The colour is shown
     // as a shade or tint of it that reads 3:1 on the ground (panelhelper::readable_on).
     void setimageandcolor(rt::image_view* v, int imagetype, int index, QRgb color);
-    // The size a view's picture is drawn at: the view's, but the turning target's is as large as
-    // keeps it inside its frame at any angle.
-    QSize picture_size(const rt::image_view* v) const;
     // The condition (1 go, 2 stop) of the current trial.
     int condition() const;
     int timeleft() const;

@@ -1,6 +1,5 @@
 #include "games/flexibility/changingfocus2.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "data/appstate.h"
@@ -137,9 +136,6 @@ void changingfocus2::create_stimuli_views(bool /*refresh*/)
     stimuliholderpanel = holder;
     g.panels.StimuliPanel->add_view(holder, 0, 0, g.panels.StimuliPanel->width(), g.panels.StimuliPanel->height());
     rt::layout::load(holder, QStringLiteral("StimulusWithDistractors"), this, stimulus_views.of(*this));
-    // The target turns inside its frame: its picture keeps the size setimageandcolor gives it.
-    if (stim)
-        stim->set_content_mode(rt::image_view::mode::center);
 }
 
 void changingfocus2::setimageandcolor(rt::image_view* v, int shape, QRgb colour)
@@ -149,14 +145,7 @@ void changingfocus2::setimageandcolor(rt::image_view* v, int shape, QRgb colour)
     // The silhouette has no outline: a shade or tint of its colour where the colour itself would
     // not stand out from the page (the pale colours on white).
     const QRgb shown = panelhelper::readable_on(colour, panelhelper::ground_of(v));
-    int w = int(v->width()), h = int(v->height());
-    if (v == stim && stimback) {
-        // Turned, it stays inside the frame.
-        const int side = animationhelper::turning_side(stimback);
-        w = std::min(w, side);
-        h = std::min(h, side);
-    }
-    v->set_bitmap(recolor(imglist.get(shape, w, h, true), shown));
+    v->set_bitmap(recolor(imglist.get(shape, int(v->width()), int(v->height()), true), shown));
 }
 
 void changingfocus2::loaddistractors(bool colourchange)
