@@ -146,6 +146,8 @@ void stepgame::set2buttontext(const QString& text1, const QString& text2)
     lx.autosizetextwithmaxdontautofit(response1, text1, 40, 0);
     lx.autosizetextwithmaxdontautofit(response2, text2, 40, 0);
     misc_theme::normalizetext({response1.data(), response2.data()});
+    // The one size stays one where a caption shrinks to keep room from its button's rounded ends.
+    rt::label::draw_at_one_size({response1.data(), response2.data()});
 }
 
 void stepgame::set4buttontext(const QString& t1, const QString& t2, const QString& t3, const QString& t4)

@@ -211,8 +211,12 @@ void stimuluswithdistractors(rt::layout_script& s)
         s[stims[i]].set_width(s[frames[i]].width());
         s[stims[i]].set_height(s[frames[i]].width());
     }
-    s["stim"].set_width(back.width());
-    s["stim"].set_height(back.height());
+    // The centre picture lies on the frame, not in it: turning, it is not cut by the frame's edges.
+    rt::script_view stim = s["stim"];
+    stim.set_width(back.width());
+    stim.set_height(back.height());
+    stim.set_left(back.left());
+    stim.set_top(back.top());
 }
 
 struct script_entry {

@@ -111,6 +111,9 @@ void howto2::activity_create(bool)
         panelhelper::fliplayout(bottombuttonspanel, false);
     }
     appstate::get().db.translatepanel(bottombuttonspanel);
+    // The translated captions of the pair are drawn at one size.
+    if (swiftbutton_help && swiftbutton_play)
+        rt::label::draw_at_one_size({swiftbutton_help->xlbl(), swiftbutton_play->xlbl()});
 }
 
 void howto2::activity_resume()

@@ -20,6 +20,7 @@ void depth_button::set_colors(QRgb primary, QRgb secondary)
 {
     primary_ = primary;
     secondary_ = secondary;
+    place_caption();
     update();
 }
 
@@ -33,6 +34,7 @@ void depth_button::set_pressed_depth(double d)
 void depth_button::set_radius(double r)
 {
     radius_ = std::max(0.0, r);
+    place_caption();
     update();
 }
 
@@ -47,6 +49,8 @@ void depth_button::place_caption()
 {
     const QRectF f = face_rect();
     xlbl_->set_frame_exact(f);
+    // The caption keeps room from the rounded face it is drawn on (a clear face shows no outline).
+    xlbl_->set_outline_radius(qAlpha(primary_) != 0 ? radius_ : 0);
 }
 
 void depth_button::resizeEvent(QResizeEvent* e)

@@ -21,6 +21,7 @@ void label::changed()
     cached_size_ = -1;
     doc_.reset();
     update();
+    group_changed();
 }
 
 QTextDocument& label::html_document(const QFont& f, double width)
@@ -150,35 +151,142 @@ void label::set_shadow(QRgb color, double dx, double dy, double opacity)
     update();
 }
 
+double room_pad(const QSizeF& box) { return std::max(2.0, 0.1 * std::min(box.width(), box.height())); }
+
+QRectF text_room(const QRectF& box, double radius, double line)
+{
+    const double w = box.width(), h = box.height();
+    const double pad = room_pad(box.size());
+    const double r = std::clamp(radius, 0.0, std::min(w, h) / 2.0);
+    const double inner = r - pad;  // how far from an arc's centre the text's corners may lie
+    if (line <= 0) {
+        // The corner (d, d) of the block lies within r - pad of the arc's centre (r, r).
+        const double d = inner > 0 ? std::max(pad, r - inner / std::sqrt(2.0)) : pad;
+        if (w <= 2 * d || h <= 2 * d)
+            return {};
+        return box.adjusted(d, d, -d, -d);
+    }
+    if (line / 2 + pad > h / 2 + 1e-9)
+        return {};
+    // How far the line's corners reach above the straight sides into the rounded ends.
+    const double reach = line / 2 - (h / 2 - r);
+    double dx = pad;
+    if (reach > 0 && inner > 0)
+        dx = std::max(pad, r - std::sqrt(std::max(0.0, inner * inner - reach * reach)));
+    if (w <= 2 * dx)
+        return {};
+    return box.adjusted(dx, pad, -dx, -pad);
+}
+
+void label::set_outline_radius(double radius)
+{
+    if (radius == outline_radius_)
+        return;
+    outline_radius_ = radius;
+    changed();
+}
+
+double label::room_radius() const
+{
+    if (outline_radius_ >= 0)
+        return outline_radius_;
+    const bool box = qAlpha(color()) != 0 || (border_width() > 0 && qAlpha(border_color()) != 0);
+    return box ? corner_radius() : 0;
+}
+
+QRectF label::room(double size, const QSizeF& box) const
+{
+    const QRectF whole(QPointF(0, 0), box);
+    const double r = room_radius();
+    if (r <= 0 || html_)
+        return whole;
+    if (lines_ != 1)
+        return text_room(whole, r);
+    return text_room(whole, r, QFontMetricsF(fonts::make(family_, size, bold_, italic_)).height());
+}
+
 bool label::fits(double size, const QSizeF& box, QSizeF* need) const
 {
     const QFont f = fonts::make(family_, size, bold_, italic_);
     const QFontMetricsF fm(f);
+    const QRectF space = room(size, box);
+    const bool outlined = room_radius() > 0 && !html_;
     if (lines_ == 1) {
         const double w = fm.horizontalAdvance(text_);
         if (need)
             *need = QSizeF(w, fm.height());
-        return w <= box.width() + 0.01;
+        if (outlined && space.isEmpty())
+            return false;
+        return w <= space.width() + 0.01;
     }
-    const QRectF r = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, text_);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, text_);
     if (need)
         *need = r.size();
-    return r.height() <= box.height() + 0.01 && r.width() <= box.width() + 0.01;
+    if (outlined && space.isEmpty())
+        return false;
+    return r.height() <= space.height() + 0.01 && r.width() <= space.width() + 0.01;
+}
+
+struct label::size_group {
+    QList<QPointer<label>> members;
+};
+
+void label::draw_at_one_size(const QList<label*>& labels)
+{
+    auto group = labels.size() > 1 ? std::make_shared<size_group>() : nullptr;
+    for (label* l : labels) {
+        if (!l)
+            continue;
+        if (l->group_)
+            l->group_->members.removeAll(l);
+        l->group_ = group;
+        if (group)
+            group->members << l;
+        l->update();
+    }
+}
+
+void label::group_changed() const
+{
+    if (group_)
+        for (const QPointer<label>& m : group_->members)
+            if (m && m != this)
+                m->update();
+}
+
+void label::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    group_changed();
 }
 
 double label::drawn_text_size() const
 {
+    const double own = fitted_size();
+    if (!group_ || !shrink_ || text_.isEmpty() || text_size_ <= 0)
+        return own;
+    double common = own;
+    for (const QPointer<label>& m : group_->members)
+        if (m && m != this && m->shrink_ && !m->isHidden() && !m->text_.isEmpty() && m->text_size_ > 0)
+            common = std::min(common, m->fitted_size());
+    // Not below the smallest size shrink-to-fit would give this label itself.
+    return std::max(common, std::min(own, std::ceil(text_size_ * min_scale_ * 2.0) / 2.0));
+}
+
+double label::fitted_size() const
+{
     if (!shrink_ || text_.isEmpty() || text_size_ <= 0)
         return text_size_;
     const QSizeF box(QWidget::width(), QWidget::height());
-    if (cached_size_ >= 0 && cached_box_ == box)
+    const double outline = room_radius();
+    if (cached_size_ >= 0 && cached_box_ == box && cached_radius_ == outline)
         return cached_size_;
     // The same text is often fitted again in the same box (a game's prompt, trial after trial).
     struct fit_key {
         QString text, family;
         bool bold, italic;
         int lines;
-        double size, min_scale;
+        double size, min_scale, outline;
         QSizeF box;
         bool operator==(const fit_key&) const = default;
     };
@@ -187,10 +295,11 @@ double label::drawn_text_size() const
         QSizeF need;
     };
     static recent<fit_key, fitted> fits_found(64);
-    const fit_key key{text_, family_, bold_, italic_, lines_, text_size_, min_scale_, box};
+    const fit_key key{text_, family_, bold_, italic_, lines_, text_size_, min_scale_, outline, box};
     if (const fitted* found = fits_found.find(key)) {
         cached_size_ = found->size;
         cached_box_ = box;
+        cached_radius_ = outline;
         cached_need_ = found->need;
         return cached_size_;
     }
@@ -225,6 +334,7 @@ double label::drawn_text_size() const
     fits_found.keep(key, {size, need});
     cached_size_ = size;
     cached_box_ = box;
+    cached_radius_ = outline;
     cached_need_ = need;
     return size;
 }
@@ -289,7 +399,8 @@ void label::paint_content(QPainter& p, const QRectF& r)
     if (text_.isEmpty())
         return;
     set_hint(p, QPainter::TextAntialiasing, true);
-    const QFont f = fonts::make(family_, drawn_text_size(), bold_, italic_);
+    const double size = drawn_text_size();
+    const QFont f = fonts::make(family_, size, bold_, italic_);
     const Qt::Alignment align = halign_ | valign_;
     if (html_) {
         QTextDocument& doc = html_document(f, r.width());
@@ -308,16 +419,21 @@ void label::paint_content(QPainter& p, const QRectF& r)
         return;
     }
     const bool wrap = lines_ != 1;
+    // Inside a rounded outline the text keeps its room where it fits there; a text too large for
+    // it keeps the whole box.
+    QRectF box = r;
+    if (room_radius() > 0 && fits(size, r.size()))
+        box = room(size, r.size()).translated(r.topLeft());
     // A fitted single line measured at this size and box needs no second measure for eliding.
     const bool known_fit = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() &&
-                           cached_need_.width() > 0 && cached_need_.width() <= r.width() + 0.01;
+                           cached_need_.width() > 0 && cached_need_.width() <= box.width() + 0.01;
     if (shadow_) {
         p.save();
         p.setOpacity(p.opacity() * shadow_opacity_);
-        draw_text_in_box(p, r.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, known_fit);
+        draw_text_in_box(p, box.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, known_fit);
         p.restore();
     }
-    draw_text_in_box(p, r, text_, f, text_color_, align, wrap, known_fit);
+    draw_text_in_box(p, box, text_, f, text_color_, align, wrap, known_fit);
 }
 
 }  // namespace qv::rt

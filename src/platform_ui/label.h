@@ -3,6 +3,7 @@
 // shrink-to-fit. The text size that was set is kept apart from the size the label draws
 // with: shrink-to-fit draws smaller, in half points, down to the minimum scale of the set size.
 #include <QFont>
+#include <QList>
 #include <memory>
 
 class QTextDocument;
@@ -32,6 +33,17 @@ public:
     void set_text_size(double size) override;
     // The size the text is drawn with (the set size unless shrink-to-fit made it smaller).
     double drawn_text_size() const;
+    // Labels drawn at one size: each shrinking label of the group draws at the smallest size that
+    // shrink-to-fit gives any of them, not below its own minimum scale; the set sizes stay. A label
+    // is in one group at most (joining a new one leaves the old); a label alone is in none.
+    static void draw_at_one_size(const QList<label*>& labels);
+
+    // A text inside a rounded outline keeps room from it (text_room): the outline is the label's
+    // own rounded background when it shows one, or one its holder draws (a depth button's face:
+    // radius >= 0; negative goes back to the label's own).
+    void set_outline_radius(double radius);
+    // The radius of the outline the text keeps room from; 0: none, the text has the whole box.
+    double room_radius() const;
 
     QString font_family() const { return family_; }
     bool bold() const { return bold_; }
@@ -74,9 +86,18 @@ protected:
     bool paints_content() const override { return !text_.isEmpty(); }
     bool clips_content_to_corners() const override;
 
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    struct size_group;
+    // The size shrink-to-fit gives this label on its own.
+    double fitted_size() const;
+    // The others of the group draw again (this one's fit changed).
+    void group_changed() const;
     // need: the text's size at that size (wrapped to the box's width).
     bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
+    // The room of the text at that size in the box (the whole box without an outline).
+    QRectF room(double size, const QSizeF& box) const;
     void changed();
     // The laid-out HTML document, kept between paints while text, font and width stay.
     QTextDocument& html_document(const QFont& f, double width);
@@ -91,6 +112,7 @@ private:
     double text_size_ = 17.0;
     bool shrink_ = false;
     double min_scale_ = 0.5;
+    double outline_radius_ = -1;
     int lines_ = 1;
     Qt::Alignment halign_ = Qt::AlignLeft;
     Qt::Alignment valign_ = Qt::AlignVCenter;
@@ -100,7 +122,9 @@ private:
 
     mutable double cached_size_ = -1;
     mutable QSizeF cached_box_;
+    mutable double cached_radius_ = 0;
     mutable QSizeF cached_need_;  // the text's size at cached_size_
+    std::shared_ptr<size_group> group_;
     std::unique_ptr<QTextDocument> doc_;
     QFont doc_font_;
     double doc_width_ = -1;
@@ -109,6 +133,13 @@ private:
 // The direction a plain text is laid out in by labels and buttons: its first strong letter's, left
 // to right when it has none (a bare "-3" keeps its sign on the left).
 Qt::LayoutDirection text_direction(const QString& text);
+// The room of a text inside a rounded box: pad (a tenth of the box's smaller side, at least 2) from
+// the outline all round. A single line of the given height, centred, runs out to where the rounded
+// ends come within pad of its corners; a block of lines (line <= 0) keeps inside the corner arcs.
+// Empty when a line of that height does not fit the box's height.
+QRectF text_room(const QRectF& box, double radius, double line = 0);
+// That pad of a box.
+double room_pad(const QSizeF& box);
 
 // Drawing of a text in a box with the label rules (shared by labels and buttons); fits: a single
 // line already known to fit the box's width (not measured again for eliding).

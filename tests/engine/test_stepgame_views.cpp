@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             {"ssb4", {256, 296, 54, 54}},
                                             {"ss1", {0, 0, 54, 54}},
                                             {"ss4", {0, 0, 54, 54}},
-                                            {"stim", {0, 0, 192, 192}}}}),
+                                            {"stim", {64, 104, 192, 192}}}}),
     [](const auto& info) {
         return std::string(info.param.layout) + "_" + std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
     });

@@ -1,6 +1,8 @@
 // The how-to page and its layouts: the layout scripts' geometry, the catalogue row's colours,
 // picture and game page, the help test, the torn edge and its scroll cue, the label heights by
 // language, the arrangements, Play and Back, and the page closing itself after the results.
+#include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 #include "games_list/game_assets.h"
@@ -12,6 +14,7 @@
 #include "pages/activityclass.h"
 #include "platform/folders.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -83,6 +86,28 @@ struct buttons_case {
 void PrintTo(const buttons_case& c, std::ostream* os) { *os << "bar " << c.bar_height; }
 class howto_buttons_test : public howto_test, public ::testing::WithParamInterface<buttons_case> {};
 
+struct caption_case {
+    const char* name;
+    int lang;
+    bool dark;
+    int w, h;
+};
+void PrintTo(const caption_case& c, std::ostream* os) { *os << c.name; }
+class howto_captions_test : public howto_test, public ::testing::WithParamInterface<caption_case> {};
+
+// Whether p lies inside the rounded box, at least m from its outline.
+bool inside_shape(const QRectF& box, double radius, QPointF p, double m)
+{
+    const double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
+    if (!box.adjusted(m, m, -m, -m).contains(p))
+        return false;
+    if (r <= m)
+        return true;
+    const double cx = std::clamp(p.x(), box.left() + r, box.right() - r);
+    const double cy = std::clamp(p.y(), box.top() + r, box.bottom() - r);
+    return std::hypot(p.x() - cx, p.y() - cy) <= r - m + 1e-6;
+}
+
 }  // namespace
 
 TEST_P(howto_band_test, the_picture_fills_the_band_up_to_65_percent_of_its_width)
@@ -117,6 +142,37 @@ TEST_P(howto_buttons_test, the_buttons_are_square_and_centred_in_the_bar)
 }
 INSTANTIATE_TEST_SUITE_P(howto, howto_buttons_test,
                          ::testing::Values(buttons_case{80, 60, 10}, buttons_case{120, 80, 20}));
+
+TEST_P(howto_captions_test, the_round_help_and_play_captions_keep_inside_their_circles)
+{
+    const caption_case& c = GetParam();
+    start({.lang = c.lang, .dark = c.dark});
+    resize_window(c.w, c.h);
+    open_game("ZOZORIDOVA");
+    for (rt::depth_button* b : {page().swiftbutton_help.data(), page().swiftbutton_play.data()}) {
+        const rt::label* l = b->xlbl();
+        ASSERT_FALSE(l->text().isEmpty()) << c.name;
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
+        QRectF t(0, 0, fm.horizontalAdvance(l->text()), fm.height());
+        t.moveCenter(QPointF(l->width() / 2, l->height() / 2));
+        const QRectF face(0, 0, l->width(), l->height());
+        for (const QPointF p : {t.topLeft(), t.topRight(), t.bottomLeft(), t.bottomRight()})
+            EXPECT_TRUE(inside_shape(face, b->radius(), p, 2))
+                << c.name << ": \"" << l->text().toStdString() << "\" at " << l->drawn_text_size() << " spans "
+                << t.width() << " x " << t.height() << " on a face of " << face.width() << " x " << face.height();
+        // Readable, not shrunk to a speck.
+        EXPECT_GE(l->drawn_text_size(), 11) << c.name << ": \"" << l->text().toStdString() << "\"";
+    }
+    EXPECT_EQ(page().swiftbutton_help->xlbl()->drawn_text_size(), page().swiftbutton_play->xlbl()->drawn_text_size())
+        << c.name;
+    save_png(QStringLiteral("howto_captions_%1.png").arg(QLatin1String(c.name)));
+}
+INSTANTIATE_TEST_SUITE_P(
+    howto, howto_captions_test,
+    ::testing::Values(caption_case{"en", 1, false, 375, 667}, caption_case{"es", 2, false, 375, 667},
+                      caption_case{"ar_dark", 6, true, 375, 667}, caption_case{"ja", 8, false, 375, 667},
+                      caption_case{"es_small", 2, true, 360, 640}, caption_case{"ar_small", 6, false, 360, 640},
+                      caption_case{"ja_small_dark", 8, true, 360, 640}));
 
 TEST_F(howto_test, the_stacked_texts_share_the_inner_panel)
 {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
@@ -93,6 +94,89 @@ TEST_F(kinds_test, multi_line_labels_fit_by_height)
     l->set_multiline(true);
     EXPECT_GT(l->drawn_text_size(), single);
     EXPECT_TRUE(l->multiline());
+}
+
+TEST_F(kinds_test, a_text_on_a_rounded_shape_keeps_room_from_its_outline)
+{
+    // The room is a tenth of the smaller side (at least 2) from the outline; a line reaching into a
+    // rounded end keeps that room from the arc too.
+    const struct {
+        QRectF box;
+        double radius, line;
+        QRectF room;
+    } cases[] = {
+        {{0, 0, 150, 80}, 0, 20, {8, 8, 134, 64}},
+        {{0, 0, 150, 80},
+         40,
+         20,
+         {40 - std::sqrt(32.0 * 32 - 10 * 10), 8, 70 + 2 * std::sqrt(32.0 * 32 - 10 * 10), 64}},
+        {{0, 0, 150, 80}, 40, 70, {}},  // the line is higher than the room
+        {{0, 0, 100, 100},
+         50,
+         0,
+         {50 - 40 / std::sqrt(2.0), 50 - 40 / std::sqrt(2.0), 80 / std::sqrt(2.0), 80 / std::sqrt(2.0)}},
+        {{0, 0, 10, 10}, 0, 4, {2, 2, 6, 6}},
+    };
+    for (const auto& c : cases) {
+        const QRectF r = rt::text_room(c.box, c.radius, c.line);
+        EXPECT_NEAR(r.left(), c.room.left(), 1e-9) << c.radius << " " << c.line;
+        EXPECT_NEAR(r.top(), c.room.top(), 1e-9) << c.radius << " " << c.line;
+        EXPECT_NEAR(r.width(), c.room.width(), 1e-9) << c.radius << " " << c.line;
+        EXPECT_NEAR(r.height(), c.room.height(), 1e-9) << c.radius << " " << c.line;
+    }
+    // A pill shrinks its text to the room; the same text on no shape has the whole box.
+    auto* flat = add<rt::label>("flat", 0, 0, 150, 60);
+    auto* pill = add<rt::label>("pill", 0, 100, 150, 60);
+    for (rt::label* l : {flat, pill}) {
+        l->set_text("Concrete");
+        l->set_text_size(40);
+        l->set_shrink_to_fit(true);
+    }
+    pill->set_color_and_border(0xFF7080A0, 0, 0, 30);
+    EXPECT_EQ(pill->room_radius(), 30);
+    EXPECT_EQ(flat->room_radius(), 0);
+    EXPECT_LT(pill->drawn_text_size(), flat->drawn_text_size());
+    // A depth button's caption keeps room from the face it shows.
+    auto* b = add<rt::depth_button>("b", 0, 200, 60, 60);
+    b->set_radius(30);
+    b->set_colors(0xFFF4CC13, 0xFFAA8E0D);
+    EXPECT_EQ(b->xlbl()->room_radius(), 30);
+    b->set_colors(0x00000000, 0x00000000);
+    EXPECT_EQ(b->xlbl()->room_radius(), 0);
+}
+
+TEST_F(kinds_test, labels_drawn_at_one_size_take_the_smallest_fit_and_keep_their_set_sizes)
+{
+    auto* a = add<rt::label>("a", 0, 0, 100, 30);
+    auto* b = add<rt::label>("b", 0, 40, 100, 30);
+    auto* c = add<rt::label>("c", 0, 80, 100, 30);
+    a->set_text("Hi");
+    b->set_text("Twelve chars");
+    c->set_text("Hi");
+    for (rt::label* l : {a, b, c}) {
+        l->set_text_size(20);
+        l->set_shrink_to_fit(true);
+    }
+    const double fit = b->drawn_text_size();
+    ASSERT_LT(fit, 20);
+    c->set_shrink_to_fit(false);  // drawn at its set size, whatever the others fit
+    rt::label::draw_at_one_size({a, b, c});
+    EXPECT_EQ(a->drawn_text_size(), fit);
+    EXPECT_EQ(b->drawn_text_size(), fit);
+    EXPECT_EQ(c->drawn_text_size(), 20);
+    EXPECT_EQ(a->text_size(), 20);
+    // Not below a label's own minimum scale.
+    a->set_text_size(40);
+    EXPECT_EQ(a->drawn_text_size(), 20);
+    a->set_text_size(20);
+    // A text that changes changes the group's size.
+    b->set_text("Hi");
+    EXPECT_EQ(a->drawn_text_size(), 20);
+    b->set_text("Twelve chars");
+    // A label in a new group leaves the old one.
+    rt::label::draw_at_one_size({a});
+    EXPECT_EQ(a->drawn_text_size(), 20);
+    EXPECT_EQ(b->drawn_text_size(), fit);
 }
 
 TEST_F(kinds_test, label_alignment_words_shadow_and_html)

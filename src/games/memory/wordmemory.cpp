@@ -195,13 +195,20 @@ void wordmemory_base::newgrid(QSize grid)
 void wordmemory_base::fit_words()
 {
     gr->adjusttextsizestatistical(1.2f, true);
-    // The grid's typewriter face breaks up joined scripts: right-to-left words keep the text face.
-    if (globalvars::get().righttoleft)
-        for (griditem* item : gr->itemslist)
-            if (item->itemlabel) {
-                // Its marks reach further above and below the line than the sizes were fitted for.
+    QList<rt::label*> labels;
+    for (griditem* item : gr->itemslist)
+        if (item->itemlabel) {
+            // The grid's typewriter face breaks up joined scripts: right-to-left words keep the text
+            // face, whose marks reach further above and below the line than the sizes were fitted for.
+            if (globalvars::get().righttoleft)
                 item->itemlabel->set_font(QString(), item->itemlabel->text_size() * 0.8);
-            }
+            // A word is shown whole: the estimate allows three letters more than fit, so four
+            // Japanese letters still overflowed their tile at half the fitted size.
+            item->itemlabel->set_minimum_scale(0);
+            labels << item->itemlabel;
+        }
+    // Each word shrinking on its own drew a page's words at up to two to one.
+    rt::label::draw_at_one_size(labels);
 }
 
 void wordmemory_base::game_trial(int trial, bool resume)

@@ -167,6 +167,9 @@ void mathoperations::game_trial(int trial, bool resume)
     lx.autosizetextwithmaxdontautofit(lbloperator, QStringLiteral("?"), 50, 0);
     lx.autosizetextwithmaxdontautofit(lbleq, lbleq->text(), 100, 0);
     misc_theme::normalizetext2({lbltopnum, lblbottomnum, lblanswer, lbloperator, lbleq}, 1.5f, true);
+    // The two-level rule keeps a small outlier apart ("72" beside "9" and "8"): the numbers and the
+    // equals sign are drawn at one size.
+    rt::label::draw_at_one_size({lbltopnum, lblbottomnum, lblanswer, lbleq});
     g.ongoinggameinfo.CurrentAnswer = op;
     arithmetic::set_buttons(g, QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("X"), QStringLiteral("\u00F7"));
 }
