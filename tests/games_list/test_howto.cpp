@@ -19,6 +19,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
+#include "support/rounded_shape.h"
 #include "ui/panelhelper.h"
 #include "ui/sizetofit.h"
 
@@ -95,19 +96,6 @@ struct caption_case {
 void PrintTo(const caption_case& c, std::ostream* os) { *os << c.name; }
 class howto_captions_test : public howto_test, public ::testing::WithParamInterface<caption_case> {};
 
-// Whether p lies inside the rounded box, at least m from its outline.
-bool inside_shape(const QRectF& box, double radius, QPointF p, double m)
-{
-    const double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
-    if (!box.adjusted(m, m, -m, -m).contains(p))
-        return false;
-    if (r <= m)
-        return true;
-    const double cx = std::clamp(p.x(), box.left() + r, box.right() - r);
-    const double cy = std::clamp(p.y(), box.top() + r, box.bottom() - r);
-    return std::hypot(p.x() - cx, p.y() - cy) <= r - m + 1e-6;
-}
-
 }  // namespace
 
 TEST_P(howto_band_test, the_picture_fills_the_band_up_to_65_percent_of_its_width)
@@ -157,7 +145,7 @@ TEST_P(howto_captions_test, the_round_help_and_play_captions_keep_inside_their_c
         t.moveCenter(QPointF(l->width() / 2, l->height() / 2));
         const QRectF face(0, 0, l->width(), l->height());
         for (const QPointF p : {t.topLeft(), t.topRight(), t.bottomLeft(), t.bottomRight()})
-            EXPECT_TRUE(inside_shape(face, b->radius(), p, 2))
+            EXPECT_TRUE(test::inside_shape(face, b->radius(), p, 2))
                 << c.name << ": \"" << l->text().toStdString() << "\" at " << l->drawn_text_size() << " spans "
                 << t.width() << " x " << t.height() << " on a face of " << face.width() << " x " << face.height();
         // Readable, not shrunk to a speck.

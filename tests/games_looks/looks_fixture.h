@@ -58,6 +58,13 @@ protected:
                 return c;
         return other;
     }
+    // Leaves the game's page as Back does (the page's pause first), then closes every page.
+    void leave()
+    {
+        if (auto* m = current_module<page_module>())
+            m->activity_pause(true);
+        close_pages();
+    }
     // The page names of the games this build offers, in game order.
     static QStringList game_pages()
     {

@@ -46,14 +46,6 @@ protected:
         looks_test::TearDown();
     }
     static const char* look(bool dark) { return dark ? "dark" : "light"; }
-    // Leaves the game's page as Back does (the page's pause first), then closes every page.
-    void leave()
-    {
-        if (auto* m = current_module<page_module>())
-            m->activity_pause(true);
-        close_pages();
-    }
-
     // The colour a label's text is drawn on: the colour most often found just beside its glyphs (a
     // picture under the label counts, its box around the text does not).
     QRgb ground_of_text(const QImage& img, const rt::label* l) const

@@ -49,12 +49,6 @@ protected:
         use_language(1, false);
         looks_test::TearDown();
     }
-    void leave()
-    {
-        if (auto* m = current_module<page_module>())
-            m->activity_pause(true);
-        close_pages();
-    }
     static const word_game* word_game_of(const QString& page)
     {
         for (const word_game& w : word_games)

@@ -21,27 +21,13 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "support/rounded_shape.h"
 
 namespace qv::test {
 
 namespace {
 
 constexpr double margin = 2;
-
-// Whether p lies inside the rounded box, at least m from its outline.
-bool inside_shape(const QRectF& box, double radius, QPointF p, double m)
-{
-    const double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
-    if (!box.adjusted(m, m, -m, -m).contains(p))
-        return false;
-    if (r <= m)
-        return true;
-    // The nearest point of the box less its rounded corners: p's distance from it is its reach
-    // into a corner.
-    const double cx = std::clamp(p.x(), box.left() + r, box.right() - r);
-    const double cy = std::clamp(p.y(), box.top() + r, box.bottom() - r);
-    return std::hypot(p.x() - cx, p.y() - cy) <= r - m + 1e-6;
-}
 
 // The box of a centred single line as the label draws it, in the label's points; an icon (a glyph of
 // the private use area) by its ink, as its line box is the whole em whatever the glyph.
@@ -81,12 +67,6 @@ protected:
         globalvars::get().beta = false;
         use_language(1, false);
         looks_test::TearDown();
-    }
-    void leave()
-    {
-        if (auto* m = current_module<page_module>())
-            m->activity_pause(true);
-        close_pages();
     }
     // A centred caption lies inside its shape, margin points from the outline.
     static void expect_inside(const rt::label* l, const std::string& what)
