@@ -190,8 +190,7 @@ double label::room_radius() const
 {
     if (outline_radius_ >= 0)
         return outline_radius_;
-    const bool box = qAlpha(color()) != 0 || (border_width() > 0 && qAlpha(border_color()) != 0);
-    return box ? corner_radius() : 0;
+    return shows_box(color(), border_width(), border_color()) ? corner_radius() : 0;
 }
 
 QRectF label::room(double size, const QSizeF& box) const

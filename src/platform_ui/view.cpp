@@ -582,13 +582,12 @@ void set_hint(QPainter& p, QPainter::RenderHint hint, bool on)
         p.setRenderHint(hint, on);
 }
 
-namespace {
-
-// Whether a fill or border of these colours shows at all.
 bool shows_box(QRgb fill, double border_width, QRgb border)
 {
     return qAlpha(fill) != 0 || (border_width > 0 && qAlpha(border) != 0);
 }
+
+namespace {
 
 void draw_box(QPainter& p, const QRectF& r, QRgb fill, double border_width, QRgb border, double radius)
 {

@@ -29,6 +29,8 @@ double trunc_points(double v);
 
 // Sets a render hint only when it changes: each change makes the raster engine recompute its state.
 void set_hint(QPainter& p, QPainter::RenderHint hint, bool on);
+// Whether a fill or border of these colours shows at all.
+bool shows_box(QRgb fill, double border_width, QRgb border);
 
 class view : public QWidget {
     Q_OBJECT

@@ -55,7 +55,7 @@ shape shape_of(const rt::label* l)
 {
     if (auto* b = qobject_cast<const rt::depth_button*>(l->parentWidget()); b && b->xlbl() == l)
         return qAlpha(b->primary_color()) ? shape{QRectF(0, 0, l->width(), l->height()), b->radius()} : shape{};
-    const bool box = qAlpha(l->color()) != 0 || (l->border_width() > 0 && qAlpha(l->border_color()) != 0);
+    const bool box = rt::shows_box(l->color(), l->border_width(), l->border_color());
     return box && l->corner_radius() > 0 ? shape{QRectF(0, 0, l->width(), l->height()), l->corner_radius()} : shape{};
 }
 
