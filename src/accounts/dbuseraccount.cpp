@@ -82,12 +82,22 @@ void dbuseraccount::initdb()
     }
 }
 
-void dbuseraccount::local_checkaddtables()
+const dbclass::gamedb_table& dbuseraccount::users_table()
 {
-    localuserdatabase.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS [USERS] ([NAME] TEXT, [EMAIL] TEXT, [UNIQUEID] TEXT, [PHOTOURL] TEXT, "
-        "[ACCOUNTID] INT, [YOB] INT, [LOCAL_LASTDATAOPTIME] INT)"));
+    using col = std::pair<QString, QString>;
+    const QString text = QStringLiteral("TEXT"), integer = QStringLiteral("INT");
+    static const dbclass::gamedb_table users{
+        QStringLiteral("USERS"),
+        {col{QStringLiteral("NAME"), text}, col{QStringLiteral("EMAIL"), text}, col{QStringLiteral("UNIQUEID"), text},
+         col{QStringLiteral("PHOTOURL"), text}, col{QStringLiteral("ACCOUNTID"), integer},
+         col{QStringLiteral("YOB"), integer}, col{QStringLiteral("LOCAL_LASTDATAOPTIME"), integer}},
+        // A file without the account's table gets it empty; a backup's table may lack any column.
+        {QStringLiteral("NAME"), QStringLiteral("EMAIL"), QStringLiteral("UNIQUEID"), QStringLiteral("PHOTOURL"),
+         QStringLiteral("ACCOUNTID"), QStringLiteral("YOB"), QStringLiteral("LOCAL_LASTDATAOPTIME")}};
+    return users;
 }
+
+void dbuseraccount::local_checkaddtables() { localuserdatabase.exec(dbclass::create_statement(users_table())); }
 
 void dbuseraccount::notloggedin()
 {

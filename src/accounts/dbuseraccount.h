@@ -13,6 +13,7 @@
 #include "accounts/http_job.h"
 #include "accounts/server_config.h"
 #include "containers/orderedmap.h"
+#include "data/dbclass.h"
 #include "data/dbutils2.h"
 #include "platform/modules.h"
 #include "platform/sql.h"
@@ -73,6 +74,8 @@ public:
     void initialize(const QString& database_file, rt::sub_host* parent_module, const QString& url_start,
                     bool skip_auth);
     void initdb();
+    // The account's table in "gamedb.db", as local_checkaddtables makes it.
+    static const dbclass::gamedb_table& users_table();
     void local_checkaddtables();
     void notloggedin();
     void initlocaluser();

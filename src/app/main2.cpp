@@ -186,7 +186,12 @@ QCoro::Task<void> main2::Prepare_Menu()
 {
     const rt::handle<QString> player = setplayer();
     co_await player.wait(page_life());
-    starter::get().db.get_score_data_with_event(this, QStringLiteral("prepare_menu_step2"));
+    try {
+        starter::get().db.get_score_data_with_event(this, QStringLiteral("prepare_menu_step2"));
+    } catch (const rt::error& e) {
+        if (activity)
+            activity->show_unreadable(e.message());
+    }
 }
 
 rt::handle<QString> main2::setplayer() { return rt::start(SetPlayer()); }
@@ -229,8 +234,18 @@ QCoro::Task<QString> main2::SetPlayer()
 
 void main2::prepare_menu_step2()
 {
-    if (!activity || !activitypanel)
+    if (!activity || !activitypanel || activity->unreadable)
         return;  // the page went while the score data were read
+    try {
+        build_menu();
+    } catch (const rt::error& e) {
+        if (activity)
+            activity->show_unreadable(e.message());
+    }
+}
+
+void main2::build_menu()
+{
     dbclass& db = starter::get().db;
     if (db.langno < 1)
         db.langno = 1;

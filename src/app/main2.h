@@ -55,6 +55,8 @@ public:
     // The player set-up; completes with the name the player dialog gave ("" when none ran).
     rt::handle<QString> setplayer();
     void prepare_menu_step2();
+    // The menu over the score data read (prepare_menu_step2); throws rt::error.
+    void build_menu();
     void setup_buttons();
     void setwelcomedata();
 

@@ -6,6 +6,7 @@
 #include "pages/pagestack.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "settings/gamedb_backup.h"
 
 namespace qv {
 
@@ -13,8 +14,31 @@ namespace {
 constexpr int log_id = 3;
 }  // namespace
 
+namespace {
+// QUORVEL_TEST_RESTORE: the restore runs once over the first main menu.
+void install_restore_trigger()
+{
+    const QString file = qEnvironmentVariable("QUORVEL_TEST_RESTORE");
+    if (file.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: %1 is restored once the main menu shows").arg(file));
+    pagestack& stack = pagestack::get();
+    QObject::connect(&stack, &pagestack::page_created, &stack, [file](const QString& key) {
+        static bool done = false;
+        if (key != QLatin1String("Main2") || done)
+            return;
+        done = true;
+        rt::post([file] {
+            const auto outcome = gamedb_backup::restore(file);
+            rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
+        });
+    });
+}
+}  // namespace
+
 void install_test_triggers()
 {
+    install_restore_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())
         return;

@@ -2,6 +2,7 @@
 #include "data/dbclass.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "data/appstate.h"
 #include "globals/globalvars.h"
@@ -34,13 +35,6 @@ constexpr int log_gamedb_recovery = 2261;
 const QString gamedb_file = QStringLiteral("gamedb.db");
 const QString norms_file = QStringLiteral("norms.db");
 
-const QString gamers_create = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS GAMERS (NAME TEXT, UNIQUEID INT, EDUC TEXT, AGE TEXT, TIMESPLAYED INT, SCORE1 INT, "
-    "SCORE2 INT, langno INT, YOB INT)");
-const QString scores_create = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS SCORES (GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, ACCURACY TEXT, "
-    "GAMENAME TEXT, OS TEXT, REACTIONTIME TEXT, TOTALANSWERED TEXT, TOTALRIGHT TEXT, UNIQUEID TEXT, NAME TEXT, "
-    "GAMEDATE DATETIME, YOB INT, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT)");
 const QString view_create = QStringLiteral(
     "CREATE VIEW IF NOT EXISTS SCORES_PLAYCOUNT_VIEW AS select *, (select count(*) from scores b where "
     "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
@@ -63,6 +57,84 @@ void require_identifiers(std::initializer_list<QString> names)
 }
 
 }  // namespace
+
+QString dbclass::create_statement(const gamedb_table& t)
+{
+    QStringList columns;
+    for (const auto& [name, type] : t.columns)
+        columns.append(name + QLatin1Char(' ') + type);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + t.name + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+const QList<dbclass::gamedb_table>& dbclass::gamedb_tables()
+{
+    using col = std::pair<QString, QString>;
+    const QString text = QStringLiteral("TEXT"), integer = QStringLiteral("INT");
+    static const QList<gamedb_table> tables{
+        {QStringLiteral("GAMERS"),
+         {col{QStringLiteral("NAME"), text}, col{QStringLiteral("UNIQUEID"), integer},
+          col{QStringLiteral("EDUC"), text}, col{QStringLiteral("AGE"), text},
+          col{QStringLiteral("TIMESPLAYED"), integer}, col{QStringLiteral("SCORE1"), integer},
+          col{QStringLiteral("SCORE2"), integer}, col{QStringLiteral("langno"), integer},
+          col{QStringLiteral("YOB"), integer}},
+         {QStringLiteral("langno"), QStringLiteral("YOB"), QStringLiteral("EDUC"), QStringLiteral("AGE")}},
+        {QStringLiteral("SCORES"),
+         {col{QStringLiteral("GAME"), text}, col{QStringLiteral("LEVEL"), text}, col{QStringLiteral("SCORE1"), text},
+          col{QStringLiteral("SCORE2"), text}, col{QStringLiteral("SCORE3"), text},
+          col{QStringLiteral("ACCURACY"), text}, col{QStringLiteral("GAMENAME"), text}, col{QStringLiteral("OS"), text},
+          col{QStringLiteral("REACTIONTIME"), text}, col{QStringLiteral("TOTALANSWERED"), text},
+          col{QStringLiteral("TOTALRIGHT"), text}, col{QStringLiteral("UNIQUEID"), text},
+          col{QStringLiteral("NAME"), text}, col{QStringLiteral("GAMEDATE"), QStringLiteral("DATETIME")},
+          col{QStringLiteral("YOB"), integer}, col{QStringLiteral("VERSION"), text},
+          col{QStringLiteral("REMOTEKEY"), integer}, col{QStringLiteral("SYNCED"), text}},
+         {QStringLiteral("ACCURACY"), QStringLiteral("GAMENAME"), QStringLiteral("OS"), QStringLiteral("REACTIONTIME"),
+          QStringLiteral("TOTALANSWERED"), QStringLiteral("TOTALRIGHT"), QStringLiteral("YOB")}},
+    };
+    return tables;
+}
+
+void dbclass::upgrade_gamedb_schema(rt::sql& db)
+{
+    // All or nothing: a file that cannot be brought up to date stays as it was.
+    db.begin_transaction();
+    try {
+        upgrade_in_transaction(db);
+        db.commit();
+    } catch (const rt::error&) {
+        if (db.in_transaction())
+            db.rollback();
+        throw;
+    }
+}
+
+void dbclass::upgrade_in_transaction(rt::sql& db)
+{
+    for (const gamedb_table& t : gamedb_tables()) {
+        db.exec(create_statement(t));
+        // A view or virtual table under the table's name would take our writes elsewhere.
+        const QString kind = rt::to_text(db.exec_query_single_result(
+            QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE"),
+            {t.name}));
+        if (kind != QLatin1String("table"))
+            throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind));
+        QSet<QString> present;
+        rt::resultset rs =
+            db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t.name});
+        while (rs.next())
+            present.insert(rt::to_text(rs.value(0)));
+        rs.close();
+        // Every column this build knows, whichever build made the file.
+        for (const auto& [column, type] : t.columns)
+            if (!present.contains(column.toUpper()))
+                db.exec(QStringLiteral("ALTER TABLE ") + t.name + QStringLiteral(" ADD COLUMN ") + column +
+                        QLatin1Char(' ') + type);
+    }
+    db.exec(view_create);
+    db.exec(scores_index);
+    if (rt::read_int_or(db.exec_query_single_result(QStringLiteral("PRAGMA user_version")), 0) < gamedb_version)
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(gamedb_version));
+}
 
 QRgb dbclass_colour(const QString& hex)
 {
@@ -183,17 +255,17 @@ void dbclass::local_db_init()
         kvs.put(QStringLiteral("freshinstall"), rt::files::exists(docs, gamedb_file) ? 0 : 1);
 
     copyandinitdb();
-    sql1.exec(gamers_create);
-    for (const char* c : {"langno", "YOB", "EDUC", "AGE"})
-        check_add_field(QString::fromLatin1(c), QStringLiteral("INT"), QStringLiteral("GAMERS"));
-    check_create_scores_table();
-    for (const char* c : {"ACCURACY", "GAMENAME", "OS", "REACTIONTIME", "TOTALANSWERED", "TOTALRIGHT"})
-        check_add_field(QString::fromLatin1(c), QStringLiteral("TEXT"), QStringLiteral("SCORES"));
-    check_add_field(QStringLiteral("YOB"), QStringLiteral("INT"), QStringLiteral("SCORES"));
-    sql1.exec(view_create);
-    sql1.exec(scores_index);
-    if (rt::read_int_or(sql1.exec_query_single_result(QStringLiteral("PRAGMA user_version")), 0) < gamedb_version)
-        sql1.exec(QStringLiteral("PRAGMA user_version = %1").arg(gamedb_version));
+    try {
+        upgrade_gamedb_schema(sql1);
+    } catch (const rt::error& e) {
+        // Tables this build cannot bring to its schema (a view in a table's place, a column that
+        // cannot be added): the file is kept aside as an unreadable one is, a fresh one in its place.
+        rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be brought up to date: ") + e.message(),
+                0xFFFF0000);
+        if (!move_aside_and_start_fresh())
+            throw;
+        upgrade_gamedb_schema(sql1);
+    }
 
     agelist = rt::list::make();
     for (const QString& a : player_age_ranges())
@@ -238,7 +310,33 @@ void dbclass::copyandinitdb()
     setup_problems.append({h == rt::sql::health::busy ? setup_problem::in_use : setup_problem::unwritable, path});
 }
 
-void dbclass::check_create_scores_table() { sql1.exec(scores_create); }
+bool dbclass::move_aside_and_start_fresh()
+{
+    const QString docs = rt::folders::documents();
+    if (rt::sql::kept_in_memory(docs, gamedb_file))
+        return false;
+    sql1.close();
+    const QString aside = rt::files::move_aside(docs, gamedb_file);
+    QString why;
+    if (aside.isEmpty() ||
+        sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why) != rt::sql::health::ok) {
+        rt::log(log_gamedb_recovery, QStringLiteral("no fresh gamedb.db: ") + why, 0xFFFF0000);
+        if (!sql1.is_initialized())
+            sql1.initialize(docs, gamedb_file, true);
+        return false;
+    }
+    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
+            0xFFFF8C00);
+    setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside)});
+    return true;
+}
+
+void dbclass::check_create_scores_table()
+{
+    for (const gamedb_table& t : gamedb_tables())
+        if (t.name == QLatin1String("SCORES"))
+            sql1.exec(create_statement(t));
+}
 
 void dbclass::check_add_field(const QString& column, const QString& type, const QString& table)
 {

@@ -86,6 +86,20 @@ public:
     // The schema version of "gamedb.db" this build writes (PRAGMA user_version): set-up brings an
     // older file up to it; a file above it comes from a newer build.
     static constexpr int gamedb_version = 1;
+    // A table of "gamedb.db" as set-up makes it: its columns in order with their types, and those
+    // the upgrade adds to a file made before they existed (any other column a file lacks is one
+    // no build of this application has left out).
+    struct gamedb_table {
+        QString name;
+        QList<std::pair<QString, QString>> columns;
+        QStringList added_later;
+    };
+    static const QList<gamedb_table>& gamedb_tables();
+    static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
+    // Makes the tables, the view and the index of "gamedb.db", or brings those of an older file up
+    // to this build's schema (every missing column added); throws rt::sql_error when a table's
+    // name holds something else.
+    static void upgrade_gamedb_schema(rt::sql& db);
 
     // ---- Set-up and maintenance ------------------------------------------------------
     void initialize();  // every field to its initial value; closes both connections
@@ -95,6 +109,10 @@ public:
     // or read from them in place).
     void local_db_init();
     void copyandinitdb();
+    // Keeps "gamedb.db" aside (told as setup_problems' moved_aside) and opens a fresh one;
+    // false when the file cannot be moved or this run keeps its data in memory.
+    bool move_aside_and_start_fresh();
+    static void upgrade_in_transaction(rt::sql& db);
     void check_create_scores_table();
     void check_add_field(const QString& column, const QString& type, const QString& table);
     bool check_table(const QString& table);  // guarded: false on failure

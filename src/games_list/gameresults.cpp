@@ -154,6 +154,9 @@ QString not_saved_text(score_saving saved)
         case score_saving::in_use:
             return db().translate(
                 QStringLiteral("This score could not be saved: another program is using its data file."));
+        case score_saving::refused:
+            return db().translate(
+                QStringLiteral("This score could not be saved: the tables in its data file do not accept it."));
         case score_saving::failed:
             break;
     }

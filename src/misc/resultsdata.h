@@ -11,7 +11,7 @@
 namespace qv {
 
 // Whether the play's score row was written, and why not: the results page tells the person.
-enum class score_saving { saved, disk_full, read_only, in_use, failed };
+enum class score_saving { saved, disk_full, read_only, in_use, refused, failed };
 
 // The reason of a failed write of the score row.
 inline score_saving score_saving_of(const rt::error& e)
@@ -24,6 +24,8 @@ inline score_saving score_saving_of(const rt::error& e)
             return score_saving::read_only;
         case rt::sql_error::cause::busy:
             return score_saving::in_use;
+        case rt::sql_error::cause::refused:
+            return score_saving::refused;
         case rt::sql_error::cause::other:
             break;
     }

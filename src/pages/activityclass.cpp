@@ -38,6 +38,11 @@ void activityclass::initialize(rt::sub_host* module, const QString& event_name)
 
 void activityclass::back_key()
 {
+    if (unreadable) {
+        if (activityevent != QLatin1String("Main2"))
+            finish();
+        return;
+    }
     if (auto* m = qobject_cast<page_module*>(parentmodule.data()); m && m->activity == this)
         m->back_key();
 }
@@ -89,20 +94,39 @@ void activityclass::startactivity()
         first = !s.activitiesopenedduringsession->contains(activityevent);
     else
         s.activitiesopenedduringsession.emplace();  // the first page after a start
-    rt::call_sub(m, QStringLiteral("Activity_Create"), {first});
-    if (!self)
-        return;
-    rt::log(log_id, QStringLiteral("ActivityEvent ") + activityevent);
-    if (s.activitiesopenedduringsession)
-        s.activitiesopenedduringsession->append(activityevent);
-    // A build or rebuild always ends with a resume, so a rebuilt page is never left blank.
-    resume(true);
+    unreadable = false;
+    try {
+        rt::call_sub(m, QStringLiteral("Activity_Create"), {first});
+        if (!self)
+            return;
+        rt::log(log_id, QStringLiteral("ActivityEvent ") + activityevent);
+        if (s.activitiesopenedduringsession)
+            s.activitiesopenedduringsession->append(activityevent);
+        // A build or rebuild always ends with a resume, so a rebuilt page is never left blank.
+        resume(true);
+    } catch (const std::exception& e) {
+        // Data the page could not read (a damaged database): the page says so instead of
+        // showing half of itself, and the person can go on.
+        if (!self)
+            return;
+        show_unreadable(QString::fromUtf8(e.what()));
+    }
     if (!self)
         return;
     const bool created_first = firsttime;
     firsttime = false;
     if (created_first)
         emit s.page_created(activityevent);
+}
+
+void activityclass::show_unreadable(const QString& why)
+{
+    rt::log(log_id, QStringLiteral("ActivityClass %1 could not be built: %2").arg(activityevent, why), 0xFFFF0000);
+    unreadable = true;
+    if (rt::view* r = root())
+        r->remove_all_views();
+    if (pagestack::get().unreadable_page)
+        pagestack::get().unreadable_page(this);
 }
 
 void activityclass::activity_resume() { resume(false); }
@@ -117,6 +141,13 @@ void activityclass::resume(bool forced)
     if (!has_module())
         return;
     ar_last_time = now;
+    if (unreadable) {
+        // Back on the page (the data may have been restored meanwhile): built again.
+        if (rt::view* r = root())
+            r->remove_all_views();
+        startactivity();
+        return;
+    }
     rt::call_sub(parentmodule, QStringLiteral("Activity_Resume"));
 }
 

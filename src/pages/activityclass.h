@@ -30,7 +30,10 @@ public:
     QPointer<rt::page> activityview;      // the navigation page
     int activitywidth = 0;
     int activityheight = 0;
-    bool firsttime = false;   // true until the end of the first creation
+    bool firsttime = false;  // true until the end of the first creation
+    // The module's creation failed and the page shows that its data could not be read; the next
+    // resume (coming back to it) or layout tries to build it again.
+    bool unreadable = false;
     qint64 ar_last_time = 0;  // ticks of the last accepted resume
 
     static constexpr qint64 resume_debounce_ms = 100;
@@ -41,11 +44,15 @@ public:
     void activity_disappear();
     // The module's creation: Globals, Set_Activity, Activity_Create, then a resume.
     void startactivity();
+    // The page's data could not be read (its module says so, or its creation threw): the page is
+    // emptied and shows pagestack::unreadable_page.
+    void show_unreadable(const QString& why);
     // Dropped when the last accepted resume was resume_debounce_ms ago or less.
     void activity_resume();
     // A failure inside the module's pause is logged; the pause counts as done.
     void activity_pause(bool user_closed);
     // Escape on the page: the module's Back (page_module::back_key); nothing for other modules.
+    // An unreadable page closes, unless it is the main menu.
     void back_key();
     // Closes this page (the page stack's goback with its key).
     void finish();

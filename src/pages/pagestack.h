@@ -57,6 +57,9 @@ public:
     QString lastactivityname;
     // Start-up's restart (exitapplication calls it with the page stack emptied).
     std::function<void()> restart;
+    // Fills the emptied root of a page whose module failed to build it: a text that its data
+    // could not be read and a way on (the ui layer sets it; unset, the page stays empty).
+    std::function<void(activityclass* page)> unreadable_page;
 
     QStringList keys() const;
     int count() const { return int(stack_.size()); }

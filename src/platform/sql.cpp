@@ -28,6 +28,11 @@ sql_error::cause cause_of(int code)
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return sql_error::cause::busy;
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
+            return sql_error::cause::refused;
         default:
             return sql_error::cause::other;
     }
@@ -197,6 +202,34 @@ void sql::keep_in_memory(const QString& dir, const QString& name, bool on)
 bool sql::kept_in_memory(const QString& dir, const QString& name)
 {
     return memory_names().contains(files::combine(dir, name));
+}
+
+void sql::open_untrusted(const QString& dir, const QString& name)
+{
+    close();
+    const QString file = files::combine(dir, name);
+    try {
+        db_ = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY);
+        path_ = file;
+        sqlite3* h = db_->getHandle();
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    } catch (const std::exception& e) {
+        close();
+        rethrow(e, file);
+    }
+    distrust_schema();
+}
+
+void sql::distrust_schema()
+{
+    sqlite3* h = require().getHandle();
+    int on = -1;
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on);
+    int defensive = -1;
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive);
+    if (on != 0 || defensive != 1)
+        throw sql_error(QStringLiteral("the connection cannot distrust its schema [") + path_ + QLatin1Char(']'));
 }
 
 void sql::close()

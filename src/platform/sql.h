@@ -19,8 +19,9 @@ namespace qv::rt {
 class sql_error : public error {
 public:
     // Why SQLite refused, from its result code: the disk or the database's limit is full, the
-    // file or connection can only be read, another connection holds the lock, anything else.
-    enum class cause { other, full, read_only, busy };
+    // file or connection can only be read, another connection holds the lock, the tables refused
+    // the statement (a missing table or column, a constraint, a type), anything else (the file).
+    enum class cause { other, full, read_only, busy, refused };
     explicit sql_error(const QString& what, cause why = cause::other) : error(what), why_(why) {}
     cause why() const { return why_; }
 
@@ -71,6 +72,13 @@ public:
     // memory instead (the file cannot be used this run and stays untouched); off: the file again.
     static void keep_in_memory(const QString& dir, const QString& name, bool on);
     static bool kept_in_memory(const QString& dir, const QString& name);
+    // Opens dir/name, a file from outside, read-only and distrusted: see distrust_schema; its
+    // triggers and views are not used either.
+    void open_untrusted(const QString& dir, const QString& name);
+    // From now on no SQL function with side effects runs from a schema (an index, a view, a
+    // trigger, a default) of this connection or of a file it attaches, and the schema cannot be
+    // written as a table (defensive mode).
+    void distrust_schema();
     bool is_initialized() const { return db_ != nullptr; }
     void close();
     QString path() const { return path_; }

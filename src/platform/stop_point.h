@@ -4,7 +4,8 @@
 // test kills it (or lets it go on) exactly there. Without the variable nothing happens.
 //
 // Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
-// results page not opened yet).
+// results page not opened yet), "restore-<step>" (a restore's step is done: copied, checked,
+// built, safety-copy, closed, replaced, reopened).
 
 namespace qv::rt {
 

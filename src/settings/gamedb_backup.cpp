@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/sql.h"
+#include "platform/stop_point.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -21,8 +24,7 @@ constexpr int log_id = 16102;
 const QString database_name = QStringLiteral("gamedb.db");
 const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
-// The view set-up makes ("CREATE VIEW IF NOT EXISTS", so one a backup brings would stay).
-const QString own_view = QStringLiteral("SCORES_PLAYCOUNT_VIEW");
+const QString picked_name = QStringLiteral("gamedb.db.picked");
 
 QString same_file_key(const QString& path)
 {
@@ -62,17 +64,86 @@ void vacuum_into(rt::sql& db, const QString& target)
     }
 }
 
-// The backup's own copy of the view goes: set-up makes it from its own text.
-void drop_own_view(const QString& prepared)
+// The application's tables a restore takes rows from: USERS only when the backup has it.
+QList<dbclass::gamedb_table> restored_tables()
 {
-    const QFileInfo info(prepared);
-    rt::sql copy;
-    copy.initialize(info.absolutePath(), info.fileName(), false);
-    const QVariant views = copy.exec_query_single_result(
-        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?"), {own_view});
-    if (views.toInt() > 0)
-        copy.exec(QStringLiteral("DROP VIEW ") + own_view);
-    copy.close();
+    QList<dbclass::gamedb_table> tables = dbclass::gamedb_tables();
+    tables.append(dbuseraccount::users_table());
+    return tables;
+}
+
+// The backup's real tables (not views or virtual tables) by upper-case name, with their
+// ordinary columns (upper case) and whether they have rowids.
+struct backup_table {
+    QSet<QString> columns;
+    bool rowid = true;
+};
+
+QHash<QString, backup_table> tables_of(rt::sql& db)
+{
+    QHash<QString, backup_table> tables;
+    rt::resultset rs = db.exec_query(QStringLiteral(
+        "SELECT UPPER(name), wr FROM pragma_table_list WHERE schema = 'main' AND type = 'table' AND name NOT LIKE "
+        "'sqlite\\_%' ESCAPE '\\'"));
+    while (rs.next())
+        tables.insert(rt::to_text(rs.value(0)), backup_table{{}, rt::to_text(rs.value(1)) == QLatin1String("0")});
+    rs.close();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        rt::resultset cols =
+            db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {it.key()});
+        while (cols.next())
+            it->columns.insert(rt::to_text(cols.value(0)));
+    }
+    return tables;
+}
+
+// The columns of ours a backup's table lacks although every build has made them.
+QStringList missing_columns(const dbclass::gamedb_table& ours, const backup_table& theirs)
+{
+    QStringList missing;
+    for (const auto& column : ours.columns)
+        if (!theirs.columns.contains(column.first.toUpper()) && !ours.added_later.contains(column.first))
+            missing.append(column.first);
+    return missing;
+}
+
+// Makes `prepared` with this build's own schema and takes into it, in one transaction, the rows of
+// the application's tables in the backup, column by column as far as the backup has them. Nothing
+// of the backup's own schema comes along. Throws rt::error.
+void build_from(const QString& backup, const QString& prepared)
+{
+    const QFileInfo source(backup), target(prepared);
+    rt::sql probe;
+    probe.open_untrusted(source.absolutePath(), source.fileName());
+    const QHash<QString, backup_table> theirs = tables_of(probe);
+    probe.close();
+
+    remove_with_journals(prepared);
+    rt::sql out;
+    out.initialize(target.absolutePath(), target.fileName(), true);
+    out.distrust_schema();
+    dbclass::upgrade_gamedb_schema(out);
+    out.exec(dbclass::create_statement(dbuseraccount::users_table()));
+    out.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {source.absoluteFilePath()});
+    out.begin_transaction();
+    for (const dbclass::gamedb_table& t : restored_tables()) {
+        const auto found = theirs.constFind(t.name.toUpper());
+        if (found == theirs.constEnd())
+            continue;
+        QStringList columns;
+        for (const auto& column : t.columns)
+            if (found->columns.contains(column.first.toUpper()))
+                columns.append(column.first);
+        if (columns.isEmpty())
+            continue;
+        // Rows keep their row ids where the backup has them.
+        const QString list =
+            (found->rowid ? QStringLiteral("rowid, ") : QString()) + columns.join(QStringLiteral(", "));
+        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t.name, list));
+    }
+    out.commit();
+    out.exec(QStringLiteral("DETACH DATABASE backup"));
+    out.close();
 }
 
 // Copies the picked file to the prepared one, telling a file that cannot be read from a copy
@@ -112,8 +183,8 @@ QString gamedb_backup::safety_copy_path()
 void gamedb_backup::remove_leftovers()
 {
     const QString docs = rt::folders::documents();
-    for (const QString& left : {rt::files::combine(docs, prepared_name), rt::files::combine(docs, rollback_name),
-                                part_of(safety_copy_path())}) {
+    for (const QString& left : {rt::files::combine(docs, picked_name), rt::files::combine(docs, prepared_name),
+                                rt::files::combine(docs, rollback_name), part_of(safety_copy_path())}) {
         if (!QFileInfo::exists(left))
             continue;
         rt::log(log_id, QStringLiteral("removing what an unfinished restore left: ") + left);
@@ -123,6 +194,9 @@ void gamedb_backup::remove_leftovers()
 
 void gamedb_backup::step(const QString& name)
 {
+    const QByteArray point =
+        QStringLiteral("restore-%1").arg(name).replace(QLatin1Char(' '), QLatin1Char('-')).toLatin1();
+    rt::stop_point(point.constData());
     if (step_hook)
         step_hook(name);
 }
@@ -152,34 +226,28 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
         return refuse(outcome::empty, QStringLiteral("no bytes"));
     rt::sql probe;
     try {
-        probe.initialize(info.absolutePath(), info.fileName(), false);
+        probe.open_untrusted(info.absolutePath(), info.fileName());
         const QString integrity = rt::to_text(probe.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")));
         if (integrity != QLatin1String("ok"))
             return refuse(outcome::not_database, QStringLiteral("integrity check: ") + integrity);
-        const auto count = [&probe](const char* where) {
-            return probe
-                .exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'") +
-                                          QLatin1String(where))
-                .toInt();
-        };
-        if (count("") == 0)
+        const QHash<QString, backup_table> tables = tables_of(probe);
+        if (tables.isEmpty())
             return refuse(outcome::empty, QStringLiteral("no tables"));
-        const int ours = count(" AND UPPER(name) IN ('GAMERS', 'SCORES')");
-        if (ours == 0)
+        const auto gamers = tables.constFind(QStringLiteral("GAMERS"));
+        const auto scores = tables.constFind(QStringLiteral("SCORES"));
+        if (gamers == tables.constEnd() && scores == tables.constEnd())
             return refuse(outcome::foreign, QStringLiteral("no GAMERS and SCORES tables"));
         const int version = probe.exec_query_single_result(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > dbclass::gamedb_version)
             return refuse(outcome::newer, QStringLiteral("schema version %1").arg(version));
-        if (ours != 2)
+        if (gamers == tables.constEnd() || scores == tables.constEnd())
             return refuse(outcome::incomplete, QStringLiteral("GAMERS or SCORES missing"));
-        // Triggers run with every later write (a backup's trigger could empty SCORES at the next
-        // game) and a view answers reads with its own query: set-up makes no trigger and one view.
-        rt::resultset code = probe.exec_query(
-            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type = 'trigger' OR (type = 'view' AND "
-                           "UPPER(name) <> ?) ORDER BY type, name"),
-            {own_view});
-        if (code.next())
-            return refuse(outcome::unsafe, rt::to_text(code.value(0)) + QLatin1Char(' ') + rt::to_text(code.value(1)));
+        for (const dbclass::gamedb_table& t : dbclass::gamedb_tables()) {
+            const QStringList missing = missing_columns(t, tables.value(t.name));
+            if (!missing.isEmpty())
+                return refuse(outcome::incomplete,
+                              QStringLiteral("%1 lacks %2").arg(t.name, missing.join(QStringLiteral(", "))));
+        }
     } catch (const rt::error& e) {
         return refuse(outcome::not_database, e.message());
     }
@@ -216,33 +284,32 @@ void gamedb_backup::put_in_place(const QString& prepared)
 gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
 {
     const QString docs = rt::folders::documents();
+    const QString copy = rt::files::combine(docs, picked_name);
     const QString prepared = rt::files::combine(docs, prepared_name);
+    remove_with_journals(copy);
     remove_with_journals(prepared);
-    // A private copy is what gets checked and put in place: the picked file may change or go.
-    if (const outcome copied = copy_in(picked, prepared); copied != outcome::usable) {
+    // A private copy is what gets read: the picked file may change or go.
+    if (const outcome copied = copy_in(picked, copy); copied != outcome::usable) {
         rt::log(log_id, copied == outcome::unreadable ? QStringLiteral("restore: cannot read ") + picked
-                                                      : QStringLiteral("restore: cannot write ") + prepared);
-        remove_with_journals(prepared);
+                                                      : QStringLiteral("restore: cannot write ") + copy);
+        remove_with_journals(copy);
         return copied;
     }
     QString why;
     outcome verdict = outcome::failed;
     try {
         step(QStringLiteral("copied"));
-        verdict = check(prepared, &why);
+        verdict = check(copy, &why);
         step(QStringLiteral("checked"));
+        if (verdict == outcome::usable) {
+            build_from(copy, prepared);
+            step(QStringLiteral("built"));
+        }
     } catch (const std::exception& e) {
         verdict = outcome::failed;
         why = QString::fromUtf8(e.what());
     }
-    if (verdict == outcome::usable) {
-        try {
-            drop_own_view(prepared);
-        } catch (const rt::error& e) {
-            verdict = outcome::failed;
-            why = e.message();
-        }
-    }
+    remove_with_journals(copy);
     if (verdict != outcome::usable) {
         rt::log(log_id, QStringLiteral("restore refused: ") + why);
         remove_with_journals(prepared);

@@ -46,10 +46,6 @@ QString restore_refusal(gamedb_backup::outcome o)
             return QStringLiteral(
                 "This backup was made by a newer version of Quorvel. Update Quorvel to restore it. Nothing was "
                 "changed.");
-        case gamedb_backup::outcome::unsafe:
-            return QStringLiteral(
-                "This backup holds database commands that Quorvel never makes and that could change your data. "
-                "Nothing was changed.");
         case gamedb_backup::outcome::lost:
             return QStringLiteral(
                 "The data could not be restored, and the earlier data could not be put back. A copy "

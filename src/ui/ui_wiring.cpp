@@ -1,8 +1,10 @@
 #include "ui/ui_wiring.h"
 
 #include "globals/globalvars.h"
+#include "pages/pagestack.h"
 #include "platform_ui/dialog_host.h"
 #include "ui/autotextsizelabel.h"
+#include "ui/unreadable_page.h"
 
 namespace qv {
 
@@ -13,6 +15,7 @@ void connect_ui_layer()
         const globalvars& g = globalvars::get();
         return rt::dialog_host::look{g.righttoleft, g.darkmode};
     });
+    pagestack::get().unreadable_page = show_unreadable_page;
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "data/dbclass.h"
 #include "platform/kvstore.h"
 #include "platform/sql.h"
 #include "support/build_paths.h"
@@ -112,6 +113,75 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
         db.initialize(folder, QStringLiteral("gamedb.db"), false);
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), c.scores);
+        db.close();
+    }
+}
+
+// A restore killed at each of its steps: the next start removes what it left, and the database is
+// whole, holding either every score it had or every score of the backup.
+TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the_new_data_whole)
+{
+    // A database of `scores` rows of Ann's, made by this build's set-up.
+    const auto make_database = [](const QString& folder, const QString& name, int scores) {
+        rt::sql db;
+        db.initialize(folder, name, true);
+        dbclass::upgrade_gamedb_schema(db);
+        db.exec(
+            QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, YOB) "
+                           "VALUES ('Ann', 'ID-1', '25-30', 0, 0, 0, 1, 1999)"));
+        for (int i = 0; i < scores; ++i)
+            db.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+                                   "VALUES ('MATHFLOW', '', ?, 'ID-1', 'Ann', ?, 'YES')"),
+                    {i, 1700000000000LL + i});
+        db.close();
+    };
+    const struct {
+        const char* step;
+        int scores;  // rows after the restart: 5 the old data, 3 the backup's
+    } cases[] = {{"copied", 5}, {"checked", 5},  {"built", 5},   {"safety-copy", 5},
+                 {"closed", 5}, {"replaced", 3}, {"reopened", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString folder = QDir(home()).filePath(QStringLiteral("restore-") + QString::fromLatin1(c.step));
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 5);
+        QFile::remove(QDir(home()).filePath(QStringLiteral("backup.db")));
+        make_database(home(), QStringLiteral("backup.db"), 3);
+        const QString point = QStringLiteral("restore-") + QString::fromLatin1(c.step);
+
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))},
+               {QStringLiteral("QUORVEL_TEST_STOP"), point}});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const bool stopped = test::wait_until(
+            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
+        ASSERT_TRUE(stopped && first.state() == QProcess::Running)
+            << "the program did not stop at " << point.toStdString() << ":\n"
+            << first.readAll().toStdString();
+        kill_now(first);
+
+        QProcess again;
+        start(again, folder);
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QByteArray out;
+        const bool shown = test::wait_until(
+            [&] {
+                again.waitForReadyRead(20);
+                out += again.readAll();
+                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
+            },
+            30000);
+        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
+        kill_now(again);
+
+        const QStringList left = QDir(folder).entryList({QStringLiteral("gamedb.db.*")}, QDir::Files);
+        EXPECT_EQ(left, QStringList()) << left.join(QLatin1Char(' ')).toStdString();
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), c.scores);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
         db.close();
     }
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 #include <optional>
 
@@ -259,4 +260,118 @@ TEST_F(startup_test, what_an_unfinished_restore_left_goes_and_the_data_and_a_who
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(rt::files::read_bytes(tmp, "gamedb-backup.db"), data);
     EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "3000");
+}
+
+class damaged_data_test : public startup_test {
+protected:
+    void SetUp() override
+    {
+        startup_test::SetUp();
+        store("AccountSkip", 1);
+        store("playername", QStringLiteral("Ann"));
+        store("uniqueid", QStringLiteral("ID-1"));
+    }
+    QString message() const
+    {
+        rt::view* v = find(QStringLiteral("msgboxtext"));
+        return v ? v->text() : QString();
+    }
+};
+
+// A database another program changed: the upgrade adds every column this build knows is
+// missing (the scores stay); a table that is something else is kept aside as an unreadable file.
+TEST_F(damaged_data_test, a_database_with_columns_missing_is_brought_up_to_date_and_one_that_cannot_be_is_kept_aside)
+{
+    {
+        rt::sql db;
+        db.initialize(home(), QStringLiteral("gamedb.db"), true);
+        db.exec(QStringLiteral("CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE SCORES (GAME TEXT, SCORE1 TEXT, UNIQUEID TEXT, NAME TEXT, GAMEDATE "
+                           "DATETIME)"));
+        db.exec(QStringLiteral("INSERT INTO SCORES VALUES ('MENTALROT', '12', 'ID-1', 'Ann', '2024-01-01 10:00')"));
+    }
+    start();
+    advance(10);
+    EXPECT_EQ(top_key(), "Main2");
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(find("unreadabletext"), nullptr);
+    for (const dbclass::gamedb_table& t : dbclass::gamedb_tables())
+        for (const auto& column : t.columns)
+            EXPECT_NO_THROW(st().db.sql1.exec_query_single_result(
+                QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(column.first, t.name)))
+                << column.first.toStdString();
+    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "1");
+    EXPECT_TRUE(aside_files(home()).isEmpty());
+}
+
+TEST_F(damaged_data_test, a_database_whose_scores_are_a_view_is_kept_aside_and_a_fresh_one_used)
+{
+    {
+        rt::sql db;
+        db.initialize(home(), QStringLiteral("gamedb.db"), true);
+        db.exec(QStringLiteral("CREATE TABLE KEPT (GAME TEXT)"));
+        db.exec(QStringLiteral("CREATE VIEW SCORES AS SELECT GAME FROM KEPT"));
+    }
+    const QByteArray before = rt::files::read_bytes(home(), "gamedb.db");
+    start();
+    advance(10);
+    EXPECT_FALSE(stack_keys().isEmpty());
+    EXPECT_TRUE(message().contains("could not read its saved players and scores")) << message().toStdString();
+    const QStringList aside = aside_files(home());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(rt::files::read_bytes(home(), aside.first()), before);
+    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT type FROM sqlite_master WHERE name = 'SCORES'").toString(),
+              "table");
+}
+
+// Data that breaks while the application runs: the main menu rebuilt over it says that its data
+// could not be read and offers Settings (Restore, Clear Data); back from there it is built again.
+TEST_F(damaged_data_test, a_main_menu_that_cannot_read_its_data_says_so_and_settings_stay_reachable)
+{
+    store("age", QStringLiteral("25-30"));
+    store("yob", 1999);
+    {
+        rt::sql db;
+        db.initialize(home(), QStringLiteral("gamedb.db"), true);
+        dbclass::upgrade_gamedb_schema(db);
+        db.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, YOB) VALUES ('Ann', 'ID-1', '25-30', 1999)"));
+    }
+    start();
+    advance(10);
+    ASSERT_EQ(top_key(), "Main2");
+    rt::sql& db = st().db.sql1;
+    db.exec(
+        "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE) VALUES ('MENTALROT', '', '12', "
+        "'ID-1', 'Ann', '2024-01-01 10:00')");
+    db.exec("ALTER TABLE SCORES RENAME TO KEPT");
+    db.exec("CREATE VIEW SCORES AS SELECT GAME, SCORE1, UNIQUEID, NAME, GAMEDATE FROM KEPT");
+    resize_window(667, 375);
+    advance(500);
+    ASSERT_EQ(top_key(), "Main2");
+    rt::view* text = find("unreadabletext");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "The data for this page could not be read.");
+    rt::view* go = find("unreadablebutton");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text(), "Settings");
+    EXPECT_TRUE(go->hasFocus());
+    save_png("main_menu_unreadable.png");
+    // Escape leaves the person where he is; Enter opens Settings.
+    QTest::keyClick(go, Qt::Key_Escape);
+    advance(300);
+    EXPECT_EQ(top_key(), "Main2");
+    QTest::keyClick(go, Qt::Key_Return);
+    advance(500);
+    EXPECT_EQ(top_key(), "SettingsPage");
+    EXPECT_NE(find("btnrestore"), nullptr);
+
+    // Put right (as a restore would), Back builds the main menu again.
+    db.exec("DROP VIEW SCORES");
+    db.exec("ALTER TABLE KEPT RENAME TO SCORES");
+    pagestack::get().current()->finish();
+    advance(1000);
+    EXPECT_EQ(top_key(), "Main2");
+    EXPECT_EQ(find("unreadabletext"), nullptr);
 }

@@ -193,7 +193,10 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
                  "CREATE TEMP TRIGGER refuse BEFORE INSERT ON SCORES BEGIN SELECT RAISE(ABORT, 'refused'); END"));
          },
          [&] { sql1.exec(QStringLiteral("DROP TRIGGER refuse")); },
-         "This score could not be saved: its data file could not be written."},
+         "This score could not be saved: the tables in its data file do not accept it."},
+        {"a column missing", [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES DROP COLUMN GAMENAME")); },
+         [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES ADD COLUMN GAMENAME TEXT")); },
+         "This score could not be saved: the tables in its data file do not accept it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

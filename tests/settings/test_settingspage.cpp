@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "accounts/dbuiclass.h"
+#include "accounts/dbuseraccount.h"
 #include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -530,7 +531,7 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
     const QString docs = rt::folders::documents();
-    const QString blocker = rt::files::combine(docs, "gamedb.db.restoring");
+    const QString blocker = rt::files::combine(docs, "gamedb.db.picked");
     const struct {
         const char* file;
         const char* message;  // "%1": the data folder
@@ -610,41 +611,89 @@ TEST_F(settings_page, a_backup_of_a_newer_version_is_refused_and_an_older_one_is
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), dbclass::gamedb_version);
 }
 
-TEST_F(settings_page, a_backup_with_triggers_or_foreign_views_is_refused_and_the_next_game_keeps_every_score)
+// Every object of a database's schema, one a line.
+QString schema_of(rt::sql& db)
+{
+    QString out;
+    rt::resultset rs = db.exec_query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    while (rs.next())
+        out +=
+            QStringList{rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString()}
+                .join('|') +
+            '\n';
+    return out;
+}
+
+TEST_F(settings_page, a_restore_takes_only_the_rows_of_a_backup_never_its_schema)
 {
     add_scores(400);
-    const char* refused =
-        "This backup holds database commands that Quorvel never makes and that could change your data. Nothing was "
-        "changed.";
+    const char* incomplete = "This backup is incomplete: its players or its scores are missing. Nothing was changed.";
+    // SCORES made again under another statement, its rows kept (the view on it goes first).
+    const auto remade = [](const char* create) {
+        return QStringLiteral(
+                   "DROP VIEW SCORES_PLAYCOUNT_VIEW\nALTER TABLE SCORES RENAME TO OLD\n%1\n"
+                   "INSERT INTO SCORES SELECT * FROM OLD\nDROP TABLE OLD")
+            .arg(QString::fromLatin1(create));
+    };
+    const QString all_columns =
+        "GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, ACCURACY TEXT, GAMENAME TEXT, OS TEXT, "
+        "REACTIONTIME TEXT, TOTALANSWERED TEXT, TOTALRIGHT TEXT, UNIQUEID TEXT, NAME TEXT, GAMEDATE DATETIME, YOB "
+        "INT, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT";
     const struct {
         const char* file;
-        const char* sql;      // statements, one a line
+        QString sql;          // statements, one a line, on a backup of the 400 scores
         const char* message;  // "": restored
     } cases[] = {
         {"wiper.db",
-         "CREATE TRIGGER wipe AFTER INSERT ON SCORES BEGIN DELETE FROM SCORES WHERE rowid <> new.rowid; END", refused},
-        {"renamer.db", "CREATE TRIGGER rename BEFORE UPDATE ON GAMERS BEGIN UPDATE GAMERS SET NAME = 'x'; END",
-         refused},
-        {"peek.db", "CREATE VIEW best AS SELECT * FROM SCORES", refused},
-        {"instead.db", "CREATE TRIGGER via INSTEAD OF INSERT ON SCORES_PLAYCOUNT_VIEW BEGIN DELETE FROM SCORES; END",
-         refused},
-        // The application's own view under a changed text goes, set-up makes it again; tables and
-        // indexes the application does not make change nothing of its data.
-        {"own view.db",
-         "DROP VIEW SCORES_PLAYCOUNT_VIEW\nCREATE VIEW SCORES_PLAYCOUNT_VIEW AS SELECT 1 AS x\n"
-         "CREATE TABLE NOTES (BODY TEXT)\nCREATE INDEX SCORES_BY_GAME ON SCORES (GAME)",
+         "CREATE TRIGGER wipe AFTER INSERT ON SCORES BEGIN DELETE FROM SCORES WHERE rowid <> new.rowid; END", ""},
+        // SQLite builds a schema row from its text, whatever its type column says.
+        {"upper trigger.db",
+         "PRAGMA writable_schema=ON\nINSERT INTO sqlite_master(type,name,tbl_name,rootpage,sql) VALUES('TRIGGER',"
+         "'wipe','SCORES',0,'CREATE TRIGGER wipe AFTER INSERT ON SCORES BEGIN DELETE FROM SCORES WHERE rowid <> "
+         "new.rowid; END')",
          ""},
+        {"renamer.db", "CREATE TRIGGER rename BEFORE UPDATE ON GAMERS BEGIN UPDATE GAMERS SET NAME = 'x'; END", ""},
+        {"views.db",
+         "CREATE VIEW best AS SELECT * FROM SCORES\nDROP VIEW SCORES_PLAYCOUNT_VIEW\n"
+         "CREATE VIEW SCORES_PLAYCOUNT_VIEW AS SELECT 1 AS x\nCREATE TRIGGER via INSTEAD OF INSERT ON "
+         "SCORES_PLAYCOUNT_VIEW BEGIN DELETE FROM SCORES; END\nCREATE TABLE NOTES (BODY TEXT)",
+         ""},
+        // A schema that calls a function SQLite does not vouch for cannot even be read distrusted.
+        {"refusing index.db",
+         "CREATE INDEX h ON SCORES(json(CASE WHEN GAMEDATE < '2026-12-15' THEN '1' ELSE NAME END))",
+         "This file is not a Quorvel backup, or it is damaged. Nothing was changed."},
+        {"unique index.db",
+         "CREATE UNIQUE INDEX u ON SCORES(CASE WHEN GAMEDATE < '2026-12-15' THEN GAMEDATE ELSE 'x' END)", ""},
+        {"check.db", remade(qPrintable("CREATE TABLE SCORES (" + all_columns + ", CHECK (GAMEDATE < '2026-12-15'))")),
+         ""},
+        {"defaults.db",
+         remade(qPrintable("CREATE TABLE SCORES (" +
+                           QString(all_columns).replace("SYNCED TEXT", "SYNCED TEXT DEFAULT 'YES'") + ")")),
+         ""},
+        {"few columns.db",
+         remade("CREATE TABLE SCORES (GAME TEXT, SCORE1 TEXT, UNIQUEID TEXT, NAME TEXT, GAMEDATE DATETIME)")
+             .replace("SELECT * FROM OLD", "SELECT GAME, SCORE1, UNIQUEID, NAME, GAMEDATE FROM OLD"),
+         incomplete},
+        {"scores view.db",
+         "DROP VIEW SCORES_PLAYCOUNT_VIEW\nALTER TABLE SCORES RENAME TO KEPT\nCREATE VIEW SCORES AS SELECT * FROM KEPT",
+         incomplete},
     };
     for (const auto& c : cases) {
         gamedb_backup::write_copy(outside(c.file));
         rt::sql copy;
         copy.initialize(folder.path(), c.file, false);
-        for (const QString& statement : QString::fromLatin1(c.sql).split(QLatin1Char('\n')))
+        for (const QString& statement : c.sql.split(QLatin1Char('\n')))
             copy.exec(statement);
     }
     const QString before = stored_data();
-    const QString own_view = scalar("SELECT sql FROM sqlite_master WHERE name = 'SCORES_PLAYCOUNT_VIEW'").toString();
-    ASSERT_FALSE(own_view.isEmpty());
+    QString own_schema;
+    {
+        rt::sql fresh;
+        fresh.initialize(folder.path(), "fresh.db", true);
+        dbclass::upgrade_gamedb_schema(fresh);
+        fresh.exec(dbclass::create_statement(dbuseraccount::users_table()));
+        own_schema = schema_of(fresh);
+    }
     open_settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -654,8 +703,8 @@ TEST_F(settings_page, a_backup_with_triggers_or_foreign_views_is_refused_and_the
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(message(), QString::fromUtf8(c.message));
         if (*c.message) {
-            if (QString::fromLatin1(c.file) == "wiper.db")
-                save_png("settings_restore_refused_trigger.png");
+            save_png(
+                QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
             press(QStringLiteral("btnpositive"));
             EXPECT_EQ(choices(), QStringList());
         } else {
@@ -663,14 +712,52 @@ TEST_F(settings_page, a_backup_with_triggers_or_foreign_views_is_refused_and_the
             EXPECT_EQ(rt::toast::text(), "Data restored.");
         }
         EXPECT_EQ(stored_data(), before);
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0);
-        EXPECT_EQ(scalar("SELECT group_concat(sql) FROM sqlite_master WHERE type = 'view'").toString(), own_view);
+        EXPECT_EQ(schema_of(appstate::get().db.sql1), own_schema);
         EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.restoring")));
+        EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.picked")));
+        // The next game's score, dated today, joins the 400 and is the only change.
+        appstate::get().db.sql1.exec(
+            "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+            "VALUES ('MATHFLOW', '', 7, 'ID-1', 'Ann', '2026-12-15 10:00:00', 'NO')");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 401);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE SYNCED = 'NO'").toInt(), 1);
+        appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE SYNCED = 'NO'");
     }
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM NOTES").toInt(), 0);
-    // The next game's score joins the 400.
-    add_scores(1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 401);
+}
+
+TEST_F(settings_page, a_backup_of_an_older_schema_restores_with_what_the_upgrade_gives_its_missing_columns)
+{
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    add_scores(20);
+    gamedb_backup::write_copy(outside("old.db"));
+    {
+        // GAMERS and SCORES as the first builds made them, without the later columns.
+        rt::sql copy;
+        copy.initialize(folder.path(), "old.db", false);
+        for (const char* statement :
+             {"DROP VIEW SCORES_PLAYCOUNT_VIEW", "ALTER TABLE SCORES RENAME TO OLDSCORES",
+              "CREATE TABLE SCORES (GAME TEXT, LEVEL TEXT, SCORE1 TEXT, SCORE2 TEXT, SCORE3 TEXT, UNIQUEID TEXT, "
+              "NAME TEXT, GAMEDATE DATETIME, VERSION TEXT, REMOTEKEY INT, SYNCED TEXT)",
+              "INSERT INTO SCORES SELECT GAME, LEVEL, SCORE1, SCORE2, SCORE3, UNIQUEID, NAME, GAMEDATE, VERSION, "
+              "REMOTEKEY, SYNCED FROM OLDSCORES",
+              "DROP TABLE OLDSCORES", "ALTER TABLE GAMERS RENAME TO OLDGAMERS",
+              "CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT, TIMESPLAYED INT, SCORE1 INT, SCORE2 INT)",
+              "INSERT INTO GAMERS SELECT NAME, UNIQUEID, TIMESPLAYED, SCORE1, SCORE2 FROM OLDGAMERS",
+              "DROP TABLE OLDGAMERS", "DROP TABLE IF EXISTS USERS", "PRAGMA user_version = 0"})
+            copy.exec(QString::fromLatin1(statement));
+    }
+    appstate::get().db.sql1.exec("DELETE FROM SCORES");
+    open_settings();
+    open_file(outside("old.db"));
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    choose(QStringLiteral("Bob"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE YOB IS NULL AND ACCURACY IS NULL").toInt(), 20);
+    EXPECT_EQ(scalar("SELECT group_concat(NAME || ':' || IFNULL(YOB, 'null'), ',') FROM GAMERS").toString(),
+              "Ann:null,Bob:null");
+    EXPECT_EQ(scalar("PRAGMA user_version").toInt(), dbclass::gamedb_version);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 0);
 }
 
 TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)
@@ -680,7 +767,7 @@ TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 100");
     const QString before = stored_data();
     open_settings();
-    for (const char* failing : {"checked", "safety copy", "closed", "replaced", "reopened"}) {
+    for (const char* failing : {"checked", "built", "safety copy", "closed", "replaced", "reopened"}) {
         SCOPED_TRACE(failing);
         gamedb_backup::step_hook = [failing](const QString& step) {
             if (step == QLatin1String(failing))

@@ -81,4 +81,18 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Impossibile salvare questo punteggio: non è stato possibile scrivere il file dei dati.',
  'Skor ini tidak dapat disimpan: file datanya tidak dapat ditulis.',
  '无法保存此分数：无法写入数据文件。',
- 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: δεν ήταν δυνατή η εγγραφή στο αρχείο δεδομένων.');
+ 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: δεν ήταν δυνατή η εγγραφή στο αρχείο δεδομένων.'),
+-- A score row the database's tables refused (a missing column, a constraint).
+('TXT7111', 'This score could not be saved: the tables in its data file do not accept it.',
+ 'No se pudo guardar esta puntuación: las tablas de su archivo de datos no la aceptan.',
+ 'Não foi possível salvar esta pontuação: as tabelas do arquivo de dados não a aceitam.',
+ 'Ce score n’a pas pu être enregistré : les tables de son fichier de données ne l’acceptent pas.',
+ 'Dieses Ergebnis konnte nicht gespeichert werden: Die Tabellen der Datendatei nehmen es nicht an.',
+ 'تعذّر حفظ هذه النتيجة: جداول ملف البيانات لا تقبلها.',
+ 'Не удалось сохранить этот результат: таблицы файла данных его не принимают.',
+ 'このスコアを保存できませんでした：データファイルの表が受け付けません。',
+ 'Bu puan kaydedilemedi: veri dosyasının tabloları onu kabul etmiyor.',
+ 'Impossibile salvare questo punteggio: le tabelle del file dei dati non lo accettano.',
+ 'Skor ini tidak dapat disimpan: tabel dalam file datanya tidak menerimanya.',
+ '无法保存此分数：数据文件中的表不接受它。',
+ 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: οι πίνακες του αρχείου δεδομένων δεν τη δέχονται.');
