@@ -37,6 +37,7 @@ void dbuseraccount::globals()
     auth.signed_in = nullptr;  // the service keeps its user: it outlives a restart
     appuser = auth_user{};
     databasefile.clear();
+    before_provider_.reset();
 }
 
 bool dbuseraccount::blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }
@@ -205,21 +206,26 @@ void dbuseraccount::auth_signedin(const auth_user& user)
 {
     if (appuser.IsInitialized)
         return;  // the user is signed in or on its way; a server login that fails forgets it
-    appstate::get().globalkvs.put(QStringLiteral("SignedIn"), true);
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    dbclass& db = appstate::get().db;
+    before_provider_login before{currentuser, db.playername, {}, kvs.get(QStringLiteral("SignedIn"))};
+    kvs.put(QStringLiteral("SignedIn"), true);
     appuser = user;
     appuser.IsInitialized = true;
-    dbclass& db = appstate::get().db;
     currentuser.Initialize();
     db.playername = blank(user.DisplayName) ? QString::fromLatin1(default_user) : user.DisplayName;
     currentuser.UserEmail = user.Email;
     currentuser.PhotoURL = user.PhotoUrl;
     currentuser.UserName = db.playername;
     currentuser.YOB = -1;
-    if (appstate::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false)) {
+    if (kvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false)) {
+        before_provider_.reset();
         currentuser.AccountId = stored_text(QStringLiteral("ServerAccountID"), QString());
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("signedin"));
         return;
     }
+    before.provider_name = db.playername;
+    before_provider_ = before;  // put back when the server login fails
     rt::start(remote_attemptoauthlogin(lastsigninmodule));
 }
 

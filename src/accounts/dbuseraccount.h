@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 #include "accounts/auth_service.h"
 #include "accounts/http_job.h"
@@ -118,7 +119,8 @@ public:
     // DbUserAccount_LoginSucceeded or DbUserAccount_LoginFailed (message) on the module.
     QCoro::Task<bool> remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule);
     // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
-    // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
+    // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module. False shows
+    // nothing: the page says it.
     QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
     // The reply of the e-mail sign-in.
     void processloginresults(const QVariantMap& reply);
@@ -160,9 +162,17 @@ private:
     void mark_for_upload();
     // The account of a sign-in reply stored: USERS row, "ServerAccountID", the scores.
     void keep_signed_in_account(const QVariantMap& reply);
-    // A provider sign-in that did not become a server login: out of the provider, nobody signed in,
-    // so the provider's next report starts a new server login.
+    // A provider sign-in that did not become a server login: out of the provider, and what its
+    // report changed put back, so the provider's next report starts a new server login.
     void forget_provider_user();
+    // What a provider's report changed before its server login was answered.
+    struct before_provider_login {
+        userrecord currentuser;
+        QString playername;
+        QString provider_name;  // the name the report made current
+        QVariant signedin;      // store key "SignedIn", null when it was missing
+    };
+    std::optional<before_provider_login> before_provider_;
     QString guest_to_english(const QString& name) const;
     QCoro::Task<void> show_connection_error();
     QString stored_text(const QString& key, const QVariant& def) const;

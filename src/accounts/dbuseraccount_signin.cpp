@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/oauth_signin.h"
@@ -185,7 +186,24 @@ void dbuseraccount::forget_provider_user()
 {
     auth.sign_out();
     appuser = auth_user{};
-    currentuser = userrecord{};
+    if (!before_provider_) {
+        currentuser = userrecord{};
+        return;
+    }
+    const before_provider_login before = *std::exchange(before_provider_, std::nullopt);
+    currentuser = before.currentuser;
+    dbclass& db = appstate::get().db;
+    if (db.playername == before.provider_name)  // not chosen anew meanwhile
+        db.playername = before.playername;
+    try {
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        if (rt::is_null(before.signedin))
+            kvs.remove(QStringLiteral("SignedIn"));
+        else
+            kvs.put(QStringLiteral("SignedIn"), before.signedin);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 void dbuseraccount::signinwithgoogle(rt::sub_host* login_module, const QString& provider)
@@ -269,6 +287,7 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         forget_provider_user();
         co_return false;
     }
+    before_provider_.reset();
     rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
     co_return true;
 }
@@ -284,14 +303,9 @@ QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, 
     const bool ok = r.success && r.fields.contains(QStringLiteral("result")) &&
                     (text_of(r.fields, "result") != QLatin1String("inserted") ||
                      lacking(r.fields, QStringLiteral("CreateAccount"), {"id"}).isEmpty());
-    if (ok) {
+    // Without an exchange the page says so in its box, the one message of the failure.
+    if (ok)
         processaccountcreationresults(r.fields);
-    } else if (has_server()) {  // without one the page says so alone
-        rt::toast::show(appstate::get().db.translate(QStringLiteral(
-                            "Unable to communicate with server. Please try again later or go back and skip account "
-                            "setup.")),
-                        true);
-    }
     co_return ok;
 }
 

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QImage>
 
+#include "app/main2.h"
 #include "login_fixture.h"
 #include "platform/values.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
 #include "platform_ui/toast.h"
+#include "settings/settingspage.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -135,6 +137,84 @@ TEST_F(login_test, after_a_failed_server_login_the_provider_can_be_tried_again)
     ASSERT_GT(id, 0);
     EXPECT_EQ(account().currentuser.AccountId, QString::number(id));
     EXPECT_EQ(users(), QStringList({QStringLiteral("Ann Lee|ann@example.com|%1").arg(id)}));
+}
+
+TEST_F(login_test, a_failed_provider_sign_in_leaves_the_player_as_it_was_also_after_a_restart)
+{
+    // A player of an earlier run, without an account, signs in with a provider of another name
+    // from the settings page; the server fails.
+    store("AccountSkip", 1);
+    store("playername", QStringLiteral("Bea"));
+    store("uniqueid", QStringLiteral("ID-B"));
+    store("age", QStringLiteral("25-30"));
+    store("yob", 1999);
+    start();
+    advance(10);
+    ASSERT_EQ(top_key(), "Main2");
+    ASSERT_NE(main2::get().label2, nullptr);
+    const QString bea = main2::get().label2->text();
+    ASSERT_TRUE(bea.contains(QStringLiteral("Bea")));
+    const auto kept = [this] {
+        QStringList parts{db().playername, db().uniqueid};
+        for (const char* key : {"SignedIn", "playername", "uniqueid", "ServerAccountID"})
+            parts << rt::to_text(st().globalkvs.getdefault(QString::fromLatin1(key), QStringLiteral("missing")));
+        parts << (account().currentuser.IsInitialized ? QStringLiteral("user") : QStringLiteral("nobody"));
+        for (const char* q : {"SELECT group_concat(NAME || '/' || UNIQUEID) FROM GAMERS",
+                              "SELECT group_concat(NAME || '/' || UNIQUEID) FROM SCORES"})
+            parts << rt::to_text(db().sql1.exec_query_single_result(QString::fromLatin1(q)));
+        parts << users().join(QLatin1Char(';'));
+        return parts.join(QLatin1Char('|'));
+    };
+    const QString before = kept();
+    click(QStringLiteral("pnlback2"));
+    advance(300);
+    ASSERT_EQ(top_key(), "SettingsPage");
+    click(QStringLiteral("btnaccount"));
+    advance(300);
+    ASSERT_EQ(top_key(), "Login");
+    const QString script = QStringLiteral("_oath_login.php");
+    server->inject(test::loopback_server::fault::status_500, 1, script);
+    advance(6000);
+    click(QStringLiteral("btnsigningoogle"));
+    ASSERT_TRUE(wait_for(
+        [&] { return server->requests_to(script).size() == 1 && !rt::hud::showing() && rt::toast::showing(); }));
+    EXPECT_EQ(rt::toast::text(), "Error connecting to server.");
+    EXPECT_EQ(kept(), before);
+
+    // Back on the settings page and the menu: still Bea, and her next score is hers.
+    click(QStringLiteral("btnback"));
+    advance(300);
+    ASSERT_EQ(top_key(), "SettingsPage");
+    EXPECT_EQ(settingspage::get().lblplayer->text(), bea);
+    click(QStringLiteral("btnback"));
+    advance(300);
+    ASSERT_EQ(top_key(), "Main2");
+    EXPECT_EQ(main2::get().label2->text(), bea);
+    db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("1"),
+                        QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("8"), QStringLiteral("2"),
+                        QStringLiteral("500"));
+    db().set_last_played(QStringLiteral("MENTALROTATION"));
+    EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result(QStringLiteral("SELECT NAME || '/' || UNIQUEID FROM "
+                                                                            "SCORES"))),
+              "Bea/ID-B");
+
+    // After a restart too.
+    pagestack::get().restart = nullptr;
+    window().nav()->set_pages({});
+    settle();
+    rt::run_all_globals();
+    settle();
+    start();
+    advance(10);
+    ASSERT_EQ(top_key(), "Main2");
+    EXPECT_EQ(main2::get().label2->text(), bea);
+    EXPECT_EQ(db().playername, "Bea");
+    EXPECT_EQ(db().uniqueid, "ID-B");
+    EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("SignedIn")));
+    EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result(QStringLiteral("SELECT group_concat(NAME || '/' || "
+                                                                            "UNIQUEID) FROM GAMERS"))),
+              "Bea/ID-B");
+    EXPECT_EQ(users(), QStringList());
 }
 
 TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_afresh)

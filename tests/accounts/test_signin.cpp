@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "account_fixture.h"
+#include "data/appstate.h"
 #include "platform/scheduler.h"
 
 using namespace qv;
@@ -438,6 +439,90 @@ TEST_F(signin_test, only_provider_replies_that_exist_or_create_sign_in)
     EXPECT_FALSE(account().currentuser.LocalUniqueId.isEmpty());  // no stored scores: a new id
 }
 
+TEST_F(signin_test, a_provider_sign_in_whose_server_login_fails_puts_back_what_it_changed)
+{
+    const QString script = QStringLiteral("_oath_login.php");
+    appstate::get().links.upload_scores = [] {};  // scores saved here stay unsynced
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    db().persistcurrentplayer();
+    // The player, the account and the stored keys a provider's report may change.
+    const auto player = [this] {
+        QStringList parts{state(), db().playername, db().uniqueid, account().currentuser.UserName,
+                          account().currentuser.UserEmail};
+        for (const char* key : {"SignedIn", "playername", "uniqueid", "ServerAccountLoggedIn"})
+            parts << rt::to_text(kvs().getdefault(QString::fromLatin1(key), QStringLiteral("missing")));
+        for (const char* q :
+             {"SELECT group_concat(NAME || '/' || UNIQUEID) FROM GAMERS",
+              "SELECT group_concat(NAME || '/' || UNIQUEID) FROM SCORES", "SELECT group_concat(NAME) FROM USERS"})
+            parts << rt::to_text(scalar(QString::fromLatin1(q)));
+        return parts.join(QLatin1Char('|'));
+    };
+    struct failure {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList events;
+    };
+    const failure cases[] = {
+        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500, 1, script); }, {}},
+        {"refused",
+         [&] { server->set_reply(script, R"({"status":"failed","message":"Token refused."})"); },
+         {"DbUserAccount_LoginFailed:Token refused."}},
+        {"another word", [&] { server->set_reply(script, R"({"status":"odd"})"); }, {}},
+        {"exists without an id",
+         [&] { server->set_reply(script, R"({"status":"exists","email":"zoe@x.io","scorestatus":"notexists"})"); },
+         {}},
+    };
+    // First with nothing stored about the provider, then after an earlier run's sign-in and with
+    // an account of this device already current.
+    for (const bool earlier : {false, true}) {
+        if (earlier) {
+            kvs().put(QStringLiteral("SignedIn"), false);
+            account().currentuser.Initialize();
+            account().currentuser.UserName = QStringLiteral("Ann");
+            account().currentuser.UserEmail = QStringLiteral("ann@x.io");
+        }
+        for (const failure& c : cases) {
+            kvs().put(QStringLiteral("ServerAccountLoggedIn"), false);
+            const QString before = player();
+            c.arrange();
+            account().lastsigninmodule = &page;
+            page.events.clear();
+            account().auth_signedin(
+                auth_user{true, QStringLiteral("Zoe Provider"), QStringLiteral("zoe@x.io"), {}, QStringLiteral("u")});
+            EXPECT_EQ(db().playername, "Zoe Provider") << c.name;  // while the server is asked
+            ASSERT_TRUE(wait([&] { return !account().appuser.IsInitialized; })) << c.name;
+            wait([] { return false; }, 0);
+            EXPECT_EQ(page.events, c.events) << c.name;  // no SignedIn
+            EXPECT_EQ(player(), before) << c.name << " after an earlier sign-in: " << earlier;
+            EXPECT_FALSE(account().auth.has_current_user()) << c.name;
+            server->clear_reply(script);
+
+            // The next score goes under the player's own name and id.
+            clock_->advance(60000);
+            db().save_top_score(QStringLiteral("MENTALROTATION"), QStringLiteral("9"), QStringLiteral("0"),
+                                QStringLiteral("1"), QStringLiteral("v"), QStringLiteral("0.8"), QStringLiteral("8"),
+                                QStringLiteral("2"), QStringLiteral("500"));
+            EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || UNIQUEID FROM SCORES ORDER BY "
+                                                        "rowid DESC LIMIT 1"))),
+                      "Ann/ID-1")
+                << c.name;
+            db().set_last_played(db().lastgame);
+            EXPECT_EQ(rt::to_text(kvs().get(QStringLiteral("playername"))), "Ann") << c.name;
+        }
+    }
+    // A server login that succeeds keeps what the report changed.
+    server->set_reply(script, R"({"status":"exists","id":9,"email":"zoe@x.io","scorestatus":"notexists"})");
+    page.events.clear();
+    account().auth_signedin(
+        auth_user{true, QStringLiteral("Zoe Provider"), QStringLiteral("zoe@x.io"), {}, QStringLiteral("u")});
+    ASSERT_TRUE(wait([&] { return kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), false); }));
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, (QStringList{"DbUserAccount_LoginSucceeded", "SignedIn"}));
+    EXPECT_EQ(db().playername, "Zoe Provider");
+    EXPECT_TRUE(kvs().get_bool(QStringLiteral("SignedIn"), false));
+    EXPECT_EQ(account().currentuser.AccountId, "9");
+}
+
 TEST_F(signin_test, a_created_provider_account_waits_for_the_page_before_signing_in)
 {
     account().signinmodule = &page;
@@ -498,7 +583,7 @@ TEST_F(signin_test, account_creation_keeps_the_new_account_or_says_why_not)
     }
     EXPECT_EQ(page.events[0], "DbUserAccount_AccountCreationFailed:null");
 
-    // No exchange: a notice, no event, nothing stored.
+    // No exchange: no event, nothing stored (the page says so).
     server->inject(test::loopback_server::fault::status_500);
     page.events.clear();
     EXPECT_FALSE(run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-123456"), &page)));
