@@ -119,8 +119,7 @@ public:
     // DbUserAccount_LoginSucceeded or DbUserAccount_LoginFailed (message) on the module.
     QCoro::Task<bool> remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule);
     // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
-    // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module. False shows
-    // nothing: the page says it.
+    // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
     QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
     // The reply of the e-mail sign-in.
     void processloginresults(const QVariantMap& reply);

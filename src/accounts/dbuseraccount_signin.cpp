@@ -303,9 +303,14 @@ QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, 
     const bool ok = r.success && r.fields.contains(QStringLiteral("result")) &&
                     (text_of(r.fields, "result") != QLatin1String("inserted") ||
                      lacking(r.fields, QStringLiteral("CreateAccount"), {"id"}).isEmpty());
-    // Without an exchange the page says so in its box, the one message of the failure.
-    if (ok)
+    if (ok) {
         processaccountcreationresults(r.fields);
+    } else if (has_server()) {  // without one the page says so alone
+        rt::toast::show(appstate::get().db.translate(QStringLiteral(
+                            "Unable to communicate with server. Please try again later or go back and skip account "
+                            "setup.")),
+                        true);
+    }
     co_return ok;
 }
 

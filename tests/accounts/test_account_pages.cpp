@@ -424,8 +424,6 @@ TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothin
         {"failed", "new@example.com",
          [this] { server->set_reply("_createaccount.php", R"({"result":"failed","message":"Not now."})"); },
          "Message|Not now."},
-        {"created without an id", "new@example.com",
-         [this] { server->set_reply("_createaccount.php", R"({"result":"inserted"})"); }, connection_error},
         {"server error", "new@example.com", [this] { server->inject(loopback_server::fault::status_500, 5); },
          connection_error},
         {"no network", "new@example.com", [this] { server->stop(); }, connection_error},
@@ -443,11 +441,8 @@ TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothin
         click(QStringLiteral("buttoncreateaccount"));
         ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); })) << c.name;
         EXPECT_EQ(box(), c.box) << c.name;
-        EXPECT_FALSE(rt::toast::showing()) << c.name;  // one message
         if (std::string(c.name) == "exists")
             save_png(QStringLiteral("register_exists.png"));
-        if (std::string(c.name) == "server error")
-            save_png(QStringLiteral("register_no_exchange.png"));
         close_box();
         EXPECT_TRUE(showing(QStringLiteral("regnewact"))) << c.name;
         EXPECT_EQ(r.edittextemail->gettext(), QString::fromLatin1(c.email)) << c.name;

@@ -583,7 +583,7 @@ TEST_F(signin_test, account_creation_keeps_the_new_account_or_says_why_not)
     }
     EXPECT_EQ(page.events[0], "DbUserAccount_AccountCreationFailed:null");
 
-    // No exchange: no event, nothing stored (the page says so).
+    // No exchange: a notice, no event, nothing stored.
     server->inject(test::loopback_server::fault::status_500);
     page.events.clear();
     EXPECT_FALSE(run(account().remote_attemptaccountcreation(u, QStringLiteral("pw-123456"), &page)));
