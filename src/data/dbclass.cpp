@@ -78,7 +78,8 @@ const QList<dbclass::gamedb_table>& dbclass::gamedb_tables()
           col{QStringLiteral("TIMESPLAYED"), integer}, col{QStringLiteral("SCORE1"), integer},
           col{QStringLiteral("SCORE2"), integer}, col{QStringLiteral("langno"), integer},
           col{QStringLiteral("YOB"), integer}},
-         {QStringLiteral("langno"), QStringLiteral("YOB"), QStringLiteral("EDUC"), QStringLiteral("AGE")}},
+         {QStringLiteral("langno"), QStringLiteral("YOB"), QStringLiteral("EDUC"), QStringLiteral("AGE")},
+         integer},
         {QStringLiteral("SCORES"),
          {col{QStringLiteral("GAME"), text}, col{QStringLiteral("LEVEL"), text}, col{QStringLiteral("SCORE1"), text},
           col{QStringLiteral("SCORE2"), text}, col{QStringLiteral("SCORE3"), text},
@@ -125,10 +126,13 @@ void dbclass::upgrade_in_transaction(rt::sql& db)
             present.insert(rt::to_text(rs.value(0)));
         rs.close();
         // Every column this build knows, whichever build made the file.
-        for (const auto& [column, type] : t.columns)
-            if (!present.contains(column.toUpper()))
-                db.exec(QStringLiteral("ALTER TABLE ") + t.name + QStringLiteral(" ADD COLUMN ") + column +
-                        QLatin1Char(' ') + type);
+        for (const auto& [column, type] : t.columns) {
+            if (present.contains(column.toUpper()))
+                continue;
+            const bool upgrade = t.added_later.contains(column) && !t.added_type.isEmpty();
+            db.exec(QStringLiteral("ALTER TABLE ") + t.name + QStringLiteral(" ADD COLUMN ") + column +
+                    QLatin1Char(' ') + (upgrade ? t.added_type : type));
+        }
     }
     db.exec(view_create);
     db.exec(scores_index);

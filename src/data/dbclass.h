@@ -93,6 +93,7 @@ public:
         QString name;
         QList<std::pair<QString, QString>> columns;
         QStringList added_later;
+        QString added_type;  // the type the upgrade gives a column of added_later (empty: its own)
     };
     static const QList<gamedb_table>& gamedb_tables();
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
