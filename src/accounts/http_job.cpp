@@ -139,6 +139,7 @@ bool http_job::begin(const QUrl& url, bool carries_password)
     body.clear();
     received = 0;
     reply = QJsonObject();
+    fields.clear();
     if (!url.isValid() || url.host().isEmpty()) {
         finish(false, QStringLiteral("invalid address"));
         return false;
@@ -155,7 +156,7 @@ void http_job::send(const QNetworkRequest& request, const QByteArray& verb, cons
 {
     // The network thread reads the reply and cuts it at the cap as it arrives, whatever this
     // thread is doing; the outcome comes back here whole.
-    auto* t = new http_transfer(request, verb, payload, max_reply_bytes, read_chunk_bytes);
+    auto* t = new http_transfer(request, verb, payload, max_reply_bytes, read_chunk_bytes, fields_of);
     const quint64 serial = ++serial_;
     transfer_ = t;
     connect(
@@ -221,6 +222,7 @@ void http_job::on_outcome(http_transfer* t)
         return;
     }
     reply = std::move(o.object);
+    fields = std::move(o.fields);
     finish(true, {});
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -58,6 +59,10 @@ public:
     QByteArray body;      // the reply's bytes
     qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
     QJsonObject reply;    // the reply's object (empty unless success)
+    // A conversion of the reply's object, made on the network thread (so it must touch nothing
+    // else); its result is `fields` (empty unless success).
+    QVariantMap (*fields_of)(const QJsonObject&) = nullptr;
+    QVariantMap fields;
 
     // "name=value&..." with every name and value percent-encoded as UTF-8.
     static QByteArray encode_fields(const field_list& fields);

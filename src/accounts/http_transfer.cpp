@@ -52,12 +52,13 @@ QNetworkAccessManager& thread_manager()
 }  // namespace
 
 http_transfer::http_transfer(QNetworkRequest request, QByteArray verb, QByteArray payload, qint64 max_bytes,
-                             qint64 read_ahead_bytes)
+                             qint64 read_ahead_bytes, converter fields_of)
     : request_(std::move(request)),
       verb_(std::move(verb)),
       payload_(std::move(payload)),
       max_bytes_(max_bytes),
-      read_ahead_(read_ahead_bytes)
+      read_ahead_(read_ahead_bytes),
+      fields_of_(fields_of)
 {
 }
 
@@ -147,8 +148,11 @@ void http_transfer::complete()
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(outcome.body, &err);
         outcome.is_object = err.error == QJsonParseError::NoError && doc.isObject();
-        if (outcome.is_object)
+        if (outcome.is_object) {
             outcome.object = doc.object();
+            if (fields_of_)
+                outcome.fields = fields_of_(outcome.object);
+        }
     }
     end();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 namespace qv {
 
@@ -24,13 +25,15 @@ struct http_outcome {
     bool too_large = false;  // announced or brought more than the cap
     bool is_object = false;  // a 2xx reply whose body is one JSON object
     QJsonObject object;
+    QVariantMap fields;  // the object converted by the job's `fields_of`
 };
 
 class http_transfer : public QObject {
     Q_OBJECT
 public:
+    using converter = QVariantMap (*)(const QJsonObject&);
     http_transfer(QNetworkRequest request, QByteArray verb, QByteArray payload, qint64 max_bytes,
-                  qint64 read_ahead_bytes);
+                  qint64 read_ahead_bytes, converter fields_of = nullptr);
     ~http_transfer() override;
 
     // Moves the transfer to the network thread and sends the request there (called once, on the
@@ -56,6 +59,7 @@ private:
     QByteArray payload_;
     qint64 max_bytes_;
     qint64 read_ahead_;
+    converter fields_of_;
     QPointer<QNetworkReply> reply_;
     bool ended_ = false;
 };
