@@ -225,11 +225,14 @@ TEST_F(account_pages_test, a_large_score_download_shows_its_progress_and_lets_th
     signinact& s = signinact::get();
     type(s.emailxpfloattextfield, QStringLiteral("zoe@example.com"));
     type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
+    server->inject(loopback_server::fault::hold, 1, QStringLiteral("_login.php"));  // until the probe is ready
     click(QStringLiteral("signinbutton"));
+    ASSERT_TRUE(wait_for([this] { return server->held_count() == 1; }));
 
     // What the progress display says, each time work posted to the event loop gets its turn: a probe
     // posts itself again as long as a download shows its progress.
     QStringList seen;
+    bool pictured = false;
     const auto note = [&seen] {
         const QString text = rt::hud::showing() ? rt::hud::text() : QString();
         if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
@@ -237,12 +240,18 @@ TEST_F(account_pages_test, a_large_score_download_shows_its_progress_and_lets_th
         return text.startsWith(QLatin1String("Loading"));
     };
     std::function<void()> probe = [&] {
-        if (note())
+        const bool loading = note();
+        if (seen.last() == QLatin1String("Loading 50%") && seen.count(seen.last()) == 1 && !pictured) {
+            pictured = true;
+            save_png(QStringLiteral("signin_download_progress.png"));
+        }
+        if (loading)
             rt::post(probe);
     };
     QElapsedTimer t;
     t.start();
     bool armed = false;
+    server->release();
     while (showing(QStringLiteral("signinact")) && t.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // the reply, and the first slice
         if (note() && !armed) {
