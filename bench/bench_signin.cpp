@@ -1,16 +1,23 @@
 // The score download at sign-in: a reply carrying 10,000 stored scores turned into SCORES rows
-// and the players rebuilt from them; and the whole sign-in against the loopback server.
+// and the players rebuilt from them; the whole sign-in against the loopback server; and a sign-in
+// bringing 100,000 scores, with the longest time the UI thread was blocked and the peak memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/server_config.h"
 #include "app/starter.h"
 #include "app/wiring.h"
 #include "data/dbclass.h"
+#include "platform/coro.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
 #include "support/catalogue_fixture.h"
@@ -26,8 +33,9 @@ struct signin_setup {
     QTemporaryDir home, assets;
     test::loopback_server server;
     int account = 0;
+    int count;
 
-    signin_setup()
+    explicit signin_setup(int n = scores) : count(n)
     {
         qputenv("QUORVEL_HOME", home.path().toUtf8());
         qputenv("QUORVEL_ASSETS", assets.path().toUtf8());
@@ -46,7 +54,7 @@ struct signin_setup {
         dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, server.base_url(), true);
         server.add_account(QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
         account = server.account_id(QStringLiteral("zoe@example.com"));
-        server.add_scores(account, scores,
+        server.add_scores(account, count,
                           {QStringLiteral("MentalRot"), QStringLiteral("Word Memory"), QStringLiteral("ReactSeq")},
                           {QStringLiteral("Zoe"), QStringLiteral("Kid"), QStringLiteral("Max")});
     }
@@ -68,20 +76,27 @@ struct signin_setup {
         sql.exec(QStringLiteral("DELETE FROM GAMERS"));
         sql.exec(QStringLiteral("DELETE FROM USERS"));
     }
-    // The sign-in reply as the server sends it, parsed.
-    QVariantMap reply() const
+    // The sign-in reply as the server sends it; with `keep`, its records hold only those fields.
+    QByteArray reply_text(const QStringList& keep = {}) const
     {
-        const QJsonObject head{{"status", "success"},        {"id", account},       {"nickname", "Zoe"},
-                               {"email", "zoe@example.com"}, {"photourl", ""},      {"age", 1980},
-                               {"scorestatus", "success"},   {"scorecount", scores}};
+        const QJsonObject head{{"status", "success"},        {"id", account},      {"nickname", "Zoe"},
+                               {"email", "zoe@example.com"}, {"photourl", ""},     {"age", 1980},
+                               {"scorestatus", "success"},   {"scorecount", count}};
         QByteArray text = QJsonDocument(head).toJson(QJsonDocument::Compact);
         text.chop(1);
         const QList<QJsonObject> rows = server.account_scores(account);
-        for (int i = 0; i < rows.size(); ++i)
-            text += ",\"data" + QByteArray::number(i) + "\":" + QJsonDocument(rows[i]).toJson(QJsonDocument::Compact);
+        for (int i = 0; i < rows.size(); ++i) {
+            QJsonObject record = rows[i];
+            for (const QString& key : record.keys())
+                if (!keep.isEmpty() && !keep.contains(key))
+                    record.remove(key);
+            text += ",\"data" + QByteArray::number(i) + "\":" + QJsonDocument(record).toJson(QJsonDocument::Compact);
+        }
         text += '}';
-        return dbuseraccount::jsonstringtomap(QString::fromUtf8(text));
+        return text;
     }
+    // The same, parsed.
+    QVariantMap reply() const { return dbuseraccount::jsonstringtomap(QString::fromUtf8(reply_text())); }
 };
 
 }  // namespace
@@ -96,7 +111,9 @@ static void BM_Download10000Scores(benchmark::State& state)
         state.PauseTiming();
         setup.clear();
         state.ResumeTiming();
-        dbuseraccount::instance().processdownloadeddata(reply);
+        const rt::handle<void> h = rt::start(dbuseraccount::instance().processdownloadeddata(reply));
+        while (!h.done())
+            QCoreApplication::processEvents();
     }
     state.counters["rows"] = db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
     state.counters["players"] =
@@ -126,3 +143,75 @@ static void BM_SignIn10000Scores(benchmark::State& state)
         starter::get().db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
 }
 BENCHMARK(BM_SignIn10000Scores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+namespace {
+
+// A line of /proc/self/status in KB ("VmRSS", "VmHWM").
+qint64 status_kb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// The e-mail sign-in of an account with 100,000 stored scores, from the request to
+// DbUserAccount_LoginSucceeded: the longest time the UI thread ran no event (a timer that fires
+// whenever the event loop turns measures the gaps), and the peak resident memory (VmHWM, reset
+// before the request; target: under 200 MB). The server sends a fixed reply made beforehand, so
+// only its copy of the reply's bytes counts. The records carry six of their fields: 100,000 of
+// them make 13 MB, within the 16 MB cap.
+static void BM_SignIn100000ScoresResponsive(benchmark::State& state)
+{
+    signin_setup setup(100000);
+    const QByteArray text =
+        setup.reply_text({"Id", "gameName", "totalScore", "nickname", "playdate", "remote_uniqueid"});
+    setup.server.set_reply(QStringLiteral("_login.php"), text);
+    rt::sub_host page;
+    bool done = false;
+    page.def(QStringLiteral("DbUserAccount_LoginSucceeded"), [&done] { done = true; });
+    double longest_ms = 0, peak_mb = 0, base_mb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.clear();
+        done = false;
+        malloc_trim(0);  // what the setup freed goes back first
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            state.SkipWithError("/proc/self/clear_refs could not reset the peak");
+        clear.close();
+        base_mb = double(status_kb("VmRSS:")) / 1024.0;
+        state.ResumeTiming();
+        QElapsedTimer gap;
+        qint64 longest = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            longest = std::max(longest, gap.nsecsElapsed());
+            gap.restart();
+        });
+        gap.start();
+        turn.start();
+        const rt::handle<bool> h = rt::start(dbuseraccount::instance().remote_attemptlogin(
+            QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), &page));
+        while (!done && !(h.done() && !h.result()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        turn.stop();
+        if (!done)
+            state.SkipWithError("the sign-in failed");
+        longest_ms = double(longest) / 1e6;
+        peak_mb = double(status_kb("VmHWM:")) / 1024.0;
+    }
+    state.counters["longest_block_ms"] = longest_ms;
+    state.counters["peak_rss_MB"] = peak_mb;
+    state.counters["rss_before_MB"] = base_mb;
+    state.counters["reply_MB"] = double(text.size()) / (1024.0 * 1024.0);
+    state.counters["rows"] =
+        starter::get().db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
+}
+BENCHMARK(BM_SignIn100000ScoresResponsive)->Iterations(1)->Unit(benchmark::kMillisecond);

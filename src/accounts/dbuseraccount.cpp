@@ -38,6 +38,7 @@ void dbuseraccount::globals()
     appuser = auth_user{};
     databasefile.clear();
     before_provider_.reset();
+    download_life_.renew();  // a download under way stores nothing
 }
 
 bool dbuseraccount::blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }
@@ -244,6 +245,28 @@ QVariantMap dbuseraccount::jsonstringtomap(const QString& text)
     if (!doc.isObject())
         throw rt::error(QStringLiteral("not a JSON object"));
     return doc.object().toVariantMap();
+}
+
+QVariantMap dbuseraccount::reply_fields(const QJsonObject& reply)
+{
+    QVariantMap out;
+    // The object's keys come in order: each goes in at the end.
+    for (auto it = reply.constBegin(); it != reply.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        out.insert(out.cend(), it.key(),
+                   v.isObject() && is_score_record_key(it.key()) ? QVariant::fromValue(v.toObject()) : v.toVariant());
+    }
+    return out;
+}
+
+bool dbuseraccount::is_score_record_key(const QString& key)
+{
+    if (key.size() < 5 || !key.startsWith(QLatin1String("data")) || (key.size() > 5 && key.at(4) == QLatin1Char('0')))
+        return false;
+    for (qsizetype i = 4; i < key.size(); ++i)
+        if (key.at(i) < QLatin1Char('0') || key.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 QString dbuseraccount::buildurlstring(const orderedmap& fields)

@@ -16,6 +16,7 @@
 #include "containers/orderedmap.h"
 #include "data/dbclass.h"
 #include "data/dbutils2.h"
+#include "platform/lifetime.h"
 #include "platform/modules.h"
 #include "platform/sql.h"
 
@@ -34,7 +35,9 @@ struct userrecord {
     void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
 };
 
-// What a request brought back: success of the exchange and the reply's fields.
+// What a request brought back: success of the exchange and the reply's fields. A sign-in reply's
+// score records ("data0", ...) stay the JSON objects the network thread read (QJsonObject values)
+// until they are stored: 100,000 of them turned into maps at once took hundreds of megabytes.
 struct server_reply {
     bool success = false;
     QVariantMap fields;
@@ -94,6 +97,11 @@ public:
     static int versionfloor(const QString& version);
     // The text as one JSON object; throws rt::error when it is not one.
     static QVariantMap jsonstringtomap(const QString& text);
+    // A reply object's fields as values, score records kept as JSON objects (server_reply). The
+    // request frame has it made on the network thread: it touches nothing else.
+    static QVariantMap reply_fields(const QJsonObject& reply);
+    // "data" followed by a decimal index without leading zeros: the name of a score record.
+    static bool is_score_record_key(const QString& key);
     // "name=value&..." in the map's order, values not encoded; throws rt::error for an empty map.
     static QString buildurlstring(const orderedmap& fields);
 
@@ -121,8 +129,8 @@ public:
     // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
     // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
     QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
-    // The reply of the e-mail sign-in.
-    void processloginresults(const QVariantMap& reply);
+    // The reply of the e-mail sign-in (its scores stored before it completes).
+    QCoro::Task<void> processloginresults(QVariantMap reply);
     // The reply of a provider sign-in ("exists", "created", "failed"). Only "exists" and "created"
     // sign in (store key "ServerAccountLoggedIn" true, SignedIn raised); every other reply leaves
     // the player signed out, also of the provider. A module whose DbUserAccount_OauthAccountCreated
@@ -131,12 +139,17 @@ public:
     void processaccountcreationresults(const QVariantMap& reply);
     void initlocaluserfromlogin(const QVariantMap& reply);
     // The reply's stored scores into SCORES (bound values), then the players rebuilt from them.
-    // A reply whose records do not match its "scorecount" changes nothing.
-    void processdownloadeddata(const QVariantMap& reply);
+    // A reply whose records do not match its "scorecount" changes nothing. The records are turned
+    // into rows `download_slice` at a time, staged in a temporary table, with the event loop
+    // running between the slices and the progress display (when one shows) telling how far it is;
+    // the rows then go into SCORES in one statement. Its waits are bound to the account object
+    // (globals() ends them and nothing is stored).
+    QCoro::Task<void> processdownloadeddata(QVariantMap reply);
     // Whether the reply's score records ("data0" ..) are exactly its "scorecount", at most
     // max_downloaded_scores of them, each an object (true when it carries no scores); logged when not.
     static bool download_complete(const QVariantMap& reply, const QString& job);
     static constexpr int max_downloaded_scores = 100000;
+    static constexpr int download_slice = 1000;
     void buildplayersfromscores();
     void updatescoresuniqueids(const QString& name, const QString& uniqueid);
     void fixdbuniqueids();
@@ -160,7 +173,7 @@ private:
     // "update scores set synced='NO'" when GAMERS has a player.
     void mark_for_upload();
     // The account of a sign-in reply stored: USERS row, "ServerAccountID", the scores.
-    void keep_signed_in_account(const QVariantMap& reply);
+    QCoro::Task<void> keep_signed_in_account(QVariantMap reply);
     // A provider sign-in that did not become a server login: out of the provider, and what its
     // report changed put back, so the provider's next report starts a new server login.
     void forget_provider_user();
@@ -176,6 +189,8 @@ private:
     QCoro::Task<void> show_connection_error();
     QString stored_text(const QString& key, const QVariant& def) const;
     static bool blank(const QString& s);
+    // What the score download's waits are bound to; globals() renews it.
+    rt::lifetime download_life_;
 };
 
 }  // namespace qv

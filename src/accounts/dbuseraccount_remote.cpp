@@ -54,6 +54,7 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
     if (not_sent(has_server(), job_name))
         co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
+    job->fields_of = &reply_fields;
     if (!bearer.isEmpty()) {
         job->headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + bearer});
         carries_password = true;
@@ -61,7 +62,7 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
     server_reply r;
     r.success = co_await job->get(urlstart + script, fields, carries_password);
     if (r.success)
-        r.fields = job->reply.toVariantMap();
+        r.fields = job->fields;
     co_return r;
 }
 
@@ -70,10 +71,11 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
     if (not_sent(has_server(), job_name))
         co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
+    job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
     if (r.success)
-        r.fields = job->reply.toVariantMap();
+        r.fields = job->fields;
     co_return r;
 }
 
@@ -82,10 +84,11 @@ QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString scr
     if (not_sent(has_server(), job_name))
         co_return server_reply{};
     auto job = std::make_unique<http_job>(job_name);
+    job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post_form(urlstart + script, fields, true);
     if (r.success)
-        r.fields = job->reply.toVariantMap();
+        r.fields = job->fields;
     co_return r;
 }
 

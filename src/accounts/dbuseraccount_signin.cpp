@@ -1,7 +1,7 @@
 // Sign-in with e-mail or a provider, account creation, and the download of the account's
 // stored scores with the rebuild of the local players from them.
 #include <QHash>
-#include <QRegularExpression>
+#include <QJsonObject>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "helpers/stringhelper.h"
 #include "platform/coro.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform/values.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/toast.h"
@@ -53,12 +54,23 @@ QString lacking(const QVariantMap& reply, const QString& job, std::initializer_l
     return {};
 }
 
+// A score record: a JSON object as the network thread read it, or a map.
+bool is_record(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QJsonObject;
+}
+
+QVariantMap record_fields(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QJsonObject ? v.toJsonObject().toVariantMap() : v.toMap();
+}
+
 // The score records of a sign-in reply, "data0" up to "data<scorecount - 1>"; nullopt (logged) when
 // they do not match the count: a count that is not a whole number from 0 to the limit, a record that
 // is missing or not an object, or records beyond the count. Only the fields present are read.
-std::optional<QList<QVariantMap>> score_records(const QVariantMap& reply, const QString& job)
+std::optional<QVariantList> score_records(const QVariantMap& reply, const QString& job)
 {
-    QList<QVariantMap> records;
+    QVariantList records;
     if (text_of(reply, "scorestatus") != QLatin1String("success"))
         return records;
     const auto refuse = [&job](const QString& why) {
@@ -77,27 +89,30 @@ std::optional<QList<QVariantMap>> score_records(const QVariantMap& reply, const 
         return refuse(QStringLiteral("scorecount %1 is not a number from 0 to %2")
                           .arg(rt::to_text(count).left(40))
                           .arg(dbuseraccount::max_downloaded_scores));
-    static const QRegularExpression record_key(QStringLiteral("^data(0|[1-9][0-9]*)$"));
+    // One pass over the reply's fields: each record goes to its index (a key names one index).
     qsizetype present = 0;
-    for (auto it = reply.keyBegin(); it != reply.keyEnd(); ++it)
-        if (record_key.match(*it).hasMatch())
-            ++present;
+    records.resize(n);
+    for (auto it = reply.constBegin(); it != reply.constEnd(); ++it) {
+        if (!dbuseraccount::is_score_record_key(it.key()))
+            continue;
+        ++present;
+        bool number = false;
+        const qlonglong i = QStringView(it.key()).mid(4).toLongLong(&number);
+        if (number && i < n)
+            records[i] = it.value();
+    }
     if (present != n)
         return refuse(QStringLiteral("scorecount %1, but %2 records").arg(n).arg(present));
-    records.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QVariant record = reply.value(QStringLiteral("data") + QString::number(i));
-        if (record.typeId() != QMetaType::QVariantMap)
+    for (int i = 0; i < n; ++i)
+        if (!is_record(records.at(i)))
             return refuse(QStringLiteral("record %1 is missing or not an object").arg(i));
-        records.append(record.toMap());
-    }
     return records;
 }
 
-// Gives rows without an id one; rows of one name (case ignored) share it.
-void fix_ids(rowlist& rows, const QString& idkey, const QString& namekey)
+// Gives rows without an id one; rows of one name (case ignored) share it, also with the rows given
+// before with the same map of names to ids.
+void fix_ids(rowlist& rows, const QString& idkey, const QString& namekey, QHash<QString, QString>& ids)
 {
-    QHash<QString, QString> ids;
     for (rowmap& r : rows) {
         if (!blank_value(r.value(idkey)))
             continue;
@@ -107,6 +122,117 @@ void fix_ids(rowlist& rows, const QString& idkey, const QString& namekey)
             it = ids.insert(name, stringhelper::get().guid());
         r.insert(idkey, *it);
     }
+}
+
+// The SCORES columns a downloaded record fills, as its row names them.
+const char* const download_columns[] = {"game",       "level",         "score1",  "accuracy",  "reactiontime",
+                                        "totalright", "totalanswered", "os",      "gamename",  "uniqueid",
+                                        "name",       "gamedate",      "version", "remotekey", "yob"};
+
+// A download's rows, staged in a table of the connection's temporary database (no column types:
+// the values stay as bound) and moved into SCORES in one statement, so that SCORES gets all of them
+// or none. The table goes with the object.
+class staged_scores {
+public:
+    explicit staged_scores(rt::sql& sql) : sql_(sql)
+    {
+        static int serial = 0;
+        table_ = QStringLiteral("temp.qv_download_%1").arg(++serial);
+        QStringList cols;
+        for (const char* c : download_columns)
+            cols << QLatin1String(c);
+        columns_ = cols.join(QStringLiteral(", "));
+        sql_.exec(QStringLiteral("CREATE TABLE ") + table_ + QStringLiteral(" (") + columns_ + QLatin1Char(')'));
+        insert_ = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + columns_ +
+                  QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                  QLatin1Char(')');
+    }
+    ~staged_scores()
+    {
+        try {
+            if (sql_.is_initialized())
+                sql_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table_);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Download table not dropped: ") + e.message());
+        }
+    }
+    staged_scores(const staged_scores&) = delete;
+    staged_scores& operator=(const staged_scores&) = delete;
+
+    void add(const rowlist& rows)
+    {
+        sql_.begin_transaction();
+        try {
+            for (const rowmap& r : rows) {
+                QVariantList values;
+                values.reserve(std::size(download_columns));
+                for (const char* c : download_columns)
+                    values << r.value(QString::fromLatin1(c));
+                sql_.exec(insert_, values);
+            }
+            sql_.commit();
+        } catch (const rt::error&) {
+            if (sql_.in_transaction())
+                sql_.rollback();
+            throw;
+        }
+    }
+    void move_to_scores()
+    {
+        sql_.exec(QStringLiteral("INSERT INTO SCORES (") + columns_ + QStringLiteral(") SELECT ") + columns_ +
+                  QStringLiteral(" FROM ") + table_ + QStringLiteral(" ORDER BY rowid"));
+    }
+
+private:
+    rt::sql& sql_;
+    QString table_, columns_, insert_;
+};
+
+// The score record as a SCORES row.
+rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const QString& defaultname, bool& unnamed)
+{
+    const QString gamename = text_of(d, "gameName").trimmed();
+    QString game = rt::to_text(db.crosswalkmap.get(gamename));
+    if (game.isEmpty() || game == QLatin1String("null"))
+        game = rt::to_text(db.gamenametotopscorestrmap.get(gamename));
+    QString name = blank_value(d.value(QStringLiteral("nickname"))) ? QString() : text_of(d, "nickname");
+    if (name == guest)
+        name = QStringLiteral("Guest");
+    if (name.isEmpty()) {
+        unnamed = true;
+        name = defaultname.isEmpty() ? QString::fromLatin1(dbuseraccount::default_user) : defaultname;
+    }
+    QString gamedate = text_of(d, "playdate");
+    try {
+        gamedate = stringhelper::get().fixdate(gamedate);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Score date kept as sent: ") + e.message());
+    }
+    rowmap row;
+    row.insert(QStringLiteral("game"), game.isEmpty() ? QStringLiteral("null") : game);
+    row.insert(QStringLiteral("level"), 0);
+    row.insert(QStringLiteral("score1"), value_of(d, "totalScore"));
+    row.insert(QStringLiteral("accuracy"), value_of(d, "accuracy"));
+    row.insert(QStringLiteral("reactiontime"), value_of(d, "reactionTime"));
+    row.insert(QStringLiteral("totalright"), value_of(d, "totalRight"));
+    row.insert(QStringLiteral("totalanswered"), value_of(d, "totalAnswered"));
+    row.insert(QStringLiteral("os"), value_of(d, "os"));
+    row.insert(QStringLiteral("gamename"), gamename);
+    row.insert(QStringLiteral("uniqueid"), value_of(d, "remote_uniqueid"));
+    row.insert(QStringLiteral("name"), name);
+    row.insert(QStringLiteral("gamedate"), gamedate);
+    row.insert(QStringLiteral("version"), value_of(d, "version"));
+    row.insert(QStringLiteral("remotekey"), value_of(d, "Id"));
+    row.insert(QStringLiteral("yob"), value_of(d, "age"));
+    return row;
+}
+
+// The progress of a download on the progress display, when one shows.
+void show_progress(qsizetype done, qsizetype total)
+{
+    if (rt::hud::showing())
+        rt::hud::show(appstate::get().db.translate(QStringLiteral("Loading")) +
+                      QStringLiteral(" %1%").arg(done * 100 / total));
 }
 }  // namespace
 
@@ -142,20 +268,20 @@ QCoro::Task<bool> dbuseraccount::remote_attemptlogin(QString email, QString pass
         (!lacking(r.fields, QStringLiteral("Login"), {"id", "email"}).isEmpty() ||
          !download_complete(r.fields, QStringLiteral("Login"))))
         co_return false;
-    processloginresults(r.fields);
+    co_await processloginresults(r.fields);
     co_return true;
 }
 
-void dbuseraccount::processloginresults(const QVariantMap& reply)
+QCoro::Task<void> dbuseraccount::processloginresults(QVariantMap reply)
 {
     const QString status = text_of(reply, "status");
     if (status != QLatin1String("success")) {
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
-        return;
+        co_return;
     }
     mark_for_upload();
     initlocaluserfromlogin(reply);
-    keep_signed_in_account(reply);
+    co_await keep_signed_in_account(reply);
     rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
 }
 
@@ -169,7 +295,7 @@ void dbuseraccount::initlocaluserfromlogin(const QVariantMap& reply)
     currentuser.AccountId = text_of(reply, "id");
 }
 
-void dbuseraccount::keep_signed_in_account(const QVariantMap& reply)
+QCoro::Task<void> dbuseraccount::keep_signed_in_account(QVariantMap reply)
 {
     try {
         local_saveuserafterlogin();
@@ -177,7 +303,7 @@ void dbuseraccount::keep_signed_in_account(const QVariantMap& reply)
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
     }
-    processdownloadeddata(reply);
+    co_await processdownloadeddata(reply);
 }
 
 // ---- Provider sign-in --------------------------------------------------------------------
@@ -251,7 +377,7 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         initlocaluserfromlogin(reply);
         if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
             currentuser.LocalUniqueId = stringhelper::get().guid();
-        keep_signed_in_account(reply);
+        co_await keep_signed_in_account(reply);
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
     } else if (status == QLatin1String("created")) {
         dbclass& db = appstate::get().db;
@@ -353,11 +479,11 @@ bool dbuseraccount::download_complete(const QVariantMap& reply, const QString& j
     return score_records(reply, job).has_value();
 }
 
-void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
+QCoro::Task<void> dbuseraccount::processdownloadeddata(QVariantMap reply)
 {
-    const std::optional<QList<QVariantMap>> records = score_records(reply, QStringLiteral("Download"));
+    const std::optional<QVariantList> records = score_records(reply, QStringLiteral("Download"));
     if (!records)
-        return;  // nothing written
+        co_return;  // nothing written
     dbclass& db = appstate::get().db;
     bool unnamed = false;
     QString defaultname;
@@ -373,51 +499,38 @@ void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
             rt::log(log_id, QStringLiteral("USERS not read: ") + e.message());
         }
         const QString guest = db.translate(QStringLiteral("Guest"));
-        stringhelper& sh = stringhelper::get();
-        rowlist rows;
-        rows.reserve(records->size());
-        for (const QVariantMap& d : *records) {
-            const QString gamename = text_of(d, "gameName").trimmed();
-            QString game = rt::to_text(db.crosswalkmap.get(gamename));
-            if (game.isEmpty() || game == QLatin1String("null"))
-                game = rt::to_text(db.gamenametotopscorestrmap.get(gamename));
-            QString name = blank_value(d.value(QStringLiteral("nickname"))) ? QString() : text_of(d, "nickname");
-            if (name == guest)
-                name = QStringLiteral("Guest");
-            if (name.isEmpty()) {
-                unnamed = true;
-                name = defaultname.isEmpty() ? QString::fromLatin1(default_user) : defaultname;
+        const qsizetype n = records->size();
+        QHash<QString, QString> ids;  // names (upper case) of records without an id
+        try {
+            staged_scores staged(db.sql1);
+            for (qsizetype from = 0; from < n; from += download_slice) {
+                if (from > 0) {
+                    show_progress(from, n);
+                    co_await rt::sleep(download_life_, 0);  // the event loop turns
+                }
+                rowlist rows;
+                const qsizetype to = std::min<qsizetype>(n, from + download_slice);
+                rows.reserve(to - from);
+                for (qsizetype i = from; i < to; ++i)
+                    rows.append(score_row(record_fields(records->at(i)), db, guest, defaultname, unnamed));
+                fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"), ids);
+                staged.add(rows);
             }
-            QString gamedate = text_of(d, "playdate");
-            try {
-                gamedate = sh.fixdate(gamedate);
-            } catch (const rt::error& e) {
-                rt::log(log_id, QStringLiteral("Score date kept as sent: ") + e.message());
-            }
-            rowmap row;
-            row.insert(QStringLiteral("game"), game.isEmpty() ? QStringLiteral("null") : game);
-            row.insert(QStringLiteral("level"), 0);
-            row.insert(QStringLiteral("score1"), value_of(d, "totalScore"));
-            row.insert(QStringLiteral("accuracy"), value_of(d, "accuracy"));
-            row.insert(QStringLiteral("reactiontime"), value_of(d, "reactionTime"));
-            row.insert(QStringLiteral("totalright"), value_of(d, "totalRight"));
-            row.insert(QStringLiteral("totalanswered"), value_of(d, "totalAnswered"));
-            row.insert(QStringLiteral("os"), value_of(d, "os"));
-            row.insert(QStringLiteral("gamename"), gamename);
-            row.insert(QStringLiteral("uniqueid"), value_of(d, "remote_uniqueid"));
-            row.insert(QStringLiteral("name"), name);
-            row.insert(QStringLiteral("gamedate"), gamedate);
-            row.insert(QStringLiteral("version"), value_of(d, "version"));
-            row.insert(QStringLiteral("remotekey"), value_of(d, "Id"));
-            row.insert(QStringLiteral("yob"), value_of(d, "age"));
-            rows.append(std::move(row));
+            if (n > download_slice)
+                show_progress(n, n);
+            staged.move_to_scores();
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Downloaded scores not stored: ") + e.message(), 0xFFFF0000);
         }
-        checkfixlocaluniqueid(rows);
-        if (!dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("SCORES"), rows))
-            rt::log(log_id, QStringLiteral("Downloaded scores not stored"), 0xFFFF0000);
-        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(rows.size()));
+        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(n));
     }
+    // Over many rows each of these statements takes a while: the event loop turns between them.
+    const bool many = records->size() > download_slice;
+    if (many)
+        co_await rt::sleep(download_life_, 0);
     buildplayersfromscores();
+    if (many)
+        co_await rt::sleep(download_life_, 0);
     fixdbuniqueids();
     if (unnamed) {
         const QString newname = defaultname.isEmpty() ? QString::fromLatin1(default_user) : defaultname;
@@ -427,12 +540,14 @@ void dbuseraccount::processdownloadeddata(const QVariantMap& reply)
 
 void dbuseraccount::checkfixlocaluniqueid(rowlist& rows)
 {
-    fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"));
+    QHash<QString, QString> ids;
+    fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"), ids);
 }
 
 void dbuseraccount::checkfixlocaluniqueid2(rowlist& rows)
 {
-    fix_ids(rows, QStringLiteral("UNIQUEID"), QStringLiteral("NAME"));
+    QHash<QString, QString> ids;
+    fix_ids(rows, QStringLiteral("UNIQUEID"), QStringLiteral("NAME"), ids);
 }
 
 void dbuseraccount::buildplayersfromscores()
@@ -499,8 +614,10 @@ void dbuseraccount::buildplayersfromscores()
 
 void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& uniqueid)
 {
-    appstate::get().db.sql1.exec(QStringLiteral("UPDATE SCORES SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?)"),
-                                 {uniqueid, name});
+    // Rows that already carry the id (the same text) are left as they are.
+    appstate::get().db.sql1.exec(
+        QStringLiteral("UPDATE SCORES SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) AND UNIQUEID IS NOT ?"),
+        {uniqueid, name, uniqueid});
 }
 
 void dbuseraccount::fixdbuniqueids()
@@ -510,10 +627,13 @@ void dbuseraccount::fixdbuniqueids()
         sql.exec(QStringLiteral(
             "DELETE FROM GAMERS WHERE rowid NOT IN (SELECT min(rowid) FROM GAMERS GROUP BY UPPER(NAME))"));
         // A score takes its player's id; a score without a player (or a player without an id) keeps its own.
+        // Rows that already hold the id as SCORES would store it (a number as its text) are left as they are.
         sql.exec(QStringLiteral(
             "UPDATE SCORES SET UNIQUEID=(SELECT G.UNIQUEID FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
             "ORDER BY G.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
-            "AND G.UNIQUEID IS NOT NULL AND G.UNIQUEID NOT IN ('', 'null'))"));
+            "AND G.UNIQUEID IS NOT NULL AND G.UNIQUEID NOT IN ('', 'null')) AND UNIQUEID IS NOT (SELECT CASE WHEN "
+            "typeof(G.UNIQUEID) IN ('integer', 'real') THEN CAST(G.UNIQUEID AS TEXT) ELSE G.UNIQUEID END FROM "
+            "GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) ORDER BY G.rowid LIMIT 1)"));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Player ids not fixed: ") + e.message(), 0xFFFF0000);
     }

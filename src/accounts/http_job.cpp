@@ -2,13 +2,11 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrlQuery>
 
+#include "accounts/http_transfer.h"
 #include "accounts/server_config.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -97,7 +95,7 @@ QCoro::Task<bool> http_job::get(const QString& address, const field_list& fields
         QNetworkRequest request(url);
         for (const auto& [name, value] : headers)
             request.setRawHeader(name, value);
-        watch(manager().get(request));
+        send(request, "GET", {});
     }
     co_await done_awaiter{this};
     co_return success;
@@ -110,7 +108,7 @@ QCoro::Task<bool> http_job::post(const QString& address, const QByteArray& paylo
         rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
-        watch(manager().post(request, payload));
+        send(request, "POST", payload);
     }
     co_await done_awaiter{this};
     co_return success;
@@ -125,7 +123,7 @@ QCoro::Task<bool> http_job::post_form(const QString& address, const field_list& 
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         // A sign-in reply carries the stored scores: Qt's gzip reading of megabytes takes seconds.
         request.setRawHeader("Accept-Encoding", "identity");
-        watch(manager().post(request, encode_fields(fields)));
+        send(request, "POST", encode_fields(fields));
     }
     co_await done_awaiter{this};
     co_return success;
@@ -141,6 +139,7 @@ bool http_job::begin(const QUrl& url, bool carries_password)
     body.clear();
     received = 0;
     reply = QJsonObject();
+    fields.clear();
     if (!url.isValid() || url.host().isEmpty()) {
         finish(false, QStringLiteral("invalid address"));
         return false;
@@ -153,19 +152,21 @@ bool http_job::begin(const QUrl& url, bool carries_password)
     return true;
 }
 
-void http_job::watch(QNetworkReply* r)
+void http_job::send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& payload)
 {
-    net_ = r;
-    // Qt's network thread reads ahead only this far: a reply streamed while this thread is busy
-    // waits in the socket instead of in memory.
-    r->setReadBufferSize(read_chunk_bytes);
-    connect(r, &QNetworkReply::finished, this, &http_job::on_reply);
-    connect(r, &QNetworkReply::metaDataChanged, this, [this, r] {
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            check_size(length.toLongLong());
-    });
-    connect(r, &QNetworkReply::readyRead, this, [this, r] { take_bytes(r); });
+    // The network thread reads the reply and cuts it at the cap as it arrives, whatever this
+    // thread is doing; the outcome comes back here whole.
+    auto* t = new http_transfer(request, verb, payload, max_reply_bytes, read_chunk_bytes, fields_of);
+    const quint64 serial = ++serial_;
+    transfer_ = t;
+    connect(
+        t, &http_transfer::finished, this,
+        [this, t, serial] {
+            if (serial == serial_ && transfer_ == t)
+                on_outcome(t);
+        },
+        Qt::QueuedConnection);
+    t->start();
     const rt::life_guard alive(alive_);
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
@@ -177,69 +178,52 @@ void http_job::watch(QNetworkReply* r)
     });
 }
 
-void http_job::on_reply()
+void http_job::on_outcome(http_transfer* t)
 {
-    QNetworkReply* r = net_;
-    if (!r)
-        return;
-    take_bytes(r);  // the last bytes; past the cap the job ends here
+    http_outcome o = std::move(t->outcome);
+    drop_reply();
     if (finished)
         return;
-    net_ = nullptr;
-    r->deleteLater();
-    http_status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (http_status >= 300 && http_status <= 399) {
-        rt::log(log_id,
-                jobname + QStringLiteral(": redirect (%1) to %2 not followed")
-                              .arg(http_status)
-                              .arg(r->attribute(QNetworkRequest::RedirectionTargetAttribute)
-                                       .toUrl()
-                                       .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
+    received = o.received;
+    if (o.too_large) {
+        rt::log(log_id, jobname + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes),
                 0xFFFF0000);
+        body = QByteArray();
+        finish(false, QStringLiteral("reply too large"));
+        return;
+    }
+    body = std::move(o.body);
+    http_status = o.status;
+    if (http_status >= 300 && http_status <= 399) {
+        rt::log(
+            log_id,
+            jobname + QStringLiteral(": redirect (%1) to %2 not followed")
+                          .arg(http_status)
+                          .arg(o.redirect.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
+            0xFFFF0000);
     }
     if (http_status != 0 && (http_status < 200 || http_status > 299)) {
         finish(false, QStringLiteral("status %1").arg(http_status));
         return;
     }
-    if (r->error() != QNetworkReply::NoError) {
-        finish(false, r->errorString());
+    if (o.error != QNetworkReply::NoError) {
+        finish(false, o.error_text);
         return;
     }
     if (http_status == 0) {
         finish(false, QStringLiteral("status %1").arg(http_status));
         return;
     }
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (!o.is_object) {
         rt::log(log_id,
                 jobname + QStringLiteral(": the reply is not a JSON object: ") + QString::fromUtf8(body.left(200)),
                 0xFFFF0000);
         finish(false, QStringLiteral("reply is not a JSON object"));
         return;
     }
-    reply = doc.object();
+    reply = std::move(o.object);
+    fields = std::move(o.fields);
     finish(true, {});
-}
-
-void http_job::take_bytes(QNetworkReply* r)
-{
-    if (finished || net_ != r)
-        return;
-    const QByteArray piece = r->readAll();
-    received += piece.size();
-    body += piece;
-    check_size(received);
-}
-
-void http_job::check_size(qint64 bytes)
-{
-    if (finished || !net_ || bytes <= max_reply_bytes)
-        return;
-    rt::log(log_id, jobname + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes), 0xFFFF0000);
-    drop_reply();
-    body = QByteArray();
-    finish(false, QStringLiteral("reply too large"));
 }
 
 void http_job::finish(bool ok, const QString& error)
@@ -270,13 +254,12 @@ void http_job::cancel()
 
 void http_job::drop_reply()
 {
-    if (!net_)
+    if (!transfer_)
         return;
-    QNetworkReply* r = net_;
-    net_ = nullptr;
-    disconnect(r, nullptr, this, nullptr);
-    r->abort();
-    r->deleteLater();
+    http_transfer* t = transfer_;
+    transfer_ = nullptr;
+    disconnect(t, nullptr, this, nullptr);
+    t->release();
 }
 
 }  // namespace qv

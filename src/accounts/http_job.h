@@ -1,17 +1,18 @@
 #pragma once
-// One server request on the UI thread's network manager: a GET whose query fields keep
-// their order, or a POST of a text body. The reply must be one JSON object; a reply that is
-// not, an error status, a redirect (never followed), no network, a reply longer than
-// `max_reply_bytes` (read no further) or the time-out (on rt::scheduler) fail the job.
+// One server request, a GET whose query fields keep their order or a POST of a text body, waited
+// for on the UI thread. The transfer runs on the network thread (http_transfer), which cuts a reply
+// longer than `max_reply_bytes` as it arrives, however busy the UI thread is. The reply must be one
+// JSON object; a reply that is not, an error status, a redirect (never followed), no network, a
+// reply past the cap or the time-out (on rt::scheduler) fail the job.
 // A request that carries a password goes only to an https address (or a loopback host).
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -19,9 +20,11 @@
 #include "platform/lifetime.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class QNetworkRequest;
 
 namespace qv {
+
+class http_transfer;
 
 class http_job : public QObject {
     Q_OBJECT
@@ -46,8 +49,8 @@ public:
     QList<std::pair<QByteArray, QByteArray>> headers;
     qint64 timeout_ms = default_timeout_ms;
     qint64 max_reply_bytes;  // server.json "maxreplybytes" (16 MB)
-    // What Qt's network thread reads ahead of the job: the reply in memory stays within the cap
-    // and this much, however fast it arrives.
+    // What Qt reads ahead of the network thread: the reply in memory stays within the cap and
+    // this much, however fast it arrives.
     static constexpr qint64 read_chunk_bytes = 256 * 1024;
     bool success = false;
     bool finished = false;
@@ -56,6 +59,10 @@ public:
     QByteArray body;      // the reply's bytes
     qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
     QJsonObject reply;    // the reply's object (empty unless success)
+    // A conversion of the reply's object, made on the network thread (so it must touch nothing
+    // else); its result is `fields` (empty unless success).
+    QVariantMap (*fields_of)(const QJsonObject&) = nullptr;
+    QVariantMap fields;
 
     // "name=value&..." with every name and value percent-encoded as UTF-8.
     static QByteArray encode_fields(const field_list& fields);
@@ -63,7 +70,8 @@ public:
     static QString masked(const QUrl& url);
     // https, or plain http to a loopback host.
     static bool may_carry_password(const QUrl& url);
-    // The one network manager (created on first use, owned by the application object).
+    // The UI thread's network manager (created on first use, owned by the application object) for
+    // the provider's sign-in and the account photo; jobs go through the network thread's own.
     static QNetworkAccessManager& manager();
 
 signals:
@@ -77,16 +85,13 @@ private:
         void await_resume() const noexcept {}
     };
     bool begin(const QUrl& url, bool carries_password);
-    void watch(QNetworkReply* r);
-    void on_reply();
-    // Takes the bytes that arrived into `body`, ending the job once they pass the cap.
-    void take_bytes(QNetworkReply* r);
-    // Ends the job when the reply announces or brings more than the cap.
-    void check_size(qint64 bytes);
+    void send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& payload);
+    void on_outcome(http_transfer* t);
     void finish(bool ok, const QString& error);
     void drop_reply();
 
-    QPointer<QNetworkReply> net_;
+    http_transfer* transfer_ = nullptr;  // lives on the network thread; released, never deleted here
+    quint64 serial_ = 0;
     std::coroutine_handle<> waiter_;
     quint64 timeout_task_ = 0;
     void* timeout_scheduler_ = nullptr;

@@ -66,6 +66,11 @@ protected:
         EXPECT_TRUE(wait([&] { return h.done(); })) << "no result in time";
         return h.done() ? h.result() : T{};
     }
+    void run(QCoro::Task<void>&& task)
+    {
+        rt::handle<void> h = rt::start(std::move(task));
+        EXPECT_TRUE(wait([&] { return h.done(); })) << "no result in time";
+    }
     bool logged(const QString& part) const
     {
         for (const QString& line : log_lines)

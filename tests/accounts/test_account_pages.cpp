@@ -15,6 +15,7 @@
 #include "dialogs/borderfloattextfield.h"
 #include "dialogs/floattextfield2.h"
 #include "misc/misc.h"
+#include "platform/scheduler.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
@@ -211,6 +212,63 @@ TEST_F(account_pages_test, a_person_registers_signs_out_signs_in_and_gets_the_sc
     EXPECT_EQ(rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), 0)),
               QString::number(id));
     EXPECT_EQ(server->score_count(), 1500);
+}
+
+TEST_F(account_pages_test, a_large_score_download_shows_its_progress_and_lets_the_event_loop_run_between_slices)
+{
+    const int scores = 4 * dbuseraccount::download_slice;
+    server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), QStringLiteral("Zoe"), 1986);
+    server->add_scores(server->account_id(QStringLiteral("zoe@example.com")), scores,
+                       {QStringLiteral("Attention Training"), QStringLiteral("Changing Focus")},
+                       {QStringLiteral("Zoe"), QStringLiteral("Kid")});
+    open(QStringLiteral("signinact"));
+    signinact& s = signinact::get();
+    type(s.emailxpfloattextfield, QStringLiteral("zoe@example.com"));
+    type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
+    server->inject(loopback_server::fault::hold, 1, QStringLiteral("_login.php"));  // until the probe is ready
+    click(QStringLiteral("signinbutton"));
+    ASSERT_TRUE(wait_for([this] { return server->held_count() == 1; }));
+
+    // What the progress display says, each time work posted to the event loop gets its turn: a probe
+    // posts itself again as long as a download shows its progress.
+    QStringList seen;
+    bool pictured = false;
+    const auto note = [&seen] {
+        const QString text = rt::hud::showing() ? rt::hud::text() : QString();
+        if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
+            seen << text;
+        return text.startsWith(QLatin1String("Loading"));
+    };
+    std::function<void()> probe = [&] {
+        const bool loading = note();
+        if (seen.last() == QLatin1String("Loading 50%") && seen.count(seen.last()) == 1 && !pictured) {
+            pictured = true;
+            save_png(QStringLiteral("signin_download_progress.png"));
+        }
+        if (loading)
+            rt::post(probe);
+    };
+    QElapsedTimer t;
+    t.start();
+    bool armed = false;
+    server->release();
+    while (showing(QStringLiteral("signinact")) && t.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // the reply, and the first slice
+        if (note() && !armed) {
+            armed = true;
+            rt::post(probe);
+        }
+        clock_->run_pending();  // the other slices, each followed by the probe
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("signinact"))) << box().toStdString();
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(seen, (QStringList{"Calling server...", "Loading 25%", "Loading 50%", "Loading 75%", "Loading 100%"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE LEVEL='0' AND SYNCED IS NULL")).toInt(), scores);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(NAME || '=' || UNIQUEID) FROM (SELECT * FROM "
+                                                "GAMERS WHERE NAME IN ('Zoe', 'Kid') ORDER BY NAME)"))),
+              "Kid=P-Kid,Zoe=P-Zoe");
 }
 
 TEST_F(account_pages_test, the_sign_in_form_is_checked_before_anything_is_sent)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -241,7 +242,7 @@ TEST_F(request_frame_test, the_reply_cap_is_a_setting)
     server_config::get().maxreplybytes = saved;
 }
 
-TEST_F(request_frame_test, a_reply_streamed_while_this_thread_is_busy_waits_in_the_socket_and_stops_at_the_cap)
+TEST_F(request_frame_test, a_reply_past_the_cap_is_cut_as_it_arrives_while_this_thread_is_busy)
 {
     constexpr qint64 cap = 2 * 1024 * 1024, streamed = 64 * 1024 * 1024;
     server->inject(test::loopback_server::fault::oversized);
@@ -249,19 +250,18 @@ TEST_F(request_frame_test, a_reply_streamed_while_this_thread_is_busy_waits_in_t
     job.max_reply_bytes = cap;
     const rt::handle<bool> h = rt::start(job.get(server->base_url() + QStringLiteral("_big.php"), {}));
     ASSERT_TRUE(wait([&] { return server->streamed_bytes() > 0; }));
-    // This thread builds a page meanwhile: the server streams on until the client's reading holds it up.
-    qint64 last = -1;
-    for (int unchanged = 0; unchanged < 25 && server->streamed_bytes() < streamed;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const qint64 now = server->streamed_bytes();
-        unchanged = now == last ? unchanged + 1 : 0;
-        last = now;
-    }
+    // This thread builds a page meanwhile and runs no event: the client closes the connection all
+    // the same, as soon as the bytes pass the cap.
+    QElapsedTimer busy;
+    busy.start();
+    while (!server->stream_cut() && server->streamed_bytes() < streamed && busy.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(server->stream_cut());
+    EXPECT_LT(server->streamed_bytes(), streamed / 2);  // the rest was never read
     ASSERT_TRUE(wait([&] { return h.done(); }));
     EXPECT_FALSE(h.result());
     EXPECT_EQ(job.errormessage, "reply too large");
     EXPECT_TRUE(job.body.isEmpty());
     EXPECT_GT(job.received, cap);
     EXPECT_LE(job.received, cap + http_job::read_chunk_bytes);  // cut as it arrived
-    EXPECT_LT(server->streamed_bytes(), streamed / 2);          // the rest was never read
 }

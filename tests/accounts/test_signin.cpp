@@ -309,7 +309,7 @@ TEST_F(signin_test, scores_that_disagree_with_their_count_fail_the_sign_in_and_s
         EXPECT_FALSE(account().auth.has_current_user()) << c.name;
 
         // Handed the reply directly, the download writes nothing either.
-        account().processdownloadeddata(reply(QStringLiteral("success"), c).toVariantMap());
+        run(account().processdownloadeddata(reply(QStringLiteral("success"), c).toVariantMap()));
         EXPECT_EQ(state(), before) << c.name;
     }
 }
@@ -320,13 +320,13 @@ TEST_F(signin_test, downloaded_records_become_rows_and_players)
     account().localuserdatabase.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL) VALUES ('Zoe', 'z@x.io')"));
     kvs().put(QStringLiteral("ServerAccountID"), QStringLiteral("42"));
     db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
-    account().processdownloadeddata(reply_with({
+    run(account().processdownloadeddata(reply_with({
         score_record(QStringLiteral("Max"), QVariant()),
         score_record(QStringLiteral("Max"), QStringLiteral("null")),
         score_record(QStringLiteral("max"), QString()),  // one player whatever the case
         score_record(QString(), QStringLiteral("Z-1")),
         score_record(QStringLiteral("Guest"), QStringLiteral("G-1"), QStringLiteral("Nothing Known")),
-    }));
+    })));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE UNIQUEID IS NULL OR UNIQUEID=''")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT UNIQUEID) FROM SCORES WHERE UPPER(NAME)='MAX'")), 1);
@@ -352,22 +352,73 @@ TEST_F(signin_test, downloaded_records_become_rows_and_players)
     EXPECT_EQ(server->requests_to(QStringLiteral("_update_name.php")).size(), 1);
 }
 
+TEST_F(signin_test, a_download_in_slices_stores_every_record_in_order_and_one_new_id_per_name)
+{
+    const int n = 2 * dbuseraccount::download_slice + 1;
+    QList<QJsonObject> records;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject r = i % 2 ? score_record(QStringLiteral("Zoe"), QStringLiteral("Z-1"))
+                              : score_record(QStringLiteral("Max"), QVariant());
+        r.insert(QStringLiteral("Id"), i);
+        records << r;
+    }
+    // Records as maps (a parsed text) and as the JSON objects the request frame hands on.
+    const QVariantMap as_maps = reply_with(records);
+    const QJsonObject as_json = QJsonObject::fromVariantMap(as_maps);
+    const std::pair<const char*, QVariantMap> cases[] = {{"maps", as_maps},
+                                                         {"JSON objects", dbuseraccount::reply_fields(as_json)}};
+    EXPECT_EQ(cases[1].second.value(QStringLiteral("data7")).typeId(), QMetaType::QJsonObject);
+    for (const auto& [name, reply] : cases) {
+        db().sql1.exec(QStringLiteral("DELETE FROM SCORES"));
+        db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+        run(account().processdownloadeddata(reply));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), n) << name;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE CAST(REMOTEKEY AS INT) != rowid - (SELECT "
+                                       "min(rowid) FROM SCORES)")),
+                  0)
+            << name;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT UNIQUEID) FROM SCORES WHERE NAME='Max'")), 1) << name;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES S JOIN GAMERS G ON G.UNIQUEID=S.UNIQUEID AND "
+                                       "G.NAME=S.NAME")),
+                  n)
+            << name;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0) << name;  // staging gone
+    }
+}
+
+TEST_F(signin_test, a_reset_during_a_download_stores_none_of_its_scores)
+{
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    QList<QJsonObject> records;
+    for (int i = 0; i < 2 * dbuseraccount::download_slice; ++i)
+        records << score_record(QStringLiteral("Zoe"), QStringLiteral("Z-1"));
+    const rt::handle<void> h = rt::start(account().processdownloadeddata(reply_with(records)));
+    EXPECT_FALSE(h.done());  // a slice staged, the event loop's turn
+    account().globals();
+    ASSERT_TRUE(wait([&] { return h.done(); }));
+    EXPECT_TRUE(h.cancelled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+}
+
 TEST_F(signin_test, players_of_one_name_in_any_case_become_one_and_no_score_loses_its_id)
 {
     db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
     db().sql1.exec(
         QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID) VALUES ('Ann', 'A-1'), ('ANN', 'A-2'), "
-                       "('Bob', 'B-1'), ('Bob', 'B-2'), ('Cy', NULL)"));
+                       "('Bob', 'B-1'), ('Bob', 'B-2'), ('Cy', NULL), ('Dee', '7')"));
     add_local_score(QStringLiteral("ann"), QStringLiteral("A-2"));
     add_local_score(QStringLiteral("Bob"), QStringLiteral("B-2"));
     add_local_score(QStringLiteral("Cy"), QStringLiteral("C-9"));
     add_local_score(QStringLiteral("Nobody"), QStringLiteral("N-1"));
+    add_local_score(QStringLiteral("Dee"), QStringLiteral("07"));  // the player's number, as SCORES writes it
     account().fixdbuniqueids();
     EXPECT_EQ(
         rt::to_text(scalar(QStringLiteral("SELECT group_concat(ifnull(UNIQUEID, '-')) FROM GAMERS ORDER BY rowid"))),
-        "A-1,B-1,-");
-    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(UNIQUEID) FROM SCORES ORDER BY rowid"))),
-              "A-1,B-1,C-9,N-1");
+        "A-1,B-1,-,7");
+    EXPECT_EQ(rt::to_text(scalar(
+                  QStringLiteral("SELECT group_concat(UNIQUEID) FROM (SELECT UNIQUEID FROM SCORES ORDER BY rowid)"))),
+              "A-1,B-1,C-9,N-1,7");
 
     // The ids of one name's records are shared whatever the case; given ids stay.
     rowlist rows{{{QStringLiteral("name"), QStringLiteral("Ann")}},
@@ -387,7 +438,7 @@ TEST_F(signin_test, without_stored_scores_the_account_becomes_the_player)
     // Empty GAMERS: nothing is marked for upload; the account's USERS row makes the player.
     db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
     account().signinmodule = &page;
-    account().processloginresults(reply_with({}));
+    run(account().processloginresults(reply_with({})));
     wait([] { return false; }, 0);
     EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 0);
@@ -399,7 +450,7 @@ TEST_F(signin_test, without_stored_scores_the_account_becomes_the_player)
 
     db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
     add_local_score(QStringLiteral("Zoe"), id);
-    account().processloginresults(reply_with({}));
+    run(account().processloginresults(reply_with({})));
     EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT SYNCED FROM SCORES"))), "YES");
 }
 

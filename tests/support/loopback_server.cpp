@@ -9,6 +9,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -87,6 +88,7 @@ loopback_server::loopback_server()
 
     http_ = std::make_unique<httplib::Server>();
     http_->set_keep_alive_max_count(1);  // one request per connection: stopping waits for no idle one
+    http_->set_write_timeout(120, 0);    // a client that reads slowly is waited for
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http_->Get(".*", handler);
     http_->Post(".*", handler);
@@ -267,23 +269,32 @@ void loopback_server::handle(const httplib::Request& req, httplib::Response& res
         --held_;
     }
     if (f == fault::oversized) {
-        constexpr size_t chunk = 64 * 1024, total = 64 * 1024 * 1024;
-        auto sent = std::make_shared<size_t>(0);
+        static constexpr qint64 chunk = 64 * 1024;
+        const qint64 total = std::max(stream_size_.load(), chunk);
+        auto sent = std::make_shared<qint64>(0);
+        stream_cut_ = false;
         // Not a type the server compresses: the bytes on the wire are the reply's bytes.
-        res.set_chunked_content_provider("application/octet-stream", [this, sent](size_t, httplib::DataSink& sink) {
-            if (*sent >= total) {
-                sink.done();
-                return true;
-            }
-            std::string piece(chunk, 'x');
-            if (*sent == 0)
-                piece.replace(0, 27, R"({"status":"updated","pad":")");
-            *sent += chunk;
-            if (*sent >= total)
-                piece.replace(chunk - 2, 2, R"("})");
-            streamed_ += qint64(piece.size());
-            return sink.write(piece.data(), piece.size());
-        });
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [this, sent, total](size_t, httplib::DataSink& sink) {
+                                             if (*sent >= total) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             std::string piece(size_t(std::min(chunk, total - *sent)), 'x');
+                                             if (*sent == 0)
+                                                 piece.replace(0, 27, R"({"status":"updated","pad":")");
+                                             *sent += qint64(piece.size());
+                                             if (*sent >= total)
+                                                 piece.replace(piece.size() - 2, 2, R"("})");
+                                             // A write fails only when the client has closed the connection (the write
+                                             // time-out is longer than any test waits).
+                                             if (!sink.write(piece.data(), piece.size())) {
+                                                 stream_cut_ = true;
+                                                 return false;
+                                             }
+                                             streamed_ += qint64(piece.size());
+                                             return true;
+                                         });
         done();
         return;
     }

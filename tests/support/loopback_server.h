@@ -49,7 +49,8 @@ public:
         status_500,  // "500 Internal Server Error"
         not_json,    // status 200 with a body that is not JSON
         hold,        // waits until release(), then answers as usual
-        oversized,   // status 200 and a JSON object of 64 MB, sent uncompressed in chunks without a length
+        oversized,   // status 200 and a JSON object (64 MB unless set_stream_size), sent uncompressed in
+                     // chunks without a length
         drop,        // does the work, then closes the connection before the reply's body
     };
 
@@ -78,6 +79,10 @@ public:
     void set_redirect(const QString& script, int status, const QString& location);
     // Bytes of the oversized replies handed to their connections so far.
     qint64 streamed_bytes() const { return streamed_; }
+    // The size of the next oversized replies.
+    void set_stream_size(qint64 bytes) { stream_size_ = bytes; }
+    // Whether the client closed the connection of the latest oversized reply before its end.
+    bool stream_cut() const { return stream_cut_; }
     // A web page (text/html, status 200) served under a script's path.
     void set_page(const QString& script, const QByteArray& html);
     // An upload body with a tuple holding this value is refused ("Bad query."), as a server
@@ -159,6 +164,8 @@ private:
     };
     QList<redirect> redirects_;
     std::atomic<qint64> streamed_{0};
+    std::atomic<qint64> stream_size_{64 * 1024 * 1024};
+    std::atomic<bool> stream_cut_{false};
     QStringList refused_;
     int handled_ = 0;
     provider_user provider_user_;
