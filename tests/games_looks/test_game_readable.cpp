@@ -107,6 +107,19 @@ TEST_F(game_readable_test, dudivid_evidur_shows_its_pictures_as_cards_on_the_dar
             for (const QPoint at : {between_columns, between_rows})
                 EXPECT_LT(contrast(img.pixel(at) | 0xFF000000u, page), 1.1)
                     << at.x() << "," << at.y() << ": " << hex(img.pixel(at)).toStdString();
+            // A right picture tapped is tinted on its card, the page around it stays.
+            rt::image_view* right = nullptr;
+            for (rt::image_view* v : pictures)
+                if (m.game->extralistinfo.List2.contains(v->tag()))
+                    right = v;
+            ASSERT_NE(right, nullptr);
+            click(right);
+            settle();
+            const QImage tinted = shot();
+            save_png(QStringLiteral("readable_alteredstates_dark_tinted.png"));
+            const QRect r = rect_of(right);
+            EXPECT_LT(contrast(tinted.pixel(r.topLeft() + QPoint(1, 1)) | 0xFF000000u, page), 1.1);
+            EXPECT_NE(tinted.pixel(r.center()), img.pixel(r.center()));
         }
         leave();
     }

@@ -241,6 +241,13 @@ void alteredstates::tint(rt::view* v)
     cover->set_color(0x00000000);
     cover->bring_to_front();
     cover->set_user_interaction(false);
+    if (globalvars::get().darkmode) {
+        // Over the card only, not the page around it.
+        const int margin = card_margin(int(std::min(v->width(), v->height())));
+        cover->set_frame(v->left() + margin, v->top() + margin, v->width() - 2 * margin, v->height() - 2 * margin);
+        cover->set_color_and_border(qRgba(0, 255, 0, 50), 0, 0, 2 * margin);
+        return;
+    }
     cover->set_color(qRgba(0, 255, 0, 50));
 }
 
