@@ -256,6 +256,8 @@ void login::activity_create(bool first_time)
 
 void login::activity_resume()
 {
+    // Back from a page opened here (sign-in, registration): that page's controls had the keyboard.
+    take_the_keyboard();
     const dbuseraccount& account = dbuseraccount::instance();
     if (account.appuser.IsInitialized)
         rt::start(signedin());
@@ -265,6 +267,8 @@ void login::activity_resume()
 
 void login::activity_pause(bool user_closed)
 {
+    if (QWidget* focus = QApplication::focusWidget(); activitypanel && focus && activitypanel->isAncestorOf(focus))
+        focus_when_covered_ = focus;
     page_module::activity_pause(user_closed);
     if (user_closed)
         rt::call_sub_delayed(pagestack::find_page(QStringLiteral("Main2")), QStringLiteral("LoginDone"));
@@ -322,10 +326,8 @@ void login::createview()
     keys_of_the_page();
 }
 
-// Tab moves through the buttons and the switch in reading order; the first choice has the focus.
-void login::keys_of_the_page()
+QList<QWidget*> login::keyboard_order() const
 {
-    rt::form_keys(activitypanel);
     QList<QWidget*> order;
     if (appleauthbutton1 && appleauthbutton1->btn)
         order << appleauthbutton1->btn;
@@ -336,14 +338,43 @@ void login::keys_of_the_page()
           static_cast<rt::view*>(btnprivacy), static_cast<rt::view*>(btnback)})
         if (v)
             order << v;
+    return order;
+}
+
+// Tab moves through the buttons and the switch in reading order; the first choice has the focus.
+void login::keys_of_the_page()
+{
+    rt::form_keys(activitypanel);
+    const QList<QWidget*> order = keyboard_order();
     for (QWidget* w : order)
         w->setFocusPolicy(Qt::StrongFocus);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    focus_when_covered_ = nullptr;
     for (QWidget* w : order)
         if (w->isVisibleTo(activitypanel)) {
             w->setFocus(Qt::OtherFocusReason);
             break;
+        }
+}
+
+void login::take_the_keyboard()
+{
+    if (!activitypanel)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->isVisible() && activitypanel->isAncestorOf(focus))
+        return;
+    QWidget* back = focus_when_covered_;
+    focus_when_covered_ = nullptr;
+    if (back && activitypanel->isAncestorOf(back) && back->isVisibleTo(activitypanel)) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w : keyboard_order())
+        if (w->isVisibleTo(activitypanel)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
         }
 }
 

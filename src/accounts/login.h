@@ -89,6 +89,12 @@ private:
     void signedin_viewstate(bool email);
     void close_page();
     void keys_of_the_page();
+    // The page's choices in reading order (the keyboard's order).
+    QList<QWidget*> keyboard_order() const;
+    // Gives the keyboard back to the page when no control of it has it: to the control that had it
+    // when another page covered this one, else to the first choice shown.
+    void take_the_keyboard();
+    QPointer<QWidget> focus_when_covered_;
     int width_ = 0, height_ = 0;
     bool unrefreshed_ = false;  // views built since the last signed-in refresh
 };

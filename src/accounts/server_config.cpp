@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/folders.h"
@@ -18,7 +19,7 @@ server_config::server_config()
     : weburl(),
       accounttype(QStringLiteral("quorvel")),
       noaccountemail(QStringLiteral("noaccount@quorvel.invalid")),
-      helpdeskemail(QStringLiteral("help@quorvel.invalid")),
+      helpdeskemail(),
       privacyurl(QStringLiteral("https://www.quorvel.invalid/privacy")),
       maxreplybytes(16 * 1024 * 1024)
 {
@@ -32,6 +33,13 @@ server_config& server_config::get()
         return c;
     }();
     return instance;
+}
+
+QString server_config::helpdesk() const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
+    const QString address = helpdeskemail.trimmed();
+    return plain.match(address).hasMatch() ? address : QString();
 }
 
 bool server_config::load(const QString& path)

@@ -479,7 +479,9 @@ void gameresults::apply_looks(bool rawonly, bool dark)
         sv->set_color(0x00000000);
         lblresults->set_text_color(0xFFFFFFFF);
     }
-    lblgametitle->set_text_color(panelhelper::iscolordark(pnltop->color()) ? 0xFFFFFFFF : 0xFF505050);
+    // White or grey by the band's lightness, darkened or lightened where that does not read as text.
+    lblgametitle->set_text_color(panelhelper::readable_on(
+        panelhelper::iscolordark(pnltop->color()) ? 0xFFFFFFFF : 0xFF505050, pnltop->color(), panelhelper::text_ratio));
     const QRgb b = colour_setting(setting(QStringLiteral("bottomlabelcolor")), 0xFF607D8B);
     const QRgb n = colour_setting(setting(QStringLiteral("nextbuttoncolor")), 0xFF43A047);
     swiftbutton_back->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(b));
@@ -498,14 +500,17 @@ void gameresults::initialize_tabber()
     easytabber1->gettabtitlelabel(1)->set_text(topscorestitle);
     const QRgb c = colour_setting(setting(QStringLiteral("topbgcolor")), 0xFF4F6D8A);
     using ph = panelhelper;
+    // The captions read as text on their tabs.
+    const QRgb active = ph::color_lighten(c, 30);
+    const auto ink = [](QRgb colour, QRgb tab) { return ph::readable_on(colour, tab, ph::text_ratio); };
     if (ph::iscolordark(c)) {
-        easytabber1->setcolorsactivetab(ph::color_lighten(c, 30), 0xFFFFFFFF, ph::color_lighten(c, 50),
+        easytabber1->setcolorsactivetab(active, ink(0xFFFFFFFF, active), ph::color_lighten(c, 50),
                                         ph::color_darken(c, 50));
-        easytabber1->setcolorsinactivetab(c, 0xFFD3D3D3, ph::color_lighten(c, 30), ph::color_darken(c, 30));
+        easytabber1->setcolorsinactivetab(c, ink(0xFFD3D3D3, c), ph::color_lighten(c, 30), ph::color_darken(c, 30));
     } else {
-        easytabber1->setcolorsactivetab(ph::color_lighten(c, 30), 0xFF000000, ph::color_lighten(c, 50),
+        easytabber1->setcolorsactivetab(active, ink(0xFF000000, active), ph::color_lighten(c, 50),
                                         ph::color_darken(c, 50));
-        easytabber1->setcolorsinactivetab(c, 0xFF505050, ph::color_darken(c, 30), ph::color_darken(c, 30));
+        easytabber1->setcolorsinactivetab(c, ink(0xFF505050, c), ph::color_darken(c, 30), ph::color_darken(c, 30));
     }
     sv->set_content_width(activity ? activity->getwidth() : toppanel->width());
 }

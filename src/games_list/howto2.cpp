@@ -194,6 +194,9 @@ void howto2::show_howto(const howtodata& info)
     activity->setcolor(background);
     scrollview1->set_color(background);
     inner->set_color(background);
+    // The theme's text colour is made for its own panel colour: on this page's it is made to read.
+    for (rt::label* l : {lblhowtotext.data(), lblgoaltext.data()})
+        l->set_text_color(panelhelper::readable_on(l->text_color(), background, panelhelper::text_ratio));
     setlabelheights();
     show_picture();
     setcontentbottom();

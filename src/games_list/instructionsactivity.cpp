@@ -27,6 +27,8 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 7040;
+// The catalogue page's text in page pixels: 3em of the engine's 16.
+constexpr double catalogue_text_size = 3 * 16;
 const page_registrar<instructionsactivity> registered(QStringLiteral("InstructionsActivity"));
 
 const rt::layout_bindings<instructionsactivity> web_views("wkwebviewholder",
@@ -106,14 +108,17 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
     labelsextra::get().autosizetext(title.titlelbl, db.getvalstronly(7));
 
     const QString asset = game_assets::instructions_file(db.langno, instfile);
-    // The pages carry no viewport: like a phone's web view, lay them out 980 wide and show
-    // them scaled to the view.
+    // The pages carry no viewport. An asset page is laid out 980 wide, like a phone's web view, and
+    // shown scaled to the view; the page made from the catalogue sets its text at 3em and is shown
+    // at the zoom that draws it at the other pages' body size.
+    const bool from_asset = !asset.isEmpty() && misc::get().assetsfileexists(asset);
     QPointer<rt::web_view> view = wkwebview1;
-    connect(wkwebview1, &rt::web_view::page_finished, this, [view] {
+    connect(wkwebview1, &rt::web_view::page_finished, this, [view, from_asset] {
         if (view)
-            view->set_zoom(std::clamp(view->width() / 980.0, 0.25, 5.0));
+            view->set_zoom(from_asset ? std::clamp(view->width() / 980.0, 0.25, 5.0)
+                                      : webviewextras::zoom_for_body_size(catalogue_text_size));
     });
-    if (!asset.isEmpty() && misc::get().assetsfileexists(asset)) {
+    if (from_asset) {
         wkwebview1->load_file(rt::folders::assets(), asset);
         return;
     }

@@ -1,11 +1,32 @@
 #include "platform_ui/depth_button.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace qv::rt {
 
+namespace {
+
+// Draws the button again when it takes or loses the keyboard focus (its ring).
+class focus_repaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(o)->update();
+        return false;
+    }
+};
+
+}  // namespace
+
 depth_button::depth_button(QWidget* parent) : view(parent), xlbl_(new label(this))
 {
+    installEventFilter(new focus_repaint(this));
     set_clickable(true);
     set_tag(QVariant::fromValue(static_cast<QObject*>(this)));
     xlbl_->set_name(QStringLiteral("xlbl"));
@@ -73,6 +94,15 @@ void depth_button::paint_content(QPainter& p, const QRectF& r)
         p, face,
         isEnabled() ? primary_ : qRgba(qRed(primary_), qGreen(primary_), qBlue(primary_), qAlpha(primary_) / 2), 0, 0,
         radius_);
+    if (hasFocus()) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor::fromRgba(xlbl_->text_color()), 2));
+        p.setBrush(Qt::NoBrush);
+        const double radius = std::min(std::max(4.0, radius_ - 1.5), std::min(face.width(), face.height()) / 2);
+        p.drawRoundedRect(face.adjusted(2, 2, -2, -2), radius, radius);
+        p.restore();
+    }
 }
 
 }  // namespace qv::rt

@@ -16,6 +16,7 @@ struct view_settings {
     bool file_urls = true;  // local content may read file addresses
     bool scroll_bars = true;
     bool transparent = false;
+    QString face;  // the face of text whose page names none, or names the generic sans-serif ("": the engine's)
 };
 
 struct hooks {
@@ -57,7 +58,7 @@ struct api {
     void* (*disk_profile)(const QString& dir);
     void (*clear_http_cache)(void* profile);
 };
-constexpr int api_version = 2;
+constexpr int api_version = 3;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";

@@ -146,6 +146,10 @@ public:
         ws->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         ws->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         ws->setAttribute(QWebEngineSettings::ShowScrollBars, s.scroll_bars);
+        if (!s.face.isEmpty()) {
+            ws->setFontFamily(QWebEngineSettings::StandardFont, s.face);
+            ws->setFontFamily(QWebEngineSettings::SansSerifFont, s.face);
+        }
         translucent_ = s.transparent;
         page()->setBackgroundColor(s.transparent ? QColor(Qt::transparent) : QColor(Qt::white));
         stack_render_widget();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/module_loader.h"
 
 // Qt's global OpenGL context, through which Qt WebEngine shares its pictures with the widgets
@@ -193,8 +195,9 @@ bool web_view::ensure_engine()
 
 void web_view::apply_settings()
 {
+    // Pages show their text in the application's face, as the other pages do.
     if (engine_)
-        engine_->apply({!confined_, scroll_bars_, transparent_});
+        engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family()});
 }
 
 void web_view::load_url(const QString& url)

@@ -1,5 +1,6 @@
 #include "settings/about.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include "data/appstate.h"
@@ -46,6 +47,10 @@ const rt::layout_script_registrar about_script("About", "", [](rt::layout_script
 
 dbclass& db() { return appstate::get().db; }
 QString translated(const QString& english) { return db().translate(english); }
+
+// The catalogue's text (languages 8 to 13) keeps from the page's sides as the asset pages' own
+// margins do (less the body's margin at its zoom).
+constexpr int text_side = 14;
 
 // The pages carry the body's text colour as this attribute; the page replaces it.
 const QString text_colour_attribute = QStringLiteral("text=\"#45535a\"");
@@ -102,6 +107,17 @@ void about::activity_create(bool)
     rt::layout::load(panel1, QStringLiteral("wkwebviewholder"), this, web_views.of(*this));
     db().changetextlangtab(panel1, QStringLiteral("4"));
     const bool dark = globalvars::get().darkmode;
+    if (!has_page(db().langno)) {
+        // The catalogue's text in a span of 2em, without a viewport: shown at the zoom that draws
+        // it at the other pages' body size, within the side margins of the asset pages.
+        wkwebview1->set_left(text_side);
+        wkwebview1->set_width(panel1->width() - 2 * text_side);
+        QPointer<rt::web_view> view = wkwebview1;
+        connect(wkwebview1, &rt::web_view::page_finished, wkwebview1, [view] {
+            if (view)
+                view->set_zoom(webviewextras::zoom_for_body_size(2 * 16));
+        });
+    }
     wkwebview1->load_html(about_html(db().langno, dark), rt::folders::assets());
     webviewextras::get().setbackgroundtransparent(wkwebview1);
 
@@ -146,7 +162,7 @@ QString about::version_heading()
 
 QString about::about_html(int langno, bool dark)
 {
-    if (langno > 7 || langno < 1) {
+    if (!has_page(langno)) {
         return QStringLiteral("<span style=\"color:") +
                (dark ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)")) +
                QStringLiteral(";font-size:2em;\">") + db().getvalbyfullid(QStringLiteral("ABOUT1")).toHtmlEscaped() +

@@ -40,6 +40,9 @@ public:
     // The web view's page for the interface language, dark or light; when its text cannot be
     // read, a page that says so.
     static QString about_html(int langno, bool dark);
+    // Languages 1 to 7 have a page of their own among the assets; the others show the catalogue's
+    // text.
+    static bool has_page(int langno) { return langno >= 1 && langno <= 7; }
     // The version heading that stands for "*VERSION".
     static QString version_heading();
     // The Rate button shows: "playcount" above 5 and "love" "yes" in the settings store, and

@@ -29,6 +29,8 @@ constexpr int log_id = 14091;
 constexpr int languages = 13;
 constexpr int switch_row_height = 40;
 constexpr int bottom_height = 5;
+// The item's texts in page pixels: 2em within a body of 2em, of the engine's 16.
+constexpr double item_text_size = 2 * 2 * 16;
 const QString bar_colour = QStringLiteral("#007BA7");
 const page_registrar<learning> registered(QStringLiteral("Learning"));
 
@@ -265,13 +267,14 @@ void learning::setupviews()
     // The page opens nothing by itself; a link the person clicks opens in the desktop's browser
     // (http and https only), and the view stays on the item.
     wkwebview1->set_links_to_browser(true);
-    // The item pages carry no viewport: like a phone's web view held upright, lay them out 980
-    // wide and show them scaled to a phone's width at most, so a wide window gives longer lines
-    // rather than larger letters. The page saying the items cannot be read is shown as it is.
+    // The item pages carry no viewport and set their text at 2em within a body of 2em: they are
+    // shown at the zoom that draws that text at the other pages' body size, so a wide window gives
+    // longer lines rather than larger letters. The page saying the items cannot be read is shown
+    // as it is.
     QPointer<rt::web_view> view = wkwebview1;
     connect(wkwebview1, &rt::web_view::page_finished, wkwebview1, [this, view] {
         if (view && !unreadable)
-            view->set_zoom(std::clamp(std::min(view->width(), 414.0) / 980.0, 0.25, 5.0));
+            view->set_zoom(webviewextras::zoom_for_body_size(item_text_size));
     });
 
     page_frame::colour_title_bar(title, misc::get().getcolor(bar_colour), 0xFFFFFFFF);

@@ -65,6 +65,19 @@ rt::list slice(const rt::list& sorted, int from, int to)
     return out;
 }
 
+// What the player is told when no game can be proposed: the help address ends the sentence only
+// where one is configured.
+QString failure_message()
+{
+    const QString address = server_config::get().helpdesk();
+    if (address.isEmpty())
+        return db().translate(
+            QStringLiteral("We were unable to create your training program at this time due to an error."));
+    return db().translate(QStringLiteral("We were unable to create your training program at this time due to an "
+                                         "error. If the problem persists, please contact us at ")) +
+           address + QLatin1Char('.');
+}
+
 int top_end(int n) { return int(std::floor(n * 0.33333)); }
 int middle_end(int n) { return int(std::floor(n * 0.66667)) + n % 3; }
 }  // namespace
@@ -380,10 +393,7 @@ howtodata tc_funcs::getnexttcgame(bool retry)
     ++recursioncount;
     if (recursioncount == 1)
         return getnexttcgame(true);
-    rt::toast::show(db().translate(QStringLiteral("We were unable to create your training program at this time due "
-                                                  "to an error. If the problem persists, please contact us at ")) +
-                        server_config::get().helpdeskemail + QLatin1Char('.'),
-                    true);
+    rt::toast::show(failure_message(), true);
     return howtodata{};
 }
 
@@ -397,11 +407,7 @@ QString tc_funcs::startnexttcgame()
         rt::log(log_id, QStringLiteral("startnexttcgame: ") + e.message(), 0xFFFF0000);
     }
     if (!d) {
-        rt::toast::show(
-            db().translate(QStringLiteral("We were unable to create your training program at this time "
-                                          "due to an error. If the problem persists, please contact us at ")) +
-                server_config::get().helpdeskemail + QLatin1Char('.'),
-            true);
+        rt::toast::show(failure_message(), true);
         return QString();
     }
     rt::call_sub_delayed(pagestack::find_page(QStringLiteral("HowTo2")), QStringLiteral("Show_HowTo"),

@@ -401,7 +401,8 @@ QCoro::Task<void> trainingcenter::btnskip_click()
                                                              "also like to exclude it from the Training Center in "
                                                              "the future?")),
                                   d.translate(QStringLiteral("Question")), d.translate(QStringLiteral("Yes")),
-                                  QString(), d.translate(QStringLiteral("No")))
+                                  QString(), d.translate(QStringLiteral("No")), {}, nullptr, nullptr,
+                                  rt::dialog_host::negative)  // Enter keeps the game
             .wait(this);
     if (answer == rt::dialog_host::positive && nextgame.IsInitialized) {
         misc& m = misc::get();

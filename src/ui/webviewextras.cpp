@@ -1,6 +1,7 @@
 #include "ui/webviewextras.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "platform/folders.h"
@@ -88,6 +89,11 @@ void webviewextras::injectjavascript(rt::web_view* wv, const QString& script)
 void webviewextras::clearcache(rt::web_view*) { rt::web_view::clear_http_cache(); }
 
 void webviewextras::zoomenabled(rt::web_view*) {}
+
+double webviewextras::zoom_for_body_size(double text_size)
+{
+    return text_size > 0 ? std::clamp(body_text_size / text_size, 0.25, 5.0) : 1.0;
+}
 
 QString webviewextras::webviewassetfile(const QString& filename)
 {

@@ -33,6 +33,11 @@ public:
     void clearcache(rt::web_view* wv);
     // Zooming is the engine's (Ctrl with the wheel or keys); nothing to switch on.
     void zoomenabled(rt::web_view* wv);
+    // The size of the other pages' body text, in points.
+    static constexpr double body_text_size = 17;
+    // The zoom that draws text of text_size page pixels at body_text_size: pages of the
+    // application's own HTML without a viewport are shown at it.
+    static double zoom_for_body_size(double text_size);
     // "file://" + the assets folder + "/" + the file name.
     QString webviewassetfile(const QString& filename);
 

@@ -27,6 +27,7 @@ struct display_case {
     bool dark;
     std::function<void(games_list_test&)> open;  // from the main menu
     std::function<QString()> text;               // a part of the page's text
+    int lang = 1;
 };
 
 void PrintTo(const display_case& c, std::ostream* os) { *os << c.name; }
@@ -80,6 +81,13 @@ const display_case display_cases[] = {
     {"help_dark", true, open_help, help_text},
     {"about", false, [](games_list_test& t) { as_test(t).open(QStringLiteral("About")); },
      [] { return QStringLiteral("Quorvel"); }},
+    {"about_dark", true, [](games_list_test& t) { as_test(t).open(QStringLiteral("About")); },
+     [] { return QStringLiteral("Quorvel"); }},
+    {"about_japanese", false, [](games_list_test& t) { as_test(t).open(QStringLiteral("About")); },
+     [] { return QStringLiteral("Quorvel"); }, 8},
+    {"about_arabic_dark", true, [](games_list_test& t) { as_test(t).open(QStringLiteral("About")); },
+     [] { return QStringLiteral("Quorvel"); }, 6},
+    {"help_arabic", false, open_help, help_text, 6},
 };
 
 }  // namespace
@@ -89,7 +97,7 @@ TEST_P(web_page_on_a_display, shows_its_text_on_the_screen)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display: the ctest web_pages_on_a_display";
     const display_case& c = GetParam();
-    start({.dark = c.dark});
+    start({.lang = c.lang, .dark = c.dark});
     c.open(*this);
     auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
     ASSERT_NE(view, nullptr);

@@ -223,6 +223,50 @@ TEST_F(tc_test, nothing_to_propose_tells_the_player_and_keeps_the_exclusions)
     EXPECT_EQ(stored("USER_EXCLUDE"), QStringList({"MATHFLOW"}));
 }
 
+// Without a help address (the shipped installation names none) the sentence ends without one; a
+// configured address ends it. In every language, from both ways of asking for a game.
+TEST_F(tc_test, nothing_to_propose_names_the_help_address_only_where_one_is_configured)
+{
+    ASSERT_TRUE(server_config::get().load(rt::folders::assets() + QStringLiteral("/config/server.json")));
+    const QString shipped = server_config::get().helpdeskemail;
+    const QString alone =
+        QStringLiteral("We were unable to create your training program at this time due to an error.");
+    const struct {
+        const char* name;
+        QString address;
+        bool named;
+    } cases[] = {{"shipped", shipped, false},
+                 {"configured", QStringLiteral("help@example.com"), true},
+                 {"blank", QStringLiteral("  "), false}};
+    db().sqlnorms.exec(QStringLiteral("UPDATE gameseq SET tc_exclude=1"));
+    for (const auto& c : cases)
+        for (int lang = 1; lang <= 13; ++lang)
+            for (bool start : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", language " << lang << (start ? ", start" : ", get"));
+                server_config::get().helpdeskemail = c.address;
+                db().langno = lang;
+                db().loadlanguagemaps();
+                rt::toast::hide();
+                if (start)
+                    tc().startnexttcgame();
+                else
+                    EXPECT_FALSE(tc().getnexttcgame(false).IsInitialized);
+                ASSERT_TRUE(rt::toast::showing());
+                const QString said = rt::toast::text();
+                if (c.named) {
+                    EXPECT_TRUE(said.endsWith(QStringLiteral("help@example.com."))) << said.toStdString();
+                } else {
+                    EXPECT_FALSE(said.contains(QLatin1Char('@'))) << said.toStdString();
+                    EXPECT_EQ(said, db().translate(alone));
+                    if (lang != 1)
+                        EXPECT_NE(said, alone);  // translated
+                }
+            }
+    server_config::get().helpdeskemail = shipped;
+    db().langno = 1;
+    db().loadlanguagemaps();
+}
+
 TEST_F(tc_test, the_record_carries_the_catalogue_row_in_the_current_language)
 {
     only({"MATHOPERATIONS"});

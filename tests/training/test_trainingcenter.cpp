@@ -1,8 +1,10 @@
 // The Training Center page on the whole start: opened from the main menu, a proposed game played
 // through the how-to and results pages, Skip with and without excluding, when a new proposal is
 // asked for, the card's percentile, the score-history hint and the last game's chart.
+#include <QApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QTest>
 #include <cmath>
 
 #include "../games_list/games_list_fixture.h"
@@ -403,3 +405,41 @@ TEST_F(training_center_test, without_comparison_scores_the_card_shows_no_score_l
     EXPECT_EQ(tc().areachart1, nullptr);
     EXPECT_TRUE(tc().lbllastscoreval->text().isEmpty());
 }
+
+namespace {
+
+struct question_case {
+    const char* name;
+    int lang;
+    bool dark;
+};
+void PrintTo(const question_case& c, std::ostream* os) { *os << c.name; }
+class exclusion_question_test : public training_center_test, public ::testing::WithParamInterface<question_case> {};
+
+}  // namespace
+
+TEST_P(exclusion_question_test, opens_on_the_answer_that_loses_nothing)
+{
+    const question_case& l = GetParam();
+    start({.lang = l.lang, .dark = l.dark});
+    open_from_menu();
+    ASSERT_EQ(top(), "TrainingCenter");
+    const QString proposed = tc().nextgame.TopScore;
+    click(QStringLiteral("btnskip"));
+    settle();
+    ASSERT_NE(find(QStringLiteral("msgboxtext")), nullptr);
+    // Enter answers No: the game is skipped this time and stays in the Training Center.
+    EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("btnnegative")));
+    save_png(QStringLiteral("training_center_exclude_question_%1.png").arg(QLatin1String(l.name)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    EXPECT_EQ(top(), "TrainingCenter");
+    EXPECT_TRUE(excluded().isEmpty()) << proposed.toStdString();
+    EXPECT_NE(tc().nextgame.TopScore, proposed);
+}
+INSTANTIATE_TEST_SUITE_P(looks, exclusion_question_test,
+                         ::testing::Values(question_case{"light", 1, false}, question_case{"dark", 1, true},
+                                           question_case{"arabic", 6, false}, question_case{"japanese", 8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -30,4 +30,19 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  '由于出错，目前无法创建你的训练计划。如果问题仍然存在，请联系我们：',
  'Δεν ήταν δυνατό να δημιουργηθεί το πρόγραμμα εξάσκησής σας λόγω σφάλματος. Αν το πρόβλημα επιμένει, επικοινωνήστε μαζί μας στο '),
 ('TXT11004', 'Last Game', 'Último juego', 'Último jogo', 'Dernier jeu', 'Letztes Spiel', 'آخر لعبة', 'Последняя игра',
- '前回のゲーム', 'Son oyun', 'Ultimo gioco', 'Permainan terakhir', '上一个游戏', 'Τελευταίο παιχνίδι');
+ '前回のゲーム', 'Son oyun', 'Ultimo gioco', 'Permainan terakhir', '上一个游戏', 'Τελευταίο παιχνίδι'),
+-- The same failure where no help address is configured.
+('TXT11005',
+ 'We were unable to create your training program at this time due to an error.',
+ 'No pudimos crear tu programa de entrenamiento en este momento debido a un error.',
+ 'Não foi possível criar seu programa de treinamento agora devido a um erro.',
+ 'Nous n’avons pas pu créer votre programme d’entraînement pour le moment à cause d’une erreur.',
+ 'Ihr Trainingsprogramm konnte wegen eines Fehlers gerade nicht erstellt werden.',
+ 'تعذّر إنشاء برنامج التدريب الخاص بك الآن بسبب خطأ.',
+ 'Не удалось составить вашу программу тренировок из-за ошибки.',
+ 'エラーのため、現在トレーニングプログラムを作成できませんでした。',
+ 'Bir hata nedeniyle antrenman programınız şu anda oluşturulamadı.',
+ 'Non è stato possibile creare il tuo programma di allenamento a causa di un errore.',
+ 'Program latihan Anda tidak dapat dibuat saat ini karena terjadi kesalahan.',
+ '由于出错，目前无法创建你的训练计划。',
+ 'Δεν ήταν δυνατό να δημιουργηθεί το πρόγραμμα εξάσκησής σας λόγω σφάλματος.');

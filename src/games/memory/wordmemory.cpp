@@ -240,17 +240,16 @@ void wordmemory_base::show_word_list(int page, bool resume)
     newgrid(study_grid());
     const rt::list& studied = e.extralistinfo.List1;
     const bool second = level.per_page == 12;
-    // Level 2's words take the catalogue's dark shade, darkened further where it does not read 3:1
-    // on the tile.
+    // Level 2's words take the catalogue's dark shade, level 1's black; either is darkened or
+    // lightened where it does not read as text on the tile.
+    const QRgb tile = catalogue_colour("nextbuttoncolor");
     const QRgb text =
-        second ? panelhelper::readable_on(catalogue_colour("bottomlabelcolor"), catalogue_colour("nextbuttoncolor"))
-               : black;
+        panelhelper::readable_on(second ? catalogue_colour("bottomlabelcolor") : black, tile, panelhelper::text_ratio);
     for (int i = 0; i < level.per_page; ++i) {
         const int at = level.per_page * page + i;
         if (at >= studied.size())
             break;
-        gr->addtextitem(rt::to_text(studied.get(at)), catalogue_colour("nextbuttoncolor"), text, QString::number(i),
-                        false, second);
+        gr->addtextitem(rt::to_text(studied.get(at)), tile, text, QString::number(i), false, second);
     }
     fit_words();
     gr->responseenabled = false;

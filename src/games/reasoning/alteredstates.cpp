@@ -1,7 +1,12 @@
 #include "games/reasoning/alteredstates.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QRect>
+#include <algorithm>
+#include <cmath>
 
+#include "globals/globalvars.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -112,19 +117,50 @@ QList<QRect> alteredstates::grid_in(int width, int height)
     return out;
 }
 
-// The pictures scaled to the squares are kept for the page's size: a trial only places them.
+// The pictures scaled to the squares are kept for the page's size and look: a trial only places
+// them.
 QImage alteredstates::scaled_picture(int k, int w, int h)
 {
-    const QString key = QStringLiteral("%1@%2x%3").arg(k).arg(w).arg(h);
+    const bool dark = globalvars::get().darkmode;
+    const QString key = QStringLiteral("%1@%2x%3%4").arg(k).arg(w).arg(h).arg(dark ? "d" : "");
     auto it = scaled.constFind(key);
     if (it != scaled.constEnd())
         return *it;
     if (scaled.size() > 256)
         scaled.clear();
-    const QImage img =
-        rt::bitmap::load_sized(rt::folders::assets(), QStringLiteral("colorstate%1.jpg").arg(k), w, h, true);
+    const QString name = QStringLiteral("colorstate%1.jpg").arg(k);
+    QImage img;
+    if (!dark) {
+        img = rt::bitmap::load_sized(rt::folders::assets(), name, w, h, true);
+    } else {
+        const int margin = card_margin(std::min(w, h));
+        img = dark_card(rt::bitmap::load_sized(rt::folders::assets(), name, w - 2 * margin, h - 2 * margin, true), w, h,
+                        margin);
+    }
     scaled.insert(key, img);
     return img;
+}
+
+int alteredstates::card_margin(int side) { return std::max(2, int(std::lround(side * 0.04))); }
+
+// On the dark page the white pictures would join into one bright band: each is a card of its own,
+// dimmed, with rounded corners and the page showing between the cards.
+QImage alteredstates::dark_card(const QImage& picture, int w, int h, int margin)
+{
+    QImage card(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    if (picture.isNull())
+        return card;
+    QPainter p(&card);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF inner((w - picture.width()) / 2.0, (h - picture.height()) / 2.0, picture.width(), picture.height());
+    QPainterPath rounded;
+    rounded.addRoundedRect(inner, 2.0 * margin, 2.0 * margin);
+    p.setClipPath(rounded);
+    p.drawImage(inner.topLeft(), picture);
+    p.fillRect(inner, QColor(0, 0, 0, card_dimming));
+    return card;
 }
 
 QList<rt::image_view*> alteredstates::views() const
@@ -179,8 +215,11 @@ void alteredstates::game_trial(int trial, bool resume)
     }
     l.List1 = randomizelist(l.List1);
     const QList<rt::image_view*> vs = views();
+    const bool dark = globalvars::get().darkmode;
     for (int i = 0; i < 6; ++i) {
         rt::image_view* v = vs[i];
+        if (dark)
+            v->set_color_and_border(0x00000000, 0, 0x00000000, 0);  // the card is the picture's ground
         const int k = rt::read_int_or(l.List1.get(i), 0);
         v->set_bitmap(scaled_picture(k, int(v->width()), int(v->height())));
         v->set_tag(k);
@@ -202,6 +241,13 @@ void alteredstates::tint(rt::view* v)
     cover->set_color(0x00000000);
     cover->bring_to_front();
     cover->set_user_interaction(false);
+    if (globalvars::get().darkmode) {
+        // Over the card only, not the page around it.
+        const int margin = card_margin(int(std::min(v->width(), v->height())));
+        cover->set_frame(v->left() + margin, v->top() + margin, v->width() - 2 * margin, v->height() - 2 * margin);
+        cover->set_color_and_border(qRgba(0, 255, 0, 50), 0, 0, 2 * margin);
+        return;
+    }
     cover->set_color(qRgba(0, 255, 0, 50));
 }
 

@@ -37,6 +37,13 @@ public:
     static rt::list randomizelist(rt::list& list);
     // The six squares' frames in a stimulus panel: two rows meeting at the middle.
     static QList<QRect> grid_in(int width, int height);
+    // The dark look's picture: the picture dimmed, on a card of rounded corners that leaves a margin
+    // of the page around it in a square of w x h.
+    static QImage dark_card(const QImage& picture, int w, int h, int margin);
+    // The margin around a card in a square of that side.
+    static int card_margin(int side);
+    // The black laid over a card's picture (alpha, 0..255).
+    static constexpr int card_dimming = 38;
 
     int responseindex = 0;
     QString currentmsg;
