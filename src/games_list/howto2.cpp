@@ -299,13 +299,13 @@ void howto2::keep_title_beside_picture()
 {
     // The picture is a round badge centred in its view: the title ends a gap before the circle at
     // the height of its rows. A name that would be drawn below a comfortable size there makes the
-    // picture smaller, down to half its side, keeping its corner, until the name reads.
-    constexpr double gap = 6, comfortable = 14, smallest = 0.5;
+    // picture smaller, down to half its side, in the band's lower corner, until the name reads.
+    constexpr double gap = 6, comfortable = 16, smallest = 0.5;
     const QRectF full = imggame->frame();
     const double title_left = lblgametitle->left(), title_right = lblgametitle->right();
     const auto place = [&](double scale) {
         const double w = full.width() * scale, h = full.height() * scale;
-        imggame->set_frame_exact(QRectF(full.right() - w, full.top(), w, h));
+        imggame->set_frame_exact(QRectF(full.right() - w, full.bottom() - h, w, h));
         const double radius = badge_radius * std::min(w, h);
         const QPointF centre = imggame->frame().center();
         const double top = lblgametitle->top(), bottom = lblgametitle->bottom();
