@@ -197,7 +197,7 @@ TEST_P(extended_tile_test, every_line_of_a_played_extended_tile_reads)
     db().get_score_data();
     appstate::get().globalkvs.put(db().uniqueid + "extended", 1);
     bool opened = false;
-    for (const window_size& s : {window_size{375, 667}, window_size{1024, 600}, window_size{360, 640}}) {
+    for (const window_size& s : window_sizes) {
         resize_window(s.w, s.h);
         if (!opened)
             open("GamesList");
