@@ -315,6 +315,11 @@ void howto2::keep_title_beside_picture()
             right = std::min(right, centre.x() - std::sqrt(radius * radius - dy * dy) - gap);
         lblgametitle->set_width(std::max(0.0, right - title_left));
     };
+    // A wide picture (the page's default without a catalogue row) keeps the band's height.
+    if (wideimage) {
+        place(1);
+        return;
+    }
     for (double scale = 1; scale > smallest; scale -= 0.05) {
         place(scale);
         if (lblgametitle->drawn_text_size() >= std::min(comfortable, lblgametitle->text_size()))
