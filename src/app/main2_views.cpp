@@ -138,8 +138,11 @@ void main2::createviews()
         panelhelper::fliplayout(pnlmenuholder, true);
     caption_frames_.clear();
     for (rt::label* l : {l1.data(), l2.data(), l3.data(), l4.data(), l5.data(), l6.data(), l7.data(), l8.data()})
-        if (l)
+        if (l) {
+            // A caption breaks between words only (a word written without spaces stays whole).
+            l->set_whole_words(true);
             caption_frames_.append({l, l->frame()});
+        }
 }
 
 double main2::caption_floor(int width, int height)
@@ -172,15 +175,18 @@ bool fits_designed(const caption_slot& c, double size, double inset)
 {
     const QFontMetricsF fm = caption_metrics(c.l, size);
     const QRectF box(0, 0, c.designed.width(), c.designed.height());
-    const QRectF need = c.l->multiline() ? fm.boundingRect(box, int(c.l->alignment() | Qt::TextWordWrap), c.l->text())
-                                         : QRectF(0, 0, fm.horizontalAdvance(c.l->text()), fm.height());
+    const QRectF need = c.l->multiline()
+                            ? fm.boundingRect(box, int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text())
+                            : QRectF(0, 0, fm.horizontalAdvance(c.l->text()), fm.height());
     return need.width() <= box.width() - 2 * inset && need.height() <= box.height() - 2 * inset;
 }
 
 // The frame of a caption that wraps `inset` inside the tile's edges on at most two lines, between
-// words, grown upward no higher than its icon's bottom; empty when the text does not fit so.
+// words, grown upward until its text comes `icon_gap` below its icon; empty when the text does not
+// fit so. The frame itself may reach over the icon's foot: the text is centred in it.
 QRectF grown_frame(const caption_slot& c, double size, double inset)
 {
+    constexpr double icon_gap = 4;
     if (!c.l->multiline())
         return {};
     const QFontMetricsF fm = caption_metrics(c.l, size);
@@ -190,12 +196,12 @@ QRectF grown_frame(const caption_slot& c, double size, double inset)
     if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
         return {};
     const QRectF need =
-        fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->text());
+        fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text());
     if (need.width() > width || need.height() > 2.5 * fm.lineSpacing())
         return {};
     const double height = std::max(c.designed.height(), std::ceil(need.height()) + 2 * inset);
     const double top = c.tile.bottom() - height;
-    if (top < c.highest_top)
+    if (top + (height - need.height()) / 2 < c.highest_top + icon_gap)
         return {};
     return {c.tile.left() + inset, top, width, height};
 }

@@ -1,4 +1,6 @@
 // Response buttons: their look, texts and tags, switching them on and off, and the start panel.
+#include <QMap>
+
 #include "data/appstate.h"
 #include "engine/stepgame.h"
 #include "globals/globalvars.h"
@@ -131,6 +133,18 @@ void stepgame::apply4buttonbackground()
             misc_theme::applybackground(b, configdata->ButtonColor);
 }
 
+void stepgame::draw_equal_sizes_alike(const QList<rt::label*>& buttons)
+{
+    // Buttons given one size stay at one size where a caption shrinks to keep room from its
+    // button's rounded ends; a button given a size of its own keeps it.
+    QMap<double, QList<rt::label*>> by_size;
+    for (rt::label* b : buttons)
+        if (b)
+            by_size[b->text_size()] << b;
+    for (const QList<rt::label*>& group : std::as_const(by_size))
+        rt::label::draw_at_one_size(group);
+}
+
 void stepgame::set1buttontext(const QString& text)
 {
     if (present_buttons(1, "set1buttontext").isEmpty())
@@ -161,6 +175,7 @@ void stepgame::set4buttontext(const QString& t1, const QString& t2, const QStrin
         lx.autosizetextwithmaxdontautofit(buttons[i], texts[i], 50, 0);
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
+    draw_equal_sizes_alike(buttons);
 }
 
 void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
@@ -176,6 +191,7 @@ void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const
         lx.autosizetext(buttons[i], texts[i]);
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
+    draw_equal_sizes_alike(buttons);
 }
 
 void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, const QString& t3, const QString& t4)

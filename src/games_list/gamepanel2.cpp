@@ -1,6 +1,7 @@
 #include "games_list/gamepanel2.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <cmath>
 
 #include "data/appstate.h"
@@ -16,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/values.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -129,6 +131,23 @@ const rt::layout_bindings<gamepanel2> extended_views("gamelistingextended",
                                                       {"lbldescription", &gamepanel2::lbldescription},
                                                       {"lbldescription2", &gamepanel2::lbldescription2}});
 
+// The extended tile's score lines stand on the white part of the tile; their labels reach down
+// over the area strip, so the text takes the largest size at which it ends above the strip.
+void fit_above(rt::label* l, double bottom)
+{
+    constexpr double largest = 14, smallest = 7;
+    const double room = bottom - l->top();
+    double size = largest;
+    const auto height_at = [&](double s) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), s, l->bold(), l->italic()));
+        return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap), l->text())
+            .height();
+    };
+    while (size > smallest && height_at(size) > room)
+        size -= 0.5;
+    l->set_text_size(size);
+}
+
 // "r,g,b" as an opaque colour; a part that is not a whole number counts 0.
 QRgb colour_of(const QString& rgb)
 {
@@ -163,13 +182,18 @@ gamepanel2::~gamepanel2() = default;
 
 bool gamepanel2::play_pending() { return !pending_tap.isNull(); }
 
+bool gamepanel2::extended_chosen()
+{
+    appstate& s = appstate::get();
+    return rt::read_bool(s.globalkvs.getdefault(s.db.uniqueid + QStringLiteral("extended"), 0), false);
+}
+
 void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, const QString& description,
                             const QString& activitystr, activityclass* activity, const QString& topscore,
                             const QString& tag, bool, rt::view* itempanel, int, int, const QString& area,
                             QRgb areacolor, const QString& gameid, const QString& instfile, const QString& gamecolor,
                             QRgb, rt::view* pnl_parent, bool squareimage, QObject*, bool for_filtered_list)
 {
-    appstate& s = appstate::get();
     forfilteredlist = for_filtered_list;
     pnlparent = pnl_parent;
     gameappdata.Initialize();
@@ -191,7 +215,7 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
         setParent(itempanel);
         itempanel->add_view(panel, 0, 0, itempanel->width(), itempanel->height());
     }
-    extended = rt::read_bool(s.globalkvs.getdefault(s.db.uniqueid + QStringLiteral("extended"), 0), false);
+    extended = extended_chosen();
     if (extended)
         rt::layout::load(panel, QStringLiteral("gamelistingextended"), this, extended_views.of(*this));
     else
@@ -218,6 +242,7 @@ void gamepanel2::initialize(rt::sub_host* parent_module, const QString& icon, co
     lblgamename->set_text_color(0xFF000000);
     lblgamename->set_font(QString(), 20, true);
     lblgamename->set_multiline(true);
+    lblgamename->set_whole_words(true);
     lblgamename->set_shrink_to_fit(true);
     panel2->set_color(areacolor);
     lblarea->set_color(0);
@@ -298,17 +323,21 @@ void gamepanel2::get_local_scores()
                 const auto shown = [&m](float ss) {
                     return isolated_left_to_right(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
                 };
-                if (extended && lbldescription)
+                if (extended && lbldescription) {
                     lbldescription->set_text(db.murbestscore + shown(best) + QLatin1Char('\n') +
                                              m.classify_standard_score(best));
+                    fit_above(lbldescription, panelbackground->bottom());
+                }
                 if (second != no_score) {
                     if (forfilteredlist)
                         set_percentile_recent(m.calc_percentile(second));
                     else
                         set_percentile_today(m.calc_percentile(second));
-                    if (extended && lbldescription2)
+                    if (extended && lbldescription2) {
                         lbldescription2->set_text(db.mtoday + QStringLiteral(": ") + shown(second) + QLatin1Char('\n') +
                                                   m.classify_standard_score(second));
+                        fit_above(lbldescription2, panelbackground->bottom());
+                    }
                 }
                 set_percentile(m.calc_percentile(best));
             }

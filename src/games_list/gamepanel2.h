@@ -69,6 +69,9 @@ public:
 
     // Whether a tap's wait before play is running (on any tile): one play at a time.
     static bool play_pending();
+    // Whether the current player's tiles take the extended layout, and the height its lines need.
+    static bool extended_chosen();
+    static constexpr int extended_height = 240;
 
     appinformation gameappdata;
     QPointer<rt::sub_host> parentmodule;

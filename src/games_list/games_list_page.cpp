@@ -2,6 +2,7 @@
 #include "games_list/reviewbugger2.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 #include <utility>
 
 #include "data/appstate.h"
@@ -199,8 +200,11 @@ void games_list_page::create_view_new()
     auto* grid = new flexgrid;
     grid->setParent(fgholder);
     fg = grid;
-    grid->initialize(item_count(), this, fgholder, QStringLiteral("gamelisting"), QStringLiteral("CreateGridItem"), 125,
-                     240, max_item_height(), 5);
+    // The extended tile's score lines need its whole designed height.
+    const bool extended = gamepanel2::extended_chosen();
+    const int lowest = extended ? gamepanel2::extended_height : 125;
+    grid->initialize(item_count(), this, fgholder, QStringLiteral("gamelisting"), QStringLiteral("CreateGridItem"),
+                     lowest, 240, std::max(lowest, max_item_height()), 5);
     built();
     ++runcount;
 }

@@ -214,6 +214,7 @@ void howto2::load_texts(const howtodata& info)
 {
     dbclass& db = appstate::get().db;
     lblgametitle->set_text(info.GameTitle);
+    lblgametitle->set_whole_words(true);
     lblhowtotitle->set_text(db.translate(QStringLiteral("How To")));
     lblgoaltitle->set_text(db.translate(QStringLiteral("Skills")));
     lblgoaltext->set_text(info.Goal);
@@ -294,10 +295,40 @@ void howto2::show_picture()
         imggame->set_width(1.25 * imggame->height());
         imggame->set_left(W - imggame->width());
     }
-    // The title ends where the round picture begins, so that the two do not overlap.
-    const double title_right = imggame->left() + 0.15 * imggame->width();
-    if (lblgametitle->right() > title_right)
-        lblgametitle->set_width(std::max(100.0, title_right - lblgametitle->left()));
+    keep_title_beside_picture();
+}
+
+void howto2::keep_title_beside_picture()
+{
+    // The picture is a round badge centred in its view: the title ends a gap before the circle at
+    // the height of its rows. A name that would be drawn below a comfortable size there makes the
+    // picture smaller, down to half its side, in the band's lower corner, until the name reads.
+    constexpr double gap = 6, comfortable = 16, smallest = 0.5;
+    const QRectF full = imggame->frame();
+    const double title_left = lblgametitle->left(), title_right = lblgametitle->right();
+    const auto place = [&](double scale) {
+        const double w = full.width() * scale, h = full.height() * scale;
+        imggame->set_frame_exact(QRectF(full.right() - w, full.bottom() - h, w, h));
+        const double radius = badge_radius * std::min(w, h);
+        const QPointF centre = imggame->frame().center();
+        const double top = lblgametitle->top(), bottom = lblgametitle->bottom();
+        const double dy = centre.y() < top ? top - centre.y() : centre.y() > bottom ? centre.y() - bottom : 0;
+        double right = title_right;
+        if (dy < radius)
+            right = std::min(right, centre.x() - std::sqrt(radius * radius - dy * dy) - gap);
+        lblgametitle->set_width(std::max(0.0, right - title_left));
+    };
+    // A wide picture (the page's default without a catalogue row) keeps the band's height.
+    if (wideimage) {
+        place(1);
+        return;
+    }
+    for (double scale = 1; scale > smallest; scale -= 0.05) {
+        place(scale);
+        if (lblgametitle->drawn_text_size() >= std::min(comfortable, lblgametitle->text_size()))
+            return;
+    }
+    place(smallest);
 }
 
 bool howto2::has_help() const

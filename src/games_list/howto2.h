@@ -26,6 +26,8 @@ class howto2 : public page_module {
     Q_OBJECT
 public:
     static howto2& get();
+    // The game pictures' round badge reaches this fraction of the picture's side from its centre.
+    static constexpr double badge_radius = 0.48;
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
@@ -91,6 +93,8 @@ public:
 private:
     howto2();
     void show_picture();
+    // The title's width ends before the picture's round badge, at the height of the title.
+    void keep_title_beside_picture();
     void load_texts(const howtodata& info);
     void colour_views();
 };

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,47 @@ void label::set_lines(int n)
 {
     lines_ = std::max(0, n);
     changed();
+}
+
+void label::set_whole_words(bool on)
+{
+    whole_words_ = on;
+    changed();
+}
+
+QString label::laid_out_text() const { return whole_words_ && lines_ != 1 ? join_words(text_) : text_; }
+
+namespace {
+// Letters between which a line may break without a space.
+bool breaks_inside_words(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+}  // namespace
+
+QString join_words(const QString& text)
+{
+    // A number stays with the word before it ("Level 1", "Stufe 2").
+    static const QRegularExpression number_after_space(QStringLiteral(" (?=\\d+(\\s|$))"));
+    QString kept = text;
+    kept.replace(number_after_space, QString(QChar(0x00A0)));
+    QString out;
+    out.reserve(text.size() + text.size() / 2);
+    char32_t previous = 0;
+    for (qsizetype i = 0; i < kept.size();) {
+        const char32_t c = kept.at(i).isHighSurrogate() && i + 1 < kept.size()
+                               ? QChar::surrogateToUcs4(kept.at(i), kept.at(i + 1))
+                               : char32_t(kept.at(i).unicode());
+        const qsizetype n = c > 0xFFFF ? 2 : 1;
+        const bool letter = !QChar::isSpace(c) && c != U'-';
+        if (previous && letter && (breaks_inside_words(previous) || breaks_inside_words(c)))
+            out += QChar(0x2060);
+        out += kept.mid(i, n);
+        previous = letter ? c : 0;
+        i += n;
+    }
+    return out;
 }
 
 void label::set_alignment(Qt::Alignment a)
@@ -218,7 +260,7 @@ bool label::fits(double size, const QSizeF& box, QSizeF* need) const
             return false;
         return w <= space.width() + 0.01;
     }
-    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, text_);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, laid_out_text());
     if (need)
         *need = r.size();
     if (outlined && space.isEmpty())
@@ -294,7 +336,7 @@ double label::fitted_size() const
         QSizeF need;
     };
     static recent<fit_key, fitted> fits_found(64);
-    const fit_key key{text_, family_, bold_, italic_, lines_, text_size_, min_scale_, outline, box};
+    const fit_key key{laid_out_text(), family_, bold_, italic_, lines_, text_size_, min_scale_, outline, box};
     if (const fitted* found = fits_found.find(key)) {
         cached_size_ = found->size;
         cached_box_ = box;
@@ -418,6 +460,7 @@ void label::paint_content(QPainter& p, const QRectF& r)
         return;
     }
     const bool wrap = lines_ != 1;
+    const QString shown = laid_out_text();
     // Inside a rounded outline the text keeps its room where it fits there; a text too large for
     // it keeps the whole box.
     QRectF box = r;
@@ -429,10 +472,10 @@ void label::paint_content(QPainter& p, const QRectF& r)
     if (shadow_) {
         p.save();
         p.setOpacity(p.opacity() * shadow_opacity_);
-        draw_text_in_box(p, box.translated(shadow_dx_, shadow_dy_), text_, f, shadow_color_, align, wrap, known_fit);
+        draw_text_in_box(p, box.translated(shadow_dx_, shadow_dy_), shown, f, shadow_color_, align, wrap, known_fit);
         p.restore();
     }
-    draw_text_in_box(p, box, text_, f, text_color_, align, wrap, known_fit);
+    draw_text_in_box(p, box, shown, f, text_color_, align, wrap, known_fit);
 }
 
 }  // namespace qv::rt

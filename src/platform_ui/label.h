@@ -61,6 +61,12 @@ public:
 
     // 1: a single line; 0: as many lines as the text needs.
     int lines() const { return lines_; }
+    // Lines break only between words: the letters of a word written without spaces (Japanese,
+    // Chinese) stay on one line, as a name or title needs; running text breaks as usual (off).
+    bool whole_words() const { return whole_words_; }
+    void set_whole_words(bool on);
+    // The text as it is laid out on lines: with whole words, the letters of a word joined.
+    QString laid_out_text() const;
     void set_lines(int n);
     bool multiline() const { return lines_ != 1; }
     void set_multiline(bool on) { set_lines(on ? 0 : 1); }
@@ -114,6 +120,7 @@ private:
     double min_scale_ = 0.5;
     double outline_radius_ = -1;
     int lines_ = 1;
+    bool whole_words_ = false;
     Qt::Alignment halign_ = Qt::AlignLeft;
     Qt::Alignment valign_ = Qt::AlignVCenter;
     bool shadow_ = false;
@@ -138,6 +145,10 @@ Qt::LayoutDirection text_direction(const QString& text);
 // ends come within pad of its corners; a block of lines (line <= 0) keeps inside the corner arcs.
 // Empty when a line of that height does not fit the box's height.
 QRectF text_room(const QRectF& box, double radius, double line = 0);
+// The text with a word joiner between the letters of each word that would otherwise break between
+// them (Han, kana, Hangul), and a number kept with the word before it: a line then breaks only at
+// a space, a line feed or a hyphen.
+QString join_words(const QString& text);
 // That pad of a box.
 double room_pad(const QSizeF& box);
 

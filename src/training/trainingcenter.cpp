@@ -325,6 +325,8 @@ bool trainingcenter::fill_card()
     misc& m = misc::get();
     labelsextra& le = labelsextra::get();
     try {
+        // A long name takes a second line, broken between words, rather than being cut.
+        lblgametitle->set_whole_words(true);
         le.autosizetextwithmax(lblgametitle, nextgame.GameTitle, 25);
         load_icon(pnlgameicon, nextgame.Icon);
         lblskill->set_text(nextgame.Area);

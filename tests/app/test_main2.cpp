@@ -108,7 +108,27 @@ TEST_P(menu_caption_test, every_caption_is_readable_and_drawn_inside_its_tile)
         return rt::layout::scale_factor(0.3, QSizeF(w, h), QSizeF(w, h), w < h ? QSize(320, 568) : QSize(568, 320));
     };
     const double floor = 11 * factor(c.w, c.h) / factor(375, 667);
+    const double comfortable = floor * 14 / 11;
     constexpr double room = 4;
+    // The largest half point at which the longest word of every caption fits its tile, 8 points
+    // inside its border.
+    const auto whole_words_size = [&](const main2& m) {
+        double size = std::floor(comfortable * 2) / 2;
+        const auto fits = [&](double s) {
+            for (int i : {1, 2, 3, 4, 7, 8}) {
+                auto* caption = qobject_cast<rt::label*>(m.pnlgridholder->find(QStringLiteral("l%1").arg(i)));
+                const rt::view* tile = m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i));
+                const QFontMetricsF fm(rt::fonts::make(caption->font_family(), s, caption->bold()));
+                for (const QString& word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (fm.horizontalAdvance(word) > tile->width() - 2 * (tile->border_width() + 8))
+                        return false;
+            }
+            return true;
+        };
+        while (size > floor && !fits(size))
+            size -= 0.5;
+        return size;
+    };
     const char* codes[] = {"en", "es", "pt", "fr", "de", "ar", "ru", "ja", "tr", "it", "id", "zh", "el"};
     for (int langno = 1; langno <= 13; ++langno) {
         const bool dark = langno % 2 == 0;
@@ -122,6 +142,9 @@ TEST_P(menu_caption_test, every_caption_is_readable_and_drawn_inside_its_tile)
         const std::string lang = codes[langno - 1];
         const double size = m.l1->text_size();
         EXPECT_GE(size, floor) << lang;
+        // Below a comfortable size the captions take their second line: only a word too long for a
+        // tile at that size keeps them smaller (a word is never broken).
+        EXPECT_GE(size, whole_words_size(m)) << lang;
         for (int i : {1, 2, 3, 4, 7, 8}) {
             auto* caption = qobject_cast<rt::label*>(m.pnlgridholder->find(QStringLiteral("l%1").arg(i)));
             rt::view* tile = m.pnlgridholder->find(QStringLiteral("pnlback%1").arg(i));

@@ -40,14 +40,15 @@ protected:
         cell_page = push_page();
     }
     virtual test::start_options options() const { return {}; }
-    // A tile of the game in a cell of the list's size, as the list makes it.
+    // A tile of the game in a cell of the list's size, as the list makes it (the grid's smallest
+    // item height, 125).
     gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365)
     {
         const auto row = db().getgamedata(game);
         EXPECT_TRUE(row.has_value());
         auto value = [&](const char* c) { return rt::to_text(row->value(QString::fromLatin1(c))); };
         auto* cell = new rt::view;
-        cell_page->root()->add_view(cell, 5, 70, width, 120);
+        cell_page->root()->add_view(cell, 5, 70, width, 125);
         auto* t = new gamepanel2;
         t->initialize(&probe, icon == "cat" ? value("img") : icon, value("lang1"), game, nullptr, value("topscore"),
                       value("apptag"), false, cell, 0, 0, value("area1"), misc::get().getcolor(value("areacolor")),

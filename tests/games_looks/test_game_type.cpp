@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QMap>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,43 @@ TEST_F(game_type_test, answer_captions_keep_inside_their_buttons_at_one_size)
             for (rt::label* b : {g->response1.data(), g->response2.data()})
                 expect_inside(b, what);
             EXPECT_EQ(g->response1->drawn_text_size(), g->response2->drawn_text_size()) << what;
+            save_png(QStringLiteral("type_%1_%2.png").arg(page.toLower(), QLatin1String(l.name)));
+            leave();
+        }
+    }
+}
+
+// Four answers with words: each is sized by its estimate (height, or width per letter), then the
+// small outliers take the smallest size and the others one common size; the captions of one size
+// are drawn at one size, inside their buttons.
+TEST_F(game_type_test, four_word_answers_are_drawn_at_the_sizes_their_rule_gives_inside_their_buttons)
+{
+    for (const type_look& l : type_looks) {
+        globalvars::get().darkmode = l.dark;
+        resize_window(l.w, l.h);
+        use_language(l.langno, l.langno == 6);
+        for (const char* p : {"MENTALCAT2", "VERBALCONCEPTS"}) {
+            const QString page = QString::fromLatin1(p);
+            const std::string what = std::string(p) + ", " + l.name;
+            globalvars::get().beta = true;
+            open(page);
+            stepgame* g = shown_engine();
+            ASSERT_NE(g, nullptr) << what;
+            start(*g);
+            advance(1500);
+            QMap<double, double> drawn;  // set size: drawn size
+            for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()}) {
+                ASSERT_TRUE(b && b->isVisible()) << what;
+                expect_inside(b, what);
+                // The rule may give a long word a small size; a caption is never drawn smaller than 8
+                // on top of it.
+                EXPECT_GE(b->drawn_text_size(), std::min(8.0, b->text_size())) << what;
+                if (!drawn.contains(b->text_size()))
+                    drawn.insert(b->text_size(), b->drawn_text_size());
+                EXPECT_EQ(b->drawn_text_size(), drawn.value(b->text_size()))
+                    << what << ": \"" << b->text().toStdString() << "\"";
+            }
+            EXPECT_LE(drawn.size(), 2) << what;
             save_png(QStringLiteral("type_%1_%2.png").arg(page.toLower(), QLatin1String(l.name)));
             leave();
         }

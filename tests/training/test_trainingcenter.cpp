@@ -18,6 +18,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
+#include "support/drawn_text.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
 #include "training_fixture.h"
@@ -442,4 +443,53 @@ TEST_P(exclusion_question_test, opens_on_the_answer_that_loses_nothing)
 INSTANTIATE_TEST_SUITE_P(looks, exclusion_question_test,
                          ::testing::Values(question_case{"light", 1, false}, question_case{"dark", 1, true},
                                            question_case{"arabic", 6, false}, question_case{"japanese", 8, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct title_case {
+    const char* name;
+    int lang;
+    bool dark;
+};
+void PrintTo(const title_case& c, std::ostream* os) { *os << c.name; }
+class training_center_title_test : public training_center_test, public ::testing::WithParamInterface<title_case> {};
+}  // namespace
+
+// The card's game title is fitted whole, on two lines where it needs them, never cut short.
+TEST_P(training_center_title_test, a_long_game_title_reads_whole_on_the_card)
+{
+    const title_case& c = GetParam();
+    start({.lang = c.lang, .dark = c.dark});
+    play_all_but({QStringLiteral("SELFORDEREDLEARNINGOBJECTS")});
+    bool opened = false;
+    for (const QSize s : {QSize(360, 640), QSize(375, 667), QSize(667, 375), QSize(1024, 600)}) {
+        resize_window(s.width(), s.height());
+        if (!opened)
+            open_from_menu();
+        opened = true;
+        settle();
+        ASSERT_EQ(top(), "TrainingCenter");
+        const std::string what =
+            std::string(c.name) + " " + std::to_string(s.width()) + "x" + std::to_string(s.height());
+        rt::label* l = tc().lblgametitle;
+        ASSERT_EQ(l->text(), title_of(QStringLiteral("SELFORDEREDLEARNINGOBJECTS"))) << what;
+        EXPECT_GE(l->drawn_text_size(), 11) << what;
+        const QRectF block = qv::test::drawn_block(l);
+        EXPECT_TRUE(QRectF(0, 0, l->width(), l->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(block))
+            << what << ": " << block.width() << " x " << block.height() << " in " << l->width() << " x " << l->height();
+        EXPECT_TRUE(qv::test::breaks_between_words(l))
+            << what << ": " << qv::test::drawn_lines(l).join(QLatin1Char('|')).toStdString();
+        // Clear of the area's line below it.
+        EXPECT_LE(l->frame().top() + block.bottom(), tc().lblskill->top() + 0.5) << what;
+        save_png(QStringLiteral("training_center_title_%1_%2x%3.png")
+                     .arg(QLatin1String(c.name))
+                     .arg(s.width())
+                     .arg(s.height()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(looks, training_center_title_test,
+                         ::testing::Values(title_case{"en", 1, false}, title_case{"dark", 1, true},
+                                           title_case{"ar", 6, false}, title_case{"de", 5, false},
+                                           title_case{"fr", 4, true}, title_case{"ja", 8, false}),
                          [](const auto& info) { return std::string(info.param.name); });
