@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "accounts/http_job.h"
+#include "bench_memory.h"
 #include "platform/coro.h"
 #include "support/loopback_server.h"
 
@@ -21,18 +22,6 @@ using namespace qv;
 namespace {
 
 constexpr qint64 mb = 1024 * 1024;
-
-// A line of /proc/self/status in KB ("VmRSS", "VmHWM").
-qint64 status_kb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Sets VmHWM back to the current resident size.
 bool reset_peak()
@@ -62,7 +51,7 @@ static void BM_ReplyPastTheCap(benchmark::State& state)
         server.inject(test::loopback_server::fault::oversized);
         const qint64 before = server.streamed_bytes();
         reset = reset_peak() && reset;
-        const qint64 baseline = status_kb("VmRSS:");
+        const qint64 baseline = bench::status_kb("VmRSS:");
         QElapsedTimer t;
         t.start();
         http_job job(QStringLiteral("Upload"));
@@ -92,7 +81,7 @@ static void BM_ReplyPastTheCap(benchmark::State& state)
                                           : !h.result() && job.errormessage == QLatin1String("reply too large"));
         cut = server.stream_cut();
         streamed_mb = double(server.streamed_bytes() - before) / double(mb);
-        growth_mb = double(status_kb("VmHWM:") - baseline) / 1024.0;
+        growth_mb = double(bench::status_kb("VmHWM:") - baseline) / 1024.0;
     }
     state.counters["peak_rss_growth_MB"] = growth_mb;
     state.counters["streamed_MB"] = streamed_mb;

@@ -16,6 +16,7 @@
 #include "accounts/server_config.h"
 #include "app/starter.h"
 #include "app/wiring.h"
+#include "bench_memory.h"
 #include "data/dbclass.h"
 #include "platform/coro.h"
 #include "platform/folders.h"
@@ -146,18 +147,6 @@ BENCHMARK(BM_SignIn10000Scores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 namespace {
 
-// A line of /proc/self/status in KB ("VmRSS", "VmHWM").
-qint64 status_kb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 }  // namespace
 
 // The e-mail sign-in of an account with 100,000 stored scores, from the request to
@@ -185,7 +174,7 @@ static void BM_SignIn100000ScoresResponsive(benchmark::State& state)
         if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
             state.SkipWithError("/proc/self/clear_refs could not reset the peak");
         clear.close();
-        base_mb = double(status_kb("VmRSS:")) / 1024.0;
+        base_mb = double(bench::status_kb("VmRSS:")) / 1024.0;
         state.ResumeTiming();
         QElapsedTimer gap;
         qint64 longest = 0;
@@ -205,7 +194,7 @@ static void BM_SignIn100000ScoresResponsive(benchmark::State& state)
         if (!done)
             state.SkipWithError("the sign-in failed");
         longest_ms = double(longest) / 1e6;
-        peak_mb = double(status_kb("VmHWM:")) / 1024.0;
+        peak_mb = double(bench::status_kb("VmHWM:")) / 1024.0;
     }
     state.counters["longest_block_ms"] = longest_ms;
     state.counters["peak_rss_MB"] = peak_mb;

@@ -59,6 +59,23 @@ protected:
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(test::binary_path(QStringLiteral("quorvel")), {});
     }
+    // The program started again on the folder reaches its main menu (then it is killed).
+    static void start_to_the_main_menu(const QString& folder)
+    {
+        QProcess again;
+        start(again, folder);
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QByteArray out;
+        const bool shown = test::wait_until(
+            [&] {
+                again.waitForReadyRead(20);
+                out += again.readAll();
+                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
+            },
+            30000);
+        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
+        kill_now(again);
+    }
     static void kill_now(QProcess& p)
     {
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -95,19 +112,7 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
         EXPECT_TRUE(first.readAll().contains(QByteArray("Stopped at ") + c.stop));
 
         // The next start on the same data reaches its main menu.
-        QProcess again;
-        start(again, folder);
-        ASSERT_TRUE(again.waitForStarted(10000));
-        QByteArray out;
-        const bool shown = test::wait_until(
-            [&] {
-                again.waitForReadyRead(20);
-                out += again.readAll();
-                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
-            },
-            30000);
-        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
-        kill_now(again);
+        start_to_the_main_menu(folder);
 
         rt::sql db;
         db.initialize(folder, QStringLiteral("gamedb.db"), false);
@@ -161,19 +166,7 @@ TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the
             << first.readAll().toStdString();
         kill_now(first);
 
-        QProcess again;
-        start(again, folder);
-        ASSERT_TRUE(again.waitForStarted(10000));
-        QByteArray out;
-        const bool shown = test::wait_until(
-            [&] {
-                again.waitForReadyRead(20);
-                out += again.readAll();
-                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
-            },
-            30000);
-        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
-        kill_now(again);
+        start_to_the_main_menu(folder);
 
         const QStringList left = QDir(folder).entryList({QStringLiteral("gamedb.db.*")}, QDir::Files);
         EXPECT_EQ(left, QStringList()) << left.join(QLatin1Char(' ')).toStdString();
