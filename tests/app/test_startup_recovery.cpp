@@ -245,9 +245,9 @@ TEST_F(startup_test, what_an_unfinished_restore_left_goes_and_the_data_and_a_who
     const QString tmp = rt::folders::temporary();
     ASSERT_TRUE(QFile::copy(home() + "/gamedb.db", tmp + "/gamedb-backup.db"));
     const QByteArray data = rt::files::read_bytes(home(), "gamedb.db");
-    const QStringList leftovers = {home() + "/gamedb.db.restoring", home() + "/gamedb.db.restoring-journal",
-                                   home() + "/gamedb.db.rollback", tmp + "/gamedb-backup.db.part",
-                                   tmp + "/gamedb-backup.db.part-wal"};
+    const QStringList leftovers = {
+        home() + "/gamedb.db.picked",   home() + "/gamedb.db.restoring", home() + "/gamedb.db.restoring-journal",
+        home() + "/gamedb.db.rollback", tmp + "/gamedb-backup.db.part",  tmp + "/gamedb-backup.db.part-wal"};
     for (const QString& f : leftovers) {
         QFile half(f);
         ASSERT_TRUE(half.open(QIODevice::WriteOnly));
