@@ -8,6 +8,7 @@
 #include "app/wiring.h"
 #include "bench_home.h"
 #include "data/appstate.h"
+#include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform_ui/main_window.h"
@@ -41,9 +42,9 @@ void BM_TableViewerScores(benchmark::State& state)
     window->show();
     pagestack::get().navcontrol = window->nav();
     dbtableviewer& viewer = dbtableviewer::get();
-    viewer.tabletoview = QStringLiteral("SCORES");
     for (auto _ : state) {
-        pagestack::get().startactivity(QStringLiteral("DbTableViewer"));
+        // The table to show is the page's record.
+        pagestack::get().open(QStringLiteral("DbTableViewer"), tableviewdata{QStringLiteral("SCORES")});
         QCoreApplication::processEvents();
         window->repaint();
         state.PauseTiming();
