@@ -87,7 +87,23 @@ void expect_readable_inside(const rt::label* l, double floor, const std::string&
         << what << ": \"" << test::drawn_lines(l).join(QLatin1Char('|')).toStdString() << "\"";
 }
 
-class names_test : public games_list_test, public ::testing::WithParamInterface<look> {};
+// The games list shown at each window size in turn: opened at the first, resized for the others.
+class list_sizes_test : public games_list_test, public ::testing::WithParamInterface<look> {
+protected:
+    void show_list_at(const window_size& s)
+    {
+        resize_window(s.w, s.h);
+        if (!opened_)
+            open("GamesList");
+        opened_ = true;
+        settle();
+    }
+
+private:
+    bool opened_ = false;
+};
+
+class names_test : public list_sizes_test {};
 
 class howto_title_test : public games_list_test, public ::testing::WithParamInterface<look> {
 protected:
@@ -113,13 +129,8 @@ TEST_P(names_test, every_games_name_is_readable_on_its_tile)
 {
     const look& l = GetParam();
     start({.lang = l.lang, .dark = l.dark});
-    bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            open("GamesList");
-        opened = true;
-        settle();
+        show_list_at(s);
         gameslist& list = gameslist::get();
         ASSERT_EQ(list.gamepnls.size(), db().gameslist2.size()) << where(l, s);
         for (gamepanel2* t : std::as_const(list.gamepnls)) {
@@ -183,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(type, names_test, looks, [](const auto& info) { return 
 INSTANTIATE_TEST_SUITE_P(type, howto_title_test, looks, [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
-class extended_tile_test : public games_list_test, public ::testing::WithParamInterface<look> {};
+class extended_tile_test : public list_sizes_test {};
 }  // namespace
 
 // The extended tile (chosen by its key): the best and today's lines read on the white part, clear of
@@ -196,13 +207,8 @@ TEST_P(extended_tile_test, every_line_of_a_played_extended_tile_reads)
     add_score("MATHFLOW", raw_for("MATHFLOW", 105.2), days_ago(0));
     db().get_score_data();
     appstate::get().globalkvs.put(db().uniqueid + "extended", 1);
-    bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            open("GamesList");
-        opened = true;
-        settle();
+        show_list_at(s);
         const std::string what = where(l, s);
         gamepanel2* t = gameslist::get().gamepnls.value("MATHFLOW");
         ASSERT_TRUE(t && t->extended && t->lbldescription && t->lbldescription2) << what;

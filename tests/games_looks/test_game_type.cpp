@@ -69,6 +69,18 @@ protected:
         use_language(1, false);
         looks_test::TearDown();
     }
+    // The game's page opened and its play started, ms into it (nullptr when no game shows).
+    stepgame* play(const QString& page, qint64 ms)
+    {
+        globalvars::get().beta = true;
+        open(page);
+        stepgame* g = shown_engine();
+        if (g) {
+            start(*g);
+            advance(ms);
+        }
+        return g;
+    }
     // A centred caption lies inside its shape, margin points from the outline.
     static void expect_inside(const rt::label* l, const std::string& what)
     {
@@ -195,12 +207,8 @@ TEST_F(game_type_test, answer_captions_keep_inside_their_buttons_at_one_size)
         for (const char* p : {"ABSTRACTION2", "SIMILARITIESSCRAMBLE", "WORDMEMORY"}) {
             const QString page = QString::fromLatin1(p);
             const std::string what = std::string(p) + ", " + l.name;
-            globalvars::get().beta = true;
-            open(page);
-            stepgame* g = shown_engine();
+            stepgame* g = play(page, page == QLatin1String("WORDMEMORY") ? 3 * 5000 + 200 : 1500);
             ASSERT_NE(g, nullptr) << what;
-            start(*g);
-            advance(page == QLatin1String("WORDMEMORY") ? 3 * 5000 + 200 : 1500);
             ASSERT_TRUE(g->response1 && g->response1->isVisible()) << what;
             for (rt::label* b : {g->response1.data(), g->response2.data()})
                 expect_inside(b, what);
@@ -223,12 +231,8 @@ TEST_F(game_type_test, four_word_answers_are_drawn_at_the_sizes_their_rule_gives
         for (const char* p : {"MENTALCAT2", "VERBALCONCEPTS"}) {
             const QString page = QString::fromLatin1(p);
             const std::string what = std::string(p) + ", " + l.name;
-            globalvars::get().beta = true;
-            open(page);
-            stepgame* g = shown_engine();
+            stepgame* g = play(page, 1500);
             ASSERT_NE(g, nullptr) << what;
-            start(*g);
-            advance(1500);
             QMap<double, double> drawn;  // set size: drawn size
             for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()}) {
                 ASSERT_TRUE(b && b->isVisible()) << what;
