@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 
+#include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "misc/misc.h"
 
@@ -119,4 +120,31 @@ TEST(text_utilities, guid_shape)
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 200);
+}
+
+// A name from outside is cut on whole characters: a flag or an accented letter made of several code
+// points is never split, and a name within the limit is kept as it is.
+TEST(text_utilities, player_names_are_cut_on_whole_characters)
+{
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");  // two code points, four units
+    const QString e_acute = QStringLiteral("e\u0301");
+    struct row {
+        QString name;
+        int max;
+        QString cut;
+    };
+    const row rows[] = {
+        {QStringLiteral("Ann"), 60, QStringLiteral("Ann")},
+        {QString(), 60, QString()},
+        {QStringLiteral("abcdef"), 3, QStringLiteral("abc")},
+        {flag + flag + flag, 2, flag + flag},
+        {e_acute + e_acute + QStringLiteral("x"), 2, e_acute + e_acute},
+        {QStringLiteral("abc"), 0, QString()},
+        {QString(10'000'000, QLatin1Char('z')), 60, QString(60, QLatin1Char('z'))},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(cut_player_name(r.name, r.max), r.cut) << r.name.left(20).toStdString();
+        EXPECT_EQ(player_name_too_long(r.name, r.max), r.cut != r.name);
+    }
+    EXPECT_EQ(cut_player_name(QString(61, QLatin1Char('a'))).size(), player_name_max_chars);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The longest player name Quorvel keeps. A name is typed by a person, but one can also arrive from a
+// backup or the account server; there it is cut to this length on whole characters (grapheme
+// clusters), so that no page has to lay out, and no log line carry, megabytes of name.
+#include <QString>
+
+namespace qv {
+
+inline constexpr int player_name_max_chars = 60;
+
+// The name cut to at most `max_chars` whole characters; a name within the limit comes back as it is.
+QString cut_player_name(const QString& name, int max_chars = player_name_max_chars);
+
+// True when cut_player_name would change the name.
+bool player_name_too_long(const QString& name, int max_chars = player_name_max_chars);
+
+}  // namespace qv
