@@ -10,6 +10,7 @@
 #include "accounts/server_config.h"
 #include "app/main.h"
 #include "globals/globalvars.h"
+#include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/pagestack.h"
@@ -138,8 +139,9 @@ void starter::service_create()
     }
     for (const dbclass::setup_problem& p : db.setup_problems) {
         constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
-                                                   start_problem::unwritable};
-        start_problems.append({kinds[p.kind], p.file});
+                                                   start_problem::unwritable, start_problem::disk_full,
+                                                   start_problem::not_opened};
+        start_problems.append({kinds[p.kind], p.file, p.why});
     }
     m.mark(QStringLiteral("databases and language"));
 
@@ -206,10 +208,21 @@ QString starter::start_problems_text()
                     "Quorvel cannot write in its data folder %1, so nothing you do now will be saved. Make sure the "
                     "folder and its files can be written, then start Quorvel again."));
                 break;
+            case start_problem::disk_full:
+                text = db.translate(QStringLiteral(
+                    "The disk that holds %1 is full, so nothing you do now will be saved. The file was left as it "
+                    "is. Make room on the disk, then start Quorvel again."));
+                break;
+            case start_problem::not_opened:
+                text = db.translate(QStringLiteral(
+                    "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
+                    "The reason given: %2"));
+                break;
         }
         // A folder that cannot be written is named once for all its files.
-        text =
-            text.arg(misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file));
+        const QString shown =
+            misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file);
+        text = p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
         if (!parts.contains(text))
             parts << text;
     }

@@ -49,8 +49,9 @@ public:
 
     // A data or settings file start-up could not use as it stood (what was done about it).
     struct start_problem {
-        enum kind_t { data_moved_aside, settings_moved_aside, in_use, unwritable } kind;
+        enum kind_t { data_moved_aside, settings_moved_aside, in_use, unwritable, disk_full, not_opened } kind;
         QString file;  // the file kept aside, or the file that could not be used
+        QString why;   // what stopped it, for not_opened
     };
     QList<start_problem> start_problems;  // found by the last service_create
     // The message that tells the person about start_problems, in the interface language ("" when none).

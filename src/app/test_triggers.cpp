@@ -6,6 +6,7 @@
 #include "pages/pagestack.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/stop_point.h"
 #include "settings/gamedb_backup.h"
 
 namespace qv {
@@ -38,6 +39,13 @@ void install_restore_trigger()
 
 void install_test_triggers()
 {
+    if (!rt::test_triggers_allowed()) {
+        for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_STOP"})
+            if (qEnvironmentVariableIsSet(name))
+                rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
+                                    .arg(QString::fromLatin1(name)));
+        return;
+    }
     install_restore_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())

@@ -1,10 +1,11 @@
 #pragma once
 // Test-only triggers of the program, read from its environment at start (nothing happens without
-// them). QUORVEL_TEST_END_GAME=<page key>: once the main menu shows, the game of that key opens and
-// ends at once, its score saved as at the end of play, then the results page opens. With
-// QUORVEL_TEST_STOP (platform/stop_point.h) a test catches the program while it saves that score.
-// QUORVEL_TEST_RESTORE=<file>: once the main menu shows, that file is restored (no question asked);
-// with QUORVEL_TEST_STOP=restore-<step> a test catches the program at a step of the restore.
+// them, nor without QUORVEL_TESTING=1, which the tests' launcher sets: see rt::test_triggers_allowed).
+// QUORVEL_TEST_END_GAME=<page key>: once the main menu shows, the game of that key opens and ends at once, its score
+// saved as at the end of play, then the results page opens. With QUORVEL_TEST_STOP (platform/stop_point.h) a test
+// catches the program while it saves that score. QUORVEL_TEST_RESTORE=<file>: once the main menu shows, that file is
+// restored (no question asked); with QUORVEL_TEST_STOP=restore-<step> a test catches the program at a step of the
+// restore.
 
 namespace qv {
 

@@ -1,7 +1,6 @@
 // The data object: fields, set-up of both databases, schema upgrade and query helpers.
 #include "data/dbclass.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include "data/appstate.h"
@@ -35,6 +34,38 @@ constexpr int log_gamedb_recovery = 2261;
 const QString gamedb_file = QStringLiteral("gamedb.db");
 const QString norms_file = QStringLiteral("norms.db");
 
+using problem = dbclass::setup_problem;
+
+// What a file that is not damaged but cannot be used is told as.
+problem::kind_t problem_of(rt::sql::health h)
+{
+    switch (h) {
+        case rt::sql::health::busy:
+            return problem::in_use;
+        case rt::sql::health::unwritable:
+        case rt::sql::health::corrupt:  // damaged, and it could not be moved aside
+            return problem::unwritable;
+        case rt::sql::health::full:
+            return problem::full;
+        default:
+            return problem::not_opened;
+    }
+}
+
+problem::kind_t problem_of(rt::sql_error::cause c)
+{
+    switch (c) {
+        case rt::sql_error::cause::busy:
+            return problem::in_use;
+        case rt::sql_error::cause::read_only:
+            return problem::unwritable;
+        case rt::sql_error::cause::full:
+            return problem::full;
+        default:
+            return problem::not_opened;
+    }
+}
+
 const QString view_create = QStringLiteral(
     "CREATE VIEW IF NOT EXISTS SCORES_PLAYCOUNT_VIEW AS select *, (select count(*) from scores b where "
     "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
@@ -42,19 +73,6 @@ const QString view_create = QStringLiteral(
 // The score summaries look up each player's latest rows per game; without it they scan the table per game.
 const QString scores_index =
     QStringLiteral("CREATE INDEX IF NOT EXISTS SCORES_PLAYER_GAME_DATE ON SCORES (UNIQUEID, GAME, GAMEDATE)");
-
-bool plain_identifier(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
-
-void require_identifiers(std::initializer_list<QString> names)
-{
-    for (const QString& n : names)
-        if (!plain_identifier(n))
-            throw rt::sql_error(QStringLiteral("not a plain SQL name: ") + n);
-}
 
 }  // namespace
 
@@ -118,7 +136,8 @@ void dbclass::upgrade_in_transaction(rt::sql& db)
             QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE"),
             {t.name}));
         if (kind != QLatin1String("table"))
-            throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind));
+            throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind),
+                                rt::sql_error::cause::refused);
         QSet<QString> present;
         rt::resultset rs =
             db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t.name});
@@ -261,13 +280,21 @@ void dbclass::local_db_init()
     copyandinitdb();
     try {
         upgrade_gamedb_schema(sql1);
-    } catch (const rt::error& e) {
-        // Tables this build cannot bring to its schema (a view in a table's place, a column that
-        // cannot be added): the file is kept aside as an unreadable one is, a fresh one in its place.
+    } catch (const rt::sql_error& e) {
         rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be brought up to date: ") + e.message(),
                 0xFFFF0000);
-        if (!move_aside_and_start_fresh())
-            throw;
+        if (e.why() == rt::sql_error::cause::refused || e.why() == rt::sql_error::cause::damaged) {
+            // Tables this build cannot bring to its schema (a view in a table's place, a column that
+            // cannot be added) or damage the check missed: the file is kept aside as an unreadable
+            // one is, a fresh one in its place.
+            if (!move_aside_and_start_fresh())
+                throw;
+        } else {
+            // A lock held past the busy wait, a full disk, an I/O error: no damage, the file stays.
+            if (rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file))
+                throw;
+            keep_in_memory_this_run(problem_of(e.why()), e.reason());
+        }
         upgrade_gamedb_schema(sql1);
     }
 
@@ -286,7 +313,6 @@ void dbclass::local_db_init()
 void dbclass::copyandinitdb()
 {
     const QString docs = rt::folders::documents();
-    const QString path = rt::files::combine(docs, gamedb_file);
     rt::sql::keep_in_memory(docs, gamedb_file, false);
     QString why;
     rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
@@ -307,11 +333,18 @@ void dbclass::copyandinitdb()
             }
         }
     }
-    // The file stays as it is; this run keeps its players and scores in memory (every
-    // connection to the file, the account object's too, goes there).
+    keep_in_memory_this_run(problem_of(h), why);
+}
+
+void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why)
+{
+    const QString docs = rt::folders::documents();
+    sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     sql1.initialize(docs, gamedb_file, true);
-    setup_problems.append({h == rt::sql::health::busy ? setup_problem::in_use : setup_problem::unwritable, path});
+    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
+            0xFFFF8C00);
+    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why});
 }
 
 bool dbclass::move_aside_and_start_fresh()
@@ -340,19 +373,6 @@ void dbclass::check_create_scores_table()
     for (const gamedb_table& t : gamedb_tables())
         if (t.name == QLatin1String("SCORES"))
             sql1.exec(create_statement(t));
-}
-
-void dbclass::check_add_field(const QString& column, const QString& type, const QString& table)
-{
-    require_identifiers({column, type, table});
-    try {
-        sql1.exec_query_single_result(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                                      QStringLiteral(" LIMIT 1"));
-        return;
-    } catch (const rt::error&) {
-    }
-    sql1.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') +
-              type);
 }
 
 bool dbclass::check_table(const QString& table)

@@ -73,12 +73,15 @@ public:
     std::optional<QHash<QString, QVariant>> langdatastringsmap, langdatavalmap;
 
     // What the last set-up had to do because "gamedb.db" could not be used as it stood; start-up
-    // tells the person. moved_aside: unreadable, kept as `file`, a fresh one in its place;
-    // in_use: another program holds it; unwritable: it or its folder cannot be written. In the
-    // last two cases this run keeps its data in memory and `file` stays untouched.
+    // tells the person. moved_aside: unreadable, or tables this build cannot bring to its schema,
+    // kept as `file`, a fresh one in its place; in_use: another program holds it; unwritable: it or
+    // its folder cannot be written; full: the disk is full; not_opened: anything else that is not
+    // damage (an I/O error, a check that failed), `why` says what. In all but the first case this
+    // run keeps its data in memory and `file` stays as it is.
     struct setup_problem {
-        enum kind_t { moved_aside, in_use, unwritable } kind;
+        enum kind_t { moved_aside, in_use, unwritable, full, not_opened } kind;
         QString file;
+        QString why;  // SQLite's words, for not_opened
     };
     QList<setup_problem> setup_problems;
     // How long opening a database waits for another program's lock (ms).
@@ -98,8 +101,8 @@ public:
     static const QList<gamedb_table>& gamedb_tables();
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
     // Makes the tables, the view and the index of "gamedb.db", or brings those of an older file up
-    // to this build's schema (every missing column added); throws rt::sql_error when a table's
-    // name holds something else.
+    // to this build's schema (every missing column added); throws rt::sql_error, with the cause
+    // refused when the tables cannot be brought to it (a table's name holds something else).
     static void upgrade_gamedb_schema(rt::sql& db);
 
     // ---- Set-up and maintenance ------------------------------------------------------
@@ -113,9 +116,11 @@ public:
     // Keeps "gamedb.db" aside (told as setup_problems' moved_aside) and opens a fresh one;
     // false when the file cannot be moved or this run keeps its data in memory.
     bool move_aside_and_start_fresh();
+    // Leaves "gamedb.db" as it is and keeps this run's players and scores in memory (every
+    // connection to the file, the account object's too, goes there); told as `kind`.
+    void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why);
     static void upgrade_in_transaction(rt::sql& db);
     void check_create_scores_table();
-    void check_add_field(const QString& column, const QString& type, const QString& table);
     bool check_table(const QString& table);  // guarded: false on failure
     void check_ready();
     void sync_init();

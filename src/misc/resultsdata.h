@@ -26,6 +26,7 @@ inline score_saving score_saving_of(const rt::error& e)
             return score_saving::in_use;
         case rt::sql_error::cause::refused:
             return score_saving::refused;
+        case rt::sql_error::cause::damaged:
         case rt::sql_error::cause::other:
             break;
     }

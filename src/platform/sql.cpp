@@ -33,6 +33,9 @@ sql_error::cause cause_of(int code)
         case SQLITE_MISMATCH:
         case SQLITE_SCHEMA:
             return sql_error::cause::refused;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return sql_error::cause::damaged;
         default:
             return sql_error::cause::other;
     }
@@ -41,8 +44,9 @@ sql_error::cause cause_of(int code)
 [[noreturn]] void rethrow(const std::exception& e, const QString& context)
 {
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
-    throw sql_error(QString::fromUtf8(e.what()) + QStringLiteral(" [") + context + QLatin1Char(']'),
-                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other);
+    const QString what = QString::fromUtf8(e.what());
+    throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'),
+                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what);
 }
 
 void bind_value(SQLite::Statement& st, int index, const QVariant& v)
@@ -164,7 +168,9 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
             try {
                 db_->exec("CREATE TABLE qv_write_check (x)");
             } catch (...) {
-                db_->exec("ROLLBACK");
+                // A full disk or an I/O error may have ended the transaction already.
+                if (sqlite3_get_autocommit(db_->getHandle()) == 0)
+                    db_->tryExec("ROLLBACK");
                 throw;
             }
             db_->exec("ROLLBACK");
@@ -179,11 +185,23 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
         else if (db_)
             code = sqlite3_errcode(db_->getHandle()) & 0xff;
         close();
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-            return health::corrupt;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            return health::busy;
-        return health::failed;
+        switch (code) {
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                return health::corrupt;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return health::busy;
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+                return health::unwritable;
+            case SQLITE_FULL:
+                return health::full;
+            default:
+                return health::failed;
+        }
     }
 }
 
@@ -258,7 +276,7 @@ std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVari
             bind_value(*st, i + 1, args.at(i));
         return st;
     } catch (const sql_error& e) {
-        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why());
+        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason());
     } catch (const std::exception& e) {
         rethrow(e, text);
     }

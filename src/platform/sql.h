@@ -20,13 +20,20 @@ class sql_error : public error {
 public:
     // Why SQLite refused, from its result code: the disk or the database's limit is full, the
     // file or connection can only be read, another connection holds the lock, the tables refused
-    // the statement (a missing table or column, a constraint, a type), anything else (the file).
-    enum class cause { other, full, read_only, busy, refused };
-    explicit sql_error(const QString& what, cause why = cause::other) : error(what), why_(why) {}
+    // the statement (a missing table or column, a constraint, a type), the file is damaged,
+    // anything else (an I/O error).
+    enum class cause { other, full, read_only, busy, refused, damaged };
+    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {})
+        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason)
+    {
+    }
     cause why() const { return why_; }
+    // SQLite's own words for the failure, without the statement ("disk I/O error").
+    QString reason() const { return reason_; }
 
 private:
     cause why_;
+    QString reason_;
 };
 
 // Rows of a query, read one at a time. Values come back as text, or null for NULL.
@@ -61,8 +68,9 @@ public:
     // Opening again replaces the previous connection.
     void initialize(const QString& dir, const QString& name, bool create_if_missing);
 
-    // How a file stood up to open_checked.
-    enum class health { ok, corrupt, busy, failed };
+    // How a file stood up to open_checked: damaged, held by another connection, in a place that
+    // cannot be written, on a full disk, or failed otherwise (an I/O error, a check that failed).
+    enum class health { ok, corrupt, busy, unwritable, full, failed };
     // Opens dir/name (made when missing) and proves it: an integrity check and, with
     // write_check, a change that is rolled back; a lock of another connection is waited for up
     // to busy_ms. Anything but ok closes the connection and leaves the file as it is; why

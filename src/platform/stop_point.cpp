@@ -15,12 +15,14 @@ constexpr int log_id = 2003;
 
 void stop_point(const char* name)
 {
-    static const QByteArray wanted = qgetenv("QUORVEL_TEST_STOP");
+    static const QByteArray wanted = test_triggers_allowed() ? qgetenv("QUORVEL_TEST_STOP") : QByteArray();
     if (wanted.isEmpty() || wanted != name)
         return;
     log(log_id, QStringLiteral("Stopped at ") + QString::fromLatin1(name));
     std::fflush(nullptr);
     std::raise(SIGSTOP);
 }
+
+bool test_triggers_allowed() { return qgetenv("QUORVEL_TESTING") == "1"; }
 
 }  // namespace qv::rt

@@ -1,7 +1,7 @@
 #pragma once
 // Named moments at which a test can catch the running program: started with QUORVEL_TEST_STOP set
-// to a point's name, the process stops itself (SIGSTOP) when it reaches that point, so that the
-// test kills it (or lets it go on) exactly there. Without the variable nothing happens.
+// to a point's name (and QUORVEL_TESTING=1), the process stops itself (SIGSTOP) when it reaches that
+// point, so that the test kills it (or lets it go on) exactly there. Without both nothing happens.
 //
 // Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
 // results page not opened yet), "restore-<step>" (a restore's step is done: copied, checked,
@@ -10,5 +10,9 @@
 namespace qv::rt {
 
 void stop_point(const char* name);
+
+// True only in a process the tests started (QUORVEL_TESTING=1): the test triggers (QUORVEL_TEST_*)
+// act on nothing else, so a person's data is never touched by a stray variable.
+bool test_triggers_allowed();
 
 }  // namespace qv::rt

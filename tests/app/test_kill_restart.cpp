@@ -47,14 +47,35 @@ protected:
         kvs.put(QStringLiteral("yob"), 1999);
         kvs.close();
     }
-    // The program on the folder, offscreen, with the extra environment.
+    // A database of `scores` rows of Ann's, made by this build's set-up.
+    static void make_database(const QString& folder, const QString& name, int scores)
+    {
+        rt::sql db;
+        db.initialize(folder, name, true);
+        dbclass::upgrade_gamedb_schema(db);
+        db.exec(
+            QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, YOB) "
+                           "VALUES ('Ann', 'ID-1', '25-30', 0, 0, 0, 1, 1999)"));
+        for (int i = 0; i < scores; ++i)
+            db.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+                                   "VALUES ('MATHFLOW', '', ?, 'ID-1', 'Ann', ?, 'YES')"),
+                    {i, 1700000000000LL + i});
+        db.close();
+    }
+    // The program on the folder, offscreen, with the extra environment (a null value removes the
+    // variable). The tests' switch QUORVEL_TESTING=1 lets the test triggers act.
     static void start(QProcess& p, const QString& folder, const QList<std::pair<QString, QString>>& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUORVEL_HOME"), folder);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const auto& [name, value] : extra)
-            env.insert(name, value);
+        env.insert(QStringLiteral("QUORVEL_TESTING"), QStringLiteral("1"));
+        for (const auto& [name, value] : extra) {
+            if (value.isNull())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(test::binary_path(QStringLiteral("quorvel")), {});
@@ -126,20 +147,6 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
 // whole, holding either every score it had or every score of the backup.
 TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the_new_data_whole)
 {
-    // A database of `scores` rows of Ann's, made by this build's set-up.
-    const auto make_database = [](const QString& folder, const QString& name, int scores) {
-        rt::sql db;
-        db.initialize(folder, name, true);
-        dbclass::upgrade_gamedb_schema(db);
-        db.exec(
-            QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, YOB) "
-                           "VALUES ('Ann', 'ID-1', '25-30', 0, 0, 0, 1, 1999)"));
-        for (int i = 0; i < scores; ++i)
-            db.exec(QStringLiteral("INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
-                                   "VALUES ('MATHFLOW', '', ?, 'ID-1', 'Ann', ?, 'YES')"),
-                    {i, 1700000000000LL + i});
-        db.close();
-    };
     const struct {
         const char* step;
         int scores;  // rows after the restart: 5 the old data, 3 the backup's
@@ -177,4 +184,55 @@ TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
         db.close();
     }
+}
+
+// A person's run with test variables left in its environment: without the tests' switch they act
+// on nothing (no restore over the data, no game ended, no stop).
+TEST_F(kill_restart_test, test_triggers_act_only_in_a_test_run)
+{
+    const QString folder = QDir(home()).filePath(QStringLiteral("person"));
+    prepare(folder);
+    make_database(folder, QStringLiteral("gamedb.db"), 5);
+    make_database(home(), QStringLiteral("backup.db"), 3);
+
+    QProcess run;
+    start(run, folder,
+          {{QStringLiteral("QUORVEL_TESTING"), QString()},
+           {QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))},
+           {QStringLiteral("QUORVEL_TEST_END_GAME"), QStringLiteral("MATHSTAR2")},
+           {QStringLiteral("QUORVEL_TEST_STOP"), QStringLiteral("restore-copied")}});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    QByteArray out;
+    const auto read = [&] {
+        run.waitForReadyRead(20);
+        out += run.readAll();
+    };
+    const auto gone_or_stopped = [&] {
+        return run.state() != QProcess::Running || process_state(run.processId()) == 'T';
+    };
+    const bool shown = test::wait_until(
+        [&] {
+            read();
+            return out.contains("first page shown (Main2)") || gone_or_stopped();
+        },
+        30000);
+    ASSERT_TRUE(shown && run.state() == QProcess::Running) << out.toStdString();
+    // A trigger would act at once over the main menu; the run is given ample time to show one.
+    test::wait_until(
+        [&] {
+            read();
+            return gone_or_stopped();
+        },
+        3000);
+    EXPECT_NE(process_state(run.processId()), 'T') << out.toStdString();
+    kill_now(run);
+    out += run.readAll();
+    EXPECT_TRUE(out.contains("Test trigger QUORVEL_TEST_RESTORE ignored")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Stopped at")) << out.toStdString();
+
+    rt::sql db;
+    db.initialize(folder, QStringLiteral("gamedb.db"), false);
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 5);
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
+    db.close();
 }

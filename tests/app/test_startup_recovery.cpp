@@ -1,9 +1,11 @@
 // Start-up with data it cannot use as it stands: an unreadable file is moved aside (never
-// deleted) and a fresh one takes its place; a file held by another program or a folder that
-// cannot be written leaves the file alone and keeps this run in memory. Every case reaches a
-// page and tells the person what happened and where the file is. What a restore killed halfway
-// left beside the database is removed.
+// deleted) and a fresh one takes its place; a file held by another program (also while its
+// tables are brought up to date), a folder that cannot be written, a full or failing disk or a
+// check that fails without damage leave the file alone and keep this run in memory. Every case
+// reaches a page and tells the person what happened and where the file is. What a restore
+// killed halfway left beside the database is removed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "platform/folders.h"
 #include "platform/sql.h"
 #include "platform_ui/label.h"
+#include "support/failing_disk.h"
 
 using namespace qv;
 using qv::test::startup_test;
@@ -65,6 +68,7 @@ protected:
     void TearDown() override
     {
         holder.reset();
+        test::failing_disk::uninstall();
         if (!restore_home.isEmpty()) {
             QFile::setPermissions(restore_home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             qputenv("QUORVEL_HOME", restore_home.toUtf8());
@@ -82,6 +86,22 @@ protected:
         holder->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
         holder->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS held (x)"));
+    }
+    // Another program reading dir/name (a backup tool, an indexer) until the test ends.
+    void hold_a_read(const QString& dir, const QString& name)
+    {
+        holder = std::make_unique<rt::sql>();
+        holder->initialize(dir, name, false);
+        holder->exec(QStringLiteral("BEGIN"));
+        holder->exec_query_single_result(QStringLiteral("SELECT count(*) FROM SCORES"));
+    }
+    // Earlier data whose bytes must stay as they are.
+    void keep_whole(const QString& dir, const QString& name) { kept_bytes = rt::files::read_bytes(dir, name); }
+    // Writes to the data (and, with journals, to its journal) fail as on a full or failing disk.
+    void fail_writes(int code, bool journals)
+    {
+        test::failing_disk::install();
+        test::failing_disk::arm(QStringLiteral("/gamedb.db"), code, journals);
     }
     // A data folder nothing may be written in. Permissions do not stop the superuser, so it
     // gets a folder that cannot be made (its parent is a file).
@@ -111,6 +131,30 @@ protected:
         } else if (name == "locked data") {
             write_earlier_data(home());
             hold(home(), "gamedb.db");
+        } else if (name == "data read during the upgrade") {
+            // An older file: bringing it up to date writes, and the commit waits for the reader.
+            write_earlier_data(home());
+            keep_whole(home(), "gamedb.db");
+            hold_a_read(home(), "gamedb.db");
+        } else if (name.startsWith("full disk") || name.startsWith("failing disk")) {
+            write_earlier_data(home());
+            keep_whole(home(), "gamedb.db");
+            fail_writes(name.startsWith("full") ? SQLITE_FULL : SQLITE_IOERR_WRITE, name.endsWith("open"));
+        } else if (name == "check failing without damage") {
+            // A generated column whose json() refuses the stored text (as after a change of
+            // SQLite's rules): the check stops with an error, the pages are whole.
+            write_earlier_data(home());
+            rt::sql db;
+            db.initialize(home(), QStringLiteral("gamedb.db"), false);
+            db.exec(
+                QStringLiteral("CREATE TABLE NOTES (A TEXT, B TEXT GENERATED ALWAYS AS (json(A)) VIRTUAL NOT NULL)"));
+            db.exec(QStringLiteral("INSERT INTO NOTES (A) VALUES ('[1]')"));
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(
+                QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE TABLE NOTES (A TEXT, B TEXT GENERATED "
+                               "ALWAYS AS (json(A || ''x'')) VIRTUAL NOT NULL)' WHERE name = 'NOTES'"));
+            db.close();
+            keep_whole(home(), "gamedb.db");
         } else if (name == "unwritable folder") {
             return unwritable_home();
         } else if (name == "corrupt settings") {
@@ -131,6 +175,7 @@ protected:
 
     std::unique_ptr<rt::sql> holder;
     QString restore_home;
+    QByteArray kept_bytes;  // the file as the case left it, when it must stay so
 };
 
 TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_the_file)
@@ -176,9 +221,13 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
     EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
     EXPECT_NO_THROW(st().db.sql1.exec("INSERT INTO GAMERS (NAME) VALUES ('probe')"));
 
-    if (holder) {
+    if (holder || !kept_bytes.isEmpty()) {
         // The held file was never touched: its earlier rows are all there once it is free.
         holder.reset();
+        test::failing_disk::disarm();
+        if (!kept_bytes.isEmpty()) {
+            EXPECT_TRUE(rt::files::read_bytes(dir, c.file) == kept_bytes);
+        }
         rt::sql::keep_in_memory(dir, c.file, false);  // the file itself, not this run's copy in memory
         rt::sql again;
         again.initialize(dir, c.file, false);
@@ -198,7 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(recovery_case{"corrupt data", "gamedb.db", true, "could not read its saved players and scores"},
                       recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
                       recovery_case{"locked data", "gamedb.db", false, "Another program is using"},
+                      recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using"},
                       recovery_case{"unwritable folder", "gamedb.db", false, "cannot write in its data folder"},
+                      recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds"},
+                      recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds"},
+                      recovery_case{"failing disk during the upgrade", "gamedb.db", false, "disk I/O error"},
+                      recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
                       recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),

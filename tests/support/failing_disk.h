@@ -1,0 +1,20 @@
+#pragma once
+// A disk that fails on demand, for tests: an SQLite file system over the usual one that, while
+// armed, answers every write to the chosen database file (and, if asked, to its journals) with
+// the given SQLite error, as a full disk or a failing one would. Installed as the default for
+// the connections opened after install().
+#include <QString>
+
+namespace qv::test {
+
+class failing_disk {
+public:
+    static void install();
+    static void uninstall();
+    // Writes to files whose path ends with file_suffix fail with code (SQLITE_FULL,
+    // SQLITE_IOERR_WRITE...); with journals, writes to "<file>-journal" and "<file>-wal" too.
+    static void arm(const QString& file_suffix, int code, bool journals);
+    static void disarm();
+};
+
+}  // namespace qv::test
