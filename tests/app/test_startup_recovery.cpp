@@ -45,6 +45,21 @@ void write_earlier_data(const QString& dir)
     db.commit();
 }
 
+// Earlier data with a generated column whose json() refuses the stored text (as after a change of
+// SQLite's rules): the check stops with an error, though nothing is damaged.
+void write_data_whose_check_fails(const QString& dir)
+{
+    write_earlier_data(dir);
+    rt::sql db;
+    db.initialize(dir, QStringLiteral("gamedb.db"), false);
+    db.exec(QStringLiteral("CREATE TABLE NOTES (A TEXT, B TEXT GENERATED ALWAYS AS (json(A)) VIRTUAL NOT NULL)"));
+    db.exec(QStringLiteral("INSERT INTO NOTES (A) VALUES ('[1]')"));
+    db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    db.exec(
+        QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE TABLE NOTES (A TEXT, B TEXT GENERATED "
+                       "ALWAYS AS (json(A || ''x'')) VIRTUAL NOT NULL)' WHERE name = 'NOTES'"));
+}
+
 QStringList aside_files(const QString& dir) { return QDir(dir).entryList({QStringLiteral("*.corrupt-*")}); }
 
 }  // namespace
@@ -141,19 +156,7 @@ protected:
             keep_whole(home(), "gamedb.db");
             fail_writes(name.startsWith("full") ? SQLITE_FULL : SQLITE_IOERR_WRITE, name.endsWith("open"));
         } else if (name == "check failing without damage") {
-            // A generated column whose json() refuses the stored text (as after a change of
-            // SQLite's rules): the check stops with an error, the pages are whole.
-            write_earlier_data(home());
-            rt::sql db;
-            db.initialize(home(), QStringLiteral("gamedb.db"), false);
-            db.exec(
-                QStringLiteral("CREATE TABLE NOTES (A TEXT, B TEXT GENERATED ALWAYS AS (json(A)) VIRTUAL NOT NULL)"));
-            db.exec(QStringLiteral("INSERT INTO NOTES (A) VALUES ('[1]')"));
-            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-            db.exec(
-                QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE TABLE NOTES (A TEXT, B TEXT GENERATED "
-                               "ALWAYS AS (json(A || ''x'')) VIRTUAL NOT NULL)' WHERE name = 'NOTES'"));
-            db.close();
+            write_data_whose_check_fails(home());
             keep_whole(home(), "gamedb.db");
         } else if (name == "unwritable folder") {
             return unwritable_home();
@@ -266,19 +269,29 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         const char* png;
         bool dark;
         int lang;
+        bool not_opened;  // the longest message: a file left as it is, with SQLite's reason
     };
-    for (const look& l :
-         {look{"startup_recovery_message_light.png", false, 1}, look{"startup_recovery_message_dark.png", true, 1},
-          look{"startup_recovery_message_rtl.png", false, 6}}) {
+    for (const look& l : {look{"startup_recovery_message_light.png", false, 1, false},
+                          look{"startup_recovery_message_dark.png", true, 1, false},
+                          look{"startup_recovery_message_rtl.png", false, 6, false},
+                          look{"startup_not_opened_message_dark.png", true, 1, true},
+                          look{"startup_not_opened_message_rtl.png", false, 6, true}}) {
         store("DarkMode", l.dark);
         store("languageoverride", 1);
         store("lang", l.lang);
-        rt::files::write_bytes(home(), "gamedb.db", junk);
+        QFile::remove(home() + "/gamedb.db");
+        if (l.not_opened)
+            write_data_whose_check_fails(home());
+        else
+            rt::files::write_bytes(home(), "gamedb.db", junk);
         start();
         advance(10);
         ASSERT_NE(find("msgboxtext"), nullptr) << l.png;
         if (l.lang == 6) {
             EXPECT_TRUE(find("msgboxtext")->text().contains(QStringLiteral("تعذّر على Quorvel")));
+        }
+        if (l.not_opened) {
+            EXPECT_TRUE(find("msgboxtext")->text().contains(QStringLiteral("malformed JSON")));
         }
         save_png(QString::fromLatin1(l.png));
         click(QStringLiteral("btnpositive"));
