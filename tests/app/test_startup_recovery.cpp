@@ -279,6 +279,7 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         store("DarkMode", l.dark);
         store("languageoverride", 1);
         store("lang", l.lang);
+        rt::sql::keep_in_memory(home(), "gamedb.db", false);  // the file, not the last run's copy in memory
         QFile::remove(home() + "/gamedb.db");
         if (l.not_opened)
             write_data_whose_check_fails(home());
