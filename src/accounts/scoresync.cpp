@@ -283,12 +283,12 @@ QCoro::Task<scoresync::reply_outcome> scoresync::executeremotequery(rowlist rows
     rt::log(log_reply, QStringLiteral("JobDone Success ") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
     if (!ok)
         co_return reply_outcome{};
-    if (!job->reply.contains(QLatin1String("status"))) {
+    if (!job->result().object.contains(QLatin1String("status"))) {
         rt::log(log_reply, QStringLiteral("Score upload: the reply lacks \"status\""), 0xFFFF0000);
         co_return reply_outcome{};
     }
-    const QString status = job->reply.value(QLatin1String("status")).toVariant().toString();
-    const QString message = rt::to_text(job->reply.value(QLatin1String("message")).toVariant());
+    const QString status = job->result().object.value(QLatin1String("status")).toVariant().toString();
+    const QString message = rt::to_text(job->result().object.value(QLatin1String("message")).toVariant());
     if (status == QLatin1String("updated")) {
         mark_synced(row_ids(rows));
         co_return reply_outcome{outcome::accepted, message};
