@@ -236,6 +236,7 @@ void sql::close()
 {
     db_.reset();
     path_.clear();
+    ++serial_;
 }
 
 SQLite::Database& sql::require() const
