@@ -78,7 +78,7 @@ static void BM_ReplyPastTheCap(benchmark::State& state)
         // Within the cap the reply is taken; past it the job fails as too large.
         ok = h.done() &&
              (size <= job.max_reply_bytes ? h.result()
-                                          : !h.result() && job.errormessage == QLatin1String("reply too large"));
+                                          : !h.result() && job.result().error == QLatin1String("reply too large"));
         cut = server.stream_cut();
         streamed_mb = double(server.streamed_bytes() - before) / double(mb);
         growth_mb = double(bench::status_kb("VmHWM:") - baseline) / 1024.0;

@@ -37,7 +37,7 @@ struct userrecord {
 
 // What a request brought back: success of the exchange and the reply's fields. A sign-in reply's
 // score records ("data0", ...) stay the JSON objects the network thread read (QJsonObject values)
-// until they are stored: 100,000 of them turned into maps at once took hundreds of megabytes.
+// until they are stored, which keeps a large download's memory small.
 struct server_reply {
     bool success = false;
     QVariantMap fields;

@@ -62,7 +62,7 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
     server_reply r;
     r.success = co_await job->get(urlstart + script, fields, carries_password);
     if (r.success)
-        r.fields = job->fields;
+        r.fields = job->result().fields;
     co_return r;
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
     server_reply r;
     r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
     if (r.success)
-        r.fields = job->fields;
+        r.fields = job->result().fields;
     co_return r;
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString scr
     server_reply r;
     r.success = co_await job->post_form(urlstart + script, fields, true);
     if (r.success)
-        r.fields = job->fields;
+        r.fields = job->result().fields;
     co_return r;
 }
 

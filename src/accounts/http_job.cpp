@@ -23,7 +23,7 @@ bool is_password_field(const QString& name)
 }  // namespace
 
 http_job::http_job(QString job_name, QObject* parent)
-    : QObject(parent), jobname(std::move(job_name)), max_reply_bytes(server_config::get().maxreplybytes)
+    : QObject(parent), max_reply_bytes(server_config::get().maxreplybytes), jobname_(std::move(job_name))
 {
 }
 
@@ -38,12 +38,8 @@ http_job::~http_job()
 QNetworkAccessManager& http_job::manager()
 {
     static QPointer<QNetworkAccessManager> m;
-    if (!m) {
-        m = new QNetworkAccessManager(QCoreApplication::instance());
-        // A redirect is the reply: a followed POST reaches another host, or arrives there as a GET
-        // whose "updated" would mark rows that were never sent.
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    if (!m)
+        m = new_network_manager(QCoreApplication::instance());
     return *m;
 }
 
@@ -91,61 +87,55 @@ QCoro::Task<bool> http_job::get(const QString& address, const field_list& fields
         encoded += '?' + encode_fields(fields);
     const QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
     if (begin(url, carries_password)) {
-        rt::log(log_id, jobname + QStringLiteral(": GET ") + masked(url));
+        rt::log(log_id, jobname_ + QStringLiteral(": GET ") + masked(url));
         QNetworkRequest request(url);
         for (const auto& [name, value] : headers)
             request.setRawHeader(name, value);
         send(request, "GET", {});
     }
     co_await done_awaiter{this};
-    co_return success;
+    co_return result_.success;
 }
 
 QCoro::Task<bool> http_job::post(const QString& address, const QByteArray& payload, bool carries_password)
 {
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (begin(url, carries_password)) {
-        rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
+        rt::log(log_id, jobname_ + QStringLiteral(": POST ") + masked(url));
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
         send(request, "POST", payload);
     }
     co_await done_awaiter{this};
-    co_return success;
+    co_return result_.success;
 }
 
 QCoro::Task<bool> http_job::post_form(const QString& address, const field_list& fields, bool carries_password)
 {
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (begin(url, carries_password)) {
-        rt::log(log_id, jobname + QStringLiteral(": POST ") + masked(url));
+        rt::log(log_id, jobname_ + QStringLiteral(": POST ") + masked(url));
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        // A sign-in reply carries the stored scores: Qt's gzip reading of megabytes takes seconds.
+        // A sign-in reply carries the stored scores, which arrive far sooner uncompressed.
         request.setRawHeader("Accept-Encoding", "identity");
         send(request, "POST", encode_fields(fields));
     }
     co_await done_awaiter{this};
-    co_return success;
+    co_return result_.success;
 }
 
 bool http_job::begin(const QUrl& url, bool carries_password)
 {
     drop_reply();
-    finished = false;
-    success = false;
-    http_status = 0;
-    errormessage.clear();
-    body.clear();
-    received = 0;
-    reply = QJsonObject();
-    fields.clear();
+    finished_ = false;
+    result_ = http_result();
     if (!url.isValid() || url.host().isEmpty()) {
         finish(false, QStringLiteral("invalid address"));
         return false;
     }
     if (carries_password && !may_carry_password(url)) {
-        rt::log(log_id, jobname + QStringLiteral(": refused, a password goes only over https"), 0xFFFF0000);
+        rt::log(log_id, jobname_ + QStringLiteral(": refused, a password goes only over https"), 0xFFFF0000);
         finish(false, QStringLiteral("insecure address"));
         return false;
     }
@@ -161,16 +151,16 @@ void http_job::send(const QNetworkRequest& request, const QByteArray& verb, cons
     transfer_ = t;
     connect(
         t, &http_transfer::finished, this,
-        [this, t, serial] {
+        [this, t, serial](const http_outcome& o) {
             if (serial == serial_ && transfer_ == t)
-                on_outcome(t);
+                on_outcome(o);
         },
         Qt::QueuedConnection);
     t->start();
     const rt::life_guard alive(alive_);
     timeout_scheduler_ = &rt::scheduler::get();
     timeout_task_ = rt::scheduler::get().schedule(timeout_ms, [this, alive] {
-        if (!alive.alive() || finished)
+        if (!alive.alive() || finished_)
             return;
         timeout_task_ = 0;
         drop_reply();
@@ -178,28 +168,26 @@ void http_job::send(const QNetworkRequest& request, const QByteArray& verb, cons
     });
 }
 
-void http_job::on_outcome(http_transfer* t)
+void http_job::on_outcome(http_outcome o)
 {
-    http_outcome o = std::move(t->outcome);
     drop_reply();
-    if (finished)
+    if (finished_)
         return;
-    received = o.received;
+    result_.received = o.received;
     if (o.too_large) {
-        rt::log(log_id, jobname + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes),
+        rt::log(log_id, jobname_ + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes),
                 0xFFFF0000);
-        body = QByteArray();
         finish(false, QStringLiteral("reply too large"));
         return;
     }
-    body = std::move(o.body);
-    http_status = o.status;
+    result_.body = std::move(o.body);
+    const int http_status = result_.status = o.status;
     if (http_status >= 300 && http_status <= 399) {
         rt::log(
             log_id,
-            jobname + QStringLiteral(": redirect (%1) to %2 not followed")
-                          .arg(http_status)
-                          .arg(o.redirect.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
+            jobname_ + QStringLiteral(": redirect (%1) to %2 not followed")
+                           .arg(http_status)
+                           .arg(o.redirect.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)),
             0xFFFF0000);
     }
     if (http_status != 0 && (http_status < 200 || http_status > 299)) {
@@ -215,28 +203,29 @@ void http_job::on_outcome(http_transfer* t)
         return;
     }
     if (!o.is_object) {
-        rt::log(log_id,
-                jobname + QStringLiteral(": the reply is not a JSON object: ") + QString::fromUtf8(body.left(200)),
-                0xFFFF0000);
+        rt::log(
+            log_id,
+            jobname_ + QStringLiteral(": the reply is not a JSON object: ") + QString::fromUtf8(result_.body.left(200)),
+            0xFFFF0000);
         finish(false, QStringLiteral("reply is not a JSON object"));
         return;
     }
-    reply = std::move(o.object);
-    fields = std::move(o.fields);
+    result_.object = std::move(o.object);
+    result_.fields = std::move(o.fields);
     finish(true, {});
 }
 
 void http_job::finish(bool ok, const QString& error)
 {
-    if (finished)
+    if (finished_)
         return;
-    finished = true;
-    success = ok;
-    errormessage = error;
+    finished_ = true;
+    result_.success = ok;
+    result_.error = error;
     if (timeout_task_ && timeout_scheduler_ == &rt::scheduler::get())
         rt::scheduler::get().cancel(timeout_task_);
     timeout_task_ = 0;
-    rt::log(log_id, jobname + QStringLiteral(": JobDone Success ") +
+    rt::log(log_id, jobname_ + QStringLiteral(": JobDone Success ") +
                         (ok ? QStringLiteral("true") : QStringLiteral("false")) +
                         (ok ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
     emit jobdone(this);
@@ -246,7 +235,7 @@ void http_job::finish(bool ok, const QString& error)
 
 void http_job::cancel()
 {
-    if (finished)
+    if (finished_)
         return;
     drop_reply();
     finish(false, QStringLiteral("cancelled"));

@@ -25,6 +25,18 @@ class QNetworkRequest;
 namespace qv {
 
 class http_transfer;
+struct http_outcome;
+
+// What a job brought back.
+struct http_result {
+    bool success = false;
+    int status = 0;       // the HTTP status (0 without a reply)
+    QString error;        // why the job failed ("reply too large", "time-out", ...)
+    QByteArray body;      // the reply's bytes
+    qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
+    QJsonObject object;   // the reply's object (empty unless success)
+    QVariantMap fields;   // the object as `fields_of` converts it (empty unless success)
+};
 
 class http_job : public QObject {
     Q_OBJECT
@@ -35,7 +47,7 @@ public:
     explicit http_job(QString job_name, QObject* parent = nullptr);
     ~http_job() override;
 
-    // Send and wait; true when the job succeeded (also in `success`).
+    // Send and wait; true when the job succeeded (also in `result()`).
     QCoro::Task<bool> get(const QString& address, const field_list& fields, bool carries_password = false);
     QCoro::Task<bool> post(const QString& address, const QByteArray& body, bool carries_password = false);
     // A POST of the fields as a form body (names and values percent-encoded, in order): what
@@ -44,7 +56,9 @@ public:
     // Ends a running job as failed; its reply, should it come, is dropped.
     void cancel();
 
-    QString jobname;
+    // The last request's result, whole once it has finished.
+    const http_result& result() const { return result_; }
+
     // Headers of the request, sent as given and never logged (a bearer token).
     QList<std::pair<QByteArray, QByteArray>> headers;
     qint64 timeout_ms = default_timeout_ms;
@@ -52,17 +66,9 @@ public:
     // What Qt reads ahead of the network thread: the reply in memory stays within the cap and
     // this much, however fast it arrives.
     static constexpr qint64 read_chunk_bytes = 256 * 1024;
-    bool success = false;
-    bool finished = false;
-    int http_status = 0;
-    QString errormessage;
-    QByteArray body;      // the reply's bytes
-    qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
-    QJsonObject reply;    // the reply's object (empty unless success)
     // A conversion of the reply's object, made on the network thread (so it must touch nothing
-    // else); its result is `fields` (empty unless success).
+    // else); its result is the result's `fields`.
     QVariantMap (*fields_of)(const QJsonObject&) = nullptr;
-    QVariantMap fields;
 
     // "name=value&..." with every name and value percent-encoded as UTF-8.
     static QByteArray encode_fields(const field_list& fields);
@@ -80,16 +86,19 @@ signals:
 private:
     struct done_awaiter {
         http_job* job;
-        bool await_ready() const noexcept { return job->finished; }
+        bool await_ready() const noexcept { return job->finished_; }
         void await_suspend(std::coroutine_handle<> h) { job->waiter_ = h; }
         void await_resume() const noexcept {}
     };
     bool begin(const QUrl& url, bool carries_password);
     void send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& payload);
-    void on_outcome(http_transfer* t);
+    void on_outcome(http_outcome o);
     void finish(bool ok, const QString& error);
     void drop_reply();
 
+    QString jobname_;
+    http_result result_;
+    bool finished_ = false;
     http_transfer* transfer_ = nullptr;  // lives on the network thread; released, never deleted here
     quint64 serial_ = 0;
     std::coroutine_handle<> waiter_;

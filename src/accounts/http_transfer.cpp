@@ -40,16 +40,22 @@ QNetworkAccessManager& thread_manager()
 {
     static thread_local QNetworkAccessManager* m = nullptr;
     if (!m) {
-        m = new QNetworkAccessManager;
-        // A redirect is the reply: a followed POST reaches another host, or arrives there as a GET
-        // whose "updated" would mark rows that were never sent.
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m = new_network_manager();
         QObject::connect(QThread::currentThread(), &QThread::finished, m, &QObject::deleteLater);
     }
     return *m;
 }
 
 }  // namespace
+
+QNetworkAccessManager* new_network_manager(QObject* parent)
+{
+    auto* m = new QNetworkAccessManager(parent);
+    // A redirect is the reply: a followed POST reaches another host, or arrives there as a GET
+    // whose "updated" would mark rows that were never sent.
+    m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return m;
+}
 
 http_transfer::http_transfer(QNetworkRequest request, QByteArray verb, QByteArray payload, qint64 max_bytes,
                              qint64 read_ahead_bytes, converter fields_of)
@@ -111,18 +117,18 @@ void http_transfer::take()
     if (ended_ || !reply_)
         return;
     const QByteArray piece = reply_->readAll();
-    outcome.received += piece.size();
-    if (outcome.received > max_bytes_) {
+    outcome_.received += piece.size();
+    if (outcome_.received > max_bytes_) {
         cut();
         return;
     }
-    outcome.body += piece;
+    outcome_.body += piece;
 }
 
 void http_transfer::cut()
 {
-    outcome.too_large = true;
-    outcome.body = QByteArray();
+    outcome_.too_large = true;
+    outcome_.body = QByteArray();
     if (QNetworkReply* r = reply_) {
         reply_ = nullptr;
         disconnect(r, nullptr, this, nullptr);
@@ -140,18 +146,18 @@ void http_transfer::complete()
     QNetworkReply* r = reply_;
     reply_ = nullptr;
     r->deleteLater();
-    outcome.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    outcome.error = r->error();
-    outcome.error_text = r->errorString();
-    outcome.redirect = r->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (outcome.status >= 200 && outcome.status <= 299 && outcome.error == QNetworkReply::NoError) {
+    outcome_.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    outcome_.error = r->error();
+    outcome_.error_text = r->errorString();
+    outcome_.redirect = r->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (outcome_.status >= 200 && outcome_.status <= 299 && outcome_.error == QNetworkReply::NoError) {
         QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(outcome.body, &err);
-        outcome.is_object = err.error == QJsonParseError::NoError && doc.isObject();
-        if (outcome.is_object) {
-            outcome.object = doc.object();
+        const QJsonDocument doc = QJsonDocument::fromJson(outcome_.body, &err);
+        outcome_.is_object = err.error == QJsonParseError::NoError && doc.isObject();
+        if (outcome_.is_object) {
+            outcome_.object = doc.object();
             if (fields_of_)
-                outcome.fields = fields_of_(outcome.object);
+                outcome_.fields = fields_of_(outcome_.object);
         }
     }
     end();
@@ -160,7 +166,8 @@ void http_transfer::complete()
 void http_transfer::end()
 {
     ended_ = true;
-    emit finished();
+    emit finished(outcome_);
+    outcome_ = http_outcome();
 }
 
 }  // namespace qv

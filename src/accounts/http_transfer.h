@@ -13,7 +13,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+class QNetworkAccessManager;
+
 namespace qv {
+
+// A network manager as every request needs it (no redirect followed), for the thread that calls.
+QNetworkAccessManager* new_network_manager(QObject* parent = nullptr);
 
 struct http_outcome {
     int status = 0;
@@ -41,11 +46,10 @@ public:
     void start();
     // Ends the transfer from any thread: the reply is aborted and the object deleted on its thread.
     void release();
-    // Written on the network thread before `finished`; read after it arrives.
-    http_outcome outcome;
 
 signals:
-    void finished();
+    // Emitted once on the network thread; a queued connection hands the receiver its own copy.
+    void finished(const qv::http_outcome& outcome);
 
 private:
     void send();
@@ -61,6 +65,7 @@ private:
     qint64 read_ahead_;
     converter fields_of_;
     QPointer<QNetworkReply> reply_;
+    http_outcome outcome_;  // touched on the network thread only
     bool ended_ = false;
 };
 

@@ -104,6 +104,23 @@ void scoresync::globals()
     on_their_way_.clear();
     passes_.clear();
     ++generation_;  // replies of earlier passes mark nothing
+    sent_from_ = current_data();
+}
+
+scoresync::data_stamp scoresync::current_data()
+{
+    const userrecord& u = dbuseraccount::instance().currentuser;
+    return {appstate::get().db.data_generation(), u.AccountId, u.UserEmail};
+}
+
+void scoresync::follow_data()
+{
+    const data_stamp now = current_data();
+    if (now == sent_from_)
+        return;
+    if (!passes_.isEmpty())
+        rt::log(log_reply, QStringLiteral("Score upload: the data changed; the replies on their way mark nothing"));
+    globals();
 }
 
 void scoresync::service_create()
@@ -132,6 +149,7 @@ void scoresync::send_unsynced()
 {
     if (no_server())
         return;
+    follow_data();  // rows of other data on their way hold back none of these
     dbclass& db = appstate::get().db;
     rowlist rows;
     try {
@@ -278,17 +296,18 @@ QCoro::Task<scoresync::reply_outcome> scoresync::executeremotequery(rowlist rows
     auto job = std::make_unique<http_job>(QStringLiteral("hj"));
     job->timeout_ms = timeout_ms;
     const bool ok = co_await job->post(address, body.toUtf8());
+    follow_data();
     if (generation != generation_)
         co_return reply_outcome{};
     rt::log(log_reply, QStringLiteral("JobDone Success ") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
     if (!ok)
         co_return reply_outcome{};
-    if (!job->reply.contains(QLatin1String("status"))) {
+    if (!job->result().object.contains(QLatin1String("status"))) {
         rt::log(log_reply, QStringLiteral("Score upload: the reply lacks \"status\""), 0xFFFF0000);
         co_return reply_outcome{};
     }
-    const QString status = job->reply.value(QLatin1String("status")).toVariant().toString();
-    const QString message = rt::to_text(job->reply.value(QLatin1String("message")).toVariant());
+    const QString status = job->result().object.value(QLatin1String("status")).toVariant().toString();
+    const QString message = rt::to_text(job->result().object.value(QLatin1String("message")).toVariant());
     if (status == QLatin1String("updated")) {
         mark_synced(row_ids(rows));
         co_return reply_outcome{outcome::accepted, message};

@@ -8,6 +8,8 @@
 // reply marks only its own rows. A request waits at most `timeout_ms` for its reply; rows of
 // a request that failed or timed out stay unsynced and go with the next pass. Without a server
 // (server.json "weburl" empty) nothing is sent: a log line instead.
+// A reply marks rows only while the data is the data its request was sent from: a restore, a
+// clearing or another account (a sign-in or a sign-out) disowns every pass in flight.
 #include <QCoroTask>
 #include <QSet>
 #include <QString>
@@ -58,6 +60,15 @@ private:
     // Sends the rows; when the server refuses them, sends each half again, down to single rows.
     QCoro::Task<void> send_and_split(rowlist rows, quint64 generation);
     QCoro::Task<reply_outcome> executeremotequery(rowlist rows, quint64 generation);
+    // Whose rows these are: the database's generation and the account they are sent for.
+    struct data_stamp {
+        quint64 data = 0;
+        QString account, email;
+        bool operator==(const data_stamp&) const = default;
+    };
+    static data_stamp current_data();
+    // Disowns the passes in flight when the data changed since they were sent.
+    void follow_data();
     void mark_synced(const QList<qint64>& rowids);
     void record_refusal(const rowmap& row, const QString& message);
     void prepare_refusals();
@@ -66,6 +77,7 @@ private:
     QSet<quint64> passes_;
     quint64 next_pass_ = 1;
     quint64 generation_ = 0;
+    data_stamp sent_from_;
 };
 
 }  // namespace qv

@@ -43,12 +43,12 @@ QCoro::Task<void> vxappeventlog::logfullevent(logdata record, bool)
     const QString sent = eventprefix + QStringLiteral("_Sent");
     const bool ok =
         co_await job->get(server_config::get().weburl + QStringLiteral("_event_log.php"), fields_of(record));
-    if (!ok && job->errormessage == QLatin1String("invalid address")) {
-        rt::log(log_not_started, QStringLiteral("Event not sent: ") + job->errormessage, 0xFFFF0000);
+    if (!ok && job->result().error == QLatin1String("invalid address")) {
+        rt::log(log_not_started, QStringLiteral("Event not sent: ") + job->result().error, 0xFFFF0000);
         co_return;  // never started: no report
     }
     if (!ok)
-        rt::log(log_failed, QStringLiteral("job.ErrorMessage=") + job->errormessage, 0xFF8B0000);
+        rt::log(log_failed, QStringLiteral("job.ErrorMessage=") + job->result().error, 0xFF8B0000);
     if (parent && rt::sub_exists(parent, sent, 1))
         rt::call_sub(parent, sent, {ok});
 }

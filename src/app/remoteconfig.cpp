@@ -128,7 +128,7 @@ QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
             co_return;  // the service was reset meanwhile
         fetched = ok;
         if (ok) {
-            doc = job.reply;
+            doc = job.result().object;
             QSaveFile cache(cache_path());
             if (cache.open(QIODevice::WriteOnly)) {
                 cache.write(QJsonDocument(doc).toJson(QJsonDocument::Compact));
@@ -136,8 +136,8 @@ QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
                     rt::log(log_id, QStringLiteral("Remote configuration not cached: ") + cache.errorString());
             }
         } else {
-            error = job.errormessage.isEmpty() ? QStringLiteral("The remote configuration could not be fetched.")
-                                               : job.errormessage;
+            error = job.result().error.isEmpty() ? QStringLiteral("The remote configuration could not be fetched.")
+                                                 : job.result().error;
         }
     }
     int status = status_error;

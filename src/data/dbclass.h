@@ -108,6 +108,10 @@ public:
     // ---- Set-up and maintenance ------------------------------------------------------
     void initialize();  // every field to its initial value; closes both connections
     bool is_initialized() const { return initialized_; }
+    // Moves on whenever the players and scores may have been replaced under a reader: the
+    // database closed or opened again (a restore, Clear Data, a new set-up). A row id read before
+    // may name another row after it.
+    quint64 data_generation() const { return sql1.connection_serial(); }
     // Opens both databases and brings "gamedb.db" to the current schema. An unreadable database
     // never stops it: see setup_problems (the catalogue copy is taken from the assets again,
     // or read from them in place).

@@ -254,6 +254,7 @@ void sql::close()
 {
     db_.reset();
     path_.clear();
+    ++serial_;
 }
 
 SQLite::Database& sql::require() const

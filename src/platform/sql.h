@@ -90,6 +90,8 @@ public:
     bool is_initialized() const { return db_ != nullptr; }
     void close();
     QString path() const { return path_; }
+    // Moves on at each close (every open closes first): rows read before it may be other rows now.
+    quint64 connection_serial() const { return serial_; }
 
     // Arguments bind in order: null as NULL, numbers as numbers, booleans as 0/1, the rest as text.
     void exec(const QString& statement, const QVariantList& args = {});
@@ -108,6 +110,7 @@ private:
     SQLite::Database& require() const;
     std::unique_ptr<SQLite::Database> db_;
     QString path_;
+    quint64 serial_ = 0;
 };
 
 }  // namespace qv::rt

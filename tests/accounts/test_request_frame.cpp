@@ -208,10 +208,10 @@ TEST_F(request_frame_test, a_reply_longer_than_the_cap_fails_without_being_read_
         http_job job(QStringLiteral("Big"));
         job.max_reply_bytes = c.cap;
         EXPECT_EQ(run(job.get(server->base_url() + QStringLiteral("_big.php"), {})), c.success) << c.name;
-        EXPECT_EQ(job.reply.isEmpty(), !c.success) << c.name;
-        EXPECT_LE(job.body.size(), c.cap) << c.name;
+        EXPECT_EQ(job.result().object.isEmpty(), !c.success) << c.name;
+        EXPECT_LE(job.result().body.size(), c.cap) << c.name;
         if (!c.success) {
-            EXPECT_EQ(job.errormessage, "reply too large") << c.name;
+            EXPECT_EQ(job.result().error, "reply too large") << c.name;
             EXPECT_TRUE(logged(QStringLiteral("the reply is longer than %1 bytes").arg(c.cap))) << c.name;
         }
     }
@@ -260,8 +260,8 @@ TEST_F(request_frame_test, a_reply_past_the_cap_is_cut_as_it_arrives_while_this_
     EXPECT_LT(server->streamed_bytes(), streamed / 2);  // the rest was never read
     ASSERT_TRUE(wait([&] { return h.done(); }));
     EXPECT_FALSE(h.result());
-    EXPECT_EQ(job.errormessage, "reply too large");
-    EXPECT_TRUE(job.body.isEmpty());
-    EXPECT_GT(job.received, cap);
-    EXPECT_LE(job.received, cap + http_job::read_chunk_bytes);  // cut as it arrived
+    EXPECT_EQ(job.result().error, "reply too large");
+    EXPECT_TRUE(job.result().body.isEmpty());
+    EXPECT_GT(job.result().received, cap);
+    EXPECT_LE(job.result().received, cap + http_job::read_chunk_bytes);  // cut as it arrived
 }

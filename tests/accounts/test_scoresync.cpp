@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "account_fixture.h"
+#include "misc/misc.h"
+#include "settings/gamedb_backup.h"
 
 using namespace qv;
 using fault = test::loopback_server::fault;
@@ -356,3 +360,63 @@ TEST_F(score_upload_test, saving_a_score_starts_a_pass)
     ASSERT_EQ(server->scores().size(), 1);
     EXPECT_EQ(server->scores()[0].value(15), "MENTALROTATION");
 }
+
+// What happens to the data while an upload's reply is on its way.
+enum class data_change { restore, clear_data, sign_out, sign_in };
+
+const char* const data_change_names[] = {"restore", "clear_data", "sign_out", "sign_in"};
+void PrintTo(data_change c, std::ostream* out) { *out << data_change_names[int(c)]; }
+
+class late_reply_test : public score_upload_test, public ::testing::WithParamInterface<data_change> {};
+
+TEST_P(late_reply_test, a_late_reply_marks_no_row_of_data_that_changed_under_it)
+{
+    const data_change change = GetParam();
+    account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+    if (change == data_change::sign_out)
+        sign_in(QStringLiteral("7"), QStringLiteral("ann@example.com"));
+    add_scores(3);
+    QTemporaryDir outside;
+    const QString backup = outside.filePath(QStringLiteral("backup.db"));
+    gamedb_backup::write_copy(backup);  // the same three rows, unsynced
+
+    server->inject(fault::hold);
+    sync().service_create();
+    ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
+    switch (change) {
+        case data_change::restore:
+            ASSERT_EQ(gamedb_backup::restore(backup), gamedb_backup::outcome::restored);
+            break;
+        case data_change::clear_data:
+        case data_change::sign_out:  // the account page's Sign Out clears the data
+            ASSERT_TRUE(misc::get().clearthedatanow());
+            EXPECT_TRUE(account().currentuser.AccountId.isEmpty());
+            add_scores(3);  // new rows under the ids the request carried
+            break;
+        case data_change::sign_in:  // the rows go up again under the account
+            server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Zoe"),
+                                1980);
+            ASSERT_TRUE(run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"),
+                                                          QStringLiteral("pw-123456"), nullptr)));
+            break;
+    }
+    ASSERT_EQ(unsynced(), 3);
+    log_lines.clear();
+    server->release();
+    ASSERT_TRUE(wait([this] { return logged(QStringLiteral("hj: JobDone Success true")); }));
+    EXPECT_EQ(unsynced(), 3) << "the reply to rows of other data marked these";
+    EXPECT_EQ(sync().passes_waiting(), 0);
+
+    pass();  // nothing holds them back
+    EXPECT_EQ(unsynced(), 0);
+}
+
+std::string change_name(const ::testing::TestParamInfo<data_change>& info)
+{
+    return data_change_names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(data_changes, late_reply_test,
+                         ::testing::Values(data_change::restore, data_change::clear_data, data_change::sign_out,
+                                           data_change::sign_in),
+                         change_name);
