@@ -807,6 +807,7 @@ TEST_F(settings_page, a_file_is_looked_at_before_it_is_copied_and_refused_at_onc
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(message(), QString::fromUtf8(c.message).arg(misc::shown_path(rt::folders::documents())));
         EXPECT_EQ(steps, QStringList());  // nothing was copied into the data folder
+        save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(choices(), QStringList());
         EXPECT_EQ(stored_data(), before);
@@ -926,6 +927,7 @@ TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_a
     advance(50);
     click(QStringLiteral("btnpositive"));
     EXPECT_TRUE(rt::hud::showing());
+    save_png("settings_restore_progress.png");
     ASSERT_TRUE(page().activity);
     page().activity->finish();
     finish_restore();
