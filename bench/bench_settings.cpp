@@ -6,12 +6,11 @@
 // longest time the UI thread ran no event, against the same restore run on the UI thread.
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include "app/wiring.h"
 #include "bench_home.h"
 #include "data/appstate.h"
+#include "event_gaps.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -119,24 +118,13 @@ void BM_RestoreMillionScoresInTheBackground(benchmark::State& state)
     double longest_ms = 0;
     int shown = 0;
     for (auto _ : state) {
-        QElapsedTimer gap;
-        qint64 longest = 0;
-        QTimer turn;
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.nsecsElapsed());
-            gap.restart();
-        });
-        gap.start();
-        turn.start();
+        bench::event_gaps gaps;
         const auto h = rt::start(gamedb_backup::restore_in_background(source, &owner, [&shown](int) { ++shown; }));
         while (!h.done())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        turn.stop();
-        longest = std::max(longest, gap.nsecsElapsed());
+        longest_ms = gaps.longest_ms();
         if (h.result() != gamedb_backup::outcome::restored)
             state.SkipWithError("the restore failed");
-        longest_ms = double(longest) / 1e6;
     }
     state.counters["longest_block_ms"] = longest_ms;
     state.counters["progress_shown"] = shown;

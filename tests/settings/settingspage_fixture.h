@@ -64,6 +64,14 @@ protected:
         advance(50);
         finish_restore();
     }
+    // Restore, the file, Yes: the restore runs to its end.
+    void restore_from(const QString& file)
+    {
+        open_file(file);
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        press(QStringLiteral("btnpositive"));
+    }
     // Lets a restore in the background run to its end (its worker is a real thread).
     void finish_restore()
     {

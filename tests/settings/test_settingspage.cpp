@@ -801,10 +801,7 @@ TEST_F(settings_page, a_file_is_looked_at_before_it_is_copied_and_refused_at_onc
         gamedb_backup::free_space = [&c](const QString& folder) {
             return c.free < 0 ? QStorageInfo(folder).bytesAvailable() : c.free;
         };
-        open_file(outside(c.file));
-        click(QStringLiteral("btnrestore"));
-        advance(50);
-        press(QStringLiteral("btnpositive"));
+        restore_from(outside(c.file));
         EXPECT_EQ(message(), QString::fromUtf8(c.message).arg(misc::shown_path(rt::folders::documents())));
         EXPECT_EQ(steps, QStringList());  // nothing was copied into the data folder
         save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
@@ -837,10 +834,7 @@ TEST_F(settings_page, a_backup_in_wal_mode_brings_back_the_committed_rows_of_its
     }
     appstate::get().db.sql1.exec("DELETE FROM SCORES");
     open_settings();
-    open_file(outside("copied.db"));
-    click(QStringLiteral("btnrestore"));
-    advance(50);
-    press(QStringLiteral("btnpositive"));
+    restore_from(outside("copied.db"));
     choose(QStringLiteral("Ann"));
     EXPECT_EQ(rt::toast::text(), "Data restored.");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 501);
@@ -869,10 +863,7 @@ TEST_F(settings_page, a_restore_keeps_the_upload_refusals_of_the_unsent_scores_t
     db.exec("DELETE FROM UPLOADREFUSALS");
     db.exec("UPDATE SCORES SET SYNCED = 'YES'");
     open_settings();
-    open_file(outside("backup.db"));
-    click(QStringLiteral("btnrestore"));
-    advance(50);
-    press(QStringLiteral("btnpositive"));
+    restore_from(outside("backup.db"));
     choose(QStringLiteral("Ann"));
     EXPECT_EQ(scalar("SELECT group_concat(SCOREID || ':' || REFUSALS || ':' || IFNULL(MESSAGE, 'null'), ',') FROM "
                      "(SELECT * FROM UPLOADREFUSALS ORDER BY SCOREID)")
@@ -898,10 +889,7 @@ TEST_F(settings_page, a_player_name_from_a_backup_longer_than_a_person_types_is_
     db.exec("DELETE FROM GAMERS WHERE NAME <> 'Ann'");
     log_capture log;
     open_settings();
-    open_file(outside("backup.db"));
-    click(QStringLiteral("btnrestore"));
-    advance(50);
-    press(QStringLiteral("btnpositive"));
+    restore_from(outside("backup.db"));
     const QString cut_letters = QString(60, QLatin1Char('x'));
     const QString cut_accents = QStringLiteral("e\u0301").repeated(60);
     EXPECT_TRUE(choices().contains(cut_letters));
