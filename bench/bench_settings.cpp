@@ -1,16 +1,20 @@
 // The table viewer (qv_bench_settings, offscreen, the built assets): the page built over 10,000
 // stored scores of 41 games and its first page drawn (target: under 50 ms). The settings page's
 // backup (a consistent copy written to a file) and restore (checked, safety copy, replaced and
-// opened again) of a database holding 10,000 scores.
+// opened again) of a database holding 10,000 scores. The restore of 1,000,000 scores as the
+// settings page runs it (in the background, replaced on the UI thread): its whole time and the
+// longest time the UI thread ran no event, against the same restore run on the UI thread.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
 #include "app/wiring.h"
 #include "bench_home.h"
 #include "data/appstate.h"
+#include "event_gaps.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/coro.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/table_view.h"
@@ -91,5 +95,55 @@ void BM_RestoreTenThousandScores(benchmark::State& state)
     appstate::get().db.initialize();
 }
 BENCHMARK(BM_RestoreTenThousandScores)->Unit(benchmark::kMillisecond);
+
+// A backup of 1,000,000 scores of 41 games in the home's folder.
+QString million_scores_backup(bench::bench_home& home)
+{
+    rt::sql& db = appstate::get().db.sql1;
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
+        "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED, REACTIONTIME, GAMENAME) "
+        "SELECT 'GAME' || (i % 41), '', i % 120, 'ID-1', 'Ann', 1700000000000 + i * 60000, 'YES', 400 + i % 300, "
+        "'Game ' || (i % 41) FROM n"));
+    const QString source = home.dir.filePath(QStringLiteral("million.db"));
+    gamedb_backup::write_copy(source);
+    return source;
+}
+
+void BM_RestoreMillionScoresInTheBackground(benchmark::State& state)
+{
+    bench::bench_home home;
+    const QString source = million_scores_backup(home);
+    QObject owner;
+    double longest_ms = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        bench::event_gaps gaps;
+        const auto h = rt::start(gamedb_backup::restore_in_background(source, &owner, [&shown](int) { ++shown; }));
+        while (!h.done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest_ms = gaps.longest_ms();
+        if (h.result() != gamedb_backup::outcome::restored)
+            state.SkipWithError("the restore failed");
+    }
+    state.counters["longest_block_ms"] = longest_ms;
+    state.counters["progress_shown"] = shown;
+    state.counters["rows"] =
+        appstate::get().db.sql1.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toDouble();
+    appstate::get().db.initialize();
+}
+BENCHMARK(BM_RestoreMillionScoresInTheBackground)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same restore on the UI thread: the whole time is the block.
+void BM_RestoreMillionScoresOnTheUiThread(benchmark::State& state)
+{
+    bench::bench_home home;
+    const QString source = million_scores_backup(home);
+    for (auto _ : state)
+        if (gamedb_backup::restore(source) != gamedb_backup::outcome::restored)
+            state.SkipWithError("the restore failed");
+    appstate::get().db.initialize();
+}
+BENCHMARK(BM_RestoreMillionScoresOnTheUiThread)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 
 #include "accounts/dbuseraccount.h"
@@ -18,6 +16,7 @@
 #include "app/wiring.h"
 #include "bench_memory.h"
 #include "data/dbclass.h"
+#include "event_gaps.h"
 #include "platform/coro.h"
 #include "platform/folders.h"
 #include "platform/kvstore.h"
@@ -176,24 +175,14 @@ static void BM_SignIn100000ScoresResponsive(benchmark::State& state)
         clear.close();
         base_mb = double(bench::status_kb("VmRSS:")) / 1024.0;
         state.ResumeTiming();
-        QElapsedTimer gap;
-        qint64 longest = 0;
-        QTimer turn;
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.nsecsElapsed());
-            gap.restart();
-        });
-        gap.start();
-        turn.start();
+        bench::event_gaps gaps;
         const rt::handle<bool> h = rt::start(dbuseraccount::instance().remote_attemptlogin(
             QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), &page));
         while (!done && !(h.done() && !h.result()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        turn.stop();
+        longest_ms = gaps.longest_ms();
         if (!done)
             state.SkipWithError("the sign-in failed");
-        longest_ms = double(longest) / 1e6;
         peak_mb = double(bench::status_kb("VmHWM:")) / 1024.0;
     }
     state.counters["longest_block_ms"] = longest_ms;

@@ -1,23 +1,48 @@
 #include "settings/gamedb_backup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStorageInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "accounts/dbuseraccount.h"
+#include "accounts/scoresync.h"
 #include "data/appstate.h"
+#include "helpers/player_name.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform/sql.h"
 #include "platform/stop_point.h"
 #include "platform/values.h"
 
 namespace qv {
+
+// One restore's state, shared by the UI thread and its worker.
+struct gamedb_backup::job {
+    QString picked;
+    QString docs;    // the data folder
+    QString safety;  // the safety copy
+    std::atomic_bool cancel{false};
+    std::atomic_int percent{0};
+    // Throws rt::error when the restore was given up.
+    void go_on() const
+    {
+        if (cancel)
+            throw rt::error(QStringLiteral("the restore was given up"));
+    }
+    void at(int p) { percent = p; }
+};
 
 namespace {
 constexpr int log_id = 16102;
@@ -25,6 +50,21 @@ const QString database_name = QStringLiteral("gamedb.db");
 const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
+
+// Background restores under way and workers still running (UI thread / any thread).
+int restores_running = 0;
+std::atomic_int workers_running{0};
+
+// Logs from any thread: a worker's lines are logged on the UI thread.
+void log_line(const QString& text, QRgb colour = rt::log_default_colour)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        rt::log(log_id, text, colour);
+    else
+        QMetaObject::invokeMethod(
+            app, [text, colour] { rt::log(log_id, text, colour); }, Qt::QueuedConnection);
+}
 
 QString same_file_key(const QString& path)
 {
@@ -107,15 +147,111 @@ QStringList missing_columns(const dbclass::gamedb_table& ours, const backup_tabl
     return missing;
 }
 
+// The percent of a restore at the end of each part.
+constexpr int copied_percent = 30, checked_percent = 40, built_percent = 85, safety_percent = 95;
+// Rows taken in one statement, between which progress is told and a cancel seen.
+constexpr int rows_at_once = 20000;
+
+// Takes the rows of one table of the attached backup into ours, in row-id order a part at a
+// time (row ids kept) when the backup's table has them. Returns the rows taken.
+qint64 take_rows(rt::sql& out, const QString& table, const QString& columns, bool rowid, gamedb_backup::job& j,
+                 qint64 done, qint64 total)
+{
+    if (!rowid) {
+        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(table, columns));
+        return out.changes();
+    }
+    const QString insert = QStringLiteral(
+                               "INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM backup.%1 WHERE rowid >= ? "
+                               "ORDER BY rowid LIMIT %3")
+                               .arg(table, columns)
+                               .arg(rows_at_once);
+    qint64 from = std::numeric_limits<qint64>::min(), taken = 0;
+    for (;;) {
+        j.go_on();
+        out.exec(insert, {from});
+        const int n = out.changes();
+        if (n == 0)
+            break;
+        taken += n;
+        j.at(checked_percent + int((built_percent - checked_percent) * qMin<qint64>(done + taken, total) / total));
+        const qint64 last =
+            out.exec_query_single_result(QStringLiteral("SELECT max(rowid) FROM main.%1").arg(table)).toLongLong();
+        if (last == std::numeric_limits<qint64>::max())
+            break;
+        from = last + 1;
+    }
+    return taken;
+}
+
+// Cuts the player names a person could not have typed, the same in every table that holds
+// them, so that GAMERS and SCORES still match.
+void cut_long_names(rt::sql& out)
+{
+    const QString longer = QStringLiteral("typeof(NAME) = 'text' AND length(NAME) > %1").arg(player_name_max_chars);
+    QStringList names;
+    {
+        rt::resultset rs = out.exec_query(QStringLiteral("SELECT NAME FROM main.GAMERS WHERE %1 UNION SELECT NAME "
+                                                         "FROM main.SCORES WHERE %1 UNION SELECT NAME FROM "
+                                                         "main.USERS WHERE %1")
+                                              .arg(longer));
+        while (rs.next())
+            names.append(rt::to_text(rs.value(0)));
+    }
+    out.exec(QStringLiteral("CREATE TEMP TABLE cut_names (OLD TEXT PRIMARY KEY, NEW TEXT)"));
+    for (const QString& name : names) {
+        if (!player_name_too_long(name))
+            continue;
+        const QString cut = cut_player_name(name);
+        out.exec(QStringLiteral("INSERT INTO temp.cut_names VALUES (?, ?)"), {name, cut});
+        log_line(QStringLiteral("restore: a player name of %1 characters cut to \"%2\"").arg(name.size()).arg(cut));
+    }
+    for (const char* table : {"GAMERS", "SCORES", "USERS"})
+        out.exec(QStringLiteral("UPDATE main.%1 SET NAME = (SELECT NEW FROM temp.cut_names WHERE OLD = NAME) WHERE "
+                                "%2 AND NAME IN (SELECT OLD FROM temp.cut_names)")
+                     .arg(QLatin1String(table), longer));
+    out.exec(QStringLiteral("DROP TABLE temp.cut_names"));
+}
+
+// The upload refusals of the scores that came back unsent (by their kept row ids): such a score
+// is not sent again more often than its refusals allow.
+void take_refusals(rt::sql& out, const QHash<QString, backup_table>& theirs)
+{
+    const auto found = theirs.constFind(QStringLiteral("UPLOADREFUSALS"));
+    const auto scores = theirs.constFind(QStringLiteral("SCORES"));
+    if (found == theirs.constEnd() || !found->columns.contains(QStringLiteral("SCOREID")) ||
+        !found->columns.contains(QStringLiteral("REFUSALS")) || !scores->rowid)
+        return;
+    // The table as the upload makes it.
+    out.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS UPLOADREFUSALS (SCOREID INTEGER PRIMARY KEY, "
+                       "REFUSALS INTEGER NOT NULL, MESSAGE TEXT)"));
+    const QString message =
+        found->columns.contains(QStringLiteral("MESSAGE"))
+            ? QStringLiteral("CASE WHEN typeof(r.MESSAGE) = 'text' THEN substr(r.MESSAGE, 1, 500) END")
+            : QStringLiteral("NULL");
+    out.exec(QStringLiteral("INSERT OR IGNORE INTO main.UPLOADREFUSALS (SCOREID, REFUSALS, MESSAGE) SELECT r.SCOREID, "
+                            "min(r.REFUSALS, ?), %1 FROM backup.UPLOADREFUSALS r JOIN main.SCORES s ON s.rowid = "
+                            "r.SCOREID WHERE s.SYNCED = 'NO' AND typeof(r.SCOREID) = 'integer' AND typeof(r.REFUSALS) "
+                            "= 'integer' AND r.REFUSALS > 0")
+                 .arg(message),
+             {scoresync::refusal_limit});
+}
+
 // Makes `prepared` with this build's own schema and takes into it, in one transaction, the rows of
 // the application's tables in the backup, column by column as far as the backup has them. Nothing
 // of the backup's own schema comes along. Throws rt::error.
-void build_from(const QString& backup, const QString& prepared)
+void build_from(const QString& backup, const QString& prepared, gamedb_backup::job& j)
 {
     const QFileInfo source(backup), target(prepared);
     rt::sql probe;
     probe.open_untrusted(source.absolutePath(), source.fileName());
     const QHash<QString, backup_table> theirs = tables_of(probe);
+    qint64 total = 0;
+    for (const dbclass::gamedb_table& t : restored_tables())
+        if (theirs.contains(t.name.toUpper()))
+            total +=
+                probe.exec_query_single_result(QStringLiteral("SELECT count(*) FROM main.%1").arg(t.name)).toLongLong();
     probe.close();
 
     remove_with_journals(prepared);
@@ -126,6 +262,7 @@ void build_from(const QString& backup, const QString& prepared)
     out.exec(dbclass::create_statement(dbuseraccount::users_table()));
     out.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {source.absoluteFilePath()});
     out.begin_transaction();
+    qint64 done = 0;
     for (const dbclass::gamedb_table& t : restored_tables()) {
         const auto found = theirs.constFind(t.name.toUpper());
         if (found == theirs.constEnd())
@@ -136,19 +273,21 @@ void build_from(const QString& backup, const QString& prepared)
                 columns.append(column.first);
         if (columns.isEmpty())
             continue;
-        // Rows keep their row ids where the backup has them.
-        const QString list =
-            (found->rowid ? QStringLiteral("rowid, ") : QString()) + columns.join(QStringLiteral(", "));
-        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(t.name, list));
+        done +=
+            take_rows(out, t.name, columns.join(QStringLiteral(", ")), found->rowid, j, done, qMax<qint64>(total, 1));
     }
+    cut_long_names(out);
+    take_refusals(out, theirs);
+    j.go_on();
     out.commit();
     out.exec(QStringLiteral("DETACH DATABASE backup"));
     out.close();
 }
 
-// Copies the picked file to the prepared one, telling a file that cannot be read from a copy
-// that cannot be written.
-gamedb_backup::outcome copy_in(const QString& from, const QString& to)
+// Copies a file, telling a file that cannot be read from a copy that cannot be written; the
+// progress follows the bytes copied after `offset` of `total`.
+gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_backup::job& j, qint64 offset,
+                               qint64 total)
 {
     QFile in(from);
     if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly))
@@ -156,7 +295,9 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to)
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return gamedb_backup::outcome::unwritable;
+    qint64 copied = offset;
     for (;;) {
+        j.go_on();
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty()) {
             if (in.error() != QFileDevice::NoError)
@@ -165,11 +306,47 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to)
         }
         if (out.write(chunk) != chunk.size())
             return gamedb_backup::outcome::unwritable;
+        copied += chunk.size();
+        j.at(int(copied_percent * qMin(copied, total) / qMax<qint64>(total, 1)));
     }
     if (!out.flush())
         return gamedb_backup::outcome::unwritable;
     out.close();
     return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
+}
+
+// What the first bytes of a file and its size say before anything is copied: an SQLite
+// database's header (its 16 magic bytes and a page size SQLite writes), and room in the data
+// folder for the copy and the database built from it.
+gamedb_backup::outcome look_at(const QString& picked, const QString& docs, QString* why)
+{
+    const QFileInfo info(picked);
+    QFile file(picked);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("cannot read ") + picked;
+        return gamedb_backup::outcome::unreadable;
+    }
+    if (info.size() == 0) {
+        *why = QStringLiteral("no bytes");
+        return gamedb_backup::outcome::empty;
+    }
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    const int page_size = header.size() == 100 ? (quint8(header[16]) << 8 | quint8(header[17])) : 0;
+    const bool page_size_ok = page_size == 1 || (page_size >= 512 && (page_size & (page_size - 1)) == 0);
+    if (header.size() < 100 || !header.startsWith(magic) || !page_size_ok) {
+        *why = QStringLiteral("no SQLite database header");
+        return gamedb_backup::outcome::not_database;
+    }
+    const QFileInfo wal(picked + QStringLiteral("-wal"));
+    const qint64 needed = 2 * (info.size() + (wal.isFile() ? wal.size() : 0));
+    const qint64 free =
+        gamedb_backup::free_space ? gamedb_backup::free_space(docs) : QStorageInfo(docs).bytesAvailable();
+    if (free >= 0 && needed > free) {
+        *why = QStringLiteral("%1 bytes needed, %2 free in %3").arg(needed).arg(free).arg(docs);
+        return gamedb_backup::outcome::no_room;
+    }
+    return gamedb_backup::outcome::usable;
 }
 }  // namespace
 
@@ -281,28 +458,46 @@ void gamedb_backup::put_in_place(const QString& prepared)
     rename_over(prepared, live);
 }
 
-gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
+gamedb_backup::outcome gamedb_backup::prepare(job& j)
 {
-    const QString docs = rt::folders::documents();
-    const QString copy = rt::files::combine(docs, picked_name);
-    const QString prepared = rt::files::combine(docs, prepared_name);
+    const QString copy = rt::files::combine(j.docs, picked_name);
+    const QString prepared = rt::files::combine(j.docs, prepared_name);
     remove_with_journals(copy);
     remove_with_journals(prepared);
-    // A private copy is what gets read: the picked file may change or go.
-    if (const outcome copied = copy_in(picked, copy); copied != outcome::usable) {
-        rt::log(log_id, copied == outcome::unreadable ? QStringLiteral("restore: cannot read ") + picked
-                                                      : QStringLiteral("restore: cannot write ") + copy);
+    QString why;
+    if (const outcome seen = look_at(j.picked, j.docs, &why); seen != outcome::usable) {
+        log_line(QStringLiteral("restore refused: ") + why);
+        return seen;
+    }
+    // A private copy is what gets read: the picked file may change or go. A "-wal" beside it
+    // holds committed rows too; it goes beside the copy as the copy's own (SQLite reads it there).
+    const QString wal = j.picked + QStringLiteral("-wal");
+    const qint64 size = QFileInfo(j.picked).size();
+    const qint64 total = size + (QFileInfo(wal).isFile() ? QFileInfo(wal).size() : 0);
+    outcome copied = outcome::failed;
+    try {
+        copied = copy_in(j.picked, copy, j, 0, total);
+        if (copied == outcome::usable && QFileInfo(wal).isFile())
+            copied = copy_in(wal, copy + QStringLiteral("-wal"), j, size, total);
+    } catch (const rt::error& e) {
+        why = e.message();
+    }
+    if (copied != outcome::usable) {
+        log_line(copied == outcome::unreadable   ? QStringLiteral("restore: cannot read ") + j.picked
+                 : copied == outcome::unwritable ? QStringLiteral("restore: cannot write ") + copy
+                                                 : QStringLiteral("restore: ") + why);
         remove_with_journals(copy);
         return copied;
     }
-    QString why;
+    j.at(copied_percent);
     outcome verdict = outcome::failed;
     try {
         step(QStringLiteral("copied"));
         verdict = check(copy, &why);
+        j.at(checked_percent);
         step(QStringLiteral("checked"));
         if (verdict == outcome::usable) {
-            build_from(copy, prepared);
+            build_from(copy, prepared, j);
             step(QStringLiteral("built"));
         }
     } catch (const std::exception& e) {
@@ -311,22 +506,37 @@ gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
     }
     remove_with_journals(copy);
     if (verdict != outcome::usable) {
-        rt::log(log_id, QStringLiteral("restore refused: ") + why);
+        log_line(QStringLiteral("restore refused: ") + why);
         remove_with_journals(prepared);
         return verdict;
     }
+    j.at(built_percent);
 
-    const QString safety = safety_copy_path();
     try {
-        remove_with_journals(safety);
-        vacuum_into(appstate::get().db.sql1, safety);
+        j.go_on();
+        remove_with_journals(j.safety);
+        // A connection of this thread's own; waits a while for a write of the UI thread.
+        rt::sql live;
+        live.initialize(j.docs, database_name, false);
+        live.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        vacuum_into(live, j.safety);
+        live.close();
         step(QStringLiteral("safety copy"));
+        j.go_on();
     } catch (const std::exception& e) {
-        rt::log(log_id, QStringLiteral("restore: no safety copy: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        log_line(QStringLiteral("restore: no safety copy: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
         remove_with_journals(prepared);
         return outcome::failed;
     }
+    j.at(safety_percent);
+    return outcome::usable;
+}
 
+gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
+{
+    const QString docs = rt::folders::documents();
+    const QString prepared = rt::files::combine(docs, prepared_name);
+    const QString safety = safety_copy_path();
     try {
         close_connections();
         step(QStringLiteral("closed"));
@@ -357,6 +567,79 @@ gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
                 0xFFFF0000);
         return outcome::lost;
     }
+}
+
+gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
+{
+    job j;
+    j.picked = picked;
+    j.docs = rt::folders::documents();
+    j.safety = safety_copy_path();
+    const outcome prepared = prepare(j);
+    return prepared == outcome::usable ? replace(picked) : prepared;
+}
+
+bool gamedb_backup::busy() { return restores_running > 0 || workers_running > 0; }
+
+QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString picked, rt::owner_ref owner,
+                                                                         std::function<void(int percent)> progress)
+{
+    auto j = std::make_shared<job>();
+    j->picked = picked;
+    j->docs = rt::folders::documents();
+    j->safety = safety_copy_path();
+    auto verdict = std::make_shared<std::atomic<outcome>>(outcome::failed);
+    auto finished = std::make_shared<std::atomic_bool>(false);
+    // However this coroutine ends (the owner gone, the application quitting), an unfinished worker
+    // is told to stop and removes what it made; a finished one's database goes here.
+    struct guard {
+        std::shared_ptr<job> j;
+        std::shared_ptr<std::atomic_bool> finished;
+        QMetaObject::Connection quit;
+        ~guard()
+        {
+            QObject::disconnect(quit);
+            j->cancel = true;
+            if (*finished)
+                remove_with_journals(rt::files::combine(j->docs, prepared_name));
+            --restores_running;
+        }
+    } stop_worker{j, finished, {}};
+    ++restores_running;
+    // The files of an earlier restore given up are the same: its worker ends first.
+    while (workers_running > 0)
+        co_await rt::sleep(owner, 50);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        stop_worker.quit = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [j] { j->cancel = true; });
+    ++workers_running;
+    QThreadPool::globalInstance()->start([j, verdict, finished] {
+        outcome o = outcome::failed;
+        try {
+            o = prepare(*j);
+        } catch (const std::exception& e) {
+            log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        }
+        if (o == outcome::usable && j->cancel) {
+            // Given up after the build: what it made goes.
+            remove_with_journals(rt::files::combine(j->docs, prepared_name));
+            o = outcome::failed;
+        }
+        *verdict = o;
+        *finished = true;
+        --workers_running;
+    });
+    int shown = -1;
+    while (!*finished) {
+        co_await rt::sleep(owner, 50);
+        if (progress && j->percent != shown)
+            progress(shown = j->percent);
+    }
+    if (*verdict != outcome::usable)
+        co_return verdict->load();
+    const outcome result = replace(picked);
+    if (progress)
+        progress(100);
+    co_return result;
 }
 
 }  // namespace qv

@@ -3,18 +3,27 @@
 //
 // A backup is a consistent copy of the open database (VACUUM INTO), written beside its target
 // and renamed into place, so a half-written file never carries the target's name. A restore
-// copies the chosen file into the documents folder and reads that copy distrusted (read-only, no
+// first reads the chosen file's header (an SQLite database, a size the data folder has room
+// for), then copies it, with the "-wal" beside it when there is one (its committed rows are the
+// backup's too), into the documents folder and reads that copy distrusted (read-only, no
 // SQL function with side effects from its schema): an SQLite database that passes the integrity
 // check, holds GAMERS and SCORES as real tables with every column a build has always made, and
 // is no newer than this build's schema. Only rows come along: a new database is made by this
 // build's own set-up and takes, in one transaction, the rows of GAMERS, SCORES and USERS (a
-// column the backup lacks gets what the upgrade gives it); nothing of the backup's own schema
+// column the backup lacks gets what the upgrade gives it; a player name longer than a person
+// types is cut) and the upload refusals of the unsent scores; nothing of the backup's own schema
 // (triggers, views, indexes, constraints, other tables) goes live. Then a safety copy of the
 // live database goes to the temporary folder ("gamedb-backup.db"), every connection to the
 // database closes (the account object's too), the new database takes its place by a rename and
 // opens. When a step after the safety copy fails, the safety copy goes back and is opened again.
+//
+// restore_in_background does the copying, checking, building and the safety copy on a worker
+// thread, and only the close, rename and open on the UI thread.
+#include <QCoroTask>
 #include <QString>
 #include <functional>
+
+#include "platform/lifetime.h"
 
 namespace qv {
 
@@ -26,6 +35,7 @@ public:
         usable,        // (check) the file can be restored
         unreadable,    // the file could not be read (gone, no permission)
         unwritable,    // the data folder could not take the copy
+        no_room,       // the file is larger than the free space of the data folder
         empty,         // a file of no bytes, or a database without any table
         not_database,  // not an SQLite database (a text file, a truncated or damaged one)
         foreign,       // a database without this application's tables
@@ -39,7 +49,15 @@ public:
     static void write_copy(const QString& target);
     // Whether the file is a database this application can restore.
     static outcome check(const QString& path, QString* why = nullptr);
+    // Restores on the calling thread.
     static outcome restore(const QString& picked);
+    // The same, all but the replacing on a worker thread; progress (0..100) is told on the UI
+    // thread. When the owner goes first the wait is cancelled, the worker stops and removes what
+    // it made, and the data stays as it was.
+    static QCoro::Task<outcome> restore_in_background(QString picked, rt::owner_ref owner,
+                                                      std::function<void(int percent)> progress);
+    // A restore in the background is under way (or its worker still cleaning up).
+    static bool busy();
 
     static QString database_path();
     static QString safety_copy_path();
@@ -53,9 +71,18 @@ public:
     // copy", "closed", "replaced", "reopened"); an exception thrown there counts as that step's
     // failure. Each step is also the stop point "restore-<step>" (blanks as "-").
     static inline std::function<void(const QString& step)> step_hook;
+    // Tests give the free bytes of a folder; by default the file system's.
+    static inline std::function<qint64(const QString& folder)> free_space;
+
+    struct job;
 
 private:
     static void step(const QString& name);
+    // Everything before the data is replaced: the look at the file, the copy, the check, the
+    // build and the safety copy. Any thread.
+    static outcome prepare(job& j);
+    // Replaces the data with the prepared database (UI thread).
+    static outcome replace(const QString& picked);
     // Closes both connections to the database and opens them again on what is in place.
     static void close_connections();
     static void open_connections();

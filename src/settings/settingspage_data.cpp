@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/page.h"
 #include "platform_ui/toast.h"
@@ -33,6 +34,9 @@ QString restore_refusal(gamedb_backup::outcome o)
         case gamedb_backup::outcome::unwritable:
             return QStringLiteral(
                 "Quorvel cannot write in its data folder %1, so the backup was not restored. Nothing was changed.");
+        case gamedb_backup::outcome::no_room:
+            return QStringLiteral(
+                "The data folder %1 has too little free space to restore this backup. Nothing was changed.");
         case gamedb_backup::outcome::empty:
             return QStringLiteral("The backup file is empty. Nothing was changed.");
         case gamedb_backup::outcome::not_database:
@@ -122,10 +126,18 @@ QCoro::Task<void> settingspage::btnrestore_click()
             .wait(life);
     if (answer != rt::dialog_host::positive)
         co_return;
-    const gamedb_backup::outcome result = gamedb_backup::restore(picked);
+    // The progress display takes every tap while the file is read and the new data built.
+    const QString loading = tr_text(QStringLiteral("Loading"));
+    rt::hud::show(loading);
+    struct hud_guard {
+        ~hud_guard() { rt::hud::hide(); }
+    } hide_hud;
+    const gamedb_backup::outcome result = co_await gamedb_backup::restore_in_background(
+        picked, life, [loading](int percent) { rt::hud::show(loading + QStringLiteral(" %1%").arg(percent)); });
+    rt::hud::hide();
     if (result != gamedb_backup::outcome::restored) {
         QString text = tr_text(restore_refusal(result));
-        if (result == gamedb_backup::outcome::unwritable)
+        if (result == gamedb_backup::outcome::unwritable || result == gamedb_backup::outcome::no_room)
             text = text.arg(misc::shown_path(rt::folders::documents()));
         co_await tell(text, tr_text(QStringLiteral("Error")));
         co_return;

@@ -13,6 +13,7 @@
 #include "menu_fixture.h"
 #include "platform_ui/button.h"
 #include "platform_ui/dropdown.h"
+#include "settings/gamedb_backup.h"
 #include "settings/settingspage.h"
 
 using namespace qv;
@@ -141,6 +142,14 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     click(QStringLiteral("btnrestore"));
     advance(50);
     press(QStringLiteral("btnpositive"));
+    // The file is read and the new data built on a worker thread.
+    EXPECT_TRUE(test::wait_until(
+        [this] {
+            advance(50);
+            return !gamedb_backup::busy();
+        },
+        60000));
+    advance(50);
     EXPECT_TRUE(choices().contains("Zoe"));
     choose(QStringLiteral("Zoe"));
     EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result("SELECT COUNT(*) FROM SCORES")), "0");

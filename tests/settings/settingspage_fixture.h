@@ -25,6 +25,7 @@ protected:
     void TearDown() override
     {
         gamedb_backup::step_hook = nullptr;
+        gamedb_backup::free_space = nullptr;
         settingspage::reset_dialogs();
         settingspage::get().openingaccountwithoutbeingloggedin = false;
         settings_test::TearDown();
@@ -60,6 +61,27 @@ protected:
     void press(const QString& name)
     {
         click(name);
+        advance(50);
+        finish_restore();
+    }
+    // Restore, the file, Yes: the restore runs to its end.
+    void restore_from(const QString& file)
+    {
+        open_file(file);
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        press(QStringLiteral("btnpositive"));
+    }
+    // Lets a restore in the background run to its end (its worker is a real thread).
+    void finish_restore()
+    {
+        const bool ended = wait_until(
+            [this] {
+                advance(50);
+                return !gamedb_backup::busy();
+            },
+            120000);
+        EXPECT_TRUE(ended) << "the restore did not end";
         advance(50);
     }
     void choose(const QString& text) { choose_action(text, 50); }

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QWheelEvent>
+#include <tuple>
 
 #include "accounts/dbuiclass.h"
 #include "accounts/dbuseraccount.h"
@@ -17,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform_ui/button.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/page.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/switch_view.h"
@@ -758,6 +762,166 @@ TEST_F(settings_page, a_backup_of_an_older_schema_restores_with_what_the_upgrade
               "Ann:null,Bob:null");
     EXPECT_EQ(scalar("PRAGMA user_version").toInt(), dbclass::gamedb_version);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM USERS").toInt(), 0);
+}
+
+TEST_F(settings_page, a_file_is_looked_at_before_it_is_copied_and_refused_at_once_when_it_cannot_be_restored)
+{
+    add_scores(40);
+    const QString before = stored_data();
+    const qint64 two_gb = qint64(2) << 30;
+    // Files the size of a film (sparse: they take no disk), one of them with an SQLite header.
+    const auto sparse = [&](const char* file, const QByteArray& head) {
+        QFile f(outside(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(head);
+        ASSERT_TRUE(f.resize(two_gb));
+    };
+    sparse("film.mkv", QByteArray("\x1a\x45\xdf\xa3 matroska", 13));
+    QByteArray header("SQLite format 3\0", 16);
+    header.append(char(0x10)).append(char(0x00)).append(QByteArray(82, '\1'));
+    sparse("large.db", header);
+    gamedb_backup::write_copy(outside("small.db"));
+    const char* not_ours = "This file is not a Quorvel backup, or it is damaged. Nothing was changed.";
+    const char* no_room = "The data folder %1 has too little free space to restore this backup. Nothing was changed.";
+    const struct {
+        const char* file;
+        qint64 free;  // the data folder's free bytes (-1: as it is)
+        const char* message;
+    } cases[] = {
+        {"film.mkv", -1, not_ours},
+        {"large.db", two_gb - 1, no_room},
+        {"small.db", QFileInfo(outside("small.db")).size(), no_room},  // the copy and the new database
+    };
+    QStringList steps;
+    gamedb_backup::step_hook = [&steps](const QString& step) { steps << step; };
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        steps.clear();
+        gamedb_backup::free_space = [&c](const QString& folder) {
+            return c.free < 0 ? QStorageInfo(folder).bytesAvailable() : c.free;
+        };
+        restore_from(outside(c.file));
+        EXPECT_EQ(message(), QString::fromUtf8(c.message).arg(misc::shown_path(rt::folders::documents())));
+        EXPECT_EQ(steps, QStringList());  // nothing was copied into the data folder
+        save_png(QStringLiteral("settings_restore_refused_%1.png").arg(QString::fromLatin1(c.file).section('.', 0, 0)));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(choices(), QStringList());
+        EXPECT_EQ(stored_data(), before);
+        EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
+    }
+}
+
+TEST_F(settings_page, a_backup_in_wal_mode_brings_back_the_committed_rows_of_its_wal_too)
+{
+    add_scores(501);
+    const QString before = stored_data();
+    gamedb_backup::write_copy(outside("live.db"));
+    {
+        // Another program's copy of a live file: 401 rows in the file, 100 committed in its -wal.
+        rt::sql live;
+        live.initialize(folder.path(), "live.db", false);
+        live.exec("DELETE FROM SCORES WHERE ROWID > 401");
+        live.exec("PRAGMA journal_mode = WAL");
+        live.exec("PRAGMA wal_autocheckpoint = 0");
+        live.exec("ATTACH DATABASE ? AS current", {gamedb_backup::database_path()});
+        live.exec("INSERT INTO SCORES SELECT * FROM current.SCORES WHERE ROWID > 401");
+        live.exec("DETACH DATABASE current");
+        for (const char* suffix : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(outside(QStringLiteral("live.db") + suffix),
+                                    outside(QStringLiteral("copied.db") + suffix)));
+        ASSERT_GT(QFileInfo(outside("copied.db-wal")).size(), 0);
+    }
+    appstate::get().db.sql1.exec("DELETE FROM SCORES");
+    open_settings();
+    restore_from(outside("copied.db"));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(rt::toast::text(), "Data restored.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 501);
+    EXPECT_EQ(stored_data(), before);
+    EXPECT_TRUE(QFile::exists(outside("copied.db-wal")));  // the picked files stay as they were
+}
+
+TEST_F(settings_page, a_restore_keeps_the_upload_refusals_of_the_unsent_scores_that_came_back)
+{
+    add_scores(10);
+    rt::sql& db = appstate::get().db.sql1;
+    db.exec("UPDATE SCORES SET SYNCED = 'NO' WHERE ROWID <= 5");
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS UPLOADREFUSALS (SCOREID INTEGER PRIMARY KEY, REFUSALS INTEGER NOT NULL, MESSAGE "
+        "TEXT)");
+    // Rows 1..3 unsent with refusals (3: its count beyond the limit), 4 with a count that is no number,
+    // 7 sent since, 99 gone.
+    for (const auto& [id, refusals, message] : {std::tuple<QVariant, QVariant, QVariant>{1, 2, "Bad query."},
+                                                {2, 5, "Bad query."},
+                                                {3, 900, 12},
+                                                {4, "many", "Bad query."},
+                                                {7, 1, "Bad query."},
+                                                {99, 1, "Bad query."}})
+        db.exec("INSERT INTO UPLOADREFUSALS (SCOREID, REFUSALS, MESSAGE) VALUES (?, ?, ?)", {id, refusals, message});
+    gamedb_backup::write_copy(outside("backup.db"));
+    db.exec("DELETE FROM UPLOADREFUSALS");
+    db.exec("UPDATE SCORES SET SYNCED = 'YES'");
+    open_settings();
+    restore_from(outside("backup.db"));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(scalar("SELECT group_concat(SCOREID || ':' || REFUSALS || ':' || IFNULL(MESSAGE, 'null'), ',') FROM "
+                     "(SELECT * FROM UPLOADREFUSALS ORDER BY SCOREID)")
+                  .toString(),
+              "1:2:Bad query.,2:5:Bad query.,3:5:12");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE SYNCED = 'NO'").toInt(), 5);
+}
+
+TEST_F(settings_page, a_player_name_from_a_backup_longer_than_a_person_types_is_cut_on_whole_characters)
+{
+    const QString letters = QString(10 * 1024 * 1024, QLatin1Char('x'));
+    const QString accents = QStringLiteral("e\u0301").repeated(5 * 1024 * 1024);  // one character each
+    add_gamer(letters, QStringLiteral("ID-2"), 1980);
+    add_gamer(accents, QStringLiteral("ID-3"), 1990);
+    rt::sql& db = appstate::get().db.sql1;
+    for (const QString& name : {letters, accents, QStringLiteral("Ann")})
+        db.exec(
+            "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) VALUES ('MATHFLOW', '', "
+            "1, 'ID', ?, 1700000000000, 'YES')",
+            {name});
+    gamedb_backup::write_copy(outside("backup.db"));
+    db.exec("DELETE FROM SCORES");
+    db.exec("DELETE FROM GAMERS WHERE NAME <> 'Ann'");
+    log_capture log;
+    open_settings();
+    restore_from(outside("backup.db"));
+    const QString cut_letters = QString(60, QLatin1Char('x'));
+    const QString cut_accents = QStringLiteral("e\u0301").repeated(60);
+    EXPECT_TRUE(choices().contains(cut_letters));
+    EXPECT_TRUE(choices().contains(cut_accents));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(scalar("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM GAMERS ORDER BY ROWID)").toString(),
+              QStringList({"Ann", cut_letters, cut_accents}).join(','));
+    EXPECT_EQ(scalar("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM SCORES ORDER BY ROWID)").toString(),
+              QStringList({cut_letters, cut_accents, "Ann"}).join(','));
+    EXPECT_TRUE(log.has(QStringLiteral("player name of %1 characters cut").arg(letters.size())));
+    EXPECT_TRUE(log.has(QStringLiteral("player name of %1 characters cut").arg(accents.size())));
+}
+
+TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_and_nothing_behind)
+{
+    add_scores(20000);
+    gamedb_backup::write_copy(outside("backup.db"));
+    appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 10");
+    const QString before = stored_data();
+    open_settings();
+    open_file(outside("backup.db"));
+    click(QStringLiteral("btnrestore"));
+    advance(50);
+    click(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(rt::hud::showing());
+    save_png("settings_restore_progress.png");
+    ASSERT_TRUE(page().activity);
+    page().activity->finish();
+    finish_restore();
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(stored_data(), before);
+    EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
 }
 
 TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)
