@@ -2,6 +2,7 @@
 
 #include "data/appstate.h"
 #include "helpers/comparisonhelper.h"
+#include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
@@ -261,14 +262,17 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     chosenrow_ = no_entry;
     if (!easydialogs)  // the object is going with its page
         throw rt::cancelled{};
+    // A name longer than a person can type (an older file's) is shown cut; the entry still
+    // stands for its row.
     QVariantList items;
+    items.reserve(namechoiceslist.size());
     for (const QString& n : namechoiceslist)
-        items << n;
+        items << cut_player_name(n);
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)
         co_return false;
-    db().playername = r.ListItemText;
+    db().playername = namechoiceslist.value(r.ListItemIndex, r.ListItemText);
     chosenrow_ = choicerows.value(r.ListItemIndex, no_entry);
     co_return chosenrow_ != no_entry;
 }
@@ -301,7 +305,7 @@ QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
         value = true;
         break;
     }
-    rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+    rt::log(log_id, QStringLiteral("Starter.Db.playername ") + cut_player_name(d.playername));
     co_return value;
 }
 
@@ -339,7 +343,7 @@ QCoro::Task<bool> dbuiclass::run_getyob()
             d.setagerangefromage(-1);
             value = true;
         }
-        rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+        rt::log(log_id, QStringLiteral("Starter.Db.playername ") + cut_player_name(d.playername));
     }
     co_return true;
 }

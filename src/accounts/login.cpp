@@ -16,6 +16,7 @@
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
+#include "helpers/player_name.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
@@ -386,7 +387,7 @@ void login::setwelcomelabeltext()
     QString text;
     if (u.UserEmail.isEmpty())
         text = t(QStringLiteral("Welcome")) + QStringLiteral(": ") +
-               isolated(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
+               isolated(cut_player_name(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName));
     else
         text = t(QStringLiteral("Account")) + QStringLiteral(": ") + isolated_left_to_right(u.UserEmail);
     if (lblname)
