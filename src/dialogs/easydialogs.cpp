@@ -8,9 +8,9 @@
 
 #include "dialogs/inputtemplate2.h"
 #include "dialogs/listtemplate.h"
+#include "helpers/player_name.h"
 #include "platform/log.h"
 #include "platform/values.h"
-#include "helpers/player_name.h"
 #include "platform_ui/action_sheet.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"

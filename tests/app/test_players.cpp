@@ -397,6 +397,15 @@ TEST_F(players_test, a_chooser_of_a_hundred_thousand_players_answers_keys_and_se
     EXPECT_EQ(list->model()->rowCount(), 100003);  // the add and guest entries, the rows
     EXPECT_EQ(QApplication::focusWidget(), list);
     save_png("players_chooser_many.png");
+    const QSize portrait = window().size();
+    resize_window(portrait.height(), portrait.width());
+    advance(300);
+    save_png("players_chooser_many_landscape.png");
+    resize_window(portrait.width(), portrait.height());
+    advance(300);
+    list = sheet_list();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
 
     QTest::keyClick(list, Qt::Key_End);  // scrolls to the last row
     settle();
