@@ -202,10 +202,10 @@ QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
 int dbuiclass::row_named(const QString& name) const
 {
     for (int i = 0; i < usersfromdblist.size(); ++i)
-        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))) == name)
+        if (usersfromdblist[i].name == name)
             return i;
     for (int i = 0; i < usersfromdblist.size(); ++i)
-        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))).compare(name, Qt::CaseInsensitive) == 0)
+        if (usersfromdblist[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -218,11 +218,11 @@ QCoro::Task<bool> dbuiclass::run_loaduserfromdb()
     chosenrow_ = no_entry;
     if (index < 0 || index >= usersfromdblist.size())
         co_return false;
-    const rowmap row = usersfromdblist[index];
-    d.playername = rt::to_text(row.value(QStringLiteral("name")));
-    d.age = rt::to_text(row.value(QStringLiteral("age")));
-    d.uniqueid = rt::to_text(row.value(QStringLiteral("uniqueid")));
-    const QVariant year = row.value(QStringLiteral("yob"));
+    const stored_player row = usersfromdblist[index];
+    d.playername = row.name;
+    d.age = row.age;
+    d.uniqueid = row.uniqueid;
+    const QVariant year = row.yob;
     if (rt::to_text(dbclass::isnull2(year, QString())).isEmpty()) {
         co_await run_getyob();
         co_await d.update_age();
@@ -238,8 +238,13 @@ QCoro::Task<bool> dbuiclass::run_loaduserfromdb()
 void dbuiclass::populateuserchoices()
 {
     dbclass& d = db();
-    usersfromdblist = dbutils2::get().executelistofmaps(
-        d.sql1, QStringLiteral("SELECT NAME, UNIQUEID, AGE, EDUC, TIMESPLAYED, YOB FROM GAMERS"));
+    // Only what the list uses is kept, so that a table of very many players stays light.
+    usersfromdblist.clear();
+    rt::resultset rs =
+        d.sql1.exec_query(QStringLiteral("SELECT NAME, UNIQUEID, AGE, EDUC, TIMESPLAYED, YOB FROM GAMERS"));
+    while (rs.next())
+        usersfromdblist << stored_player{rt::to_text(rs.value(0)), rt::to_text(rs.value(1)), rt::to_text(rs.value(2)),
+                                         rs.value(5)};
     namechoiceslist.clear();
     choicerows.clear();
     d.player1 = translated(QStringLiteral("Add player name"));
@@ -251,7 +256,7 @@ void dbuiclass::populateuserchoices()
         choicerows << guest_entry;
     }
     for (int i = 0; i < usersfromdblist.size(); ++i) {
-        const QString name = rt::to_text(usersfromdblist[i].value(QStringLiteral("name")));
+        const QString& name = usersfromdblist[i].name;
         namechoiceslist << (name == guest || name == default_user ? translated(name) : name);
         choicerows << i;
     }

@@ -575,8 +575,9 @@ QCoro::Task<void> login::btndeleteaccount_click()
 QCoro::Task<void> login::provider_login_failed(QString message)
 {
     rt::hud::hide();
-    co_await account_form::tell(*this, t(message.trimmed().isEmpty() ? server_error : message),
-                                t(QStringLiteral("Failed")));
+    // A reply without a message gives "null".
+    const bool said = !message.trimmed().isEmpty() && message != QLatin1String("null");
+    co_await account_form::tell(*this, t(said ? message : server_error), t(QStringLiteral("Failed")));
 }
 
 void login::xpswitchdarkmode_valuechanged(bool value)

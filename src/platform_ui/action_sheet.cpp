@@ -136,8 +136,39 @@ view* choice_buttons(const QStringList& choices, double w, dialog_host* host, co
     return content;
 }
 
+// The room a sheet's choices have over a panel: its height less the title and the dialog's padding.
+double room_over(const view* over) { return std::max(3 * row, (over ? over->height() : 568) - 88); }
+
+// The long sheet's list takes the room its panel gives (a turned window): it is placed again.
+class follow_room : public QObject {
+public:
+    follow_room(view* over, view* content, QListView* list, dialog_host* host)
+        : QObject(list), over_(over), content_(content), list_(list), host_(host)
+    {
+        over->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == over_ && e->type() == QEvent::Resize && content_ && host_) {
+            const double h = room_over(over_);
+            content_->set_height(h);
+            list_->setGeometry(list_->x(), list_->y(), list_->width(), int(h) - list_->y());
+            host_->resize(over_->width(), over_->height());
+        }
+        return false;
+    }
+
+private:
+    QPointer<view> over_;
+    QPointer<view> content_;
+    QListView* list_;
+    QPointer<dialog_host> host_;
+};
+
 // A search field over a scrolling list that makes only the rows it shows.
-view* choice_list(const QStringList& choices, double w, double h, dialog_host* host,
+view* choice_list(const QStringList& choices, double w, double h, view* over, dialog_host* host,
                   const std::shared_ptr<QString>& chosen)
 {
     auto* content = new view;
@@ -172,7 +203,13 @@ view* choice_list(const QStringList& choices, double w, double h, dialog_host* h
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; color: #64B5F6; }"
                                        "QListView::item { height: %1px; background: #48484A; border-radius: 8px;"
                                        " margin: 2px 0px; padding: 0px 10px; }"
-                                       "QListView::item:selected { border: 2px solid #64B5F6; color: #FFFFFF; }")
+                                       "QListView::item:selected { border: 2px solid #64B5F6; color: #FFFFFF; }"
+                                       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0px; }"
+                                       "QScrollBar::handle:vertical { background: #8E8E93; border-radius: 3px;"
+                                       " min-height: 24px; }"
+                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+                                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                                       " background: transparent; }")
                             .arg(int(row) - 4));
     list->setGeometry(0, int(list_top), int(w), int(h - list_top));
     if (model->rowCount({}) > 0)
@@ -193,6 +230,8 @@ view* choice_list(const QStringList& choices, double w, double h, dialog_host* h
                 list->setCurrentIndex(model->index(0, 0));
         });
     new sheet_keys(list, search ? search->editor() : nullptr, pick);
+    if (over)
+        new follow_room(over, content, list, host);
     return content;
 }
 
@@ -213,11 +252,10 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
     host->set_title(title);
     const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);
-    // The title and the dialog's padding take 68 points of the covered panel.
-    const double room = std::max(3 * row, (over ? over->height() : 568) - 88);
+    const double room = room_over(over);
     auto chosen = std::make_shared<QString>();
     const bool fits = row * double(choices.size()) <= room;
-    view* content = fits ? choice_buttons(choices, w, host, chosen) : choice_list(choices, w, room, host, chosen);
+    view* content = fits ? choice_buttons(choices, w, host, chosen) : choice_list(choices, w, room, over, host, chosen);
     handle<int> closed = host->show(content, {}, {}, {});
     if (host->showing()) {
         // The keyboard starts at the first choice.

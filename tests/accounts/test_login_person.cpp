@@ -152,7 +152,7 @@ TEST_F(login_test, a_provider_sign_in_the_server_answers_failed_says_so_on_the_p
         {R"({"status":"failed"})", "The action could not be completed due to a server error.  Please try again later."},
     };
     for (const auto& c : cases) {
-        server->set_reply(script, QString::fromLatin1(c.reply));
+        server->set_reply(script, QByteArray(c.reply));
         const qsizetype before = server->requests_to(script).size();
         advance(6000);
         click(QStringLiteral("btnsigningoogle"));

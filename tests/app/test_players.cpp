@@ -11,6 +11,7 @@
 #include "menu_fixture.h"
 #include "platform_ui/button.h"
 #include "platform_ui/text_field.h"
+#include "settings/settingspage.h"
 #include "support/log_capture.h"
 
 using namespace qv;
@@ -449,9 +450,14 @@ TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_lo
     EXPECT_EQ(db().uniqueid, "ID-A");
     ASSERT_NE(menu().label2, nullptr);
     EXPECT_EQ(menu().label2->text(), "\u2068" + cut + "\u2069");
+    click("pnlback2");
+    advance(300);
+    ASSERT_EQ(top_key(), "SettingsPage");
+    EXPECT_EQ(settingspage::get().lblplayer->text(), "\u2068" + cut + "\u2069");
     qsizetype longest = 0;
     for (const QString& line : log.lines)
         longest = std::max(longest, line.size());
     EXPECT_LT(longest, 1000);
     EXPECT_TRUE(log.has("Name selected " + cut));
+    settingspage::reset_dialogs();
 }
