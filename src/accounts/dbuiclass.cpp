@@ -2,6 +2,7 @@
 
 #include "data/appstate.h"
 #include "helpers/comparisonhelper.h"
+#include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
@@ -201,10 +202,10 @@ QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
 int dbuiclass::row_named(const QString& name) const
 {
     for (int i = 0; i < usersfromdblist.size(); ++i)
-        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))) == name)
+        if (usersfromdblist[i].name == name)
             return i;
     for (int i = 0; i < usersfromdblist.size(); ++i)
-        if (rt::to_text(usersfromdblist[i].value(QStringLiteral("name"))).compare(name, Qt::CaseInsensitive) == 0)
+        if (usersfromdblist[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -217,11 +218,11 @@ QCoro::Task<bool> dbuiclass::run_loaduserfromdb()
     chosenrow_ = no_entry;
     if (index < 0 || index >= usersfromdblist.size())
         co_return false;
-    const rowmap row = usersfromdblist[index];
-    d.playername = rt::to_text(row.value(QStringLiteral("name")));
-    d.age = rt::to_text(row.value(QStringLiteral("age")));
-    d.uniqueid = rt::to_text(row.value(QStringLiteral("uniqueid")));
-    const QVariant year = row.value(QStringLiteral("yob"));
+    const stored_player row = usersfromdblist[index];
+    d.playername = row.name;
+    d.age = row.age;
+    d.uniqueid = row.uniqueid;
+    const QVariant year = row.yob;
     if (rt::to_text(dbclass::isnull2(year, QString())).isEmpty()) {
         co_await run_getyob();
         co_await d.update_age();
@@ -237,8 +238,13 @@ QCoro::Task<bool> dbuiclass::run_loaduserfromdb()
 void dbuiclass::populateuserchoices()
 {
     dbclass& d = db();
-    usersfromdblist = dbutils2::get().executelistofmaps(
-        d.sql1, QStringLiteral("SELECT NAME, UNIQUEID, AGE, EDUC, TIMESPLAYED, YOB FROM GAMERS"));
+    // Only what the list uses is kept, so that a table of very many players stays light.
+    usersfromdblist.clear();
+    rt::resultset rs =
+        d.sql1.exec_query(QStringLiteral("SELECT NAME, UNIQUEID, AGE, EDUC, TIMESPLAYED, YOB FROM GAMERS"));
+    while (rs.next())
+        usersfromdblist << stored_player{rt::to_text(rs.value(0)), rt::to_text(rs.value(1)), rt::to_text(rs.value(2)),
+                                         rs.value(5)};
     namechoiceslist.clear();
     choicerows.clear();
     d.player1 = translated(QStringLiteral("Add player name"));
@@ -250,7 +256,7 @@ void dbuiclass::populateuserchoices()
         choicerows << guest_entry;
     }
     for (int i = 0; i < usersfromdblist.size(); ++i) {
-        const QString name = rt::to_text(usersfromdblist[i].value(QStringLiteral("name")));
+        const QString& name = usersfromdblist[i].name;
         namechoiceslist << (name == guest || name == default_user ? translated(name) : name);
         choicerows << i;
     }
@@ -261,14 +267,17 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     chosenrow_ = no_entry;
     if (!easydialogs)  // the object is going with its page
         throw rt::cancelled{};
+    // A name longer than a person can type (an older file's) is shown cut; the entry still
+    // stands for its row.
     QVariantList items;
+    items.reserve(namechoiceslist.size());
     for (const QString& n : namechoiceslist)
-        items << n;
+        items << cut_player_name(n);
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)
         co_return false;
-    db().playername = r.ListItemText;
+    db().playername = namechoiceslist.value(r.ListItemIndex, r.ListItemText);
     chosenrow_ = choicerows.value(r.ListItemIndex, no_entry);
     co_return chosenrow_ != no_entry;
 }
@@ -301,7 +310,7 @@ QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
         value = true;
         break;
     }
-    rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+    rt::log(log_id, QStringLiteral("Starter.Db.playername ") + cut_player_name(d.playername));
     co_return value;
 }
 
@@ -339,7 +348,7 @@ QCoro::Task<bool> dbuiclass::run_getyob()
             d.setagerangefromage(-1);
             value = true;
         }
-        rt::log(log_id, QStringLiteral("Starter.Db.playername ") + d.playername);
+        rt::log(log_id, QStringLiteral("Starter.Db.playername ") + cut_player_name(d.playername));
     }
     co_return true;
 }

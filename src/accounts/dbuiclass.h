@@ -93,7 +93,12 @@ public:
     QPointer<rt::view> callingactivity;
     QPointer<rt::sub_host> callingmodule;
     QStringList agelist;
-    rowlist usersfromdblist;
+    // A GAMERS row as the player list keeps it (the table may hold very many).
+    struct stored_player {
+        QString name, uniqueid, age;
+        QVariant yob;
+    };
+    QList<stored_player> usersfromdblist;
     QStringList namechoiceslist;
     QList<int> choicerows;  // per entry of namechoiceslist
     QPointer<qv::easydialogs> easydialogs;

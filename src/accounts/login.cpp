@@ -16,6 +16,7 @@
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
+#include "helpers/player_name.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
@@ -26,6 +27,7 @@
 #include "platform/values.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/form_keys.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -169,6 +171,9 @@ const rt::layout_script_registrar no_oauth_portrait("Welcome_No_Oauth", "320x568
 const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x320",
                                                      [](rt::layout_script& s) { landscape_rows(s, false); });
 
+const QString server_error =
+    QStringLiteral("The action could not be completed due to a server error.  Please try again later.");
+
 }  // namespace
 
 login::login() : page_module(QStringLiteral("login"))
@@ -184,6 +189,8 @@ login::login() : page_module(QStringLiteral("login"))
     def(QStringLiteral("xpswitchdarkmode_ValueChanged"), [this](bool v) { xpswitchdarkmode_valuechanged(v); });
     def(QStringLiteral("privacypolicylabel_Click"), [] {});
     def(QStringLiteral("SignedIn"), [this] { rt::start(signedin()); });
+    def(QStringLiteral("DbUserAccount_LoginFailed"),
+        [this](const QString& message) { rt::start(provider_login_failed(message)); });
     def(QStringLiteral("DbUserAccount_OauthAccountCreated"),
         [this] { return rt::start(dbuseraccount_oauthaccountcreated()); });  // awaited by the account object
     page_frame::def_testlog(*this);
@@ -386,7 +393,7 @@ void login::setwelcomelabeltext()
     QString text;
     if (u.UserEmail.isEmpty())
         text = t(QStringLiteral("Welcome")) + QStringLiteral(": ") +
-               isolated(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
+               isolated(cut_player_name(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName));
     else
         text = t(QStringLiteral("Account")) + QStringLiteral(": ") + isolated_left_to_right(u.UserEmail);
     if (lblname)
@@ -561,11 +568,16 @@ QCoro::Task<void> login::btndeleteaccount_click()
         co_return;
     }
     co_await dialogs
-        ->showdialog(t(QStringLiteral("Failed")),
-                     t(QStringLiteral("The action could not be completed due to a server error.  Please try again "
-                                      "later.")),
-                     t(QStringLiteral("OK")), QString(), QString())
+        ->showdialog(t(QStringLiteral("Failed")), t(server_error), t(QStringLiteral("OK")), QString(), QString())
         .wait(page_life());
+}
+
+QCoro::Task<void> login::provider_login_failed(QString message)
+{
+    rt::hud::hide();
+    // A reply without a message gives "null".
+    const bool said = !message.trimmed().isEmpty() && message != QLatin1String("null");
+    co_await account_form::tell(*this, t(said ? message : server_error), t(QStringLiteral("Failed")));
 }
 
 void login::xpswitchdarkmode_valuechanged(bool value)

@@ -46,6 +46,8 @@ public:
     bool orientationchanging();
     QString t(const QString& text) const;
     QCoro::Task<bool> dbuseraccount_oauthaccountcreated();
+    // The server refused the provider's sign-in: its message (else the server-error text) in a box.
+    QCoro::Task<void> provider_login_failed(QString message);
     static bool yobcheck(const QString& text, int current_year);
 
     void btnback_click();

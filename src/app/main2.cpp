@@ -6,6 +6,7 @@
 #include "crashreport/crashreport.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
+#include "helpers/player_name.h"
 #include "misc/howtodata.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -282,7 +283,7 @@ void main2::setwelcomedata()
     if (name == QLatin1String("Guest") || name == QLatin1String("Default user"))
         label2->set_text(db.langno != 1 ? db.translate(name) : name);
     else
-        label2->set_text(isolated(name));
+        label2->set_text(isolated(cut_player_name(name)));
 }
 
 // ---- tiles and buttons ----

@@ -8,6 +8,7 @@
 
 #include "dialogs/inputtemplate2.h"
 #include "dialogs/listtemplate.h"
+#include "helpers/player_name.h"
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/action_sheet.h"
@@ -300,7 +301,7 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         // the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
         const bool dismissed = chosen.isEmpty() && !texts.contains(QString());
         const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
-        rt::log(log_id, QStringLiteral("Name selected ") + chosen);
+        rt::log(log_id, QStringLiteral("Name selected ") + cut_player_name(chosen));
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = first_index(list, chosen);

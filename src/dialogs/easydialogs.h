@@ -100,12 +100,13 @@ public:
     static QVariant caption_for(int code, const QString& yes, const QString& no, const QString& cancel);
 
 private:
-    // Waits for the dialog's answer with `showing` set meanwhile.
+    // Waits for the dialog's answer with `showing` set meanwhile; bound to this object, so that
+    // nothing resumes here once it is gone (the caller's handle then ends cancelled).
     template <class T>
     QCoro::Task<T> while_showing(rt::handle<T> h)
     {
         showing = true;
-        T answer = co_await h;
+        T answer = co_await h.wait(this);
         showing = false;
         co_return answer;
     }

@@ -10,6 +10,7 @@
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
+#include "helpers/player_name.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -152,7 +153,7 @@ settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
     def(QStringLiteral("togglescores_CheckedChange"), [this](bool v) { xpswitch_comparisons_valuechanged(v); });
     def(QStringLiteral("dbui_playerchanged"), [this] {
         if (lblplayer)
-            lblplayer->set_text(isolated(appstate::get().db.playername));
+            lblplayer->set_text(isolated(cut_player_name(appstate::get().db.playername)));
     });
     def(QStringLiteral("spinner1_ItemClick"),
         [this](int, const QString& value) { rt::start(spinner1_itemclick(value)); });
@@ -343,7 +344,7 @@ void settingspage::loadsettingsvaluestoui()
     xpswitch_darkmode->set_value(globalvars::get().darkmode);
     xpswitch_sound->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("soundon")), 1), true));
     const bool generic = db.playername == QLatin1String("Guest") || db.playername == QLatin1String("Default user");
-    lblplayer->set_text(generic ? db.translate(db.playername) : isolated(db.playername));
+    lblplayer->set_text(generic ? db.translate(db.playername) : isolated(cut_player_name(db.playername)));
     xpswitch_comparisons->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("scoreson")), 1), true));
 }
 

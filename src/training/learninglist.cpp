@@ -115,13 +115,8 @@ void learninglist::activity_create(bool)
     customlistview1->set_color(background);
 
     dbclass& db = appstate::get().db;
-    rowlist rows;
-    try {
-        rows = dbutils2::get().executelistofmaps(db.sqlnorms, QStringLiteral("select * from learning"));
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("LearningList: ") + e.message());
-        show_unreadable(db.translate(QString::fromLatin1(misc::unreadable_text)));
-    }
+    // Items that cannot be read end the build: the page then says so, with the button that goes back.
+    const rowlist rows = dbutils2::get().executelistofmaps(db.sqlnorms, QStringLiteral("select * from learning"));
     const QString titlecol = learning::language_column(QStringLiteral("concept"));
     const QString conceptword = db.translate(QStringLiteral("Concept")),
                   activityword = db.translate(QStringLiteral("Activity"));
@@ -143,19 +138,6 @@ void learninglist::activity_create(bool)
     if (globalvars::get().righttoleft)
         panelhelper::fliplayout(toppanel.panel, false);
     activity->setcolor(background);
-}
-
-void learninglist::show_unreadable(const QString& text)
-{
-    auto* l = new rt::label;
-    l->set_name(QStringLiteral("lblunreadable"));
-    learninglistpanel->add_view(l, 10, 10, learninglistpanel->width() - 20, cell_height);
-    l->set_color(0);
-    l->set_text_color(panelhelper::getcolortext());
-    l->set_text_size(18);
-    l->set_multiline(true);
-    l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-    l->set_text(text);
 }
 
 rt::view* learninglist::createlistitem(const QString& text, const QString& subtext, const QImage& bitmap, int width,

@@ -46,8 +46,6 @@ public:
 
 private:
     learninglist();
-    // A line over the empty list saying that the items could not be read.
-    void show_unreadable(const QString& text);
 };
 
 }  // namespace qv

@@ -110,7 +110,8 @@ bool scoresbyarea2::scores_shown() { return misc::get().scores_on(); }
 
 QCoro::Task<void> scoresbyarea2::resume()
 {
-    getscoresandcreateviews();
+    if (!getscoresandcreateviews())
+        co_return;
     dbclass& db = appstate::get().db;
     if (!scores_shown()) {
         auto box = rt::msgbox::show(db.translate(QStringLiteral("Comparison scores are disabled in settings.")),
@@ -150,10 +151,10 @@ QCoro::Task<void> scoresbyarea2::resume()
 
 // ---- building ----
 
-void scoresbyarea2::getscoresandcreateviews()
+bool scoresbyarea2::getscoresandcreateviews()
 {
     if (!scores_shown() || !activity || !activitypanel)
-        return;
+        return true;
     activity->removeallviews();
     appstate& s = appstate::get();
     dbclass& db = s.db;
@@ -198,8 +199,9 @@ void scoresbyarea2::getscoresandcreateviews()
         fgholder->set_name(QStringLiteral("fgholder"));
         activitypanel->add_view(fgholder, 0, page_frame::title_height, W, H - page_frame::title_height);
     } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("scoresbyarea2: ") + e.message(), 0xFFFF0000);
-        activity->finish();
+        // The page says so with the button that goes back.
+        activity->show_unreadable(QStringLiteral("scoresbyarea2: ") + e.message());
+        return false;
     }
     if (globalvars::get().darkmode) {
         panelhelper::applydefaultdarktheme(activitypanel, true);
@@ -208,6 +210,7 @@ void scoresbyarea2::getscoresandcreateviews()
     }
     if (globalvars::get().righttoleft && title.panel)
         panelhelper::fliplayout(title.panel, false);
+    return true;
 }
 
 void scoresbyarea2::sums::add(double score, double mean, double sd)

@@ -35,8 +35,9 @@ public:
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
 
-    // Rebuilds the title bar, the grid holder and areascores.
-    void getscoresandcreateviews();
+    // Rebuilds the title bar, the grid holder and areascores; false when the scores could not be
+    // read (the page then says so).
+    bool getscoresandcreateviews();
     // The grid's item event: row `index` of areascores in the cell.
     void creategriditem(int index, rt::view* panel);
     // A tap on the row of the area (the overlay's tag).

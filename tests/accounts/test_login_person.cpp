@@ -139,6 +139,38 @@ TEST_F(login_test, after_a_failed_server_login_the_provider_can_be_tried_again)
     EXPECT_EQ(users(), QStringList({QStringLiteral("Ann Lee|ann@example.com|%1").arg(id)}));
 }
 
+TEST_F(login_test, a_provider_sign_in_the_server_answers_failed_says_so_on_the_page)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    const QString script = QStringLiteral("_oath_login.php");
+    const struct {
+        const char* reply;
+        const char* said;
+    } cases[] = {
+        {R"({"status":"failed","message":"Locked."})", "Locked."},
+        {R"({"status":"failed"})", "The action could not be completed due to a server error.  Please try again later."},
+    };
+    for (const auto& c : cases) {
+        server->set_reply(script, QByteArray(c.reply));
+        const qsizetype before = server->requests_to(script).size();
+        advance(6000);
+        click(QStringLiteral("btnsigningoogle"));
+        ASSERT_TRUE(wait_for([&] { return server->requests_to(script).size() == before + 1 && !message().isEmpty(); }))
+            << c.reply;
+        EXPECT_EQ(message(), c.said);
+        EXPECT_EQ(find("dialogtitle")->text(), "Failed");
+        EXPECT_FALSE(rt::hud::showing());
+        if (&c == cases)
+            save_png(QStringLiteral("login_provider_failed.png"));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), "");
+        EXPECT_EQ(top_key(), "Login");
+        EXPECT_EQ(users(), QStringList());
+        server->clear_reply(script);
+    }
+}
+
 TEST_F(login_test, a_failed_provider_sign_in_leaves_the_player_as_it_was_also_after_a_restart)
 {
     // A player of an earlier run, without an account, signs in with a provider of another name

@@ -84,6 +84,19 @@ protected:
         gamedb.close();
     }
 
+    // n GAMERS rows "Player 1" .. "Player <n>" (ids "ID-1" ..), as a restored backup left them.
+    void add_gamers_before_start(int n)
+    {
+        add_gamer_before_start(QStringLiteral("Player 1"), QStringLiteral("ID-1"));
+        rt::sql gamedb;
+        gamedb.initialize(home(), QStringLiteral("gamedb.db"), true);
+        gamedb.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO GAMERS SELECT 'Player ' || i, 'ID-' || i, '', '31-40', 0, 0, 0, 1, "
+                                   "1990 FROM n"),
+                    {n});
+        gamedb.close();
+    }
+
     // ---- dialogs ----
     void choose(const QString& text) { choose_action(text, 10); }
     // The title of the dialog showing in the dialog host ("" when none).

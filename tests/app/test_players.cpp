@@ -3,11 +3,15 @@
 // and keys; every current player has its GAMERS row.
 #include <gtest/gtest.h>
 
+#include <QListView>
+
 #include "accounts/dbuiclass.h"
 #include "accounts/server_config.h"
+#include "helpers/player_name.h"
 #include "menu_fixture.h"
 #include "platform_ui/button.h"
 #include "platform_ui/text_field.h"
+#include "settings/settingspage.h"
 #include "support/log_capture.h"
 
 using namespace qv;
@@ -382,4 +386,78 @@ TEST_F(players_test, the_shipped_installation_keeps_a_guests_year_of_birth_witho
     EXPECT_EQ(db().yob, 1990);
     EXPECT_EQ(rt::to_text(db().sql1.exec_query_single_result("SELECT YOB FROM GAMERS WHERE NAME='Guest'")), "1990");
     EXPECT_EQ(server->request_count(), 0);
+}
+
+TEST_F(players_test, a_chooser_of_a_hundred_thousand_players_answers_keys_and_search)
+{
+    add_gamer_before_start("Ann", "ID-A");
+    add_gamers_before_start(100000);
+    start_menu();
+    QListView* list = sheet_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 100003);  // the add and guest entries, the rows
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    save_png("players_chooser_many.png");
+    const QSize portrait = window().size();
+    resize_window(portrait.height(), portrait.width());
+    advance(300);
+    save_png("players_chooser_many_landscape.png");
+    resize_window(portrait.width(), portrait.height());
+    advance(300);
+    list = sheet_list();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_End);  // scrolls to the last row
+    settle();
+    EXPECT_EQ(list->currentIndex().row(), 100002);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    QTest::keyClick(list, Qt::Key_Escape);  // the list cannot be cancelled: it comes back
+    advance(10);
+    list = sheet_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+
+    QTest::keyClicks(list, "player 9999");  // typing in the list searches
+    settle();
+    QStringList found{"Player 9999"};
+    for (int i = 0; i < 10; ++i)
+        found << QStringLiteral("Player 9999%1").arg(i);
+    EXPECT_EQ(choices(), found);
+    save_png("players_chooser_search.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from the search into the list
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    advance(10);
+    EXPECT_EQ(sheet_list(), nullptr);
+    EXPECT_EQ(db().playername, "Player 99990");
+    EXPECT_EQ(db().uniqueid, "ID-99990");
+    ASSERT_NE(menu().label2, nullptr);
+    EXPECT_EQ(menu().label2->text(), "\u2068Player 99990\u2069");
+}
+
+TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_logged_cut)
+{
+    const QString name = QStringLiteral("Ann") + QString(1000000, QLatin1Char('n'));
+    const QString cut = name.left(player_name_max_chars);
+    add_gamer_before_start(name, "ID-A");
+    add_gamer_before_start("Bob", "ID-B");
+    test::log_capture log;
+    start_menu();
+    EXPECT_EQ(choices().mid(2), QStringList({cut, "Bob"}));
+    choose(cut);
+    EXPECT_EQ(db().playername, name);  // the row it stands for
+    EXPECT_EQ(db().uniqueid, "ID-A");
+    ASSERT_NE(menu().label2, nullptr);
+    EXPECT_EQ(menu().label2->text(), "\u2068" + cut + "\u2069");
+    click("pnlback2");
+    advance(300);
+    ASSERT_EQ(top_key(), "SettingsPage");
+    EXPECT_EQ(settingspage::get().lblplayer->text(), "\u2068" + cut + "\u2069");
+    qsizetype longest = 0;
+    for (const QString& line : log.lines)
+        longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 1000);
+    EXPECT_TRUE(log.has("Name selected " + cut));
+    settingspage::reset_dialogs();
 }

@@ -105,6 +105,16 @@ TEST_F(dialog_pictures_test, every_dialog_in_each_look)
         click("choice3");
         ASSERT_TRUE(sheet.done());
 
+        // Too many entries for the page: a list that scrolls, with a search above it.
+        QVariantList many;
+        for (int i = 1; i <= 200; ++i)
+            many << (l.rtl ? QStringLiteral("لاعب %1") : QStringLiteral("Player %1")).arg(i);
+        auto long_sheet = dlg->showinputlistdialog(t.title, many, true);
+        settle();
+        save_png(name("long_sheet", l));
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(long_sheet.done());
+
         auto xp = dlg->showxpinputlistdialog(t.list_title, t.list, t.cancel, true);
         settle();
         save_png(name("list", l));

@@ -271,3 +271,17 @@ TEST_F(dialog_module_test, a_dialog_whose_object_goes_completes_as_cancel)
     EXPECT_EQ(h.result().TextResponse, "");
     EXPECT_EQ(find("dialogcover"), nullptr);
 }
+
+TEST_F(dialog_module_test, a_list_whose_object_goes_while_it_shows_never_resumes_in_it)
+{
+    rt::handle<inputlistresult> h = dlg->showinputlistdialog("Players", {"Ann", "Bob"}, true);
+    settle();
+    ASSERT_TRUE(dlg->showing);
+    delete dlg.data();  // the page's object goes first, the sheet over its panel stays a moment
+    settle();
+    window().nav()->pop();
+    settle();
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.cancelled());
+    EXPECT_EQ(find("sheetchoices"), nullptr);
+}

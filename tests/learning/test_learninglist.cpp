@@ -1,6 +1,8 @@
 // The learning list page: its cells (the layout rule of the icon and the two lines), every item of
 // the catalogue with its kind in the current language, its colours, a tap that opens the item, and
 // a person's walk from the main menu through both learning pages and back.
+#include <QTest>
+
 #include "learning_fixture.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
@@ -128,18 +130,30 @@ TEST_F(learning_test, an_empty_table_gives_the_title_bar_and_an_empty_list)
     EXPECT_TRUE(list().toppanel.titlelbl->isVisible());
 }
 
-TEST_F(learning_test, a_list_that_cannot_be_read_says_so_over_the_empty_list)
+TEST_F(learning_test, a_list_that_cannot_be_read_says_so_with_the_button_that_goes_back)
 {
     start();
     db().sqlnorms.exec("ALTER TABLE learning RENAME TO learning_away");
     open("LearningList");
     ASSERT_EQ(top_key(), "LearningList");
-    EXPECT_EQ(list().customlistview1->size(), 0);
-    const auto* said = list().learninglistpanel->findChild<rt::label*>("lblunreadable");
+    rt::view* said = find("unreadabletext");
     ASSERT_NE(said, nullptr);
     EXPECT_TRUE(said->isVisible());
     EXPECT_EQ(said->text(), misc::unreadable_text);
+    rt::view* go = find("unreadablebutton");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text(), "OK");
+    EXPECT_TRUE(go->hasFocus());
     save_png("learninglist_unreadable.png");
+    QTest::keyClick(go, Qt::Key_Return);  // Enter goes back
+    advance(500);
+    EXPECT_NE(top_key(), "LearningList");
+
+    open("LearningList");
+    ASSERT_NE(find("unreadablebutton"), nullptr);
+    QTest::keyClick(find("unreadablebutton"), Qt::Key_Escape);  // so does Escape
+    advance(500);
+    EXPECT_NE(top_key(), "LearningList");
     db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
 }
 

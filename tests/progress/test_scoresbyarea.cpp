@@ -1,6 +1,7 @@
 // The Scores by Area page: the composite per area and in total (a table of sums), the rows as
 // the page shows them with their bars and colours, the tap to the area's games, the empty and
 // switched-off states, the summaries kept until the player changes, and the pictures.
+#include <QTest>
 #include <cmath>
 
 #include "dialogs/easydialogs.h"
@@ -202,6 +203,36 @@ TEST_F(progress_test, scores_by_area_with_comparisons_off_says_so_and_closes)
     click("btnpositive");
     advance(300);
     EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+}
+
+TEST_F(progress_test, scores_by_area_that_cannot_be_read_says_so_with_the_button_that_goes_back)
+{
+    start();
+    play_at({"ATTENTION"}, 100);
+    rt::sql& sql = db().sql1;
+    sql.exec("ALTER TABLE SCORES RENAME TO KEPT");
+    sql.exec("CREATE VIEW SCORES AS SELECT GAME, SCORE1, UNIQUEID, NAME, GAMEDATE FROM KEPT");
+    for (const int k : {Qt::Key_Return, Qt::Key_Escape}) {
+        ASSERT_TRUE(areas_page().setProperty("playerchanged", true));  // the summaries are read again
+        open("ScoresByArea2");
+        advance(2500);
+        ASSERT_EQ(stack_keys().last(), "ScoresByArea2");
+        rt::view* said = find("unreadabletext");
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), "The data for this page could not be read.");
+        rt::view* go = find("unreadablebutton");
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->text(), "OK");
+        EXPECT_TRUE(go->hasFocus());
+        if (k == Qt::Key_Return)
+            save_png("scores_by_area_unreadable.png");
+        QTest::keyClick(go, Qt::Key(k));
+        advance(300);
+        EXPECT_EQ(stack_keys(), QStringList({"Main2"}));
+    }
+    sql.exec("DROP VIEW SCORES");
+    sql.exec("ALTER TABLE KEPT RENAME TO SCORES");
 }
 
 TEST_F(progress_test, scores_by_area_keeps_the_summaries_until_the_player_changes)

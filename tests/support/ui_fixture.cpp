@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGlyphRun>
+#include <QListView>
 #include <QTest>
 #include <QTextLayout>
 #include <algorithm>
@@ -82,11 +83,22 @@ static std::pair<QWidget*, QPoint> hit(QWidget* w)
     return {target, target->mapFrom(top, p)};
 }
 
+QListView* ui_test::sheet_list() const
+{
+    for (auto* list : window_->findChildren<QListView*>(QStringLiteral("sheetlist")))
+        if (list->isVisible())
+            return list;
+    return nullptr;
+}
+
 QStringList ui_test::choices() const
 {
     QStringList out;
     for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
         out << v->text();
+    if (QListView* list = out.isEmpty() ? sheet_list() : nullptr)
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->index(r, 0).data().toString();
     return out;
 }
 
@@ -95,6 +107,19 @@ void ui_test::choose_action(const QString& text, qint64 ms)
     for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i) {
         if (v->text() == text) {
             click(v);
+            advance(ms);
+            return;
+        }
+    }
+    if (QListView* list = sheet_list()) {
+        // A long sheet's row: scrolled into sight, then tapped.
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            list->scrollTo(found.first());
+            settle();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.first()).center());
+            settle();
             advance(ms);
             return;
         }

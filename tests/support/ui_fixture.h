@@ -15,6 +15,8 @@
 #include "platform_ui/page.h"
 #include "platform_ui/view.h"
 
+class QListView;
+
 // Texts as text in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -48,8 +50,11 @@ protected:
     // A press and release at the view's centre (fails the test when the view is missing).
     void click(const QString& name);
     void click(QWidget* w);
-    // The entries of the action sheet showing (empty when none shows).
+    // The entries of the action sheet showing (empty when none shows): its buttons, or the rows of
+    // its scrolling list.
     QStringList choices() const;
+    // The scrolling list of an action sheet too long for its buttons, when one shows.
+    QListView* sheet_list() const;
     // Taps the action sheet's entry with that text (fails the test when there is none), then
     // moves virtual time on by ms.
     void choose_action(const QString& text, qint64 ms);
