@@ -153,13 +153,7 @@ inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
         const double advance = p.line.naturalTextWidth();
         double x = 0;
         QString shown = text.mid(p.line.textStart(), p.line.textLength());
-        // Right to left, the painter puts a right-aligned line a break's space further left.
-        if ((align & Qt::AlignRight) && option.textDirection() == Qt::RightToLeft) {
-            qsizetype end = shown.size();
-            while (end > 0 && shown[end - 1].isSpace())
-                --end;
-            x = box.width() - advance - fm.horizontalAdvance(shown.mid(end));
-        } else if (align & Qt::AlignRight)
+        if (align & Qt::AlignRight)
             x = box.width() - advance;
         else if (align & Qt::AlignHCenter)
             x = (box.width() - advance) / 2;

@@ -83,8 +83,9 @@ TEST_P(measure_test, each_line_holds_the_ink_drawn_for_it)
     // The lines the painter leaves out (past the box's foot) have no ink of their own.
     for (qsizetype i = 0; i < d.lines.size(); ++i)
         EXPECT_EQ(inked[i] > 20, d.lines[i].drawn) << "line " << i << " " << readable::lines_of(d);
-    if (c.lines == 1)
+    if (c.lines == 1) {
         EXPECT_EQ(d.lines.size(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
