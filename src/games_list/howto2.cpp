@@ -1,6 +1,11 @@
 #include "games_list/howto2.h"
 
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
@@ -14,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -89,6 +95,7 @@ void howto2::globals()
     wideimage = true;
     squareimage = false;
     landscape = false;
+    picture_scale = 1;
     holderpanel = pnltop = linetopdivider = dividerpanel = dividerpanelbottom = pnlbottom = pnli = nullptr;
     bottombuttonspanel = nullptr;
     backswiftbutton = swiftbutton_help = swiftbutton_play = nullptr;
@@ -298,15 +305,43 @@ void howto2::show_picture()
     keep_title_beside_picture();
 }
 
+namespace {
+// The largest half point, at most the label's set size, at which two lines fit its height.
+double two_line_size(const rt::label* l)
+{
+    double size = std::floor(l->text_size() * 2) / 2;
+    while (size > 1) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+        if (fm.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, QStringLiteral("A\nA")).height() <= l->height())
+            break;
+        size -= 0.5;
+    }
+    return size;
+}
+
+// A title without its level ("Level 1", "Stufe 1", "レベル1", "第1级"): the game's name.
+QString game_name(const QString& title)
+{
+    static const QRegularExpression level(QStringLiteral("\\s+(\\S+\\s+\\d+|\\S*\\d\\S*)$"));
+    return QString(title).remove(level);
+}
+}  // namespace
+
 void howto2::keep_title_beside_picture()
 {
     // The picture is a round badge centred in its view: the title ends a gap before the circle at
-    // the height of its rows. A name that would be drawn below a comfortable size there makes the
-    // picture smaller, down to half its side, in the band's lower corner, until the name reads.
-    constexpr double gap = 6, comfortable = 16, smallest = 0.5;
+    // the height of its rows. Every title is set at one size, the largest at which two lines fit
+    // the band's row; the picture gets smaller, down to half its side, in the band's lower corner,
+    // until the title is drawn at that size with its name on one line (its level after it), or at
+    // least at that size, or else as large as it goes.
+    constexpr double gap = 6;
     const QRectF full = imggame->frame();
     const double title_left = lblgametitle->left(), title_right = lblgametitle->right();
+    lblgametitle->set_text_size(two_line_size(lblgametitle));
+    const double size = lblgametitle->text_size();
+    const QString name = game_name(lblgametitle->text());
     const auto place = [&](double scale) {
+        picture_scale = scale;
         const double w = full.width() * scale, h = full.height() * scale;
         imggame->set_frame_exact(QRectF(full.right() - w, full.bottom() - h, w, h));
         const double radius = badge_radius * std::min(w, h);
@@ -323,12 +358,30 @@ void howto2::keep_title_beside_picture()
         place(1);
         return;
     }
-    for (double scale = 1; scale > smallest; scale -= 0.05) {
+    const auto name_whole = [&] {
+        const QFontMetricsF fm(
+            rt::fonts::make(lblgametitle->font_family(), lblgametitle->drawn_text_size(), lblgametitle->bold()));
+        return fm.horizontalAdvance(name) + 1 <= lblgametitle->width();
+    };
+    std::optional<double> at_size;
+    double best = smallest_picture_scale, best_size = 0;
+    const int steps = int(std::lround((1 - smallest_picture_scale) / 0.05));
+    for (int i = 0; i <= steps; ++i) {
+        const double scale = 1 - 0.05 * i;
         place(scale);
-        if (lblgametitle->drawn_text_size() >= std::min(comfortable, lblgametitle->text_size()))
-            return;
+        const double drawn = lblgametitle->drawn_text_size();
+        if (drawn >= size) {
+            if (name_whole())
+                return;
+            if (!at_size)
+                at_size = scale;
+        }
+        if (drawn > best_size) {
+            best_size = drawn;
+            best = scale;
+        }
     }
-    place(smallest);
+    place(at_size.value_or(best));
 }
 
 bool howto2::has_help() const
@@ -360,6 +413,16 @@ void howto2::checksettextsize()
     // where the text would wrap once more: the column keeps its width, the height is the fit's.
     for (rt::label* l : {lblgoaltext.data(), lblhowtotext.data()}) {
         const double width = l->width();
+        // Running text breaks between words: a word wider than its column (a German compound in
+        // a narrow column) makes the text smaller, never runs past the column.
+        const QString text = l->text();
+        const QFontMetricsF fm(l->text_font());
+        double widest = 0;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary())
+            widest = std::max(widest, fm.horizontalAdvance(text.mid(from, to - from).trimmed()));
+        if (widest > width && width > 0)
+            l->set_text_size(std::floor(l->text_size() * width / widest * 2) / 2);
         sizetofit::get().sizetofitwidth(l, 0);
         l->set_frame_exact(QRectF(l->left(), l->top(), width, l->height()));
     }

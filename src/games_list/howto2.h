@@ -28,6 +28,8 @@ public:
     static howto2& get();
     // The game pictures' round badge reaches this fraction of the picture's side from its centre.
     static constexpr double badge_radius = 0.48;
+    // The picture gives the title room down to this fraction of its side.
+    static constexpr double smallest_picture_scale = 0.5;
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
@@ -67,7 +69,8 @@ public:
     QString game;  // base name of the picture asset
     bool wideimage = true;
     bool squareimage = false;
-    bool landscape = false;  // the texts stand side by side
+    bool landscape = false;    // the texts stand side by side
+    double picture_scale = 1;  // the picture's side as a fraction of the layout's, beside the title
 
     QPointer<rt::view> holderpanel;
     QPointer<rt::view> pnltop;

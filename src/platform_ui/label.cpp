@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -415,6 +416,43 @@ Qt::LayoutDirection text_direction(const QString& text)
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+namespace {
+// Lines of right-to-left text against the box's right edge. QPainter::drawText puts each line
+// that ends at a break a space further left, so a full line ran past the box's left edge. Laid
+// out as drawText lays it out: lines until they fill the box's height, on whole pixels.
+void draw_right_aligned_lines(QPainter& p, const QRectF& box, QString text, const QFont& font, Qt::Alignment align)
+{
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    const double leading = QFontMetricsF(font).leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (height >= box.height())
+            break;
+    }
+    layout.endLayout();
+    double y = box.top();
+    if (align & Qt::AlignBottom)
+        y += box.height() - height;
+    else if (align & Qt::AlignVCenter)
+        y += (box.height() - height) / 2;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        line.draw(&p, QPointF(box.right() - line.naturalTextWidth(), y));
+    }
+}
+}  // namespace
+
 void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QRgb color,
                       Qt::Alignment align, bool wrap, bool fits)
 {
@@ -424,6 +462,10 @@ void draw_text_in_box(QPainter& p, const QRectF& box, const QString& text, const
     // alignment stays as set.
     const int direction = Qt::AlignAbsolute | (text_direction(text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
                                                                                        : Qt::TextForceLeftToRight);
+    if (wrap && direction & Qt::TextForceRightToLeft && align & Qt::AlignRight) {
+        draw_right_aligned_lines(p, box, text, font, align);
+        return;
+    }
     if (wrap) {
         p.drawText(box, int(align | Qt::TextWordWrap) | direction, text);
         return;

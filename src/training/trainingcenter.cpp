@@ -1,6 +1,7 @@
 #include "training/trainingcenter.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "platform_ui/chart_view.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -273,6 +275,9 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
     }
     dbclass& d = db();
     labelsextra& le = labelsextra::get();
+    // A long title takes a second line, broken between words, before it shrinks.
+    lbltctitle->set_lines(0);
+    lbltctitle->set_whole_words(true);
     le.autosizetextwithmax(lbltctitle, d.mtc, 40);
     panelhelper::applylabelshadow(lbltctitle, qRgba(69, 69, 69, 100));
     le.autosizetextwithmax(lbltcintro, d.mtcintro, 40);
@@ -281,6 +286,7 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
     btnskip->set_text(d.mskip);
     lblnextgame->set_text(d.mnextgame);
     le.fitalltext(activitypanel);
+    fit_band();
     pnlnextgame->set_color(dark ? qRgb(68, 68, 68) : qRgb(255, 255, 255));
     activity->setcolor(dark ? qRgb(0, 0, 0) : qRgb(204, 204, 204));
     if (dark) {
@@ -291,6 +297,50 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
             parent->set_color(qRgb(0, 0, 0));
         activitypanel->set_color(qRgb(0, 0, 0));
     }
+}
+
+namespace {
+// The introduction is drawn no smaller than this (points; a point is a pixel); below it, it takes
+// room upward.
+constexpr double intro_floor = 12;
+constexpr double gap = 6;
+}  // namespace
+
+void trainingcenter::fit_band()
+{
+    if (!lbltctitle || !lbltcintro || !imgtcbrain)
+        return;
+    // The title ends before the picture where they stand side by side (landscape, mirrored or not).
+    const QRectF brain = imgtcbrain->frame(), title = lbltctitle->frame();
+    if (brain.width() > 0 && brain.intersects(title)) {
+        if (brain.center().x() >= title.center().x())
+            lbltctitle->set_frame_exact(
+                QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height()));
+        else
+            lbltctitle->set_frame_exact(
+                QRectF(brain.right() + gap, title.top(), title.right() - brain.right() - gap, title.height()));
+    }
+    // The introduction shrinks to its floor, then grows upward as far as under the title; the
+    // picture moves up, then shrinks, to keep clear of it (and goes when under a third of its side).
+    rt::label* l = lbltcintro;
+    l->set_minimum_scale(std::min(1.0, intro_floor / l->text_size()));
+    const QFontMetricsF fm(rt::fonts::make(l->font_family(), intro_floor, l->bold(), l->italic()));
+    const double need =
+        fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(Qt::TextWordWrap), l->laid_out_text()).height() + 2;
+    if (need <= l->height())
+        return;
+    const double bottom = l->bottom();
+    const double top = std::max(lbltctitle->bottom(), bottom - std::ceil(need));
+    l->set_frame_exact(QRectF(l->left(), top, l->width(), bottom - top));
+    if (brain.width() <= 0 || brain.bottom() + gap <= top || brain.right() <= l->left() || brain.left() >= l->right())
+        return;
+    // Up as far as the band's top allows, then smaller.
+    const double cy = std::max(brain.height() / 2, brain.center().y() - (brain.bottom() + gap - top));
+    const double side = std::min(brain.width(), 2 * std::min(cy, top - gap - cy));
+    if (side < brain.width() / 3)
+        imgtcbrain->set_frame_exact(QRectF(brain.center(), QSizeF(0, 0)));
+    else
+        imgtcbrain->set_frame_exact(QRectF(brain.center().x() - side / 2, cy - side / 2, side, side));
 }
 
 // ---- the proposal ----

@@ -106,6 +106,8 @@ private:
     void reset_views();
     // The card's texts and bar from the proposal; false when the page must close.
     bool fill_card();
+    // The band's title and introduction whole in the band, clear of the brain picture.
+    void fit_band();
     void show_hint_or_fade(bool played);
     QCoro::Task<void> run_hint();
     // The player's latest plays (newest first) into the data object's list; false without any.

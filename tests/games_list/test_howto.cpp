@@ -226,7 +226,9 @@ TEST_F(howto_test, the_page_takes_its_colours_picture_and_game_page_from_the_cat
     EXPECT_FALSE(page().wideimage);
     const int W = page().activity->getwidth();
     EXPECT_EQ(page().imggame->right(), W);
-    EXPECT_EQ(page().imggame->top(), 0);
+    // The picture keeps the band's lower right corner (smaller only as far as the title needs).
+    EXPECT_NEAR(page().imggame->bottom(), page().imggame->height() / page().picture_scale, 0.5);
+    EXPECT_GE(page().picture_scale, howto2::smallest_picture_scale);
     EXPECT_EQ(page().imggame->width(), page().imggame->height());
     EXPECT_EQ(page().lblhowtotitle->text(), "How To");
     EXPECT_EQ(page().lblgoaltitle->text(), "Skills");
