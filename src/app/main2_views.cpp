@@ -16,6 +16,7 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/view.h"
+#include "platform_ui/word_breaks.h"
 #include "ui/colorsextra.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
@@ -191,9 +192,10 @@ QRectF grown_frame(const caption_slot& c, double size, double inset)
         return {};
     const QFontMetricsF fm = caption_metrics(c.l, size);
     const double width = std::trunc(c.tile.width() - 2 * inset);
-    // A word is never broken (a text without spaces, as Japanese writes it, stays on one line).
-    const QStringList words = c.l->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
+    // A word breaks only where its text marks a break (a soft hyphen, drawn as a hyphen there, or a
+    // zero-width space); a text without spaces, as Japanese writes it, stays whole otherwise.
+    const QStringList parts = rt::unbreakable_parts(c.l->text());
+    if (std::any_of(parts.begin(), parts.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
         return {};
     const QRectF need =
         fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text());

@@ -1,5 +1,6 @@
 #include "games_list/howto2.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 
 #include "data/appstate.h"
@@ -14,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -56,6 +58,33 @@ const rt::layout_bindings<howto2> detail_landscape_views("howto_detail_landscape
                                                           {"lblgoaltitle", &howto2::lblgoaltitle},
                                                           {"lblgoaltext", &howto2::lblgoaltext},
                                                           {"dividerpanel", &howto2::dividerpanel}});
+}  // namespace
+
+namespace {
+// A caption wider than the room of its round face at a comfortable size widens the face into a
+// capsule of the same height, the pair to one width, each keeping its outer edge: a long word
+// ("Spielen", "Помощь") reads as large as the short ones rather than shrinking to fit a circle.
+void widen_for_captions(rt::depth_button* help, rt::depth_button* play)
+{
+    constexpr double comfortable = 14;
+    const double h = help->height();
+    double width = h;
+    for (const rt::depth_button* b : {help, play}) {
+        const rt::label* l = b->xlbl();
+        const QFontMetricsF fm(
+            rt::fonts::make(l->font_family(), std::min(comfortable, l->text_size()), l->bold(), l->italic()));
+        const double need = fm.horizontalAdvance(l->text());
+        while (width < 3 * h && rt::text_room(QRectF(0, 0, width, h), b->radius(), fm.height()).width() < need)
+            width += 1;
+    }
+    if (width <= h || !help->parent_view())
+        return;
+    const double middle = help->parent_view()->width() / 2;
+    for (rt::depth_button* b : {help, play}) {
+        const double left = b->frame().center().x() < middle ? b->left() : b->right() - width;
+        b->set_frame(left, b->top(), width, b->height());
+    }
+}
 }  // namespace
 
 howto2::howto2() : page_module(QStringLiteral("howto2"))
@@ -112,8 +141,10 @@ void howto2::activity_create(bool)
     }
     appstate::get().db.translatepanel(bottombuttonspanel);
     // The translated captions of the pair are drawn at one size.
-    if (swiftbutton_help && swiftbutton_play)
+    if (swiftbutton_help && swiftbutton_play) {
+        widen_for_captions(swiftbutton_help, swiftbutton_play);
         rt::label::draw_at_one_size({swiftbutton_help->xlbl(), swiftbutton_play->xlbl()});
+    }
 }
 
 void howto2::activity_resume()
