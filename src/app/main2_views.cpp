@@ -151,7 +151,8 @@ double main2::caption_floor(int width, int height)
     const auto factor = [](double w, double h) {
         return rt::layout::scale_factor(0.3, QSizeF(w, h), QSizeF(w, h), w < h ? QSize(320, 568) : QSize(568, 320));
     };
-    return 11 * factor(width, height) / factor(375, 667);
+    // Never below 11 (a capital height of 8 pixels), on a smaller page either.
+    return std::max(11.0, 11 * factor(width, height) / factor(375, 667));
 }
 
 namespace {

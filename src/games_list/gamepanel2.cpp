@@ -300,7 +300,8 @@ void gamepanel2::fit_name()
         return;
     if (lblgamename->drawn_text_size() >= lblpercentile->drawn_text_size())
         return;
-    const double gap = status_top - (name_top + name_height);
+    // A little more than the designed point between them, so that the two read as two texts.
+    const double gap = std::max(4.0, status_top - (name_top + name_height));
     const double bottom = panelbackground->bottom();  // the status line ends above the area strip
     const auto need = [](const rt::label* l, double size) {
         const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
