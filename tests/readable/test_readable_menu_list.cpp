@@ -26,6 +26,10 @@ using namespace qv::test::readable;
 namespace {
 
 constexpr int tiles[] = {1, 2, 3, 4, 7, 8};
+// The menu's captions name its pages, larger than running text: a long word breaks where its
+// translation marks it rather than making the six smaller (German, French and Russian captions
+// were drawn at the text floor, half the English ones' capital height, at 667 x 375).
+constexpr double caption_floor = text_floor + 1;
 
 QList<QRectF> line_boxes(const rt::label* l, const QWidget* in)
 {
@@ -77,7 +81,9 @@ TEST_P(menu_captions_text, the_six_captions_read_at_one_size_inside_their_tiles)
                 size = caption->drawn_text_size();
             EXPECT_EQ(caption->drawn_text_size(), size) << what << " " << quoted(caption->text());
             const double inset = tile->border_width();
-            room r{.rect = box_in(tile, in).adjusted(inset, inset, -inset, -inset), .clear_of = {box_in(icon, in)}};
+            room r{.rect = box_in(tile, in).adjusted(inset, inset, -inset, -inset),
+                   .clear_of = {box_in(icon, in)},
+                   .floor = caption_floor};
             expect_readable(caption, r, what, in);
             // Drawn on one line, the marks where a word may break show nothing.
             const QString marked = caption->text();
