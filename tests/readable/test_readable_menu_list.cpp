@@ -190,6 +190,9 @@ TEST_P(howto_buttons_text, help_and_play_read_inside_their_round_faces)
         info.GameTitle = rt::to_text(row->value(QStringLiteral("lang") + QString::number(db().langno)));
         info.PlayActivity = QStringLiteral("WORDMEMORY");
         info.InstructionFile = rt::to_text(row->value(QStringLiteral("topscore")));
+        const int id = rt::to_text(row->value(QStringLiteral("gameid"))).toInt();
+        info.HowToText = db().getvalhowto(id);
+        info.Goal = db().getvalgoal(id);
         info.SquareImage = true;
         open_with(QStringLiteral("HowTo2"), info);
         howto2& p = howto2::get();
