@@ -81,7 +81,7 @@ public:
     // clear of its tile's icon, and wraps inside the tile's edges.
     void equalize_captions();
     // The smallest caption size that stays readable: 11 on a 375 x 667 page, scaled with the page
-    // as the layouts scale.
+    // as the layouts scale, never below 11.
     static double caption_floor(int width, int height);
 
     // ---- tiles and buttons ----

@@ -16,6 +16,7 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/view.h"
+#include "platform_ui/word_breaks.h"
 #include "ui/colorsextra.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
@@ -150,7 +151,8 @@ double main2::caption_floor(int width, int height)
     const auto factor = [](double w, double h) {
         return rt::layout::scale_factor(0.3, QSizeF(w, h), QSizeF(w, h), w < h ? QSize(320, 568) : QSize(568, 320));
     };
-    return 11 * factor(width, height) / factor(375, 667);
+    // Never below 11 (a capital height of 8 pixels), on a smaller page either.
+    return std::max(11.0, 11 * factor(width, height) / factor(375, 667));
 }
 
 namespace {
@@ -191,9 +193,10 @@ QRectF grown_frame(const caption_slot& c, double size, double inset)
         return {};
     const QFontMetricsF fm = caption_metrics(c.l, size);
     const double width = std::trunc(c.tile.width() - 2 * inset);
-    // A word is never broken (a text without spaces, as Japanese writes it, stays on one line).
-    const QStringList words = c.l->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
+    // A word breaks only where its text marks a break (a soft hyphen, drawn as a hyphen there, or a
+    // zero-width space); a text without spaces, as Japanese writes it, stays whole otherwise.
+    const QStringList parts = rt::unbreakable_parts(c.l->text());
+    if (std::any_of(parts.begin(), parts.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
         return {};
     const QRectF need =
         fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text());

@@ -279,6 +279,52 @@ void gamepanel2::seticon(const QImage& bmp)
 
 void gamepanel2::get_local_scores()
 {
+    show_local_scores();
+    fit_name();
+}
+
+void gamepanel2::fit_name()
+{
+    if (!lblgamename || !lblpercentile || !panelbackground)
+        return;
+    if (!designed_texts_)
+        designed_texts_ = {lblgamename->top(), lblgamename->height(), lblgamename->text_size(), lblpercentile->top(),
+                           lblpercentile->height()};
+    const auto [name_top, name_height, name_size, status_top, status_height] = *designed_texts_;
+    lblgamename->set_height(name_height);
+    lblgamename->set_text_size(name_size);
+    lblpercentile->set_top(status_top);
+    lblpercentile->set_height(status_height);
+    // The bars and the score-history area stand at fixed places under the caption.
+    if (lblpercentile->text().isEmpty() || pnlbattery || bestpercentile.fullpanel)
+        return;
+    if (lblgamename->drawn_text_size() >= lblpercentile->drawn_text_size())
+        return;
+    // A little more than the designed point between them, so that the two read as two texts.
+    const double gap = std::max(4.0, status_top - (name_top + name_height));
+    const double bottom = panelbackground->bottom();  // the status line ends above the area strip
+    const auto need = [](const rt::label* l, double size) {
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+        return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap),
+                               l->laid_out_text());
+    };
+    for (double size = std::min(lblgamename->text_size(), lblpercentile->text_size()); size >= 1; size -= 0.5) {
+        const QRectF name = need(lblgamename, size), status = need(lblpercentile, size);
+        const double height = std::max(name_height, std::ceil(name.height()));
+        if (name.width() > lblgamename->width() || status.width() > lblpercentile->width() ||
+            name_top + height + gap + status.height() > bottom)
+            continue;
+        lblgamename->set_height(height);
+        lblgamename->set_text_size(size);
+        lblpercentile->set_top(name_top + height + gap);
+        lblpercentile->set_height(status_top + status_height - lblpercentile->top());
+        lblpercentile->set_text_size(size);
+        return;
+    }
+}
+
+void gamepanel2::show_local_scores()
+{
     if (!lblpercentile)
         return;
     if (!misc::get().scores_on()) {
@@ -319,9 +365,11 @@ void gamepanel2::get_local_scores()
                 lblpercentile->set_text(db.translate(QStringLiteral("Standard Score Unavailable for Age Range")));
                 addpnlbattery();
             } else {
-                // The score reads left to right inside the sentence: "< 40", not "40 >" in Arabic.
+                // The score reads left to right inside the sentence: "< 40", not "40 >" in Arabic; its
+                // sign stays on the line of its number.
                 const auto shown = [&m](float ss) {
-                    return isolated_left_to_right(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
+                    return isolated_left_to_right(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1))
+                                                      .replace(QLatin1Char(' '), QChar(0x00A0)));
                 };
                 if (extended && lbldescription) {
                     lbldescription->set_text(db.murbestscore + shown(best) + QLatin1Char('\n') +

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRgb>
 #include <QString>
+#include <optional>
 
 #include "platform/coro.h"
 #include "platform/modules.h"
@@ -115,9 +116,19 @@ private:
     void new_battery(int height);
     void show_hint();
     void style_caption();
+    // The score display of get_local_scores.
+    void show_local_scores();
+    // A long name takes its second line before it is drawn smaller than the status line under it:
+    // its label grows down into the status label's room, both at the largest size they fit at.
+    void fit_name();
     // A bar drawn after the tile was mirrored (a later score display) is mirrored inside itself.
     void mirror_later_bar(const percentilebar& bar);
 
+    // The name's and the status line's places as the layout put them, and the name's size (fit_name).
+    struct text_places {
+        double name_top, name_height, name_size, status_top, status_height;
+    };
+    std::optional<text_places> designed_texts_;
     bool released_ = false;
     bool mirrored_ = false;  // the tile's layout was mirrored (right to left)  // the last touch of panelclick ended
                              // with the pointer's release

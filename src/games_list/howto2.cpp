@@ -64,6 +64,33 @@ const rt::layout_bindings<howto2> detail_landscape_views("howto_detail_landscape
                                                           {"dividerpanel", &howto2::dividerpanel}});
 }  // namespace
 
+namespace {
+// A caption wider than the room of its round face at a comfortable size widens the face into a
+// capsule of the same height, the pair to one width, each keeping its outer edge: a long word
+// ("Spielen", "Помощь") reads as large as the short ones rather than shrinking to fit a circle.
+void widen_for_captions(rt::depth_button* help, rt::depth_button* play)
+{
+    constexpr double comfortable = 14;
+    const double h = help->height();
+    double width = h;
+    for (const rt::depth_button* b : {help, play}) {
+        const rt::label* l = b->xlbl();
+        const QFontMetricsF fm(
+            rt::fonts::make(l->font_family(), std::min(comfortable, l->text_size()), l->bold(), l->italic()));
+        const double need = fm.horizontalAdvance(l->text());
+        while (width < 3 * h && rt::text_room(QRectF(0, 0, width, h), b->radius(), fm.height()).width() < need)
+            width += 1;
+    }
+    if (width <= h || !help->parent_view())
+        return;
+    const double middle = help->parent_view()->width() / 2;
+    for (rt::depth_button* b : {help, play}) {
+        const double left = b->frame().center().x() < middle ? b->left() : b->right() - width;
+        b->set_frame(left, b->top(), width, b->height());
+    }
+}
+}  // namespace
+
 howto2::howto2() : page_module(QStringLiteral("howto2"))
 {
     def(QStringLiteral("Show_HowTo"), [this](const howtodata& info) { show_howto(info); });
@@ -119,8 +146,10 @@ void howto2::activity_create(bool)
     }
     appstate::get().db.translatepanel(bottombuttonspanel);
     // The translated captions of the pair are drawn at one size.
-    if (swiftbutton_help && swiftbutton_play)
+    if (swiftbutton_help && swiftbutton_play) {
+        widen_for_captions(swiftbutton_help, swiftbutton_play);
         rt::label::draw_at_one_size({swiftbutton_help->xlbl(), swiftbutton_play->xlbl()});
+    }
 }
 
 void howto2::activity_resume()

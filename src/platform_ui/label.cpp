@@ -11,6 +11,7 @@
 
 #include "platform/recent.h"
 #include "platform_ui/fonts.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 
@@ -144,7 +145,8 @@ QString join_words(const QString& text)
                                ? QChar::surrogateToUcs4(kept.at(i), kept.at(i + 1))
                                : char32_t(kept.at(i).unicode());
         const qsizetype n = c > 0xFFFF ? 2 : 1;
-        const bool letter = !QChar::isSpace(c) && c != U'-';
+        // A soft hyphen or a zero-width space marks where a long word may break.
+        const bool letter = !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B';
         if (previous && letter && (breaks_inside_words(previous) || breaks_inside_words(c)))
             out += QChar(0x2060);
         out += kept.mid(i, n);
@@ -152,6 +154,29 @@ QString join_words(const QString& text)
         i += n;
     }
     return out;
+}
+
+QStringList unbreakable_parts(const QString& text)
+{
+    QStringList parts;
+    QString part;
+    const auto end_part = [&] {
+        if (!part.isEmpty())
+            parts << part;
+        part.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QChar(0x200B)) {
+            end_part();
+        } else if (c == QLatin1Char('-') || c == QChar(0x00AD)) {
+            part += QLatin1Char('-');
+            end_part();
+        } else {
+            part += c;
+        }
+    }
+    end_part();
+    return parts;
 }
 
 void label::set_alignment(Qt::Alignment a)

@@ -205,8 +205,11 @@ TEST_P(tile_look_test, the_extended_layout_draws_a_cut_score_with_its_sign_on_th
     const auto first_line = [](const rt::label* l) {
         return test::drawn_order(l->text(), l->text_font()).section(QLatin1Char('\n'), 0, 0);
     };
-    EXPECT_TRUE(first_line(t->lbldescription).contains("> 160")) << first_line(t->lbldescription).toStdString();
-    EXPECT_TRUE(first_line(t->lbldescription2).contains("< 40")) << first_line(t->lbldescription2).toStdString();
+    // The sign is kept with its number by a no-break space.
+    EXPECT_TRUE(first_line(t->lbldescription).contains(QStringLiteral(">\u00A0160")))
+        << first_line(t->lbldescription).toStdString();
+    EXPECT_TRUE(first_line(t->lbldescription2).contains(QStringLiteral("<\u00A040")))
+        << first_line(t->lbldescription2).toStdString();
     save_png(QStringLiteral("game_tile_extended_%1.png").arg(QString::fromLatin1(GetParam().name)));
 }
 

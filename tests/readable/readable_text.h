@@ -252,10 +252,13 @@ inline QStringList faults(const rt::label* l, const room& r, const QWidget* in =
     }
     if (d.elided)
         out << QStringLiteral("elided");
-    // A label that keeps words whole breaks only at a space, a hyphen, a colon or a line feed.
+    // A label that keeps words whole breaks only at a space, a hyphen, a colon or a line feed, or
+    // where its text marks a break (a soft hyphen, drawn as a hyphen, or a zero-width space).
     if (l->whole_words() && l->multiline())
         for (qsizetype i = 0; i + 1 < d.lines.size(); ++i) {
             QString line = d.lines[i].text;
+            if (line.endsWith(QChar(0x00AD)) || line.endsWith(QChar(0x200B)))
+                continue;
             while (!line.isEmpty() && line.back().category() == QChar::Other_Format)
                 line.chop(1);
             const QChar last = line.isEmpty() ? QChar(QLatin1Char(' ')) : line.back();

@@ -177,7 +177,8 @@ TEST_F(settings_page, a_language_chosen_by_name_is_found_by_a_bound_value_and_ke
         EXPECT_EQ(appstate::get().db.langno, c.langno);
         EXPECT_FALSE(globalvars::get().righttoleft);
     }
-    EXPECT_EQ(page().title.titlelbl->text(), "Einstellungen");
+    // The catalogue marks where the long word may break (soft hyphens, drawn only at a break).
+    EXPECT_EQ(page().title.titlelbl->text(), QStringLiteral("Ein\u00ADstel\u00ADlun\u00ADgen"));
     EXPECT_EQ(appstate::get().globalkvs.get("lang").toInt(), 5);
     save_png("settings_german.png");
 }

@@ -53,12 +53,15 @@ inline QStringList drawn_lines(const rt::label* l)
     return lines;
 }
 
-// Every line but the last ends at a space, a hyphen, a colon or a line feed: no word is cut in two.
+// Every line but the last ends at a space, a hyphen, a colon, a line feed or where the text marks a
+// break (a soft hyphen, drawn as a hyphen, or a zero-width space): no word is cut in two elsewhere.
 inline bool breaks_between_words(const rt::label* l)
 {
     const QStringList lines = drawn_lines(l);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         QString line = lines[i];
+        if (line.endsWith(QChar(0x00AD)) || line.endsWith(QChar(0x200B)))
+            continue;
         // Marks that order the text (directional isolates) are no letters.
         while (!line.isEmpty() && line.back().category() == QChar::Other_Format)
             line.chop(1);

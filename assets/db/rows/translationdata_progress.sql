@@ -3,9 +3,9 @@
 -- (STR8), "Training Center", "Games List", "Cancel", "OK" and "Play" are rows of other pages.
 INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LANG7, LANG8, LANG9,
                              LANG10, LANG11, LANG12, LANG13) VALUES
-('STR70', 'Scores by Area', 'Puntuaciones por área', 'Pontuações por área', 'Scores par domaine',
+('STR70', 'Scores by Area', 'Puntua­cio­nes por área', 'Pontuações por área', 'Scores par domaine',
  'Ergebnisse nach Bereich', 'النتائج حسب المجال', 'Результаты по областям', '分野別スコア', 'Alana Göre Skorlar',
- 'Punteggi per area', 'Skor per Area', '各领域得分', 'Βαθμολογίες ανά τομέα'),
+ 'Punteggi per area', 'Skor per Area', '各领域得分', 'Βαθμο­λο­γίες ανά τομέα'),
 ('TXT11201', 'Total Score', 'Puntuación total', 'Pontuação total', 'Score total', 'Gesamtergebnis',
  'الدرجة الكلية', 'Общий результат', '総合スコア', 'Toplam Puan', 'Punteggio totale', 'Skor Total', '总分',
  'Συνολική βαθμολογία'),
