@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
 #include "pages/pagestack.h"
 #include "platform/log.h"
@@ -34,11 +35,32 @@ void install_restore_trigger()
         });
     });
 }
+// QUORVEL_TEST_SIGNIN=<e-mail> with QUORVEL_TEST_PASSWORD: that account signs in once over the
+// first main menu, its scores downloaded as the sign-in page has them.
+void install_signin_trigger()
+{
+    const QString email = qEnvironmentVariable("QUORVEL_TEST_SIGNIN");
+    if (email.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: %1 signs in once the main menu shows").arg(email));
+    pagestack& stack = pagestack::get();
+    QObject::connect(&stack, &pagestack::page_created, &stack, [email](const QString& key) {
+        static bool done = false;
+        if (key != QLatin1String("Main2") || done)
+            return;
+        done = true;
+        rt::post([email] {
+            rt::start(dbuseraccount::instance().remote_attemptlogin(
+                email, qEnvironmentVariable("QUORVEL_TEST_PASSWORD"), nullptr));
+        });
+    });
+}
 }  // namespace
 
 void install_test_triggers()
 {
     install_restore_trigger();
+    install_signin_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())
         return;
