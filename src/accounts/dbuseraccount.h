@@ -193,7 +193,8 @@ private:
     QCoro::Task<bool> store_download(QVariantMap reply, bool with_account);
     QCoro::Task<bool> stage_download(const QVariantList& records, download_stage& stage);
     // The transaction's parts: they throw rt::error and leave the rollback to the caller.
-    void rebuild_players(QString& account_player_id);
+    // The new players' names and ids go to `tagged`: their scores still carry the ids they came with.
+    void rebuild_players(QString& account_player_id, QList<std::pair<QString, QString>>& tagged);
     void unify_player_ids();
     // A provider sign-in that did not become a server login: out of the provider, and what its
     // report changed put back, so the provider's next report starts a new server login.

@@ -645,7 +645,8 @@ QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_acc
                 sql.exec(QStringLiteral("update scores set synced='NO'"));
                 stage->move_to_scores();
             }
-            rebuild_players(account_player_id);
+            QList<std::pair<QString, QString>> tagged;  // unify_player_ids gives the scores their ids
+            rebuild_players(account_player_id, tagged);
             unify_player_ids();
             sql.commit();
         } catch (const rt::error&) {
@@ -745,7 +746,10 @@ void dbuseraccount::buildplayersfromscores()
     try {
         sql.begin_transaction();
         try {
-            rebuild_players(account_player_id);
+            QList<std::pair<QString, QString>> tagged;
+            rebuild_players(account_player_id, tagged);
+            for (const auto& [name, id] : tagged)
+                updatescoresuniqueids(name, id);
             sql.commit();
         } catch (const rt::error&) {
             if (sql.in_transaction())
@@ -762,26 +766,28 @@ void dbuseraccount::buildplayersfromscores()
     }
 }
 
-void dbuseraccount::rebuild_players(QString& account_player_id)
+void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<QString, QString>>& tagged)
 {
     dbclass& db = appstate::get().db;
-    // Names are one player whatever their letter case; the oldest row's spelling is kept.
+    // Names are one player whatever their letter case; the oldest row's spelling is kept. The year
+    // of birth and id come from the name's newest row. One pass over SCORES each: SQLite takes the
+    // plain columns of a min() or max() query from the row that holds it.
+    QHash<QString, std::pair<QVariant, QVariant>> newest;  // upper-case name: yob, id
+    rt::resultset latest = db.sql1.exec_query(
+        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL GROUP "
+                       "BY UPPER(NAME)"));
+    while (latest.next())
+        newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
+    latest.close();
     const rowlist names = dbutils2::get().executelistofmaps(
-        db.sql1, QStringLiteral("SELECT NAME AS name FROM SCORES WHERE rowid IN (SELECT min(rowid) FROM SCORES "
-                                "WHERE NAME IS NOT NULL GROUP BY UPPER(NAME))"));
+        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) FROM SCORES WHERE NAME IS NOT "
+                                "NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
     rowlist newplayers;
     for (const rowmap& n : names) {
         const QString name = rt::to_text(n.value(QStringLiteral("name")));
-        int yob = -1;
-        QString id;
-        rt::resultset rs = db.sql1.exec_query(QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE "
-                                                             "UPPER(NAME)=UPPER(?) ORDER BY GAMEDATE DESC LIMIT 1"),
-                                              {name});
-        if (rs.next()) {
-            yob = rt::read_int_or(rs.value(0), -1);
-            id = blank_value(rs.value(1)) ? QString() : rt::to_text(rs.value(1));
-        }
-        rs.close();
+        const auto [yobv, idv] = newest.value(rt::to_text(n.value(QStringLiteral("upper"))));
+        const int yob = rt::read_int_or(yobv, -1);
+        QString id = blank_value(idv) ? QString() : rt::to_text(idv);
         if (id.isEmpty())
             id = stringhelper::get().guid();
         rowmap player{{QStringLiteral("uniqueid"), id},
@@ -796,7 +802,7 @@ void dbuseraccount::rebuild_players(QString& account_player_id)
                          {id, QString(), player.value(QStringLiteral("age")), yob, name});
         } else {
             newplayers.append(player);
-            updatescoresuniqueids(name, id);
+            tagged.append({name, id});
         }
     }
     if (names.isEmpty()) {
@@ -845,12 +851,18 @@ void dbuseraccount::unify_player_ids()
         QStringLiteral("DELETE FROM GAMERS WHERE rowid NOT IN (SELECT min(rowid) FROM GAMERS GROUP BY UPPER(NAME))"));
     // A score takes its player's id; a score without a player (or a player without an id) keeps its own.
     // Rows that already hold the id as SCORES would store it (a number as its text) are left as they are.
+    // The players' ids are looked up by name in a table of their own, indexed, once per score.
+    sql.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qv_player_ids (U PRIMARY KEY, ID, AS_TEXT)"));
+    sql.exec(QStringLiteral("DELETE FROM temp.qv_player_ids"));
     sql.exec(QStringLiteral(
-        "UPDATE SCORES SET UNIQUEID=(SELECT G.UNIQUEID FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
-        "ORDER BY G.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
-        "AND G.UNIQUEID IS NOT NULL AND G.UNIQUEID NOT IN ('', 'null')) AND UNIQUEID IS NOT (SELECT CASE WHEN "
-        "typeof(G.UNIQUEID) IN ('integer', 'real') THEN CAST(G.UNIQUEID AS TEXT) ELSE G.UNIQUEID END FROM "
-        "GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) ORDER BY G.rowid LIMIT 1)"));
+        "INSERT INTO temp.qv_player_ids SELECT UPPER(NAME), UNIQUEID, CASE WHEN typeof(UNIQUEID) IN ('integer', "
+        "'real') THEN CAST(UNIQUEID AS TEXT) ELSE UNIQUEID END FROM GAMERS WHERE UNIQUEID IS NOT NULL AND UNIQUEID "
+        "NOT IN ('', 'null') AND NAME IS NOT NULL"));
+    sql.exec(QStringLiteral(
+        "UPDATE SCORES SET UNIQUEID=(SELECT ID FROM temp.qv_player_ids WHERE U=UPPER(SCORES.NAME)) WHERE "
+        "UPPER(NAME) IN (SELECT U FROM temp.qv_player_ids) AND UNIQUEID IS NOT (SELECT AS_TEXT FROM "
+        "temp.qv_player_ids WHERE U=UPPER(SCORES.NAME))"));
+    sql.exec(QStringLiteral("DROP TABLE temp.qv_player_ids"));
 }
 
 }  // namespace qv
