@@ -81,6 +81,15 @@ protected:
         EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
         kill_now(again);
     }
+    // The started program reaches its stop point (QUORVEL_TEST_STOP) and waits there.
+    static void wait_for_the_stop(QProcess& p, const std::string& point)
+    {
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const bool stopped = test::wait_until(
+            [&] { return p.state() != QProcess::Running || process_state(p.processId()) == 'T'; }, 60000);
+        ASSERT_TRUE(stopped && p.state() == QProcess::Running) << "the program did not stop at " << point << ":\n"
+                                                               << p.readAll().toStdString();
+    }
     static void kill_now(QProcess& p)
     {
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -108,11 +117,7 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
         start(first, folder,
               {{QStringLiteral("QUORVEL_TEST_END_GAME"), QStringLiteral("MATHSTAR2")},
                {QStringLiteral("QUORVEL_TEST_STOP"), QString::fromLatin1(c.stop)}});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const bool stopped = test::wait_until(
-            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
-        ASSERT_TRUE(stopped && first.state() == QProcess::Running) << "the program did not stop at " << c.stop << ":\n"
-                                                                   << first.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, c.stop));
         kill_now(first);
         EXPECT_TRUE(first.readAll().contains(QByteArray("Stopped at ") + c.stop));
 
@@ -163,12 +168,7 @@ TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the
         start(first, folder,
               {{QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))},
                {QStringLiteral("QUORVEL_TEST_STOP"), point}});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const bool stopped = test::wait_until(
-            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
-        ASSERT_TRUE(stopped && first.state() == QProcess::Running)
-            << "the program did not stop at " << point.toStdString() << ":\n"
-            << first.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, point.toStdString()));
         kill_now(first);
 
         start_to_the_main_menu(folder);
@@ -232,11 +232,7 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
                {QStringLiteral("QUORVEL_TEST_SIGNIN"), QStringLiteral("zoe@example.com")},
                {QStringLiteral("QUORVEL_TEST_PASSWORD"), QStringLiteral("secret1")},
                {QStringLiteral("QUORVEL_TEST_STOP"), QString::fromLatin1(c.stop)}});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const bool stopped = test::wait_until(
-            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 60000);
-        ASSERT_TRUE(stopped && first.state() == QProcess::Running) << "the program did not stop at " << c.stop << ":\n"
-                                                                   << first.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, c.stop));
         ::kill(pid_t(first.processId()), c.signal);
         ::kill(pid_t(first.processId()), SIGCONT);  // a stopped process takes SIGTERM when it goes on
         EXPECT_TRUE(first.waitForFinished(30000));
