@@ -161,8 +161,9 @@ public:
     static bool download_complete(const QVariantMap& reply, const QString& job);
     static constexpr int max_downloaded_scores = 100000;
     static constexpr int download_slice = 1000;
-    // The players rebuilt from SCORES, then every score given its player's id. These log a failure;
-    // the download runs them inside its transaction, where a failure undoes the download.
+    // buildplayersfromscores: the players rebuilt from SCORES (one transaction); fixdbuniqueids: one
+    // player per name and every score given its player's id. Both log a failure; the download runs
+    // their parts inside its own transaction, where a failure undoes the whole download.
     void buildplayersfromscores();
     void fixdbuniqueids();
     void updatescoresuniqueids(const QString& name, const QString& uniqueid);
