@@ -111,7 +111,7 @@ static void BM_Download10000Scores(benchmark::State& state)
         state.PauseTiming();
         setup.clear();
         state.ResumeTiming();
-        const rt::handle<void> h = rt::start(dbuseraccount::instance().processdownloadeddata(reply));
+        const rt::handle<bool> h = rt::start(dbuseraccount::instance().processdownloadeddata(reply));
         while (!h.done())
             QCoreApplication::processEvents();
     }

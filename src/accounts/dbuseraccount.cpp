@@ -173,19 +173,24 @@ userrecord dbuseraccount::local_getuserfromdatabase(QString accountid, const QSt
 
 void dbuseraccount::local_saveuserafterlogin()
 {
+    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
+    save_user_row(localuserdatabase);
+}
+
+void dbuseraccount::save_user_row(rt::sql& on)
+{
     dbclass& db = appstate::get().db;
     QString name = blank(currentuser.UserName) ? QString::fromLatin1(default_user) : currentuser.UserName;
     if (name == db.translate(QStringLiteral("Guest")))
         name = QStringLiteral("Guest");
-    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
-    const QVariant exists = localuserdatabase.exec_query_single_result(
+    const QVariant exists = on.exec_query_single_result(
         QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UPPER(EMAIL)=UPPER(?)"), {currentuser.UserEmail});
     if (rt::read_int(exists) > 0)
         return;
-    localuserdatabase.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
-                                          "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {name, currentuser.UserEmail, currentuser.LocalUniqueId, currentuser.PhotoURL,
-                            currentuser.AccountId, currentuser.YOB, rt::clock::now()});
+    on.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
+                           "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {name, currentuser.UserEmail, currentuser.LocalUniqueId, currentuser.PhotoURL, currentuser.AccountId,
+             currentuser.YOB, rt::clock::now()});
 }
 
 rowlist dbuseraccount::createplayerfromaccount()
@@ -210,7 +215,6 @@ void dbuseraccount::auth_signedin(const auth_user& user)
     rt::kvstore& kvs = appstate::get().globalkvs;
     dbclass& db = appstate::get().db;
     before_provider_login before{currentuser, db.playername, {}, kvs.get(QStringLiteral("SignedIn"))};
-    kvs.put(QStringLiteral("SignedIn"), true);
     appuser = user;
     appuser.IsInitialized = true;
     currentuser.Initialize();
@@ -221,12 +225,13 @@ void dbuseraccount::auth_signedin(const auth_user& user)
     currentuser.YOB = -1;
     if (kvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false)) {
         before_provider_.reset();
+        kvs.put(QStringLiteral("SignedIn"), true);
         currentuser.AccountId = stored_text(QStringLiteral("ServerAccountID"), QString());
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("signedin"));
         return;
     }
     before.provider_name = db.playername;
-    before_provider_ = before;  // put back when the server login fails
+    before_provider_ = before;  // put back when the server login fails; "SignedIn" waits for it
     rt::start(remote_attemptoauthlogin(lastsigninmodule));
 }
 

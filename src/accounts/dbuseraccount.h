@@ -22,6 +22,8 @@
 
 namespace qv {
 
+class download_stage;
+
 // The account of the device. Only created (not initialised) means "no account".
 struct userrecord {
     bool IsInitialized = false;
@@ -85,6 +87,8 @@ public:
     void initlocaluser();
     userrecord local_getuserfromdatabase(QString accountid, const QString& uniqueid);
     void local_saveuserafterlogin();
+    // The account's USERS row written on that connection (none when one of its address exists).
+    void save_user_row(rt::sql& on);
     // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".
     rowlist createplayerfromaccount();
     void auth_signedin(const auth_user& user);
@@ -129,30 +133,40 @@ public:
     // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
     // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
     QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
-    // The reply of the e-mail sign-in (its scores stored before it completes).
+    // The reply of the e-mail sign-in: the account, its scores and its players stored (one step,
+    // see processdownloadeddata), then DbUserAccount_LoginSucceeded; when they cannot be stored
+    // nothing is, and DbUserAccount_LoginFailed says that the sign-in did not complete.
     QCoro::Task<void> processloginresults(QVariantMap reply);
     // The reply of a provider sign-in ("exists", "created", "failed"). Only "exists" and "created"
-    // sign in (store key "ServerAccountLoggedIn" true, SignedIn raised); every other reply leaves
-    // the player signed out, also of the provider. A module whose DbUserAccount_OauthAccountCreated
-    // returns an rt::handle<bool> is waited for. True when the reply signed the player in.
+    // sign in (store key "ServerAccountLoggedIn" true, SignedIn raised); every other reply, and an
+    // "exists" whose account and scores cannot be stored (a toast says the sign-in did not
+    // complete), leaves the player signed out, also of the provider. A module whose
+    // DbUserAccount_OauthAccountCreated returns an rt::handle<bool> is waited for. True when the
+    // reply signed the player in.
     QCoro::Task<bool> processloginoauthresults(QVariantMap reply);
     void processaccountcreationresults(const QVariantMap& reply);
     void initlocaluserfromlogin(const QVariantMap& reply);
-    // The reply's stored scores into SCORES (bound values), then the players rebuilt from them.
-    // A reply whose records do not match its "scorecount" changes nothing. The records are turned
-    // into rows `download_slice` at a time, staged in a temporary table, with the event loop
-    // running between the slices and the progress display (when one shows) telling how far it is;
-    // the rows then go into SCORES in one statement. Its waits are bound to the account object
-    // (globals() ends them and nothing is stored).
-    QCoro::Task<void> processdownloadeddata(QVariantMap reply);
+    // The reply's stored scores into SCORES (bound values) and the players rebuilt from them, as
+    // one step: all of it is stored or none of it. A reply whose records do not match its
+    // "scorecount" changes nothing; a record whose date, year of birth or ids the server cannot
+    // have sent is skipped (counted in the log). The records are first staged in a temporary
+    // table `download_slice` at a time, with the event loop running between the slices and the
+    // progress display (when one shows) telling how far it is; then one transaction moves them
+    // into SCORES and rebuilds the players, with no turn of the event loop in between. The
+    // staging's waits are bound to the account object (globals() ends them and nothing is
+    // stored). True when stored.
+    QCoro::Task<bool> processdownloadeddata(QVariantMap reply);
     // Whether the reply's score records ("data0" ..) are exactly its "scorecount", at most
     // max_downloaded_scores of them, each an object (true when it carries no scores); logged when not.
     static bool download_complete(const QVariantMap& reply, const QString& job);
     static constexpr int max_downloaded_scores = 100000;
     static constexpr int download_slice = 1000;
+    // buildplayersfromscores: the players rebuilt from SCORES (one transaction); fixdbuniqueids: one
+    // player per name and every score given its player's id. Both log a failure; the download runs
+    // their parts inside its own transaction, where a failure undoes the whole download.
     void buildplayersfromscores();
-    void updatescoresuniqueids(const QString& name, const QString& uniqueid);
     void fixdbuniqueids();
+    void updatescoresuniqueids(const QString& name, const QString& uniqueid);
     // Rows without an id ("uniqueid" / "UNIQUEID" missing, null, empty or "null") get one; rows
     // of one name (case ignored) share it.
     static void checkfixlocaluniqueid(rowlist& rows);
@@ -172,8 +186,17 @@ private:
     dbuseraccount();
     // "update scores set synced='NO'" when GAMERS has a player.
     void mark_for_upload();
-    // The account of a sign-in reply stored: USERS row, "ServerAccountID", the scores.
-    QCoro::Task<void> keep_signed_in_account(QVariantMap reply);
+    // The account of a sign-in reply stored with its scores and players (processdownloadeddata);
+    // then the keys "ServerAccountID" and "uniqueid". False (nothing stored) when they could not be.
+    QCoro::Task<bool> keep_signed_in_account(QVariantMap reply);
+    // The download: the records staged (false when they cannot be), then the one transaction
+    // (with the account's USERS row when `with_account`). True when stored.
+    QCoro::Task<bool> store_download(QVariantMap reply, bool with_account);
+    QCoro::Task<bool> stage_download(const QVariantList& records, download_stage& stage);
+    // The transaction's parts: they throw rt::error and leave the rollback to the caller.
+    // The new players' names and ids go to `tagged`: their scores still carry the ids they came with.
+    void rebuild_players(QString& account_player_id, QList<std::pair<QString, QString>>& tagged);
+    void unify_player_ids();
     // A provider sign-in that did not become a server login: out of the provider, and what its
     // report changed put back, so the provider's next report starts a new server login.
     void forget_provider_user();

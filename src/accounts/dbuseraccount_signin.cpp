@@ -1,7 +1,15 @@
 // Sign-in with e-mail or a provider, account creation, and the download of the account's
 // stored scores with the rebuild of the local players from them.
+//
+// A sign-in is whole or nothing: the account's USERS row, its downloaded scores and the players
+// rebuilt from them are written in one transaction, after the records are staged and with no turn
+// of the event loop inside it. A quit, a kill or a reset before the commit leaves none of them (the
+// next start is not signed in); a failure rolls all of them back and the person is told that the
+// sign-in did not complete. The stored keys that say signed in are written only after the commit.
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -9,10 +17,12 @@
 #include "accounts/dbuseraccount.h"
 #include "accounts/oauth_signin.h"
 #include "data/appstate.h"
+#include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/stop_point.h"
 #include "platform/values.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/toast.h"
@@ -129,12 +139,14 @@ const char* const download_columns[] = {"game",       "level",         "score1",
                                         "totalright", "totalanswered", "os",      "gamename",  "uniqueid",
                                         "name",       "gamedate",      "version", "remotekey", "yob"};
 
+}  // namespace
+
 // A download's rows, staged in a table of the connection's temporary database (no column types:
 // the values stay as bound) and moved into SCORES in one statement, so that SCORES gets all of them
-// or none. The table goes with the object.
-class staged_scores {
+// or none. The table goes with the object. It also notes what the rows told on their way in.
+class download_stage {
 public:
-    explicit staged_scores(rt::sql& sql) : sql_(sql)
+    explicit download_stage(rt::sql& sql) : sql_(sql)
     {
         static int serial = 0;
         table_ = QStringLiteral("temp.qv_download_%1").arg(++serial);
@@ -147,7 +159,7 @@ public:
                   QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                   QLatin1Char(')');
     }
-    ~staged_scores()
+    ~download_stage()
     {
         try {
             if (sql_.is_initialized())
@@ -156,8 +168,8 @@ public:
             rt::log(log_id, QStringLiteral("Download table not dropped: ") + e.message());
         }
     }
-    staged_scores(const staged_scores&) = delete;
-    staged_scores& operator=(const staged_scores&) = delete;
+    download_stage(const download_stage&) = delete;
+    download_stage& operator=(const download_stage&) = delete;
 
     void add(const rowlist& rows)
     {
@@ -183,30 +195,107 @@ public:
                   QStringLiteral(" FROM ") + table_ + QStringLiteral(" ORDER BY rowid"));
     }
 
+    QString defaultname;   // the first USERS name, for records without one
+    bool unnamed = false;  // a record came without a name
+    int skipped = 0;       // records the server cannot have sent
+    int cut = 0;           // names cut to the longest a person types
+
 private:
     rt::sql& sql_;
     QString table_, columns_, insert_;
 };
 
-// The score record as a SCORES row.
-rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const QString& defaultname, bool& unnamed)
+namespace {
+
+// An id as the server keeps one: missing or null (a new one is given), or a text or whole number
+// of at most 128 characters without control characters; never an object, a list or a truth value.
+bool id_allowed(const QVariant& v)
+{
+    if (rt::is_null(v))
+        return true;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        return s.size() <= 128 &&
+               std::none_of(s.begin(), s.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    }
+    if (!rt::is_number(v))
+        return false;
+    const double d = v.toDouble();
+    return std::isfinite(d) && d == std::floor(d);
+}
+
+// A year of birth as the server keeps one: missing, null, "null" or "" (not given), -1 or 0 (not
+// given, as the upload sends it), or a whole year from 1900 that falls in an age range.
+bool yob_allowed(const QVariant& v, dbclass& db)
+{
+    if (rt::is_null(v))
+        return true;
+    if (v.typeId() == QMetaType::QString && (v.toString().isEmpty() || v.toString() == QLatin1String("null")))
+        return true;
+    if (!rt::is_numeric(v))
+        return false;
+    double d = 0;
+    try {
+        d = rt::read_double(v);
+    } catch (const rt::error&) {
+        return false;
+    }
+    if (!std::isfinite(d) || d != std::floor(d))
+        return false;
+    if (d == -1 || d == 0)
+        return true;
+    return d >= 1900 && d < 10000 && !db.calcagerangefromyob(int(d)).isEmpty();
+}
+
+// The play date as SCORES keeps it ("yyyy-MM-dd HH:mm[:ss]"), or "" when the record's is none.
+QString score_date(const QVariantMap& d)
+{
+    const QVariant v = d.value(QStringLiteral("playdate"));
+    if (v.typeId() != QMetaType::QString)
+        return {};
+    QString date;
+    try {
+        date = stringhelper::get().fixdate(v.toString());
+    } catch (const rt::error&) {
+        return {};
+    }
+    for (const char* form : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"})
+        if (QDateTime::fromString(date, QString::fromLatin1(form)).isValid())
+            return date;
+    return {};
+}
+
+// What makes a record one the server cannot have sent ("" when nothing does).
+QString record_fault(const QVariantMap& d, dbclass& db, QString& gamedate)
+{
+    gamedate = score_date(d);
+    if (gamedate.isEmpty())
+        return QStringLiteral("its date");
+    if (!yob_allowed(d.value(QStringLiteral("age")), db))
+        return QStringLiteral("its year of birth");
+    if (!id_allowed(d.value(QStringLiteral("remote_uniqueid"))) || !id_allowed(d.value(QStringLiteral("Id"))))
+        return QStringLiteral("its id");
+    return {};
+}
+
+// The score record as a SCORES row (the record checked: record_fault).
+rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const QString& gamedate,
+                 download_stage& stage)
 {
     const QString gamename = text_of(d, "gameName").trimmed();
     QString game = rt::to_text(db.crosswalkmap.get(gamename));
     if (game.isEmpty() || game == QLatin1String("null"))
         game = rt::to_text(db.gamenametotopscorestrmap.get(gamename));
     QString name = blank_value(d.value(QStringLiteral("nickname"))) ? QString() : text_of(d, "nickname");
+    if (player_name_too_long(name)) {
+        name = cut_player_name(name);
+        ++stage.cut;
+    }
     if (name == guest)
         name = QStringLiteral("Guest");
     if (name.isEmpty()) {
-        unnamed = true;
-        name = defaultname.isEmpty() ? QString::fromLatin1(dbuseraccount::default_user) : defaultname;
-    }
-    QString gamedate = text_of(d, "playdate");
-    try {
-        gamedate = stringhelper::get().fixdate(gamedate);
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Score date kept as sent: ") + e.message());
+        stage.unnamed = true;
+        name = stage.defaultname.isEmpty() ? QString::fromLatin1(dbuseraccount::default_user) : stage.defaultname;
     }
     rowmap row;
     row.insert(QStringLiteral("game"), game.isEmpty() ? QStringLiteral("null") : game);
@@ -225,6 +314,23 @@ rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const 
     row.insert(QStringLiteral("remotekey"), value_of(d, "Id"));
     row.insert(QStringLiteral("yob"), value_of(d, "age"));
     return row;
+}
+
+// A name from the server as a player's name: cut to the longest a person types (logged).
+QString downloaded_name(const QString& name)
+{
+    if (!player_name_too_long(name))
+        return name;
+    rt::log(log_id, QStringLiteral("The account's name of %1 characters was cut").arg(name.size()));
+    return cut_player_name(name);
+}
+
+// What the person is told when the account and its scores could not be stored.
+QString not_completed_text()
+{
+    return appstate::get().db.translate(
+        QStringLiteral("The sign-in did not complete: the account's scores could not be stored on this computer. "
+                       "Please try again."));
 }
 
 // The progress of a download on the progress display, when one shows.
@@ -279,31 +385,39 @@ QCoro::Task<void> dbuseraccount::processloginresults(QVariantMap reply)
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
         co_return;
     }
-    mark_for_upload();
+    const userrecord before = currentuser;
     initlocaluserfromlogin(reply);
-    co_await keep_signed_in_account(reply);
+    if (!co_await keep_signed_in_account(reply)) {
+        currentuser = before;
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {not_completed_text()});
+        co_return;
+    }
     rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
 }
 
 void dbuseraccount::initlocaluserfromlogin(const QVariantMap& reply)
 {
     currentuser.Initialize();
-    currentuser.UserName = guest_to_english(text_of(reply, "nickname"));
+    currentuser.UserName = guest_to_english(downloaded_name(text_of(reply, "nickname")));
     currentuser.UserEmail = text_of(reply, "email");
     currentuser.YOB = rt::read_int_or(reply.value(QStringLiteral("age")), 0);
     currentuser.PhotoURL = text_of(reply, "photourl");
     currentuser.AccountId = text_of(reply, "id");
 }
 
-QCoro::Task<void> dbuseraccount::keep_signed_in_account(QVariantMap reply)
+QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
 {
+    if (!co_await store_download(std::move(reply), true))
+        co_return false;
     try {
-        local_saveuserafterlogin();
-        appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        kvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
+        kvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
     } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+        // The USERS row alone names the account at the next start.
+        rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
     }
-    co_await processdownloadeddata(reply);
+    co_return true;
 }
 
 // ---- Provider sign-in --------------------------------------------------------------------
@@ -368,8 +482,8 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
 QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
 {
     const QString status = text_of(reply, "status");
-    const bool signs_in = status == QLatin1String("exists") || status == QLatin1String("created");
-    if (signs_in)
+    bool signs_in = status == QLatin1String("exists") || status == QLatin1String("created");
+    if (status == QLatin1String("created"))
         mark_for_upload();
     if (status == QLatin1String("failed"))
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
@@ -377,8 +491,11 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         initlocaluserfromlogin(reply);
         if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
             currentuser.LocalUniqueId = stringhelper::get().guid();
-        co_await keep_signed_in_account(reply);
-        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
+        signs_in = co_await keep_signed_in_account(reply);
+        if (signs_in)
+            rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
+        else
+            rt::toast::show(not_completed_text(), true);
     } else if (status == QLatin1String("created")) {
         dbclass& db = appstate::get().db;
         if (!currentuser.IsInitialized)
@@ -386,7 +503,7 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         currentuser.AccountId = text_of(reply, "id");
         if (db.uniqueid.isEmpty() || currentuser.LocalUniqueId.isEmpty())
             currentuser.LocalUniqueId = stringhelper::get().guid();
-        const QString name = guest_to_english(text_of(reply, "nickname"));
+        const QString name = guest_to_english(downloaded_name(text_of(reply, "nickname")));
         db.playername = name;
         currentuser.UserEmail = text_of(reply, "email");
         currentuser.PhotoURL = text_of(reply, "photourl");
@@ -409,11 +526,21 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
     }
     if (!signs_in) {
         // Not a server login: nobody is signed in, and the provider may be asked again.
-        rt::log(log_id, QStringLiteral("Provider sign-in refused: ") + status);
+        rt::log(log_id, (status == QLatin1String("exists") ? QStringLiteral("Provider sign-in not stored: ")
+                                                           : QStringLiteral("Provider sign-in refused: ")) +
+                            status);
         forget_provider_user();
         co_return false;
     }
-    before_provider_.reset();
+    if (before_provider_) {
+        // The provider's report is kept now that its account is.
+        before_provider_.reset();
+        try {
+            appstate::get().globalkvs.put(QStringLiteral("SignedIn"), true);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+        }
+    }
     rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
     co_return true;
 }
@@ -479,63 +606,125 @@ bool dbuseraccount::download_complete(const QVariantMap& reply, const QString& j
     return score_records(reply, job).has_value();
 }
 
-QCoro::Task<void> dbuseraccount::processdownloadeddata(QVariantMap reply)
+QCoro::Task<bool> dbuseraccount::processdownloadeddata(QVariantMap reply)
+{
+    co_return co_await store_download(std::move(reply), false);
+}
+
+QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_account)
 {
     const std::optional<QVariantList> records = score_records(reply, QStringLiteral("Download"));
     if (!records)
-        co_return;  // nothing written
+        co_return false;  // nothing written
     dbclass& db = appstate::get().db;
-    bool unnamed = false;
-    QString defaultname;
-    if (text_of(reply, "scorestatus") == QLatin1String("success")) {
-        try {
-            db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
-        } catch (const rt::error&) {
-        }
-        try {
-            const QVariant first = db.sql1.exec_query_single_result(QStringLiteral("select name from users limit 1"));
-            defaultname = rt::is_null(first) ? QString() : first.toString();
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("USERS not read: ") + e.message());
-        }
-        const QString guest = db.translate(QStringLiteral("Guest"));
-        const qsizetype n = records->size();
-        QHash<QString, QString> ids;  // names (upper case) of records without an id
-        try {
-            staged_scores staged(db.sql1);
-            for (qsizetype from = 0; from < n; from += download_slice) {
-                if (from > 0) {
-                    show_progress(from, n);
-                    co_await rt::sleep(download_life_, 0);  // the event loop turns
-                }
-                rowlist rows;
-                const qsizetype to = std::min<qsizetype>(n, from + download_slice);
-                rows.reserve(to - from);
-                for (qsizetype i = from; i < to; ++i)
-                    rows.append(score_row(record_fields(records->at(i)), db, guest, defaultname, unnamed));
-                fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"), ids);
-                staged.add(rows);
-            }
-            if (n > download_slice)
-                show_progress(n, n);
-            staged.move_to_scores();
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Downloaded scores not stored: ") + e.message(), 0xFFFF0000);
-        }
-        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(n));
+    rt::sql& sql = db.sql1;
+    const bool scores = text_of(reply, "scorestatus") == QLatin1String("success");
+    std::optional<download_stage> stage;
+    try {
+        stage.emplace(sql);
+        const QVariant first = sql.exec_query_single_result(QStringLiteral("select name from users limit 1"));
+        stage->defaultname = rt::is_null(first) ? QString() : first.toString();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Download not staged: ") + e.message(), 0xFFFF0000);
+        co_return false;
     }
-    // Over many rows each of these statements takes a while: the event loop turns between them.
-    const bool many = records->size() > download_slice;
-    if (many)
-        co_await rt::sleep(download_life_, 0);
-    buildplayersfromscores();
-    if (many)
-        co_await rt::sleep(download_life_, 0);
-    fixdbuniqueids();
-    if (unnamed) {
-        const QString newname = defaultname.isEmpty() ? QString::fromLatin1(default_user) : defaultname;
+    if (scores && !co_await stage_download(*records, *stage))
+        co_return false;
+
+    // One step, without a turn of the event loop: the account, its scores and its players.
+    QString account_player_id;
+    try {
+        sql.begin_transaction();
+        try {
+            if (with_account) {
+                if (db.usercount() > 0)
+                    sql.exec(QStringLiteral("update scores set synced='NO'"));
+                save_user_row(sql);
+            }
+            if (scores) {
+                sql.exec(QStringLiteral("update scores set synced='NO'"));
+                stage->move_to_scores();
+            }
+            QList<std::pair<QString, QString>> tagged;  // unify_player_ids gives the scores their ids
+            rebuild_players(account_player_id, tagged);
+            unify_player_ids();
+            sql.commit();
+        } catch (const rt::error&) {
+            if (sql.in_transaction())
+                sql.rollback();
+            throw;
+        }
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Sign-in not stored: ") + e.message(), 0xFFFF0000);
+        co_return false;
+    }
+    rt::stop_point("signin-stored");
+    if (scores)
+        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(records->size() - stage->skipped));
+    if (!account_player_id.isEmpty()) {
+        currentuser.LocalUniqueId = account_player_id;
+        try {
+            appstate::get().globalkvs.put(QStringLiteral("uniqueid"), account_player_id);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+        }
+    }
+    if (stage->unnamed) {
+        const QString newname = stage->defaultname.isEmpty() ? QString::fromLatin1(default_user) : stage->defaultname;
         rt::start(remote_update_nickname(QString(), newname));
     }
+    co_return true;
+}
+
+QCoro::Task<bool> dbuseraccount::stage_download(const QVariantList& records, download_stage& stage)
+{
+    dbclass& db = appstate::get().db;
+    const QString guest = db.translate(QStringLiteral("Guest"));
+    const qsizetype n = records.size();
+    QHash<QString, QString> ids;  // names (upper case) of records without an id
+    QString first_fault;
+    try {
+        for (qsizetype from = 0; from < n; from += download_slice) {
+            if (from > 0) {
+                show_progress(from, n);
+                co_await rt::sleep(download_life_, 0);  // the event loop turns
+                if (from >= n / 2 && from - download_slice < n / 2)
+                    rt::stop_point("signin-loading");
+            }
+            rowlist rows;
+            const qsizetype to = std::min<qsizetype>(n, from + download_slice);
+            rows.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i) {
+                const QVariantMap d = record_fields(records.at(i));
+                QString gamedate;
+                const QString fault = record_fault(d, db, gamedate);
+                if (!fault.isEmpty()) {
+                    if (stage.skipped++ == 0)
+                        first_fault = QStringLiteral("record %1, %2").arg(i).arg(fault);
+                    continue;
+                }
+                rows.append(score_row(d, db, guest, gamedate, stage));
+            }
+            fix_ids(rows, QStringLiteral("uniqueid"), QStringLiteral("name"), ids);
+            stage.add(rows);
+        }
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Downloaded scores not staged: ") + e.message(), 0xFFFF0000);
+        co_return false;
+    }
+    if (n > download_slice)
+        show_progress(n, n);
+    if (stage.skipped > 0)
+        rt::log(log_id,
+                QStringLiteral("Downloaded records skipped, not ones the server keeps: %1 (the first: %2)")
+                    .arg(stage.skipped)
+                    .arg(first_fault),
+                0xFFFF0000);
+    if (stage.cut > 0)
+        rt::log(log_id, QStringLiteral("Downloaded player names cut to %1 characters: %2")
+                            .arg(player_name_max_chars)
+                            .arg(stage.cut));
+    co_return true;
 }
 
 void dbuseraccount::checkfixlocaluniqueid(rowlist& rows)
@@ -552,64 +741,90 @@ void dbuseraccount::checkfixlocaluniqueid2(rowlist& rows)
 
 void dbuseraccount::buildplayersfromscores()
 {
-    dbclass& db = appstate::get().db;
+    rt::sql& sql = appstate::get().db.sql1;
+    QString account_player_id;
     try {
-        // Names are one player whatever their letter case; the oldest row's spelling is kept.
-        const rowlist names = dbutils2::get().executelistofmaps(
-            db.sql1, QStringLiteral("SELECT NAME AS name FROM SCORES WHERE rowid IN (SELECT min(rowid) FROM SCORES "
-                                    "WHERE NAME IS NOT NULL GROUP BY UPPER(NAME))"));
-        rowlist newplayers;
-        for (const rowmap& n : names) {
-            const QString name = rt::to_text(n.value(QStringLiteral("name")));
-            int yob = -1;
-            QString id;
-            rt::resultset rs = db.sql1.exec_query(QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE "
-                                                                 "UPPER(NAME)=UPPER(?) ORDER BY GAMEDATE DESC LIMIT 1"),
-                                                  {name});
-            if (rs.next()) {
-                yob = rt::read_int_or(rs.value(0), -1);
-                id = blank_value(rs.value(1)) ? QString() : rt::to_text(rs.value(1));
-            }
-            rs.close();
-            if (id.isEmpty())
-                id = stringhelper::get().guid();
-            rowmap player{{QStringLiteral("uniqueid"), id},
-                          {QStringLiteral("educ"), QString()},
-                          {QStringLiteral("age"), db.calcagerangefromyob(yob)},
-                          {QStringLiteral("yob"), yob},
-                          {QStringLiteral("name"), name}};
-            if (db.userexists(name)) {
-                db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
-                                            "UPPER(NAME)=UPPER(?)"),
-                             {id, QString(), player.value(QStringLiteral("age")), yob, name});
-            } else {
-                newplayers.append(player);
+        sql.begin_transaction();
+        try {
+            QList<std::pair<QString, QString>> tagged;
+            rebuild_players(account_player_id, tagged);
+            for (const auto& [name, id] : tagged)
                 updatescoresuniqueids(name, id);
-            }
+            sql.commit();
+        } catch (const rt::error&) {
+            if (sql.in_transaction())
+                sql.rollback();
+            throw;
         }
-        if (names.isEmpty()) {
-            newplayers = createplayerfromaccount();
-            for (rowmap& p : newplayers)
-                if (blank_value(p.value(QStringLiteral("uniqueid")))) {
-                    // A player is never made without an id: the account's row takes the new one.
-                    const QString id = stringhelper::get().guid();
-                    p.insert(QStringLiteral("uniqueid"), id);
-                    localuserdatabase.exec(QStringLiteral("UPDATE USERS SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) "
-                                                          "AND (UNIQUEID IS NULL OR UNIQUEID IN ('', 'null'))"),
-                                           {id, p.value(QStringLiteral("name"))});
-                    if (currentuser.IsInitialized && blank(currentuser.LocalUniqueId) &&
-                        guest_to_english(currentuser.UserName)
-                                .compare(rt::to_text(p.value(QStringLiteral("name"))), Qt::CaseInsensitive) == 0) {
-                        currentuser.LocalUniqueId = id;
-                        appstate::get().globalkvs.put(QStringLiteral("uniqueid"), id);
-                    }
-                }
-        }
-        if (!dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), newplayers))
-            rt::log(log_id, QStringLiteral("Players not stored"), 0xFFFF0000);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Players not rebuilt: ") + e.message(), 0xFFFF0000);
+        return;
     }
+    if (!account_player_id.isEmpty()) {
+        currentuser.LocalUniqueId = account_player_id;
+        appstate::get().globalkvs.put(QStringLiteral("uniqueid"), account_player_id);
+    }
+}
+
+void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<QString, QString>>& tagged)
+{
+    dbclass& db = appstate::get().db;
+    // Names are one player whatever their letter case; the oldest row's spelling is kept. The year
+    // of birth and id come from the name's newest row. One pass over SCORES each: SQLite takes the
+    // plain columns of a min() or max() query from the row that holds it.
+    QHash<QString, std::pair<QVariant, QVariant>> newest;  // upper-case name: yob, id
+    rt::resultset latest = db.sql1.exec_query(
+        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL GROUP "
+                       "BY UPPER(NAME)"));
+    while (latest.next())
+        newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
+    latest.close();
+    const rowlist names = dbutils2::get().executelistofmaps(
+        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) FROM SCORES WHERE NAME IS NOT "
+                                "NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
+    rowlist newplayers;
+    for (const rowmap& n : names) {
+        const QString name = rt::to_text(n.value(QStringLiteral("name")));
+        const auto [yobv, idv] = newest.value(rt::to_text(n.value(QStringLiteral("upper"))));
+        const int yob = rt::read_int_or(yobv, -1);
+        QString id = blank_value(idv) ? QString() : rt::to_text(idv);
+        if (id.isEmpty())
+            id = stringhelper::get().guid();
+        rowmap player{{QStringLiteral("uniqueid"), id},
+                      {QStringLiteral("educ"), QString()},
+                      {QStringLiteral("age"), db.calcagerangefromyob(yob)},
+                      {QStringLiteral("yob"), yob},
+                      {QStringLiteral("name"), name}};
+        if (rt::read_int(db.sql1.exec_query_single_result(
+                QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(?)"), {name})) > 0) {
+            db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
+                                        "UPPER(NAME)=UPPER(?)"),
+                         {id, QString(), player.value(QStringLiteral("age")), yob, name});
+        } else {
+            newplayers.append(player);
+            tagged.append({name, id});
+        }
+    }
+    if (names.isEmpty()) {
+        newplayers = createplayerfromaccount();
+        for (rowmap& p : newplayers)
+            if (blank_value(p.value(QStringLiteral("uniqueid")))) {
+                // A player is never made without an id: the account's row takes the new one.
+                const QString id = stringhelper::get().guid();
+                p.insert(QStringLiteral("uniqueid"), id);
+                db.sql1.exec(QStringLiteral("UPDATE USERS SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) "
+                                            "AND (UNIQUEID IS NULL OR UNIQUEID IN ('', 'null'))"),
+                             {id, p.value(QStringLiteral("name"))});
+                if (currentuser.IsInitialized && blank(currentuser.LocalUniqueId) &&
+                    guest_to_english(currentuser.UserName)
+                            .compare(rt::to_text(p.value(QStringLiteral("name"))), Qt::CaseInsensitive) == 0)
+                    account_player_id = id;
+            }
+    }
+    for (const rowmap& p : newplayers)
+        db.sql1.exec(QStringLiteral("INSERT INTO GAMERS (UNIQUEID, EDUC, AGE, YOB, NAME) VALUES (?, ?, ?, ?, ?)"),
+                     {p.value(QStringLiteral("uniqueid")), p.value(QStringLiteral("educ")),
+                      p.value(QStringLiteral("age")), p.value(QStringLiteral("yob")), p.value(QStringLiteral("name"))});
 }
 
 void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& uniqueid)
@@ -622,21 +837,32 @@ void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& un
 
 void dbuseraccount::fixdbuniqueids()
 {
-    rt::sql& sql = appstate::get().db.sql1;
     try {
-        sql.exec(QStringLiteral(
-            "DELETE FROM GAMERS WHERE rowid NOT IN (SELECT min(rowid) FROM GAMERS GROUP BY UPPER(NAME))"));
-        // A score takes its player's id; a score without a player (or a player without an id) keeps its own.
-        // Rows that already hold the id as SCORES would store it (a number as its text) are left as they are.
-        sql.exec(QStringLiteral(
-            "UPDATE SCORES SET UNIQUEID=(SELECT G.UNIQUEID FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
-            "ORDER BY G.rowid LIMIT 1) WHERE EXISTS (SELECT 1 FROM GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) "
-            "AND G.UNIQUEID IS NOT NULL AND G.UNIQUEID NOT IN ('', 'null')) AND UNIQUEID IS NOT (SELECT CASE WHEN "
-            "typeof(G.UNIQUEID) IN ('integer', 'real') THEN CAST(G.UNIQUEID AS TEXT) ELSE G.UNIQUEID END FROM "
-            "GAMERS G WHERE UPPER(G.NAME)=UPPER(SCORES.NAME) ORDER BY G.rowid LIMIT 1)"));
+        unify_player_ids();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Player ids not fixed: ") + e.message(), 0xFFFF0000);
     }
+}
+
+void dbuseraccount::unify_player_ids()
+{
+    rt::sql& sql = appstate::get().db.sql1;
+    sql.exec(
+        QStringLiteral("DELETE FROM GAMERS WHERE rowid NOT IN (SELECT min(rowid) FROM GAMERS GROUP BY UPPER(NAME))"));
+    // A score takes its player's id; a score without a player (or a player without an id) keeps its own.
+    // Rows that already hold the id as SCORES would store it (a number as its text) are left as they are.
+    // The players' ids are looked up by name in a table of their own, indexed, once per score.
+    sql.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qv_player_ids (U PRIMARY KEY, ID, AS_TEXT)"));
+    sql.exec(QStringLiteral("DELETE FROM temp.qv_player_ids"));
+    sql.exec(QStringLiteral(
+        "INSERT INTO temp.qv_player_ids SELECT UPPER(NAME), UNIQUEID, CASE WHEN typeof(UNIQUEID) IN ('integer', "
+        "'real') THEN CAST(UNIQUEID AS TEXT) ELSE UNIQUEID END FROM GAMERS WHERE UNIQUEID IS NOT NULL AND UNIQUEID "
+        "NOT IN ('', 'null') AND NAME IS NOT NULL"));
+    sql.exec(QStringLiteral(
+        "UPDATE SCORES SET UNIQUEID=(SELECT ID FROM temp.qv_player_ids WHERE U=UPPER(SCORES.NAME)) WHERE "
+        "UPPER(NAME) IN (SELECT U FROM temp.qv_player_ids) AND UNIQUEID IS NOT (SELECT AS_TEXT FROM "
+        "temp.qv_player_ids WHERE U=UPPER(SCORES.NAME))"));
+    sql.exec(QStringLiteral("DROP TABLE temp.qv_player_ids"));
 }
 
 }  // namespace qv

@@ -1,7 +1,10 @@
 #include "app/test_triggers.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
+#include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
 #include "pages/pagestack.h"
 #include "platform/log.h"
@@ -16,6 +19,19 @@ constexpr int log_id = 3;
 }  // namespace
 
 namespace {
+// The work runs once, posted, when the first main menu is made.
+void on_first_main_menu(std::function<void()> work)
+{
+    pagestack& stack = pagestack::get();
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&stack, &pagestack::page_created, &stack, [work = std::move(work), done](const QString& key) {
+        if (key != QLatin1String("Main2") || *done)
+            return;
+        *done = true;
+        rt::post(work);
+    });
+}
+
 // QUORVEL_TEST_RESTORE: the restore runs once over the first main menu.
 void install_restore_trigger()
 {
@@ -23,16 +39,23 @@ void install_restore_trigger()
     if (file.isEmpty())
         return;
     rt::log(log_id, QStringLiteral("Test trigger: %1 is restored once the main menu shows").arg(file));
-    pagestack& stack = pagestack::get();
-    QObject::connect(&stack, &pagestack::page_created, &stack, [file](const QString& key) {
-        static bool done = false;
-        if (key != QLatin1String("Main2") || done)
-            return;
-        done = true;
-        rt::post([file] {
-            const auto outcome = gamedb_backup::restore(file);
-            rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
-        });
+    on_first_main_menu([file] {
+        const auto outcome = gamedb_backup::restore(file);
+        rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
+    });
+}
+
+// QUORVEL_TEST_SIGNIN=<e-mail> with QUORVEL_TEST_PASSWORD: that account signs in once over the
+// first main menu, its scores downloaded as the sign-in page has them.
+void install_signin_trigger()
+{
+    const QString email = qEnvironmentVariable("QUORVEL_TEST_SIGNIN");
+    if (email.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: %1 signs in once the main menu shows").arg(email));
+    on_first_main_menu([email] {
+        rt::start(dbuseraccount::instance().remote_attemptlogin(email, qEnvironmentVariable("QUORVEL_TEST_PASSWORD"),
+                                                                nullptr));
     });
 }
 }  // namespace
@@ -40,13 +63,15 @@ void install_restore_trigger()
 void install_test_triggers()
 {
     if (!rt::test_triggers_allowed()) {
-        for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_STOP"})
+        for (const char* name :
+             {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));
         return;
     }
     install_restore_trigger();
+    install_signin_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())
         return;

@@ -6,6 +6,7 @@
 
 #include "account_fixture.h"
 #include "data/appstate.h"
+#include "helpers/player_name.h"
 #include "platform/scheduler.h"
 
 using namespace qv;
@@ -392,13 +393,179 @@ TEST_F(signin_test, a_reset_during_a_download_stores_none_of_its_scores)
     QList<QJsonObject> records;
     for (int i = 0; i < 2 * dbuseraccount::download_slice; ++i)
         records << score_record(QStringLiteral("Zoe"), QStringLiteral("Z-1"));
-    const rt::handle<void> h = rt::start(account().processdownloadeddata(reply_with(records)));
+    const QString before = state();
+    // The download alone, and the sign-in whose account goes with it.
+    const rt::handle<bool> h = rt::start(account().processdownloadeddata(reply_with(records)));
     EXPECT_FALSE(h.done());  // a slice staged, the event loop's turn
     account().globals();
     ASSERT_TRUE(wait([&] { return h.done(); }));
     EXPECT_TRUE(h.cancelled());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 1);
+    EXPECT_EQ(state(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+
+    account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+    account().signinmodule = &page;
+    const rt::handle<void> login = rt::start(account().processloginresults(reply_with(records)));
+    EXPECT_FALSE(login.done());
+    account().globals();
+    ASSERT_TRUE(wait([&] { return login.done(); }));
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, QStringList{});
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+}
+
+// Storing fails at each table the sign-in writes (a trigger stands in for a full disk): nothing is
+// stored, the person is told that the sign-in did not complete, and nobody is signed in; with the
+// fault gone the next sign-in stores everything.
+TEST_F(signin_test, a_sign_in_whose_data_cannot_be_stored_stores_nothing_and_says_it_did_not_complete)
+{
+    add_local_score(QStringLiteral("Ann"), QStringLiteral("ID-1"));
+    server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Zoe"), 1980);
+    const int id = server->account_id(QStringLiteral("zoe@example.com"));
+    server->add_scores(id, 3, {QStringLiteral("MentalRot")}, {QStringLiteral("Zoe"), QStringLiteral("Kid")});
+    QJsonObject provider_reply{
+        {"status", "exists"},       {"id", id},       {"nickname", "Zoe"}, {"email", "zoe@example.com"}, {"age", 1980},
+        {"scorestatus", "success"}, {"scorecount", 3}};
+    const QList<QJsonObject> records = server->account_scores(id);
+    for (int i = 0; i < records.size(); ++i)
+        provider_reply.insert(QStringLiteral("data%1").arg(i), records[i]);
+    server->set_reply(QStringLiteral("_oath_login.php"), QJsonDocument(provider_reply).toJson());
+    const auto keys = [this] {
+        QStringList parts{QString()};
+        for (const char* key : {"SignedIn", "ServerAccountLoggedIn", "uniqueid", "playername"})
+            parts << rt::to_text(kvs().getdefault(QString::fromLatin1(key), QStringLiteral("missing")));
+        return parts.join(QLatin1Char('|'));
+    };
+    kvs().put(QStringLiteral("ServerAccountLoggedIn"), false);  // every provider exchange writes it
+    const QString before = state() + keys();
+    const auto email = [this] {
+        account().currentuser = userrecord{};
+        EXPECT_TRUE(
+            run(account().remote_attemptlogin(QStringLiteral("zoe@example.com"), QStringLiteral("pw-123456"), &page)));
+    };
+    const auto provider = [this] {
+        account().currentuser = userrecord{};
+        account().lastsigninmodule = &page;
+        account().auth_signedin(
+            auth_user{true, QStringLiteral("Zoe"), QStringLiteral("zoe@example.com"), {}, QStringLiteral("u")});
+        EXPECT_TRUE(wait([this] { return !account().appuser.IsInitialized; }));
+    };
+    const struct {
+        const char* path;
+        std::function<void()> sign_in;
+        QStringList events;
+    } paths[] = {
+        {"e-mail",
+         email,
+         {"DbUserAccount_LoginFailed:The sign-in did not complete: the account's scores could not be stored on this "
+          "computer. Please try again."}},
+        {"provider", provider, {}},
+    };
+    for (const auto& p : paths)
+        for (const char* table : {"SCORES", "GAMERS", "USERS"}) {
+            SCOPED_TRACE(std::string(p.path) + " " + table);
+            db().sql1.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                          "'disk I/O error'); END")
+                               .arg(QLatin1String(table)));
+            page.events.clear();
+            log_lines.clear();
+            p.sign_in();
+            wait([] { return false; }, 0);
+            db().sql1.exec(QStringLiteral("DROP TRIGGER refuse"));
+            EXPECT_EQ(page.events, p.events);
+            EXPECT_EQ((state() + keys()).toStdString(), before.toStdString());
+            EXPECT_TRUE(logged(QStringLiteral("Sign-in not stored: ")));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);
+        }
+    // Without the fault the sign-in is whole: the account, its scores and their players.
+    page.events.clear();
+    email();
+    wait([] { return false; }, 0);
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE NAME IN ('Zoe', 'Kid')")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES S JOIN GAMERS G ON G.UNIQUEID=S.UNIQUEID")), 4);
+    EXPECT_EQ(rt::to_text(kvs().getdefault(QStringLiteral("ServerAccountID"), 0)), QString::number(id));
+}
+
+// Records the server cannot have sent (a date that is none, a year of birth outside the age ranges,
+// an id that is no text or number) among good ones are skipped and counted: they never change a
+// player's year of birth or id, nor the ids of the player's scores. A name longer than a person
+// types is cut on whole characters.
+TEST_F(signin_test, a_hostile_record_among_good_ones_is_skipped_and_changes_no_player)
+{
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, YOB) VALUES ('Zoe', 'ID-ZOE', '', "
+                                  "?, 1980)"),
+                   {db().calcagerangefromyob(1980)});
+    db().sql1.begin_transaction();
+    for (int i = 0; i < 404; ++i)
+        add_local_score(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE"));
+    db().sql1.commit();
+    const auto zoe = [this] {
+        return rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || UNIQUEID || '/' || YOB || '/' || AGE FROM "
+                                                 "GAMERS WHERE UPPER(NAME)='ZOE'"))) +
+               QLatin1Char('|') +
+               rt::to_text(scalar(QStringLiteral("SELECT group_concat(DISTINCT UNIQUEID) FROM SCORES WHERE "
+                                                 "UPPER(NAME)='ZOE'")));
+    };
+    const QString before = zoe();
+    const auto with = [](QJsonObject r, const char* key, const QJsonValue& v) {
+        r.insert(QLatin1String(key), v);
+        return r;
+    };
+    const QJsonObject good = with(score_record(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE")), "age", 1980);
+    const QJsonObject newest = with(with(good, "playdate", "12/30/2025 10:00"), "remote_uniqueid", QJsonValue());
+    const struct {
+        const char* name;
+        QJsonObject record;
+    } cases[] = {
+        {"not a date, age -1", with(with(newest, "playdate", "not a date"), "age", -1)},
+        {"a date of another form", with(newest, "playdate", "2025-13-45 10:00:00")},
+        {"no date", with(newest, "playdate", QJsonValue())},
+        {"a date that is a number", with(newest, "playdate", 20251230)},
+        {"a year of birth in the future", with(newest, "age", 3000)},
+        {"a year of birth below the ranges", with(newest, "age", -7)},
+        {"a year of birth in parts", with(newest, "age", 1980.5)},
+        {"a year of birth that is a word", with(newest, "age", "old")},
+        {"a year of birth that is an object", with(newest, "age", QJsonObject{{"y", 1}})},
+        {"an id that is an object", with(newest, "remote_uniqueid", QJsonObject{{"a", 1}})},
+        {"an id that is a list", with(newest, "remote_uniqueid", QJsonArray{1})},
+        {"an id that is a truth value", with(newest, "remote_uniqueid", true)},
+        {"an id in parts", with(newest, "remote_uniqueid", 1.5)},
+        {"an id far too long", with(newest, "remote_uniqueid", QString(200, QLatin1Char('x')))},
+        {"a key that is an object", with(newest, "Id", QJsonObject{{"a", 1}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE LEVEL='0'"));  // the downloaded rows
+        log_lines.clear();
+        EXPECT_TRUE(run(account().processdownloadeddata(reply_with({good, good, c.record, good, good, good}))));
+        EXPECT_EQ(zoe(), before);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE LEVEL='0'")), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES")), 409);
+        EXPECT_TRUE(
+            logged(QStringLiteral("Downloaded records skipped, not ones the server keeps: 1 (the first: "
+                                  "record 2")))
+            << log_lines.join('\n').toStdString();
+    }
+    // Good records of every form the server keeps are taken.
+    EXPECT_TRUE(run(account().processdownloadeddata(
+        reply_with({with(good, "age", -1), with(good, "age", 0), with(good, "age", QJsonValue()),
+                    with(good, "age", "1980"), with(good, "remote_uniqueid", 7), with(newest, "age", 1980)}))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE LEVEL='0'")), 11);
+
+    // A name no person types is cut to the longest one on whole characters, and the cut is logged.
+    log_lines.clear();
+    const QString long_name = QString(10000, QChar(0x00E9)).replace(0, 1, QStringLiteral("e\u0301"));
+    EXPECT_TRUE(run(account().processdownloadeddata(reply_with({score_record(long_name, QStringLiteral("L-1"))}))));
+    const QString stored = rt::to_text(scalar(QStringLiteral("SELECT NAME FROM SCORES WHERE UNIQUEID='L-1'")));
+    EXPECT_EQ(stored, cut_player_name(long_name));
+    EXPECT_FALSE(player_name_too_long(stored));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("e\u0301")));
+    EXPECT_TRUE(logged(QStringLiteral("Downloaded player names cut to 60 characters: 1")));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME FROM GAMERS WHERE UNIQUEID='L-1'"))), stored);
 }
 
 TEST_F(signin_test, players_of_one_name_in_any_case_become_one_and_no_score_loses_its_id)

@@ -1,5 +1,6 @@
-// The program killed (SIGKILL) while it saves a score at the end of a game, then started again on
-// the same data folder: the database is whole and holds the score once or not at all. The program
+// The program killed (SIGKILL) while it saves a score at the end of a game, during a restore or
+// during a sign-in's download, then started again on the same data folder: the database is whole
+// and holds the change whole or not at all. The program
 // reaches that moment through its test triggers (a game ended at once over the first main menu,
 // the process stopped at a named point), so the kill lands there every time.
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <sys/types.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "data/dbclass.h"
@@ -16,6 +20,7 @@
 #include "platform/sql.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
+#include "support/loopback_server.h"
 
 using namespace qv;
 
@@ -97,6 +102,15 @@ protected:
         EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
         kill_now(again);
     }
+    // The started program reaches its stop point (QUORVEL_TEST_STOP) and waits there.
+    static void wait_for_the_stop(QProcess& p, const std::string& point)
+    {
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const bool stopped = test::wait_until(
+            [&] { return p.state() != QProcess::Running || process_state(p.processId()) == 'T'; }, 60000);
+        ASSERT_TRUE(stopped && p.state() == QProcess::Running) << "the program did not stop at " << point << ":\n"
+                                                               << p.readAll().toStdString();
+    }
     static void kill_now(QProcess& p)
     {
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -124,11 +138,7 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
         start(first, folder,
               {{QStringLiteral("QUORVEL_TEST_END_GAME"), QStringLiteral("MATHSTAR2")},
                {QStringLiteral("QUORVEL_TEST_STOP"), QString::fromLatin1(c.stop)}});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const bool stopped = test::wait_until(
-            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
-        ASSERT_TRUE(stopped && first.state() == QProcess::Running) << "the program did not stop at " << c.stop << ":\n"
-                                                                   << first.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, c.stop));
         kill_now(first);
         EXPECT_TRUE(first.readAll().contains(QByteArray("Stopped at ") + c.stop));
 
@@ -165,12 +175,7 @@ TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the
         start(first, folder,
               {{QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))},
                {QStringLiteral("QUORVEL_TEST_STOP"), point}});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const bool stopped = test::wait_until(
-            [&] { return first.state() != QProcess::Running || process_state(first.processId()) == 'T'; }, 30000);
-        ASSERT_TRUE(stopped && first.state() == QProcess::Running)
-            << "the program did not stop at " << point.toStdString() << ":\n"
-            << first.readAll().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, point.toStdString()));
         kill_now(first);
 
         start_to_the_main_menu(folder);
@@ -235,4 +240,84 @@ TEST_F(kill_restart_test, test_triggers_act_only_in_a_test_run)
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 5);
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
     db.close();
+}
+
+// A sign-in whose 5,000 scores are being downloaded, killed (SIGKILL or SIGTERM) while they are
+// staged: the next start is not signed in and holds none of the account's rows. Killed right
+// after the store, everything is there: the account, every score and the players made from them.
+TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign_in_or_none_of_it)
+{
+    test::loopback_server server;
+    server.add_account(QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
+    const int account = server.account_id(QStringLiteral("zoe@example.com"));
+    constexpr int scores = 5000;
+    server.add_scores(account, scores, {QStringLiteral("MentalRot"), QStringLiteral("Word Memory")},
+                      {QStringLiteral("Zoe"), QStringLiteral("Kid")});
+    // The built assets with the loopback server as the account server.
+    const QString assets = QDir(home()).filePath(QStringLiteral("assets"));
+    const QDir built(test::built_assets_dir());
+    QDirIterator files(built.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = QDir(assets).filePath(built.relativeFilePath(from));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+    }
+    QFile config(QDir(assets).filePath(QStringLiteral("config/server.json")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    QJsonObject values = QJsonDocument::fromJson(config.readAll()).object();
+    config.close();
+    values.insert(QStringLiteral("weburl"), server.base_url());
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(QJsonDocument(values).toJson());
+    config.close();
+
+    const struct {
+        const char* stop;
+        int signal;
+        bool stored;
+    } cases[] = {
+        {"signin-loading", SIGKILL, false}, {"signin-loading", SIGTERM, false}, {"signin-stored", SIGKILL, true}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.stop)).arg(c.signal);
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = QDir(home()).filePath(name);
+        prepare(folder);
+
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_ASSETS"), assets},
+               {QStringLiteral("QUORVEL_TEST_SIGNIN"), QStringLiteral("zoe@example.com")},
+               {QStringLiteral("QUORVEL_TEST_PASSWORD"), QStringLiteral("secret1")},
+               {QStringLiteral("QUORVEL_TEST_STOP"), QString::fromLatin1(c.stop)}});
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, c.stop));
+        ::kill(pid_t(first.processId()), c.signal);
+        ::kill(pid_t(first.processId()), SIGCONT);  // a stopped process takes SIGTERM when it goes on
+        EXPECT_TRUE(first.waitForFinished(30000));
+        EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+        start_to_the_main_menu(folder);
+
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        const auto count = [&db](const char* query) {
+            return db.exec_query_single_result(QString::fromLatin1(query)).toInt();
+        };
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM USERS"), c.stored ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE NAME IN ('Zoe', 'Kid')"), c.stored ? scores : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME IN ('Zoe', 'Kid')"), c.stored ? 2 : 0);
+        // Every score has its player.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES S WHERE NOT EXISTS (SELECT 1 FROM GAMERS G WHERE "
+                        "G.UNIQUEID=S.UNIQUEID AND UPPER(G.NAME)=UPPER(S.NAME))"),
+                  0);
+        db.close();
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+        EXPECT_EQ(kvs.containskey(QStringLiteral("SignedIn")), false);
+        if (!c.stored) {
+            EXPECT_FALSE(kvs.containskey(QStringLiteral("ServerAccountID")));
+        }
+        kvs.close();
+    }
 }
