@@ -139,7 +139,7 @@ view* choice_buttons(const QStringList& choices, double w, dialog_host* host, co
 // The room a sheet's choices have over a panel: its height less the title and the dialog's padding.
 double room_over(const view* over) { return std::max(3 * row, (over ? over->height() : 568) - 88); }
 
-// The long sheet's list takes the room its panel gives (a turned window): it is placed again.
+// The long sheet's list takes the room its cover gives (a turned window): it is placed again.
 class follow_room : public QObject {
 public:
     follow_room(view* over, view* content, QListView* list, dialog_host* host)
@@ -168,7 +168,7 @@ private:
 };
 
 // A search field over a scrolling list that makes only the rows it shows.
-view* choice_list(const QStringList& choices, double w, double h, view* over, dialog_host* host,
+view* choice_list(const QStringList& choices, double w, double h, dialog_host* host,
                   const std::shared_ptr<QString>& chosen)
 {
     auto* content = new view;
@@ -230,8 +230,6 @@ view* choice_list(const QStringList& choices, double w, double h, view* over, di
                 list->setCurrentIndex(model->index(0, 0));
         });
     new sheet_keys(list, search ? search->editor() : nullptr, pick);
-    if (over)
-        new follow_room(over, content, list, host);
     return content;
 }
 
@@ -255,8 +253,11 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
     const double room = room_over(over);
     auto chosen = std::make_shared<QString>();
     const bool fits = row * double(choices.size()) <= room;
-    view* content = fits ? choice_buttons(choices, w, host, chosen) : choice_list(choices, w, room, over, host, chosen);
+    view* content = fits ? choice_buttons(choices, w, host, chosen) : choice_list(choices, w, room, host, chosen);
     handle<int> closed = host->show(content, {}, {}, {});
+    // The cover takes the covered panel's size, also that of a panel the page is rebuilt on.
+    if (auto* list = fits ? nullptr : content->findChild<QListView*>(); list && host->overlay())
+        new follow_room(host->overlay(), content, list, host);
     if (host->showing()) {
         // The keyboard starts at the first choice.
         if (fits && !content->child_views().isEmpty())
