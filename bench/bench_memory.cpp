@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -135,17 +136,38 @@ void report_maps(int top)
                     qPrintable(sorted[size_t(i)].second));
 }
 
-// The live widgets by class, with how many more or fewer there are than at the last call.
+// The live widgets by class, with how many more or fewer there are than at the last call, and
+// the widgets that came since then by name and parents' names.
+QString named(const QWidget* w)
+{
+    const auto* v = qobject_cast<const rt::view*>(w);
+    return QString::fromLatin1(w->metaObject()->className()).section(QLatin1String("::"), -1) + QLatin1Char(' ') +
+           (v ? v->name() : w->objectName());
+}
 void report_widgets()
 {
     static std::map<QString, int> last;
+    static QSet<const QWidget*> seen;
     std::map<QString, int> now;
-    for (QWidget* w : QApplication::allWidgets())
+    QSet<const QWidget*> alive;
+    const QWidgetList all = QApplication::allWidgets();
+    for (QWidget* w : all) {
         ++now[QString::fromLatin1(w->metaObject()->className())];
+        alive.insert(w);
+    }
     for (const auto& [name, n] : now)
         if (n != last[name])
             std::printf("    %-40s %5d (%+d)\n", qPrintable(name), n, n - last[name]);
+    if (!seen.isEmpty() && alive.size() - seen.size() < 40)
+        for (QWidget* w : all)
+            if (!seen.contains(w)) {
+                QString path = named(w);
+                for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                    path += QStringLiteral(" < ") + named(p);
+                std::printf("      new: %s\n", qPrintable(path.left(300)));
+            }
     last = now;
+    seen = alive;
 }
 
 // ---- the widgets ----
