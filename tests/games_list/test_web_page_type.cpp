@@ -38,6 +38,26 @@ public:
     using games_list_test::click;
     using games_list_test::open;
     using games_list_test::open_with;
+
+protected:
+    // Opens the case's page and waits until its web view shows the page's text at its zoom.
+    rt::web_view* open_page(const type_case& c)
+    {
+        start({.lang = c.lang, .dark = c.dark});
+        c.open(*this);
+        auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        EXPECT_TRUE(test::wait_until(
+            [&] {
+                return !test::run(view, QStringLiteral("document.body ? document.body.innerText.trim() : ''"))
+                            .isEmpty();
+            },
+            30000));
+        EXPECT_TRUE(test::laid_out_at_zoom(view));
+        return view;
+    }
 };
 
 web_page_type& as_test(games_list_test& t) { return static_cast<web_page_type&>(t); }
@@ -105,17 +125,8 @@ const type_case type_cases[] = {
 
 TEST_P(web_page_type, shows_its_text_in_the_applications_face_and_sizes)
 {
-    const type_case& c = GetParam();
-    start({.lang = c.lang, .dark = c.dark});
-    c.open(*this);
-    auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(test::wait_until(
-        [&] {
-            return !test::run(view, QStringLiteral("document.body ? document.body.innerText.trim() : ''")).isEmpty();
-        },
-        30000));
-    ASSERT_TRUE(test::laid_out_at_zoom(view));
+    rt::web_view* view = open_page(GetParam());
+    ASSERT_TRUE(view && !HasFailure());
     const QString face = QFontInfo(rt::fonts::make(QString(), 17)).family();
     const double zoom = view->engine()->zoomFactor();
     const QJsonArray runs =
@@ -169,17 +180,8 @@ class web_page_sides : public web_page_type {};
 // text once ran 3 px from them).
 TEST_P(web_page_sides, keeps_its_text_from_the_window_sides)
 {
-    const type_case& c = GetParam();
-    start({.lang = c.lang, .dark = c.dark});
-    c.open(*this);
-    auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(test::wait_until(
-        [&] {
-            return !test::run(view, QStringLiteral("document.body ? document.body.innerText.trim() : ''")).isEmpty();
-        },
-        30000));
-    ASSERT_TRUE(test::laid_out_at_zoom(view));
+    rt::web_view* view = open_page(GetParam());
+    ASSERT_TRUE(view && !HasFailure());
     const double zoom = view->engine()->zoomFactor();
     const QJsonObject sides =
         QJsonDocument::fromJson(test::run(view, QString::fromLatin1(text_sides_script)).toUtf8()).object();
