@@ -4,7 +4,11 @@
 // prints VmRSS with its anonymous and file-backed parts and the malloc heap. Every step goes through
 // the real widgets (mouse clicks and keys on the views), as a person would take it.
 //
-//   qv_bench_memory [--game KEY] [--trials N] [--maps N] [--web]
+//   qv_bench_memory [--game KEY] [--trials N] [--games N [--widgets]] [--maps N] [--web]
+// --games then plays N whole games in turn from the games list (a tile, its how-to page, Play, the
+// game to its results page, back to the list), in the short games of the testing mode, and prints
+// the figures after each: what a game leaves behind shows as growth from one game to the next
+// (--widgets: and the live widgets by class that changed in number).
 // --maps prints the N mappings with the most resident memory after the last step; --web ends with a
 // web view on the menu (the web engine's library and process come then).
 #include <malloc.h>
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -28,6 +33,7 @@
 #include "engine/stepgame_page.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
+#include "globals/globalvars.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/folders.h"
@@ -130,6 +136,40 @@ void report_maps(int top)
                     qPrintable(sorted[size_t(i)].second));
 }
 
+// The live widgets by class, with how many more or fewer there are than at the last call, and
+// the widgets that came since then by name and parents' names.
+QString named(const QWidget* w)
+{
+    const auto* v = qobject_cast<const rt::view*>(w);
+    return QString::fromLatin1(w->metaObject()->className()).section(QLatin1String("::"), -1) + QLatin1Char(' ') +
+           (v ? v->name() : w->objectName());
+}
+void report_widgets()
+{
+    static std::map<QString, int> last;
+    static QSet<const QWidget*> seen;
+    std::map<QString, int> now;
+    QSet<const QWidget*> alive;
+    const QWidgetList all = QApplication::allWidgets();
+    for (QWidget* w : all) {
+        ++now[QString::fromLatin1(w->metaObject()->className())];
+        alive.insert(w);
+    }
+    for (const auto& [name, n] : now)
+        if (n != last[name])
+            std::printf("    %-40s %5d (%+d)\n", qPrintable(name), n, n - last[name]);
+    if (!seen.isEmpty() && alive.size() - seen.size() < 40)
+        for (QWidget* w : all)
+            if (!seen.contains(w)) {
+                QString path = named(w);
+                for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                    path += QStringLiteral(" < ") + named(p);
+                std::printf("      new: %s\n", qPrintable(path.left(300)));
+            }
+    last = now;
+    seen = alive;
+}
+
 // ---- the widgets ----
 
 rt::main_window* window = nullptr;
@@ -195,6 +235,57 @@ void enter(const QString& text)
 }
 bool on_page(const char* key) { return pagestack::get().current_key() == QLatin1String(key); }
 
+// The engine of the page shown, if it plays through one.
+stepgame* shown_engine()
+{
+    const QString key = pagestack::get().current_key();
+    rt::sub_host* host = pagestack::find_page(key);
+    auto* page = qobject_cast<stepgame_page*>(host ? host : pagestack::find_page(key.toLower()));
+    return page ? page->game.get() : nullptr;
+}
+
+// One whole game from the games list: its tile, the how-to page, Play, answers on the answer
+// buttons until the results page shows (or a minute has passed: then the game is left), then
+// back to the list. False when a page did not come.
+bool play_one(const QString& key, int n)
+{
+    gamepanel2* tile = gameslist::get().gamepnls.value(key);
+    if (!tile || !tile->panelclick)
+        return false;
+    QTest::mouseClick(tile->panelclick, Qt::LeftButton, {}, QPoint(20, 20));
+    if (!run_until([] { return on_page("HowTo2"); }))
+        return false;
+    run_for(200);
+    click(QStringLiteral("swiftbutton_play"));
+    if (!run_until([] { return !on_page("HowTo2"); }, 3000))
+        if (rt::sub_host* howto = pagestack::find_page(QStringLiteral("HowTo2")))
+            howto->invoke(QStringLiteral("swiftbutton_play_Click"), {});
+    if (!run_until([] { return shown_engine() != nullptr; }))
+        return false;
+    run_for(300);
+    stepgame* g = shown_engine();
+    if (g->startbuttonlabel && g->startbuttonlabel->isVisible())
+        click(g->startbuttonlabel.data());
+    QElapsedTimer played;
+    played.start();
+    for (int i = n; !on_page("GameResults") && played.elapsed() < 60000; ++i) {
+        if (stepgame* e = shown_engine()) {
+            rt::label* answers[] = {e->response1.data(), e->response2.data(), e->response3.data(), e->response4.data()};
+            rt::label* a = answers[i % 4];
+            if (a && a->isVisible() && a->isEnabled())
+                click(a);
+        }
+        run_for(250);
+    }
+    run_for(500);
+    // Back to the list: the results page (the how-to page then closes itself), or the game left.
+    while (!on_page("GamesList") && pagestack::get().current()) {
+        pagestack::get().current()->finish();
+        run_for(300);
+    }
+    return run_until([] { return on_page("GamesList"); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -207,8 +298,9 @@ int main(int argc, char** argv)
     rt::set_log_quiet(true);
 
     QString game = QStringLiteral("ZOZORIDOVA");
-    int trials = 5, maps = 0;
+    int trials = 5, maps = 0, games = 0;
     const bool web = app.arguments().contains(QStringLiteral("--web"));
+    const bool widgets = app.arguments().contains(QStringLiteral("--widgets"));
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--game"))
@@ -217,6 +309,8 @@ int main(int argc, char** argv)
             trials = args[++i].toInt();
         else if (args[i] == QLatin1String("--maps"))
             maps = args[++i].toInt();
+        else if (args[i] == QLatin1String("--games"))
+            games = args[++i].toInt();
     }
 
     // As main() starts the application.
@@ -296,6 +390,28 @@ int main(int argc, char** argv)
     run_for(500);
     report("back at the main menu");
 
+    if (games > 0) {
+        // Ten timed games of several kinds in turn, each short (the testing mode's game time).
+        const QStringList keys = {QStringLiteral("ZOZORIDOVA"),     QStringLiteral("ATTENTIONLEVEL1"),
+                                  QStringLiteral("STOPANDGO1"),     QStringLiteral("MATHOPERATIONS"),
+                                  QStringLiteral("CHANGINGFOCUS2"), QStringLiteral("VURIREVOVUD1"),
+                                  QStringLiteral("ALTEREDSTATES"),  QStringLiteral("MIRRORIMAGES"),
+                                  QStringLiteral("MENTALROTATION"), QStringLiteral("SPEEDTRIVIA2")};
+        globalvars::get().beta = true;
+        click(QStringLiteral("pnlback3"));
+        if (!run_until([] { return on_page("GamesList") && !gameslist::get().gamepnls.isEmpty(); }))
+            fail(QStringLiteral("the games list did not open"));
+        run_for(500);
+        for (int n = 0; n < games; ++n) {
+            const QString& key = keys.at(n % keys.size());
+            if (!play_one(key, n))
+                fail(QStringLiteral("game %1 (%2) did not go round").arg(n + 1).arg(key));
+            run_for(300);
+            report(qPrintable(QStringLiteral("game %1 %2").arg(n + 1).arg(key.left(16))));
+            if (widgets)
+                report_widgets();
+        }
+    }
     if (web) {
         // A web view on the menu loads the engine's library (and its process) now.
         auto* view = new rt::web_view;

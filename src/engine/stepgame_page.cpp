@@ -43,6 +43,8 @@ void stepgame_page::activity_pause(bool user_closed)
         game->activitypause(user_closed);
 }
 
+void stepgame_page::page_closed() { game = std::make_unique<stepgame>(); }
+
 void stepgame_page::activity_resume()
 {
     if (game)

@@ -37,6 +37,8 @@ public:
     void globals() override;
     void activity_pause(bool user_closed) override;
     void activity_resume() override;
+    // A fresh engine: the finished one's trials, lists and pictures go with its page.
+    void page_closed() override;
 
     std::unique_ptr<stepgame> game;
 

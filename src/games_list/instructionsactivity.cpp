@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 
 #include "data/appstate.h"
 #include "games_list/game_assets.h"
@@ -146,12 +147,19 @@ QString instructionsactivity::catalogue_html(const QString& text, bool dark, boo
     const QString background = dark ? QStringLiteral("#282828") : QStringLiteral("#FFFFFF");
     const QString colour = dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#282828");
     const QString align = righttoleft ? QStringLiteral("right") : QStringLiteral("left");
+    // The About pages' side and bottom margins as drawn, in page pixels at the zoom the page is
+    // shown at; the paragraph's own 1em keeps the text from the top.
+    const double zoom = webviewextras::zoom_for_body_size(catalogue_text_size);
+    const auto px = [zoom](int points) { return QString::number(std::lround(points / zoom)) + QStringLiteral("px"); };
+    const QString margin = QStringLiteral("0 ") + px(webviewextras::page_margin_side) + QLatin1Char(' ') +
+                           px(webviewextras::page_margin_bottom);
     return QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<title>Untitled Document</title>\n"
                "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n</head>\n"
-               "<body bgcolor=\"%1\" text=\"%2\">\n<p style=\"font-size:3em;text-align:%3;\">%4</p>\n"
+               "<body bgcolor=\"%1\" text=\"%2\" style=\"margin:%5;\">\n"
+               "<p style=\"font-size:3em;text-align:%3;\">%4</p>\n"
                "</body>\n</html>\n")
-        .arg(background, colour, align, text);
+        .arg(background, colour, align, text, margin);
 }
 
 void instructionsactivity::btnback_click()

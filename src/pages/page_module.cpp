@@ -69,13 +69,17 @@ void page_module::set_activity(activityclass* a)
         // object, however often the page is built again on it.
         watched_page_ = a;
         connect(a, &QObject::destroyed, this, [this, a] {
-            if (activity.isNull() || activity.data() == a)
+            if (activity.isNull() || activity.data() == a) {
                 life_.renew();
+                page_closed();
+            }
         });
     }
 }
 
 void page_module::activity_create(bool) {}
+
+void page_module::page_closed() {}
 
 void page_module::activity_resume() {}
 

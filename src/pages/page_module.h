@@ -64,6 +64,9 @@ public:
     virtual rt::view* back_view() const;
     // Escape on the page: a tap on back_view() when it shows and is enabled.
     virtual void back_key();
+    // The page object this module last built is gone (the page closed): drops what only that page
+    // used (pictures, a game's engine), which the next opening makes again.
+    virtual void page_closed();
     // The application's restart.
     void exitapplication();
 

@@ -38,6 +38,9 @@ public:
     // The zoom that draws text of text_size page pixels at body_text_size: pages of the
     // application's own HTML without a viewport are shown at it.
     static double zoom_for_body_size(double text_size);
+    // The text's distance from a web page's sides and from its end in points, as the About pages'
+    // style sheet sets it (assets/about/about.html.in).
+    static constexpr int page_margin_side = 18, page_margin_bottom = 28;
     // "file://" + the assets folder + "/" + the file name.
     QString webviewassetfile(const QString& filename);
 

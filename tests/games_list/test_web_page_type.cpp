@@ -1,6 +1,7 @@
 // The pages made of HTML show their text in the application's face and at its sizes, as the other
 // pages do: in the light and the dark look, left to right and right to left, and in a language of
 // the catalogue's own texts (Japanese). (Pictures of them: the ctest web_pages_on_a_display.)
+// The About and instructions pages keep their text as far from the window's sides.
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/web_view.h"
 #include "support/web_page.h"
+#include "ui/webviewextras.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -36,6 +38,26 @@ public:
     using games_list_test::click;
     using games_list_test::open;
     using games_list_test::open_with;
+
+protected:
+    // Opens the case's page and waits until its web view shows the page's text at its zoom.
+    rt::web_view* open_page(const type_case& c)
+    {
+        start({.lang = c.lang, .dark = c.dark});
+        c.open(*this);
+        auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        EXPECT_TRUE(test::wait_until(
+            [&] {
+                return !test::run(view, QStringLiteral("document.body ? document.body.innerText.trim() : ''"))
+                            .isEmpty();
+            },
+            30000));
+        EXPECT_TRUE(test::laid_out_at_zoom(view));
+        return view;
+    }
 };
 
 web_page_type& as_test(games_list_test& t) { return static_cast<web_page_type&>(t); }
@@ -103,17 +125,8 @@ const type_case type_cases[] = {
 
 TEST_P(web_page_type, shows_its_text_in_the_applications_face_and_sizes)
 {
-    const type_case& c = GetParam();
-    start({.lang = c.lang, .dark = c.dark});
-    c.open(*this);
-    auto* view = find_as<rt::web_view>(QStringLiteral("wkwebview1"));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(test::wait_until(
-        [&] {
-            return !test::run(view, QStringLiteral("document.body ? document.body.innerText.trim() : ''")).isEmpty();
-        },
-        30000));
-    ASSERT_TRUE(test::laid_out_at_zoom(view));
+    rt::web_view* view = open_page(GetParam());
+    ASSERT_TRUE(view && !HasFailure());
     const QString face = QFontInfo(rt::fonts::make(QString(), 17)).family();
     const double zoom = view->engine()->zoomFactor();
     const QJsonArray runs =
@@ -137,4 +150,51 @@ TEST_P(web_page_type, shows_its_text_in_the_applications_face_and_sizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(pages, web_page_type, ::testing::ValuesIn(type_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The leftmost and rightmost edges of the page's text, in page pixels.
+const char* text_sides_script = R"((function () {
+    var r = document.createRange();
+    r.selectNodeContents(document.body);
+    var left = 1e9, right = -1e9;
+    var rects = r.getClientRects();
+    for (var i = 0; i < rects.length; ++i)
+        if (rects[i].width > 0) { left = Math.min(left, rects[i].left); right = Math.max(right, rects[i].right); }
+    return JSON.stringify({left: left, right: right});
+})())";
+
+const type_case side_cases[] = {
+    {"about", 1, false, open_about},          {"about_arabic", 6, false, open_about},
+    {"about_japanese", 8, false, open_about}, {"help", 1, false, open_help},
+    {"help_dark", 1, true, open_help},        {"help_arabic", 6, false, open_help},
+    {"help_japanese", 8, false, open_help},
+};
+
+class web_page_sides : public web_page_type {};
+
+}  // namespace
+
+// The text keeps the About pages' side margin from the window's edges (the instructions page's
+// text once ran 3 px from them).
+TEST_P(web_page_sides, keeps_its_text_from_the_window_sides)
+{
+    rt::web_view* view = open_page(GetParam());
+    ASSERT_TRUE(view && !HasFailure());
+    const double zoom = view->engine()->zoomFactor();
+    const QJsonObject sides =
+        QJsonDocument::fromJson(test::run(view, QString::fromLatin1(text_sides_script)).toUtf8()).object();
+    QWidget* drawn = test::render_widget(view);
+    const double at = drawn->mapTo(drawn->window(), QPoint(0, 0)).x();
+    const double left = at + sides.value("left").toDouble() * zoom;
+    const double right = drawn->window()->width() - (at + sides.value("right").toDouble() * zoom);
+    const double least = webviewextras::page_margin_side - 2;
+    EXPECT_GE(left, least) << "the text starts " << left << " px from the window's left edge";
+    EXPECT_GE(right, least) << "the text ends " << right << " px from the window's right edge";
+    // The aligned side is as far in as About's margin (text ragged on the other side).
+    EXPECT_LE(std::min(left, right), webviewextras::page_margin_side + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(pages, web_page_sides, ::testing::ValuesIn(side_cases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,8 @@
 // What a person must see in a game stands out at least 3:1 (WCAG contrast) from what it is drawn
 // on, in the light and the dark look: every text of a game page, the stimuli drawn in colour and
 // the picked state of a tile; a game's message is read as text, 4.5:1. Colours are read from
-// pictures of the window.
+// pictures of the window. The how-to page's title and the games list's area captions read 4.5:1 on
+// their catalogue colours.
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -19,7 +20,13 @@
 #include "games/memory/spatialmemory2.h"
 #include "games/memory/wordmemory.h"
 #include "games/reasoning/mathflow.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
+#include "games_list/howto2.h"
 #include "looks_fixture.h"
+#include "platform/sql.h"
+#include "platform/values.h"
+#include "platform_ui/depth_button.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
@@ -180,6 +187,64 @@ TEST_F(game_contrast_test, every_text_of_a_game_page_reads_on_what_it_is_drawn_o
         }
     }
     EXPECT_GE(measured, 2 * 40);
+}
+
+// The how-to page picks dark grey or white for its title by the darkness of the game's colour; every
+// game's colour gives the picked one 4.5:1, in both looks.
+TEST_F(game_contrast_test, every_how_to_title_reads_on_its_game_colour)
+{
+    dbclass& db = appstate::get().db;
+    rt::resultset rs = db.sqlnorms.exec_query(
+        QStringLiteral("SELECT acttxt, topscore, lang1, topbgcolor FROM gameseq ORDER BY gameid"));
+    QList<QStringList> games;
+    while (rs.next())
+        games << QStringList{rt::to_text(rs.value(0)), rt::to_text(rs.value(1)), rt::to_text(rs.value(2)),
+                             rt::to_text(rs.value(3))};
+    ASSERT_GE(games.size(), 41);
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        for (const QStringList& game : games) {
+            howtodata info;
+            info.Initialize();
+            info.BackgroundColor = 0xFFFFFFFF;
+            info.PlayActivity = game[0];
+            info.InstructionFile = game[1];
+            info.GameTitle = game[2];
+            info.SquareImage = true;
+            ASSERT_TRUE(pagestack::get().open(QStringLiteral("HowTo2"), info));
+            advance(300);
+            howto2& h = howto2::get();
+            ASSERT_TRUE(h.pnltop && h.lblgametitle && h.backswiftbutton);
+            const QRgb band = h.pnltop->color() | 0xFF000000u;
+            EXPECT_EQ(hex(band), QLatin1Char('#') + game[3].toLower()) << game[2].toStdString();
+            for (rt::label* l : {h.lblgametitle.data(), h.backswiftbutton->xlbl()})
+                EXPECT_GE(contrast(l->text_color(), band), message_least)
+                    << game[2].toStdString() << " (" << look(dark) << "): " << l->name().toStdString() << " in "
+                    << hex(l->text_color()).toStdString() << " on " << hex(band).toStdString();
+            close_pages();
+        }
+    }
+}
+
+// The area caption of every tile of the games list reads on the area's colour.
+TEST_F(game_contrast_test, every_area_caption_of_the_games_list_reads_on_its_colour)
+{
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        open(QStringLiteral("GamesList"));
+        int seen = 0;
+        for (gamepanel2* tile : gameslist::get().gamepnls) {
+            if (!tile || !tile->lblarea || !tile->panel2)
+                continue;
+            ++seen;
+            EXPECT_GE(contrast(tile->lblarea->text_color(), tile->panel2->color()), message_least)
+                << tile->lblarea->text().toStdString() << " (" << look(dark)
+                << "): " << hex(tile->lblarea->text_color()).toStdString() << " on "
+                << hex(tile->panel2->color()).toStdString();
+        }
+        EXPECT_GE(seen, 41);
+        close_pages();
+    }
 }
 
 TEST_F(game_contrast_test, word_memory_2_shows_a_picked_tile_apart_from_the_others)

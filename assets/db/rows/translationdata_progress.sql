@@ -31,7 +31,7 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Aún no has jugado suficientes juegos para calcular las puntuaciones por área.  Para obtener todas las puntuaciones, juega cada juego una vez.  Puedes hacerlo desde la Lista de juegos o el Centro de entrenamiento.',
  'Você ainda não jogou jogos suficientes para calcular as pontuações por área.  Para obter todas as pontuações, jogue cada jogo uma vez.  Você pode fazer isso pela Lista de jogos ou pelo Centro de treinamento.',
  'Vous n’avez pas encore joué assez de jeux pour obtenir des scores par domaine.  Pour avoir tous les scores, jouez une fois à chaque jeu.  Vous pouvez le faire depuis la Liste des jeux ou le Centre d’entraînement.',
- 'Sie haben noch nicht genug Spiele gespielt, um Ergebnisse nach Bereich zu berechnen.  Für alle Ergebnisse spielen Sie jedes Spiel einmal.  Das geht über die Spieleliste oder das Trainingszentrum.',
+ 'Du hast noch nicht genug Spiele gespielt, um Ergebnisse nach Bereich zu berechnen.  Für alle Ergebnisse spiele jedes Spiel einmal.  Das geht über die Spieleliste oder das Trainingszentrum.',
  'لم تلعب ما يكفي من الألعاب لحساب درجات المجالات.  للحصول على جميع الدرجات، العب كل لعبة مرة واحدة.  يمكنك ذلك من قائمة الألعاب أو من مركز التدريب.',
  'Вы сыграли ещё недостаточно игр, чтобы получить результаты по областям.  Чтобы получить все результаты, сыграйте в каждую игру один раз.  Это можно сделать через Список игр или Тренировочный центр.',
  '分野別スコアを出すのに十分なゲームをまだプレイしていません。  すべてのスコアを出すには、各ゲームを一度ずつプレイしてください。  ゲーム一覧またはトレーニングセンターからプレイできます。',

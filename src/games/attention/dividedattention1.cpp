@@ -239,4 +239,10 @@ void dividedattention1::grid_response_click(griditem* item, const QString& tag)
     game->set_score(o.currentscore);
 }
 
+void dividedattention1::page_closed()
+{
+    grid_game_page::page_closed();
+    tiles.clear();
+}
+
 }  // namespace qv

@@ -160,4 +160,10 @@ void dividedattention2::grid_response_click(griditem* item, const QString& tag)
     game->answerincorrect();
 }
 
+void dividedattention2::page_closed()
+{
+    grid_game_page::page_closed();
+    tiles.clear();
+}
+
 }  // namespace qv

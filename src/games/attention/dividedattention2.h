@@ -22,6 +22,7 @@ public:
     static const QStringList& colorsarr();
 
     void activity_create(bool first_time) override;
+    void page_closed() override;
     void game_trial(int trial, bool resume) override;
     void grid_response_click(griditem* item, const QString& tag) override;
 

@@ -253,4 +253,11 @@ void stopandgo1::itemtmr_tick()
     }
 }
 
+void stopandgo1::page_closed()
+{
+    stepgame_page::page_closed();
+    goimgarray.clear();
+    stopimgarray.clear();
+}
+
 }  // namespace qv

@@ -30,6 +30,7 @@ public:
     static constexpr QRgb message_green = 0xFF215737;
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
 

@@ -445,4 +445,10 @@ void changingdirections::set_label(rt::label* l, int value)
 
 int changingdirections::shown_time() const { return timelbl ? rt::read_int_or(timelbl->text(), 0) : gamedata.timeleft; }
 
+void changingdirections::page_closed()
+{
+    page_module::page_closed();
+    right = wrong = QImage();  // loaded again at the next build
+}
+
 }  // namespace qv

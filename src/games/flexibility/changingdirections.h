@@ -38,6 +38,7 @@ public:
     // ---- page contract ----
     void globals() override;
     void activity_create(bool first_time) override;
+    void page_closed() override;
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
 

@@ -258,4 +258,10 @@ void changingfocus::start_reference()
         [this] { game_trial(game->ongoinggameinfo.CurrentTrial, false); }));
 }
 
+void changingfocus::page_closed()
+{
+    stepgame_page::page_closed();
+    images.set({});
+}
+
 }  // namespace qv

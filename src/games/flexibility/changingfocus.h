@@ -25,6 +25,7 @@ public:
     static changingfocus& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
     void on_game_start() override;

@@ -238,4 +238,10 @@ void changingfocus2::start_reference()
         }));
 }
 
+void changingfocus2::page_closed()
+{
+    stepgame_page::page_closed();
+    imglist.set({});
+}
+
 }  // namespace qv

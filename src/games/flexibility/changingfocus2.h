@@ -24,6 +24,7 @@ public:
     static changingfocus2& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
     void create_stimuli_views(bool refresh) override;

@@ -201,4 +201,10 @@ QCoro::Task<void> mentalflex1::trial_task(int trial, bool resume)
     }
 }
 
+void mentalflex1::page_closed()
+{
+    stepgame_page::page_closed();
+    images.set({});
+}
+
 }  // namespace qv

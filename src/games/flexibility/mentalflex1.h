@@ -25,6 +25,7 @@ public:
     static mentalflex1& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void game_trial(int trial, bool resume) override;
     bool has_answered() const override { return true; }

@@ -205,4 +205,10 @@ void mentalflex2::game_trial(int /*trial*/, bool resume)
     g.setcorrect2button(side);
 }
 
+void mentalflex2::page_closed()
+{
+    stepgame_page::page_closed();
+    imglist.clear();
+}
+
 }  // namespace qv

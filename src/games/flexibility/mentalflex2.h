@@ -21,6 +21,7 @@ public:
     static mentalflex2& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void create_stimuli_views(bool refresh) override;
     void game_trial(int trial, bool resume) override;

@@ -218,4 +218,10 @@ void anticipation1::clearfeedback()
         game->clearpanelfeedback({feedbackpanel.data()});
 }
 
+void anticipation1::page_closed()
+{
+    anticipation_game::page_closed();
+    pictures_.clear();
+}
+
 }  // namespace qv

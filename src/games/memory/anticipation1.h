@@ -22,6 +22,7 @@ public:
 
     void globals() override;
     void activity_create(bool first_time) override;
+    void page_closed() override;
 
     void game_trial(int trial, bool resume) override;
     void create_stimuli_views(bool resume) override;

@@ -219,4 +219,10 @@ void anticipation2::changecolors()
     }
 }
 
+void anticipation2::page_closed()
+{
+    anticipation_game::page_closed();
+    images_.clear();
+}
+
 }  // namespace qv

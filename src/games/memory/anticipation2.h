@@ -21,6 +21,7 @@ public:
     static anticipation2& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
 
     void game_trial(int trial, bool resume) override;

@@ -188,4 +188,10 @@ void rerodizured::show_current_feedback()
         }
 }
 
+void rerodizured::page_closed()
+{
+    grid_game_page::page_closed();
+    allbitmapsloaded.clear();
+}
+
 }  // namespace qv

@@ -202,4 +202,11 @@ void selforderedlearningobjects::grid_response_click(griditem* item, const QStri
     g.extralistinfo.List1.add(QString::number(item->index));
 }
 
+void selforderedlearningobjects::page_closed()
+{
+    grid_game_page::page_closed();
+    allbitmapsloaded.clear();
+    shown_.clear();
+}
+
 }  // namespace qv

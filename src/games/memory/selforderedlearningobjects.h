@@ -20,6 +20,7 @@ public:
     static selforderedlearningobjects& get();
 
     void activity_create(bool first_time) override;
+    void page_closed() override;
 
     void on_game_start() override;
     void game_trial(int trial, bool resume) override;

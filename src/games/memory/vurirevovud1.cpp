@@ -155,4 +155,10 @@ QCoro::Task<void> vurirevovud1::opening()
     game->buttons_enabled(true);
 }
 
+void vurirevovud1::page_closed()
+{
+    stepgame_page::page_closed();
+    sets_.clear();
+}
+
 }  // namespace qv

@@ -23,6 +23,7 @@ public:
     static vurirevovud1& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void activity_pause(bool user_closed) override;
 

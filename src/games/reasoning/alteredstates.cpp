@@ -283,4 +283,10 @@ void alteredstates::response_click(rt::image_view* v)
     ++responseindex;
 }
 
+void alteredstates::page_closed()
+{
+    stepgame_page::page_closed();
+    scaled.clear();
+}
+
 }  // namespace qv

@@ -24,6 +24,7 @@ public:
     static alteredstates& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void game_trial(int trial, bool resume) override;
     void response_click(rt::image_view* v);

@@ -116,4 +116,10 @@ void mentalcat2::game_trial(int trial, bool resume)
     g.setcorrect4button(condition);
 }
 
+void mentalcat2::page_closed()
+{
+    stepgame_page::page_closed();
+    scaled.clear();
+}
+
 }  // namespace qv

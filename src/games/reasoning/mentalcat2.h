@@ -20,6 +20,7 @@ public:
     static mentalcat2& get();
 
     void globals() override;
+    void page_closed() override;
     void activity_create(bool first_time) override;
     void game_trial(int trial, bool resume) override;
     void message(const QString& text);
