@@ -329,7 +329,7 @@ QString downloaded_name(const QString& name)
 QString not_completed_text()
 {
     return appstate::get().db.translate(
-        QStringLiteral("The sign-in did not complete: the account's scores could not be stored on this computer. "
+        QStringLiteral("The sign-in did not complete: the account’s scores could not be stored on this computer. "
                        "Please try again."));
 }
 

@@ -458,7 +458,7 @@ TEST_F(signin_test, a_sign_in_whose_data_cannot_be_stored_stores_nothing_and_say
     } paths[] = {
         {"e-mail",
          email,
-         {"DbUserAccount_LoginFailed:The sign-in did not complete: the account's scores could not be stored on this "
+         {"DbUserAccount_LoginFailed:The sign-in did not complete: the account’s scores could not be stored on this "
           "computer. Please try again."}},
         {"provider", provider, {}},
     };

@@ -41,7 +41,7 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Instalasi ini menyimpan skor Anda hanya di komputer ini: tidak ada server akun.',
  '此安装只在这台计算机上保存你的得分：它没有账户服务器。',
  'Αυτή η εγκατάσταση κρατά τις βαθμολογίες σας μόνο σε αυτόν τον υπολογιστή: δεν έχει διακομιστή λογαριασμών.'),
-('TXT16042', 'The sign-in did not complete: the account''s scores could not be stored on this computer. Please try again.',
+('TXT16042', 'The sign-in did not complete: the account’s scores could not be stored on this computer. Please try again.',
  'El inicio de sesión no se completó: las puntuaciones de la cuenta no se pudieron guardar en este ordenador. Inténtalo de nuevo.',
  'O login não foi concluído: as pontuações da conta não puderam ser salvas neste computador. Tente novamente.',
  'La connexion n’a pas abouti : les scores du compte n’ont pas pu être enregistrés sur cet ordinateur. Veuillez réessayer.',
