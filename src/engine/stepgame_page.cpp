@@ -43,7 +43,9 @@ void stepgame_page::activity_pause(bool user_closed)
         game->activitypause(user_closed);
 }
 
-void stepgame_page::page_closed() { game = std::make_unique<stepgame>(); }
+// The finished play's engine stays until the next opening starts a new one: its trials and lists are small,
+// and what the results and the tests read of the play is in it. The pictures go with the games' own overrides.
+void stepgame_page::page_closed() {}
 
 void stepgame_page::activity_resume()
 {
