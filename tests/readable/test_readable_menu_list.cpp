@@ -50,8 +50,22 @@ QImage picture_of(rt::label* l)
 }
 
 class menu_captions_text : public pages_test {};
-class list_names_text : public pages_test {};
-class extended_tile_text : public pages_test {};
+// The games list at a window size; the first size opens it from the menu.
+class games_list_text : public pages_test {
+protected:
+    void show_games_list_at(const window_size& s, bool& opened)
+    {
+        resize_window(s.w, s.h);
+        if (!opened)
+            click(QStringLiteral("pnlback3"));
+        opened = true;
+        settle();
+        advance(200);
+        settle();
+    }
+};
+class list_names_text : public games_list_text {};
+class extended_tile_text : public games_list_text {};
 class howto_buttons_text : public pages_test {};
 
 }  // namespace
@@ -105,13 +119,7 @@ TEST_P(list_names_text, every_name_reads_beside_its_icon_above_its_status_line)
     start_in(GetParam());
     bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            click(QStringLiteral("pnlback3"));
-        opened = true;
-        settle();
-        advance(200);
-        settle();
+        show_games_list_at(s, opened);
         ASSERT_EQ(pagestack::get().current_key(), "GamesList") << where(s);
         gameslist& list = gameslist::get();
         ASSERT_FALSE(list.gamepnls.isEmpty()) << where(s);
@@ -148,13 +156,7 @@ TEST_P(extended_tile_text, the_score_lines_read_and_keep_a_sign_with_its_number)
     appstate::get().globalkvs.put(db().uniqueid + "extended", 1);
     bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            click(QStringLiteral("pnlback3"));
-        opened = true;
-        settle();
-        advance(200);
-        settle();
+        show_games_list_at(s, opened);
         gamepanel2* t = gameslist::get().gamepnls.value("MATHFLOW");
         ASSERT_TRUE(t && t->extended && t->lbldescription && t->lbldescription2) << where(s);
         ASSERT_TRUE(t->bestpercentile.fullpanel && t->todaypercentile.fullpanel) << where(s);
