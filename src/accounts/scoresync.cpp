@@ -138,12 +138,14 @@ void scoresync::service_create()
     send_unsynced();
 }
 
-void scoresync::prepare_refusals()
+void scoresync::create_refusals_table(rt::sql& db)
 {
-    appstate::get().db.sql1.exec(
+    db.exec(
         QStringLiteral("CREATE TABLE IF NOT EXISTS UPLOADREFUSALS (SCOREID INTEGER PRIMARY KEY, "
                        "REFUSALS INTEGER NOT NULL, MESSAGE TEXT)"));
 }
+
+void scoresync::prepare_refusals() { create_refusals_table(appstate::get().db.sql1); }
 
 void scoresync::send_unsynced()
 {

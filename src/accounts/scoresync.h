@@ -47,6 +47,8 @@ public:
     int rows_on_their_way() const { return int(on_their_way_.size()); }
     // How often the server refused the row (0 when never).
     int refusals(qint64 rowid);
+    // Makes "UPLOADREFUSALS" on the given connection when it is missing (any thread: touches only `db`).
+    static void create_refusals_table(rt::sql& db);
 
 private:
     enum class outcome { accepted, refused, failed };

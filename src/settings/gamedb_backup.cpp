@@ -222,10 +222,7 @@ void take_refusals(rt::sql& out, const QHash<QString, backup_table>& theirs)
     if (found == theirs.constEnd() || !found->columns.contains(QStringLiteral("SCOREID")) ||
         !found->columns.contains(QStringLiteral("REFUSALS")) || !scores->rowid)
         return;
-    // The table as the upload makes it.
-    out.exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS UPLOADREFUSALS (SCOREID INTEGER PRIMARY KEY, "
-                       "REFUSALS INTEGER NOT NULL, MESSAGE TEXT)"));
+    scoresync::create_refusals_table(out);
     const QString message =
         found->columns.contains(QStringLiteral("MESSAGE"))
             ? QStringLiteral("CASE WHEN typeof(r.MESSAGE) = 'text' THEN substr(r.MESSAGE, 1, 500) END")
