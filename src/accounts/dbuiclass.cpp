@@ -268,11 +268,19 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     if (!easydialogs)  // the object is going with its page
         throw rt::cancelled{};
     // A name longer than a person can type (an older file's) is shown cut; the entry still
-    // stands for its row.
+    // stands for its row. Entries that would show one text are numbered, so each can be told.
     QVariantList items;
     items.reserve(namechoiceslist.size());
-    for (const QString& n : namechoiceslist)
-        items << cut_player_name(n);
+    QSet<QString> shown;
+    QHash<QString, int> repeats;
+    for (const QString& n : namechoiceslist) {
+        const QString cut = cut_player_name(n);
+        QString text = cut;
+        for (int& k = repeats[cut]; shown.contains(text);)
+            text = cut + QStringLiteral(" (%1)").arg(++k + 1);
+        shown.insert(text);
+        items << text;
+    }
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)

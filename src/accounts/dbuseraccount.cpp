@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include "data/appstate.h"
+#include "data/held_text.h"
 #include "platform/coro.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -187,10 +188,14 @@ void dbuseraccount::save_user_row(rt::sql& on)
         QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UPPER(EMAIL)=UPPER(?)"), {currentuser.UserEmail});
     if (rt::read_int(exists) > 0)
         return;
-    on.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
-                           "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {name, currentuser.UserEmail, currentuser.LocalUniqueId, currentuser.PhotoURL, currentuser.AccountId,
-             currentuser.YOB, rt::clock::now()});
+    // What the server or a provider sent is held to what this application writes.
+    on.exec(
+        QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
+                       "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {held_text::held(QStringLiteral("NAME"), name), held_text::held(QStringLiteral("EMAIL"), currentuser.UserEmail),
+         held_text::held(QStringLiteral("UNIQUEID"), currentuser.LocalUniqueId),
+         held_text::held(QStringLiteral("PHOTOURL"), currentuser.PhotoURL),
+         held_text::held(QStringLiteral("ACCOUNTID"), currentuser.AccountId), currentuser.YOB, rt::clock::now()});
 }
 
 rowlist dbuseraccount::createplayerfromaccount()

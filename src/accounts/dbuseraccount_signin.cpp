@@ -17,6 +17,7 @@
 #include "accounts/dbuseraccount.h"
 #include "accounts/oauth_signin.h"
 #include "data/appstate.h"
+#include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "platform/coro.h"
@@ -178,8 +179,10 @@ public:
             for (const rowmap& r : rows) {
                 QVariantList values;
                 values.reserve(std::size(download_columns));
+                bool cut_here = false;
                 for (const char* c : download_columns)
-                    values << r.value(QString::fromLatin1(c));
+                    values << held_text::held(QLatin1String(c), r.value(QString::fromLatin1(c)), &cut_here);
+                held += cut_here ? 1 : 0;
                 sql_.exec(insert_, values);
             }
             sql_.commit();
@@ -195,10 +198,12 @@ public:
                   QStringLiteral(" FROM ") + table_ + QStringLiteral(" ORDER BY rowid"));
     }
 
+    QString latest;        // the latest play date a record can hold
     QString defaultname;   // the first USERS name, for records without one
     bool unnamed = false;  // a record came without a name
     int skipped = 0;       // records the server cannot have sent
     int cut = 0;           // names cut to the longest a person types
+    int held = 0;          // records with a text cut to the longest the application writes
 
 private:
     rt::sql& sql_;
@@ -259,18 +264,27 @@ QString score_date(const QVariantMap& d)
     } catch (const rt::error&) {
         return {};
     }
-    for (const char* form : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"})
-        if (QDateTime::fromString(date, QString::fromLatin1(form)).isValid())
+    // A calendar date and a clock time: no time zone is asked, so a time that the clocks of this
+    // computer's zone skip (a daylight-saving gap) is a date as good as any.
+    const qsizetype space = date.indexOf(QLatin1Char(' '));
+    if (space < 0 || !QDate::fromString(date.left(space), QStringLiteral("yyyy-MM-dd")).isValid())
+        return {};
+    const QString time = date.mid(space + 1);
+    for (const char* form : {"HH:mm:ss", "HH:mm"})
+        if (QTime::fromString(time, QString::fromLatin1(form)).isValid())
             return date;
     return {};
 }
 
-// What makes a record one the server cannot have sent ("" when nothing does).
-QString record_fault(const QVariantMap& d, dbclass& db, QString& gamedate)
+// What makes a record one the server cannot have sent ("" when nothing does). A play dated after
+// `latest` (a day ahead) was never played: it is skipped, so it never decides who a player is.
+QString record_fault(const QVariantMap& d, dbclass& db, const QString& latest, QString& gamedate)
 {
     gamedate = score_date(d);
     if (gamedate.isEmpty())
         return QStringLiteral("its date");
+    if (gamedate > latest)
+        return QStringLiteral("its date in the future");
     if (!yob_allowed(d.value(QStringLiteral("age")), db))
         return QStringLiteral("its year of birth");
     if (!id_allowed(d.value(QStringLiteral("remote_uniqueid"))) || !id_allowed(d.value(QStringLiteral("Id"))))
@@ -622,6 +636,7 @@ QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_acc
     std::optional<download_stage> stage;
     try {
         stage.emplace(sql);
+        stage->latest = db.latest_gamedate();
         const QVariant first = sql.exec_query_single_result(QStringLiteral("select name from users limit 1"));
         stage->defaultname = rt::is_null(first) ? QString() : first.toString();
     } catch (const rt::error& e) {
@@ -697,7 +712,7 @@ QCoro::Task<bool> dbuseraccount::stage_download(const QVariantList& records, dow
             for (qsizetype i = from; i < to; ++i) {
                 const QVariantMap d = record_fields(records.at(i));
                 QString gamedate;
-                const QString fault = record_fault(d, db, gamedate);
+                const QString fault = record_fault(d, db, stage.latest, gamedate);
                 if (!fault.isEmpty()) {
                     if (stage.skipped++ == 0)
                         first_fault = QStringLiteral("record %1, %2").arg(i).arg(fault);
@@ -724,6 +739,9 @@ QCoro::Task<bool> dbuseraccount::stage_download(const QVariantList& records, dow
         rt::log(log_id, QStringLiteral("Downloaded player names cut to %1 characters: %2")
                             .arg(player_name_max_chars)
                             .arg(stage.cut));
+    if (stage.held > 0)
+        rt::log(log_id, QStringLiteral("Downloaded records with texts cut to the longest this application writes: %1")
+                            .arg(stage.held));
     co_return true;
 }
 
@@ -770,12 +788,14 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
 {
     dbclass& db = appstate::get().db;
     // Names are one player whatever their letter case; the oldest row's spelling is kept. The year
-    // of birth and id come from the name's newest row. One pass over SCORES each: SQLite takes the
-    // plain columns of a min() or max() query from the row that holds it.
+    // of birth and id come from the name's newest row not dated in the future; a player whose rows
+    // all are keeps what it has. One pass over SCORES each: SQLite takes the plain columns of a
+    // min() or max() query from the row that holds it.
     QHash<QString, std::pair<QVariant, QVariant>> newest;  // upper-case name: yob, id
     rt::resultset latest = db.sql1.exec_query(
-        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL GROUP "
-                       "BY UPPER(NAME)"));
+        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL AND NOT ") +
+            dbclass::after_latest_gamedate(QStringLiteral("GAMEDATE")) + QStringLiteral(" GROUP BY UPPER(NAME)"),
+        {db.latest_gamedate()});
     while (latest.next())
         newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
     latest.close();
@@ -785,7 +805,8 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
     rowlist newplayers;
     for (const rowmap& n : names) {
         const QString name = rt::to_text(n.value(QStringLiteral("name")));
-        const auto [yobv, idv] = newest.value(rt::to_text(n.value(QStringLiteral("upper"))));
+        const auto decided = newest.constFind(rt::to_text(n.value(QStringLiteral("upper"))));
+        const auto [yobv, idv] = decided != newest.constEnd() ? *decided : std::pair<QVariant, QVariant>();
         const int yob = rt::read_int_or(yobv, -1);
         QString id = blank_value(idv) ? QString() : rt::to_text(idv);
         if (id.isEmpty())
@@ -797,6 +818,8 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
                       {QStringLiteral("name"), name}};
         if (rt::read_int(db.sql1.exec_query_single_result(
                 QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(?)"), {name})) > 0) {
+            if (decided == newest.constEnd())
+                continue;
             db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
                                         "UPPER(NAME)=UPPER(?)"),
                          {id, QString(), player.value(QStringLiteral("age")), yob, name});

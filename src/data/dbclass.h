@@ -238,6 +238,13 @@ public:
     rowlist get_game_score_history(const QString& game);
     bool populateplayhistoryfortc();
     void set_last_played(const QString& game);
+    // The latest play date a score can hold, as SCORES writes dates: a day after now (clocks and
+    // time zones differ by less). A later one is from a wrong clock or made up, and never decides
+    // who a player is.
+    QString latest_gamedate() const;
+    // The SQL condition that the play date in `column` is later than that; it takes latest_gamedate()
+    // as its one parameter.
+    static QString after_latest_gamedate(const QString& column);
 
 private:
     QString current_gamedate() const;

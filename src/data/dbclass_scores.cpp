@@ -81,6 +81,17 @@ QString dbclass::current_gamedate() const
     return rt::datetime::date(now) + QLatin1Char(' ') + rt::datetime::format(now, QStringLiteral("HH:mm:ss"));
 }
 
+QString dbclass::latest_gamedate() const
+{
+    return rt::datetime::format(rt::clock::now() + rt::datetime::ticks_per_day, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString dbclass::after_latest_gamedate(const QString& column)
+{
+    // Only dates of the stored form compare as text; never NULL, so it can be negated.
+    return QStringLiteral("(typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-*' AND %1 > ?)").arg(column);
+}
+
 QString dbclass::start_of_today() const
 {
     rt::datetime::set_date_format(QStringLiteral("yyyy-MM-dd"));

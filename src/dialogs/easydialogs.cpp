@@ -44,15 +44,6 @@ struct delete_later {
 template <class T>
 using template_ptr = std::unique_ptr<T, delete_later>;
 
-// The position of the first entry equal to the text (-1 when none is).
-int first_index(const QVariantList& list, const QString& text)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (rt::values_equal(list[i], text))
-            return i;
-    return -1;
-}
-
 // A title too long for one line of the input dialog wraps over at most five lines at a
 // readable size, and the field moves down below it.
 void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
@@ -296,15 +287,17 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
     do {
         if (!theparentpanel)
             break;  // no page to show it over: a cancel
-        const QString chosen = co_await while_showing(rt::action_sheet::show(title, texts, theparentpanel));
-        // The sheet completes with "" when it is closed with Escape (a cancel, shown again when
-        // the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
-        const bool dismissed = chosen.isEmpty() && !texts.contains(QString());
+        // The row picked, never a row found again by its text: entries of one text stay apart.
+        const int index = co_await while_showing(rt::action_sheet::show_index(title, texts, theparentpanel));
+        // The sheet completes without a row when it is closed with Escape (a cancel, shown again
+        // when the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
+        const bool dismissed = index < 0;
+        const QString chosen = texts.value(index);
         const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
         rt::log(log_id, QStringLiteral("Name selected ") + cut_player_name(chosen));
         r.Initialize();
         r.ListItemText = chosen;
-        r.ListItemIndex = first_index(list, chosen);
+        r.ListItemIndex = index;
         if (chosen == QLatin1String("Cancel") || dismissed)
             r.Cancelled = true;
         if (dismissed && page_gone)
@@ -338,7 +331,7 @@ QCoro::Task<inputlistresult> easydialogs::run_xp_list(QString title, QVariantLis
         r.Cancelled = true;
     } else {
         r.ListItemText = tpl->selecteditem();
-        r.ListItemIndex = first_index(list, r.ListItemText);
+        r.ListItemIndex = tpl->selectedindex();
     }
     co_return r;
 }

@@ -96,6 +96,7 @@ void listtemplate::choose(int index)
     if (index < 0 || index >= options_.size())
         return;
     selected_ = rt::to_text(options_[index]);
+    selected_index_ = index;
     if (host_)
         host_->close(rt::dialog_host::positive);
 }

@@ -26,6 +26,7 @@ public:
     void resize(double width, double height);
     rt::view* base() const { return base_; }
     QString selecteditem() const { return selected_; }
+    int selectedindex() const { return selected_index_; }  // -1 before a row is chosen
     rt::list_view* list() const { return list_; }
 
     rt::view* get_panel(rt::dialog_host& host) override;
@@ -45,6 +46,7 @@ private:
     QPointer<rt::dialog_host> host_;
     QVariantList options_;
     QString selected_;
+    int selected_index_ = -1;
     double max_height_ = 400;
     int highlighted_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "helpers/player_name.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace qv {
 
@@ -10,17 +11,26 @@ namespace {
 qsizetype cut_at(const QString& name, int max_chars)
 {
     // Each character is at least one UTF-16 unit, so a short name needs no walk.
-    if (name.size() <= max_chars)
+    if (name.size() <= std::min(max_chars, player_name_max_char_units))
         return -1;
     if (max_chars == 0)
         return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    // Only the part a cut can keep is walked, and one unit more: a name of megabytes costs no more
+    // than a long one. Boundaries before the end of that part are those of the whole name.
+    const qsizetype walked = std::min<qsizetype>(name.size(), qsizetype(max_chars) * player_name_max_char_units + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name.constData(), walked);
     int count = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++count == max_chars) {
-            const qsizetype at = finder.position();
-            return at < name.size() ? at : -1;
+    qsizetype start = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        if (at - start > player_name_max_char_units) {
+            qsizetype cut = start + player_name_max_char_units;
+            if (name.at(cut - 1).isHighSurrogate() && name.at(cut).isLowSurrogate())
+                --cut;
+            return cut;
         }
+        if (++count == max_chars)
+            return at < name.size() ? at : -1;
+        start = at;
     }
     return -1;
 }

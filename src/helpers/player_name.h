@@ -7,6 +7,12 @@
 namespace qv {
 
 inline constexpr int player_name_max_chars = 60;
+// The most UTF-16 code units one character of a name takes. The longest emoji sequences a keyboard
+// gives (a couple with skin tones) take 15; a longer cluster (a letter under thousands of accents,
+// a chain of emoji joined without end) is cut there, on a whole code point, and the name ends with it.
+inline constexpr int player_name_max_char_units = 32;
+// So a name never takes more code units than this.
+inline constexpr int player_name_max_units = player_name_max_chars * player_name_max_char_units;
 
 // The name cut to at most `max_chars` whole characters; a name within the limit comes back as it is.
 QString cut_player_name(const QString& name, int max_chars = player_name_max_chars);

@@ -38,22 +38,27 @@ const QLocale& c_locale()
     return l;
 }
 
-// A date and a time read with Unicode patterns; the fields are kept as written, so a
-// time inside a daylight-saving gap is not shifted.
-QDateTime read_fields(const QString& date_text, const QString& date_pattern, const QString& time_text,
-                      const QString& time_pattern)
+// A date and a time read with Unicode patterns, as fields of no time zone: a time inside a
+// daylight-saving gap is kept as written.
+struct date_fields {
+    QDate date;
+    QTime time;
+};
+
+date_fields read_fields(const QString& date_text, const QString& date_pattern, const QString& time_text,
+                        const QString& time_pattern)
 {
     const QDate d = c_locale().toDate(date_text.trimmed(), rt::datetime::to_qt_pattern(date_pattern));
     const QTime t = c_locale().toTime(time_text.trimmed(), rt::datetime::to_qt_pattern(time_pattern));
     if (!d.isValid() || !t.isValid())
         throw rt::error(QStringLiteral("Unparseable date: \"%1 %2\"").arg(date_text, time_text));
-    return QDateTime(d, t);
+    return {d, t};
 }
 
-QString write_fields(const QDateTime& dt, const QString& date_pattern, const QString& time_pattern)
+QString write_fields(const date_fields& dt, const QString& date_pattern, const QString& time_pattern)
 {
-    return c_locale().toString(dt.date(), rt::datetime::to_qt_pattern(date_pattern)) + QLatin1Char(' ') +
-           c_locale().toString(dt.time(), rt::datetime::to_qt_pattern(time_pattern));
+    return c_locale().toString(dt.date, rt::datetime::to_qt_pattern(date_pattern)) + QLatin1Char(' ') +
+           c_locale().toString(dt.time, rt::datetime::to_qt_pattern(time_pattern));
 }
 
 bool one_colon(const QString& text) { return text.indexOf(QLatin1Char(':')) == text.lastIndexOf(QLatin1Char(':')); }
@@ -213,7 +218,7 @@ QString stringhelper::fixdate(const QString& date_time) const
         const QString time_text = date_time.mid(space + 1);
         // "H:m", or "H:m:s" when the time carries seconds.
         const QString in_time = one_colon(time_text) ? QStringLiteral("H:m") : QStringLiteral("H:m:s");
-        const QDateTime dt = read_fields(date_time.left(space), QStringLiteral("M/d/yyyy"), time_text, in_time);
+        const date_fields dt = read_fields(date_time.left(space), QStringLiteral("M/d/yyyy"), time_text, in_time);
         result = write_fields(dt, QStringLiteral("yyyy-MM-dd"),
                               one_colon(date_time) ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
     }
@@ -227,8 +232,8 @@ QString stringhelper::unfixdate(const QString& date_time) const
     const qsizetype space = date_time.indexOf(QLatin1Char(' '));
     if (space < 0)
         throw rt::error(QStringLiteral("Unparseable date: \"%1\"").arg(date_time));
-    const QDateTime dt = read_fields(date_time.left(space), QStringLiteral("yyyy-MM-dd"), date_time.mid(space + 1),
-                                     one_colon(date_time) ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    const date_fields dt = read_fields(date_time.left(space), QStringLiteral("yyyy-MM-dd"), date_time.mid(space + 1),
+                                       one_colon(date_time) ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
     return write_fields(dt, QStringLiteral("M/d/yyyy"), QStringLiteral("HH:mm"));
 }
 

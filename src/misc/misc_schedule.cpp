@@ -53,11 +53,13 @@ void misc::set_schedule()
             rt::log(log_id, QStringLiteral("Reminder %1 skipped: no time in \"%2\"").arg(i).arg(time_text), 0xFFFF0000);
             continue;
         }
-        // The next occurrence: today while it is still ahead, else the next calendar day.
-        QDateTime at(now.date(), t, Qt::LocalTime);
-        if (now > at)
-            at = QDateTime(now.date().addDays(1), t, Qt::LocalTime);
-        fire_times << at.toMSecsSinceEpoch();
+        // The next occurrence: today while it is still ahead, else the next calendar day. Moments
+        // are compared: a time the clocks skip today (a daylight-saving gap) is no valid QDateTime,
+        // but its moment is the same time after the gap, still today.
+        qint64 at = QDateTime(now.date(), t, Qt::LocalTime).toMSecsSinceEpoch();
+        if (now.toMSecsSinceEpoch() > at)
+            at = QDateTime(now.date().addDays(1), t, Qt::LocalTime).toMSecsSinceEpoch();
+        fire_times << at;
     }
     std::sort(fire_times.begin(), fire_times.end());
     if (fire_times.isEmpty())

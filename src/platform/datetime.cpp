@@ -128,7 +128,9 @@ qint64 parse(const QString& text, const QString& unicode_pattern)
 {
     const QString qp = to_qt_pattern(unicode_pattern);
     QDateTime dt = c_locale().toDateTime(text.trimmed(), qp);
-    if (!dt.isValid()) {
+    // A time the local clocks skip (a daylight-saving gap) reads as valid fields; it is the moment
+    // the clocks show that time after the gap.
+    if (!dt.date().isValid() || !dt.time().isValid()) {
         // A pattern without a date part parses as a time of 1970-01-01.
         const QTime t = c_locale().toTime(text.trimmed(), qp);
         if (!t.isValid())

@@ -38,7 +38,8 @@ public:
             return {};
         return all_[shown_[index.row()]];
     }
-    QString text_at(int r) const { return r >= 0 && r < int(shown_.size()) ? all_[shown_[r]] : QString(); }
+    // The position in all choices of the row shown at r (-1 for none).
+    int choice_at(int r) const { return r >= 0 && r < int(shown_.size()) ? shown_[r] : -1; }
     void set_filter(const QString& text)
     {
         beginResetModel();
@@ -113,7 +114,7 @@ private:
 };
 
 // A button per choice, the keyboard starting at the first.
-view* choice_buttons(const QStringList& choices, double w, dialog_host* host, const std::shared_ptr<QString>& chosen)
+view* choice_buttons(const QStringList& choices, double w, dialog_host* host, const std::shared_ptr<int>& chosen)
 {
     auto* content = new view;
     content->set_name(QStringLiteral("sheetchoices"));
@@ -126,9 +127,8 @@ view* choice_buttons(const QStringList& choices, double w, dialog_host* host, co
         b->set_text_color(choice_text);
         b->set_color_and_border(choice_fill, 0, 0, 8);
         b->setFocusPolicy(Qt::StrongFocus);  // arrows and Tab go from choice to choice
-        const QString text = choices[i];
-        QObject::connect(b, &view::clicked, host, [host, chosen, text] {
-            *chosen = text;
+        QObject::connect(b, &view::clicked, host, [host, chosen, i] {
+            *chosen = i;
             host->close(dialog_host::positive);
         });
         content->add_view(b, 0, i * row + 2, w, row - 4);
@@ -168,8 +168,7 @@ private:
 };
 
 // A search field over a scrolling list that makes only the rows it shows.
-view* choice_list(const QStringList& choices, double w, double h, dialog_host* host,
-                  const std::shared_ptr<QString>& chosen)
+view* choice_list(const QStringList& choices, double w, double h, dialog_host* host, const std::shared_ptr<int>& chosen)
 {
     auto* content = new view;
     content->set_name(QStringLiteral("sheetchoices"));
@@ -219,7 +218,7 @@ view* choice_list(const QStringList& choices, double w, double h, dialog_host* h
     auto pick = [guard, chosen, model](int r) {
         if (!guard || r < 0)
             return;
-        *chosen = model->text_at(r);
+        *chosen = model->choice_at(r);
         guard->close(dialog_host::positive);
     };
     QObject::connect(list, &QListView::clicked, list, [pick](const QModelIndex& i) { pick(i.row()); });
@@ -233,7 +232,7 @@ view* choice_list(const QStringList& choices, double w, double h, dialog_host* h
     return content;
 }
 
-QCoro::Task<QString> run_sheet(QPointer<dialog_host> host, handle<int> closed, std::shared_ptr<QString> chosen)
+QCoro::Task<int> run_sheet(QPointer<dialog_host> host, handle<int> closed, std::shared_ptr<int> chosen)
 {
     co_await closed;
     if (host)
@@ -241,9 +240,20 @@ QCoro::Task<QString> run_sheet(QPointer<dialog_host> host, handle<int> closed, s
     co_return *chosen;
 }
 
+QCoro::Task<QString> text_of_choice(handle<int> sheet, QStringList choices)
+{
+    const int i = co_await sheet;
+    co_return choices.value(i);
+}
+
 }  // namespace
 
 handle<QString> action_sheet::show(const QString& title, const QStringList& choices, view* over)
+{
+    return start(text_of_choice(show_index(title, choices, over), choices));
+}
+
+handle<int> action_sheet::show_index(const QString& title, const QStringList& choices, view* over)
 {
     if (!over)
         over = msgbox::default_panel();
@@ -251,7 +261,7 @@ handle<QString> action_sheet::show(const QString& title, const QStringList& choi
     host->set_title(title);
     const double w = std::clamp((over ? over->width() : 320) - 60, 160.0, 400.0);
     const double room = room_over(over);
-    auto chosen = std::make_shared<QString>();
+    auto chosen = std::make_shared<int>(-1);
     const bool fits = row * double(choices.size()) <= room;
     view* content = fits ? choice_buttons(choices, w, host, chosen) : choice_list(choices, w, room, host, chosen);
     handle<int> closed = host->show(content, {}, {}, {});

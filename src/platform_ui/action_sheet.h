@@ -15,6 +15,9 @@ class action_sheet {
 public:
     // over: the panel to cover; nullptr: the current page's root panel.
     static handle<QString> show(const QString& title, const QStringList& choices, view* over = nullptr);
+    // The same, completing with the position in `choices` of the choice tapped (-1 without one):
+    // choices of one text stay apart.
+    static handle<int> show_index(const QString& title, const QStringList& choices, view* over = nullptr);
 };
 
 }  // namespace qv::rt

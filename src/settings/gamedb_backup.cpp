@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "accounts/dbuseraccount.h"
 #include "accounts/scoresync.h"
 #include "data/appstate.h"
+#include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -153,18 +155,23 @@ constexpr int copied_percent = 30, checked_percent = 40, built_percent = 85, saf
 constexpr int rows_at_once = 20000;
 
 // Takes the rows of one table of the attached backup into ours, in row-id order a part at a
-// time (row ids kept) when the backup's table has them. Returns the rows taken.
-qint64 take_rows(rt::sql& out, const QString& table, const QString& columns, bool rowid, gamedb_backup::job& j,
+// time (row ids kept) when the backup's table has them; each text no longer than the application
+// writes in its column. Returns the rows taken.
+qint64 take_rows(rt::sql& out, const QString& table, const QStringList& column_list, bool rowid, gamedb_backup::job& j,
                  qint64 done, qint64 total)
 {
+    QStringList held;
+    for (const QString& column : column_list)
+        held.append(held_text::sql(column));
+    const QString columns = column_list.join(QStringLiteral(", ")), values = held.join(QStringLiteral(", "));
     if (!rowid) {
-        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(table, columns));
+        out.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM backup.%1").arg(table, columns, values));
         return out.changes();
     }
     const QString insert = QStringLiteral(
-                               "INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM backup.%1 WHERE rowid >= ? "
-                               "ORDER BY rowid LIMIT %3")
-                               .arg(table, columns)
+                               "INSERT INTO main.%1 (rowid, %2) SELECT rowid, %3 FROM backup.%1 WHERE rowid >= ? "
+                               "ORDER BY rowid LIMIT %4")
+                               .arg(table, columns, values)
                                .arg(rows_at_once);
     qint64 from = std::numeric_limits<qint64>::min(), taken = 0;
     for (;;) {
@@ -185,10 +192,12 @@ qint64 take_rows(rt::sql& out, const QString& table, const QString& columns, boo
 }
 
 // Cuts the player names a person could not have typed, the same in every table that holds
-// them, so that GAMERS and SCORES still match.
+// them, so that GAMERS and SCORES still match; one log line tells how many.
 void cut_long_names(rt::sql& out)
 {
-    const QString longer = QStringLiteral("typeof(NAME) = 'text' AND length(NAME) > %1").arg(player_name_max_chars);
+    // Bytes of UTF-8 are at least the UTF-16 units a cut counts: no name that needs one is left out.
+    const QString longer = QStringLiteral("typeof(NAME) = 'text' AND length(CAST(NAME AS BLOB)) > %1")
+                               .arg(std::min(player_name_max_chars, player_name_max_char_units));
     QStringList names;
     {
         rt::resultset rs = out.exec_query(QStringLiteral("SELECT NAME FROM main.GAMERS WHERE %1 UNION SELECT NAME "
@@ -199,13 +208,15 @@ void cut_long_names(rt::sql& out)
             names.append(rt::to_text(rs.value(0)));
     }
     out.exec(QStringLiteral("CREATE TEMP TABLE cut_names (OLD TEXT PRIMARY KEY, NEW TEXT)"));
+    int cut = 0;
     for (const QString& name : names) {
         if (!player_name_too_long(name))
             continue;
-        const QString cut = cut_player_name(name);
-        out.exec(QStringLiteral("INSERT INTO temp.cut_names VALUES (?, ?)"), {name, cut});
-        log_line(QStringLiteral("restore: a player name of %1 characters cut to \"%2\"").arg(name.size()).arg(cut));
+        out.exec(QStringLiteral("INSERT INTO temp.cut_names VALUES (?, ?)"), {name, cut_player_name(name)});
+        ++cut;
     }
+    if (cut > 0)
+        log_line(QStringLiteral("restore: player names cut to %1 characters: %2").arg(player_name_max_chars).arg(cut));
     for (const char* table : {"GAMERS", "SCORES", "USERS"})
         out.exec(QStringLiteral("UPDATE main.%1 SET NAME = (SELECT NEW FROM temp.cut_names WHERE OLD = NAME) WHERE "
                                 "%2 AND NAME IN (SELECT OLD FROM temp.cut_names)")
@@ -270,8 +281,7 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
                 columns.append(column.first);
         if (columns.isEmpty())
             continue;
-        done +=
-            take_rows(out, t.name, columns.join(QStringLiteral(", ")), found->rowid, j, done, qMax<qint64>(total, 1));
+        done += take_rows(out, t.name, columns, found->rowid, j, done, qMax<qint64>(total, 1));
     }
     cut_long_names(out);
     take_refusals(out, theirs);

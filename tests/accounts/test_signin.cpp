@@ -6,8 +6,11 @@
 
 #include "account_fixture.h"
 #include "data/appstate.h"
+#include "data/held_text.h"
 #include "helpers/player_name.h"
+#include "platform/datetime.h"
 #include "platform/scheduler.h"
+#include "support/fixtures.h"
 
 using namespace qv;
 
@@ -566,6 +569,115 @@ TEST_F(signin_test, a_hostile_record_among_good_ones_is_skipped_and_changes_no_p
     EXPECT_TRUE(stored.startsWith(QStringLiteral("e\u0301")));
     EXPECT_TRUE(logged(QStringLiteral("Downloaded player names cut to 60 characters: 1")));
     EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME FROM GAMERS WHERE UNIQUEID='L-1'"))), stored);
+}
+
+TEST_F(signin_test, a_play_in_the_hour_the_local_clocks_skip_is_stored)
+{
+    const test::time_zone berlin("Europe/Berlin");
+    ASSERT_NE(QDateTime(QDate(2025, 3, 29), QTime(12, 0)).offsetFromUtc(),
+              QDateTime(QDate(2025, 3, 31), QTime(12, 0)).offsetFromUtc())
+        << "the time zone could not be set";
+    QJsonObject record = score_record(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE"));
+    record.insert(QStringLiteral("playdate"), QStringLiteral("2025-03-30 02:30:00"));
+    QJsonObject slashed = record;
+    slashed.insert(QStringLiteral("playdate"), QStringLiteral("3/30/2025 2:30"));
+    EXPECT_TRUE(run(account().processdownloadeddata(reply_with({record, record, slashed}))));
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(GAMEDATE, ',') FROM (SELECT GAMEDATE FROM "
+                                                "SCORES WHERE LEVEL='0' ORDER BY rowid)"))),
+              "2025-03-30 02:30:00,2025-03-30 02:30:00,2025-03-30 02:30");
+    EXPECT_FALSE(logged(QStringLiteral("skipped"))) << log_lines.join('\n').toStdString();
+}
+
+TEST_F(signin_test, a_record_dated_in_the_future_never_decides_who_the_player_is)
+{
+    db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
+    db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, YOB) VALUES ('Zoe', 'ID-ZOE', '', "
+                                  "?, 1980)"),
+                   {db().calcagerangefromyob(1980)});
+    db().sql1.begin_transaction();
+    for (int i = 0; i < 402; ++i)
+        add_local_score(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE"));
+    db().sql1.commit();
+    const QString zoe = QStringLiteral("Zoe/ID-ZOE/1980/") + db().calcagerangefromyob(1980) + QStringLiteral("|ID-ZOE");
+    const auto player = [this] {
+        return rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || UNIQUEID || '/' || YOB || '/' || AGE FROM "
+                                                 "GAMERS WHERE UPPER(NAME)='ZOE'"))) +
+               QLatin1Char('|') +
+               rt::to_text(scalar(QStringLiteral("SELECT group_concat(DISTINCT UNIQUEID) FROM SCORES WHERE "
+                                                 "UPPER(NAME)='ZOE'")));
+    };
+    const auto dated = [](const QString& date, const QJsonValue& age, const QString& id) {
+        QJsonObject r = score_record(QStringLiteral("Zoe"), id);
+        r.insert(QStringLiteral("playdate"), date);
+        r.insert(QStringLiteral("age"), age);
+        return r;
+    };
+    // Half a day ahead is a clock or a zone apart: that play is taken and decides.
+    const QString soon = rt::datetime::format(rt::clock::now() + 12 * rt::datetime::ticks_per_hour,
+                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QList<QJsonObject> records{dated(QStringLiteral("2025-12-30 10:00:00"), 1980, QStringLiteral("ID-ZOE")),
+                                     dated(QStringLiteral("9999-12-31 23:59:59"), 1950, QStringLiteral("ID-FUTURE")),
+                                     dated(soon, 1980, QStringLiteral("ID-ZOE"))};
+    account().signinmodule = &page;
+    for (int signin = 0; signin < 2; ++signin) {
+        SCOPED_TRACE(signin);
+        log_lines.clear();
+        run(account().processloginresults(reply_with(records)));
+        ASSERT_TRUE(wait([&] { return page.events.size() > signin; }));
+        EXPECT_EQ(page.events.value(signin), "DbUserAccount_LoginSucceeded");
+        EXPECT_EQ(player(), zoe);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAMEDATE LIKE '9999%'")), 0);
+        EXPECT_TRUE(
+            logged(QStringLiteral("Downloaded records skipped, not ones the server keeps: 1 (the first: "
+                                  "record 1, its date in the future)")))
+            << log_lines.join('\n').toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE NAME='Zoe'")), 402 + 2 * 2);
+    // A row of that date kept before (an older build's, a backup's) decides nothing either.
+    db().sql1.exec(
+        QStringLiteral("INSERT INTO SCORES (GAME, NAME, UNIQUEID, YOB, GAMEDATE) VALUES "
+                       "('MENTALROTATION', 'Zoe', 'ID-FUTURE', 1950, '9999-12-31 23:59:59')"));
+    run(account().processloginresults(reply_with(records)));
+    EXPECT_EQ(player(), zoe);
+}
+
+// A nickname of one character (a letter under a million accents) is cut like any long name, and
+// every other text of the download is held to what this application writes in its column.
+TEST_F(signin_test, downloaded_texts_are_held_to_what_the_application_writes)
+{
+    const QString one_character = QStringLiteral("M") + QString(1'000'000, QChar(0x0301));
+    const QString cut = QStringLiteral("M") + QString(player_name_max_char_units - 1, QChar(0x0301));
+    QJsonObject record = score_record(one_character, QStringLiteral("L-1"));
+    record.insert(QStringLiteral("version"), QString(1'000'000, QLatin1Char('9')));
+    record.insert(QStringLiteral("os"), QString(100'000, QLatin1Char('o')));
+    record.insert(QStringLiteral("gameName"), QString(1'000'000, QLatin1Char('G')));
+    QVariantMap reply = reply_with({record, score_record(QStringLiteral("Zoe"), QStringLiteral("Z-1"))});
+    reply.insert(QStringLiteral("nickname"), one_character);
+    reply.insert(QStringLiteral("photourl"), QString(1'000'000, QLatin1Char('p')));
+    account().signinmodule = &page;
+    run(account().processloginresults(reply));
+    ASSERT_TRUE(wait([&] { return !page.events.isEmpty(); }));
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME FROM SCORES WHERE UNIQUEID='L-1'"))), cut);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME FROM GAMERS WHERE UNIQUEID='L-1'"))), cut);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME FROM USERS"))), cut);
+    EXPECT_EQ(account().currentuser.UserName, cut);
+    const struct {
+        const char* column;
+        const char* query;
+    } held[] = {{"VERSION", "SELECT length(VERSION) FROM SCORES WHERE UNIQUEID='L-1'"},
+                {"OS", "SELECT length(OS) FROM SCORES WHERE UNIQUEID='L-1'"},
+                {"GAMENAME", "SELECT length(GAMENAME) FROM SCORES WHERE UNIQUEID='L-1'"},
+                {"PHOTOURL", "SELECT length(PHOTOURL) FROM USERS"}};
+    for (const auto& h : held)
+        EXPECT_EQ(count(QString::fromLatin1(h.query)), held_text::most_chars(QString::fromLatin1(h.column)))
+            << h.column;
+    EXPECT_TRUE(logged(QStringLiteral("Downloaded player names cut to 60 characters: 1")));
+    EXPECT_TRUE(logged(QStringLiteral("Downloaded records with texts cut to the longest this application writes: 1")));
+    qsizetype longest = 0;
+    for (const QString& line : log_lines)
+        longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 1000);
 }
 
 TEST_F(signin_test, players_of_one_name_in_any_case_become_one_and_no_score_loses_its_id)

@@ -85,15 +85,15 @@ protected:
     }
 
     // n GAMERS rows "Player 1" .. "Player <n>" (ids "ID-1" ..), as a restored backup left them.
-    void add_gamers_before_start(int n)
+    void add_gamers_before_start(int n, const QString& prefix = QStringLiteral("Player "))
     {
-        add_gamer_before_start(QStringLiteral("Player 1"), QStringLiteral("ID-1"));
+        add_gamer_before_start(prefix + QLatin1Char('1'), QStringLiteral("ID-1"));
         rt::sql gamedb;
         gamedb.initialize(home(), QStringLiteral("gamedb.db"), true);
         gamedb.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                   "INSERT INTO GAMERS SELECT 'Player ' || i, 'ID-' || i, '', '31-40', 0, 0, 0, 1, "
+                                   "INSERT INTO GAMERS SELECT ? || i, 'ID-' || i, '', '31-40', 0, 0, 0, 1, "
                                    "1990 FROM n"),
-                    {n});
+                    {n, prefix});
         gamedb.close();
     }
 

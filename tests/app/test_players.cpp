@@ -436,6 +436,25 @@ TEST_F(players_test, a_chooser_of_a_hundred_thousand_players_answers_keys_and_se
     EXPECT_EQ(menu().label2->text(), "\u2068Player 99990\u2069");
 }
 
+TEST_F(players_test, players_whose_names_differ_only_after_what_the_chooser_shows_stay_apart)
+{
+    const QString same = QString(player_name_max_chars, QLatin1Char('S'));
+    add_gamers_before_start(100000, same);
+    start_menu();
+    QListView* list = sheet_list();
+    ASSERT_NE(list, nullptr);
+    const QStringList shown = choices();
+    ASSERT_EQ(shown.size(), 100002);  // the add and guest entries, the rows
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+    EXPECT_EQ(shown.mid(2, 3), QStringList({same, same + " (2)", same + " (3)"}));
+    list->setCurrentIndex(list->model()->index(6, 0));  // the fifth player
+    QTest::keyClick(list, Qt::Key_Return);
+    advance(10);
+    EXPECT_EQ(sheet_list(), nullptr);
+    EXPECT_EQ(db().uniqueid, "ID-5");
+    EXPECT_EQ(db().playername, same + "5");
+}
+
 TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_logged_cut)
 {
     const QString name = QStringLiteral("Ann") + QString(1000000, QLatin1Char('n'));

@@ -128,6 +128,10 @@ TEST(text_utilities, player_names_are_cut_on_whole_characters)
 {
     const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");  // two code points, four units
     const QString e_acute = QStringLiteral("e\u0301");
+    const auto accented = [](int accents) { return QStringLiteral("M") + QString(accents, QChar(0x0301)); };
+    const QString woman = QString::fromUtf8("\xF0\x9F\x91\xA9");
+    const QString chain = woman + QChar(0x200D);           // emoji joined by zero-width joiners: one character
+    const QString family = chain + chain + chain + woman;  // 11 units, one character
     struct row {
         QString name;
         int max;
@@ -141,6 +145,13 @@ TEST(text_utilities, player_names_are_cut_on_whole_characters)
         {e_acute + e_acute + QStringLiteral("x"), 2, e_acute + e_acute},
         {QStringLiteral("abc"), 0, QString()},
         {QString(10'000'000, QLatin1Char('z')), 60, QString(60, QLatin1Char('z'))},
+        // One character of megabytes is cut inside, on a whole code point, and ends the name.
+        {accented(5'000'000), 60, accented(31)},
+        {QStringLiteral("Ann") + accented(40) + QStringLiteral("Bob"), 60, QStringLiteral("Ann") + accented(31)},
+        {chain.repeated(350'000), 60, chain.repeated(11).left(32)},
+        {woman + QStringLiteral("\uFE0F\u200D") + chain.repeated(350'000), 60,
+         (woman + QStringLiteral("\uFE0F\u200D") + chain.repeated(10)).left(31)},
+        {family.repeated(70), 60, family.repeated(60)},
     };
     for (const row& r : rows) {
         EXPECT_EQ(cut_player_name(r.name, r.max), r.cut) << r.name.left(20).toStdString();

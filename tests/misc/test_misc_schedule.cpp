@@ -84,6 +84,19 @@ TEST_F(reminder_test, unreadable_time_is_skipped_and_logged)
     EXPECT_EQ(lines.filter(QStringLiteral("skipped")).size(), 2);
 }
 
+TEST_F(reminder_test, a_time_the_clocks_skip_today_is_still_today)
+{
+    const test::time_zone berlin("Europe/Berlin");
+    const QDate change(2025, 3, 30);  // 02:00 becomes 03:00
+    ASSERT_NE(QDateTime(change.addDays(-1), QTime(12, 0)).offsetFromUtc(),
+              QDateTime(change.addDays(1), QTime(12, 0)).offsetFromUtc())
+        << "the time zone could not be set";
+    clock_->set_wall_ticks(local(change, 1, 0));
+    reminder(1, true, "02:30");
+    misc::get().set_schedule();
+    EXPECT_EQ(scheduled(), QList<qint64>({local(change, 3, 30)}));
+}
+
 TEST_F(reminder_test, tomorrow_is_the_next_calendar_day_across_daylight_saving)
 {
     const QByteArray tz = qgetenv("TZ");

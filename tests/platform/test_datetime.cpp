@@ -37,6 +37,15 @@ TEST_F(datetime_test, unicode_patterns)
               true);
 }
 
+TEST_F(datetime_test, a_time_the_local_clocks_skip_is_read_as_the_moment_after_the_gap)
+{
+    const qv::test::time_zone berlin("Europe/Berlin");
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(datetime::parse(QStringLiteral("2025-03-30 02:30"), pattern),
+              datetime::parse(QStringLiteral("2025-03-30 03:30"), pattern));
+    EXPECT_EQ(datetime::parse(QStringLiteral("2025-03-30 03:30"), pattern), 1'743'298'200'000);
+}
+
 TEST_F(datetime_test, parse_failures_throw)
 {
     EXPECT_THROW(datetime::date_parse(QStringLiteral("13/45/2026")), error);

@@ -14,7 +14,9 @@
 
 #include "accounts/dbuiclass.h"
 #include "accounts/dbuseraccount.h"
+#include "data/held_text.h"
 #include "helpers/isolated.h"
+#include "helpers/player_name.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/files.h"
@@ -900,8 +902,55 @@ TEST_F(settings_page, a_player_name_from_a_backup_longer_than_a_person_types_is_
               QStringList({"Ann", cut_letters, cut_accents}).join(','));
     EXPECT_EQ(scalar("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM SCORES ORDER BY ROWID)").toString(),
               QStringList({cut_letters, cut_accents, "Ann"}).join(','));
-    EXPECT_TRUE(log.has(QStringLiteral("player name of %1 characters cut").arg(letters.size())));
-    EXPECT_TRUE(log.has(QStringLiteral("player name of %1 characters cut").arg(accents.size())));
+    EXPECT_TRUE(log.has(QStringLiteral("restore: player names cut to 60 characters: 2")));
+}
+
+// A name of one character (a letter under millions of accents), a name stored as a blob and a 10 MB
+// game key come back no longer than this application writes them.
+TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_writes_them)
+{
+    const QString one_character = QStringLiteral("M") + QString(5'000'000, QChar(0x0301));
+    const QByteArray blob_name = (QStringLiteral("Bea") + QString(1'000'000, QLatin1Char('b'))).toUtf8();
+    const QString key = QString(10 * 1024 * 1024, QLatin1Char('K'));
+    add_gamer(one_character, QStringLiteral("ID-2"), 1980);
+    rt::sql& db = appstate::get().db.sql1;
+    db.exec(
+        "INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, YOB) VALUES (?, "
+        "'ID-3', '', '31-40', 0, 0, 0, 1, 1990)",
+        {blob_name});
+    for (const QVariant& name : {QVariant(one_character), QVariant(blob_name)})
+        db.exec(
+            "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, VERSION, SYNCED) VALUES (?, '', 1, "
+            "'ID', ?, '2025-01-01 10:00:00', ?, 'YES')",
+            {key, name, QString(100'000, QLatin1Char('9'))});
+    gamedb_backup::write_copy(outside("backup.db"));
+    db.exec("DELETE FROM SCORES");
+    db.exec("DELETE FROM GAMERS WHERE NAME <> 'Ann'");
+    log_capture log;
+    open_settings();
+    restore_from(outside("backup.db"));
+    const QString cut_one = QStringLiteral("M") + QString(player_name_max_char_units - 1, QChar(0x0301));
+    const QString cut_blob = QStringLiteral("Bea") + QString(player_name_max_chars - 3, QLatin1Char('b'));
+    EXPECT_TRUE(choices().contains(cut_one));
+    EXPECT_TRUE(choices().contains(cut_blob));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(scalar("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM GAMERS ORDER BY ROWID)").toString(),
+              QStringList({"Ann", cut_one, cut_blob}).join(','));
+    EXPECT_EQ(scalar("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM SCORES ORDER BY ROWID)").toString(),
+              QStringList({cut_one, cut_blob}).join(','));
+    EXPECT_EQ(scalar("SELECT group_concat(DISTINCT typeof(NAME)) FROM (SELECT NAME FROM GAMERS UNION ALL SELECT NAME "
+                     "FROM SCORES)")
+                  .toString(),
+              "text");
+    EXPECT_EQ(scalar("SELECT group_concat(DISTINCT GAME) FROM SCORES").toString(),
+              key.left(held_text::most_chars(QStringLiteral("GAME"))));
+    EXPECT_EQ(scalar("SELECT max(length(VERSION)) FROM SCORES").toInt(),
+              held_text::most_chars(QStringLiteral("VERSION")));
+    EXPECT_TRUE(log.has(QStringLiteral("restore: player names cut to 60 characters: 2")));
+    qsizetype longest = 0;
+    for (const QString& line : log.lines)
+        longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 1000);
 }
 
 TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_and_nothing_behind)

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,29 @@ public:
 private:
     rt::virtual_scheduler* sched_;
     std::unique_ptr<rt::scheduler> previous_;
+};
+
+// The process's time zone (TZ) set for the object's lifetime.
+class time_zone {
+public:
+    explicit time_zone(const char* tz) : before_(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~time_zone()
+    {
+        if (before_.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before_);
+        tzset();
+    }
+    time_zone(const time_zone&) = delete;
+    time_zone& operator=(const time_zone&) = delete;
+
+private:
+    QByteArray before_;
 };
 
 // Temporary home plus virtual time.
