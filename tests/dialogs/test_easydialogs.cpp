@@ -162,7 +162,7 @@ TEST_F(dialog_module_test, number_dialog_confirms_only_a_number_and_its_own_patt
     EXPECT_EQ(year.result().ButtonResponse, rt::dialog_host::positive);
 }
 
-TEST_F(dialog_module_test, action_sheet_list_gives_the_entry_and_its_first_position)
+TEST_F(dialog_module_test, action_sheet_list_gives_the_entry_and_the_position_picked)
 {
     const QVariantList list{"Ann", "Bob", "Ann", 7, "Cancel"};
     const struct {
@@ -172,8 +172,8 @@ TEST_F(dialog_module_test, action_sheet_list_gives_the_entry_and_its_first_posit
         bool cancelled;
     } cases[] = {
         {"choice1", "Bob", 1, false},
-        {"choice2", "Ann", 0, false},  // the same text twice: the first position
-        {"choice3", "7", -1, false},   // a number is offered as text and equals no entry
+        {"choice2", "Ann", 2, false},  // the same text twice: the one picked
+        {"choice3", "7", 3, false},    // a number is offered as text
         {"choice4", "Cancel", 4, true},
     };
     for (const auto& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(dialog_module_test, list_template_dialog_chooses_by_tap_or_keys_and_cance
     click("option2");
     ASSERT_TRUE(tap.done());
     EXPECT_EQ(tap.result().ListItemText, "Green");
-    EXPECT_EQ(tap.result().ListItemIndex, 0);
+    EXPECT_EQ(tap.result().ListItemIndex, 2);  // the same text twice: the one picked
     EXPECT_FALSE(tap.result().Cancelled);
 
     auto keys = dlg->showxpinputlistdialog("Colour", list, "Cancel", true);
