@@ -3,7 +3,7 @@
 // backup (a consistent copy written to a file) and restore (checked, safety copy, replaced and
 // opened again) of a database holding 10,000 scores. The restore of 1,000,000 scores as the
 // settings page runs it (in the background, replaced on the UI thread): its whole time and the
-// longest time the UI thread ran no event, against the same restore run on the UI thread.
+// longest time the UI thread ran no event.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
@@ -82,14 +82,24 @@ void BM_BackupTenThousandScores(benchmark::State& state)
 }
 BENCHMARK(BM_BackupTenThousandScores)->Unit(benchmark::kMillisecond);
 
+// Runs a restore as the settings page does, to its end.
+gamedb_backup::outcome restore(const QString& source, QObject& owner, std::function<void(int)> progress = {})
+{
+    const auto h = rt::start(gamedb_backup::restore_in_background(source, &owner, std::move(progress)));
+    while (!h.done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return h.result();
+}
+
 void BM_RestoreTenThousandScores(benchmark::State& state)
 {
     bench::bench_home home;
     add_scores(appstate::get().db.sql1);
     const QString source = home.dir.filePath(QStringLiteral("backup.db"));
     gamedb_backup::write_copy(source);
+    QObject owner;
     for (auto _ : state) {
-        if (gamedb_backup::restore(source) != gamedb_backup::outcome::restored)
+        if (restore(source, owner) != gamedb_backup::outcome::restored)
             state.SkipWithError("the restore failed");
     }
     appstate::get().db.initialize();
@@ -119,11 +129,9 @@ void BM_RestoreMillionScoresInTheBackground(benchmark::State& state)
     int shown = 0;
     for (auto _ : state) {
         bench::event_gaps gaps;
-        const auto h = rt::start(gamedb_backup::restore_in_background(source, &owner, [&shown](int) { ++shown; }));
-        while (!h.done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const gamedb_backup::outcome o = restore(source, owner, [&shown](int) { ++shown; });
         longest_ms = gaps.longest_ms();
-        if (h.result() != gamedb_backup::outcome::restored)
+        if (o != gamedb_backup::outcome::restored)
             state.SkipWithError("the restore failed");
     }
     state.counters["longest_block_ms"] = longest_ms;
@@ -133,17 +141,5 @@ void BM_RestoreMillionScoresInTheBackground(benchmark::State& state)
     appstate::get().db.initialize();
 }
 BENCHMARK(BM_RestoreMillionScoresInTheBackground)->Iterations(2)->Unit(benchmark::kMillisecond);
-
-// The same restore on the UI thread: the whole time is the block.
-void BM_RestoreMillionScoresOnTheUiThread(benchmark::State& state)
-{
-    bench::bench_home home;
-    const QString source = million_scores_backup(home);
-    for (auto _ : state)
-        if (gamedb_backup::restore(source) != gamedb_backup::outcome::restored)
-            state.SkipWithError("the restore failed");
-    appstate::get().db.initialize();
-}
-BENCHMARK(BM_RestoreMillionScoresOnTheUiThread)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,6 +102,16 @@ const dbclass::gamedb_table& dbuseraccount::users_table()
 
 void dbuseraccount::local_checkaddtables() { localuserdatabase.exec(dbclass::create_statement(users_table())); }
 
+void dbuseraccount::close_database() { localuserdatabase.close(); }
+
+void dbuseraccount::reopen_database()
+{
+    if (databasefile.isEmpty())
+        return;
+    localuserdatabase.initialize(rt::folders::documents(), databasefile, false);
+    local_checkaddtables();
+}
+
 void dbuseraccount::notloggedin()
 {
     initdb();

@@ -83,6 +83,10 @@ public:
     // The account's table in "gamedb.db", as local_checkaddtables makes it.
     static const dbclass::gamedb_table& users_table();
     void local_checkaddtables();
+    // The connection closed while the database file is replaced, then opened on what is in place
+    // (throws rt::error).
+    void close_database();
+    void reopen_database();
     void notloggedin();
     void initlocaluser();
     userrecord local_getuserfromdatabase(QString accountid, const QString& uniqueid);

@@ -1,5 +1,6 @@
 #include "app/test_triggers.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
 #include "pages/pagestack.h"
+#include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
@@ -32,17 +34,23 @@ void on_first_main_menu(std::function<void()> work)
     });
 }
 
-// QUORVEL_TEST_RESTORE: the restore runs once over the first main menu.
+// QUORVEL_TEST_RESTORE: the restore runs once over the first main menu, in the background as the
+// settings page runs it, without the question; its progress is logged.
+QCoro::Task<void> restore_in_test(QString file)
+{
+    const auto outcome = co_await gamedb_backup::restore_in_background(
+        file, QCoreApplication::instance(),
+        [](int percent) { rt::log(log_id, QStringLiteral("Test trigger: restore at %1%").arg(percent)); });
+    rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
+}
+
 void install_restore_trigger()
 {
     const QString file = qEnvironmentVariable("QUORVEL_TEST_RESTORE");
     if (file.isEmpty())
         return;
     rt::log(log_id, QStringLiteral("Test trigger: %1 is restored once the main menu shows").arg(file));
-    on_first_main_menu([file] {
-        const auto outcome = gamedb_backup::restore(file);
-        rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
-    });
+    on_first_main_menu([file] { rt::start(restore_in_test(file)); });
 }
 
 // QUORVEL_TEST_SIGNIN=<e-mail> with QUORVEL_TEST_PASSWORD: that account signs in once over the

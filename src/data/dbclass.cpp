@@ -52,20 +52,6 @@ problem::kind_t problem_of(rt::sql::health h)
     }
 }
 
-problem::kind_t problem_of(rt::sql_error::cause c)
-{
-    switch (c) {
-        case rt::sql_error::cause::busy:
-            return problem::in_use;
-        case rt::sql_error::cause::read_only:
-            return problem::unwritable;
-        case rt::sql_error::cause::full:
-            return problem::full;
-        default:
-            return problem::not_opened;
-    }
-}
-
 const QString view_create = QStringLiteral(
     "CREATE VIEW IF NOT EXISTS SCORES_PLAYCOUNT_VIEW AS select *, (select count(*) from scores b where "
     "a.gamedate>b.gamedate and a.game=b.game)+1 play_count, (select count(*) from scores b where "
@@ -127,6 +113,16 @@ void dbclass::upgrade_gamedb_schema(rt::sql& db)
     }
 }
 
+QSet<QString> dbclass::columns_of(rt::sql& db, const QString& table)
+{
+    QSet<QString> columns;
+    rt::resultset rs =
+        db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {table});
+    while (rs.next())
+        columns.insert(rt::to_text(rs.value(0)));
+    return columns;
+}
+
 void dbclass::upgrade_in_transaction(rt::sql& db)
 {
     for (const gamedb_table& t : gamedb_tables()) {
@@ -138,12 +134,7 @@ void dbclass::upgrade_in_transaction(rt::sql& db)
         if (kind != QLatin1String("table"))
             throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind),
                                 rt::sql_error::cause::refused);
-        QSet<QString> present;
-        rt::resultset rs =
-            db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {t.name});
-        while (rs.next())
-            present.insert(rt::to_text(rs.value(0)));
-        rs.close();
+        const QSet<QString> present = columns_of(db, t.name);
         // Every column this build knows, whichever build made the file.
         for (const auto& [column, type] : t.columns) {
             if (present.contains(column.toUpper()))
@@ -293,7 +284,7 @@ void dbclass::local_db_init()
             // A lock held past the busy wait, a full disk, an I/O error: no damage, the file stays.
             if (rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file))
                 throw;
-            keep_in_memory_this_run(problem_of(e.why()), e.reason());
+            keep_in_memory_this_run(problem_of(rt::sql::health_of(e.why())), e.reason());
         }
         upgrade_gamedb_schema(sql1);
     }

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QRgb>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -100,6 +101,8 @@ public:
     };
     static const QList<gamedb_table>& gamedb_tables();
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
+    // The ordinary (not hidden) columns of a table of the main schema, upper case.
+    static QSet<QString> columns_of(rt::sql& db, const QString& table);
     // Makes the tables, the view and the index of "gamedb.db", or brings those of an older file up
     // to this build's schema (every missing column added); throws rt::sql_error, with the cause
     // refused when the tables cannot be brought to it (a table's name holds something else).

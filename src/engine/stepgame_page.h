@@ -37,7 +37,8 @@ public:
     void globals() override;
     void activity_pause(bool user_closed) override;
     void activity_resume() override;
-    // A fresh engine: the finished one's trials, lists and pictures go with its page.
+    // Keeps the finished play's engine until the next opening makes a new one (the results read
+    // the play from it); the games that load pictures drop them in their overrides.
     void page_closed() override;
 
     std::unique_ptr<stepgame> game;

@@ -205,6 +205,22 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
     }
 }
 
+sql::health sql::health_of(sql_error::cause why)
+{
+    switch (why) {
+        case sql_error::cause::busy:
+            return health::busy;
+        case sql_error::cause::read_only:
+            return health::unwritable;
+        case sql_error::cause::full:
+            return health::full;
+        case sql_error::cause::damaged:
+            return health::corrupt;
+        default:
+            return health::failed;
+    }
+}
+
 void sql::keep_in_memory(const QString& dir, const QString& name, bool on)
 {
     const QString file = files::combine(dir, name);
@@ -222,12 +238,13 @@ bool sql::kept_in_memory(const QString& dir, const QString& name)
     return memory_names().contains(files::combine(dir, name));
 }
 
-void sql::open_untrusted(const QString& dir, const QString& name)
+void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
 {
     close();
     const QString file = files::combine(dir, name);
     try {
-        db_ = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY);
+        db_ = std::make_unique<SQLite::Database>(file.toStdString(),
+                                                 writable ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
         path_ = file;
         sqlite3* h = db_->getHandle();
         sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);

@@ -76,13 +76,16 @@ public:
     // to busy_ms. Anything but ok closes the connection and leaves the file as it is; why
     // gets SQLite's message.
     health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr);
+    // The health a failure of that cause tells of the file.
+    static health health_of(sql_error::cause why);
     // From now on every connection of this process to dir/name opens one shared database in
     // memory instead (the file cannot be used this run and stays untouched); off: the file again.
     static void keep_in_memory(const QString& dir, const QString& name, bool on);
     static bool kept_in_memory(const QString& dir, const QString& name);
     // Opens dir/name, a file from outside, read-only and distrusted: see distrust_schema; its
-    // triggers and views are not used either.
-    void open_untrusted(const QString& dir, const QString& name);
+    // triggers and views are not used either. Writable (a private copy of such a file) lets
+    // SQLite roll back a hot journal beside it when it is first read.
+    void open_untrusted(const QString& dir, const QString& name, bool writable = false);
     // From now on no SQL function with side effects runs from a schema (an index, a view, a
     // trigger, a default) of this connection or of a file it attaches, and the schema cannot be
     // written as a table (defensive mode).

@@ -7,12 +7,13 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <coroutine>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/scoresync.h"
@@ -30,20 +31,28 @@
 
 namespace qv {
 
-// One restore's state, shared by the UI thread and its worker.
+// What the worker of one restore works on. Only `cancel` is shared with the UI thread.
 struct gamedb_backup::job {
     QString picked;
     QString docs;    // the data folder
     QString safety;  // the safety copy
     std::atomic_bool cancel{false};
-    std::atomic_int percent{0};
+    std::function<void(int percent)> told;  // each new percent, on the worker's thread
+    int percent = 0;
     // Throws rt::error when the restore was given up.
     void go_on() const
     {
         if (cancel)
             throw rt::error(QStringLiteral("the restore was given up"));
     }
-    void at(int p) { percent = p; }
+    void at(int p)
+    {
+        if (p == percent)
+            return;
+        percent = p;
+        if (told)
+            told(p);
+    }
 };
 
 namespace {
@@ -53,9 +62,9 @@ const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
 
-// Background restores under way and workers still running (UI thread / any thread).
+// Restores under way and worker threads still running (UI thread).
 int restores_running = 0;
-std::atomic_int workers_running{0};
+int workers_running = 0;
 
 // Logs from any thread: a worker's lines are logged on the UI thread.
 void log_line(const QString& text, QRgb colour = rt::log_default_colour)
@@ -130,12 +139,8 @@ QHash<QString, backup_table> tables_of(rt::sql& db)
     while (rs.next())
         tables.insert(rt::to_text(rs.value(0)), backup_table{{}, rt::to_text(rs.value(1)) == QLatin1String("0")});
     rs.close();
-    for (auto it = tables.begin(); it != tables.end(); ++it) {
-        rt::resultset cols =
-            db.exec_query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"), {it.key()});
-        while (cols.next())
-            it->columns.insert(rt::to_text(cols.value(0)));
-    }
+    for (auto it = tables.begin(); it != tables.end(); ++it)
+        it->columns = dbclass::columns_of(db, it.key());
     return tables;
 }
 
@@ -322,15 +327,31 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
     return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
 }
 
-// What the first bytes of a file and its size say before anything is copied: an SQLite
-// database's header (its 16 magic bytes and a page size SQLite writes), and room in the data
-// folder for the copy and the database built from it.
-gamedb_backup::outcome look_at(const QString& picked, const QString& docs, QString* why)
+// The bytes of a database file with the journal files SQLite reads beside it.
+qint64 size_with_journals(const QString& path)
 {
-    const QFileInfo info(picked);
-    QFile file(picked);
+    qint64 size = 0;
+    for (const char* suffix : {"", "-wal", "-journal"})
+        if (const QFileInfo info(path + QLatin1String(suffix)); info.isFile())
+            size += info.size();
+    return size;
+}
+
+qint64 free_bytes(const QString& folder)
+{
+    return gamedb_backup::free_space ? gamedb_backup::free_space(folder) : QStorageInfo(folder).bytesAvailable();
+}
+
+// What the first bytes of a file and its size say before anything is copied: an SQLite
+// database's header (its 16 magic bytes and a page size SQLite writes), and room for the copy
+// and the database built from it in the data folder, and for the safety copy of the live
+// database (on the same disk, room for all three).
+gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
+{
+    const QFileInfo info(j.picked);
+    QFile file(j.picked);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("cannot read ") + picked;
+        *why = QStringLiteral("cannot read ") + j.picked;
         return gamedb_backup::outcome::unreadable;
     }
     if (info.size() == 0) {
@@ -345,15 +366,45 @@ gamedb_backup::outcome look_at(const QString& picked, const QString& docs, QStri
         *why = QStringLiteral("no SQLite database header");
         return gamedb_backup::outcome::not_database;
     }
-    const QFileInfo wal(picked + QStringLiteral("-wal"));
-    const qint64 needed = 2 * (info.size() + (wal.isFile() ? wal.size() : 0));
-    const qint64 free =
-        gamedb_backup::free_space ? gamedb_backup::free_space(docs) : QStorageInfo(docs).bytesAvailable();
-    if (free >= 0 && needed > free) {
-        *why = QStringLiteral("%1 bytes needed, %2 free in %3").arg(needed).arg(free).arg(docs);
+    const QString safety_folder = QFileInfo(j.safety).absolutePath();
+    const bool same_disk = QStorageInfo(j.docs).rootPath() == QStorageInfo(safety_folder).rootPath();
+    const qint64 copies = 2 * size_with_journals(j.picked);
+    const qint64 safety = size_with_journals(rt::files::combine(j.docs, database_name));
+    const auto room = [why](const QString& folder, qint64 needed) {
+        const qint64 free = free_bytes(folder);
+        if (free < 0 || needed <= free)
+            return true;
+        *why = QStringLiteral("%1 bytes needed, %2 free in %3").arg(needed).arg(free).arg(folder);
+        return false;
+    };
+    if (same_disk ? !room(j.docs, copies + safety) : !room(j.docs, copies) || !room(safety_folder, safety))
         return gamedb_backup::outcome::no_room;
-    }
     return gamedb_backup::outcome::usable;
+}
+
+// Whether a journal names the super-journal of a transaction over several databases (at its
+// end: the name's length, its checksum and the journal's magic number). SQLite would read
+// that file, wherever it is, and could delete it.
+bool names_super_journal(const QString& journal)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 8))
+        return false;
+    return file.read(8) == magic;
+}
+
+// The transaction a hot journal beside the copy holds never committed: SQLite rolls it back
+// when it first reads the copy, as it would on the file itself.
+void roll_back_journal(const QString& copy)
+{
+    if (!QFileInfo::exists(copy + QStringLiteral("-journal")))
+        return;
+    const QFileInfo info(copy);
+    rt::sql db;
+    db.open_untrusted(info.absolutePath(), info.fileName(), true);
+    db.exec_query_single_result(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    db.close();
 }
 }  // namespace
 
@@ -441,7 +492,7 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
 void gamedb_backup::close_connections()
 {
     appstate::get().db.sql1.close();
-    dbuseraccount::instance().localuserdatabase.close();
+    dbuseraccount::instance().close_database();
 }
 
 void gamedb_backup::open_connections()
@@ -450,11 +501,7 @@ void gamedb_backup::open_connections()
     db.local_db_init();
     if (!db.setup_problems.isEmpty() || !db.sql1.is_initialized())
         throw rt::error(QStringLiteral("the database did not open as it stands"));
-    dbuseraccount& account = dbuseraccount::instance();
-    if (!account.databasefile.isEmpty()) {
-        account.localuserdatabase.initialize(rt::folders::documents(), account.databasefile, false);
-        account.local_checkaddtables();
-    }
+    dbuseraccount::instance().reopen_database();
 }
 
 void gamedb_backup::put_in_place(const QString& prepared)
@@ -472,34 +519,60 @@ gamedb_backup::outcome gamedb_backup::prepare(job& j)
     remove_with_journals(copy);
     remove_with_journals(prepared);
     QString why;
-    if (const outcome seen = look_at(j.picked, j.docs, &why); seen != outcome::usable) {
+    outcome o = look_at(j, &why);
+    if (o != outcome::usable)
         log_line(QStringLiteral("restore refused: ") + why);
-        return seen;
-    }
-    // A private copy is what gets read: the picked file may change or go. A "-wal" beside it
-    // holds committed rows too; it goes beside the copy as the copy's own (SQLite reads it there).
-    const QString wal = j.picked + QStringLiteral("-wal");
-    const qint64 size = QFileInfo(j.picked).size();
-    const qint64 total = size + (QFileInfo(wal).isFile() ? QFileInfo(wal).size() : 0);
-    outcome copied = outcome::failed;
-    try {
-        copied = copy_in(j.picked, copy, j, 0, total);
-        if (copied == outcome::usable && QFileInfo(wal).isFile())
-            copied = copy_in(wal, copy + QStringLiteral("-wal"), j, size, total);
-    } catch (const rt::error& e) {
-        why = e.message();
-    }
-    if (copied != outcome::usable) {
-        log_line(copied == outcome::unreadable   ? QStringLiteral("restore: cannot read ") + j.picked
-                 : copied == outcome::unwritable ? QStringLiteral("restore: cannot write ") + copy
-                                                 : QStringLiteral("restore: ") + why);
-        remove_with_journals(copy);
-        return copied;
+    if (o == outcome::usable)
+        o = copy_picked(j, copy);
+    if (o == outcome::usable)
+        o = build(j, copy, prepared);
+    remove_with_journals(copy);
+    if (o == outcome::usable)
+        o = take_safety_copy(j);
+    if (o != outcome::usable)
+        remove_with_journals(prepared);
+    return o;
+}
+
+gamedb_backup::outcome gamedb_backup::copy_picked(job& j, const QString& copy)
+{
+    // A private copy is what gets read: the picked file may change or go. Its "-wal" and
+    // "-journal" go beside the copy as the copy's own, where SQLite reads them.
+    const qint64 total = size_with_journals(j.picked);
+    qint64 done = 0;
+    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        const QString from = j.picked + suffix;
+        if (!suffix.isEmpty() && !QFileInfo(from).isFile())
+            continue;
+        if (suffix == QLatin1String("-journal") && names_super_journal(from)) {
+            log_line(QStringLiteral("restore refused: its journal belongs to a transaction over several databases"));
+            return outcome::not_database;
+        }
+        outcome copied = outcome::failed;
+        try {
+            copied = copy_in(from, copy + suffix, j, done, total);
+        } catch (const rt::error& e) {
+            log_line(QStringLiteral("restore: ") + e.message());
+            return outcome::failed;
+        }
+        if (copied != outcome::usable) {
+            log_line(copied == outcome::unreadable ? QStringLiteral("restore: cannot read ") + from
+                                                   : QStringLiteral("restore: cannot write ") + copy + suffix);
+            return copied;
+        }
+        done += QFileInfo(from).size();
     }
     j.at(copied_percent);
+    return outcome::usable;
+}
+
+gamedb_backup::outcome gamedb_backup::build(job& j, const QString& copy, const QString& prepared)
+{
     outcome verdict = outcome::failed;
+    QString why;
     try {
         step(QStringLiteral("copied"));
+        roll_back_journal(copy);
         verdict = check(copy, &why);
         j.at(checked_percent);
         step(QStringLiteral("checked"));
@@ -511,14 +584,16 @@ gamedb_backup::outcome gamedb_backup::prepare(job& j)
         verdict = outcome::failed;
         why = QString::fromUtf8(e.what());
     }
-    remove_with_journals(copy);
     if (verdict != outcome::usable) {
         log_line(QStringLiteral("restore refused: ") + why);
-        remove_with_journals(prepared);
         return verdict;
     }
     j.at(built_percent);
+    return outcome::usable;
+}
 
+gamedb_backup::outcome gamedb_backup::take_safety_copy(job& j)
+{
     try {
         j.go_on();
         remove_with_journals(j.safety);
@@ -532,7 +607,6 @@ gamedb_backup::outcome gamedb_backup::prepare(job& j)
         j.go_on();
     } catch (const std::exception& e) {
         log_line(QStringLiteral("restore: no safety copy: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
-        remove_with_journals(prepared);
         return outcome::failed;
     }
     j.at(safety_percent);
@@ -576,73 +650,167 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
     }
 }
 
-gamedb_backup::outcome gamedb_backup::restore(const QString& picked)
+// The worker of one restore, on its own thread: it prepares and tells each new percent and its
+// end. A restore given up after the build removes what it made.
+class restore_worker : public QObject {
+    Q_OBJECT
+public:
+    explicit restore_worker(std::shared_ptr<gamedb_backup::job> j) : j_(std::move(j))
+    {
+        j_->told = [this](int percent) { emit progressed(percent); };
+    }
+    void run()
+    {
+        gamedb_backup::outcome o = gamedb_backup::outcome::failed;
+        try {
+            o = gamedb_backup::prepare(*j_);
+        } catch (const std::exception& e) {
+            log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        }
+        if (o == gamedb_backup::outcome::usable && j_->cancel) {
+            remove_with_journals(rt::files::combine(j_->docs, prepared_name));
+            o = gamedb_backup::outcome::failed;
+        }
+        emit ended(int(o));
+    }
+
+signals:
+    void progressed(int percent);
+    void ended(int outcome);
+
+private:
+    std::shared_ptr<gamedb_backup::job> j_;
+};
+
+namespace {
+// A worker and what the UI thread knows of it (UI thread only). Its end is taken here, so the
+// restore that started it and its end never both leave the prepared database to the other.
+struct worker_run {
+    std::shared_ptr<gamedb_backup::job> j;
+    QThread* thread = nullptr;
+    bool ended = false;
+    bool wanted = true;  // the restore still waits for the prepared database
+    gamedb_backup::outcome result = gamedb_backup::outcome::failed;
+    std::function<void(int percent)> progress;
+    std::vector<std::shared_ptr<rt::detail::bound_wait>> waits;
+
+    void end(gamedb_backup::outcome o)
+    {
+        ended = true;
+        result = o;
+        if (result == gamedb_backup::outcome::usable && !wanted) {
+            remove_with_journals(rt::files::combine(j->docs, prepared_name));
+            result = gamedb_backup::outcome::failed;
+        }
+        thread->quit();
+        for (const auto& w : std::exchange(waits, {}))
+            w->resume();
+    }
+};
+
+// The last worker started.
+std::shared_ptr<worker_run> last_run;
+
+// co_await end_of(run, owner): resumes when the worker's end has reached the UI thread.
+struct run_end {
+    std::shared_ptr<worker_run> run;
+    rt::owner_ref owner;
+    std::shared_ptr<rt::detail::bound_wait> wait = std::make_shared<rt::detail::bound_wait>();
+    bool await_ready() const noexcept { return run->ended; }
+    bool await_suspend(std::coroutine_handle<> h)
+    {
+        if (!wait->bind(owner.state(), h))
+            return false;
+        run->waits.push_back(wait);
+        return true;
+    }
+    void await_resume() const
+    {
+        if (wait->was_cancelled())
+            throw rt::cancelled{};
+    }
+};
+
+run_end end_of(std::shared_ptr<worker_run> run, rt::owner_ref owner) { return {std::move(run), std::move(owner)}; }
+
+std::shared_ptr<worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
+                                         std::function<void(int percent)> progress)
 {
-    job j;
-    j.picked = picked;
-    j.docs = rt::folders::documents();
-    j.safety = safety_copy_path();
-    const outcome prepared = prepare(j);
-    return prepared == outcome::usable ? replace(picked) : prepared;
+    auto run = std::make_shared<worker_run>();
+    run->j = j;
+    run->progress = std::move(progress);
+    run->thread = new QThread;
+    auto* worker = new restore_worker(j);
+    worker->moveToThread(run->thread);
+    // The thread object lives on the UI thread: what the worker tells arrives there.
+    QThread* thread = run->thread;
+    QObject::connect(thread, &QThread::started, worker, &restore_worker::run);
+    QObject::connect(worker, &restore_worker::progressed, thread, [run](int percent) {
+        if (run->progress)
+            run->progress(percent);
+    });
+    QObject::connect(worker, &restore_worker::ended, thread, [run](int o) { run->end(gamedb_backup::outcome(o)); });
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, thread, [thread] {
+        --workers_running;
+        thread->deleteLater();
+    });
+    // A quit does not wait for the end's report: the worker stops now and removes what it made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [j, thread] {
+            j->cancel = true;
+            thread->quit();
+            thread->wait();
+        });
+    ++workers_running;
+    thread->start();
+    return run;
 }
+}  // namespace
 
 bool gamedb_backup::busy() { return restores_running > 0 || workers_running > 0; }
 
 QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString picked, rt::owner_ref owner,
                                                                          std::function<void(int percent)> progress)
 {
-    auto j = std::make_shared<job>();
-    j->picked = picked;
-    j->docs = rt::folders::documents();
-    j->safety = safety_copy_path();
-    auto verdict = std::make_shared<std::atomic<outcome>>(outcome::failed);
-    auto finished = std::make_shared<std::atomic_bool>(false);
-    // However this coroutine ends (the owner gone, the application quitting), an unfinished worker
-    // is told to stop and removes what it made; a finished one's database goes here.
+    const QString docs = rt::folders::documents();
+    if (rt::sql::kept_in_memory(docs, database_name)) {
+        // The run's connection holds no file: a safety copy through it would hold this run's memory.
+        rt::log(log_id, QStringLiteral("restore refused: this run keeps its data in memory"));
+        co_return outcome::in_memory;
+    }
+    // However this coroutine ends (the owner gone, the application quitting), a worker not yet
+    // ended is told to stop, and an ended one's database goes.
     struct guard {
-        std::shared_ptr<job> j;
-        std::shared_ptr<std::atomic_bool> finished;
-        QMetaObject::Connection quit;
+        std::shared_ptr<worker_run> run;
         ~guard()
         {
-            QObject::disconnect(quit);
-            j->cancel = true;
-            if (*finished)
-                remove_with_journals(rt::files::combine(j->docs, prepared_name));
             --restores_running;
+            if (!run)
+                return;
+            run->progress = nullptr;
+            if (!run->ended) {
+                run->wanted = false;
+                run->j->cancel = true;
+            } else if (run->result == outcome::usable) {
+                remove_with_journals(rt::files::combine(run->j->docs, prepared_name));
+            }
         }
-    } stop_worker{j, finished, {}};
+    } stop_worker;
     ++restores_running;
     // The files of an earlier restore given up are the same: its worker ends first.
-    while (workers_running > 0)
-        co_await rt::sleep(owner, 50);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        stop_worker.quit = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [j] { j->cancel = true; });
-    ++workers_running;
-    QThreadPool::globalInstance()->start([j, verdict, finished] {
-        outcome o = outcome::failed;
-        try {
-            o = prepare(*j);
-        } catch (const std::exception& e) {
-            log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
-        }
-        if (o == outcome::usable && j->cancel) {
-            // Given up after the build: what it made goes.
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-            o = outcome::failed;
-        }
-        *verdict = o;
-        *finished = true;
-        --workers_running;
-    });
-    int shown = -1;
-    while (!*finished) {
-        co_await rt::sleep(owner, 50);
-        if (progress && j->percent != shown)
-            progress(shown = j->percent);
-    }
-    if (*verdict != outcome::usable)
-        co_return verdict->load();
+    while (last_run && !last_run->ended)
+        co_await end_of(last_run, owner);
+    auto j = std::make_shared<job>();
+    j->picked = picked;
+    j->docs = docs;
+    j->safety = safety_copy_path();
+    last_run = stop_worker.run = start_worker(j, progress);
+    co_await end_of(stop_worker.run, owner);
+    const outcome prepared = stop_worker.run->result;
+    stop_worker.run = nullptr;  // its database is this restore's now
+    if (prepared != outcome::usable)
+        co_return prepared;
     const outcome result = replace(picked);
     if (progress)
         progress(100);
@@ -650,3 +818,5 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
 }
 
 }  // namespace qv
+
+#include "gamedb_backup.moc"

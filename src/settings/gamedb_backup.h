@@ -4,21 +4,25 @@
 // A backup is a consistent copy of the open database (VACUUM INTO), written beside its target
 // and renamed into place, so a half-written file never carries the target's name. A restore
 // first reads the chosen file's header (an SQLite database, a size the data folder has room
-// for), then copies it, with the "-wal" beside it when there is one (its committed rows are the
-// backup's too), into the documents folder and reads that copy distrusted (read-only, no
-// SQL function with side effects from its schema): an SQLite database that passes the integrity
-// check, holds GAMERS and SCORES as real tables with every column a build has always made, and
-// is no newer than this build's schema. Only rows come along: a new database is made by this
-// build's own set-up and takes, in one transaction, the rows of GAMERS, SCORES and USERS (a
-// column the backup lacks gets what the upgrade gives it; a player name longer than a person
-// types is cut) and the upload refusals of the unsent scores; nothing of the backup's own schema
-// (triggers, views, indexes, constraints, other tables) goes live. Then a safety copy of the
-// live database goes to the temporary folder ("gamedb-backup.db"), every connection to the
-// database closes (the account object's too), the new database takes its place by a rename and
-// opens. When a step after the safety copy fails, the safety copy goes back and is opened again.
+// for, with the safety copy when it goes to the same disk), then copies it, with the "-wal" and
+// the "-journal" beside it when there are (the committed rows of a WAL are the backup's too; a
+// hot journal is rolled back on the copy, so a transaction never committed does not count),
+// into the documents folder and reads that copy distrusted (no SQL function with side effects
+// from its schema): an SQLite database that passes the integrity check, holds GAMERS and SCORES
+// as real tables with every column a build has always made, and is no newer than this build's
+// schema. Only rows come along: a new database is made by this build's own set-up and takes, in
+// one transaction, the rows of GAMERS, SCORES and USERS (a column the backup lacks gets what the
+// upgrade gives it; a player name longer than a person types is cut) and the upload refusals of
+// the unsent scores; nothing of the backup's own schema (triggers, views, indexes, constraints,
+// other tables) goes live. Then a safety copy of the live database goes to the temporary folder
+// ("gamedb-backup.db"), every connection to the database closes (the account object's too), the
+// new database takes its place by a rename and opens. When a step after the safety copy fails,
+// the safety copy goes back and is opened again. A run that keeps its data in memory (start-up
+// could not use the file) restores nothing: its connection does not hold the file on disk.
 //
-// restore_in_background does the copying, checking, building and the safety copy on a worker
-// thread, and only the close, rename and open on the UI thread.
+// A worker object on its own thread does the copying, checking, building and the safety copy
+// and tells its progress and its end by signals; only the close, rename and open run on the UI
+// thread.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -26,6 +30,8 @@
 #include "platform/lifetime.h"
 
 namespace qv {
+
+class restore_worker;
 
 class gamedb_backup {
 public:
@@ -41,6 +47,7 @@ public:
         foreign,       // a database without this application's tables
         incomplete,    // one of the tables GAMERS and SCORES is missing
         newer,         // made by a newer build (user_version above dbclass::gamedb_version)
+        in_memory,     // this run keeps its data in memory: nothing is restored over the file
         failed,        // a step failed before the database was touched, or it was put back
         lost,          // the database could not be put back either (the safety copy stays)
     };
@@ -49,11 +56,9 @@ public:
     static void write_copy(const QString& target);
     // Whether the file is a database this application can restore.
     static outcome check(const QString& path, QString* why = nullptr);
-    // Restores on the calling thread.
-    static outcome restore(const QString& picked);
-    // The same, all but the replacing on a worker thread; progress (0..100) is told on the UI
-    // thread. When the owner goes first the wait is cancelled, the worker stops and removes what
-    // it made, and the data stays as it was.
+    // Restores the picked file, all but the replacing on a worker thread; progress (0..100) is
+    // told on the UI thread. When the owner goes first (or the application quits) the worker
+    // stops and removes what it made, and the data stays as it was.
     static QCoro::Task<outcome> restore_in_background(QString picked, rt::owner_ref owner,
                                                       std::function<void(int percent)> progress);
     // A restore in the background is under way (or its worker still cleaning up).
@@ -77,10 +82,16 @@ public:
     struct job;
 
 private:
+    friend class restore_worker;
     static void step(const QString& name);
     // Everything before the data is replaced: the look at the file, the copy, the check, the
-    // build and the safety copy. Any thread.
+    // build and the safety copy. The worker's thread.
     static outcome prepare(job& j);
+    // Its steps; each logs why it refuses. The picked file and its journals copied beside the
+    // data; that copy checked and the new database built from it; the live one's safety copy.
+    static outcome copy_picked(job& j, const QString& copy);
+    static outcome build(job& j, const QString& copy, const QString& prepared);
+    static outcome take_safety_copy(job& j);
     // Replaces the data with the prepared database (UI thread).
     static outcome replace(const QString& picked);
     // Closes both connections to the database and opens them again on what is in place.

@@ -50,6 +50,10 @@ QString restore_refusal(gamedb_backup::outcome o)
             return QStringLiteral(
                 "This backup was made by a newer version of Quorvel. Update Quorvel to restore it. Nothing was "
                 "changed.");
+        case gamedb_backup::outcome::in_memory:
+            return QStringLiteral(
+                "Quorvel could not open its saved data when it started, so a backup cannot be restored now. Start "
+                "Quorvel again, then restore the backup. Nothing was changed.");
         case gamedb_backup::outcome::lost:
             return QStringLiteral(
                 "The data could not be restored, and the earlier data could not be put back. A copy "

@@ -377,6 +377,7 @@ TEST_P(late_reply_test, a_late_reply_marks_no_row_of_data_that_changed_under_it)
         sign_in(QStringLiteral("7"), QStringLiteral("ann@example.com"));
     add_scores(3);
     QTemporaryDir outside;
+    QObject owner;  // of the restore's wait
     const QString backup = outside.filePath(QStringLiteral("backup.db"));
     gamedb_backup::write_copy(backup);  // the same three rows, unsynced
 
@@ -385,7 +386,7 @@ TEST_P(late_reply_test, a_late_reply_marks_no_row_of_data_that_changed_under_it)
     ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
     switch (change) {
         case data_change::restore:
-            ASSERT_EQ(gamedb_backup::restore(backup), gamedb_backup::outcome::restored);
+            ASSERT_EQ(run(gamedb_backup::restore_in_background(backup, &owner, {})), gamedb_backup::outcome::restored);
             break;
         case data_change::clear_data:
         case data_change::sign_out:  // the account page's Sign Out clears the data

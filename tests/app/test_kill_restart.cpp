@@ -154,14 +154,16 @@ TEST_F(kill_restart_test, a_kill_while_a_score_is_saved_leaves_the_database_whol
 }
 
 // A restore killed at each of its steps: the next start removes what it left, and the database is
-// whole, holding either every score it had or every score of the backup.
+// whole, holding either every score it had or every score of the backup. The restore runs as the
+// settings page runs it: a worker prepares and tells its progress, the UI thread replaces.
 TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the_new_data_whole)
 {
     const struct {
         const char* step;
-        int scores;  // rows after the restart: 5 the old data, 3 the backup's
-    } cases[] = {{"copied", 5}, {"checked", 5},  {"built", 5},   {"safety-copy", 5},
-                 {"closed", 5}, {"replaced", 3}, {"reopened", 3}};
+        int scores;      // rows after the restart: 5 the old data, 3 the backup's
+        bool replacing;  // a step of the UI thread, after the worker told its progress
+    } cases[] = {{"copied", 5, false}, {"checked", 5, false}, {"built", 5, false},  {"safety-copy", 5, false},
+                 {"closed", 5, true},  {"replaced", 3, true}, {"reopened", 3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         const QString folder = QDir(home()).filePath(QStringLiteral("restore-") + QString::fromLatin1(c.step));
@@ -177,6 +179,10 @@ TEST_F(kill_restart_test, a_kill_at_each_step_of_a_restore_leaves_the_old_or_the
                {QStringLiteral("QUORVEL_TEST_STOP"), point}});
         ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, point.toStdString()));
         kill_now(first);
+        if (c.replacing) {
+            const QByteArray out = first.readAll();
+            EXPECT_TRUE(out.contains("Test trigger: restore at 95%")) << out.toStdString();
+        }
 
         start_to_the_main_menu(folder);
 

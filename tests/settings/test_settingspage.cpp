@@ -794,6 +794,8 @@ TEST_F(settings_page, a_file_is_looked_at_before_it_is_copied_and_refused_at_onc
         {"film.mkv", -1, not_ours},
         {"large.db", two_gb - 1, no_room},
         {"small.db", QFileInfo(outside("small.db")).size(), no_room},  // the copy and the new database
+        // Room for those two, but not for the safety copy of the live database on the same disk.
+        {"small.db", 2 * QFileInfo(outside("small.db")).size(), no_room},
     };
     QStringList steps;
     gamedb_backup::step_hook = [&steps](const QString& step) { steps << step; };
@@ -843,6 +845,72 @@ TEST_F(settings_page, a_backup_in_wal_mode_brings_back_the_committed_rows_of_its
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 501);
     EXPECT_EQ(stored_data(), before);
     EXPECT_TRUE(QFile::exists(outside("copied.db-wal")));  // the picked files stay as they were
+}
+
+// The bytes of a journal that names a super-journal (a transaction over several databases).
+QByteArray super_journal_record(const QString& super)
+{
+    const QByteArray name = super.toUtf8();
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += quint32(c);
+    const auto be32 = [](quint32 v) { return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v); };
+    return be32(0) + name + be32(quint32(name.size())) + be32(sum) + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+}
+
+TEST_F(settings_page, a_backup_with_a_hot_journal_brings_back_only_its_committed_rows)
+{
+    add_scores(401);
+    rt::sql& db = appstate::get().db.sql1;
+    db.exec("UPDATE SCORES SET GAMENAME = hex(randomblob(200))");  // rows over many pages
+    const QString before = stored_data();
+    gamedb_backup::write_copy(outside("live.db"));
+    {
+        // Another program's file caught in a transaction it never committed: every SCORE1 set to
+        // 99, pages of it written to the file already, their old contents in the hot journal.
+        rt::sql live;
+        live.initialize(folder.path(), "live.db", false);
+        live.exec("PRAGMA journal_mode = DELETE");
+        live.exec("PRAGMA cache_size = 10");
+        live.begin_transaction();
+        live.exec("UPDATE SCORES SET SCORE1 = '99'");
+        for (const char* suffix : {"", "-journal"})
+            ASSERT_TRUE(
+                QFile::copy(outside(QStringLiteral("live.db") + suffix), outside(QStringLiteral("torn.db") + suffix)));
+        live.rollback();
+    }
+    QFile torn(outside("torn.db")), clean(outside("live.db"));
+    ASSERT_TRUE(torn.open(QIODevice::ReadOnly) && clean.open(QIODevice::ReadOnly));
+    ASSERT_NE(torn.readAll(), clean.readAll()) << "no page of the transaction reached the file";
+    // The same with a journal naming a file of the person's as its super-journal: SQLite would
+    // delete that file.
+    for (const char* suffix : {"", "-journal"})
+        ASSERT_TRUE(
+            QFile::copy(outside(QStringLiteral("torn.db") + suffix), outside(QStringLiteral("super.db") + suffix)));
+    {
+        QFile victim(outside("letter.txt"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("Dear Ann,");
+        QFile journal(outside("super.db-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::Append));
+        journal.write(super_journal_record(outside("letter.txt")));
+    }
+    db.exec("DELETE FROM SCORES");
+    const QString emptied = stored_data();
+    open_settings();
+    restore_from(outside("super.db"));
+    EXPECT_EQ(message(), "This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(QFile::exists(outside("letter.txt")));
+    EXPECT_EQ(stored_data(), emptied);
+
+    restore_from(outside("torn.db"));
+    choose(QStringLiteral("Ann"));
+    EXPECT_EQ(rt::toast::text(), "Data restored.");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE SCORE1 = '99'").toInt(), 0);
+    EXPECT_EQ(stored_data(), before);
+    EXPECT_TRUE(QFile::exists(outside("torn.db-journal")));  // the picked files stay as they were
+    EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
 }
 
 TEST_F(settings_page, a_restore_keeps_the_upload_refusals_of_the_unsent_scores_that_came_back)
@@ -996,6 +1064,41 @@ TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_
         EXPECT_EQ(stored_data(), before);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 100);
     }
+}
+
+TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_the_file)
+{
+    add_scores(10);
+    gamedb_backup::write_copy(outside("backup.db"));
+    // Start-up could not use gamedb.db (another program held it): this run's one score is in memory.
+    dbclass& data = appstate::get().db;
+    data.keep_in_memory_this_run(dbclass::setup_problem::in_use, QStringLiteral("database is locked"));
+    dbclass::upgrade_gamedb_schema(data.sql1);
+    dbuseraccount::instance().reopen_database();
+    add_scores(1);
+    const QString file = gamedb_backup::database_path();
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray on_disk = bytes();
+    ASSERT_FALSE(on_disk.isEmpty());
+    open_settings();
+    for (const char* failing : {"", "closed", "replaced", "reopened"}) {
+        SCOPED_TRACE(failing);
+        gamedb_backup::step_hook = [failing](const QString& step) {
+            if (step == QLatin1String(failing))
+                throw rt::error("disk failure");
+        };
+        restore_from(outside("backup.db"));
+        EXPECT_EQ(message(),
+                  "Quorvel could not open its saved data when it started, so a backup cannot be restored now. Start "
+                  "Quorvel again, then restore the backup. Nothing was changed.");
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(bytes(), on_disk);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 1);
+    }
+    rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
 }
 
 TEST_F(settings_page, a_cancelled_dialog_or_a_declined_question_changes_nothing)
