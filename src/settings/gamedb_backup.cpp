@@ -588,26 +588,29 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     auto verdict = std::make_shared<std::atomic<outcome>>(outcome::failed);
     auto finished = std::make_shared<std::atomic_bool>(false);
     // However this coroutine ends (the owner gone, the application quitting), an unfinished worker
-    // is told to stop and removes what it made; a finished one's database goes here.
+    // is told to stop and removes what it made; a finished one's database goes here. Each side
+    // sets its flag before it reads the other's, so one of them always sees both.
+    const auto give_up = [j, finished] {
+        j->cancel = true;
+        if (*finished)
+            remove_with_journals(rt::files::combine(j->docs, prepared_name));
+    };
     struct guard {
-        std::shared_ptr<job> j;
-        std::shared_ptr<std::atomic_bool> finished;
+        std::function<void()> give_up;
         QMetaObject::Connection quit;
         ~guard()
         {
             QObject::disconnect(quit);
-            j->cancel = true;
-            if (*finished)
-                remove_with_journals(rt::files::combine(j->docs, prepared_name));
+            give_up();
             --restores_running;
         }
-    } stop_worker{j, finished, {}};
+    } stop_worker{give_up, {}};
     ++restores_running;
     // The files of an earlier restore given up are the same: its worker ends first.
     while (workers_running > 0)
         co_await rt::sleep(owner, 50);
     if (QCoreApplication* app = QCoreApplication::instance())
-        stop_worker.quit = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [j] { j->cancel = true; });
+        stop_worker.quit = QObject::connect(app, &QCoreApplication::aboutToQuit, app, give_up);
     ++workers_running;
     QThreadPool::globalInstance()->start([j, verdict, finished] {
         outcome o = outcome::failed;
@@ -616,13 +619,10 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
         } catch (const std::exception& e) {
             log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
         }
-        if (o == outcome::usable && j->cancel) {
-            // Given up after the build: what it made goes.
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-            o = outcome::failed;
-        }
         *verdict = o;
         *finished = true;
+        if (o == outcome::usable && j->cancel)  // given up after the build: what it made goes
+            remove_with_journals(rt::files::combine(j->docs, prepared_name));
         --workers_running;
     });
     int shown = -1;
@@ -633,6 +633,8 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     }
     if (*verdict != outcome::usable)
         co_return verdict->load();
+    if (j->cancel)  // the application quit while the worker finished
+        co_return outcome::failed;
     const outcome result = replace(picked);
     if (progress)
         progress(100);
