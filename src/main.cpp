@@ -3,6 +3,7 @@
 #include "app/single_instance.h"
 #include "app/test_triggers.h"
 #include "platform/process_age.h"
+#include "platform/quit_signals.h"
 #include "platform/scheduler.h"
 #include "platform_ui/application.h"
 
@@ -26,8 +27,16 @@ int main(int argc, char** argv)
         return 0;
     qv::single_instance instance;
     instance.listen();
+    // Kept to the end of the process (a child of the application): a second signal meets it.
+    auto* quit_signals = new qv::rt::quit_signals(&app);
 
     qv::rt::main_window* window = qv::create_main_window();
+    // A quit asked by the system (a logout, kill, Ctrl+C) closes the window as a person does; the
+    // application's quit then ends the run also when the window was not showing.
+    QObject::connect(quit_signals, &qv::rt::quit_signals::quit_asked, window, [window] {
+        window->close();
+        QCoreApplication::quit();
+    });
     QObject::connect(&instance, &qv::single_instance::received, window, &qv::rt::main_window::deliver_open_url);
     QObject::connect(&instance, &qv::single_instance::contacted, window, [window] {
         window->showNormal();

@@ -66,13 +66,41 @@ void install_signin_trigger()
                                                                 nullptr));
     });
 }
+
+// QUORVEL_TEST_PLAY_GAME=<page key>: that game opens over the first main menu and its play starts,
+// then the stop point "game-playing" comes.
+void install_play_trigger()
+{
+    const QString game = qEnvironmentVariable("QUORVEL_TEST_PLAY_GAME").toUpper();
+    if (game.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: the game %1 is played once the main menu shows").arg(game));
+    on_first_main_menu([game] { pagestack::get().startactivity(game); });
+    pagestack& stack = pagestack::get();
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(&stack, &pagestack::page_created, &stack, [game, started](const QString& key) {
+        if (key.toUpper() != game || *started)
+            return;
+        *started = true;
+        rt::post([game] {
+            auto* page = dynamic_cast<stepgame_page*>(pagestack::find_page(game));
+            if (!page || !page->game) {
+                rt::log(log_id, QStringLiteral("Test trigger: %1 is no game page").arg(game));
+                return;
+            }
+            page->game->start_click();
+            rt::log(log_id, QStringLiteral("Test trigger: %1 in play").arg(game));
+            rt::stop_point("game-playing");
+        });
+    });
+}
 }  // namespace
 
 void install_test_triggers()
 {
     if (!rt::test_triggers_allowed()) {
-        for (const char* name :
-             {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP"})
+        for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME",
+                                 "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));
@@ -80,6 +108,7 @@ void install_test_triggers()
     }
     install_restore_trigger();
     install_signin_trigger();
+    install_play_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())
         return;

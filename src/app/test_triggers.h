@@ -6,6 +6,8 @@
 // catches the program while it saves that score. QUORVEL_TEST_RESTORE=<file>: once the main menu shows, that file is
 // restored (no question asked); with QUORVEL_TEST_STOP=restore-<step> a test catches the program at a step of the
 // restore.
+// QUORVEL_TEST_PLAY_GAME=<page key>: once the main menu shows, the game of that key opens and its play starts; with
+// QUORVEL_TEST_STOP=game-playing a test catches the program in the middle of a game.
 // QUORVEL_TEST_SIGNIN=<e-mail> (QUORVEL_TEST_PASSWORD=<password>): once the main menu shows, that
 // account signs in; QUORVEL_TEST_STOP=signin-loading or signin-stored catches its download.
 

@@ -6,7 +6,8 @@
 // Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
 // results page not opened yet), "restore-<step>" (a restore's step is done: copied, checked,
 // built, safety-copy, closed, replaced, reopened), "signin-loading" (half of a sign-in's scores
-// staged, nothing stored yet), "signin-stored" (the account and its scores committed).
+// staged, nothing stored yet), "signin-stored" (the account and its scores committed), "game-playing" (a
+// game's play started by the test trigger QUORVEL_TEST_PLAY_GAME).
 
 namespace qv::rt {
 

@@ -2,10 +2,13 @@
 // during a sign-in's download, then started again on the same data folder: the database is whole
 // and holds the change whole or not at all. The program
 // reaches that moment through its test triggers (a game ended at once over the first main menu,
-// the process stopped at a named point), so the kill lands there every time.
+// the process stopped at a named point), so the kill lands there every time. Asked to quit there
+// instead (SIGTERM, SIGINT, SIGHUP), it ends as closing its window ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
@@ -248,9 +251,10 @@ TEST_F(kill_restart_test, test_triggers_act_only_in_a_test_run)
     db.close();
 }
 
-// A sign-in whose 5,000 scores are being downloaded, killed (SIGKILL or SIGTERM) while they are
-// staged: the next start is not signed in and holds none of the account's rows. Killed right
-// after the store, everything is there: the account, every score and the players made from them.
+// A sign-in whose 5,000 scores are being downloaded, killed (SIGKILL) while they are staged: the
+// next start is not signed in and holds none of the account's rows; asked to quit there (SIGTERM),
+// it holds all of them or none. Killed right after the store, everything is there: the account,
+// every score and the players made from them.
 TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign_in_or_none_of_it)
 {
     test::loopback_server server;
@@ -281,9 +285,8 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
     const struct {
         const char* stop;
         int signal;
-        bool stored;
-    } cases[] = {
-        {"signin-loading", SIGKILL, false}, {"signin-loading", SIGTERM, false}, {"signin-stored", SIGKILL, true}};
+        int stored;  // 1 all of it, 0 none of it, -1 either (a quit ends the run at the loop's next turn)
+    } cases[] = {{"signin-loading", SIGKILL, 0}, {"signin-loading", SIGTERM, -1}, {"signin-stored", SIGKILL, 1}};
     for (const auto& c : cases) {
         const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.stop)).arg(c.signal);
         SCOPED_TRACE(name.toStdString());
@@ -300,7 +303,12 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
         ::kill(pid_t(first.processId()), c.signal);
         ::kill(pid_t(first.processId()), SIGCONT);  // a stopped process takes SIGTERM when it goes on
         EXPECT_TRUE(first.waitForFinished(30000));
-        EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+        if (c.signal == SIGKILL) {
+            EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+        } else {  // a quit, as closing the window
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.exitCode(), 0);
+        }
 
         start_to_the_main_menu(folder);
 
@@ -309,10 +317,11 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
         const auto count = [&db](const char* query) {
             return db.exec_query_single_result(QString::fromLatin1(query)).toInt();
         };
+        const bool stored = c.stored < 0 ? count("SELECT COUNT(*) FROM USERS") > 0 : c.stored == 1;
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
-        EXPECT_EQ(count("SELECT COUNT(*) FROM USERS"), c.stored ? 1 : 0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE NAME IN ('Zoe', 'Kid')"), c.stored ? scores : 0);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME IN ('Zoe', 'Kid')"), c.stored ? 2 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM USERS"), stored ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE NAME IN ('Zoe', 'Kid')"), stored ? scores : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME IN ('Zoe', 'Kid')"), stored ? 2 : 0);
         // Every score has its player.
         EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES S WHERE NOT EXISTS (SELECT 1 FROM GAMERS G WHERE "
                         "G.UNIQUEID=S.UNIQUEID AND UPPER(G.NAME)=UPPER(S.NAME))"),
@@ -321,9 +330,103 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
         rt::kvstore kvs;
         ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
         EXPECT_EQ(kvs.containskey(QStringLiteral("SignedIn")), false);
-        if (!c.stored) {
+        if (!stored) {
             EXPECT_FALSE(kvs.containskey(QStringLiteral("ServerAccountID")));
         }
+        kvs.close();
+    }
+}
+
+// A quit asked by the system (SIGTERM, SIGINT, SIGHUP) is the window's close: the program ends as
+// a close ends it (exit code 0) and leaves what a close leaves.
+namespace {
+
+// The signals, sent while the program waits at its stop point, reach it when it goes on.
+void ask_to_quit(QProcess& p, const std::vector<int>& sent)
+{
+    for (int sig : sent)
+        ::kill(pid_t(p.processId()), sig);
+    ::kill(pid_t(p.processId()), SIGCONT);
+}
+
+void expect_a_quit(QProcess& p)
+{
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QByteArray out = p.readAll();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("Quit asked by ")) << out.toStdString();
+}
+
+}  // namespace
+
+// A quit at each step of a restore: no restore file stays in the data folder (nothing for the next
+// start to remove), and the database is whole with every score it had or every score of the backup.
+TEST_F(kill_restart_test, a_quit_signal_at_each_step_of_a_restore_leaves_whole_data_and_no_restore_files)
+{
+    for (const char* step : {"copied", "checked", "built", "safety-copy", "closed", "replaced", "reopened"}) {
+        SCOPED_TRACE(step);
+        const QString folder = QDir(home()).filePath(QStringLiteral("quit-restore-") + QString::fromLatin1(step));
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 5);
+        QFile::remove(QDir(home()).filePath(QStringLiteral("backup.db")));
+        make_database(home(), QStringLiteral("backup.db"), 3);
+        const QString point = QStringLiteral("restore-") + QString::fromLatin1(step);
+
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))},
+               {QStringLiteral("QUORVEL_TEST_STOP"), point}});
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, point.toStdString()));
+        ask_to_quit(first, {SIGTERM});
+        expect_a_quit(first);
+
+        const QStringList left =
+            QDir(folder).entryList({QStringLiteral("gamedb.db.*")}, QDir::Files) +
+            QDir(folder + QStringLiteral("/tmp")).entryList({QStringLiteral("*.part*")}, QDir::Files);
+        EXPECT_EQ(left, QStringList()) << left.join(QLatin1Char(' ')).toStdString();
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        const int scores = db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt();
+        EXPECT_TRUE(scores == 5 || scores == 3) << scores;
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
+        db.close();
+    }
+}
+
+// A quit in the middle of a game: the play is paused and its state saved, as closing the window
+// saves it; a second signal of a logout (SIGHUP after SIGTERM) does not cut the quit short.
+TEST_F(kill_restart_test, a_quit_signal_during_a_game_saves_the_paused_play_as_a_close_does)
+{
+    const struct {
+        const char* name;
+        std::vector<int> sent;
+    } cases[] = {{"term", {SIGTERM}}, {"int", {SIGINT}}, {"hup", {SIGHUP}}, {"term-hup", {SIGTERM, SIGHUP}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(home()).filePath(QStringLiteral("quit-game-") + QString::fromLatin1(c.name));
+        prepare(folder);
+
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_TEST_PLAY_GAME"), QStringLiteral("MATHSTAR2")},
+               {QStringLiteral("QUORVEL_TEST_STOP"), QStringLiteral("game-playing")}});
+        ASSERT_NO_FATAL_FAILURE(wait_for_the_stop(first, "game-playing"));
+        ask_to_quit(first, c.sent);
+        expect_a_quit(first);
+
+        // The run's snapshot store (emptied by the next start) holds the game paused in play.
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettingstemp.txt")));
+        QString game;
+        for (const QString& key : kvs.listkeys())
+            if (key.startsWith(QLatin1String("ID-1")) && key.endsWith(QLatin1String("StatusData.Location")))
+                game = key.chopped(int(qstrlen("StatusData.Location")));
+        ASSERT_FALSE(game.isEmpty()) << kvs.listkeys().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(kvs.get(game + QStringLiteral("StatusData.Location")).toString(), "ingame");
+        EXPECT_TRUE(kvs.get_bool(game + QStringLiteral("StatusData.Paused"), false));
+        EXPECT_TRUE(kvs.get_bool(game + QStringLiteral("StatusData.Playing"), false));
         kvs.close();
     }
 }
