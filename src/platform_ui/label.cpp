@@ -444,11 +444,17 @@ std::function<bool()>& interface_direction_source()
     return source;
 }
 
+// A right-to-left letter outside the isolates the text holds (an isolated name decides nothing).
 bool has_right_to_left_letter(const QString& text)
 {
+    int isolates = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar::Direction d = text.at(i).direction();
-        if (d == QChar::DirR || d == QChar::DirAL)
+        if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI)
+            ++isolates;
+        else if (d == QChar::DirPDI && isolates > 0)
+            --isolates;
+        else if (isolates == 0 && (d == QChar::DirR || d == QChar::DirAL))
             return true;
     }
     return false;

@@ -1,6 +1,6 @@
 // The Training Center's introduction in the 13 languages at every window size: drawn small (16
-// points or less; its floor is 12), it leaves no empty room above it in the band (the Russian sentence was one line at the
-// floor under an empty band at 640 x 360); it takes that room, larger on more lines.
+// points or less; its floor is 12), it leaves no empty room above it in the band (the Russian sentence was one line at
+// the floor under an empty band at 640 x 360); it takes that room, larger on more lines.
 #include <QFontMetricsF>
 
 #include "pages/pagestack.h"
