@@ -26,6 +26,7 @@
 #include "platform_ui/msgbox.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/web_view.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
@@ -484,10 +485,11 @@ void gameresults::apply_looks(bool rawonly, bool dark)
         panelhelper::iscolordark(pnltop->color()) ? 0xFFFFFFFF : 0xFF505050, pnltop->color(), panelhelper::text_ratio));
     const QRgb b = colour_setting(setting(QStringLiteral("bottomlabelcolor")), 0xFF607D8B);
     const QRgb n = colour_setting(setting(QStringLiteral("nextbuttoncolor")), 0xFF43A047);
-    swiftbutton_back->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(b));
-    swiftbutton_playagain->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(n));
-    swiftbutton_back->set_colors(b, panelhelper::color_darken(b, 30));
-    swiftbutton_playagain->set_colors(n, panelhelper::color_darken(n, 30));
+    const button_look back = readable_button(b), again = readable_button(n);
+    swiftbutton_back->xlbl()->set_text_color(back.caption);
+    swiftbutton_playagain->xlbl()->set_text_color(again.caption);
+    swiftbutton_back->set_colors(back.face, panelhelper::color_darken(back.face, 30));
+    swiftbutton_playagain->set_colors(again.face, panelhelper::color_darken(again.face, 30));
 }
 
 void gameresults::initialize_tabber()

@@ -24,6 +24,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
+#include "ui/button_colours.h"
 #include "ui/imageextras.h"
 #include "ui/misc_theme.h"
 #include "ui/page_frame.h"
@@ -246,6 +247,28 @@ void howto2::show_howto(const howtodata& info)
     }
 }
 
+namespace {
+// A Japanese or Chinese sentence's last three letters stay with its closing stop (word joiners
+// between them), so that a line never holds one letter and the stop alone ("リ。").
+QString with_whole_sentence_ends(const QString& text)
+{
+    static const QString stops = QStringLiteral("\u3002\uFF01\uFF1F");
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text.at(i);
+        // Before the two letters that precede a stop.
+        for (qsizetype k = 1; k <= 2; ++k) {
+            const qsizetype stop = i + k + 1;
+            if (stop < text.size() && stops.contains(text.at(stop)) && text.at(i).isLetterOrNumber() &&
+                text.at(i + 1).isLetterOrNumber() && text.at(i + k).isLetterOrNumber())
+                out += QChar(0x2060);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void howto2::load_texts(const howtodata& info)
 {
     dbclass& db = appstate::get().db;
@@ -253,8 +276,8 @@ void howto2::load_texts(const howtodata& info)
     lblgametitle->set_whole_words(true);
     lblhowtotitle->set_text(db.translate(QStringLiteral("How To")));
     lblgoaltitle->set_text(db.translate(QStringLiteral("Skills")));
-    lblgoaltext->set_text(info.Goal);
-    lblhowtotext->set_text(info.HowToText);
+    lblgoaltext->set_text(with_whole_sentence_ends(info.Goal));
+    lblhowtotext->set_text(with_whole_sentence_ends(info.HowToText));
 }
 
 void howto2::colour_views()
@@ -262,12 +285,14 @@ void howto2::colour_views()
     const QRgb c = panelhelper::iscolordark(howtoinfo.BackgroundColor) ? 0xFFFFFFFF : qRgb(68, 68, 68);
     backswiftbutton->xlbl()->set_text_color(c);
     lblgametitle->set_text_color(c);
-    swiftbutton_help->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(bottomlabelcolor));
-    swiftbutton_play->xlbl()->set_text_color(panelhelper::autotextcolorfrombackground(nextbuttoncolor));
+    const button_look help = readable_button(bottomlabelcolor);
+    const button_look play = readable_button(nextbuttoncolor);
+    swiftbutton_help->xlbl()->set_text_color(help.caption);
+    swiftbutton_play->xlbl()->set_text_color(play.caption);
     swiftbutton_help->xlbl()->set_tag(QStringLiteral("SkipTheme"));
     swiftbutton_play->xlbl()->set_tag(QStringLiteral("SkipTheme"));
-    swiftbutton_help->set_colors(bottomlabelcolor, panelhelper::color_darken(bottomlabelcolor, 30));
-    swiftbutton_play->set_colors(nextbuttoncolor, panelhelper::color_darken(nextbuttoncolor, 30));
+    swiftbutton_help->set_colors(help.face, panelhelper::color_darken(help.face, 30));
+    swiftbutton_play->set_colors(play.face, panelhelper::color_darken(play.face, 30));
     if (globalvars::get().righttoleft) {
         for (rt::label* l : {lblgametitle.data(), lblhowtotitle.data(), lblgoaltitle.data()})
             l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));

@@ -4,6 +4,7 @@
 #include "misc/misc.h"
 #include "pages/pagestack.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/interface_direction.h"
 #include "platform_ui/page.h"
 
 namespace qv {
@@ -23,6 +24,7 @@ void clear_layer_links()
     appstate::get().links = data_links{};
     misc::get().links = misc_links{};
     rt::dialog_host::set_look_source(nullptr);
+    rt::set_interface_direction_source(nullptr);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 
 #include "platform/recent.h"
 #include "platform_ui/fonts.h"
+#include "platform_ui/interface_direction.h"
 #include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
@@ -436,9 +437,41 @@ bool label::clips_content_to_corners() const
     return false;
 }
 
+namespace {
+std::function<bool()>& interface_direction_source()
+{
+    static std::function<bool()> source;
+    return source;
+}
+
+// A right-to-left letter outside the isolates the text holds (an isolated name decides nothing).
+bool has_right_to_left_letter(const QString& text)
+{
+    int isolates = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar::Direction d = text.at(i).direction();
+        if (d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI)
+            ++isolates;
+        else if (d == QChar::DirPDI && isolates > 0)
+            --isolates;
+        else if (isolates == 0 && (d == QChar::DirR || d == QChar::DirAL))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+void set_interface_direction_source(std::function<bool()> right_to_left)
+{
+    interface_direction_source() = std::move(right_to_left);
+}
+
 Qt::LayoutDirection text_direction(const QString& text)
 {
-    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    if (text.isRightToLeft())
+        return Qt::RightToLeft;
+    const auto& right_to_left = interface_direction_source();
+    return right_to_left && right_to_left() && has_right_to_left_letter(text) ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 namespace {

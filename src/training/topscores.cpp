@@ -18,6 +18,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/web_view.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/webviewextras.h"
@@ -144,8 +145,9 @@ void topscoresactivity::show(const QString& htmlcode)
     page_frame::colour_title_bar(title, top, title_text);
     title.panel->set_tag(QStringLiteral("SkipTheme"));
     title.btninfo->set_visible(false);
-    swiftbutton_play->set_text_color(panelhelper::autotextcolorfrombackground(button));
-    swiftbutton_play->set_colors(button, panelhelper::color_darken(button, 30));
+    const button_look play = readable_button(button);
+    swiftbutton_play->set_text_color(play.caption);
+    swiftbutton_play->set_colors(play.face, panelhelper::color_darken(play.face, 30));
     webviewextras::get().setbackgroundtransparent(wkwebview1);
     activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     dbclass& db = appstate::get().db;

@@ -327,8 +327,17 @@ void trainingcenter::fit_band()
     const QFontMetricsF fm(rt::fonts::make(l->font_family(), intro_floor, l->bold(), l->italic()));
     const double need =
         fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(Qt::TextWordWrap), l->laid_out_text()).height() + 2;
-    if (need <= l->height())
+    if (need <= l->height()) {
+        // Drawn smaller than its size under empty room (up to under the title, or the picture
+        // where it stands over the text's column), the text takes that room: larger, on more lines.
+        double highest = lbltctitle->bottom() + gap;
+        if (imgtcbrain->is_visible() && brain.width() > 0 && brain.right() > l->left() && brain.left() < l->right() &&
+            brain.top() < l->top())
+            highest = std::max(highest, brain.bottom() + gap);
+        if (highest < l->top() && l->drawn_text_size() < l->text_size())
+            l->set_frame_exact(QRectF(l->left(), highest, l->width(), l->bottom() - highest));
         return;
+    }
     const double bottom = l->bottom();
     const double top = std::max(lbltctitle->bottom(), bottom - std::ceil(need));
     l->set_frame_exact(QRectF(l->left(), top, l->width(), bottom - top));

@@ -7,6 +7,7 @@
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 #include "ui/panelhelper.h"
 
 namespace qv {
@@ -133,6 +134,15 @@ QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
         }
     }
     return relative_luminance(ground) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+button_look readable_button(QRgb face)
+{
+    face |= 0xFF000000u;
+    const QRgb caption = panelhelper::autotextcolorfrombackground(face);
+    if (caption == xcolors::White)
+        return {panelhelper::readable_on(face, caption, panelhelper::text_ratio), caption};
+    return {face, panelhelper::readable_on(caption, face, panelhelper::text_ratio)};
 }
 
 QRgb panelhelper::ground_of(const rt::view* v)

@@ -3,6 +3,7 @@
 #include "globals/globalvars.h"
 #include "pages/pagestack.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/interface_direction.h"
 #include "ui/autotextsizelabel.h"
 #include "ui/unreadable_page.h"
 
@@ -15,6 +16,7 @@ void connect_ui_layer()
         const globalvars& g = globalvars::get();
         return rt::dialog_host::look{g.righttoleft, g.darkmode};
     });
+    rt::set_interface_direction_source([] { return globalvars::get().righttoleft; });
     pagestack::get().unreadable_page = show_unreadable_page;
 }
 

@@ -226,6 +226,39 @@ TEST_F(game_contrast_test, every_how_to_title_reads_on_its_game_colour)
     }
 }
 
+// The how-to page's Help and Play captions read 4.5:1 on their buttons' faces, for every game's
+// catalogue colours, in both looks.
+TEST_F(game_contrast_test, every_how_to_button_caption_reads_on_its_face)
+{
+    dbclass& db = appstate::get().db;
+    rt::resultset rs =
+        db.sqlnorms.exec_query(QStringLiteral("SELECT acttxt, topscore, lang1 FROM gameseq ORDER BY gameid"));
+    QList<QStringList> games;
+    while (rs.next())
+        games << QStringList{rt::to_text(rs.value(0)), rt::to_text(rs.value(1)), rt::to_text(rs.value(2))};
+    ASSERT_GE(games.size(), 41);
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        for (const QStringList& game : games) {
+            howtodata info;
+            info.Initialize();
+            info.PlayActivity = game[0];
+            info.InstructionFile = game[1];
+            info.GameTitle = game[2];
+            info.SquareImage = true;
+            ASSERT_TRUE(pagestack::get().open(QStringLiteral("HowTo2"), info));
+            advance(300);
+            howto2& h = howto2::get();
+            ASSERT_TRUE(h.swiftbutton_help && h.swiftbutton_play);
+            for (const rt::depth_button* b : {h.swiftbutton_help.data(), h.swiftbutton_play.data()})
+                EXPECT_GE(contrast(b->xlbl()->text_color(), b->primary_color()), message_least)
+                    << game[2].toStdString() << " (" << look(dark) << "): " << b->name().toStdString() << " in "
+                    << hex(b->xlbl()->text_color()).toStdString() << " on " << hex(b->primary_color()).toStdString();
+            close_pages();
+        }
+    }
+}
+
 // The area caption of every tile of the games list reads on the area's colour.
 TEST_F(game_contrast_test, every_area_caption_of_the_games_list_reads_on_its_colour)
 {

@@ -2,10 +2,15 @@
 // last answer, a presentation cut by a pause, and a whole game through the pads.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include "engine/griditem.h"
 #include "games/memory/vovizadezive.h"
 #include "games_fixture.h"
 #include "platform/values.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/image_view.h"
+#include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "support/log_capture.h"
 
@@ -210,6 +215,69 @@ TEST_F(vovizadezive_test, dark_mode_pictures)
     tap(rt::to_text(digits.get(0)));
     advance(250);
     save_png(QStringLiteral("vovizadezive_dark_shapes.png"));
+}
+
+// Each digit on each shape, shown as a trial shows them: the digit's glyph, where the label draws
+// it, lies on the shape's clear inside (the picture's transparent part), off its outline.
+TEST_F(vovizadezive_test, every_digit_is_drawn_inside_its_shape)
+{
+    for (bool dark : {false, true}) {
+        globalvars::get().darkmode = dark;
+        begin();
+        rt::list digits = rt::list::make(), shapes = rt::list::make();
+        for (int shape = 0; shape < vovizadezive::totalshapes; ++shape)
+            for (int d = 1; d <= 9; ++d) {
+                digits.add(d);
+                shapes.add(shape);
+            }
+        g().extralistinfo.List1 = digits;
+        g().extralistinfo.List2 = shapes;
+        g().extragameinfo.ExtraNum1 = 0;
+        g().extragameinfo.ExtraNum3 = 0;
+        m().game_trial(0, true);
+        for (int i = 0; i < digits.size(); ++i) {
+            advance(100);
+            const QString what = QStringLiteral("shape %1 digit %2%3")
+                                     .arg(rt::read_int(shapes.get(i)))
+                                     .arg(rt::read_int(digits.get(i)))
+                                     .arg(dark ? QStringLiteral(" dark") : QString());
+            SCOPED_TRACE(what.toStdString());
+            ASSERT_TRUE(m().presentation);
+            const QList<rt::label*> labels = m().presentation->findChildren<rt::label*>();
+            const QList<rt::image_view*> pictures = m().presentation->findChildren<rt::image_view*>();
+            ASSERT_EQ(labels.size(), 1);
+            ASSERT_EQ(pictures.size(), 1);
+            const rt::label* l = labels.first();
+            const rt::image_view* picture = pictures.first();
+            ASSERT_EQ(l->text(), rt::to_text(digits.get(i)));
+            // The picture as drawn (stretched over its view) and the glyph in its coordinates.
+            const QImage drawn = picture->bitmap()
+                                     .scaled(picture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32);
+            const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
+            const QRectF line = fm.boundingRect(QRectF(0, 0, l->width(), l->height()),
+                                                int(Qt::AlignCenter | Qt::TextSingleLine), l->text());
+            const QPoint offset =
+                l->mapTo(m().presentation, QPoint(0, 0)) - picture->mapTo(m().presentation, QPoint(0, 0));
+            const QRect glyph = fm.tightBoundingRect(l->text())
+                                    .translated(line.left() + offset.x(), line.top() + fm.ascent() + offset.y())
+                                    .toAlignedRect();
+            int over = 0;
+            for (int y = glyph.top(); y <= glyph.bottom(); ++y)
+                for (int x = glyph.left(); x <= glyph.right(); ++x)
+                    if (!drawn.rect().contains(x, y) || qAlpha(drawn.pixel(x, y)) != 0)
+                        ++over;
+            EXPECT_EQ(over, 0) << "glyph at (" << glyph.x() << ", " << glyph.y() << ", " << glyph.width() << " x "
+                               << glyph.height() << ") size " << l->drawn_text_size() << " on a " << picture->width()
+                               << " x " << picture->height() << " shape";
+            if (i % 9 == 8)
+                save_png(QStringLiteral("vovizadezive_digit_shape%1%2.png")
+                             .arg(rt::read_int(shapes.get(i)))
+                             .arg(dark ? QStringLiteral("_dark") : QString()));
+            advance(vovizadezive::show_ms + vovizadezive::blank_ms - 100);
+        }
+        close_pages();
+    }
 }
 
 }  // namespace qv::test

@@ -1,5 +1,6 @@
 #include "games/memory/vovizadezive.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 
 #include "data/appstate.h"
@@ -11,6 +12,8 @@
 #include "platform/random.h"
 #include "platform/scheduler.h"
 #include "platform/values.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "ui/panelhelper.h"
@@ -92,6 +95,44 @@ void vovizadezive::stop_presentation()
 {
     ++generation_;
     presenting_.renew();
+}
+
+namespace {
+// True when every pixel of the picture under the box is clear (the shape's inside, not its outline
+// or the card around it).
+bool clear_under(const QImage& picture, const QRectF& box)
+{
+    const QRect r = box.toAlignedRect();
+    if (!picture.rect().contains(r))
+        return false;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+}  // namespace
+
+double vovizadezive::digit_size(const QImage& shape, const rt::label* l, double largest)
+{
+    // Points kept between the digit's glyph and the shape's outline.
+    constexpr double clearance = 3, smallest = 8;
+    const QSize box(int(l->width()), int(l->height()));
+    if (shape.isNull() || box.isEmpty() || l->text().isEmpty())
+        return largest;
+    const QImage picture =
+        shape.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    double size = largest;
+    for (; size > smallest; size -= 1) {
+        // The glyph where the label draws it: its line centred in the box.
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+        const QPointF baseline((box.width() - fm.horizontalAdvance(l->text())) / 2,
+                               (box.height() - fm.height()) / 2 + fm.ascent());
+        const QRectF glyph = fm.tightBoundingRect(l->text()).translated(baseline);
+        if (clear_under(picture, glyph.adjusted(-clearance, -clearance, clearance, clearance)))
+            break;
+    }
+    return size;
 }
 
 void vovizadezive::message(const QString& text) { game->setmessage(text, 0xFFCCCCCC, 0xFF000000); }
@@ -177,9 +218,13 @@ QCoro::Task<void> vovizadezive::showlist(QPointer<rt::view> p, int startnum, qui
         style.BorderColor = 0x00000000;
         style.Circular = false;
         style.Padding = 0;
-        item_view_->addbmplayer2(images.value(shape), false, style, QStringLiteral("stimuli"));
+        const rt::image_view* picture =
+            item_view_->addbmplayer2(images.value(shape), false, style, QStringLiteral("stimuli"));
         const QString digit = rt::to_text(digits.get(x));
         rt::label* text = item_view_->addtextlayer(digit, 0xFF000000, int(p->height() / 2), style, digit);
+        // On a narrow shape (the triangle, the star) the digit is made smaller to stay inside it.
+        if (text && picture)
+            text->set_text_size(digit_size(picture->bitmap(), text, text->text_size()));
         co_await rt::sleep(presenting_, show_ms);
         if (!p || generation != generation_ || game->statusdata.Paused)
             co_return;

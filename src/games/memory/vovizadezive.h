@@ -2,6 +2,7 @@
 // "Voviza Dezive": coloured shapes with digits are shown one after another; the player taps the
 // digits in order on a digit pad, then the shapes in order on a shape pad. The length grows after
 // a flawless trial and shrinks after a failed shape phase. Ten trials.
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     QStringList images;
     bool wronganswer = false;
     QPointer<rt::view> presentation;  // the panel of the item being shown
+
+    // The largest size, at most `largest`, at which the label's digit lies on the shape's clear
+    // inside (the picture stretched over the label), a little clear of its outline.
+    static double digit_size(const QImage& shape, const rt::label* l, double largest);
 
 private:
     vovizadezive();
