@@ -69,9 +69,18 @@ void button::changed()
         b->update();
 }
 
+QRectF button::caption_room() const
+{
+    const QRectF whole(0, 0, QWidget::width(), QWidget::height());
+    if (!shows_box(color(), border_width(), border_color()))
+        return whole;
+    const double dx = std::min(8.0, 0.06 * whole.width()), dy = std::min(3.0, 0.08 * whole.height());
+    return whole.adjusted(dx, dy, -dx, -dy);
+}
+
 const caption_fit& button::own_fit() const
 {
-    const QSizeF box(QWidget::width(), QWidget::height());
+    const QSizeF box = caption_room().size();
     if (!fit_known_ || fit_box_ != box) {
         fit_ = text_.isEmpty() || text_size_ <= 0 ? caption_fit{text_size_, false, true}
                                                   : fit_caption(text_, family_, text_size_, bold_, box);
@@ -109,7 +118,7 @@ double button::drawn_text_size() const
 bool button::caption_wraps() const
 {
     bool two = false;
-    caption_fits(text_, family_, drawn_text_size(), bold_, QSizeF(QWidget::width(), QWidget::height()), &two);
+    caption_fits(text_, family_, drawn_text_size(), bold_, caption_room().size(), &two);
     return two;
 }
 
@@ -185,7 +194,8 @@ void button::paint_content(QPainter& p, const QRectF& r)
     QString shown = text_;
     if (two_lines)
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    draw_text_in_box(p, r, shown, fonts::make(family_, size, bold_), text_color_, Qt::AlignCenter, two_lines);
+    draw_text_in_box(p, caption_room().translated(r.topLeft()), shown, fonts::make(family_, size, bold_), text_color_,
+                     Qt::AlignCenter, two_lines);
     p.restore();
 }
 

@@ -44,6 +44,9 @@ public:
     // The size the caption is drawn with (the row's one size) and whether it takes two lines.
     double drawn_text_size() const;
     bool caption_wraps() const;
+    // Where the caption is drawn, in the button's own coordinates: a button that shows a box keeps
+    // its caption clear of the outline.
+    QRectF caption_room() const;
     // The other buttons of this one's row.
     QList<button*> row() const;
 

@@ -175,8 +175,8 @@ inline drawn_text measure(const rt::button* b, const QWidget* in = nullptr)
     QString text = b->text();
     if (b->caption_wraps())
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return measure_text(text, rt::fonts::make(b->font_family(), b->drawn_text_size(), b->bold()), box_in(b, in),
-                        Qt::AlignCenter, b->caption_wraps());
+    return measure_text(text, rt::fonts::make(b->font_family(), b->drawn_text_size(), b->bold()),
+                        b->caption_room().translated(box_in(b, in).topLeft()), Qt::AlignCenter, b->caption_wraps());
 }
 
 // ---- the rules ----

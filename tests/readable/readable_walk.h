@@ -85,6 +85,15 @@ inline bool icon_glyphs(const QString& text)
     return true;
 }
 
+// The scroll view whose content holds the view (nullptr: none).
+inline const rt::scroll_view* scroller_of(const QWidget* v)
+{
+    for (const QWidget* w = v->parentWidget(); w; w = w->parentWidget())
+        if (const auto* sv = qobject_cast<const rt::scroll_view*>(w))
+            return sv;
+    return nullptr;
+}
+
 // The texts the window shows: visible labels (not HTML) and plain buttons with a caption, whose
 // box its holders show at least in part.
 inline QList<seen_text> texts_in_sight(const QWidget* window)
@@ -154,7 +163,9 @@ inline QStringList walk_faults(const QWidget* window, double floor = text_floor)
         }
         // Over a neighbour: a drawn line's ink over another text's drawn line.
         for (const seen_text& o : texts) {
-            if (o.view == t.view || related(o.view, t.view) || o.view < t.view)
+            // A scrolled text passes under the page's fixed bars: where it lies depends on the scroll.
+            if (o.view == t.view || related(o.view, t.view) || o.view < t.view ||
+                scroller_of(o.view) != scroller_of(t.view))
                 continue;
             for (const drawn_line& a : t.drawn.lines)
                 for (const drawn_line& b : o.drawn.lines) {

@@ -58,6 +58,13 @@ protected:
         ++measured_;
         const QStringList f = walk_faults(&window());
         faults_ += int(f.size());
+        // A page with faults leaves its picture to look at.
+        if (!f.isEmpty())
+            save_png(QStringLiteral("readable_fault_%1_%2_%3.png")
+                         .arg(QString::fromStdString(GetParam().name()), QString::fromStdString(name_of(s)),
+                              QString::fromStdString(what)
+                                  .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                  .remove(QLatin1Char('\''))));
         EXPECT_TRUE(f.isEmpty()) << where(s) << " " << what << ":\n  " << f.join(QStringLiteral("\n  ")).toStdString();
     }
     // Opens the page by its key (with its record, when it takes one) over the main menu.
@@ -73,9 +80,10 @@ protected:
         settle();
     }
     // Back to the main menu: every page above it closed.
-    void back_to_menu()
+    void back_to_menu() { back_to(QStringLiteral("Main2")); }
+    void back_to(const QString& key)
     {
-        for (int i = 0; i < 8 && pagestack::get().current_key() != QLatin1String("Main2"); ++i) {
+        for (int i = 0; i < 8 && pagestack::get().current_key() != key; ++i) {
             if (activityclass* a = pagestack::get().current())
                 a->finish();
             settle();
@@ -177,22 +185,26 @@ TEST_P(walk_settings_pages, every_text_reads_on_settings_the_account_pages_and_t
 TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_pages)
 {
     start_in(GetParam());
-    open_page("GamesList");
-    QStringList games;
-    for (gamepanel2* t : std::as_const(gameslist::get().gamepnls))
-        games << t->gameappdata.topscore;
-    ASSERT_FALSE(games.isEmpty());
-    back_to_menu();
     for (const window_size& s : window_sizes) {
         resize_window(s.w, s.h);
         settle();
         advance(200);
-        for (const QString& game : std::as_const(games)) {
+        open_page("GamesList");
+        // The tiles come one after another.
+        gameslist& list = gameslist::get();
+        for (int i = 0; i < 100; ++i) {
+            const auto before = list.gamepnls.size();
+            advance(100);
+            if (list.gamepnls.size() == before && before > 0)
+                break;
+        }
+        const QStringList games = list.gamepnls.keys();
+        ASSERT_FALSE(games.isEmpty()) << where(s);
+        for (const QString& game : games) {
             const std::string what = game.toStdString();
-            open_page("GamesList");
-            gamepanel2* t = gameslist::get().gamepnls.value(game);
-            ASSERT_NE(t, nullptr) << what;
-            const QString name = t->gameappdata.thedescription;
+            gamepanel2* t = list.gamepnls.value(game);
+            ASSERT_NE(t, nullptr) << where(s) << " " << what;
+            const QString name = t->gameappdata.thedescription, topscore = t->gameappdata.topscore;
             t->play();
             settle();
             advance(300);
@@ -202,20 +214,21 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             settle();
             advance(300);
             expect_texts_read(what + " play", s);
-            back_to_menu();
+            back_to(QStringLiteral("GamesList"));
             resultsdata r;
             r.Initialize();
             r.Scores->initialize();
             r.GameName = name;
-            r.topscore = game;
+            r.topscore = topscore;
             r.Level = QStringLiteral("%");
             r.Scores->put(QStringLiteral("Raw Score"), 50);
             gameresults::get().open(r);
             settle();
             advance(300);
             expect_texts_read(what + " results", s);
-            back_to_menu();
+            back_to(QStringLiteral("GamesList"));
         }
+        back_to_menu();
     }
 }
 
