@@ -21,14 +21,14 @@
 //               player chooser                      Settings' Change Player   every text of the sheet
 //               age chooser                         Settings' age button      every text of the sheet
 //               Clear Data's question               Settings' Clear Data      title, message, buttons
-//               new player's name                   the chooser's New Player  title, field's label, buttons
-//               reminder time                       a reminder's time         title, buttons
+//               new player's name                   the chooser's first entry every text of the dialog
+//               reminder time                       a reminder's time         every text of the dialog
 //   games       how-to of every game                its tile's Play           every text
-//               instructions of every game          how-to's picture          title bar (web page not)
+//               instructions (first game)           how-to's picture          title bar (web page not)
 //               each game's play page               how-to's Play             every text before the start
 //               each game's results                 its record                every text; Score History tab
 //                                                                             is a web page: its tab titles
-//               Top Scores of every game            its tile's battery        title bar (web page not)
+//               Top Scores (first game)             its tile's battery        title bar (web page not)
 #include <QKeyEvent>
 
 #include "accounts/dbuiclass.h"
@@ -169,7 +169,22 @@ TEST_P(walk_settings_pages, every_text_reads_on_settings_the_account_pages_and_t
         click(p.btnchangeplayer.data());
         advance(300);
         expect_texts_read("player chooser", s);
+        // Its first entry adds a player: the name is asked for.
+        if (rt::view* add = find(QStringLiteral("choice0"))) {
+            click(add);
+            advance(300);
+            expect_texts_read("new player's name", s);
+            escape();
+        }
         escape();
+        back_to_menu();
+        open_page("Schedule");
+        if (rt::view* time = find(QStringLiteral("btntime1"))) {
+            click(time);
+            advance(300);
+            expect_texts_read("reminder time", s);
+            escape();
+        }
         back_to_menu();
         open_page("Login", logindata{true, QStringLiteral("icon72.png")});
         expect_texts_read("account", s);
@@ -210,6 +225,15 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             advance(300);
             ASSERT_EQ(pagestack::get().current_key(), "HowTo2") << where(s) << " " << what;
             expect_texts_read(what + " how-to", s);
+            // The instructions and the score history are web pages: their native parts are the
+            // same for every game, measured for the first.
+            if (game == games.first()) {
+                howto2::get().imghowto_click();
+                settle();
+                advance(300);
+                expect_texts_read(what + " instructions", s);
+                back_to(QStringLiteral("HowTo2"));
+            }
             howto2::get().lblnext_click();
             settle();
             advance(300);
@@ -227,6 +251,13 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             advance(300);
             expect_texts_read(what + " results", s);
             back_to(QStringLiteral("GamesList"));
+            if (game == games.first()) {
+                list.gamepnls.value(game)->pnlbattery_click();
+                settle();
+                advance(300);
+                expect_texts_read(what + " Top Scores", s);
+                back_to(QStringLiteral("GamesList"));
+            }
         }
         back_to_menu();
     }
