@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 #include "accounts/account_form.h"
 #include "accounts/appleauthbutton.h"
@@ -110,6 +111,8 @@ void landscape_rows(rt::layout_script& s, bool providers)
     auto label1 = s["label1"], email = s["btnsigninemail"], create = s["btncreateaccount"];
     auto skip = s["btnskip"], signout = s["btnsignout"];
     auto first = providers ? s["btnsigningoogle"] : email;
+    // The heading over the buttons takes a line of its text size.
+    label1.set_height(std::max(label1.height(), 20.0));
     s["labelinformation"].set_width(first.left() - s["imageviewicon"].right() - 20);
     const double row = login::rowheight(H, label1.bottom(), providers);
     if (providers) {
@@ -128,7 +131,8 @@ void landscape_rows(rt::layout_script& s, bool providers)
     create.set_top(email.bottom() + gap);
     skip.set_top(create.bottom() + gap);
     signout.set_top(create.bottom() + gap);
-    s["lblname"].set_width(0.5 * W - 2 * gap);
+    // The welcome stays in the left half, clear of the buttons.
+    s["lblname"].set_width(std::min(0.5 * W - 2 * gap, 0.5 * W - gap - s["lblname"].left()));
     set_right(s["labelinformation"], 0.5 * W - gap);
     const auto right_half = [&](rt::script_view v) {
         v.set_left(0.5 * W + gap);

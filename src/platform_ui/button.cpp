@@ -1,19 +1,143 @@
 #include "platform_ui/button.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 
 namespace qv::rt {
 
+bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
+                  bool* two_lines)
+{
+    const QFont font = fonts::make(family, size, bold);
+    const QFontMetricsF fm(font);
+    if (two_lines)
+        *two_lines = false;
+    if (fm.height() > box.height() + 0.01)
+        return false;
+    if (fm.horizontalAdvance(text) <= box.width() + 0.01)
+        return true;
+    // Two lines broken between words, each within the width, the pair within the height.
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int lines = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        widest = std::max(widest, line.naturalTextWidth());
+        ++lines;
+    }
+    layout.endLayout();
+    const double height = std::ceil(fm.height() + fm.leading()) + fm.height();
+    if (lines != 2 || widest > box.width() + 0.01 || height > box.height() + 0.01)
+        return false;
+    if (two_lines)
+        *two_lines = true;
+    return true;
+}
+
+caption_fit fit_caption(const QString& text, const QString& family, double size, bool bold, const QSizeF& box)
+{
+    const double floor = std::min(size, fonts::floor_size(family, bold));
+    caption_fit fit;
+    for (double s = size; s >= floor - 1e-9; s = s == size ? std::ceil(size * 2.0 - 1.0) / 2.0 : s - 0.5) {
+        if (caption_fits(text, family, s, bold, box, &fit.two_lines)) {
+            fit.size = s;
+            return fit;
+        }
+    }
+    return {floor, false, false};
+}
+
 button::button(QWidget* parent) : view(parent) { set_clickable(true); }
+
+void button::changed()
+{
+    fit_known_ = false;
+    update();
+    for (button* b : row())
+        b->update();
+}
+
+QRectF button::caption_room() const
+{
+    const QRectF whole(0, 0, QWidget::width(), QWidget::height());
+    if (!shows_box(color(), border_width(), border_color()))
+        return whole;
+    const double dx = std::min(8.0, 0.06 * whole.width()), dy = std::min(3.0, 0.08 * whole.height());
+    return whole.adjusted(dx, dy, -dx, -dy);
+}
+
+const caption_fit& button::own_fit() const
+{
+    const QSizeF box = caption_room().size();
+    if (!fit_known_ || fit_box_ != box) {
+        fit_ = text_.isEmpty() || text_size_ <= 0 ? caption_fit{text_size_, false, true}
+                                                  : fit_caption(text_, family_, text_size_, bold_, box);
+        fit_box_ = box;
+        fit_known_ = true;
+    }
+    return fit_;
+}
+
+QList<button*> button::row() const
+{
+    QList<button*> out;
+    const QWidget* holder = parentWidget();
+    if (!holder || isHidden())
+        return out;
+    for (QObject* o : holder->children()) {
+        auto* b = qobject_cast<button*>(o);
+        if (b && b != this && !b->isHidden() && !b->text_.isEmpty() && b->y() == y() && b->height() == height() &&
+            b->text_size_ == text_size_)
+            out << b;
+    }
+    return out;
+}
+
+double button::drawn_text_size() const
+{
+    double size = own_fit().size;
+    if (text_.isEmpty())
+        return size;
+    for (const button* b : row())
+        size = std::min(size, b->own_fit().size);
+    return size;
+}
+
+bool button::caption_wraps() const
+{
+    bool two = false;
+    caption_fits(text_, family_, drawn_text_size(), bold_, caption_room().size(), &two);
+    return two;
+}
+
+void button::resizeEvent(QResizeEvent* e)
+{
+    view::resizeEvent(e);
+    changed();
+}
+
+void button::moveEvent(QMoveEvent* e)
+{
+    view::moveEvent(e);
+    changed();
+}
 
 void button::set_text(const QString& text)
 {
     text_ = text;
-    update();
+    changed();
 }
 
 void button::set_text_color(QRgb argb)
@@ -25,7 +149,7 @@ void button::set_text_color(QRgb argb)
 void button::set_text_size(double size)
 {
     text_size_ = std::max(0.0, size);
-    update();
+    changed();
 }
 
 void button::set_font(const QString& family, double size, bool bold)
@@ -65,7 +189,13 @@ void button::paint_content(QPainter& p, const QRectF& r)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (pressed() || !isEnabled())
         p.setOpacity(p.opacity() * 0.4);
-    draw_text_in_box(p, r, text_, fonts::make(family_, text_size_, bold_), text_color_, Qt::AlignCenter, false);
+    const double size = drawn_text_size();
+    const bool two_lines = caption_wraps();
+    QString shown = text_;
+    if (two_lines)
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    draw_text_in_box(p, caption_room().translated(r.topLeft()), shown, fonts::make(family_, size, bold_), text_color_,
+                     Qt::AlignCenter, two_lines);
     p.restore();
 }
 

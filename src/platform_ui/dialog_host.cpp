@@ -24,8 +24,7 @@ constexpr double pad = 12;
 constexpr double side_margin = 28;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
-constexpr double caption_size = 17;  // the buttons' text size
-constexpr double smallest_caption_size = 9;
+constexpr double caption_size = 17;         // the buttons' text size
 constexpr QRgb dark_outline = 0x59FFFFFF;   // sets the dialog off a dark page
 constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed light page
 
@@ -454,9 +453,28 @@ void dialog_host::place()
         // caption keeps its room; the rest of the row is shared equally.
         double size = caption_size, fitted = need;
         QList<double> fitted_widths = natural;
-        while (fitted > room && size > smallest_caption_size) {
+        // Not below the floor: a caption still too long there takes a second line (rt::button).
+        const double smallest = fonts::floor_size(QString());
+        while (fitted > room && size - 0.5 >= smallest) {
             size -= 0.5;
             fitted = needs(size, &fitted_widths);
+        }
+        // Still too long at the floor: each button keeps its longest word's room and the rest of the
+        // row goes to the captions that take a second line, by what they lack.
+        if (fitted > room) {
+            QList<double> least(n, 0.0);
+            double least_sum = 0;
+            for (qsizetype i = 0; i < n; ++i)
+                if (const button* b = buttons_[i]) {
+                    const QFontMetricsF fm(fonts::make(b->font_family(), size, b->bold()));
+                    for (const QString& word : b->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        least[i] = std::max(least[i], fm.horizontalAdvance(word) + caption_room);
+                    least_sum += least[i];
+                }
+            const double spare = std::max(0.0, room - least_sum), lacking = fitted - least_sum;
+            for (qsizetype i = 0; i < n; ++i)
+                fitted_widths[i] = least[i] + (lacking > 0 ? spare * (fitted_widths[i] - least[i]) / lacking : 0.0);
+            fitted = room;
         }
         for (qsizetype i = 0; i < n; ++i) {
             if (cut)

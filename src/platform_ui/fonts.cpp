@@ -59,6 +59,21 @@ double size_of(const QFont& font)
     return font.pointSizeF() * dpi() / 72.0;
 }
 
+double floor_size(const QString& family, bool bold)
+{
+    static QMutex lock;
+    static QHash<QPair<QString, bool>, double> known;
+    const QMutexLocker hold(&lock);
+    const auto key = qMakePair(family, bold);
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    double size = text_floor;
+    while (size < 4 * text_floor && QFontMetricsF(make(family, size, bold)).capHeight() < text_floor - 0.01)
+        size += 0.5;
+    known.insert(key, size);
+    return size;
+}
+
 QSizeF measure(const QString& text, const QFont& font)
 {
     const QFontMetricsF fm(font);

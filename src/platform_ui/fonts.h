@@ -11,6 +11,10 @@ namespace qv::rt::fonts {
 QFont make(const QString& family, double size, bool bold = false, bool italic = false);
 // The size in points of a font made by make().
 double size_of(const QFont& font);
+// The floor of a text a person reads: its capital height in pixels.
+inline constexpr double text_floor = 8;
+// The smallest size, in half points, at which the face's capital height reaches the floor.
+double floor_size(const QString& family, bool bold = false);
 // Width and height of a text on one line.
 QSizeF measure(const QString& text, const QFont& font);
 // Registers the icon fonts ("FontAwesome", "Material Icons") and the CJK face when the system

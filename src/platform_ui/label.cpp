@@ -285,7 +285,8 @@ bool label::fits(double size, const QSizeF& box, QSizeF* need) const
             *need = QSizeF(w, fm.height());
         if (outlined && space.isEmpty())
             return false;
-        return w <= space.width() + 0.01;
+        // The line's height within the box too (a pixel over at each side is the glyphs' slack).
+        return w <= space.width() + 0.01 && fm.height() <= space.height() + 2;
     }
     const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, laid_out_text());
     if (need)
@@ -376,7 +377,10 @@ double label::fitted_size() const
     if (!fits(size, box, &need)) {
         // The largest half point below the size that fits, down to the smallest half point not
         // below the minimum scale (taken whether it fits or not); found by halving the range.
-        const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
+        // Below the minimum scale only as far as the floor, for a text that would be cut there.
+        const double scaled = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
+        const double smallest =
+            fits(scaled, box) ? scaled : std::min(scaled, std::max(fonts::floor_size(family_, bold_), 0.5));
         double top = std::floor(text_size_ * 2.0) / 2.0;
         if (top == text_size_)
             top -= 0.5;

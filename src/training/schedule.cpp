@@ -116,6 +116,11 @@ void schedule::activity_create(bool)
     rt::layout::load(schedulelayoutholderpanel, QStringLiteral("ScheduleScrollView"), this, scroll_views.of(*this));
     schedule_scrollview->set_content_size(w, content_height(h));
     rt::layout::load(schedule_scrollview->panel(), QStringLiteral("schedule"), this, schedule_views.of(*this));
+    // A form taller than the content starts at its top and the content holds it whole.
+    if (scheduleholderpanel && scheduleholderpanel->top() < 0) {
+        scheduleholderpanel->set_top(0);
+        schedule_scrollview->set_content_size(w, std::max<double>(content_height(h), scheduleholderpanel->height()));
+    }
 
     const bool dark = globalvars::get().darkmode;
     if (dark) {

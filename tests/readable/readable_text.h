@@ -31,6 +31,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform_ui/button.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 
@@ -86,27 +87,25 @@ inline QRectF box_in(const QWidget* w, const QWidget* in = nullptr)
     return QRectF(at, QSizeF(w->width(), w->height()));
 }
 
-// The label's text laid out as its painter lays it out (QPainter::drawText in rt::draw_text_in_box):
-// lines at the drawn font, wrapped at the box's width, placed with the label's alignment in the
-// text's own direction; in the coordinates of `in`.
-inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
+// A text laid out as its painter lays it out (QPainter::drawText in rt::draw_text_in_box): lines
+// at the font, wrapped at the box's width, placed with the alignment in the text's own direction;
+// `at` is the box's place in the coordinates measured in. radius > 0: inside a rounded outline the
+// text takes its room where it fits there.
+inline drawn_text measure_text(QString text, const QFont& font, const QRectF& at, Qt::Alignment align, bool wrap,
+                               double radius = 0)
 {
     drawn_text d;
-    d.label = box_in(l, in);
-    d.font = rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic());
+    d.label = at;
+    d.font = font;
     d.cap = cap_height(d.font);
     const QFontMetricsF fm(d.font);
-    const bool wrap = l->multiline();
-    QString text = l->laid_out_text();
     if (!wrap && fm.horizontalAdvance(text) > d.label.width() + 0.01) {
         d.elided = true;
         text = fm.elidedText(text, Qt::ElideRight, d.label.width());
     }
-    // Inside a rounded outline the text takes its room where it fits there.
     QRectF box(QPointF(0, 0), d.label.size());
-    if (l->room_radius() > 0 && !l->is_html()) {
-        const QRectF room =
-            wrap ? rt::text_room(box, l->room_radius()) : rt::text_room(box, l->room_radius(), fm.height());
+    if (radius > 0) {
+        const QRectF room = wrap ? rt::text_room(box, radius) : rt::text_room(box, radius, fm.height());
         const QRectF need =
             fm.boundingRect(QRectF(0, 0, room.width(), 1e6), int(wrap ? Qt::TextWordWrap : Qt::TextSingleLine), text);
         if (!room.isEmpty() && need.width() <= room.width() + 0.01 && need.height() <= room.height() + 0.01)
@@ -142,7 +141,6 @@ inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
         full = full || height >= box.height();
     }
     layout.endLayout();
-    const Qt::Alignment align = l->alignment();
     double yoff = 0;
     if (align & Qt::AlignBottom)
         yoff = box.height() - drawn_height;
@@ -161,6 +159,24 @@ inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
         d.lines.append({shown, QRectF(origin.x() + x, origin.y() + yoff + p.y, advance, p.line.height()), p.drawn});
     }
     return d;
+}
+
+// The label's text as its painter lays it out, in the coordinates of `in`.
+inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
+{
+    return measure_text(l->laid_out_text(),
+                        rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()), box_in(l, in),
+                        l->alignment(), l->multiline(), l->is_html() ? 0 : l->room_radius());
+}
+
+// A plain button's caption as its painter lays it out, in the coordinates of `in`.
+inline drawn_text measure(const rt::button* b, const QWidget* in = nullptr)
+{
+    QString text = b->text();
+    if (b->caption_wraps())
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return measure_text(text, rt::fonts::make(b->font_family(), b->drawn_text_size(), b->bold()),
+                        b->caption_room().translated(box_in(b, in).topLeft()), Qt::AlignCenter, b->caption_wraps());
 }
 
 // ---- the rules ----

@@ -167,3 +167,70 @@ TEST(readable_rules, each_break_is_found_and_only_a_named_word_excuses_a_small_t
     l.set_shrink_to_fit(false);
     EXPECT_FALSE(readable::faults(&l, named).join(' ').contains("below the floor"));
 }
+
+namespace {
+
+struct caption_case {
+    const char* name;
+    const char* text;
+    QSize box;
+    bool two_lines;  // drawn on two lines
+    bool smaller;    // drawn below the set size
+};
+void PrintTo(const caption_case& c, std::ostream* os) { *os << c.name; }
+
+class button_caption_test : public ::testing::TestWithParam<caption_case> {};
+
+}  // namespace
+
+// A button's caption is drawn whole: on one line at the set size, else on two, else smaller down to
+// the floor; the caption's lines lie inside the button and nothing is elided.
+TEST_P(button_caption_test, a_caption_takes_a_second_line_then_a_smaller_size_before_it_is_cut)
+{
+    const caption_case& c = GetParam();
+    QWidget holder;
+    holder.resize(400, 300);
+    rt::button b(&holder);
+    b.set_frame(10, 10, c.box.width(), c.box.height());
+    b.set_font(QString(), 17);
+    b.set_text(QString::fromUtf8(c.text));
+    const readable::drawn_text d = readable::measure(&b, &holder);
+    EXPECT_EQ(b.caption_wraps(), c.two_lines) << readable::lines_of(d);
+    EXPECT_EQ(b.drawn_text_size() < 17, c.smaller) << b.drawn_text_size();
+    EXPECT_FALSE(d.elided) << readable::lines_of(d);
+    EXPECT_GE(d.cap, readable::text_floor - 0.01);
+    for (const readable::drawn_line& line : d.lines)
+        EXPECT_TRUE(QRectF(b.frame()).adjusted(-1, -1, 1, 1).contains(line.box)) << readable::lines_of(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(captions, button_caption_test,
+                         ::testing::Values(caption_case{"short", "Backup", {150, 40}, false, false},
+                                           caption_case{"two_words", "Effacer les données", {150, 46}, true, false},
+                                           caption_case{"one_long_word", "Wiederherstellen", {120, 40}, false, true},
+                                           caption_case{"two_words_low", "Удалить данные", {120, 26}, false, true},
+                                           caption_case{"greek", "Διαγραφή δεδομένων", {150, 40}, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The buttons of a row draw at one size: the smallest any of them needs; a button elsewhere keeps its
+// own. A caption too long even at the floor is elided at the floor's size.
+TEST(button_caption_rows, the_buttons_of_a_row_draw_at_one_size_and_only_a_caption_too_long_at_the_floor_is_cut)
+{
+    QWidget holder;
+    holder.resize(400, 300);
+    rt::button left(&holder), right(&holder), below(&holder);
+    for (rt::button* b : {&left, &right, &below})
+        b->set_font(QString(), 17);
+    left.set_frame(10, 10, 120, 40);
+    right.set_frame(140, 10, 120, 40);
+    below.set_frame(10, 60, 120, 40);
+    left.set_text(QStringLiteral("Wiederherstellen"));
+    right.set_text(QStringLiteral("Sichern"));
+    below.set_text(QStringLiteral("Sichern"));
+    EXPECT_LT(left.drawn_text_size(), 17);
+    EXPECT_EQ(right.drawn_text_size(), left.drawn_text_size());
+    EXPECT_EQ(below.drawn_text_size(), 17);
+
+    below.set_text(QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän"));
+    EXPECT_EQ(below.drawn_text_size(), rt::fonts::floor_size(QString()));
+    EXPECT_TRUE(readable::measure(&below, &holder).elided);
+}

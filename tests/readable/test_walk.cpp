@@ -1,0 +1,271 @@
+// Every page and dialog a person can open, in the 13 languages (every other one dark) at each
+// window size: each text the window shows is drawn whole inside its room, not elided, clear of the
+// texts beside it and at or above the floor (readable_walk.h). One test per group of pages and
+// language, so that ctest runs them side by side.
+//
+//   group       page or dialog                      how it is opened          what is measured
+//   ---------   ---------------------------------   -----------------------   -------------------------------
+//   menu        main menu                           the start                 every text
+//               games list                          its key                   every text
+//               reminders                           its key                   every text
+//               Scores by Area                      its key                   every text
+//               Training Center                     its key                   every text
+//               Learning list                       its key                   title bar, buttons (web page not)
+//               Learning exercise                   its key, with an item     title bar, buttons, texts
+//               About                               its key                   title bar, buttons (web page not)
+//   settings    Settings                            its key                   every text; the buttons of a
+//                                                                             row draw at one size
+//               account                             its key, with a record    every text
+//               sign-in                             its key                   every text
+//               registration                        its key                   every text
+//               player chooser                      Settings' Change Player   every text of the sheet
+//               age chooser                         Settings' age button      every text of the sheet
+//               Clear Data's question               Settings' Clear Data      title, message, buttons
+//               new player's name                   the chooser's first entry every text of the dialog
+//               reminder time                       a reminder's time         every text of the dialog
+//   games       how-to of every game                its tile's Play           every text
+//               instructions (first game)           how-to's picture          title bar (web page not)
+//               each game's play page               how-to's Play             every text before the start
+//               each game's results                 its record                every text; Score History tab
+//                                                                             is a web page: its tab titles
+//               Top Scores (first game)             its tile's battery        title bar (web page not)
+#include <QKeyEvent>
+
+#include "accounts/dbuiclass.h"
+#include "engine/stepgame.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameresults.h"
+#include "games_list/gameslist.h"
+#include "games_list/howto2.h"
+#include "misc/pagerecords.h"
+#include "pages/activityclass.h"
+#include "pages/pagestack.h"
+#include "readable_fixture.h"
+#include "readable_walk.h"
+#include "settings/settingspage.h"
+
+using namespace qv;
+using namespace qv::test::readable;
+
+namespace {
+
+class walk_text : public pages_test {
+protected:
+    // The window's texts measured as they are now; `what` names the page or dialog.
+    void expect_texts_read(const std::string& what, const window_size& s)
+    {
+        settle();
+        ++measured_;
+        const QStringList f = walk_faults(&window());
+        faults_ += int(f.size());
+        // A page with faults leaves its picture to look at.
+        if (!f.isEmpty())
+            save_png(QStringLiteral("readable_fault_%1_%2_%3.png")
+                         .arg(QString::fromStdString(GetParam().name()), QString::fromStdString(name_of(s)),
+                              QString::fromStdString(what)
+                                  .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                  .remove(QLatin1Char('\''))));
+        EXPECT_TRUE(f.isEmpty()) << where(s) << " " << what << ":\n  " << f.join(QStringLiteral("\n  ")).toStdString();
+    }
+    // Opens the page by its key (with its record, when it takes one) over the main menu.
+    template <class... R>
+    void open_page(const char* key, R&&... record)
+    {
+        if constexpr (sizeof...(R) == 0)
+            pagestack::get().startactivity(QString::fromLatin1(key));
+        else
+            ASSERT_TRUE(pagestack::get().open(QString::fromLatin1(key), std::forward<R>(record)...));
+        settle();
+        advance(300);
+        settle();
+    }
+    // Back to the main menu: every page above it closed.
+    void back_to_menu() { back_to(QStringLiteral("Main2")); }
+    void back_to(const QString& key)
+    {
+        for (int i = 0; i < 8 && pagestack::get().current_key() != key; ++i) {
+            if (activityclass* a = pagestack::get().current())
+                a->finish();
+            settle();
+            advance(300);
+        }
+        settle();
+    }
+    void escape()
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        settle();
+        advance(400);
+    }
+    void TearDown() override
+    {
+        std::cout << "[ walked   ] " << GetParam().name() << ": " << measured_ << " views measured, " << faults_
+                  << " texts with faults\n";
+        pages_test::TearDown();
+    }
+    int measured_ = 0;
+    int faults_ = 0;
+};
+
+class walk_menu_pages : public walk_text {};
+class walk_settings_pages : public walk_text {};
+class walk_games_pages : public walk_text {};
+
+}  // namespace
+
+TEST_P(walk_menu_pages, every_text_reads_on_the_menu_and_the_pages_it_opens)
+{
+    start_in(GetParam());
+    for (const window_size& s : window_sizes) {
+        resize_window(s.w, s.h);
+        settle();
+        advance(200);
+        ASSERT_EQ(pagestack::get().current_key(), "Main2") << where(s);
+        expect_texts_read("main menu", s);
+        for (const char* key : {"GamesList", "Schedule", "ScoresByArea2", "TrainingCenter", "LearningList", "About"}) {
+            open_page(key);
+            expect_texts_read(key, s);
+            back_to_menu();
+        }
+        open_page("Learning", learningitemdata{QStringLiteral("One Thing at a Time")});
+        expect_texts_read("Learning", s);
+        back_to_menu();
+    }
+}
+
+TEST_P(walk_settings_pages, every_text_reads_on_settings_the_account_pages_and_their_dialogs)
+{
+    start_in(GetParam());
+    for (const window_size& s : window_sizes) {
+        resize_window(s.w, s.h);
+        settle();
+        advance(200);
+        open_page("SettingsPage");
+        ASSERT_EQ(pagestack::get().current_key(), "SettingsPage") << where(s);
+        expect_texts_read("SettingsPage", s);
+        // The buttons of a row draw at one size.
+        settingspage& p = settingspage::get();
+        for (const rt::button* b : {p.btnchangeplayer.data(), p.btnaccount.data(), p.btnbackup.data(),
+                                    p.btnrestore.data(), p.btnsenddata.data(), p.btncleardata.data()}) {
+            ASSERT_NE(b, nullptr) << where(s);
+            for (const rt::button* other : b->row())
+                EXPECT_EQ(other->drawn_text_size(), b->drawn_text_size())
+                    << where(s) << " " << quoted(b->text()) << " beside " << quoted(other->text());
+        }
+        if (s.w == 360 && s.h == 640)
+            save_png(png_name("settings", s));
+        click(p.btncleardata.data());
+        advance(300);
+        expect_texts_read("Clear Data's question", s);
+        escape();
+        click(p.buttonage.data());
+        advance(300);
+        expect_texts_read("age chooser", s);
+        escape();
+        click(p.btnchangeplayer.data());
+        advance(300);
+        expect_texts_read("player chooser", s);
+        // Its first entry adds a player: the name is asked for.
+        if (rt::view* add = find(QStringLiteral("choice0"))) {
+            click(add);
+            advance(300);
+            expect_texts_read("new player's name", s);
+            escape();
+        }
+        escape();
+        back_to_menu();
+        open_page("Schedule");
+        if (rt::view* time = find(QStringLiteral("btntime1"))) {
+            click(time);
+            advance(300);
+            expect_texts_read("reminder time", s);
+            escape();
+        }
+        back_to_menu();
+        open_page("Login", logindata{true, QStringLiteral("icon72.png")});
+        expect_texts_read("account", s);
+        back_to_menu();
+        for (const char* key : {"signinact", "regnewact"}) {
+            open_page(key);
+            expect_texts_read(key, s);
+            back_to_menu();
+        }
+    }
+}
+
+TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_pages)
+{
+    start_in(GetParam());
+    for (const window_size& s : window_sizes) {
+        resize_window(s.w, s.h);
+        settle();
+        advance(200);
+        open_page("GamesList");
+        // The tiles come one after another.
+        gameslist& list = gameslist::get();
+        for (int i = 0; i < 100; ++i) {
+            const auto before = list.gamepnls.size();
+            advance(100);
+            if (list.gamepnls.size() == before && before > 0)
+                break;
+        }
+        const QStringList games = list.gamepnls.keys();
+        ASSERT_FALSE(games.isEmpty()) << where(s);
+        for (const QString& game : games) {
+            const std::string what = game.toStdString();
+            gamepanel2* t = list.gamepnls.value(game);
+            ASSERT_NE(t, nullptr) << where(s) << " " << what;
+            const QString name = t->gameappdata.thedescription, topscore = t->gameappdata.topscore;
+            t->play();
+            settle();
+            advance(300);
+            ASSERT_EQ(pagestack::get().current_key(), "HowTo2") << where(s) << " " << what;
+            expect_texts_read(what + " how-to", s);
+            // The instructions and the score history are web pages: their native parts are the
+            // same for every game, measured for the first.
+            if (game == games.first()) {
+                howto2::get().imghowto_click();
+                settle();
+                advance(300);
+                expect_texts_read(what + " instructions", s);
+                back_to(QStringLiteral("HowTo2"));
+            }
+            howto2::get().lblnext_click();
+            settle();
+            advance(300);
+            expect_texts_read(what + " play", s);
+            back_to(QStringLiteral("GamesList"));
+            resultsdata r;
+            r.Initialize();
+            r.Scores->initialize();
+            r.GameName = name;
+            r.topscore = topscore;
+            r.Level = QStringLiteral("%");
+            r.Scores->put(QStringLiteral("Raw Score"), 50);
+            gameresults::get().open(r);
+            settle();
+            advance(300);
+            expect_texts_read(what + " results", s);
+            back_to(QStringLiteral("GamesList"));
+            if (game == games.first()) {
+                list.gamepnls.value(game)->pnlbattery_click();
+                settle();
+                advance(300);
+                expect_texts_read(what + " Top Scores", s);
+                back_to(QStringLiteral("GamesList"));
+            }
+        }
+        back_to_menu();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, walk_menu_pages, ::testing::ValuesIn(looks()),
+                         [](const auto& info) { return info.param.name(); });
+INSTANTIATE_TEST_SUITE_P(languages, walk_settings_pages, ::testing::ValuesIn(looks()),
+                         [](const auto& info) { return info.param.name(); });
+INSTANTIATE_TEST_SUITE_P(languages, walk_games_pages, ::testing::ValuesIn(looks()),
+                         [](const auto& info) { return info.param.name(); });
