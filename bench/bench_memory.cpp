@@ -1,4 +1,4 @@
-// Resident memory along a first session (qv_bench_memory; offscreen, real time): the first start in an
+// Resident memory along a first session (qv_bench_memory; offscreen, virtual time): the first start in an
 // empty home, Skip on the account page, a guest with a year of birth, the main menu, the games list,
 // one how-to page, a game and a few of its trials, then back to the main menu. After each step it
 // prints VmRSS with its anonymous and file-backed parts and the malloc heap. Every step goes through
@@ -6,9 +6,11 @@
 //
 //   qv_bench_memory [--game KEY] [--trials N] [--games N [--widgets]] [--maps N] [--web]
 // --games then plays N whole games in turn from the games list (a tile, its how-to page, Play, the
-// game to its results page, back to the list), in the short games of the testing mode, and prints
-// the figures after each: what a game leaves behind shows as growth from one game to the next
-// (--widgets: and the live widgets by class that changed in number).
+// game to its results page, back to the list): timed games in the short games of the testing mode,
+// and the picture games whole, as their tests' ordinary player plays them. It prints the figures
+// after each: what a game leaves behind shows as growth from one game to the next (--widgets: and
+// the live widgets by class that changed in number). --trim returns the allocator's free memory to
+// the system (malloc_trim) before each figure, which tells memory in use from memory kept free.
 // --maps prints the N mappings with the most resident memory after the last step; --web ends with a
 // web view on the menu (the web engine's library and process come then).
 #include <malloc.h>
@@ -28,9 +30,13 @@
 
 #include "app/application.h"
 #include "app/main.h"
-#include "bench_events.h"
+#include "engine/griditem.h"
+#include "engine/gridresponse.h"
+#include "engine/memorygamepagetype.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
+#include "games/memory/picturememory.h"
+#include "games/memory/selforderedlearningobjects.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameslist.h"
 #include "globals/globalvars.h"
@@ -39,6 +45,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/modules.h"
+#include "platform/scheduler.h"
 #include "platform_ui/application.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
@@ -52,10 +59,32 @@ using namespace qv;
 
 namespace {
 
-using bench::run_until;
+// Virtual time: every wait moves the clock on in steps of 10 ms and runs the events between them.
+// Work outside the clock (the web engine) has the timeout in real time as well.
+rt::virtual_scheduler* vclock = nullptr;
+bool trim = false;
+
+bool run_until(const std::function<bool()>& done, int timeout_ms = 15000)
+{
+    constexpr int step_ms = 10;
+    QElapsedTimer wall;
+    wall.start();
+    for (qint64 waited = 0; !done(); waited += step_ms) {
+        if (waited > timeout_ms && wall.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        vclock->advance(step_ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 void run_for(int ms)
 {
-    run_until([] { return false; }, ms);
+    for (int waited = 0; waited < ms; waited += 10) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        vclock->advance(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 [[noreturn]] void fail(const QString& what)
@@ -100,10 +129,17 @@ figures measure()
 
 void report(const char* step)
 {
+    QElapsedTimer trimmed;
+    trimmed.start();
+    if (trim)
+        malloc_trim(0);
+    const qint64 trim_us = trimmed.nsecsElapsed() / 1000;
     const figures f = measure();
     std::printf("%-28s VmRSS %7.1f MB  anon %6.1f  file %6.1f  shmem %5.1f  | malloc in use %6.1f  free %6.1f\n", step,
                 f.rss / 1024.0, f.anon / 1024.0, f.file / 1024.0, f.shmem / 1024.0, f.heap_used / 1024.0,
                 f.heap_free / 1024.0);
+    if (trim)
+        std::printf("%-28s malloc_trim %lld us\n", "", static_cast<long long>(trim_us));
     std::fflush(stdout);
 }
 
@@ -240,14 +276,82 @@ stepgame* shown_engine()
 {
     const QString key = pagestack::get().current_key();
     rt::sub_host* host = pagestack::find_page(key);
-    auto* page = qobject_cast<stepgame_page*>(host ? host : pagestack::find_page(key.toLower()));
-    return page ? page->game.get() : nullptr;
+    if (!host)
+        host = pagestack::find_page(key.toLower());
+    if (auto* page = qobject_cast<stepgame_page*>(host))
+        return page->game.get();
+    if (auto* pictures = qobject_cast<picturememory*>(host))
+        return pictures->memorygame ? pictures->memorygame->game.get() : nullptr;
+    return nullptr;
+}
+
+bool can_tap(const rt::view* v) { return v && v->isVisible() && v->isEnabled(); }
+
+// Face and Object Memory as their tests' ordinary player plays them, to the results page: every
+// studied picture of a recall grid tapped but one, then "Finished"; one picture at a time, every
+// fifth answered wrong.
+void play_pictures(picturememory& m)
+{
+    const qint64 began = rt::clock::monotonic_ms();
+    while (!on_page("GameResults") && rt::clock::monotonic_ms() - began < 600000) {
+        memorygamepagetype* mg = m.memorygame;
+        stepgame* g = mg ? mg->game.get() : nullptr;
+        if (g && can_tap(g->response1.data())) {
+            const rt::list& studied = g->extralistinfo.List1;
+            const int trial = g->ongoinggameinfo.CurrentTrial;
+            if (mg->singleitemrecall) {
+                const QString shown = g->extralistinfo.List2.get(trial).toString();
+                click(studied.contains(shown) == (trial % 5 != 4) ? g->response1.data() : g->response2.data());
+            } else if (mg->gr && mg->gr->responseenabled) {
+                bool missed = false;
+                for (griditem* i : QList<griditem*>(mg->gr->itemslist))
+                    if (studied.contains(i->get_tag()) && std::exchange(missed, true))
+                        click(i->clickpanel.data());
+                click(g->response1.data());
+            }
+        }
+        run_for(250);
+    }
+}
+
+// The self-ordered object game as its test's ordinary player plays it: eight objects kept in
+// order, then a wrong re-tap ends it.
+void play_self_ordered()
+{
+    selforderedlearningobjects& m = selforderedlearningobjects::get();
+    const auto tap = [&m](const QString& n) {
+        if (griditem* i = m.gr ? m.gr->getitembytag(n) : nullptr)
+            click(i->clickpanel.data());
+        run_for(700);
+    };
+    for (int turn = 0; turn < 8 && !on_page("GameResults"); ++turn) {
+        for (const QString& n : QStringList(m.responselist))
+            tap(n);
+        for (const QString& n : QStringList(m.allbitmaps))
+            if (!m.responselist.contains(n)) {
+                tap(n);
+                break;
+            }
+    }
+    if (!m.responselist.isEmpty())
+        tap(m.responselist.last());  // the last one first: wrong
+    run_until([] { return on_page("GameResults"); }, 5000);
+}
+
+// The page module of a picture game by its key, or null.
+picturememory* picture_game(const QString& key)
+{
+    for (picturememory* m : std::initializer_list<picturememory*>{&facememory1::get(), &facememory2::get(),
+                                                                  &objectmemory1::get(), &objectmemory2::get()})
+        if (m->declaration().page_key == key)
+            return m;
+    return nullptr;
 }
 
 // One whole game from the games list: its tile, the how-to page, Play, answers on the answer
-// buttons until the results page shows (or a minute has passed: then the game is left), then
-// back to the list. False when a page did not come.
-bool play_one(const QString& key, int n)
+// buttons until the results page shows (or five minutes have passed: then the game is left), then
+// back to the list. False when a page did not come; ended tells whether the results page came.
+bool play_one(const QString& key, int n, bool& ended)
 {
     gamepanel2* tile = gameslist::get().gamepnls.value(key);
     if (!tile || !tile->panelclick)
@@ -266,9 +370,12 @@ bool play_one(const QString& key, int n)
     stepgame* g = shown_engine();
     if (g->startbuttonlabel && g->startbuttonlabel->isVisible())
         click(g->startbuttonlabel.data());
-    QElapsedTimer played;
-    played.start();
-    for (int i = n; !on_page("GameResults") && played.elapsed() < 60000; ++i) {
+    if (picturememory* m = picture_game(key))
+        play_pictures(*m);
+    else if (key == QLatin1String("SELFORDEREDLEARNINGOBJECTS"))
+        play_self_ordered();
+    const qint64 began = rt::clock::monotonic_ms();
+    for (int i = n; !on_page("GameResults") && rt::clock::monotonic_ms() - began < 300000; ++i) {
         if (stepgame* e = shown_engine()) {
             rt::label* answers[] = {e->response1.data(), e->response2.data(), e->response3.data(), e->response4.data()};
             rt::label* a = answers[i % 4];
@@ -277,6 +384,7 @@ bool play_one(const QString& key, int n)
         }
         run_for(250);
     }
+    ended = on_page("GameResults");
     run_for(500);
     // Back to the list: the results page (the how-to page then closes itself), or the game left.
     while (!on_page("GamesList") && pagestack::get().current()) {
@@ -296,6 +404,10 @@ int main(int argc, char** argv)
     qputenv("QUORVEL_HOME", home.path().toUtf8());
     rt::application app(argc, argv);
     rt::set_log_quiet(true);
+    auto virtual_time = std::make_unique<rt::virtual_scheduler>();
+    vclock = virtual_time.get();
+    rt::scheduler::install(std::move(virtual_time));
+    trim = app.arguments().contains(QStringLiteral("--trim"));
 
     QString game = QStringLiteral("ZOZORIDOVA");
     int trials = 5, maps = 0, games = 0;
@@ -391,12 +503,23 @@ int main(int argc, char** argv)
     report("back at the main menu");
 
     if (games > 0) {
-        // Ten timed games of several kinds in turn, each short (the testing mode's game time).
-        const QStringList keys = {QStringLiteral("ZOZORIDOVA"),     QStringLiteral("ATTENTIONLEVEL1"),
-                                  QStringLiteral("STOPANDGO1"),     QStringLiteral("MATHOPERATIONS"),
-                                  QStringLiteral("CHANGINGFOCUS2"), QStringLiteral("VURIREVOVUD1"),
-                                  QStringLiteral("ALTEREDSTATES"),  QStringLiteral("MIRRORIMAGES"),
-                                  QStringLiteral("MENTALROTATION"), QStringLiteral("SPEEDTRIVIA2")};
+        // Ten timed games of several kinds, each short (the testing mode's game time), and the five
+        // picture games played whole, in turn.
+        const QStringList keys = {QStringLiteral("ZOZORIDOVA"),
+                                  QStringLiteral("FACEMEMORY1"),
+                                  QStringLiteral("ATTENTIONLEVEL1"),
+                                  QStringLiteral("STOPANDGO1"),
+                                  QStringLiteral("OBJECTMEMORY1"),
+                                  QStringLiteral("MATHOPERATIONS"),
+                                  QStringLiteral("CHANGINGFOCUS2"),
+                                  QStringLiteral("FACEMEMORY2"),
+                                  QStringLiteral("VURIREVOVUD1"),
+                                  QStringLiteral("ALTEREDSTATES"),
+                                  QStringLiteral("SELFORDEREDLEARNINGOBJECTS"),
+                                  QStringLiteral("MIRRORIMAGES"),
+                                  QStringLiteral("MENTALROTATION"),
+                                  QStringLiteral("OBJECTMEMORY2"),
+                                  QStringLiteral("SPEEDTRIVIA2")};
         globalvars::get().beta = true;
         click(QStringLiteral("pnlback3"));
         if (!run_until([] { return on_page("GamesList") && !gameslist::get().gamepnls.isEmpty(); }))
@@ -404,10 +527,11 @@ int main(int argc, char** argv)
         run_for(500);
         for (int n = 0; n < games; ++n) {
             const QString& key = keys.at(n % keys.size());
-            if (!play_one(key, n))
+            bool ended = false;
+            if (!play_one(key, n, ended))
                 fail(QStringLiteral("game %1 (%2) did not go round").arg(n + 1).arg(key));
             run_for(300);
-            report(qPrintable(QStringLiteral("game %1 %2").arg(n + 1).arg(key.left(16))));
+            report(qPrintable(QStringLiteral("game %1 %2%3").arg(n + 1).arg(key.left(14), ended ? "" : " (left)")));
             if (widgets)
                 report_widgets();
         }

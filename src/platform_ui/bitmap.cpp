@@ -1,5 +1,9 @@
 #include "platform_ui/bitmap.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QCache>
 #include <QGuiApplication>
 #include <QMutex>
@@ -45,6 +49,7 @@ struct cached_picture {
     QImage image;
 };
 constexpr qint64 max_cached_scaled_pixels = 256 * 256;
+constexpr qint64 trim_after_bytes = 2 * 1024 * 1024;
 QMutex cache_mutex;
 QCache<QString, cached_picture>& cache()
 {
@@ -90,10 +95,24 @@ QImage load(const QString& dir, const QString& file)
 
 void release_unused()
 {
-    QMutexLocker lock(&cache_mutex);
-    for (const QString& path : cache().keys())
-        if (cache().object(path)->image.isDetached())
-            cache().remove(path);
+    qint64 dropped = 0;
+    {
+        QMutexLocker lock(&cache_mutex);
+        for (const QString& path : cache().keys()) {
+            const QImage& image = cache().object(path)->image;
+            if (image.isDetached()) {
+                dropped += image.sizeInBytes();
+                cache().remove(path);
+            }
+        }
+    }
+#ifdef __GLIBC__
+    // The allocator keeps freed heap memory for reuse, so a picture game's pictures, freed among
+    // live objects, stayed resident after its page. Their pages go back to the system; the walk
+    // over the heap takes milliseconds, so only when a page's pictures were many.
+    if (dropped >= trim_after_bytes)
+        malloc_trim(0);
+#endif
 }
 
 qint64 cached_bytes()

@@ -11,7 +11,8 @@ namespace qv::rt::bitmap {
 // A null image when the file cannot be read.
 QImage load(const QString& dir, const QString& file);
 // Drops the decoded pictures that nothing but the shared cache holds any more (the pictures of
-// pages that closed); pictures still shown stay shared. Pages call it when they go.
+// pages that closed); pictures still shown stay shared. Pages call it when they go. When the
+// pictures dropped were many (2 MB or more), the allocator gives its free pages back to the system.
 void release_unused();
 // The bytes of decoded pictures the shared cache holds.
 qint64 cached_bytes();

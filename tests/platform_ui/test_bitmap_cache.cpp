@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
@@ -21,6 +23,18 @@ QImage filled(int w, int h, QRgb c)
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(c);
     return img;
+}
+
+// The process's resident anonymous memory in KB.
+qint64 resident_anon_kb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 }  // namespace
 
@@ -90,6 +104,30 @@ TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_stil
     // The picture still shown is still shared.
     EXPECT_EQ(rt::bitmap::load(dir.path(), "shown.png").cacheKey(), shown_view->bitmap().cacheKey());
     delete staying;
+}
+
+TEST(bitmap_cache, the_memory_of_a_closed_pages_pictures_goes_back_to_the_system)
+{
+    // A picture game's page: 80 pictures of 256 x 256 decoded and scaled to its tiles, while
+    // the page's small objects come and stay among them.
+    QTemporaryDir dir;
+    constexpr int pictures = 80;
+    for (int i = 0; i < pictures; ++i)
+        ASSERT_TRUE(filled(256, 256, qRgba(i, 255 - i, 128, 200)).save(dir.filePath(QStringLiteral("p%1.png").arg(i))));
+    rt::bitmap::release_unused();
+    std::vector<QByteArray> page_objects;
+    page_objects.reserve(pictures);
+    const qint64 before = resident_anon_kb();
+    for (int i = 0; i < pictures; ++i) {
+        const QImage tile = rt::bitmap::load_sized(dir.path(), QStringLiteral("p%1.png").arg(i), 140, 140, false);
+        ASSERT_FALSE(tile.isNull());
+        page_objects.emplace_back(512, char(i));
+    }
+    ASSERT_GT(resident_anon_kb() - before, pictures * 256 / 2);  // at least half of them held at once
+
+    rt::bitmap::release_unused();
+    EXPECT_LT(resident_anon_kb() - before, 4 * 1024)
+        << "KB still resident of " << pictures * (256 * 256 + 140 * 140) * 4 / 1024 << " KB of pictures";
 }
 
 TEST(bitmap_resize, a_single_pixel_scales_to_a_plain_picture_of_its_colour)
