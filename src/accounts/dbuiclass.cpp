@@ -268,19 +268,18 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     if (!easydialogs)  // the object is going with its page
         throw rt::cancelled{};
     // A name longer than a person can type (an older file's) is shown cut; the entry still
-    // stands for its row. Entries that would show one text are numbered, so each can be told.
+    // stands for its row. Entries that would show one text are numbered in front, where a cut
+    // row of the list still shows the number, so each can be told.
+    QStringList cuts;
+    cuts.reserve(namechoiceslist.size());
+    QHash<QString, int> alike;
+    for (const QString& n : namechoiceslist)
+        ++alike[cuts.emplace_back(cut_player_name(n))];
     QVariantList items;
-    items.reserve(namechoiceslist.size());
-    QSet<QString> shown;
-    QHash<QString, int> repeats;
-    for (const QString& n : namechoiceslist) {
-        const QString cut = cut_player_name(n);
-        QString text = cut;
-        for (int& k = repeats[cut]; shown.contains(text);)
-            text = cut + QStringLiteral(" (%1)").arg(++k + 1);
-        shown.insert(text);
-        items << text;
-    }
+    items.reserve(cuts.size());
+    QHash<QString, int> numbered;
+    for (const QString& cut : std::as_const(cuts))
+        items << (alike.value(cut) > 1 ? QStringLiteral("(%1) ").arg(++numbered[cut]) + cut : cut);
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)

@@ -446,7 +446,8 @@ TEST_F(players_test, players_whose_names_differ_only_after_what_the_chooser_show
     const QStringList shown = choices();
     ASSERT_EQ(shown.size(), 100002);  // the add and guest entries, the rows
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
-    EXPECT_EQ(shown.mid(2, 3), QStringList({same, same + " (2)", same + " (3)"}));
+    EXPECT_EQ(shown.mid(2, 3), QStringList({"(1) " + same, "(2) " + same, "(3) " + same}));
+    save_png("players_chooser_alike.png");
     list->setCurrentIndex(list->model()->index(6, 0));  // the fifth player
     QTest::keyClick(list, Qt::Key_Return);
     advance(10);
