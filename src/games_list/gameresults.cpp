@@ -378,6 +378,7 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
     dbclass& d = db();
     const int shownss = shown_standard_score(ss);
     shown_ss = rawonly ? raw_only_score : shownss;
+    lblrs->set_minimum_scale(0.4);
     lblrs->set_text(caption_of(QStringLiteral("Raw Score")));
     lblrsval->set_text(QString::number(raw));
     labelsextra& lx = labelsextra::get();
@@ -415,6 +416,8 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
     lblssval->set_text(misc::standard_score_text(ss, QString::number(shownss)));
     lblcl->set_text(d.getvalstronly(60));
     lx.autosizetext(lblclval, m.classify_standard_score(float(shownss)));
+    // A long word of a classification shrinks further rather than being cut.
+    lblclval->set_minimum_scale(0.4);
 }
 
 void gameresults::show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark)

@@ -377,10 +377,7 @@ double label::fitted_size() const
     if (!fits(size, box, &need)) {
         // The largest half point below the size that fits, down to the smallest half point not
         // below the minimum scale (taken whether it fits or not); found by halving the range.
-        // Below the minimum scale only as far as the floor, for a text that would be cut there.
-        const double scaled = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
-        const double smallest =
-            fits(scaled, box) ? scaled : std::min(scaled, std::max(fonts::floor_size(family_, bold_), 0.5));
+        const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
         double top = std::floor(text_size_ * 2.0) / 2.0;
         if (top == text_size_)
             top -= 0.5;

@@ -28,7 +28,7 @@
 //               each game's play page               how-to's Play             every text before the start
 //               each game's results                 its record                every text; Score History tab
 //                                                                             is a web page: its tab titles
-//               Top Scores (first game)             its tile's battery        title bar (web page not)
+//               Top Scores (first game)             its key, with a record    title bar (web page not)
 #include <QKeyEvent>
 
 #include "accounts/dbuiclass.h"
@@ -37,6 +37,7 @@
 #include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
 #include "games_list/howto2.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -252,7 +253,11 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             expect_texts_read(what + " results", s);
             back_to(QStringLiteral("GamesList"));
             if (game == games.first()) {
-                list.gamepnls.value(game)->pnlbattery_click();
+                topscoresdata record;
+                record.htmlcodevar = misc::get().ts_html(topscore, s.h, s.w, false);
+                record.gamepropertiesmap = db().get_game_settings(topscore);
+                record.callingmodule = &list;
+                ASSERT_TRUE(pagestack::get().open(QStringLiteral("TopScoresActivity"), record));
                 settle();
                 advance(300);
                 expect_texts_read(what + " Top Scores", s);
