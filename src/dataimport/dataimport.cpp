@@ -411,8 +411,12 @@ rowlist dataimport::buildplayersfromscores()
         const QString name = r.value(QStringLiteral("name")).toString();
         if (db.userexists(name))
             continue;
+        // The newest play decides, unless it is dated in the future (a wrong clock): those come last.
         const rowlist latest = u.executelistofmaps(
-            db.sql1, QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE NAME=? ORDER BY GAMEDATE DESC"), {name}, 1);
+            db.sql1,
+            QStringLiteral("SELECT YOB, UNIQUEID FROM SCORES WHERE NAME=? ORDER BY %1, GAMEDATE DESC")
+                .arg(dbclass::after_latest_gamedate(QStringLiteral("GAMEDATE"))),
+            {name, db.latest_gamedate()}, 1);
         if (latest.isEmpty())
             continue;
         const int yob = rt::read_int_or(latest.first().value(QStringLiteral("yob")), 0);  // 0: not given

@@ -41,6 +41,7 @@ struct old_score {
     QString name = QStringLiteral("Ann");
     QString date = QStringLiteral("5/20/2019 9:30");
     int score = 10;
+    int age = 1980;
 };
 
 // The JSON texts the older edition stored for a score and a player.
@@ -51,7 +52,7 @@ inline QString score_json(const old_score& s)
                                                        {"accuracy", 80},
                                                        {"nickname", s.name},
                                                        {"playdate", s.date},
-                                                       {"age", 1980},
+                                                       {"age", s.age},
                                                        {"os", "ios"},
                                                        {"version", "2.0"},
                                                        {"Id", 1000 + s.score}})

@@ -149,6 +149,22 @@ TEST_F(import_test, ids_and_values_stay_data_and_a_known_player_keeps_its_id)
     EXPECT_EQ(menu_opened, 1);
 }
 
+TEST_F(import_test, a_score_dated_in_the_future_never_decides_who_the_player_is)
+{
+    old_score past;
+    past.name = "Eve";
+    past.date = "1/2/2020 10:00";
+    old_score future = past;
+    future.score = 11;
+    future.date = "12/31/9999 23:59";
+    future.age = 1950;
+    write_page({}, {{"S1", score_json(past)}, {"S2", score_json(future)}});
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(scalar("SELECT YOB FROM GAMERS WHERE NAME='Eve'").toInt(), 1980);
+    EXPECT_EQ(scalar("SELECT AGE FROM GAMERS WHERE NAME='Eve'").toString(), db().calcagerangefromyob(1980));
+}
+
 TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)
 {
     write_page({{"U1", player_json("zed@example.org", true, QVariant(), 1975)}}, {});
