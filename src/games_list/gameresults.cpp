@@ -20,6 +20,7 @@
 #include "platform_ui/bitmap.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -378,7 +379,6 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
     dbclass& d = db();
     const int shownss = shown_standard_score(ss);
     shown_ss = rawonly ? raw_only_score : shownss;
-    lblrs->set_minimum_scale(0.4);
     lblrs->set_text(caption_of(QStringLiteral("Raw Score")));
     lblrsval->set_text(QString::number(raw));
     labelsextra& lx = labelsextra::get();
@@ -389,6 +389,8 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
                                    d.translate(QStringLiteral("Standard Score Unavailable for Age Range")), 25);
         else
             lx.autosizetext(lblpercentilestatement, d.translate(QStringLiteral("Great work!")));
+        shrink_to_floor(lblpercentilestatement);
+        fit_rows(true);
         return;
     }
 
@@ -416,8 +418,52 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
     lblssval->set_text(misc::standard_score_text(ss, QString::number(shownss)));
     lblcl->set_text(d.getvalstronly(60));
     lx.autosizetext(lblclval, m.classify_standard_score(float(shownss)));
-    // A long word of a classification shrinks further rather than being cut.
-    lblclval->set_minimum_scale(0.4);
+    shrink_to_floor(lblpercentilestatement);
+    fit_rows(false);
+}
+
+void gameresults::shrink_to_floor(rt::label* l)
+{
+    if (!l || l->text_size() <= 0)
+        return;
+    l->set_shrink_to_fit(true);
+    l->set_minimum_scale(
+        std::min(l->minimum_scale(), rt::fonts::floor_size(l->font_family(), l->bold()) / l->text_size()));
+}
+
+void gameresults::fit_rows(bool rawonly)
+{
+    // The captions shrink together, down to the floor, rather than being cut.
+    const QList<rt::label*> rows =
+        rawonly ? QList<rt::label*>{lblrs} : QList<rt::label*>{lblrs, lbla, lblss, lblp, lblcl};
+    QList<rt::label*> captions;
+    for (rt::label* l : rows) {
+        if (!l)
+            continue;
+        shrink_to_floor(l);
+        captions.append(l);
+    }
+    rt::label::draw_at_one_size(captions);
+    if (rawonly)
+        return;
+    // The classification takes the room of its row its caption leaves, and shrinks to the floor past that.
+    if (!lblcl || !lblclval)
+        return;
+    shrink_to_floor(lblclval);
+    const double gap = 8;
+    const double used =
+        rt::fonts::measure(lblcl->text(), rt::fonts::make(lblcl->font_family(), lblcl->text_size(), lblcl->bold()))
+            .width() +
+        gap;
+    if (lblclval->left() >= lblcl->left()) {
+        const double right = lblclval->left() + lblclval->width();
+        const double left = std::min(lblclval->left(), lblcl->left() + used);
+        lblclval->set_left(left);
+        lblclval->set_width(right - left);
+    } else {
+        const double right = std::max(lblclval->left() + lblclval->width(), lblcl->left() + lblcl->width() - used);
+        lblclval->set_width(right - lblclval->left());
+    }
 }
 
 void gameresults::show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark)

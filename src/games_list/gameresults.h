@@ -101,6 +101,10 @@ private:
     gameresults();
     QString setting(const QString& key) const;
     void fit_height(rt::label* l);
+    // Shrink-to-fit down to the text floor.
+    static void shrink_to_floor(rt::label* l);
+    // The score rows' captions and classification fit their rows.
+    void fit_rows(bool rawonly);
     // The steps of ShowResults, in order.
     void build_panels(bool rawonly);
     void show_game_picture(const resultsdata& r);

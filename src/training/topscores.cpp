@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -152,6 +153,9 @@ void topscoresactivity::show(const QString& htmlcode)
     activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     dbclass& db = appstate::get().db;
     labelsextra::get().autosizetext(title.titlelbl, db.getvalstronly(8));
+    // A long title shrinks down to the text floor rather than being cut.
+    title.titlelbl->set_minimum_scale(rt::fonts::floor_size(title.titlelbl->font_family(), title.titlelbl->bold()) /
+                                      title.titlelbl->text_size());
     bottombuttonspanel->set_color(panelhelper::getcolorbackground());
     swiftbutton_play->set_text(db.mplay);
 

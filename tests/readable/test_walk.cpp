@@ -251,6 +251,8 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             settle();
             advance(300);
             expect_texts_read(what + " results", s);
+            if (game == games.first() && s.w + s.h == 1000)
+                save_png(png_name("results", s));
             back_to(QStringLiteral("GamesList"));
             if (game == games.first()) {
                 topscoresdata record;
