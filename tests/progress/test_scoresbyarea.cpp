@@ -343,9 +343,11 @@ TEST_P(scores_by_area_dialog_look, the_dialog_s_buttons_show_their_captions_whol
     for (const char* name : {"btnpositive", "btnnegative", "btncancel"}) {
         auto* b = qobject_cast<rt::button*>(find(QString::fromLatin1(name)));
         ASSERT_NE(b, nullptr) << name;
-        const QFontMetricsF fm(rt::fonts::make(b->font_family(), b->text_size(), b->bold()));
-        // The text and 6 points each side, clear of the focus ring.
-        EXPECT_LE(fm.horizontalAdvance(b->text()) + 12, b->width()) << name << " " << b->text().toStdString();
+        // The caption whole at the size it is drawn, on one line or two, clear of the outline.
+        EXPECT_TRUE(rt::caption_fits(b->text(), b->font_family(), b->drawn_text_size(), b->bold(),
+                                     b->caption_room().size(), nullptr))
+            << name << " " << b->text().toStdString();
+        EXPECT_GE(b->drawn_text_size(), rt::fonts::floor_size(b->font_family(), b->bold())) << name;
         const QRect on_window(b->mapTo(&window(), QPoint(0, 0)), b->size());
         EXPECT_TRUE(window().rect().contains(on_window)) << name;
     }

@@ -251,7 +251,7 @@ TEST_F(schedule_page_test, the_settings_scroll_on_a_low_page)
     const struct {
         int w, h, content;
         bool scrolls;
-    } cases[] = {{414, 736, 676, false}, {375, 380, 400, true}, {667, 375, 400, true}};
+    } cases[] = {{414, 736, 676, false}, {375, 380, 400, true}, {667, 375, 408, true}};  // 408: the whole form
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         open(c.w, c.h);

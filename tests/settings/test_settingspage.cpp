@@ -862,7 +862,7 @@ TEST_F(settings_page, a_backup_with_a_hot_journal_brings_back_only_its_committed
 {
     add_scores(401);
     rt::sql& db = appstate::get().db.sql1;
-    db.exec("UPDATE SCORES SET GAMENAME = hex(randomblob(200))");  // rows over many pages
+    db.exec("UPDATE SCORES SET GAMENAME = hex(randomblob(64))");  // rows over many pages, as long as a name is held
     const QString before = stored_data();
     gamedb_backup::write_copy(outside("live.db"));
     {
@@ -961,6 +961,7 @@ TEST_F(settings_page, a_player_name_from_a_backup_longer_than_a_person_types_is_
     log_capture log;
     open_settings();
     restore_from(outside("backup.db"));
+    finish_restore();
     const QString cut_letters = QString(60, QLatin1Char('x'));
     const QString cut_accents = QStringLiteral("e\u0301").repeated(60);
     EXPECT_TRUE(choices().contains(cut_letters));
@@ -997,6 +998,7 @@ TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_
     log_capture log;
     open_settings();
     restore_from(outside("backup.db"));
+    finish_restore();
     const QString cut_one = QStringLiteral("M") + QString(player_name_max_char_units - 1, QChar(0x0301));
     const QString cut_blob = QStringLiteral("Bea") + QString(player_name_max_chars - 3, QLatin1Char('b'));
     EXPECT_TRUE(choices().contains(cut_one));
