@@ -41,6 +41,17 @@ protected:
     }
     // "<look> <width>x<height>", for messages and picture names.
     std::string where(const window_size& s) const { return GetParam().name() + " " + name_of(s); }
+    // The games list at a window size; the first size opens it from the menu.
+    void show_games_list_at(const window_size& s, bool& opened)
+    {
+        resize_window(s.w, s.h);
+        if (!opened)
+            click(QStringLiteral("pnlback3"));
+        opened = true;
+        settle();
+        advance(200);
+        settle();
+    }
     QString png_name(const char* page, const window_size& s) const
     {
         return QStringLiteral("readable_%1_%2_%3.png")

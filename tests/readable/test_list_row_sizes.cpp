@@ -45,13 +45,7 @@ TEST_P(list_row_sizes, every_name_and_status_line_is_drawn_at_the_size_of_the_ot
     start_in(GetParam());
     bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            click(QStringLiteral("pnlback3"));
-        opened = true;
-        settle();
-        advance(200);
-        settle();
+        show_games_list_at(s, opened);
         ASSERT_EQ(pagestack::get().current_key(), "GamesList") << where(s);
         gameslist& list = gameslist::get();
         ASSERT_FALSE(list.gamepnls.isEmpty()) << where(s);

@@ -50,20 +50,7 @@ QImage picture_of(rt::label* l)
 }
 
 class menu_captions_text : public pages_test {};
-// The games list at a window size; the first size opens it from the menu.
-class games_list_text : public pages_test {
-protected:
-    void show_games_list_at(const window_size& s, bool& opened)
-    {
-        resize_window(s.w, s.h);
-        if (!opened)
-            click(QStringLiteral("pnlback3"));
-        opened = true;
-        settle();
-        advance(200);
-        settle();
-    }
-};
+class games_list_text : public pages_test {};
 class list_names_text : public games_list_text {};
 class extended_tile_text : public games_list_text {};
 class howto_buttons_text : public pages_test {};

@@ -74,13 +74,7 @@ TEST_P(right_to_left_lines, a_name_in_latin_letters_is_read_first_on_every_tile)
     bool opened = false;
     int mixed = 0;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened)
-            click(QStringLiteral("pnlback3"));
-        opened = true;
-        settle();
-        advance(200);
-        settle();
+        show_games_list_at(s, opened);
         ASSERT_EQ(pagestack::get().current_key(), "GamesList") << where(s);
         gameslist& list = gameslist::get();
         ASSERT_FALSE(list.gamepnls.isEmpty()) << where(s);
