@@ -756,11 +756,14 @@ std::shared_ptr<worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
         thread->deleteLater();
     });
     // A quit does not wait for the end's report: the worker stops now and removes what it made.
+    // One that ended before it saw the quit left its database to a report the stopped event loop
+    // never delivers: it goes here (a restore that took it has renamed it already).
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [j, thread] {
             j->cancel = true;
             thread->quit();
             thread->wait();
+            remove_with_journals(rt::files::combine(j->docs, prepared_name));
         });
     ++workers_running;
     thread->start();
