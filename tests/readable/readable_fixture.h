@@ -41,6 +41,18 @@ protected:
     }
     // "<look> <width>x<height>", for messages and picture names.
     std::string where(const window_size& s) const { return GetParam().name() + " " + name_of(s); }
+    // The Training Center at a window size; the first size opens it from the menu.
+    void show_training_center_at(const window_size& s, bool& opened)
+    {
+        resize_window(s.w, s.h);
+        if (!opened) {
+            click(QStringLiteral("pnlback1"));
+            settle();
+            advance(300);
+        }
+        opened = true;
+        settle();
+    }
     // The games list at a window size; the first size opens it from the menu.
     void show_games_list_at(const window_size& s, bool& opened)
     {

@@ -29,14 +29,7 @@ TEST_P(band_room, a_shrunk_introduction_leaves_no_empty_band_above_it)
     start_in(GetParam());
     bool opened = false;
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        if (!opened) {
-            click(QStringLiteral("pnlback1"));
-            settle();
-            advance(300);
-        }
-        opened = true;
-        settle();
+        show_training_center_at(s, opened);
         ASSERT_EQ(pagestack::get().current_key(), "TrainingCenter");
         trainingcenter& tc = trainingcenter::get();
         ASSERT_TRUE(tc.lbltctitle && tc.lbltcintro && tc.imgtcbrain);
