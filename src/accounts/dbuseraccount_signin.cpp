@@ -258,26 +258,11 @@ QString score_date(const QVariantMap& d)
     const QVariant v = d.value(QStringLiteral("playdate"));
     if (v.typeId() != QMetaType::QString)
         return {};
-    QString date;
-    try {
-        date = stringhelper::get().fixdate(v.toString());
-    } catch (const rt::error&) {
-        return {};
-    }
-    // A calendar date and a clock time: no time zone is asked, so a time that the clocks of this
-    // computer's zone skip (a daylight-saving gap) is a date as good as any.
-    const qsizetype space = date.indexOf(QLatin1Char(' '));
-    if (space < 0 || !QDate::fromString(date.left(space), QStringLiteral("yyyy-MM-dd")).isValid())
-        return {};
-    const QString time = date.mid(space + 1);
-    for (const char* form : {"HH:mm:ss", "HH:mm"})
-        if (QTime::fromString(time, QString::fromLatin1(form)).isValid())
-            return date;
-    return {};
+    return dbclass::play_date(v.toString());
 }
 
 // What makes a record one the server cannot have sent ("" when nothing does). A play dated after
-// `latest` (a day ahead) was never played: it is skipped, so it never decides who a player is.
+// `latest` (dbclass::latest_gamedate) was never played: it is skipped, so it never decides who a player is.
 QString record_fault(const QVariantMap& d, dbclass& db, const QString& latest, QString& gamedate)
 {
     gamedate = score_date(d);
@@ -799,12 +784,16 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
     while (latest.next())
         newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
     latest.close();
+    // A name is matched and written as the first row stores it (the SQL below reads it by that row's
+    // id), never as the text it reads as: stored bytes that are not UTF-8 read as other text.
     const rowlist names = dbutils2::get().executelistofmaps(
-        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) FROM SCORES WHERE NAME IS NOT "
-                                "NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
+        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) AS first FROM SCORES WHERE "
+                                "NAME IS NOT NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
+    const QString stored_name = QStringLiteral("(SELECT NAME FROM SCORES WHERE rowid=?)");
     rowlist newplayers;
     for (const rowmap& n : names) {
         const QString name = rt::to_text(n.value(QStringLiteral("name")));
+        const QVariant first = n.value(QStringLiteral("first"));
         const auto decided = newest.constFind(rt::to_text(n.value(QStringLiteral("upper"))));
         const auto [yobv, idv] = decided != newest.constEnd() ? *decided : std::pair<QVariant, QVariant>();
         const int yob = rt::read_int_or(yobv, -1);
@@ -815,14 +804,17 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
                       {QStringLiteral("educ"), QString()},
                       {QStringLiteral("age"), db.calcagerangefromyob(yob)},
                       {QStringLiteral("yob"), yob},
-                      {QStringLiteral("name"), name}};
+                      {QStringLiteral("name"), name},
+                      {QStringLiteral("first"), first}};
         if (rt::read_int(db.sql1.exec_query_single_result(
-                QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(?)"), {name})) > 0) {
+                QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(%1)").arg(stored_name), {first})) >
+            0) {
             if (decided == newest.constEnd())
                 continue;
             db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
-                                        "UPPER(NAME)=UPPER(?)"),
-                         {id, QString(), player.value(QStringLiteral("age")), yob, name});
+                                        "UPPER(NAME)=UPPER(%1)")
+                             .arg(stored_name),
+                         {id, QString(), player.value(QStringLiteral("age")), yob, first});
         } else {
             newplayers.append(player);
             tagged.append({name, id});
@@ -844,10 +836,14 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
                     account_player_id = id;
             }
     }
-    for (const rowmap& p : newplayers)
-        db.sql1.exec(QStringLiteral("INSERT INTO GAMERS (UNIQUEID, EDUC, AGE, YOB, NAME) VALUES (?, ?, ?, ?, ?)"),
-                     {p.value(QStringLiteral("uniqueid")), p.value(QStringLiteral("educ")),
-                      p.value(QStringLiteral("age")), p.value(QStringLiteral("yob")), p.value(QStringLiteral("name"))});
+    for (const rowmap& p : newplayers) {
+        const bool from_scores = p.contains(QStringLiteral("first"));
+        db.sql1.exec(
+            QStringLiteral("INSERT INTO GAMERS (UNIQUEID, EDUC, AGE, YOB, NAME) VALUES (?, ?, ?, ?, %1)")
+                .arg(from_scores ? stored_name : QStringLiteral("?")),
+            {p.value(QStringLiteral("uniqueid")), p.value(QStringLiteral("educ")), p.value(QStringLiteral("age")),
+             p.value(QStringLiteral("yob")), p.value(from_scores ? QStringLiteral("first") : QStringLiteral("name"))});
+    }
 }
 
 void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& uniqueid)

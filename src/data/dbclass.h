@@ -241,13 +241,16 @@ public:
     rowlist get_game_score_history(const QString& game);
     bool populateplayhistoryfortc();
     void set_last_played(const QString& game);
-    // The latest play date a score can hold, as SCORES writes dates: a day after now (clocks and
-    // time zones differ by less). A later one is from a wrong clock or made up, and never decides
-    // who a player is.
+    // The latest play date a score can hold, as SCORES writes dates (the wall time of the device
+    // that played): now in the zone furthest ahead (UTC+14), and an hour for a clock a little fast.
+    // A later one is from a wrong clock or made up, and never decides who a player is.
     QString latest_gamedate() const;
     // The SQL condition that the play date in `column` is later than that; it takes latest_gamedate()
     // as its one parameter.
     static QString after_latest_gamedate(const QString& column);
+    // A play date from outside as SCORES keeps it ("yyyy-MM-dd HH:mm[:ss]", through
+    // stringhelper::fixdate), or "" when it is no calendar date and clock time.
+    static QString play_date(const QString& text);
 
 private:
     QString current_gamedate() const;

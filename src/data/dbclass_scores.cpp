@@ -1,9 +1,12 @@
 // The data object: saving scores, sync marks, play counts and the score summaries.
+#include <QDateTime>
+#include <QLocale>
 #include <limits>
 
 #include "data/appstate.h"
 #include "data/dbclass.h"
 #include "globals/globalvars.h"
+#include "helpers/stringhelper.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -83,7 +86,34 @@ QString dbclass::current_gamedate() const
 
 QString dbclass::latest_gamedate() const
 {
-    return rt::datetime::format(rt::clock::now() + rt::datetime::ticks_per_day, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A play date is the wall time of the device that played, in its zone. No zone is ahead of UTC
+    // by more than 14 hours, so a play made by now carries no later wall time than UTC now plus
+    // that, whatever this computer's zone (a lead of up to 26 hours over a zone at UTC-12).
+    constexpr qint64 furthest_zone_ahead = 14 * rt::datetime::ticks_per_hour;
+    constexpr qint64 clock_allowance = rt::datetime::ticks_per_hour;  // a device clock a little fast
+    const QDateTime latest =
+        QDateTime::fromMSecsSinceEpoch(rt::clock::now() + furthest_zone_ahead + clock_allowance, Qt::UTC);
+    return QLocale::c().toString(latest, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString dbclass::play_date(const QString& text)
+{
+    QString date;
+    try {
+        date = stringhelper::get().fixdate(text);
+    } catch (const rt::error&) {
+        return {};
+    }
+    // A calendar date and a clock time: no time zone is asked, so a time that the clocks of this
+    // computer's zone skip (a daylight-saving gap) is a date as good as any.
+    const qsizetype space = date.indexOf(QLatin1Char(' '));
+    if (space < 0 || !QDate::fromString(date.left(space), QStringLiteral("yyyy-MM-dd")).isValid())
+        return {};
+    const QString time = date.mid(space + 1);
+    for (const char* form : {"HH:mm:ss", "HH:mm"})
+        if (QTime::fromString(time, QString::fromLatin1(form)).isValid())
+            return date;
+    return {};
 }
 
 QString dbclass::after_latest_gamedate(const QString& column)

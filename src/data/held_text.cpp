@@ -9,13 +9,13 @@ namespace qv::held_text {
 namespace {
 
 // Numbers kept as text (scores, levels, times, years) and short words take far less than this.
-constexpr int number_chars = 32;
+constexpr int number_units = 32;
 // A column this build does not know.
-constexpr int other_chars = 256;
+constexpr int other_units = 256;
 
 const QHash<QString, int>& table()
 {
-    static const QHash<QString, int> chars{
+    static const QHash<QString, int> units{
         {QStringLiteral("NAME"), player_name_max_units},
         // Game keys ("MENTALROTATION") and the games' English names.
         {QStringLiteral("GAME"), 64},
@@ -25,66 +25,51 @@ const QHash<QString, int>& table()
         {QStringLiteral("REMOTEKEY"), 128},
         {QStringLiteral("ACCOUNTID"), 128},
         // "yyyy-MM-dd HH:mm:ss", "3.1.0ip", "ios", "YES".
-        {QStringLiteral("GAMEDATE"), number_chars},
-        {QStringLiteral("VERSION"), number_chars},
-        {QStringLiteral("OS"), number_chars},
+        {QStringLiteral("GAMEDATE"), number_units},
+        {QStringLiteral("VERSION"), number_units},
+        {QStringLiteral("OS"), number_units},
         {QStringLiteral("SYNCED"), 8},
-        {QStringLiteral("LEVEL"), number_chars},
-        {QStringLiteral("SCORE1"), number_chars},
-        {QStringLiteral("SCORE2"), number_chars},
-        {QStringLiteral("SCORE3"), number_chars},
-        {QStringLiteral("ACCURACY"), number_chars},
-        {QStringLiteral("REACTIONTIME"), number_chars},
-        {QStringLiteral("TOTALANSWERED"), number_chars},
-        {QStringLiteral("TOTALRIGHT"), number_chars},
-        {QStringLiteral("TIMESPLAYED"), number_chars},
-        {QStringLiteral("LANGNO"), number_chars},
-        {QStringLiteral("YOB"), number_chars},
-        {QStringLiteral("LOCAL_LASTDATAOPTIME"), number_chars},
+        {QStringLiteral("LEVEL"), number_units},
+        {QStringLiteral("SCORE1"), number_units},
+        {QStringLiteral("SCORE2"), number_units},
+        {QStringLiteral("SCORE3"), number_units},
+        {QStringLiteral("ACCURACY"), number_units},
+        {QStringLiteral("REACTIONTIME"), number_units},
+        {QStringLiteral("TOTALANSWERED"), number_units},
+        {QStringLiteral("TOTALRIGHT"), number_units},
+        {QStringLiteral("TIMESPLAYED"), number_units},
+        {QStringLiteral("LANGNO"), number_units},
+        {QStringLiteral("YOB"), number_units},
+        {QStringLiteral("LOCAL_LASTDATAOPTIME"), number_units},
         // An age range ("41-50") and the education, never filled.
-        {QStringLiteral("AGE"), number_chars},
+        {QStringLiteral("AGE"), number_units},
         {QStringLiteral("EDUC"), 64},
         // The longest e-mail address there is, and a picture's address.
         {QStringLiteral("EMAIL"), 254},
         {QStringLiteral("PHOTOURL"), 2048},
     };
-    return chars;
+    return units;
 }
 
 }  // namespace
 
-int most_chars(const QString& column) { return table().value(column.toUpper(), other_chars); }
+int most_units(const QString& column) { return table().value(column.toUpper(), other_units); }
 
 QVariant held(const QString& column, const QVariant& value, bool* cut)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
-    const int most = most_chars(column);
-    if (text.size() <= most)  // a code point is one or two units
+    qsizetype at = most_units(column);
+    if (text.size() <= at)
         return value;
-    qsizetype at = 0;
-    for (int chars = 0; chars < most && at < text.size(); ++chars)
-        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-    if (at == text.size())
-        return value;
+    if (at > 0 && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
+        --at;
     if (cut)
         *cut = true;
     return text.left(at);
 }
 
-QString sql(const QString& column)
-{
-    const int most = most_chars(column);
-    if (column.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(
-                   "CASE typeof(%1) WHEN 'text' THEN substr(%1, 1, %2) WHEN 'blob' THEN substr(CAST(%1 AS "
-                   "TEXT), 1, %2) ELSE %1 END")
-            .arg(column)
-            .arg(most);
-    return QStringLiteral("CASE WHEN typeof(%1) IN ('text', 'blob') THEN substr(%1, 1, %2) ELSE %1 END")
-        .arg(column)
-        .arg(most);
-}
+QString sql(const QString& column) { return QStringLiteral("valid_text(%1, %2)").arg(column).arg(most_units(column)); }
 
 }  // namespace qv::held_text

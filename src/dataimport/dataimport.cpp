@@ -10,6 +10,8 @@
 #include "accounts/server_config.h"
 #include "containers/orderedmap.h"
 #include "data/appstate.h"
+#include "data/held_text.h"
+#include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -130,6 +132,8 @@ void dataimport::globals()
     start_root_ = nullptr;
     ids_by_name_.clear();
     running_ = false;
+    names_cut_ = 0;
+    texts_held_ = 0;
 }
 
 bool dataimport::import_due() const
@@ -172,6 +176,8 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
     scoreimportlist.clear();
     playertexts.clear();
     ids_by_name_.clear();
+    names_cut_ = 0;
+    texts_held_ = 0;
     start_root_ = start_root;
     touch();
     // Counted before it runs, so an import that never ends (the process goes) counts too.
@@ -351,17 +357,36 @@ bool dataimport::checkaddscore(const QString& json)
         if (blank(game))
             game = QStringLiteral("null");
 
+        // The same checks as a restore's and a download's rows: a calendar date and clock time no
+        // later than a play can be, a name no longer than a person types, each text held.
         const QVariant date = row.get(QStringLiteral("GAMEDATE"));
         if (blank(date))
             throw rt::error(QStringLiteral("no date"));
-        const QString gamedate = stringhelper::get().fixdate(date.toString());
+        const QString gamedate = dbclass::play_date(date.toString());
+        if (gamedate.isEmpty())
+            throw rt::error(QStringLiteral("its date"));
+        if (gamedate > db.latest_gamedate())
+            throw rt::error(QStringLiteral("its date in the future"));
 
         row.put(QStringLiteral("GAME"), game);
         row.put(QStringLiteral("SYNCED"), QStringLiteral("YES"));
         row.put(QStringLiteral("UNIQUEID"), QString());
         row.put(QStringLiteral("LEVEL"), QStringLiteral("0"));
         row.put(QStringLiteral("GAMEDATE"), gamedate);
-        scoreimportlist.append(row.m);
+        rowmap held;
+        bool cut = false;
+        for (auto it = row.m.constBegin(); it != row.m.constEnd(); ++it) {
+            const QString column = rt::to_text(it.key().v);
+            QVariant value = held_text::held(column, it.value(), &cut);
+            if (column.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 &&
+                value.typeId() == QMetaType::QString && player_name_too_long(value.toString())) {
+                value = cut_player_name(value.toString());
+                ++names_cut_;
+            }
+            held.insert(it.key(), value);
+        }
+        texts_held_ += cut ? 1 : 0;
+        scoreimportlist.append(held);
         return true;
     } catch (const rt::error& e) {
         rt::log(log_id_records, QStringLiteral("Score record unreadable: %1: %2").arg(e.message(), json.left(120)),
@@ -467,6 +492,14 @@ bool dataimport::write_rows()
         return false;
     }
     rt::log(log_id, QStringLiteral("Imported %1 scores").arg(scoreimportlist.size()));
+    if (names_cut_ > 0)
+        rt::log(log_id_records, QStringLiteral("Imported player names cut to %1 characters: %2")
+                                    .arg(player_name_max_chars)
+                                    .arg(names_cut_));
+    if (texts_held_ > 0)
+        rt::log(log_id_records, QStringLiteral("Imported records with texts cut to the longest this application "
+                                               "writes: %1")
+                                    .arg(texts_held_));
     scoreimportlist.clear();
     return true;
 }
@@ -493,7 +526,8 @@ bool dataimport::checkadduser(const QString& json)
             userrecord& user = account.currentuser;
             user.UserEmail = email;
             user.AccountId = rt::to_text(field_value(o.value(QStringLiteral("id"))));
-            user.UserName = blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : nick.toString();
+            user.UserName =
+                blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : cut_player_name(nick.toString());
             user.YOB = yob;
             account.local_saveuserafterlogin();
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), user.AccountId);

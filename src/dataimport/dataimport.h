@@ -107,6 +107,10 @@ private:
     QPointer<rt::view> start_root_;
     QHash<QString, QString> ids_by_name_;
     bool running_ = false;
+    // What the run's records told on their way in (logged once the scores are written): player
+    // names cut to the longest a person types, records with a text cut to what SCORES holds.
+    int names_cut_ = 0;
+    int texts_held_ = 0;
 };
 
 }  // namespace qv

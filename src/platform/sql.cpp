@@ -3,6 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 #include <QHash>
+#include <QUtf8StringView>
+#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/values.h"
@@ -78,6 +80,51 @@ void bind_value(SQLite::Statement& st, int index, const QVariant& v)
     st.bind(index, to_text(v).toStdString());
 }
 
+// valid_text(value, most_units): see sql.h. Only the bytes a cut can keep are decoded: each code
+// point takes at most 4 bytes and gives at least one unit, and a sequence cut at the end of that
+// part changes only what lies beyond the first `most` units.
+void valid_text(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const sqlite3_int64 most = std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), 0, 1 << 28);
+    const char* bytes = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                            : static_cast<const char*>(sqlite3_value_blob(v));
+    const qsizetype size = sqlite3_value_bytes(v);
+    if (!bytes || size == 0) {
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return;
+    }
+    // Valid UTF-8 takes at least as many bytes as UTF-16 units.
+    if (type == SQLITE_TEXT && size <= most && QUtf8StringView(bytes, size).isValidUtf8()) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    QString text = QString::fromUtf8(bytes, std::min<qsizetype>(size, 4 * most + 4));
+    if (text.size() > most) {
+        qsizetype at = qsizetype(most);
+        if (at > 0 && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
+            --at;
+        text.truncate(at);
+    }
+    const QByteArray out = text.toUtf8();
+    sqlite3_result_text64(ctx, out.constData(), sqlite3_uint64(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The functions every connection has.
+void add_functions(sqlite3* h)
+{
+    const int rc =
+        sqlite3_create_function_v2(h, "valid_text", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                   valid_text, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw sql_error(QStringLiteral("cannot add the function valid_text: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
 }  // namespace
 
 resultset::resultset() = default;
@@ -144,6 +191,10 @@ void sql::initialize(const QString& dir, const QString& name, bool create_if_mis
     try {
         db_ = std::make_unique<SQLite::Database>(target.toStdString(), flags);
         path_ = file;
+        add_functions(db_->getHandle());
+    } catch (const sql_error&) {
+        close();
+        throw;
     } catch (const std::exception& e) {
         rethrow(e, file);
     }
@@ -249,6 +300,7 @@ void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
         sqlite3* h = db_->getHandle();
         sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        add_functions(h);
     } catch (const std::exception& e) {
         close();
         rethrow(e, file);

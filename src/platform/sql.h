@@ -57,6 +57,9 @@ private:
     std::unique_ptr<SQLite::Statement> st_;
 };
 
+// Every connection has the SQL function valid_text(value, most_units): a text or blob as valid
+// UTF-8 text (a byte that is not part of a character reads as U+FFFD) of at most most_units UTF-16
+// code units, cut on a whole code point; any other value as it is. Statements only, never a schema.
 class sql {
 public:
     sql();

@@ -14,6 +14,11 @@
 #include <limits>
 #include <system_error>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/scoresync.h"
@@ -197,7 +202,8 @@ qint64 take_rows(rt::sql& out, const QString& table, const QStringList& column_l
 }
 
 // Cuts the player names a person could not have typed, the same in every table that holds
-// them, so that GAMERS and SCORES still match; one log line tells how many.
+// them, so that GAMERS and SCORES still match; one log line tells how many were changed. The rows
+// were taken as valid UTF-8 (take_rows), so a name read here is the text stored.
 void cut_long_names(rt::sql& out)
 {
     // Bytes of UTF-8 are at least the UTF-16 units a cut counts: no name that needs one is left out.
@@ -220,13 +226,16 @@ void cut_long_names(rt::sql& out)
         out.exec(QStringLiteral("INSERT INTO temp.cut_names VALUES (?, ?)"), {name, cut_player_name(name)});
         ++cut;
     }
-    if (cut > 0)
-        log_line(QStringLiteral("restore: player names cut to %1 characters: %2").arg(player_name_max_chars).arg(cut));
-    for (const char* table : {"GAMERS", "SCORES", "USERS"})
+    qint64 rows = 0;
+    for (const char* table : {"GAMERS", "SCORES", "USERS"}) {
         out.exec(QStringLiteral("UPDATE main.%1 SET NAME = (SELECT NEW FROM temp.cut_names WHERE OLD = NAME) WHERE "
                                 "%2 AND NAME IN (SELECT OLD FROM temp.cut_names)")
                      .arg(QLatin1String(table), longer));
+        rows += out.changes();
+    }
     out.exec(QStringLiteral("DROP TABLE temp.cut_names"));
+    if (cut > 0 && rows > 0)
+        log_line(QStringLiteral("restore: player names cut to %1 characters: %2").arg(player_name_max_chars).arg(cut));
 }
 
 // The upload refusals of the scores that came back unsent (by their kept row ids): such a score
@@ -241,7 +250,7 @@ void take_refusals(rt::sql& out, const QHash<QString, backup_table>& theirs)
     scoresync::create_refusals_table(out);
     const QString message =
         found->columns.contains(QStringLiteral("MESSAGE"))
-            ? QStringLiteral("CASE WHEN typeof(r.MESSAGE) = 'text' THEN substr(r.MESSAGE, 1, 500) END")
+            ? QStringLiteral("CASE WHEN typeof(r.MESSAGE) = 'text' THEN valid_text(r.MESSAGE, 500) END")
             : QStringLiteral("NULL");
     out.exec(QStringLiteral("INSERT OR IGNORE INTO main.UPLOADREFUSALS (SCOREID, REFUSALS, MESSAGE) SELECT r.SCOREID, "
                             "min(r.REFUSALS, ?), %1 FROM backup.UPLOADREFUSALS r JOIN main.SCORES s ON s.rowid = "
@@ -296,13 +305,79 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.close();
 }
 
+// Opens a file from outside for reading, only when it is a regular file: a FIFO, a device or a
+// folder is refused without waiting for a writer.
+bool open_regular(QFile& file, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+#endif
+}
+
+// A "-wal" or "-journal" beside a database is part of it: none, a readable regular file, or
+// damage (a FIFO, a folder, a file that cannot be read), as SQLite itself refuses such a pair.
+bool sidecar_damaged(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile file;
+    return !open_regular(file, path);
+}
+
+// The page size an SQLite header gives (1 stands for 65536), 0 when the bytes are none.
+int page_size_of(const QByteArray& header)
+{
+    if (header.size() < 18)
+        return 0;
+    const int size = quint8(header[16]) << 8 | quint8(header[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// The size a database file of `file_size` bytes and `page_size` has after SQLite rolled back the
+// journal beside it: the database's size before the transaction, from the journal's header (a
+// journal without its magic number is passed over). -1 when the header is not one SQLite writes
+// for that file: another page size or a sector size SQLite never uses.
+qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile file;
+    if (!QFileInfo::exists(journal))
+        return file_size;
+    if (!open_regular(file, journal))
+        return -1;
+    const QByteArray head = file.read(28);
+    if (head.size() < 28 || !head.startsWith(magic))
+        return file_size;
+    const auto be32 = [&head](int at) {
+        return quint32(quint8(head[at])) << 24 | quint32(quint8(head[at + 1])) << 16 |
+               quint32(quint8(head[at + 2])) << 8 | quint32(quint8(head[at + 3]));
+    };
+    const quint32 pages = be32(16), sector = be32(20), journal_page = be32(24);
+    if (journal_page != quint32(page_size) || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
+        return -1;
+    return std::max(file_size, qint64(pages) * page_size);
+}
+
 // Copies a file, telling a file that cannot be read from a copy that cannot be written; the
 // progress follows the bytes copied after `offset` of `total`.
 gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_backup::job& j, qint64 offset,
                                qint64 total)
 {
-    QFile in(from);
-    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!open_regular(in, from))
         return gamedb_backup::outcome::unreadable;
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -349,8 +424,8 @@ qint64 free_bytes(const QString& folder)
 gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
 {
     const QFileInfo info(j.picked);
-    QFile file(j.picked);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!open_regular(file, j.picked)) {
         *why = QStringLiteral("cannot read ") + j.picked;
         return gamedb_backup::outcome::unreadable;
     }
@@ -360,15 +435,26 @@ gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
     }
     const QByteArray header = file.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
-    const int page_size = header.size() == 100 ? (quint8(header[16]) << 8 | quint8(header[17])) : 0;
-    const bool page_size_ok = page_size == 1 || (page_size >= 512 && (page_size & (page_size - 1)) == 0);
+    const int page_size = header.size() == 100 ? page_size_of(header) : 0;
+    const bool page_size_ok = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
     if (header.size() < 100 || !header.startsWith(magic) || !page_size_ok) {
         *why = QStringLiteral("no SQLite database header");
         return gamedb_backup::outcome::not_database;
     }
+    for (const char* suffix : {"-wal", "-journal"})
+        if (sidecar_damaged(j.picked + QLatin1String(suffix))) {
+            *why = QStringLiteral("its %1 is not a readable file").arg(QLatin1String(suffix));
+            return gamedb_backup::outcome::not_database;
+        }
+    // A hot journal sets the size of the copy it is rolled back on.
+    const qint64 rolled = rolled_back_size(j.picked + QStringLiteral("-journal"), page_size_of(header), info.size());
+    if (rolled < 0) {
+        *why = QStringLiteral("its journal is not one of this file");
+        return gamedb_backup::outcome::not_database;
+    }
     const QString safety_folder = QFileInfo(j.safety).absolutePath();
     const bool same_disk = QStorageInfo(j.docs).rootPath() == QStorageInfo(safety_folder).rootPath();
-    const qint64 copies = 2 * size_with_journals(j.picked);
+    const qint64 copies = 2 * (size_with_journals(j.picked) + rolled - info.size());
     const qint64 safety = size_with_journals(rt::files::combine(j.docs, database_name));
     const auto room = [why](const QString& folder, qint64 needed) {
         const qint64 free = free_bytes(folder);
@@ -388,23 +474,49 @@ gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
 bool names_super_journal(const QString& journal)
 {
     static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 8))
+    QFile file;
+    if (!open_regular(file, journal) || file.size() < 16 || !file.seek(file.size() - 8))
         return false;
     return file.read(8) == magic;
 }
 
 // The transaction a hot journal beside the copy holds never committed: SQLite rolls it back
-// when it first reads the copy, as it would on the file itself.
-void roll_back_journal(const QString& copy)
+// when it first reads the copy, as it would on the file itself. A journal whose header is not one
+// of the copy's is damage, and one that would grow the copy past the free room is refused.
+gamedb_backup::outcome roll_back_journal(const QString& copy, const QString& docs, QString* why)
 {
-    if (!QFileInfo::exists(copy + QStringLiteral("-journal")))
-        return;
+    const QString journal = copy + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return gamedb_backup::outcome::usable;
     const QFileInfo info(copy);
+    QFile file;
+    const qint64 rolled =
+        open_regular(file, copy) ? rolled_back_size(journal, page_size_of(file.read(100)), info.size()) : -1;
+    file.close();
+    if (rolled < 0) {
+        *why = QStringLiteral("its journal is not one of this file");
+        return gamedb_backup::outcome::not_database;
+    }
+    const qint64 free = free_bytes(docs);
+    if (free >= 0 && rolled - info.size() > free) {
+        *why = QStringLiteral("the journal grows the copy to %1 bytes, %2 free in %3").arg(rolled).arg(free).arg(docs);
+        return gamedb_backup::outcome::no_room;
+    }
     rt::sql db;
     db.open_untrusted(info.absolutePath(), info.fileName(), true);
     db.exec_query_single_result(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     db.close();
+    return gamedb_backup::outcome::usable;
+}
+
+// What a failure while reading the picked file's copy tells: damage the file itself holds (SQLite
+// found it malformed), or a failure of this computer's (a lock, a full disk, an I/O error) that
+// says nothing about the file.
+gamedb_backup::outcome failure_of(const std::exception& e)
+{
+    const auto* failed = dynamic_cast<const rt::sql_error*>(&e);
+    return failed && failed->why() == rt::sql_error::cause::damaged ? gamedb_backup::outcome::not_database
+                                                                    : gamedb_backup::outcome::failed;
 }
 }  // namespace
 
@@ -483,8 +595,13 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
                 return refuse(outcome::incomplete,
                               QStringLiteral("%1 lacks %2").arg(t.name, missing.join(QStringLiteral(", "))));
         }
+    } catch (const rt::sql_error& e) {
+        // The file's own schema refused (a table of a module this build lacks) or it is damaged;
+        // a lock, a full disk or an I/O error is no verdict on the file.
+        const bool files_fault = e.why() == rt::sql_error::cause::damaged || e.why() == rt::sql_error::cause::refused;
+        return refuse(files_fault ? outcome::not_database : outcome::failed, e.message());
     } catch (const rt::error& e) {
-        return refuse(outcome::not_database, e.message());
+        return refuse(outcome::failed, e.message());
     }
     return outcome::usable;
 }
@@ -542,7 +659,11 @@ gamedb_backup::outcome gamedb_backup::copy_picked(job& j, const QString& copy)
     qint64 done = 0;
     for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
         const QString from = j.picked + suffix;
-        if (!suffix.isEmpty() && !QFileInfo(from).isFile())
+        if (!suffix.isEmpty() && sidecar_damaged(from)) {
+            log_line(QStringLiteral("restore refused: its %1 is not a readable file").arg(suffix));
+            return outcome::not_database;
+        }
+        if (!suffix.isEmpty() && !QFileInfo::exists(from))
             continue;
         if (suffix == QLatin1String("-journal") && names_super_journal(from)) {
             log_line(QStringLiteral("restore refused: its journal belongs to a transaction over several databases"));
@@ -572,8 +693,9 @@ gamedb_backup::outcome gamedb_backup::build(job& j, const QString& copy, const Q
     QString why;
     try {
         step(QStringLiteral("copied"));
-        roll_back_journal(copy);
-        verdict = check(copy, &why);
+        verdict = roll_back_journal(copy, j.docs, &why);
+        if (verdict == outcome::usable)
+            verdict = check(copy, &why);
         j.at(checked_percent);
         step(QStringLiteral("checked"));
         if (verdict == outcome::usable) {
@@ -581,7 +703,7 @@ gamedb_backup::outcome gamedb_backup::build(job& j, const QString& copy, const Q
             step(QStringLiteral("built"));
         }
     } catch (const std::exception& e) {
-        verdict = outcome::failed;
+        verdict = failure_of(e);
         why = QString::fromUtf8(e.what());
     }
     if (verdict != outcome::usable) {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include "account_fixture.h"
 #include "data/appstate.h"
@@ -641,6 +642,41 @@ TEST_F(signin_test, a_record_dated_in_the_future_never_decides_who_the_player_is
     EXPECT_EQ(player(), zoe);
 }
 
+// A play date is the wall time of the device that played: a play made a minute ago in the zone
+// furthest ahead (UTC+14) is kept on a computer in UTC-11, 25 hours behind it; a date 27 hours
+// ahead of this computer's clock was never played.
+TEST_F(signin_test, a_play_is_dated_in_its_device_s_zone_and_a_zone_ahead_is_no_future)
+{
+    test::time_zone here("Pacific/Pago_Pago");
+    const qint64 now = rt::clock::now();
+    const auto wall = [](qint64 at, const char* zone) {
+        return QDateTime::fromMSecsSinceEpoch(at, QTimeZone(zone)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const struct {
+        const char* what;
+        QString date;
+        bool kept;
+    } cases[] = {
+        {"a minute ago in Kiritimati", wall(now - rt::datetime::ticks_per_minute, "Pacific/Kiritimati"), true},
+        {"now here", wall(now, "Pacific/Pago_Pago"), true},
+        {"27 hours ahead of here", wall(now + 27 * rt::datetime::ticks_per_hour, "Pacific/Pago_Pago"), false},
+    };
+    QList<QJsonObject> records;
+    for (const auto& c : cases) {
+        QJsonObject r = score_record(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE"));
+        r.insert(QStringLiteral("playdate"), c.date);
+        records << r;
+    }
+    account().signinmodule = &page;
+    run(account().processloginresults(reply_with(records)));
+    ASSERT_TRUE(wait([&] { return !page.events.isEmpty(); }));
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+    for (const auto& c : cases)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAMEDATE = '%1'").arg(c.date)),
+                  c.kept ? 1 : 0)
+            << c.what << " " << c.date.toStdString();
+}
+
 // A nickname of one character (a letter under a million accents) is cut like any long name, and
 // every other text of the download is held to what this application writes in its column.
 TEST_F(signin_test, downloaded_texts_are_held_to_what_the_application_writes)
@@ -670,7 +706,7 @@ TEST_F(signin_test, downloaded_texts_are_held_to_what_the_application_writes)
                 {"GAMENAME", "SELECT length(GAMENAME) FROM SCORES WHERE UNIQUEID='L-1'"},
                 {"PHOTOURL", "SELECT length(PHOTOURL) FROM USERS"}};
     for (const auto& h : held)
-        EXPECT_EQ(count(QString::fromLatin1(h.query)), held_text::most_chars(QString::fromLatin1(h.column)))
+        EXPECT_EQ(count(QString::fromLatin1(h.query)), held_text::most_units(QString::fromLatin1(h.column)))
             << h.column;
     EXPECT_TRUE(logged(QStringLiteral("Downloaded player names cut to 60 characters: 1")));
     EXPECT_TRUE(logged(QStringLiteral("Downloaded records with texts cut to the longest this application writes: 1")));

@@ -3,8 +3,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "data/held_text.h"
 #include "import_fixture.h"
 #include "misc/misc.h"
+#include "platform/datetime.h"
 #include "platform_ui/web_view.h"
 
 using namespace qv;
@@ -163,6 +165,33 @@ TEST_F(import_test, a_score_dated_in_the_future_never_decides_who_the_player_is)
     EXPECT_TRUE(h.result());
     EXPECT_EQ(scalar("SELECT YOB FROM GAMERS WHERE NAME='Eve'").toInt(), 1980);
     EXPECT_EQ(scalar("SELECT AGE FROM GAMERS WHERE NAME='Eve'").toString(), db().calcagerangefromyob(1980));
+}
+
+// The older edition's records go through the checks of a restore's and a download's: a play dated
+// later than a play can be is skipped, a name longer than a person types is cut and every other
+// text is held to what the application writes.
+TEST_F(import_test, imported_records_are_dated_cut_and_held_like_downloaded_ones)
+{
+    old_score long_texts;
+    long_texts.name = QString(1000, QLatin1Char('n'));
+    long_texts.game = QString(100'000, QLatin1Char('G'));
+    old_score past;
+    past.name = "Eve";
+    past.date = "1/2/2020 10:00";
+    old_score ahead = past;
+    ahead.score = 11;
+    ahead.date = QDateTime::fromMSecsSinceEpoch(rt::clock::now() + 27 * rt::datetime::ticks_per_hour)
+                     .toString(QStringLiteral("M/d/yyyy H:mm"));
+    write_page({}, {{"S1", score_json(long_texts)}, {"S2", score_json(past)}, {"S3", score_json(ahead)}});
+    rt::handle<bool> h = run_import();
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE NAME='Eve'"), 1);
+    EXPECT_EQ(scalar("SELECT NAME FROM SCORES WHERE NAME LIKE 'n%'").toString(), QString(60, QLatin1Char('n')));
+    EXPECT_EQ(scalar("SELECT NAME FROM GAMERS WHERE NAME LIKE 'n%'").toString(), QString(60, QLatin1Char('n')));
+    EXPECT_EQ(count("SELECT max(length(GAMENAME)) FROM SCORES"), held_text::most_units("GAMENAME"));
+    EXPECT_TRUE(logged("Imported player names cut to 60 characters: 1")) << log_lines.join('\n').toStdString();
+    EXPECT_TRUE(logged("Imported records with texts cut to the longest this application writes: 1"));
+    EXPECT_TRUE(logged("its date in the future"));
 }
 
 TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)

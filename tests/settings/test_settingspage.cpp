@@ -1013,9 +1013,9 @@ TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_
                   .toString(),
               "text");
     EXPECT_EQ(scalar("SELECT group_concat(DISTINCT GAME) FROM SCORES").toString(),
-              key.left(held_text::most_chars(QStringLiteral("GAME"))));
+              key.left(held_text::most_units(QStringLiteral("GAME"))));
     EXPECT_EQ(scalar("SELECT max(length(VERSION)) FROM SCORES").toInt(),
-              held_text::most_chars(QStringLiteral("VERSION")));
+              held_text::most_units(QStringLiteral("VERSION")));
     EXPECT_TRUE(log.has(QStringLiteral("restore: player names cut to 60 characters: 2")));
     qsizetype longest = 0;
     for (const QString& line : log.lines)
