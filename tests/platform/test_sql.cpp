@@ -68,6 +68,45 @@ TEST_F(sql_test, failures_throw_and_rollback_undoes)
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "0");
 }
 
+// valid_text(value, most): bytes as valid UTF-8 (a byte that is not part of a character reads as
+// U+FFFD) held to `most` UTF-16 code units, cut on a whole code point, from a text or a blob alike;
+// other values as they are. Read back as hex, so that the stored bytes themselves are compared.
+TEST_F(sql_test, valid_text_gives_valid_utf8_held_to_code_units)
+{
+    const QByteArray replacement("\xEF\xBF\xBD");
+    const QByteArray megabyte = QByteArray(1, '\xC0') + QByteArray(1 << 20, '\x80');
+    const struct {
+        const char* what;
+        QVariant value;  // a QByteArray binds as a blob; "text" casts it to text
+        bool text;
+        int most;
+        QByteArray expected;  // hex of what comes out
+    } cases[] = {
+        {"valid text within the limit", QByteArray("Ann"), true, 3, QByteArray("Ann").toHex()},
+        {"valid text cut", QByteArray("Annabel"), true, 3, QByteArray("Ann").toHex()},
+        {"a lead byte and a megabyte of continuations", megabyte, true, 4, replacement.repeated(4).toHex()},
+        {"the same as a blob", megabyte, false, 2, replacement.repeated(2).toHex()},
+        {"bytes FF and FE", QByteArray("\xFF\xFEx"), true, 60, (replacement + replacement + "x").toHex()},
+        {"a surrogate pair is never split", QString::fromUtf8("a\xF0\x9F\x98\x80").toUtf8(), true, 2,
+         QByteArray("a").toHex()},
+        {"a surrogate pair within the limit", QString::fromUtf8("a\xF0\x9F\x98\x80").toUtf8(), true, 3,
+         QByteArray("a\xF0\x9F\x98\x80").toHex()},
+        {"an encoded surrogate", QByteArray("\xED\xA0\x80"), true, 10, replacement.repeated(3).toHex()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cast = c.text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+        EXPECT_EQ(db.exec_query_single_result(
+                        QStringLiteral("SELECT typeof(valid_text(%1, ?)) || ':' || hex(valid_text(%1, ?))").arg(cast),
+                        {c.value, c.most, c.value, c.most})
+                      .toString()
+                      .toLatin1(),
+                  "text:" + c.expected.toUpper());
+    }
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT typeof(valid_text(12, 1))")).toString(), "integer");
+    EXPECT_TRUE(rt::is_null(db.exec_query_single_result(QStringLiteral("SELECT valid_text(NULL, 1)"))));
+}
+
 TEST(languages_test, override_replaces_the_system_list)
 {
     rt::languages::set_preferred({QStringLiteral("fr-CA")});
