@@ -677,6 +677,29 @@ TEST_F(signin_test, a_play_is_dated_in_its_device_s_zone_and_a_zone_ahead_is_no_
             << c.what << " " << c.date.toStdString();
 }
 
+// A name an older build stored with bytes that are not UTF-8 reads as other text; the rebuild of
+// the players matches it as stored, so its player is found and not made a second time.
+TEST_F(signin_test, the_players_are_rebuilt_on_the_names_as_stored_whatever_their_bytes)
+{
+    const QByteArray stored(
+        "\xFF"
+        "Ann",
+        4);
+    db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, AGE, YOB) VALUES (CAST(? AS TEXT), 'ID-A', "
+                                  "'25-30', 1999)"),
+                   {stored});
+    db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, NAME, UNIQUEID, GAMEDATE, SYNCED) VALUES "
+                                  "('MENTALROTATION', CAST(? AS TEXT), 'ID-A', '2023-01-01 10:00:00', 'YES')"),
+                   {stored});
+    account().signinmodule = &page;
+    run(account().processloginresults(reply_with({score_record(QStringLiteral("Zoe"), QStringLiteral("ID-ZOE"))})));
+    ASSERT_TRUE(wait([&] { return !page.events.isEmpty(); }));
+    EXPECT_EQ(page.events, QStringList{"DbUserAccount_LoginSucceeded"});
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT group_concat(hex(NAME) || '/' || UNIQUEID) FROM GAMERS WHERE "
+                                                "UPPER(NAME) NOT IN ('ZOE', 'ANN')"))),
+              QString::fromLatin1(stored.toHex().toUpper()) + QStringLiteral("/ID-A"));
+}
+
 // A nickname of one character (a letter under a million accents) is cut like any long name, and
 // every other text of the download is held to what this application writes in its column.
 TEST_F(signin_test, downloaded_texts_are_held_to_what_the_application_writes)
