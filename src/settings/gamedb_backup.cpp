@@ -28,31 +28,21 @@
 #include "platform/sql.h"
 #include "platform/stop_point.h"
 #include "platform/values.h"
+#include "platform/worker.h"
 
 namespace qv {
 
-// What the worker of one restore works on. Only `cancel` is shared with the UI thread.
+// What the worker of one restore works on: the names are set before it starts and only read
+// after; the worker's stop (set from the UI thread) is what the two threads share.
 struct gamedb_backup::job {
     QString picked;
-    QString docs;    // the data folder
-    QString safety;  // the safety copy
-    std::atomic_bool cancel{false};
-    std::function<void(int percent)> told;  // each new percent, on the worker's thread
-    int percent = 0;
+    QString docs;             // the data folder
+    QString safety;           // the safety copy
+    rt::worker* w = nullptr;  // the worker running the restore, while it runs
     // Throws rt::error when the restore was given up.
-    void go_on() const
-    {
-        if (cancel)
-            throw rt::error(QStringLiteral("the restore was given up"));
-    }
-    void at(int p)
-    {
-        if (p == percent)
-            return;
-        percent = p;
-        if (told)
-            told(p);
-    }
+    void go_on() const { w->go_on(); }
+    // Tells each new percent.
+    void at(int p) { w->at(p); }
 };
 
 namespace {
@@ -62,9 +52,8 @@ const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
 
-// Restores under way and worker threads still running (UI thread).
+// Restores under way (UI thread).
 int restores_running = 0;
-int workers_running = 0;
 
 // Logs from any thread: a worker's lines are logged on the UI thread.
 void log_line(const QString& text, QRgb colour = rt::log_default_colour)
@@ -650,128 +639,54 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
     }
 }
 
-// The worker of one restore, on its own thread: it prepares and tells each new percent and its
-// end. A restore given up after the build removes what it made.
-class restore_worker : public QObject {
-    Q_OBJECT
-public:
-    explicit restore_worker(std::shared_ptr<gamedb_backup::job> j) : j_(std::move(j))
-    {
-        j_->told = [this](int percent) { emit progressed(percent); };
-    }
-    void run()
+// The work of one restore's worker, on its thread: it prepares, and a restore given up after the
+// build removes what it made.
+struct restore_work {
+    static int run(gamedb_backup::job& j)
     {
         gamedb_backup::outcome o = gamedb_backup::outcome::failed;
         try {
-            o = gamedb_backup::prepare(*j_);
+            o = gamedb_backup::prepare(j);
         } catch (const std::exception& e) {
             log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
         }
-        if (o == gamedb_backup::outcome::usable && j_->cancel) {
-            remove_with_journals(rt::files::combine(j_->docs, prepared_name));
+        if (o == gamedb_backup::outcome::usable && j.w->stopped()) {
+            remove_with_journals(rt::files::combine(j.docs, prepared_name));
             o = gamedb_backup::outcome::failed;
         }
-        emit ended(int(o));
+        return int(o);
     }
-
-signals:
-    void progressed(int percent);
-    void ended(int outcome);
-
-private:
-    std::shared_ptr<gamedb_backup::job> j_;
 };
 
 namespace {
-// A worker and what the UI thread knows of it (UI thread only). Its end is taken here, so the
-// restore that started it and its end never both leave the prepared database to the other.
-struct worker_run {
-    std::shared_ptr<gamedb_backup::job> j;
-    QThread* thread = nullptr;
-    bool ended = false;
-    bool wanted = true;  // the restore still waits for the prepared database
-    gamedb_backup::outcome result = gamedb_backup::outcome::failed;
-    std::function<void(int percent)> progress;
-    std::vector<std::shared_ptr<rt::detail::bound_wait>> waits;
+// The last worker started, and those whose threads may still run.
+std::shared_ptr<rt::worker_run> last_run;
+std::vector<std::shared_ptr<rt::worker_run>> runs;
 
-    void end(gamedb_backup::outcome o)
-    {
-        ended = true;
-        result = o;
-        if (result == gamedb_backup::outcome::usable && !wanted) {
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-            result = gamedb_backup::outcome::failed;
-        }
-        thread->quit();
-        for (const auto& w : std::exchange(waits, {}))
-            w->resume();
-    }
-};
-
-// The last worker started.
-std::shared_ptr<worker_run> last_run;
-
-// co_await end_of(run, owner): resumes when the worker's end has reached the UI thread.
-struct run_end {
-    std::shared_ptr<worker_run> run;
-    rt::owner_ref owner;
-    std::shared_ptr<rt::detail::bound_wait> wait = std::make_shared<rt::detail::bound_wait>();
-    bool await_ready() const noexcept { return run->ended; }
-    bool await_suspend(std::coroutine_handle<> h)
-    {
-        if (!wait->bind(owner.state(), h))
-            return false;
-        run->waits.push_back(wait);
-        return true;
-    }
-    void await_resume() const
-    {
-        if (wait->was_cancelled())
-            throw rt::cancelled{};
-    }
-};
-
-run_end end_of(std::shared_ptr<worker_run> run, rt::owner_ref owner) { return {std::move(run), std::move(owner)}; }
-
-std::shared_ptr<worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
-                                         std::function<void(int percent)> progress)
+// Starts the worker of one restore. Its end is taken on the UI thread, so the restore that
+// started it and its end never both leave the prepared database to the other.
+std::shared_ptr<rt::worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
+                                             std::function<void(int percent)> progress)
 {
-    auto run = std::make_shared<worker_run>();
-    run->j = j;
-    run->progress = std::move(progress);
-    run->thread = new QThread;
-    auto* worker = new restore_worker(j);
-    worker->moveToThread(run->thread);
-    // The thread object lives on the UI thread: what the worker tells arrives there.
-    QThread* thread = run->thread;
-    QObject::connect(thread, &QThread::started, worker, &restore_worker::run);
-    QObject::connect(worker, &restore_worker::progressed, thread, [run](int percent) {
-        if (run->progress)
-            run->progress(percent);
-    });
-    QObject::connect(worker, &restore_worker::ended, thread, [run](int o) { run->end(gamedb_backup::outcome(o)); });
-    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, thread, [thread] {
-        --workers_running;
-        thread->deleteLater();
-    });
-    // A quit does not wait for the end's report: the worker stops now and removes what it made.
-    // One that ended before it saw the quit left its database to a report the stopped event loop
-    // never delivers: it goes here (a restore that took it has renamed it already).
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [j, thread] {
-            j->cancel = true;
-            thread->quit();
-            thread->wait();
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-        });
-    ++workers_running;
-    thread->start();
+    const QString prepared = rt::files::combine(j->docs, prepared_name);
+    auto run = rt::worker_run::start(
+        [j](rt::worker& w) {
+            j->w = &w;
+            const int o = restore_work::run(*j);
+            j->w = nullptr;  // the worker goes with its thread
+            return o;
+        },
+        std::move(progress), [prepared] { remove_with_journals(prepared); });
+    std::erase_if(runs, [](const auto& r) { return r->finished(); });
+    runs.push_back(run);
     return run;
 }
 }  // namespace
 
-bool gamedb_backup::busy() { return restores_running > 0 || workers_running > 0; }
+bool gamedb_backup::busy()
+{
+    return restores_running > 0 || std::any_of(runs.begin(), runs.end(), [](const auto& r) { return !r->finished(); });
+}
 
 QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString picked, rt::owner_ref owner,
                                                                          std::function<void(int percent)> progress)
@@ -785,32 +700,31 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     // However this coroutine ends (the owner gone, the application quitting), a worker not yet
     // ended is told to stop, and an ended one's database goes.
     struct guard {
-        std::shared_ptr<worker_run> run;
+        std::shared_ptr<rt::worker_run> run;
+        QString prepared;
         ~guard()
         {
             --restores_running;
             if (!run)
                 return;
-            run->progress = nullptr;
-            if (!run->ended) {
-                run->wanted = false;
-                run->j->cancel = true;
-            } else if (run->result == outcome::usable) {
-                remove_with_journals(rt::files::combine(run->j->docs, prepared_name));
-            }
+            if (!run->ended())
+                run->give_up();
+            else if (run->result() == int(outcome::usable))
+                remove_with_journals(prepared);
         }
-    } stop_worker;
+    } stop_worker{nullptr, rt::files::combine(docs, prepared_name)};
     ++restores_running;
     // The files of an earlier restore given up are the same: its worker ends first.
-    while (last_run && !last_run->ended)
-        co_await end_of(last_run, owner);
+    while (last_run && !last_run->ended())
+        co_await rt::worker_run::end_of(last_run, owner);
     auto j = std::make_shared<job>();
     j->picked = picked;
     j->docs = docs;
     j->safety = safety_copy_path();
     last_run = stop_worker.run = start_worker(j, progress);
-    co_await end_of(stop_worker.run, owner);
-    const outcome prepared = stop_worker.run->result;
+    co_await rt::worker_run::end_of(stop_worker.run, owner);
+    const int ended = stop_worker.run->result();
+    const outcome prepared = ended == rt::worker_run::thrown ? outcome::failed : outcome(ended);
     stop_worker.run = nullptr;  // its database is this restore's now
     if (prepared != outcome::usable)
         co_return prepared;
@@ -821,5 +735,3 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
 }
 
 }  // namespace qv
-
-#include "gamedb_backup.moc"
