@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/log.h"
+#include "platform/sql.h"
 
 namespace qv::rt {
 
@@ -29,6 +30,8 @@ void worker::at(int percent)
 void worker::run()
 {
     int result = worker_run::thrown;
+    // The connections the work opens give up at a stop, whatever statement or lock they wait in.
+    const sql::stop_scope stoppable(*stop_);
     try {
         result = work_(*this);
     } catch (const std::exception& e) {

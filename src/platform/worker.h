@@ -5,9 +5,10 @@
 //
 // `worker_run::start` makes the thread and the `worker` that runs the work on it. The work reads
 // `worker::go_on()` (throws once the run is stopped) between its parts and tells its progress
-// with `worker::at(percent)`. `worker_run` is what the starting thread knows of it: whether it
-// ended and with what, a wait for the end (`co_await run->end_of(owner)`), and `stop()`. A run
-// given up (`give_up()`: nobody waits for its result) is stopped, and when its end arrives `drop`
+// with `worker::at(percent)`; a stop also ends a statement of an SQLite connection the work
+// opened on its thread, and that connection's wait for a lock (`rt::sql::stop_scope`). `worker_run` is what the
+// starting thread knows of it: whether it ended and with what, a wait for the end (`co_await run->end_of(owner)`), and
+// `stop()`. A run given up (`give_up()`: nobody waits for its result) is stopped, and when its end arrives `drop`
 // removes what the work made. The application's quit (`aboutToQuit`) stops the work, waits for
 // its thread and calls `drop` too: an end that came after the event loop stopped is never
 // delivered, and a result taken before has been moved away by its taker.

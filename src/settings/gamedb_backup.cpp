@@ -586,10 +586,11 @@ gamedb_backup::outcome gamedb_backup::take_safety_copy(job& j)
     try {
         j.go_on();
         remove_with_journals(j.safety);
-        // A connection of this thread's own; waits a while for a write of the UI thread.
+        // A connection of this thread's own; waits a while for a write of the UI thread (a stop
+        // ends the wait).
         rt::sql live;
         live.initialize(j.docs, database_name, false);
-        live.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        live.set_busy_timeout(5000);
         vacuum_into(live, j.safety);
         live.close();
         step(QStringLiteral("safety copy"));
