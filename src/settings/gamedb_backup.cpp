@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <coroutine>
 #include <filesystem>
 #include <limits>
@@ -285,7 +286,8 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.close();
 }
 
-// Copies a file, telling a file that cannot be read from a copy that cannot be written; the
+// Copies a file, telling a file that cannot be read from a copy that cannot be written, and
+// that from a copy that found no room (a full disk, or a file-size limit of the process); the
 // progress follows the bytes copied after `offset` of `total`.
 gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_backup::job& j, qint64 offset,
                                qint64 total)
@@ -294,8 +296,12 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
     if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly))
         return gamedb_backup::outcome::unreadable;
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return gamedb_backup::outcome::unwritable;
+    // Read right after the failed write.
+    const auto not_written = [] {
+        return errno == ENOSPC || errno == EFBIG ? gamedb_backup::outcome::no_room : gamedb_backup::outcome::unwritable;
+    };
     qint64 copied = offset;
     for (;;) {
         j.go_on();
@@ -305,13 +311,15 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
                 return gamedb_backup::outcome::unreadable;
             break;
         }
+        errno = 0;
         if (out.write(chunk) != chunk.size())
-            return gamedb_backup::outcome::unwritable;
+            return not_written();
         copied += chunk.size();
         j.at(int(copied_percent * qMin(copied, total) / qMax<qint64>(total, 1)));
     }
+    errno = 0;
     if (!out.flush())
-        return gamedb_backup::outcome::unwritable;
+        return not_written();
     out.close();
     return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
 }
@@ -425,10 +433,15 @@ void gamedb_backup::step(const QString& name)
         step_hook(name);
 }
 
+bool gamedb_backup::data_in_memory() { return rt::sql::kept_in_memory(rt::folders::documents(), database_name); }
+
 void gamedb_backup::write_copy(const QString& target)
 {
     if (target.isEmpty() || same_file_key(target) == same_file_key(database_path()))
         throw rt::error(QStringLiteral("a backup cannot replace the database itself"));
+    // A copy of this run's memory is not the person's data; the file is another program's now.
+    if (data_in_memory())
+        throw rt::error(QStringLiteral("this run keeps its data in memory"));
     rt::sql& db = appstate::get().db.sql1;
     if (!db.is_initialized())
         throw rt::error(QStringLiteral("the database is not open"));
@@ -655,6 +668,11 @@ struct restore_work {
             remove_with_journals(rt::files::combine(j.docs, prepared_name));
             o = gamedb_backup::outcome::failed;
         }
+        // A test stops here and asks for a quit: the end, decided before the quit, is reported
+        // after it has begun, when the stopped event loop no longer delivers it.
+        if (rt::stop_point("restore-ended"))
+            for (int i = 0; i < 6000 && !j.w->stopped(); ++i)
+                QThread::msleep(10);
         return int(o);
     }
 };
@@ -693,7 +711,7 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
                                                                          std::function<void(int percent)> progress)
 {
     const QString docs = rt::folders::documents();
-    if (rt::sql::kept_in_memory(docs, database_name)) {
+    if (data_in_memory()) {
         // The run's connection holds no file: a safety copy through it would hold this run's memory.
         rt::log(log_id, QStringLiteral("restore refused: this run keeps its data in memory"));
         co_return outcome::in_memory;

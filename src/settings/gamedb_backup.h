@@ -52,8 +52,12 @@ public:
         lost,          // the database could not be put back either (the safety copy stays)
     };
 
-    // Writes a consistent copy of the open database to target; throws rt::error.
+    // Writes a consistent copy of the open database to target; throws rt::error. A run that
+    // keeps its data in memory writes nothing (see data_in_memory).
     static void write_copy(const QString& target);
+    // This run keeps its data in memory (start-up could not use the file): its connection holds
+    // neither the file nor what the file holds, so neither a backup nor a restore goes through it.
+    static bool data_in_memory();
     // Whether the file is a database this application can restore.
     static outcome check(const QString& path, QString* why = nullptr);
     // Restores the picked file, all but the replacing on a worker thread; progress (0..100) is
