@@ -1,14 +1,20 @@
-#include "app/main.h"
+#include <csignal>
+
 #include "app/application.h"
+#include "app/main.h"
 #include "app/single_instance.h"
 #include "app/test_triggers.h"
 #include "platform/process_age.h"
 #include "platform/quit_signals.h"
 #include "platform/scheduler.h"
+#include "platform/stop_point.h"
 #include "platform_ui/application.h"
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) makes a write past it fail (EFBIG), which the write's caller
+    // tells, instead of ending the process where it stands.
+    std::signal(SIGXFSZ, SIG_IGN);
     // No Qt::AA_ShareOpenGLContexts: the first web view makes the shared OpenGL context (web_engine.h).
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     // Start-up is timed from the process's own start, so loading the libraries counts too.
@@ -21,19 +27,22 @@ int main(int argc, char** argv)
     // Developers' pages (admin, table viewer) only with this switch; no menu leads to them.
     qv::main::get().open_admin = app.arguments().contains(QStringLiteral("--admin"));
 
-    // A second start hands its addresses to the running application and ends.
+    // A second start hands its addresses to the running application and ends; while a run quits
+    // it waits for that run's end and then runs itself. The data folder is this run's to the end.
     const QStringList urls = qv::address_arguments(app.arguments().mid(1));
-    if (qv::single_instance::hand_over(urls))
-        return 0;
     qv::single_instance instance;
-    instance.listen();
+    if (instance.start(urls))
+        return 0;
+    // However the run quits, later starts are no longer taken from then on.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &qv::single_instance::stop_listening);
     // Kept to the end of the process (a child of the application): a second signal meets it.
     auto* quit_signals = new qv::rt::quit_signals(&app);
 
     qv::rt::main_window* window = qv::create_main_window();
     // A quit asked by the system (a logout, kill, Ctrl+C) closes the window as a person does; the
     // application's quit then ends the run also when the window was not showing.
-    QObject::connect(quit_signals, &qv::rt::quit_signals::quit_asked, window, [window] {
+    QObject::connect(quit_signals, &qv::rt::quit_signals::quit_asked, window, [window, &instance] {
+        instance.stop_listening();
         window->close();
         QCoreApplication::quit();
     });
@@ -49,6 +58,7 @@ int main(int argc, char** argv)
     qv::main::install_desktop_notifications(window);
     window->forward_urls(urls);
     const int rc = app.exec();
+    qv::rt::stop_point("quitting");
     delete window;
     return rc;
 }

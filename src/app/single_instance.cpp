@@ -1,6 +1,8 @@
 #include "app/single_instance.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QUrl>
 
 #include "platform/folders.h"
@@ -11,6 +13,9 @@ namespace qv {
 namespace {
 constexpr int log_id = 40;
 
+// The running application's answer: it took the message.
+constexpr char taken = '\n';
+
 bool is_address(const QString& text)
 {
     const QUrl u(text, QUrl::StrictMode);
@@ -18,14 +23,17 @@ bool is_address(const QString& text)
 }
 }  // namespace
 
-single_instance::single_instance(QObject* parent) : QObject(parent)
+single_instance::single_instance(QObject* parent) : QObject(parent), lock_(lock_path())
 {
+    lock_.setStaleLockTime(0);  // a lock stays until its process is gone
     connect(&server_, &QLocalServer::newConnection, this, &single_instance::on_connection);
 }
 
 single_instance::~single_instance() { server_.close(); }
 
 QString single_instance::socket_path() { return rt::folders::documents() + QStringLiteral("/quorvel.socket"); }
+
+QString single_instance::lock_path() { return rt::folders::documents() + QStringLiteral("/quorvel.lock"); }
 
 bool single_instance::hand_over(const QStringList& urls, int timeout_ms)
 {
@@ -39,11 +47,43 @@ bool single_instance::hand_over(const QStringList& urls, int timeout_ms)
             message += u.toUtf8() + '\n';
     message += '\n';  // the end of the message
     s.write(message.left(max_message_bytes));
-    const bool sent = s.waitForBytesWritten(timeout_ms);
+    // Written is not taken: a run that quits, or one that ends now, takes nothing.
+    bool answered = s.waitForBytesWritten(timeout_ms);
+    while (answered && s.bytesAvailable() == 0)
+        answered = s.waitForReadyRead(timeout_ms);
+    answered = answered && s.read(1) == QByteArray(1, taken);
     s.disconnectFromServer();
     if (s.state() != QLocalSocket::UnconnectedState)
         s.waitForDisconnected(timeout_ms);
-    return sent;
+    return answered;
+}
+
+bool single_instance::take_folder(int timeout_ms) { return lock_.isLocked() || lock_.tryLock(timeout_ms); }
+
+bool single_instance::start(const QStringList& urls, int wait_ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (hand_over(urls))
+            return true;
+        // Nobody took them: no run, or one that quits (it keeps the folder until its end).
+        if (take_folder(200)) {
+            listen();
+            return false;
+        }
+        if (waited.elapsed() > wait_ms) {
+            rt::log(log_id, QStringLiteral("Another run keeps the data folder: ") + lock_path());
+            return true;
+        }
+    }
+}
+
+void single_instance::stop_listening()
+{
+    if (server_.isListening())
+        rt::log(log_id, QStringLiteral("Quitting: later starts wait for this run's end"));
+    server_.close();
 }
 
 bool single_instance::listen()
@@ -79,7 +119,8 @@ void single_instance::on_connection()
             if (!complete && buffer->size() <= max_message_bytes && s->state() == QLocalSocket::ConnectedState)
                 return;
             *done = true;
-            if (!complete) {  // closed before the end of a message: not a start handing over
+            // Closed before the end of a message (not a start handing over), or this run quits.
+            if (!complete || !server_.isListening()) {
                 s->disconnectFromServer();
                 return;
             }
@@ -93,6 +134,7 @@ void single_instance::on_connection()
                     break;
                 emit received(url);
             }
+            s->write(QByteArray(1, taken));
             s->disconnectFromServer();
         };
         connect(s, &QLocalSocket::readyRead, this, take);

@@ -13,6 +13,12 @@ namespace qv::rt {
 
 namespace {
 
+// The stop of the thread's stop_scope, if any.
+thread_local const std::atomic_bool* thread_stop = nullptr;
+
+// SQLite's progress handler: a non-zero answer ends the statement as interrupted.
+int stop_asked(void* stop) { return static_cast<const std::atomic_bool*>(stop)->load() ? 1 : 0; }
+
 // Files whose connections go to a shared database in memory, by path.
 QHash<QString, QString>& memory_names()
 {
@@ -198,6 +204,39 @@ void sql::initialize(const QString& dir, const QString& name, bool create_if_mis
     } catch (const std::exception& e) {
         rethrow(e, file);
     }
+    take_thread_stop();
+}
+
+sql::stop_scope::stop_scope(const std::atomic_bool& stop) : previous_(thread_stop) { thread_stop = &stop; }
+
+sql::stop_scope::~stop_scope() { thread_stop = previous_; }
+
+void sql::take_thread_stop()
+{
+    stop_ = thread_stop;
+    busy_ms_ = 0;
+    if (!stop_)
+        return;
+    sqlite3* h = db_->getHandle();
+    // Every 1,000 steps of the virtual machine (about a microsecond apart).
+    sqlite3_progress_handler(h, 1000, stop_asked, const_cast<std::atomic_bool*>(stop_));
+    sqlite3_busy_handler(h, busy_wait, this);
+}
+
+int sql::busy_wait(void* self, int count)
+{
+    constexpr int step_ms = 10;
+    const sql* s = static_cast<const sql*>(self);
+    if ((s->stop_ && s->stop_->load()) || qint64(count) * step_ms >= s->busy_ms_)
+        return 0;
+    sqlite3_sleep(step_ms);
+    return 1;
+}
+
+void sql::set_busy_timeout(int ms)
+{
+    busy_ms_ = ms;
+    sqlite3_busy_handler(require().getHandle(), busy_wait, this);
 }
 
 sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why)
@@ -305,6 +344,7 @@ void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
         close();
         rethrow(e, file);
     }
+    take_thread_stop();
     distrust_schema();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <atomic>
 #include <memory>
 
 #include "platform/errors.h"
@@ -99,6 +100,22 @@ public:
     // Moves on at each close (every open closes first): rows read before it may be other rows now.
     quint64 connection_serial() const { return serial_; }
 
+    // While one lives, every connection its thread opens gives up once `stop` is set: a statement
+    // under way (a check, a copy, VACUUM INTO) ends with an error ("interrupted"), and a wait for
+    // another connection's lock ends at once. A worker that may be stopped runs its work in one.
+    class stop_scope {
+    public:
+        explicit stop_scope(const std::atomic_bool& stop);
+        ~stop_scope();
+        stop_scope(const stop_scope&) = delete;
+        stop_scope& operator=(const stop_scope&) = delete;
+
+    private:
+        const std::atomic_bool* previous_;
+    };
+    // Waits up to ms for a lock another connection holds (given up at a stop of its scope).
+    void set_busy_timeout(int ms);
+
     // Arguments bind in order: null as NULL, numbers as numbers, booleans as 0/1, the rest as text.
     void exec(const QString& statement, const QVariantList& args = {});
     resultset exec_query(const QString& query, const QVariantList& args = {});
@@ -114,6 +131,11 @@ public:
 private:
     std::unique_ptr<SQLite::Statement> prepare(const QString& text, const QVariantList& args);
     SQLite::Database& require() const;
+    // Binds the new connection to its thread's stop, when there is one.
+    void take_thread_stop();
+    static int busy_wait(void* self, int count);
+    const std::atomic_bool* stop_ = nullptr;
+    int busy_ms_ = 0;
     std::unique_ptr<SQLite::Database> db_;
     QString path_;
     quint64 serial_ = 0;

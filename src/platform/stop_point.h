@@ -5,13 +5,16 @@
 //
 // Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
 // results page not opened yet), "restore-<step>" (a restore's step is done: copied, checked,
-// built, safety-copy, closed, replaced, reopened), "signin-loading" (half of a sign-in's scores
+// built, safety-copy, closed, replaced, reopened), "restore-ended" (a restore's worker decided its
+// end: it reports it once a quit has begun), "quitting" (the event loop ended, the process not
+// yet), "signin-loading" (half of a sign-in's scores
 // staged, nothing stored yet), "signin-stored" (the account and its scores committed), "game-playing" (a
 // game's play started by the test trigger QUORVEL_TEST_PLAY_GAME).
 
 namespace qv::rt {
 
-void stop_point(const char* name);
+// True when the process stopped there (and has been let go on).
+bool stop_point(const char* name);
 
 // True only in a process the tests started (QUORVEL_TESTING=1): the test triggers (QUORVEL_TEST_*)
 // act on nothing else, so a person's data is never touched by a stray variable.

@@ -25,6 +25,7 @@
 #include "platform_ui/msgbox.h"
 #include "platform_ui/switch_view.h"
 #include "platform_ui/table_view.h"
+#include "settings/gamedb_backup.h"
 
 namespace qv {
 
@@ -169,6 +170,12 @@ void adminactivity::senddatabase()
     QString source = createfileurl(rt::folders::documents(), QStringLiteral("gamedb.db")).toLocalFile();
     const bool exists = QFile::exists(source);
     rt::log(log_id, QStringLiteral("database exists? ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
+    if (gamedb_backup::data_in_memory()) {
+        // This run's memory is not the data, and the file is held by another program.
+        rt::log(log_id, QStringLiteral("database not shared: this run keeps its data in memory"));
+        avc_complete(false, QString());
+        return;
+    }
     // The live file may have changes only in its journal: share a consistent copy of it.
     const QString copy = rt::files::combine(rt::folders::temporary(), QStringLiteral("gamedb.db"));
     try {

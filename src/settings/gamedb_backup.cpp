@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <coroutine>
 #include <filesystem>
 #include <limits>
@@ -33,31 +34,21 @@
 #include "platform/sql.h"
 #include "platform/stop_point.h"
 #include "platform/values.h"
+#include "platform/worker.h"
 
 namespace qv {
 
-// What the worker of one restore works on. Only `cancel` is shared with the UI thread.
+// What the worker of one restore works on: the names are set before it starts and only read
+// after; the worker's stop (set from the UI thread) is what the two threads share.
 struct gamedb_backup::job {
     QString picked;
-    QString docs;    // the data folder
-    QString safety;  // the safety copy
-    std::atomic_bool cancel{false};
-    std::function<void(int percent)> told;  // each new percent, on the worker's thread
-    int percent = 0;
+    QString docs;             // the data folder
+    QString safety;           // the safety copy
+    rt::worker* w = nullptr;  // the worker running the restore, while it runs
     // Throws rt::error when the restore was given up.
-    void go_on() const
-    {
-        if (cancel)
-            throw rt::error(QStringLiteral("the restore was given up"));
-    }
-    void at(int p)
-    {
-        if (p == percent)
-            return;
-        percent = p;
-        if (told)
-            told(p);
-    }
+    void go_on() const { w->go_on(); }
+    // Tells each new percent.
+    void at(int p) { w->at(p); }
 };
 
 namespace {
@@ -67,9 +58,8 @@ const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
 
-// Restores under way and worker threads still running (UI thread).
+// Restores under way (UI thread).
 int restores_running = 0;
-int workers_running = 0;
 
 // Logs from any thread: a worker's lines are logged on the UI thread.
 void log_line(const QString& text, QRgb colour = rt::log_default_colour)
@@ -371,7 +361,8 @@ qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
     return std::max(file_size, qint64(pages) * page_size);
 }
 
-// Copies a file, telling a file that cannot be read from a copy that cannot be written; the
+// Copies a file, telling a file that cannot be read from a copy that cannot be written, and
+// that from a copy that found no room (a full disk, or a file-size limit of the process); the
 // progress follows the bytes copied after `offset` of `total`.
 gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_backup::job& j, qint64 offset,
                                qint64 total)
@@ -380,8 +371,12 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
     if (!open_regular(in, from))
         return gamedb_backup::outcome::unreadable;
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return gamedb_backup::outcome::unwritable;
+    // Read right after the failed write.
+    const auto not_written = [] {
+        return errno == ENOSPC || errno == EFBIG ? gamedb_backup::outcome::no_room : gamedb_backup::outcome::unwritable;
+    };
     qint64 copied = offset;
     for (;;) {
         j.go_on();
@@ -391,13 +386,15 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
                 return gamedb_backup::outcome::unreadable;
             break;
         }
+        errno = 0;
         if (out.write(chunk) != chunk.size())
-            return gamedb_backup::outcome::unwritable;
+            return not_written();
         copied += chunk.size();
         j.at(int(copied_percent * qMin(copied, total) / qMax<qint64>(total, 1)));
     }
+    errno = 0;
     if (!out.flush())
-        return gamedb_backup::outcome::unwritable;
+        return not_written();
     out.close();
     return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
 }
@@ -548,10 +545,15 @@ void gamedb_backup::step(const QString& name)
         step_hook(name);
 }
 
+bool gamedb_backup::data_in_memory() { return rt::sql::kept_in_memory(rt::folders::documents(), database_name); }
+
 void gamedb_backup::write_copy(const QString& target)
 {
     if (target.isEmpty() || same_file_key(target) == same_file_key(database_path()))
         throw rt::error(QStringLiteral("a backup cannot replace the database itself"));
+    // A copy of this run's memory is not the person's data; the file is another program's now.
+    if (data_in_memory())
+        throw rt::error(QStringLiteral("this run keeps its data in memory"));
     rt::sql& db = appstate::get().db.sql1;
     if (!db.is_initialized())
         throw rt::error(QStringLiteral("the database is not open"));
@@ -719,10 +721,11 @@ gamedb_backup::outcome gamedb_backup::take_safety_copy(job& j)
     try {
         j.go_on();
         remove_with_journals(j.safety);
-        // A connection of this thread's own; waits a while for a write of the UI thread.
+        // A connection of this thread's own; waits a while for a write of the UI thread (a stop
+        // ends the wait).
         rt::sql live;
         live.initialize(j.docs, database_name, false);
-        live.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        live.set_busy_timeout(5000);
         vacuum_into(live, j.safety);
         live.close();
         step(QStringLiteral("safety copy"));
@@ -772,134 +775,65 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
     }
 }
 
-// The worker of one restore, on its own thread: it prepares and tells each new percent and its
-// end. A restore given up after the build removes what it made.
-class restore_worker : public QObject {
-    Q_OBJECT
-public:
-    explicit restore_worker(std::shared_ptr<gamedb_backup::job> j) : j_(std::move(j))
-    {
-        j_->told = [this](int percent) { emit progressed(percent); };
-    }
-    void run()
+// The work of one restore's worker, on its thread: it prepares, and a restore given up after the
+// build removes what it made.
+struct restore_work {
+    static int run(gamedb_backup::job& j)
     {
         gamedb_backup::outcome o = gamedb_backup::outcome::failed;
         try {
-            o = gamedb_backup::prepare(*j_);
+            o = gamedb_backup::prepare(j);
         } catch (const std::exception& e) {
             log_line(QStringLiteral("restore failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
         }
-        if (o == gamedb_backup::outcome::usable && j_->cancel) {
-            remove_with_journals(rt::files::combine(j_->docs, prepared_name));
+        if (o == gamedb_backup::outcome::usable && j.w->stopped()) {
+            remove_with_journals(rt::files::combine(j.docs, prepared_name));
             o = gamedb_backup::outcome::failed;
         }
-        emit ended(int(o));
+        // A test stops here and asks for a quit: the end, decided before the quit, is reported
+        // after it has begun, when the stopped event loop no longer delivers it.
+        if (rt::stop_point("restore-ended"))
+            for (int i = 0; i < 6000 && !j.w->stopped(); ++i)
+                QThread::msleep(10);
+        return int(o);
     }
-
-signals:
-    void progressed(int percent);
-    void ended(int outcome);
-
-private:
-    std::shared_ptr<gamedb_backup::job> j_;
 };
 
 namespace {
-// A worker and what the UI thread knows of it (UI thread only). Its end is taken here, so the
-// restore that started it and its end never both leave the prepared database to the other.
-struct worker_run {
-    std::shared_ptr<gamedb_backup::job> j;
-    QThread* thread = nullptr;
-    bool ended = false;
-    bool wanted = true;  // the restore still waits for the prepared database
-    gamedb_backup::outcome result = gamedb_backup::outcome::failed;
-    std::function<void(int percent)> progress;
-    std::vector<std::shared_ptr<rt::detail::bound_wait>> waits;
+// The last worker started, and those whose threads may still run.
+std::shared_ptr<rt::worker_run> last_run;
+std::vector<std::shared_ptr<rt::worker_run>> runs;
 
-    void end(gamedb_backup::outcome o)
-    {
-        ended = true;
-        result = o;
-        if (result == gamedb_backup::outcome::usable && !wanted) {
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-            result = gamedb_backup::outcome::failed;
-        }
-        thread->quit();
-        for (const auto& w : std::exchange(waits, {}))
-            w->resume();
-    }
-};
-
-// The last worker started.
-std::shared_ptr<worker_run> last_run;
-
-// co_await end_of(run, owner): resumes when the worker's end has reached the UI thread.
-struct run_end {
-    std::shared_ptr<worker_run> run;
-    rt::owner_ref owner;
-    std::shared_ptr<rt::detail::bound_wait> wait = std::make_shared<rt::detail::bound_wait>();
-    bool await_ready() const noexcept { return run->ended; }
-    bool await_suspend(std::coroutine_handle<> h)
-    {
-        if (!wait->bind(owner.state(), h))
-            return false;
-        run->waits.push_back(wait);
-        return true;
-    }
-    void await_resume() const
-    {
-        if (wait->was_cancelled())
-            throw rt::cancelled{};
-    }
-};
-
-run_end end_of(std::shared_ptr<worker_run> run, rt::owner_ref owner) { return {std::move(run), std::move(owner)}; }
-
-std::shared_ptr<worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
-                                         std::function<void(int percent)> progress)
+// Starts the worker of one restore. Its end is taken on the UI thread, so the restore that
+// started it and its end never both leave the prepared database to the other.
+std::shared_ptr<rt::worker_run> start_worker(std::shared_ptr<gamedb_backup::job> j,
+                                             std::function<void(int percent)> progress)
 {
-    auto run = std::make_shared<worker_run>();
-    run->j = j;
-    run->progress = std::move(progress);
-    run->thread = new QThread;
-    auto* worker = new restore_worker(j);
-    worker->moveToThread(run->thread);
-    // The thread object lives on the UI thread: what the worker tells arrives there.
-    QThread* thread = run->thread;
-    QObject::connect(thread, &QThread::started, worker, &restore_worker::run);
-    QObject::connect(worker, &restore_worker::progressed, thread, [run](int percent) {
-        if (run->progress)
-            run->progress(percent);
-    });
-    QObject::connect(worker, &restore_worker::ended, thread, [run](int o) { run->end(gamedb_backup::outcome(o)); });
-    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, thread, [thread] {
-        --workers_running;
-        thread->deleteLater();
-    });
-    // A quit does not wait for the end's report: the worker stops now and removes what it made.
-    // One that ended before it saw the quit left its database to a report the stopped event loop
-    // never delivers: it goes here (a restore that took it has renamed it already).
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [j, thread] {
-            j->cancel = true;
-            thread->quit();
-            thread->wait();
-            remove_with_journals(rt::files::combine(j->docs, prepared_name));
-        });
-    ++workers_running;
-    thread->start();
+    const QString prepared = rt::files::combine(j->docs, prepared_name);
+    auto run = rt::worker_run::start(
+        [j](rt::worker& w) {
+            j->w = &w;
+            const int o = restore_work::run(*j);
+            j->w = nullptr;  // the worker goes with its thread
+            return o;
+        },
+        std::move(progress), [prepared] { remove_with_journals(prepared); });
+    std::erase_if(runs, [](const auto& r) { return r->finished(); });
+    runs.push_back(run);
     return run;
 }
 }  // namespace
 
-bool gamedb_backup::busy() { return restores_running > 0 || workers_running > 0; }
+bool gamedb_backup::busy()
+{
+    return restores_running > 0 || std::any_of(runs.begin(), runs.end(), [](const auto& r) { return !r->finished(); });
+}
 
 QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString picked, rt::owner_ref owner,
                                                                          std::function<void(int percent)> progress)
 {
     const QString docs = rt::folders::documents();
-    if (rt::sql::kept_in_memory(docs, database_name)) {
+    if (data_in_memory()) {
         // The run's connection holds no file: a safety copy through it would hold this run's memory.
         rt::log(log_id, QStringLiteral("restore refused: this run keeps its data in memory"));
         co_return outcome::in_memory;
@@ -907,32 +841,31 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     // However this coroutine ends (the owner gone, the application quitting), a worker not yet
     // ended is told to stop, and an ended one's database goes.
     struct guard {
-        std::shared_ptr<worker_run> run;
+        std::shared_ptr<rt::worker_run> run;
+        QString prepared;
         ~guard()
         {
             --restores_running;
             if (!run)
                 return;
-            run->progress = nullptr;
-            if (!run->ended) {
-                run->wanted = false;
-                run->j->cancel = true;
-            } else if (run->result == outcome::usable) {
-                remove_with_journals(rt::files::combine(run->j->docs, prepared_name));
-            }
+            if (!run->ended())
+                run->give_up();
+            else if (run->result() == int(outcome::usable))
+                remove_with_journals(prepared);
         }
-    } stop_worker;
+    } stop_worker{nullptr, rt::files::combine(docs, prepared_name)};
     ++restores_running;
     // The files of an earlier restore given up are the same: its worker ends first.
-    while (last_run && !last_run->ended)
-        co_await end_of(last_run, owner);
+    while (last_run && !last_run->ended())
+        co_await rt::worker_run::end_of(last_run, owner);
     auto j = std::make_shared<job>();
     j->picked = picked;
     j->docs = docs;
     j->safety = safety_copy_path();
     last_run = stop_worker.run = start_worker(j, progress);
-    co_await end_of(stop_worker.run, owner);
-    const outcome prepared = stop_worker.run->result;
+    co_await rt::worker_run::end_of(stop_worker.run, owner);
+    const int ended = stop_worker.run->result();
+    const outcome prepared = ended == rt::worker_run::thrown ? outcome::failed : outcome(ended);
     stop_worker.run = nullptr;  // its database is this restore's now
     if (prepared != outcome::usable)
         co_return prepared;
@@ -943,5 +876,3 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
 }
 
 }  // namespace qv
-
-#include "gamedb_backup.moc"

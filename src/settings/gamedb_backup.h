@@ -20,9 +20,9 @@
 // the safety copy goes back and is opened again. A run that keeps its data in memory (start-up
 // could not use the file) restores nothing: its connection does not hold the file on disk.
 //
-// A worker object on its own thread does the copying, checking, building and the safety copy
-// and tells its progress and its end by signals; only the close, rename and open run on the UI
-// thread.
+// A worker on its own thread (rt::worker_run) does the copying, checking, building and the
+// safety copy and tells its progress and its end by signals; only the close, rename and open run
+// on the UI thread.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -31,7 +31,7 @@
 
 namespace qv {
 
-class restore_worker;
+struct restore_work;
 
 class gamedb_backup {
 public:
@@ -52,8 +52,12 @@ public:
         lost,          // the database could not be put back either (the safety copy stays)
     };
 
-    // Writes a consistent copy of the open database to target; throws rt::error.
+    // Writes a consistent copy of the open database to target; throws rt::error. A run that
+    // keeps its data in memory writes nothing (see data_in_memory).
     static void write_copy(const QString& target);
+    // This run keeps its data in memory (start-up could not use the file): its connection holds
+    // neither the file nor what the file holds, so neither a backup nor a restore goes through it.
+    static bool data_in_memory();
     // Whether the file is a database this application can restore.
     static outcome check(const QString& path, QString* why = nullptr);
     // Restores the picked file, all but the replacing on a worker thread; progress (0..100) is
@@ -82,7 +86,7 @@ public:
     struct job;
 
 private:
-    friend class restore_worker;
+    friend struct restore_work;
     static void step(const QString& name);
     // Everything before the data is replaced: the look at the file, the copy, the check, the
     // build and the safety copy. The worker's thread.

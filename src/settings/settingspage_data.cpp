@@ -86,6 +86,16 @@ QCoro::Task<void> settingspage::senddatabase()
     const rt::lifetime& life = page_life();
     const bool exists = QFile::exists(gamedb_backup::database_path());
     rt::log(log_id, QStringLiteral("database exists? ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
+    if (gamedb_backup::data_in_memory()) {
+        // Neither this run's memory nor a file another program holds is the person's data.
+        rt::log(log_id, QStringLiteral("backup refused: this run keeps its data in memory"));
+        avc_complete(false, QString());
+        co_await tell(tr_text(QStringLiteral(
+                          "Quorvel could not open its saved data when it started, so a backup cannot be made now. "
+                          "Start Quorvel again, then back up. Nothing was saved.")),
+                      tr_text(QStringLiteral("Error")));
+        co_return;
+    }
     const QString target = co_await dialogs().save_as(QStringLiteral("gamedb.db"), activitypanel).wait(life);
     if (target.isEmpty()) {
         avc_complete(false, QString());

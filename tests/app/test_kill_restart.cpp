@@ -6,6 +6,7 @@
 // instead (SIGTERM, SIGINT, SIGHUP), it ends as closing its window ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <vector>
@@ -362,9 +363,11 @@ void expect_a_quit(QProcess& p)
 
 // A quit at each step of a restore: no restore file stays in the data folder (nothing for the next
 // start to remove), and the database is whole with every score it had or every score of the backup.
+// At "ended" the worker's end, decided before the quit, is reported after the quit began: only the
+// quit itself can remove the database the worker prepared.
 TEST_F(kill_restart_test, a_quit_signal_at_each_step_of_a_restore_leaves_whole_data_and_no_restore_files)
 {
-    for (const char* step : {"copied", "checked", "built", "safety-copy", "closed", "replaced", "reopened"}) {
+    for (const char* step : {"copied", "checked", "built", "safety-copy", "ended", "closed", "replaced", "reopened"}) {
         SCOPED_TRACE(step);
         const QString folder = QDir(home()).filePath(QStringLiteral("quit-restore-") + QString::fromLatin1(step));
         prepare(folder);
@@ -393,6 +396,55 @@ TEST_F(kill_restart_test, a_quit_signal_at_each_step_of_a_restore_leaves_whole_d
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM GAMERS")).toInt(), 1);
         db.close();
     }
+}
+
+// Under a file-size limit (ulimit -f) the restore's copy passes the limit: the write fails (no
+// signal ends the process), the restore is refused as one without room, and the run goes on and
+// quits as asked, with the data as it was and nothing left behind.
+TEST_F(kill_restart_test, a_restore_past_the_file_size_limit_is_refused_and_the_run_goes_on)
+{
+    const QString folder = QDir(home()).filePath(QStringLiteral("file-size-limit"));
+    prepare(folder);
+    make_database(folder, QStringLiteral("gamedb.db"), 5);
+    make_database(home(), QStringLiteral("backup.db"), 3);
+    {
+        rt::sql backup;
+        backup.initialize(home(), QStringLiteral("backup.db"), false);
+        backup.exec(QStringLiteral("CREATE TABLE FILLER (B BLOB)"));
+        backup.exec(QStringLiteral("INSERT INTO FILLER VALUES (zeroblob(16000000))"));
+        backup.close();
+    }
+    QProcess first;
+    first.setChildProcessModifier([] {
+        const struct rlimit limit {
+            8 << 20, 8 << 20
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    start(first, folder,
+          {{QStringLiteral("QUORVEL_TEST_RESTORE"), QDir(home()).filePath(QStringLiteral("backup.db"))}});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray out;
+    const bool told = test::wait_until(
+        [&] {
+            first.waitForReadyRead(20);
+            out += first.readAll();
+            return out.contains("Test trigger: restore outcome") || first.state() != QProcess::Running;
+        },
+        60000);
+    ASSERT_TRUE(told && first.state() == QProcess::Running)
+        << "exit status " << int(first.exitStatus()) << ", code " << first.exitCode() << "\n"
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("Test trigger: restore outcome 4")) << out.toStdString();  // no room
+    ::kill(pid_t(first.processId()), SIGTERM);
+    expect_a_quit(first);
+
+    const QStringList left = QDir(folder).entryList({QStringLiteral("gamedb.db.*")}, QDir::Files);
+    EXPECT_EQ(left, QStringList()) << left.join(QLatin1Char(' ')).toStdString();
+    rt::sql db;
+    db.initialize(folder, QStringLiteral("gamedb.db"), false);
+    EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 5);
+    db.close();
 }
 
 // A quit in the middle of a game: the play is paused and its state saved, as closing the window

@@ -1,13 +1,17 @@
 // A second start hands its addresses to the running application over the local socket in
 // the app-private folder, and exits.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
+#include <future>
 
 #include "app/single_instance.h"
 #include "support/build_paths.h"
@@ -15,7 +19,17 @@
 
 using namespace qv;
 
-class single_instance_test : public test::temp_home {};
+class single_instance_test : public test::temp_home {
+protected:
+    // A hand-over as a later start makes it, from another thread (it waits for the answer while
+    // this thread's event loop lets the running instance give it).
+    static bool hand_over_from_elsewhere(const QStringList& urls)
+    {
+        auto sent = std::async(std::launch::async, [urls] { return single_instance::hand_over(urls); });
+        test::wait_until([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
+        return sent.get();
+    }
+};
 
 TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_else_does)
 {
@@ -23,7 +37,7 @@ TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_el
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &single_instance::received);
     QSignalSpy contacted(&running, &single_instance::contacted);
-    EXPECT_TRUE(single_instance::hand_over(
+    EXPECT_TRUE(hand_over_from_elsewhere(
         {"quorvel://signin?code=1", "not an address", "file:///etc/passwd", "https://example.com/a"}));
     ASSERT_TRUE(test::wait_until([&] { return contacted.count() > 0; }, 30000));
     QStringList urls;
@@ -35,6 +49,56 @@ TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_el
 TEST_F(single_instance_test, without_a_running_instance_nothing_is_handed_over)
 {
     EXPECT_FALSE(single_instance::hand_over({"quorvel://x"}, 200));
+}
+
+// A hand-over counts only when the running instance answered that it took it: a run that quits
+// takes none, and bytes a listener read without answering are not taken either.
+TEST_F(single_instance_test, a_hand_over_is_done_only_when_the_running_instance_answers)
+{
+    enum class listener { running, quitting, silent };
+    const struct {
+        const char* name;
+        listener who;
+        bool handed_over;
+    } cases[] = {{"a running instance", listener::running, true},
+                 {"an instance that quits", listener::quitting, false},
+                 {"a listener that reads and answers nothing", listener::silent, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        single_instance running;
+        QLocalServer silent;
+        QByteArray read;
+        if (c.who == listener::silent) {
+            QLocalServer::removeServer(single_instance::socket_path());
+            ASSERT_TRUE(silent.listen(single_instance::socket_path()));
+            QObject::connect(&silent, &QLocalServer::newConnection, [&] {
+                QLocalSocket* s = silent.nextPendingConnection();
+                QObject::connect(s, &QLocalSocket::readyRead, [s, &read] {
+                    read += s->readAll();
+                    if (read.endsWith("\n\n"))
+                        s->disconnectFromServer();
+                });
+            });
+        } else {
+            ASSERT_TRUE(running.listen());
+            if (c.who == listener::quitting)
+                running.stop_listening();
+        }
+        QSignalSpy received(&running, &single_instance::received);
+        EXPECT_EQ(hand_over_from_elsewhere({"quorvel://signin?code=2"}), c.handed_over);
+        EXPECT_EQ(received.count(), c.handed_over ? 1 : 0);
+    }
+}
+
+// The data folder is one run's: a second holder waits for the first to let it go.
+TEST_F(single_instance_test, the_data_folder_is_taken_by_one_run_until_it_lets_it_go)
+{
+    auto first = std::make_unique<single_instance>();
+    ASSERT_TRUE(first->take_folder(0));
+    single_instance second;
+    EXPECT_FALSE(second.take_folder(100));
+    first.reset();
+    EXPECT_TRUE(second.take_folder(0));
 }
 
 TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
@@ -53,6 +117,17 @@ TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
 }
 
 namespace {
+// The state letter of a running process ('T' stopped), or 0 when it has none.
+char process_state(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const auto at = line.lastIndexOf(')');  // the name in parentheses may hold blanks
+    return at >= 0 && at + 2 < line.size() ? line[at + 2] : 0;
+}
+
 // Limits that only a fault reaches: a start under a heavy load can take many seconds.
 constexpr int process_limit_ms = 90000;
 
@@ -107,4 +182,50 @@ TEST_F(single_instance_test, a_second_process_hands_over_its_address_and_exits)
     first.waitForFinished(process_limit_ms);
     EXPECT_TRUE(seen) << out.toStdString();
     EXPECT_FALSE(out.contains("code=abc"));
+}
+
+// A start while the running program quits: the quitting run takes no hand-over, so the start waits
+// for its end and then runs itself (its own start-up), instead of handing its address to a run that
+// ends and opening nothing. The first run is held at the end of its quit (stop point "quitting").
+TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_itself)
+{
+    const QString program = test::binary_path("quorvel");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_HOME", home());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment held = env;
+    held.insert("QUORVEL_TESTING", "1");
+    held.insert("QUORVEL_TEST_STOP", "quitting");
+    QProcess first;
+    first.setProcessEnvironment(held);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms))
+        << (out + first.readAll()).toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {"quorvel://signin?code=abc"});
+    ASSERT_TRUE(second.waitForStarted(process_limit_ms));
+    // It neither hands over to the quitting run nor runs beside it: it waits.
+    EXPECT_FALSE(second.waitForFinished(3000)) << second.readAll().toStdString();
+    QByteArray second_out = second.readAll();
+    EXPECT_FALSE(second_out.contains("Start-up: ")) << second_out.toStdString();
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE((out + first.readAll()).contains("code=abc"));
+
+    const bool ran = wait_for_output(second, second_out, "Start-up: ");
+    EXPECT_TRUE(ran) << second_out.toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+    second.terminate();
+    second.waitForFinished(process_limit_ms);
 }

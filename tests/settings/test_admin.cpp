@@ -8,6 +8,7 @@
 
 #include "data/appstate.h"
 #include "misc/pagerecords.h"
+#include "platform/folders.h"
 #include "platform/sql.h"
 #include "platform_ui/dropdown.h"
 #include "platform_ui/switch_view.h"
@@ -149,6 +150,24 @@ TEST_F(admin_test, the_shared_database_is_a_consistent_copy_with_every_score)
     rt::sql copy;
     copy.initialize(out.path(), QStringLiteral("gamedb.db"), false);
     EXPECT_EQ(copy.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 12);
+}
+
+// A run that keeps its data in memory shares no copy: the memory is not the data, and the file is
+// another program's.
+TEST_F(admin_test, a_run_that_keeps_its_data_in_memory_shares_no_database)
+{
+    add_scores(12);
+    dbclass& data = appstate::get().db;
+    data.keep_in_memory_this_run(dbclass::setup_problem::in_use, QStringLiteral("database is locked"));
+    dbclass::upgrade_gamedb_schema(data.sql1);
+    open(QStringLiteral("AdminActivity"));
+    log_capture log;
+    click(QStringLiteral("swiftbutton_senddb"));
+    settle();
+    EXPECT_EQ(file_dialog(), nullptr);
+    EXPECT_TRUE(log.has(QStringLiteral("database not shared: this run keeps its data in memory")));
+    EXPECT_TRUE(log.has(QStringLiteral("Success: false")));
+    rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
 }
 
 TEST_F(admin_test, the_error_buttons_raise_errors_the_page_survives)

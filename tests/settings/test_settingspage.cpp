@@ -1103,6 +1103,30 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
     rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
 }
 
+// A backup made in such a run would be this run's memory (its one score) told as the saved data,
+// which a later restore puts over the file's ten: the backup is refused, nothing written.
+TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_makes_no_backup_of_it)
+{
+    add_scores(10);
+    dbclass& data = appstate::get().db;
+    data.keep_in_memory_this_run(dbclass::setup_problem::in_use, QStringLiteral("database is locked"));
+    dbclass::upgrade_gamedb_schema(data.sql1);
+    dbuseraccount::instance().reopen_database();
+    add_scores(1);
+    open_settings();
+    save_as(outside("backup.db"));
+    click(QStringLiteral("btnbackup"));
+    advance(50);
+    EXPECT_EQ(message(),
+              "Quorvel could not open its saved data when it started, so a backup cannot be made now. Start Quorvel "
+              "again, then back up. Nothing was saved.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_FALSE(QFile::exists(outside("backup.db")));
+    EXPECT_THROW(gamedb_backup::write_copy(outside("backup.db")), rt::error);
+    EXPECT_FALSE(QFile::exists(outside("backup.db")));
+    rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
+}
+
 TEST_F(settings_page, a_cancelled_dialog_or_a_declined_question_changes_nothing)
 {
     add_scores(20);
