@@ -35,8 +35,11 @@ QStringList chooser_texts(const QStringList& names, qsizetype fixed)
     QStringList shown;
     shown.reserve(names.size());
     QHash<QString, int> alike;
+    bool numbered = false;
     for (const QString& n : names)
-        ++alike[shown.emplace_back(cut_player_name(n))];
+        numbered |= ++alike[shown.emplace_back(cut_player_name(n))] > 1;
+    if (!numbered)
+        return shown;
     QSet<QString> taken(shown.begin(), shown.end());
     QHash<QString, int> last_number;
     for (qsizetype i = fixed; i < shown.size(); ++i) {
