@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     qv::main::set_process_start(qv::rt::clock::monotonic_ms() - (age > 0 ? age : 0));
     qv::init_application();
     for (const QString& line : engine_settings)
-        qv::rt::log(line);
+        qv::rt::log(1, line);  // the main log id
     // The reminders' user timer: show the reminder and end.
     if (app.arguments().contains(QStringLiteral("--remind")))
         return qv::main::remind(app.arguments());
