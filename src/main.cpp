@@ -4,23 +4,29 @@
 #include "app/main.h"
 #include "app/single_instance.h"
 #include "app/test_triggers.h"
+#include "platform/log.h"
 #include "platform/process_age.h"
 #include "platform/quit_signals.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
 #include "platform_ui/application.h"
+#include "platform_ui/web_engine.h"
 
 int main(int argc, char** argv)
 {
     // A file-size limit (ulimit -f) makes a write past it fail (EFBIG), which the write's caller
     // tells, instead of ending the process where it stands.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the application object and its threads: the web engine reads these at its start.
+    const QStringList engine_settings = qv::rt::web_engine::prepare_environment();
     // No Qt::AA_ShareOpenGLContexts: the first web view makes the shared OpenGL context (web_engine.h).
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     // Start-up is timed from the process's own start, so loading the libraries counts too.
     const qint64 age = qv::rt::process_age_ms();
     qv::main::set_process_start(qv::rt::clock::monotonic_ms() - (age > 0 ? age : 0));
     qv::init_application();
+    for (const QString& line : engine_settings)
+        qv::rt::log(1, line);  // the main log id
     // The reminders' user timer: show the reminder and end.
     if (app.arguments().contains(QStringLiteral("--remind")))
         return qv::main::remind(app.arguments());

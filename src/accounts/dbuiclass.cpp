@@ -1,5 +1,9 @@
 #include "accounts/dbuiclass.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 #include "data/appstate.h"
 #include "helpers/comparisonhelper.h"
 #include "helpers/player_name.h"
@@ -20,6 +24,37 @@ const QString skip = QStringLiteral("Skip");
 
 dbclass& db() { return appstate::get().db; }
 QString translated(const QString& english) { return db().translate(english); }
+
+// The texts the chooser shows, one an entry, each its own. A name longer than a person can type
+// (an older file's) is shown cut; the entry still stands for its row. The first `fixed` entries
+// (adding a player, the guest) read as they are; every other entry whose text is not the only one
+// of the list is numbered in front, where a row cut at its end still shows the number, with the
+// next number whose text no entry shows: "(1) Ann" of a player so named is never a number of "Ann".
+QStringList chooser_texts(const QStringList& names, qsizetype fixed)
+{
+    QStringList shown;
+    shown.reserve(names.size());
+    QHash<QString, int> alike;
+    bool numbered = false;
+    for (const QString& n : names)
+        numbered |= ++alike[shown.emplace_back(cut_player_name(n))] > 1;
+    if (!numbered)
+        return shown;
+    QSet<QString> taken(shown.begin(), shown.end());
+    QHash<QString, int> last_number;
+    for (qsizetype i = fixed; i < shown.size(); ++i) {
+        if (alike.value(shown[i]) < 2)
+            continue;
+        int& number = last_number[shown[i]];
+        QString text;
+        do
+            text = QStringLiteral("(%1) ").arg(++number) + shown[i];
+        while (taken.contains(text));
+        taken.insert(text);
+        shown[i] = text;
+    }
+    return shown;
+}
 
 // A text read as a whole number, else -1.
 int year_or_unknown(const QVariant& v) { return rt::read_int_or(v, -1); }
@@ -267,19 +302,11 @@ QCoro::Task<bool> dbuiclass::run_promptusertoselectname()
     chosenrow_ = no_entry;
     if (!easydialogs)  // the object is going with its page
         throw rt::cancelled{};
-    // A name longer than a person can type (an older file's) is shown cut; the entry still
-    // stands for its row. Entries that would show one text are numbered in front, where a cut
-    // row of the list still shows the number, so each can be told.
-    QStringList cuts;
-    cuts.reserve(namechoiceslist.size());
-    QHash<QString, int> alike;
-    for (const QString& n : namechoiceslist)
-        ++alike[cuts.emplace_back(cut_player_name(n))];
+    const qsizetype fixed = std::count_if(choicerows.cbegin(), choicerows.cend(), [](int row) { return row < 0; });
     QVariantList items;
-    items.reserve(cuts.size());
-    QHash<QString, int> numbered;
-    for (const QString& cut : std::as_const(cuts))
-        items << (alike.value(cut) > 1 ? QStringLiteral("(%1) ").arg(++numbered[cut]) + cut : cut);
+    items.reserve(namechoiceslist.size());
+    for (const QString& text : chooser_texts(namechoiceslist, fixed))
+        items << text;
     const inputlistresult r = co_await answer(
         easydialogs->showinputlistdialog(translated(QStringLiteral("Select Player Name")), items, false));
     if (r.Cancelled)
@@ -370,11 +397,10 @@ QCoro::Task<bool> dbuiclass::run_getage()
     const inputlistresult r =
         co_await answer(easydialogs->showinputlistdialog(translated(QStringLiteral("Select Age")), items, false));
     dbclass& d = db();
-    d.age = r.ListItemText;
-    if (d.age == translated(skip) || d.age == skip) {
+    // The range by the row picked: the first row skips, whatever its translation reads.
+    d.age = r.Cancelled ? QString() : dbclass::player_age_ranges().value(r.ListItemIndex);
+    if (d.age == skip)
         d.age2 = skip;
-        d.age = skip;
-    }
     co_return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/test_triggers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
+#include "platform_ui/web_view.h"
 #include "settings/gamedb_backup.h"
 
 namespace qv {
@@ -94,13 +96,39 @@ void install_play_trigger()
         });
     });
 }
+
+// QUORVEL_TEST_OPEN_PAGE=<page key>: that page opens over the first main menu, and each web view it
+// holds logs when its page has loaded.
+void install_open_trigger()
+{
+    const QString key = qEnvironmentVariable("QUORVEL_TEST_OPEN_PAGE");
+    if (key.isEmpty())
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: the page %1 opens once the main menu shows").arg(key));
+    on_first_main_menu([key] { pagestack::get().startactivity(key); });
+    pagestack& stack = pagestack::get();
+    auto opened = std::make_shared<bool>(false);
+    QObject::connect(&stack, &pagestack::page_created, &stack, [key, opened](const QString& created) {
+        if (created.compare(key, Qt::CaseInsensitive) != 0 || *opened)
+            return;
+        *opened = true;
+        rt::post([key] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (rt::web_view* v : top->findChildren<rt::web_view*>())
+                    QObject::connect(v, &rt::web_view::page_finished, v, [key](bool ok, const QString&) {
+                        rt::log(log_id, QStringLiteral("Test trigger: a web page of %1 loaded (ok: %2)")
+                                            .arg(key, ok ? QStringLiteral("yes") : QStringLiteral("no")));
+                    });
+        });
+    });
+}
 }  // namespace
 
 void install_test_triggers()
 {
     if (!rt::test_triggers_allowed()) {
         for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME",
-                                 "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP"})
+                                 "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));
@@ -109,6 +137,7 @@ void install_test_triggers()
     install_restore_trigger();
     install_signin_trigger();
     install_play_trigger();
+    install_open_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();
     if (game.isEmpty())
         return;

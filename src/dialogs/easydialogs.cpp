@@ -291,6 +291,7 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         const int index = co_await while_showing(rt::action_sheet::show_index(title, texts, theparentpanel));
         // The sheet completes without a row when it is closed with Escape (a cancel, shown again
         // when the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
+        // A row is always a choice, whatever its text ("Cancel" too: a player may be named so).
         const bool dismissed = index < 0;
         const QString chosen = texts.value(index);
         const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
@@ -298,8 +299,7 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         r.Initialize();
         r.ListItemText = chosen;
         r.ListItemIndex = index;
-        if (chosen == QLatin1String("Cancel") || dismissed)
-            r.Cancelled = true;
+        r.Cancelled = dismissed;
         if (dismissed && page_gone)
             break;
     } while (!cancelable && r.Cancelled);

@@ -53,7 +53,8 @@ public:
     rt::handle<inputdialogresult> shownumberinputdialog(const QString& title, const QString& yes, const QString& no,
                                                         const QString& cancel, bool allowdecimals, bool allownegative,
                                                         const QString& regexpattern);
-    // The platform's action sheet; when not cancelable, choosing "Cancel" shows it again.
+    // The platform's action sheet, answering with the row picked. Only Escape (or the page going)
+    // cancels, never a row's text; when not cancelable, Escape shows it again.
     rt::handle<inputlistresult> showinputlistdialog(const QString& title, const QVariantList& theinputlist,
                                                     bool cancelable);
     // A list in the dialog host; tapping an entry chooses it. cancelable is not used.

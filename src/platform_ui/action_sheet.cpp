@@ -240,18 +240,7 @@ QCoro::Task<int> run_sheet(QPointer<dialog_host> host, handle<int> closed, std::
     co_return *chosen;
 }
 
-QCoro::Task<QString> text_of_choice(handle<int> sheet, QStringList choices)
-{
-    const int i = co_await sheet;
-    co_return choices.value(i);
-}
-
 }  // namespace
-
-handle<QString> action_sheet::show(const QString& title, const QStringList& choices, view* over)
-{
-    return start(text_of_choice(show_index(title, choices, over), choices));
-}
 
 handle<int> action_sheet::show_index(const QString& title, const QStringList& choices, view* over)
 {

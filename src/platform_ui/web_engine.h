@@ -4,6 +4,7 @@
 // alone keep about 25 MB resident in every run, also in runs that never show a web page.
 // Only Qt types cross this boundary; the library knows nothing of the runtime.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -62,6 +63,14 @@ constexpr int api_version = 3;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";
+
+// The engine's settings that only the environment gives, set by main() before the application
+// object exists (so before any thread reads the environment), each only where the variable is not
+// set: started as root, the engine's sandbox is off (Chromium refuses to run it as root and ends
+// the whole process at the first web page), and the engine's switches are `default_flags`, as
+// ./run sets them. Returns a line for the log for each variable set.
+QStringList prepare_environment();
+constexpr const char* default_flags = "--disable-gpu --disable-background-networking --disable-component-update";
 
 // Loads the library on first use; nullptr (logged once) when it cannot be loaded.
 const api* get();

@@ -1,5 +1,6 @@
 #include "platform_ui/web_view.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,23 @@ static void make_share_context()
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+}
+
+QStringList prepare_environment()
+{
+    QStringList notes;
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        notes << QStringLiteral(
+            "Running as root: the web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1), "
+            "as the engine refuses to run it as root");
+    }
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", default_flags);
+        notes << QStringLiteral("Web engine switches: %1 (QTWEBENGINE_CHROMIUM_FLAGS was not set)")
+                     .arg(QString::fromLatin1(default_flags));
+    }
+    return notes;
 }
 
 const api* get()

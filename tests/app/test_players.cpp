@@ -456,6 +456,69 @@ TEST_F(players_test, players_whose_names_differ_only_after_what_the_chooser_show
     EXPECT_EQ(db().playername, same + "5");
 }
 
+TEST_F(players_test, every_entry_of_the_chooser_reads_as_its_own_and_picks_its_row)
+{
+    const struct {
+        const char* name;
+        QStringList stored;  // ids ID-0, ID-1, ..
+        QStringList shown;   // after the add and guest entries
+    } cases[] = {
+        {"a name in the numbers' form beside two alike", {"(1) Ann", "Ann", "Ann"}, {"(1) Ann", "(2) Ann", "(3) Ann"}},
+        {"names alike in the numbers' form",
+         {"Ann", "Ann", "(1) Ann", "(1) Ann"},
+         {"(2) Ann", "(3) Ann", "(1) (1) Ann", "(2) (1) Ann"}},
+        {"a name a number of an alike name gives later",
+         {"Bob", "Bob", "(3) Bob", "Bob"},
+         {"(1) Bob", "(2) Bob", "(3) Bob", "(4) Bob"}},
+        {"a name of the add entry", {"Add player name", "Bob"}, {"(1) Add player name", "Bob"}},
+        {"names of the dialogs' buttons", {"Cancel", "OK", "Delete"}, {"Cancel", "OK", "Delete"}},
+    };
+    store_player("Zoe", "ID-Z");
+    start_menu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().sql1.exec("DELETE FROM GAMERS");
+        for (int i = 0; i < c.stored.size(); ++i)
+            add_gamer(c.stored[i], QStringLiteral("ID-%1").arg(i), "31-40", 1990);
+        // Each entry, picked by what it shows, loads its own row.
+        for (int i = 0; i < c.shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            const rt::handle<QString> h = dialogs()->set_name2(false);
+            advance(10);
+            ASSERT_EQ(choices().mid(2), c.shown);
+            EXPECT_EQ(choices().first(), "Add player name");
+            choose(c.shown[i]);
+            ASSERT_TRUE(h.done());  // not shown again
+            EXPECT_EQ(showing("sheetchoices"), 0);
+            EXPECT_EQ(db().uniqueid, QStringLiteral("ID-%1").arg(i));
+            EXPECT_EQ(db().playername, c.stored[i]);
+        }
+    }
+}
+
+TEST_F(players_test, a_player_named_cancel_in_any_language_can_be_chosen)
+{
+    for (int langno = 1; langno <= 13; ++langno) {
+        SCOPED_TRACE(langno);
+        store_language(langno);
+        store_player("Zoe", "ID-Z");
+        start_menu();
+        const QString cancel = db().translate("Cancel");
+        db().sql1.exec("DELETE FROM GAMERS");
+        add_gamer(cancel, "ID-C", "31-40", 1990);
+        add_gamer("Bob", "ID-B", "31-40", 1990);
+        const rt::handle<QString> h = dialogs()->set_name2(false);
+        advance(10);
+        ASSERT_EQ(choices().mid(2), QStringList({cancel, "Bob"}));
+        choose(cancel);
+        ASSERT_TRUE(h.done());  // not shown again
+        EXPECT_EQ(showing("sheetchoices"), 0);
+        EXPECT_EQ(db().uniqueid, "ID-C");
+        EXPECT_EQ(db().playername, cancel);
+        stop();
+    }
+}
+
 TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_logged_cut)
 {
     const QString name = QStringLiteral("Ann") + QString(1000000, QLatin1Char('n'));

@@ -121,7 +121,7 @@ TEST_F(dialog_keyboard_test, arrows_tab_enter_space_and_escape_answer_every_dial
          open_sheet,
          {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space},
          "9-10"},
-        {"sheet: the up arrow goes round to the last choice", open_sheet, {Qt::Key_Up, Qt::Key_Return}, "cancelled"},
+        {"sheet: the up arrow goes round to the last choice", open_sheet, {Qt::Key_Up, Qt::Key_Return}, "Cancel"},
         {"sheet: Escape cancels", open_sheet, {Qt::Key_Escape}, "cancelled"},
         {"list: the down arrow highlights, Enter chooses", open_list, {Qt::Key_Down, Qt::Key_Return}, "5-6"},
         {"list: Escape cancels", open_list, {Qt::Key_Escape}, "cancelled"},

@@ -172,9 +172,9 @@ TEST_F(dialog_module_test, action_sheet_list_gives_the_entry_and_the_position_pi
         bool cancelled;
     } cases[] = {
         {"choice1", "Bob", 1, false},
-        {"choice2", "Ann", 2, false},  // the same text twice: the one picked
-        {"choice3", "7", 3, false},    // a number is offered as text
-        {"choice4", "Cancel", 4, true},
+        {"choice2", "Ann", 2, false},     // the same text twice: the one picked
+        {"choice3", "7", 3, false},       // a number is offered as text
+        {"choice4", "Cancel", 4, false},  // a row is a choice whatever its text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -195,13 +195,28 @@ TEST_F(dialog_module_test, a_list_that_cannot_be_cancelled_comes_back_after_canc
 {
     rt::handle<inputlistresult> h = dlg->showinputlistdialog("Age", {"5-6", "7-8", "Cancel"}, false);
     settle();
-    click("choice2");
+    key(Qt::Key_Escape);
     EXPECT_FALSE(h.done());
     ASSERT_NE(find("choice0"), nullptr);  // shown again
     click("choice0");
     ASSERT_TRUE(h.done());
     EXPECT_EQ(h.result().ListItemText, "5-6");
     EXPECT_FALSE(h.result().Cancelled);
+}
+
+TEST_F(dialog_module_test, a_row_of_a_list_that_cannot_be_cancelled_is_chosen_whatever_its_text)
+{
+    for (const char* text : {"Cancel", "OK", "Delete", "", "Cancelar"}) {
+        SCOPED_TRACE(text);
+        rt::handle<inputlistresult> h = dlg->showinputlistdialog("Players", {"Ann", QString::fromUtf8(text)}, false);
+        settle();
+        click("choice1");
+        ASSERT_TRUE(h.done());
+        EXPECT_FALSE(h.result().Cancelled);
+        EXPECT_EQ(h.result().ListItemIndex, 1);
+        EXPECT_EQ(h.result().ListItemText, QString::fromUtf8(text));
+        EXPECT_EQ(find("choice0"), nullptr);  // not shown again
+    }
 }
 
 TEST_F(dialog_module_test, a_list_whose_page_goes_completes_as_cancelled_and_is_not_shown_again)

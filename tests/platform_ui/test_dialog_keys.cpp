@@ -100,12 +100,12 @@ TEST_F(dialog_keys_test, enter_needs_an_enabled_positive_button_and_escape_cance
     }
     EXPECT_EQ(field->text(), "ab");
 
-    rt::handle<QString> sheet = rt::action_sheet::show("Choose", {"Ann", "Bob"});
+    rt::handle<int> sheet = rt::action_sheet::show_index("Choose", {"Ann", "Bob"});
     settle();
     QTest::keyClick(focus(), Qt::Key_Escape);  // a sheet closed without a choice
     settle();
     ASSERT_TRUE(sheet.done());
-    EXPECT_EQ(sheet.result(), "");
+    EXPECT_EQ(sheet.result(), -1);
 }
 
 TEST_F(dialog_keys_test, tab_goes_round_inside_the_dialog)

@@ -176,12 +176,16 @@ TEST_F(dialogs_test, a_showing_dialog_is_placed_again_after_a_resize)
     EXPECT_NEAR(d.top() + d.height() / 2, 375 / 2.0, 1);
 }
 
-TEST_F(dialogs_test, action_sheet_completes_with_the_tapped_text)
+TEST_F(dialogs_test, action_sheet_completes_with_the_position_tapped_whatever_its_text)
 {
-    rt::handle<QString> h = rt::action_sheet::show("Choose a player", {"Ann", "Bob", "Cancel"});
-    click("choice1");
-    ASSERT_TRUE(h.done());
-    EXPECT_EQ(h.result(), "Bob");
+    const QStringList choices{"Ann", "Bob", "Cancel", ""};
+    for (int i = 0; i < choices.size(); ++i) {
+        SCOPED_TRACE(i);
+        rt::handle<int> h = rt::action_sheet::show_index("Choose a player", choices);
+        click(QStringLiteral("choice%1").arg(i));
+        ASSERT_TRUE(h.done());
+        EXPECT_EQ(h.result(), i);
+    }
 }
 
 TEST_F(dialogs_test, toast_shows_for_its_time_and_a_new_one_replaces_it)
