@@ -47,11 +47,11 @@ inline QStringList unshown_text_faults(const QWidget* window)
             out << who_of(v) + QStringLiteral(": drawn at %1 x %2").arg(v->width()).arg(v->height());
             continue;
         }
-        const QRectF room = shown_room(v, window);
-        if (room.isEmpty())
-            out << who_of(v) + QStringLiteral(": its box %1 is cut away by its holders").arg(box_text(box_in(v, window)));
-        else if (!in_scrolled_content(v) && !room.intersects(page))
-            out << who_of(v) + QStringLiteral(": at %1, off the page").arg(box_text(box_in(v, window)));
+        const QRectF box = box_in(v, window);
+        if (!in_scrolled_content(v) && !box.intersects(page))
+            out << who_of(v) + QStringLiteral(": at %1, off the page").arg(box_text(box));
+        else if (shown_room(v, window).isEmpty())
+            out << who_of(v) + QStringLiteral(": its box %1 is cut away by its holders").arg(box_text(box));
     }
     return out;
 }
@@ -126,10 +126,9 @@ inline QStringList caption_faults(const QWidget* window, double least = panelhel
         const QRgb ink = over(c.ink, c.face);
         const double ratio = panelhelper::contrast_ratio(ink, c.face);
         if (ratio < least - 1e-9)
-            out << who_of(c.button) +
-                       QStringLiteral(": caption %1 on its face %2 reads %3:1")
-                           .arg(QColor(ink).name(), QColor(c.face).name())
-                           .arg(ratio, 0, 'f', 2);
+            out << who_of(c.button) + QStringLiteral(": caption %1 on its face %2 reads %3:1")
+                                          .arg(QColor(ink).name(), QColor(c.face).name())
+                                          .arg(ratio, 0, 'f', 2);
     }
     return out;
 }

@@ -54,7 +54,9 @@ QImage square_picture()
 
 const face_case face_cases[] = {
     {"text_at_zero_width",
-     [](rt::view* page, bool mended) { add_label(page, QStringLiteral("Abstraction"), {104, 0, mended ? 150. : 0., 40}); },
+     [](rt::view* page, bool mended) {
+         add_label(page, QStringLiteral("Abstraction"), {104, 0, mended ? 150. : 0., 40});
+     },
      "drawn at 0 x 40"},
     {"text_cut_away_by_its_holder",
      [](rt::view* page, bool mended) {
@@ -116,9 +118,9 @@ TEST_P(face_rules, name_the_fault_and_pass_the_mended_view)
     resize_window(375, 667);
     for (bool mended : {false, true}) {
         rt::page* page = push_page();
-        ASSERT_NE(page, nullptr);
-        page->set_color(0xFFFFFFFF);
-        c.build(page, mended);
+        ASSERT_TRUE(page && page->root());
+        page->root()->set_color(0xFFFFFFFF);
+        c.build(page->root(), mended);
         settle();
         const QStringList f = face_faults(&window());
         if (mended) {
@@ -253,7 +255,8 @@ TEST_P(game_buttons, start_answers_and_resume_read_on_their_faces)
         advance(300);
         expect_no_faults(caption_faults(&window()), what + " paused");
         if (key == QLatin1String("ABSTRACTION2"))
-            save_png(QStringLiteral("readable_abstraction_paused_%1.png").arg(QString::fromStdString(GetParam().name())));
+            save_png(
+                QStringLiteral("readable_abstraction_paused_%1.png").arg(QString::fromStdString(GetParam().name())));
         if (activityclass* c = pagestack::get().current())
             c->finish();
         settle();
