@@ -13,6 +13,7 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 
 namespace qv {
 
@@ -24,9 +25,8 @@ const QStringList hour_list = {QStringLiteral("01"), QStringLiteral("02"), QStri
                                QStringLiteral("09"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
 
 constexpr QRgb time_background = 0xC87D7D7D;
-constexpr QRgb time_buttons = 0xFF7D7D7D;
-constexpr QRgb time_buttons_text = 0xFFFFFFFF;  // readable on the grey buttons
-constexpr QRgb minute_box = 0x33FFFFFF;         // as the drop-downs' boxes
+constexpr QRgb time_buttons = 0xFF7D7D7D;  // darkened to read its white caption (4.12:1 as it is)
+constexpr QRgb minute_box = 0x33FFFFFF;    // as the drop-downs' boxes
 
 // The row: hour, colon, minute, half of the day, each a third of what the colon leaves.
 void time_row(rt::layout_script& s, const QString& hour)
@@ -126,8 +126,9 @@ QCoro::Task<timedialogresult> easydialogs::run_time(QString title, QString time,
     if (dialog) {
         dialog->set_put_at_top(true);
         dialog->set_background_color(time_background);
-        dialog->set_buttons_color(time_buttons);
-        dialog->set_buttons_text_color(time_buttons_text);
+        const button_look buttons = readable_button(time_buttons);
+        dialog->set_buttons_color(buttons.face);
+        dialog->set_buttons_text_color(buttons.caption);
     }
     int code = rt::dialog_host::cancel;
     QString chosen;

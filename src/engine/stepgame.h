@@ -31,6 +31,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 
 namespace qv {
 
@@ -141,9 +142,9 @@ public:
     void set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4);
     void setcorrect2button(int index);
     void setcorrect4button(int index);
-    // The text colour of the buttons: white on a dark button colour, RGB(40, 40, 40) on a light
-    // one, black with DarkButtonText.
-    QRgb buttontextcolor() const;
+    // The face and caption of the buttons (answers, Start, Resume) from the button colour: white or
+    // grey by readable_button, black with DarkButtonText; either reads 4.5:1 on the face.
+    button_look buttonlook() const;
 
     // ---- message area and panel sizing ----
     void setmessage(const QString& text, QRgb backcolor, QRgb textcolor);

@@ -10,6 +10,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/misc_theme.h"
 #include "ui/panelhelper.h"
@@ -18,8 +19,6 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 6001;
-constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
-constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb black = 0xFF000000;
 }  // namespace
 
@@ -43,11 +42,12 @@ QList<rt::label*> stepgame::present_buttons(int count, const char* call) const
     return {};
 }
 
-QRgb stepgame::buttontextcolor() const
+button_look stepgame::buttonlook() const
 {
+    const QRgb face = configdata->ButtonColor | 0xFF000000u;
     if (configdata->DarkButtonText)
-        return black;
-    return panelhelper::getautotextcolor(configdata->ButtonColor, dark_text, white);
+        return {panelhelper::readable_on(face, black, panelhelper::text_ratio), black};
+    return readable_button(face);
 }
 
 rt::label* stepgame::newstartlabel(const QString& eventname)
@@ -61,12 +61,13 @@ rt::label* stepgame::newstartlabel(const QString& eventname)
 void stepgame::setupbuttons()
 {
     const gamedatainfo& c = *configdata;
-    const QRgb textcolor = buttontextcolor();
+    const button_look look = buttonlook();
+    const QRgb textcolor = look.caption;
     const int count = c.Buttons == 4 || c.Buttons == 2 || c.Buttons == 1 ? c.Buttons : 0;
     for (rt::label* b : responsebuttons(count)) {
         if (!b)
             continue;
-        misc_theme::applybackground(b, c.ButtonColor);
+        misc_theme::applybackground(b, look.face);
         b->set_text_color(textcolor);
         if (c.Buttons == 4 && c.TextSize == 0)
             b->set_text_size(int(b->height()) - 10);
@@ -93,7 +94,7 @@ void stepgame::setupbuttons()
     panels.HolderPanel->add_view(cover, 0, t, w, h - t);
     cover->add_view(start, w / 2.0 - 75, (h - t) / 2 - 75, 150, 150);
     startbutton = start;
-    misc_theme::applybackground(start, c.ButtonColor);
+    misc_theme::applybackground(start, look.face);
 
     if (resume) {
         start->set_text_size(20);
@@ -130,7 +131,7 @@ void stepgame::apply4buttonbackground()
 {
     for (rt::label* b : responsebuttons(4))
         if (b)
-            misc_theme::applybackground(b, configdata->ButtonColor);
+            misc_theme::applybackground(b, buttonlook().face);
 }
 
 void stepgame::draw_equal_sizes_alike(const QList<rt::label*>& buttons)

@@ -15,6 +15,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 
@@ -126,10 +127,11 @@ void stepgame::pause()
         startbutton = l;
         panels.HolderPanel->add_view(l, pagewidth() / 2.0 - 75, pageheight() / 2.0 - 75, 150, 150);
         l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        l->set_color_and_border(configdata->ButtonColor, 0, configdata->BaseColor, l->width() / 2);
+        const button_look look = buttonlook();
+        l->set_color_and_border(look.face, 0, configdata->BaseColor, l->width() / 2);
         l->set_text_size(30);
         l->set_text(appstate::get().db.getvalstronly(QStringLiteral("26")));
-        l->set_text_color(panelhelper::autotextcolorfrombackground(configdata->ButtonColor));
+        l->set_text_color(look.caption);
         buttons_enabled(false);
     } else {
         statusdata.Paused = false;

@@ -52,8 +52,27 @@ void results_wide_rules(rt::layout_script& s)
     const double quarter = 0.25 * s.H();
     s["pnlbottom"].set_top(int(quarter));
     s["lblresults"].set_top(s["pnlbottom"].top() + s["pnlbottom"].height());
-    s["lblgametitle"].set_width(s["imggame"].left() - s["lblgametitle"].left());
-    s["lblgametitle"].set_height(quarter - s["lblgametitle"].top());
+    rt::script_view picture = s["imggame"], title = s["lblgametitle"];
+    // The picture stays whole inside the band (the area below is drawn over it): smaller, at the
+    // page's edge it stands at.
+    const double room = s["pnlbottom"].top() - picture.top();
+    if (picture.height() > room && room > 0) {
+        const double width = picture.width() * room / picture.height();
+        if (picture.left() > title.left())
+            picture.set_left(picture.right() - width);
+        picture.set_width(width);
+        picture.set_height(room);
+    }
+    // The title takes the room beside the picture, on either side (the mirrored layout puts the
+    // picture at the left).
+    if (picture.left() > title.left()) {
+        title.set_width(picture.left() - title.left());
+    } else {
+        const double right = title.right();
+        title.set_left(picture.right());
+        title.set_width(right - title.left());
+    }
+    title.set_height(quarter - title.top());
 }
 
 void results_norms_script(rt::layout_script& s)
@@ -534,11 +553,8 @@ void gameresults::apply_looks(bool rawonly, bool dark)
         panelhelper::iscolordark(pnltop->color()) ? 0xFFFFFFFF : 0xFF505050, pnltop->color(), panelhelper::text_ratio));
     const QRgb b = colour_setting(setting(QStringLiteral("bottomlabelcolor")), 0xFF607D8B);
     const QRgb n = colour_setting(setting(QStringLiteral("nextbuttoncolor")), 0xFF43A047);
-    const button_look back = readable_button(b), again = readable_button(n);
-    swiftbutton_back->xlbl()->set_text_color(back.caption);
-    swiftbutton_playagain->xlbl()->set_text_color(again.caption);
-    swiftbutton_back->set_colors(back.face, panelhelper::color_darken(back.face, 30));
-    swiftbutton_playagain->set_colors(again.face, panelhelper::color_darken(again.face, 30));
+    show_readable(*swiftbutton_back, b);
+    show_readable(*swiftbutton_playagain, n);
 }
 
 void gameresults::initialize_tabber()

@@ -285,14 +285,10 @@ void howto2::colour_views()
     const QRgb c = panelhelper::iscolordark(howtoinfo.BackgroundColor) ? 0xFFFFFFFF : qRgb(68, 68, 68);
     backswiftbutton->xlbl()->set_text_color(c);
     lblgametitle->set_text_color(c);
-    const button_look help = readable_button(bottomlabelcolor);
-    const button_look play = readable_button(nextbuttoncolor);
-    swiftbutton_help->xlbl()->set_text_color(help.caption);
-    swiftbutton_play->xlbl()->set_text_color(play.caption);
+    show_readable(*swiftbutton_help, bottomlabelcolor);
+    show_readable(*swiftbutton_play, nextbuttoncolor);
     swiftbutton_help->xlbl()->set_tag(QStringLiteral("SkipTheme"));
     swiftbutton_play->xlbl()->set_tag(QStringLiteral("SkipTheme"));
-    swiftbutton_help->set_colors(help.face, panelhelper::color_darken(help.face, 30));
-    swiftbutton_play->set_colors(play.face, panelhelper::color_darken(play.face, 30));
     if (globalvars::get().righttoleft) {
         for (rt::label* l : {lblgametitle.data(), lblhowtotitle.data(), lblgoaltitle.data()})
             l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));

@@ -20,8 +20,9 @@ namespace {
 constexpr double row = 44;
 constexpr double search_height = 40;
 constexpr int searchable_from = 20;  // choices
+// The choice's text reads 4.5:1 on its fill (on #48484A it read 4.12:1).
 constexpr QRgb choice_text = 0xFF64B5F6;
-constexpr QRgb choice_fill = 0xFF48484A;
+constexpr QRgb choice_fill = 0xFF424244;
 
 // The choices whose text holds the search text (any case), in their order. Only the rows on
 // screen are ever drawn, so a list of any length opens at once.
@@ -200,7 +201,7 @@ view* choice_list(const QStringList& choices, double w, double h, dialog_host* h
     list->setLayoutDirection(dialog_host::current_look().right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
     list->setFont(fonts::make(QString(), 17));
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; color: #64B5F6; }"
-                                       "QListView::item { height: %1px; background: #48484A; border-radius: 8px;"
+                                       "QListView::item { height: %1px; background: #424244; border-radius: 8px;"
                                        " margin: 2px 0px; padding: 0px 10px; }"
                                        "QListView::item:selected { border: 2px solid #64B5F6; color: #FFFFFF; }"
                                        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0px; }"

@@ -146,9 +146,7 @@ void topscoresactivity::show(const QString& htmlcode)
     page_frame::colour_title_bar(title, top, title_text);
     title.panel->set_tag(QStringLiteral("SkipTheme"));
     title.btninfo->set_visible(false);
-    const button_look play = readable_button(button);
-    swiftbutton_play->set_text_color(play.caption);
-    swiftbutton_play->set_colors(play.face, panelhelper::color_darken(play.face, 30));
+    show_readable(*swiftbutton_play, button);
     webviewextras::get().setbackgroundtransparent(wkwebview1);
     activity->setcolor(panelhelper::getcolorbackgroundwithblack());
     dbclass& db = appstate::get().db;

@@ -25,6 +25,7 @@
 #include "platform_ui/msgbox.h"
 #include "platform_ui/scroll_view.h"
 #include "training/tc_funcs.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/page_frame.h"
 #include "ui/panelhelper.h"
@@ -297,6 +298,9 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
             parent->set_color(qRgb(0, 0, 0));
         activitypanel->set_color(qRgb(0, 0, 0));
     }
+    // The card's buttons keep their designed faces' hues, with captions that read on them.
+    for (rt::depth_button* b : {btnskip.data(), btnplay.data()})
+        show_readable(*b, b->primary_color());
 }
 
 namespace {

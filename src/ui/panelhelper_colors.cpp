@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
+#include "platform_ui/depth_button.h"
 #include "platform_ui/view.h"
 #include "ui/button_colours.h"
 #include "ui/panelhelper.h"
@@ -143,6 +144,13 @@ button_look readable_button(QRgb face)
     if (caption == xcolors::White)
         return {panelhelper::readable_on(face, caption, panelhelper::text_ratio), caption};
     return {face, panelhelper::readable_on(caption, face, panelhelper::text_ratio)};
+}
+
+void show_readable(rt::depth_button& button, QRgb face)
+{
+    const button_look look = readable_button(face);
+    button.xlbl()->set_text_color(look.caption);
+    button.set_colors(look.face, panelhelper::color_darken(look.face, 30));
 }
 
 QRgb panelhelper::ground_of(const rt::view* v)

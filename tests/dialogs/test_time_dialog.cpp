@@ -80,7 +80,10 @@ TEST_F(time_dialog_test, the_preset_fills_the_controls_and_ok_returns_it)
     EXPECT_EQ(find("btnnegative"), nullptr);
     EXPECT_TRUE(dlg->dialog->put_at_top());
     EXPECT_EQ(dlg->dialog->background_color(), 0xC87D7D7Du);
-    EXPECT_EQ(dlg->dialog->buttons_color(), 0xFF7D7D7Du);
+    // The buttons' grey, darkened where their white caption would not read 4.5:1 (4.12:1 as designed).
+    EXPECT_GE(
+        contrast(QColor::fromRgba(dlg->dialog->buttons_text_color()), QColor::fromRgba(dlg->dialog->buttons_color())),
+        4.5);
     EXPECT_EQ(dlg->dialog->title(), "Reminder");
     click("btnpositive");
     ASSERT_TRUE(h.done());

@@ -190,6 +190,7 @@ struct text_colour_case {
     QRgb button;
     bool dark_text;
     QRgb expected;
+    bool face_kept;  // false: the face changes so that the caption reads on it
 };
 
 void PrintTo(const text_colour_case& c, std::ostream* os) { *os << c.name; }
@@ -206,13 +207,26 @@ TEST_P(button_text_colour_test, follows_the_button_colour)
     EXPECT_EQ(g().response1->text_color(), c.expected);
     EXPECT_EQ(g().response2->text_color(), c.expected);
     EXPECT_EQ(g().startbuttonlabel->text_color(), c.expected);
-    EXPECT_EQ(g().response1->color(), c.button);
+    EXPECT_EQ(g().response1->color() == c.button, c.face_kept);
+    // Every caption reads 4.5:1 on its face, the round's Resume too.
+    start();
+    g().pause();
+    settle();
+    for (const rt::label* b : {g().response1.data(), g().response2.data(), g().startbuttonlabel.data()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->color(), g().response1->color()) << b->name().toStdString();
+        EXPECT_GE(panelhelper::contrast_ratio(b->text_color(), b->color()), panelhelper::text_ratio)
+            << b->name().toStdString() << " \"" << b->text().toStdString() << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, button_text_colour_test,
-                         ::testing::Values(text_colour_case{"white_button", 0xFFFFFFFF, false, 0xFF282828},
-                                           text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF},
-                                           text_colour_case{"dark_text_asked", 0xFF0D47A1, true, 0xFF000000}),
+                         ::testing::Values(text_colour_case{"white_button", 0xFFFFFFFF, false, 0xFF444444, true},
+                                           text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF, true},
+                                           text_colour_case{"dark_text_asked", 0xFFFFB300, true, 0xFF000000, true},
+                                           text_colour_case{"dark_text_on_a_dark_button", 0xFF0D47A1, true, 0xFF000000,
+                                                            false},
+                                           text_colour_case{"grey_blue_button", 0xFF727B97, false, 0xFFFFFFFF, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A call made for more buttons than the game's layout has: logged, and the buttons stay as they were.

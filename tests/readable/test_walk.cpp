@@ -41,6 +41,7 @@
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "readable_faces.h"
 #include "readable_fixture.h"
 #include "readable_walk.h"
 #include "settings/settingspage.h"
@@ -58,15 +59,18 @@ protected:
         settle();
         ++measured_;
         const QStringList f = walk_faults(&window());
-        faults_ += int(f.size());
+        // Texts drawn, pictures whole, captions read on their faces (readable_faces.h).
+        const QStringList g = face_faults(&window());
+        faults_ += int(f.size() + g.size());
         // A page with faults leaves its picture to look at.
-        if (!f.isEmpty())
+        if (!f.isEmpty() || !g.isEmpty())
             save_png(QStringLiteral("readable_fault_%1_%2_%3.png")
                          .arg(QString::fromStdString(GetParam().name()), QString::fromStdString(name_of(s)),
                               QString::fromStdString(what)
                                   .replace(QLatin1Char(' '), QLatin1Char('_'))
                                   .remove(QLatin1Char('\''))));
         EXPECT_TRUE(f.isEmpty()) << where(s) << " " << what << ":\n  " << f.join(QStringLiteral("\n  ")).toStdString();
+        EXPECT_TRUE(g.isEmpty()) << where(s) << " " << what << ":\n  " << g.join(QStringLiteral("\n  ")).toStdString();
     }
     // Opens the page by its key (with its record, when it takes one) over the main menu.
     template <class... R>

@@ -19,6 +19,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/view.h"
+#include "ui/button_colours.h"
 #include "ui/labelsextra.h"
 #include "ui/panelhelper.h"
 
@@ -290,14 +291,15 @@ void changingdirections::activity_create(bool first_time)
         const QString caption = paused ? QStringLiteral("Resume") : QStringLiteral("Start");
         // The button of an earlier panel went with that panel's page views: a new one is made.
         startbtn = nullptr;
-        const QRgb button = catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor);
+        // The caption reads on the button (white was 2.6:1 on the light orange of this game, grey
+        // 3.76:1).
+        const button_look look =
+            readable_button(catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor));
         if (playpnl)
-            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, button, backcolor,
+            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, look.face, backcolor,
                                         QStringLiteral("Start"), this);
-        // The caption takes the text colour that reads on the button (white was 2.6:1 on the light
-        // orange of this game).
         if (startbtn)
-            startbtn->set_text_color(panelhelper::autotextcolorfrombackground(button));
+            startbtn->set_text_color(look.caption);
     }
     if (pnltimescore)
         pnltimescore->set_color(catalogue_colour(gameoptions, QStringLiteral("topbgcolor"), basecolor));
