@@ -3,7 +3,9 @@
 // best: the rules the walk keeps beside those of readable_walk.h.
 //
 //   small_print(window)         every text drawn below a capital height of 10 px, with the size its
-//                               room could hold: on more lines (a second line, a marked joint), in
+//                               room could hold, up to its set size (a label) or up to the larger
+//                               of its set size and a 10 px capital (a button, whose size its
+//                               holder sets): on more lines (a second line, a marked joint), in
 //                               the empty room beside it (a label's empty neighbours in its row);
 //                               the members of a row of buttons or of a group of labels drawn at one
 //                               size, each in its own room. It could be larger where that size
@@ -127,9 +129,19 @@ inline QRectF room_beside(const rt::label* l, const QWidget* window)
 inline room_size label_room_size(const rt::label* l, const QRectF& room, double from, double drawn)
 {
     const QString text = rt::join_words(l->text());
+    const double radius = l->is_html() ? 0 : l->room_radius();
     for (double s = from; s > drawn + 0.01; s -= 0.5) {
-        const wrapped w = wrap_text(text, rt::fonts::make(l->font_family(), s, l->bold(), l->italic()), room.width());
-        if (!wraps_into(w, room.size()))
+        const QFont font = rt::fonts::make(l->font_family(), s, l->bold(), l->italic());
+        // Inside a rounded outline the text keeps its room from it (a line, or a block of lines).
+        QRectF space = room;
+        if (radius > 0) {
+            const QRectF one = rt::text_room(room, radius, QFontMetricsF(font).height());
+            space = !one.isEmpty() && QFontMetricsF(font).horizontalAdvance(text) <= one.width() + 0.01
+                        ? one
+                        : rt::text_room(room, radius);
+        }
+        const wrapped w = wrap_text(text, font, space.width());
+        if (space.isEmpty() || !wraps_into(w, space.size()))
             continue;
         QString how =
             w.lines.size() == 1 ? QStringLiteral("on one line") : QStringLiteral("on %1 lines").arg(w.lines.size());
@@ -175,8 +187,9 @@ inline QList<small_text> small_print(const QWidget* window)
         s.size = rt::fonts::size_of(t.drawn.font);
         room_size best{s.size, QString()};
         if (const auto* l = qobject_cast<const rt::label*>(t.view)) {
-            const double from =
-                std::max(l->text_size(), size_for_cap(l->font_family(), l->bold(), l->italic(), small_print_cap));
+            // Up to the size the page sets (a label is set small on purpose, a caption size shared
+            // by its row); its own fit may only have made it smaller.
+            const double from = l->text_size();
             // A group drawn at one size: each member in its own room.
             QList<const rt::label*> members = l->one_size_group();
             if (members.isEmpty())
