@@ -12,9 +12,10 @@
 //                               reaches 10 px or a whole pixel more: a fault.
 //   line_break_faults(window)   a label's line broken at a marked joint (a soft hyphen or a
 //                               zero-width space) where the text broken between words only fits
-//                               its room at the drawn size; centred lines whose last line is one
-//                               word where lines wrapped at a narrower width, as many, end with
-//                               more than one (the lines can be balanced).
+//                               its room at the drawn size; centred lines (not in a rounded
+//                               outline) whose last line is one word where lines wrapped at a
+//                               narrower width, as many, end with more than one (the lines can be
+//                               balanced).
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -313,7 +314,8 @@ inline QStringList line_break_faults(const QWidget* window)
             if (wraps_into(wrap_text(plain, t.drawn.font, room.width()), room.size()))
                 f << QStringLiteral("a word broken at a joint where a break between words fits");
         }
-        if (l->alignment() & Qt::AlignHCenter && one_word(t.drawn.lines.back().text)) {
+        // Lines in a rounded outline take the outline's room as it is.
+        if (l->alignment() & Qt::AlignHCenter && l->room_radius() <= 0 && one_word(t.drawn.lines.back().text)) {
             const QString text = l->shown_text();
             const wrapped balanced = wrap_text(text, t.drawn.font, balanced_width(text, t.drawn.font, room.width()));
             if (!balanced.lines.isEmpty() && !one_word(balanced.lines.back()))
