@@ -13,6 +13,8 @@
 //                                      French
 //   Training Center title              English     1024 x 600  its lines centred on the window
 //   main menu captions                 French      1024 x 600  broken between words, not at a joint
+#include <iostream>
+
 #include "app/main2.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -60,6 +62,13 @@ class menu_breaks : public small_print_test {};
 
 double cap_of(const rt::button* b) { return measure(b).cap; }
 
+// The figures measured, for the record.
+void report(const std::string& where, const QString& text, const drawn_text& d)
+{
+    std::cout << "[ measured ] " << where << " " << quoted(text) << " drawn as " << lines_of(d) << ": capital height "
+              << d.cap << " px\n";
+}
+
 }  // namespace
 
 TEST_P(settings_small_print, the_data_buttons_read_at_10_px_where_a_joint_gives_them_room)
@@ -72,6 +81,7 @@ TEST_P(settings_small_print, the_data_buttons_read_at_10_px_where_a_joint_gives_
         for (const rt::button* b : {p.btnchangeplayer.data(), p.btnaccount.data(), p.btnbackup.data(),
                                     p.btnrestore.data(), p.btnsenddata.data(), p.btncleardata.data()}) {
             ASSERT_NE(b, nullptr);
+            report(where(s), b->text(), measure(b));
             EXPECT_GE(cap_of(b), small_print_cap - 0.01)
                 << where(s) << " " << quoted(b->text()) << " drawn as " << lines_of(measure(b));
         }
@@ -96,6 +106,7 @@ TEST_P(dialog_small_print, the_information_dialogs_buttons_take_a_second_line_be
             if (!b->isVisible() || b->text().trimmed().isEmpty() || icon_glyphs(b->text()))
                 continue;
             ++buttons;
+            report(where(s), b->text(), measure(b));
             EXPECT_GE(cap_of(b), small_print_cap - 0.01)
                 << where(s) << " " << quoted(b->text()) << " drawn as " << lines_of(measure(b));
             const drawn_text d = measure(b, &window());
@@ -121,6 +132,7 @@ TEST_P(card_small_print, a_game_not_yet_played_says_so_at_10_px_in_its_rows_widt
         show_training_center_at(s, opened);
         trainingcenter& tc = trainingcenter::get();
         ASSERT_TRUE(tc.lblscore);
+        report(where(s), tc.lblscore->text(), measure(tc.lblscore.data()));
         EXPECT_GE(measure(tc.lblscore.data()).cap, small_print_cap - 0.01)
             << where(s) << " " << quoted(tc.lblscore->text()) << " drawn as " << lines_of(measure(tc.lblscore.data()));
         expect_readable(tc.lblscore, {}, where(s));
@@ -137,6 +149,7 @@ TEST_P(intro_last_line, the_landscape_introduction_leaves_no_word_alone_on_its_l
     const rt::label* intro = trainingcenter::get().lbltcintro;
     ASSERT_NE(intro, nullptr);
     const drawn_text d = measure(intro);
+    report(where(s), intro->text(), d);
     ASSERT_GE(d.lines.size(), 2) << where(s) << " " << lines_of(d);
     EXPECT_FALSE(one_word(d.lines.back().text)) << where(s) << " " << lines_of(d);
     expect_readable(intro, {}, where(s));
@@ -152,6 +165,9 @@ TEST_P(centred_title, the_training_centers_title_stands_in_the_middle_of_the_win
     const rt::label* title = trainingcenter::get().lbltctitle;
     ASSERT_NE(title, nullptr);
     const drawn_text d = measure(title, &window());
+    for (const drawn_line& line : d.lines)
+        std::cout << "[ measured ] " << where(s) << " title line " << quoted(line.text) << " at "
+                  << box_text(line.box).toStdString() << "\n";
     for (const drawn_line& line : d.lines)
         EXPECT_NEAR(line.box.center().x(), s.w / 2.0, 2)
             << where(s) << " " << lines_of(d) << " line at " << box_text(line.box).toStdString();
@@ -170,6 +186,7 @@ TEST_P(menu_breaks, a_caption_breaks_between_words_where_that_fits_before_at_a_j
         if (!l || !l->isVisible())
             continue;
         const drawn_text d = measure(l);
+        report(where(s), l->text(), d);
         for (qsizetype i = 0; i + 1 < d.lines.size(); ++i)
             EXPECT_FALSE(d.lines[i].text.endsWith(QChar(0x00AD))) << where(s) << " " << lines_of(d);
     }
