@@ -176,7 +176,7 @@ const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x32
                                                      [](rt::layout_script& s) { landscape_rows(s, false); });
 
 const QString server_error =
-    QStringLiteral("The action could not be completed due to a server error.  Please try again later.");
+    QStringLiteral("The action could not be completed due to a server error. Please try again later.");
 
 }  // namespace
 

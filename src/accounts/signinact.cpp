@@ -121,6 +121,12 @@ void signinact::createviews()
     rt::view* content = load_form(QStringLiteral("Sign In"), QStringLiteral("SignIn_Layout"), page_views.of(*this),
                                   scrollview1, QStringLiteral("SignIn_Form2"), form_views.of(*this));
     emailxpfloattextfield->setnextfield(passwordxpfloattextfield);
+    // A long caption takes a second line, broken between words, before it shrinks.
+    for (rt::depth_button* b : {remindbutton.data(), signinbutton.data()})
+        if (b && b->xlbl()) {
+            b->xlbl()->set_lines(0);
+            b->xlbl()->set_whole_words(true);
+        }
     setloginpanellocation();
     finish_form(scrollview1, content, panelloginform);
 }

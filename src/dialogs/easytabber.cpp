@@ -17,6 +17,8 @@ const bool registered = [] {
 }();
 
 constexpr double underline_height = 5;
+// A tab's title keeps this room from its tab's sides (the last tab's side is the window's edge).
+constexpr double title_margin = 8;
 
 // Shows or hides a content panel over ms. A panel holding a web view changes at once: the web
 // engine's surface cannot be faded.
@@ -109,10 +111,16 @@ tabpanel easytabber::inittab(const QString& title, bool visible, int index)
     t.TabTitleLabel->set_text_size(title_text_size);
     t.TabTitleLabel->set_bold(true);
     t.TabTitleLabel->set_shrink_to_fit(true);
+    // A long title takes a second line, broken between words, before it shrinks.
+    t.TabTitleLabel->set_lines(0);
+    t.TabTitleLabel->set_whole_words(true);
     t.TabTitleLabel->set_clickable(true);
     QPointer<rt::label> lbl = t.TabTitleLabel;
     connect(lbl.data(), &rt::view::clicked, this, [this, lbl] { tab_click(lbl); });
-    t.TabHolderPanel->add_view(t.TabTitleLabel, 0, 0, w, h);
+    // The room beside the title is the tab's too.
+    t.TabHolderPanel->set_clickable(true);
+    connect(t.TabHolderPanel, &rt::view::clicked, this, [this, lbl] { tab_click(lbl); });
+    t.TabHolderPanel->add_view(t.TabTitleLabel, title_margin, 0, w - 2 * title_margin, h - underline_height);
     t.TabScreenContentPanel = new rt::view;
     t.TabScreenContentPanel->set_name(QStringLiteral("tabcontent%1").arg(index));
     t.TabScreenContentPanel->set_visible(visible);
@@ -226,8 +234,8 @@ void easytabber::base_resize(double width, double height)
             t.TabUnderlinePanel->set_width(w);
         }
         if (t.TabTitleLabel) {
-            t.TabTitleLabel->set_left(0);
-            t.TabTitleLabel->set_width(w);
+            t.TabTitleLabel->set_left(title_margin);
+            t.TabTitleLabel->set_width(w - 2 * title_margin);
         }
         if (t.TabScreenContentPanel) {
             t.TabScreenContentPanel->set_width(width);

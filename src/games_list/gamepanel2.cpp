@@ -302,7 +302,8 @@ void gamepanel2::fit_name()
         return;
     // A little more than the designed point between them, so that the two read as two texts.
     const double gap = std::max(4.0, status_top - (name_top + name_height));
-    const double bottom = panelbackground->bottom();  // the status line ends above the area strip
+    // The status line ends 4 points above the area strip.
+    const double bottom = panelbackground->bottom() - 4;
     const auto need = [](const rt::label* l, double size) {
         const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
         return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +28,38 @@ constexpr double buttons_height = 48;
 constexpr double caption_size = 17;         // the buttons' text size
 constexpr QRgb dark_outline = 0x59FFFFFF;   // sets the dialog off a dark page
 constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed light page
+
+// The narrowest whole width at which a caption takes at most two lines broken between words or at
+// a marked joint, none running over (as rt::button wraps it).
+double two_line_width(QString text, const QFont& font)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const auto fits = [&](double width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        int lines = 0;
+        double widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            widest = std::max(widest, line.naturalTextWidth());
+            ++lines;
+        }
+        layout.endLayout();
+        return lines <= 2 && widest <= width + 0.01;
+    };
+    int lo = 1, hi = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
 
 std::function<dialog_host::look()>& look_source()
 {
@@ -409,7 +442,6 @@ void dialog_host::place()
     const double title_h = title_label_ ? title_height : 0;
     const double content_w = content_ ? content_->width() : 0;
     const double content_h = content_ ? content_->height() : 0;
-    const double buttons_h = buttons_.isEmpty() ? 0 : buttons_height;
     // What each button's caption needs; the dialog widens (up to the panel less the message boxes'
     // margins) to give every caption its room.
     const auto n = buttons_.size();
@@ -428,12 +460,88 @@ void dialog_host::place()
             }
         return sum;
     };
+    // What the captions need at a text size when a caption may take a second line: each the
+    // narrower of its one line and its two lines, with its room.
+    const auto needs_on_two_lines = [&](double size, QList<double>* each) {
+        double sum = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (const button* b = buttons_[i]) {
+                const QFont font = fonts::make(b->font_family(), size, b->bold());
+                const double one =
+                    std::min(QFontMetricsF(font).horizontalAdvance(b->text()), two_line_width(b->text(), font)) +
+                    caption_room;
+                (*each)[i] = one;
+                sum += one;
+            }
+        return sum;
+    };
     QList<double> natural(n, 0.0);
     const double need = needs(caption_size, &natural);
     const double min_w = std::max(double(n) * 90.0 + 2 * pad, need + pad * double(n + 1));
     const double widest = std::max(content_w + 2 * pad, pw - 2 * side_margin);
     // Whole points, so that the truncated frame stays centred.
     const double w = std::floor(std::min({pw, widest, std::max({content_w + 2 * pad, min_w, 200.0})}));
+    // The captions' size and each button's width. Equal widths, unless a caption would be cut while
+    // the row can give each caption its room: then each button is as wide as its caption and the
+    // rest of the row is shared equally.
+    const double room = w - pad * double(n + 1);
+    QList<double> widths(n, n > 0 ? room / double(n) : 0.0);
+    bool cut = false;
+    for (qsizetype i = 0; i < n; ++i)
+        cut = cut || natural[i] > widths[i];
+    // A row too long for one line takes a second line for a caption that has two words or a marked
+    // joint, at the size, before it takes a smaller size, in half points; not below the floor.
+    double size = caption_size, fitted = need;
+    bool two_lines = false, stacked = false;
+    QList<double> fitted_widths = natural;
+    const double smallest = fonts::floor_size(QString());
+    for (; n > 0 && fitted > room; size -= 0.5) {
+        fitted = needs(size, &fitted_widths);
+        if (fitted <= room)
+            break;
+        QList<double> two(n, 0.0);
+        const double fitted_two = needs_on_two_lines(size, &two);
+        if (fitted_two <= room) {
+            fitted = fitted_two;
+            fitted_widths = two;
+            two_lines = true;
+            break;
+        }
+        if (size - 0.5 < smallest)
+            break;
+        // Where the row would take small print (a capital under 10 pixels) and the panel has the
+        // height, the buttons stand one above another at the size instead.
+        if (n > 1 && QFontMetricsF(fonts::make(QString(), size - 0.5)).capHeight() < 10 &&
+            title_h + content_h + 2 * pad + double(n) * buttons_height <= ph) {
+            stacked = true;
+            size = caption_size;
+            break;
+        }
+    }
+    // Still too long at the floor: each button keeps its longest word's room and the rest of the
+    // row goes to the captions that take a second line, by what they lack.
+    if (fitted > room && !stacked) {
+        two_lines = true;
+        QList<double> least(n, 0.0);
+        double least_sum = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (const button* b = buttons_[i]) {
+                const QFontMetricsF fm(fonts::make(b->font_family(), size, b->bold()));
+                for (const QString& word : b->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    least[i] = std::max(least[i], fm.horizontalAdvance(word) + caption_room);
+                least_sum += least[i];
+            }
+        const double spare = std::max(0.0, room - least_sum), lacking = fitted - least_sum;
+        for (qsizetype i = 0; i < n; ++i)
+            fitted_widths[i] = least[i] + (lacking > 0 ? spare * (fitted_widths[i] - least[i]) / lacking : 0.0);
+        fitted = room;
+    }
+    // A caption on two lines: the buttons are as high as two lines need, clear of the outline.
+    double buttons_h = buttons_.isEmpty() ? 0 : stacked ? double(n) * buttons_height : buttons_height;
+    if (two_lines && !stacked && !buttons_.isEmpty()) {
+        const QFontMetricsF fm(fonts::make(QString(), size, true));
+        buttons_h = std::max(buttons_h, std::ceil(std::ceil(fm.height() + fm.leading()) + fm.height() + 2 * 3 + 8));
+    }
     const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
     const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;
     dialog_->set_frame((pw - w) / 2, top, w, h);
@@ -442,45 +550,21 @@ void dialog_host::place()
     if (content_)
         content_->set_frame((w - content_w) / 2, title_h + pad, content_w, content_h);
     if (!buttons_.isEmpty()) {
-        // Equal widths, unless a caption would be cut while the row can give each caption its room:
-        // then each button is as wide as its caption and the rest of the row is shared equally.
-        const double room = w - pad * double(n + 1);
-        QList<double> widths(n, room / double(n));
-        bool cut = false;
-        for (qsizetype i = 0; i < n; ++i)
-            cut = cut || natural[i] > widths[i];
-        // A row too long even for the whole panel takes a smaller text, in half points, at which every
-        // caption keeps its room; the rest of the row is shared equally.
-        double size = caption_size, fitted = need;
-        QList<double> fitted_widths = natural;
-        // Not below the floor: a caption still too long there takes a second line (rt::button).
-        const double smallest = fonts::floor_size(QString());
-        while (fitted > room && size - 0.5 >= smallest) {
-            size -= 0.5;
-            fitted = needs(size, &fitted_widths);
-        }
-        // Still too long at the floor: each button keeps its longest word's room and the rest of the
-        // row goes to the captions that take a second line, by what they lack.
-        if (fitted > room) {
-            QList<double> least(n, 0.0);
-            double least_sum = 0;
-            for (qsizetype i = 0; i < n; ++i)
-                if (const button* b = buttons_[i]) {
-                    const QFontMetricsF fm(fonts::make(b->font_family(), size, b->bold()));
-                    for (const QString& word : b->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                        least[i] = std::max(least[i], fm.horizontalAdvance(word) + caption_room);
-                    least_sum += least[i];
-                }
-            const double spare = std::max(0.0, room - least_sum), lacking = fitted - least_sum;
-            for (qsizetype i = 0; i < n; ++i)
-                fitted_widths[i] = least[i] + (lacking > 0 ? spare * (fitted_widths[i] - least[i]) / lacking : 0.0);
-            fitted = room;
-        }
         for (qsizetype i = 0; i < n; ++i) {
             if (cut)
                 widths[i] = fitted_widths[i] + (room - fitted) / double(n);
             if (buttons_[i])
                 buttons_[i]->set_text_size(size);
+        }
+        if (stacked) {
+            // One above another, in the order of the row, each the dialog's width.
+            for (qsizetype i = 0; i < n; ++i)
+                if (buttons_[i]) {
+                    buttons_[i]->set_text_size(caption_size);
+                    buttons_[i]->set_frame(pad, h - buttons_h + double(i) * buttons_height + 4,
+                                           room + pad * double(n - 1), buttons_height - 8);
+                }
+            return;
         }
         // Right to left the row reads from the right: the positive button comes last, at the left.
         double x = pad;

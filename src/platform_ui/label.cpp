@@ -124,6 +124,98 @@ void label::set_whole_words(bool on)
 QString label::laid_out_text() const { return whole_words_ && lines_ != 1 ? join_words(text_) : text_; }
 
 namespace {
+// The marks a translation puts where a long word may break.
+bool has_break_marks(const QString& text) { return text.contains(QChar(0x00AD)) || text.contains(QChar(0x200B)); }
+
+QString without_break_marks(QString text)
+{
+    text.remove(QChar(0x00AD));
+    text.remove(QChar(0x200B));
+    return text;
+}
+
+// A text wrapped at a width as the painter wraps it: its count of lines and its widest line.
+struct wrapped_lines {
+    int lines = 0;
+    double widest = 0;
+};
+
+wrapped_lines wrap_at(QString text, const QFont& font, double width)
+{
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    wrapped_lines out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        out.widest = std::max(out.widest, line.naturalTextWidth());
+        ++out.lines;
+    }
+    layout.endLayout();
+    return out;
+}
+}  // namespace
+
+bool label::text_fits(const QString& text, double size, const QSizeF& box) const
+{
+    const QFontMetricsF fm(fonts::make(family_, size, bold_, italic_));
+    const QRectF space = room(size, box);
+    if (room_radius() > 0 && space.isEmpty())
+        return false;
+    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, text);
+    return r.height() <= space.height() + 0.01 && r.width() <= space.width() + 0.01;
+}
+
+QString label::shown_text() const
+{
+    const QString laid = laid_out_text();
+    if (html_ || lines_ == 1 || !has_break_marks(text_))
+        return laid;
+    // A break between words where one fits; a long word breaks at its marks only where none does.
+    const QString plain = whole_words_ ? join_words(without_break_marks(text_)) : without_break_marks(text_);
+    return text_fits(plain, drawn_text_size(), QSizeF(QWidget::width(), QWidget::height())) ? plain : laid;
+}
+
+double label::wrap_width() const
+{
+    const double width = QWidget::width();
+    if (html_ || lines_ == 1 || !(halign_ & Qt::AlignHCenter) || room_radius() > 0 || text_.isEmpty() || width < 2)
+        return width;
+    const QFont font = fonts::make(family_, drawn_text_size(), bold_, italic_);
+    const QString text = shown_text();
+    struct balance_key {
+        QString text;
+        QFont font;
+        double width;
+        bool operator==(const balance_key&) const = default;
+    };
+    static recent<balance_key, double> balanced(64);
+    const balance_key key{text, font, width};
+    if (const double* found = balanced.find(key))
+        return *found;
+    // The narrowest whole width at which the lines stay as many, none running over.
+    const wrapped_lines full = wrap_at(text, font, width);
+    double result = width;
+    if (full.lines >= 2 && full.widest <= width + 0.01) {
+        int lo = 1, hi = int(std::floor(width));
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const wrapped_lines w = wrap_at(text, font, mid);
+            if (w.lines <= full.lines && w.widest <= mid + 0.01)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        result = std::min(width, double(lo) + 1);
+    }
+    balanced.keep(key, result);
+    return result;
+}
+
+namespace {
 // Letters between which a line may break without a space.
 bool breaks_inside_words(char32_t c)
 {
@@ -313,6 +405,16 @@ void label::draw_at_one_size(const QList<label*>& labels)
             group->members << l;
         l->update();
     }
+}
+
+QList<const label*> label::one_size_group() const
+{
+    QList<const label*> out;
+    if (group_)
+        for (const QPointer<label>& m : group_->members)
+            if (m)
+                out << m.data();
+    return out;
 }
 
 void label::group_changed() const
@@ -561,12 +663,18 @@ void label::paint_content(QPainter& p, const QRectF& r)
         return;
     }
     const bool wrap = lines_ != 1;
-    const QString shown = laid_out_text();
+    const QString shown = wrap ? shown_text() : laid_out_text();
     // Inside a rounded outline the text keeps its room where it fits there; a text too large for
     // it keeps the whole box.
     QRectF box = r;
     if (room_radius() > 0 && fits(size, r.size()))
         box = room(size, r.size()).translated(r.topLeft());
+    // Centred lines balanced: wrapped at the narrowest width that keeps them as many.
+    if (wrap && box == r) {
+        const double balanced = wrap_width();
+        if (balanced < box.width())
+            box = QRectF(box.center().x() - balanced / 2, box.top(), balanced, box.height());
+    }
     // A fitted single line measured at this size and box needs no second measure for eliding.
     const bool known_fit = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() &&
                            cached_need_.width() > 0 && cached_need_.width() <= box.width() + 0.01;

@@ -67,6 +67,15 @@ public:
     void set_whole_words(bool on);
     // The text as it is laid out on lines: with whole words, the letters of a word joined.
     QString laid_out_text() const;
+    // The text as it is drawn at the drawn size: without the marks where a long word may break
+    // (soft hyphens, zero-width spaces) when it fits its room broken between words only.
+    QString shown_text() const;
+    // The width the lines are wrapped at: a centred text of several lines takes the narrowest width
+    // at which it keeps its count of lines (its lines balanced), centred in the label; otherwise
+    // the label's width.
+    double wrap_width() const;
+    // The labels drawn at one size with this one (itself included); empty when it is in no group.
+    QList<const label*> one_size_group() const;
     void set_lines(int n);
     bool multiline() const { return lines_ != 1; }
     void set_multiline(bool on) { set_lines(on ? 0 : 1); }
@@ -102,6 +111,8 @@ private:
     void group_changed() const;
     // need: the text's size at that size (wrapped to the box's width).
     bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
+    // Whether the text fits its room at that size in the box (lines wrapped at its width).
+    bool text_fits(const QString& text, double size, const QSizeF& box) const;
     // The room of the text at that size in the box (the whole box without an outline).
     QRectF room(double size, const QSizeF& box) const;
     void changed();

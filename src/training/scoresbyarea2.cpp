@@ -131,8 +131,8 @@ QCoro::Task<void> scoresbyarea2::resume()
         auto answer = dialogs->showdialog(
             db.translate(QStringLiteral("Information")),
             db.translate(QStringLiteral(
-                "You have not played enough games to produce area scores.  To get the full set of scores, you need "
-                "to play each game once.  You can do that through the Games List or Training Center.")),
+                "You have not played enough games to produce area scores. To get the full set of scores, you need "
+                "to play each game once. You can do that through the Games List or Training Center.")),
             db.translate(QStringLiteral("Training Center")), db.translate(QStringLiteral("Games List")),
             db.translate(QStringLiteral("Cancel")));
         const dialogresult r = co_await answer.wait(page_life());

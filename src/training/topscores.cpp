@@ -154,6 +154,9 @@ void topscoresactivity::show(const QString& htmlcode)
     // A long title shrinks down to the text floor rather than being cut.
     title.titlelbl->set_minimum_scale(rt::fonts::floor_size(title.titlelbl->font_family(), title.titlelbl->bold()) /
                                       title.titlelbl->text_size());
+    // A long title takes a second line, broken between words, before it shrinks.
+    title.titlelbl->set_lines(0);
+    title.titlelbl->set_whole_words(true);
     bottombuttonspanel->set_color(panelhelper::getcolorbackground());
     swiftbutton_play->set_text(db.mplay);
 

@@ -314,15 +314,32 @@ void trainingcenter::fit_band()
 {
     if (!lbltctitle || !lbltcintro || !imgtcbrain)
         return;
+    // The title stands in the middle of the band, as far from either edge as from the nearer one
+    // (the layout stretches it from one side on a wider window).
+    if (imgtopbg && lbltctitle->horizontal_alignment() == QLatin1String("CENTER")) {
+        const QRectF band = imgtopbg->frame(), t = lbltctitle->frame();
+        const double side = std::max(0.0, std::min(t.left() - band.left(), band.right() - t.right()));
+        if (band.width() > 2 * side)
+            lbltctitle->set_frame_exact(QRectF(band.left() + side, t.top(), band.width() - 2 * side, t.height()));
+    }
     // The title ends before the picture where they stand side by side (landscape, mirrored or not).
     const QRectF brain = imgtcbrain->frame(), title = lbltctitle->frame();
+    // A centred title keeps its place in the middle of the band: it gives up the same width on the
+    // other side too, where its text keeps its size so.
     if (brain.width() > 0 && brain.intersects(title)) {
-        if (brain.center().x() >= title.center().x())
+        const QRectF beside =
+            brain.center().x() >= title.center().x()
+                ? QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height())
+                : QRectF(brain.right() + gap, title.top(), title.right() - brain.right() - gap, title.height());
+        lbltctitle->set_frame_exact(beside);
+        const double size = lbltctitle->drawn_text_size();
+        const double cut = title.width() - beside.width();
+        if (lbltctitle->horizontal_alignment() == QLatin1String("CENTER") && 2 * cut < title.width()) {
             lbltctitle->set_frame_exact(
-                QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height()));
-        else
-            lbltctitle->set_frame_exact(
-                QRectF(brain.right() + gap, title.top(), title.right() - brain.right() - gap, title.height()));
+                QRectF(title.left() + cut, title.top(), title.width() - 2 * cut, title.height()));
+            if (lbltctitle->drawn_text_size() < size)
+                lbltctitle->set_frame_exact(beside);
+        }
     }
     // The introduction shrinks to its floor, then grows upward as far as under the title; the
     // picture moves up, then shrinks, to keep clear of it (and goes when under a third of its side).
@@ -424,8 +441,11 @@ bool trainingcenter::fill_card()
                                 static_cast<rt::view*>(lblpval.data()), pnlpercentilefg.data(), pnlpercentilebg.data()})
                 v->set_visible(false);
             // A game never played says so instead of leaving the card's middle empty.
-            if (!played)
+            // It takes its row's whole width: the value beside it is empty.
+            if (!played) {
                 lblscore->set_text(d.mnotytplayed);
+                lblscore->set_frame_exact(lblscore->frame().united(lblscoreval->frame()));
+            }
         }
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Training Center card: ") + e.message(), 0xFFFF0000);

@@ -149,7 +149,7 @@ TEST_F(login_test, a_provider_sign_in_the_server_answers_failed_says_so_on_the_p
         const char* said;
     } cases[] = {
         {R"({"status":"failed","message":"Locked."})", "Locked."},
-        {R"({"status":"failed"})", "The action could not be completed due to a server error.  Please try again later."},
+        {R"({"status":"failed"})", "The action could not be completed due to a server error. Please try again later."},
     };
     for (const auto& c : cases) {
         server->set_reply(script, QByteArray(c.reply));

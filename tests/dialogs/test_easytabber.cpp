@@ -176,7 +176,8 @@ TEST_F(tabber_test, a_new_width_lays_the_tabs_out_again)
     const tabpanel second = tabs->gettab(1);
     EXPECT_EQ(second.TabHolderPanel->frame(), QRectF(250, 0, 250, 44));
     EXPECT_EQ(second.TabRightSeparatorPanel->left(), 249);
-    EXPECT_EQ(second.TabTitleLabel->width(), 250);
+    // The title keeps 8 points from its tab's sides.
+    EXPECT_EQ(second.TabTitleLabel->frame(), QRectF(8, 0, 234, 39));
     EXPECT_EQ(second.TabScreenContentPanel->frame(), QRectF(0, 44, 500, 256));
 }
 

@@ -92,7 +92,14 @@ TEST_P(howto_text, every_games_title_and_text_read_whole)
 
             // A break keeps the name's words together where the name fits a line.
             const drawn_text d = measure(t, band);
-            const QString name = name_of_title(t->text());
+            QString name = name_of_title(t->text());
+            // Places in the drawn text: drawn broken between words, it holds no marks of joints.
+            QString drawn;
+            for (const drawn_line& line : d.lines)
+                drawn += line.text;
+            for (const QChar mark : {QChar(0x00AD), QChar(0x200B)})
+                if (!drawn.contains(mark))
+                    name.remove(mark);
             const QFontMetricsF fm(d.font);
             if (fm.horizontalAdvance(name) + 1 <= t->width()) {
                 for (qsizetype at : breaks_of(d))

@@ -31,7 +31,10 @@ QImage ink_of(const rt::label& l, QPoint at, QSize picture)
     QImage img(picture, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    rt::draw_text_in_box(p, QRectF(at, l.size()), l.laid_out_text(), readable::measure(&l).font, 0xFF000000,
+    // Centred lines in the label's balanced width, as its painting places them.
+    const double wrap = l.multiline() ? std::min<double>(l.width(), l.wrap_width()) : l.width();
+    rt::draw_text_in_box(p, QRectF(at.x() + (l.width() - wrap) / 2, at.y(), wrap, l.height()),
+                         l.multiline() ? l.shown_text() : l.laid_out_text(), readable::measure(&l).font, 0xFF000000,
                          l.alignment(), l.multiline());
     return img;
 }

@@ -29,6 +29,8 @@
 //               each game's results                 its record                every text; Score History tab
 //                                                                             is a web page: its tab titles
 //               Top Scores (first game)             its key, with a record    title bar (web page not)
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 
 #include "accounts/dbuiclass.h"
@@ -43,6 +45,7 @@
 #include "pages/pagestack.h"
 #include "readable_faces.h"
 #include "readable_fixture.h"
+#include "readable_small_print.h"
 #include "readable_walk.h"
 #include "settings/settingspage.h"
 
@@ -58,7 +61,8 @@ protected:
     {
         settle();
         ++measured_;
-        const QStringList f = walk_faults(&window());
+        QStringList f = walk_faults(&window());
+        f << small_print_and_line_faults(what, s);
         // Texts drawn, pictures whole, captions read on their faces (readable_faces.h).
         const QStringList g = face_faults(&window());
         faults_ += int(f.size() + g.size());
@@ -106,14 +110,39 @@ protected:
         settle();
         advance(400);
     }
+    // Small print with the size its room could hold (kept for the report), its faults, and the
+    // faults of where lines break.
+    QStringList small_print_and_line_faults(const std::string& what, const window_size& s)
+    {
+        QStringList f;
+        for (const small_text& t : small_print(&window())) {
+            small_ << QStringLiteral("%1 %2: %3")
+                          .arg(QString::fromStdString(where(s)), QString::fromStdString(what), t.sentence());
+            if (t.fault)
+                f << t.sentence();
+        }
+        return f << line_break_faults(&window());
+    }
     void TearDown() override
     {
+        // The small print found, with the size its room could hold, for a person to read.
+        QFile report(QDir(png_dir()).filePath(
+            QStringLiteral("readable_small_print_%1_%2.txt")
+                .arg(QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
+                         .section(QLatin1Char('/'), -1),
+                     QString::fromStdString(GetParam().name()))));
+        QDir().mkpath(png_dir());
+        if (report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            report.write(small_.join(QLatin1Char('\n')).toUtf8() + "\n");
+        std::cout << "[ small    ] " << GetParam().name() << ": " << small_.size()
+                  << " texts below a capital height of 10 px (" << report.fileName().toStdString() << ")\n";
         std::cout << "[ walked   ] " << GetParam().name() << ": " << measured_ << " views measured, " << faults_
                   << " texts with faults\n";
         pages_test::TearDown();
     }
     int measured_ = 0;
     int faults_ = 0;
+    QStringList small_;
 };
 
 class walk_menu_pages : public walk_text {};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
@@ -25,7 +26,10 @@ inline QRectF drawn_block(const rt::label* l)
     const QRectF box(0, 0, l->width(), l->height());
     if (!l->multiline())
         return fm.boundingRect(box, int(l->alignment() | Qt::TextSingleLine), l->text());
-    return fm.boundingRect(box, int(l->alignment() | Qt::TextWordWrap), l->laid_out_text());
+    // Centred lines are wrapped at the label's balanced width, centred in its box.
+    const double wrap = std::min<double>(box.width(), l->wrap_width());
+    const QRectF wrapped(box.center().x() - wrap / 2, box.top(), wrap, box.height());
+    return fm.boundingRect(wrap < box.width() ? wrapped : box, int(l->alignment() | Qt::TextWordWrap), l->shown_text());
 }
 
 // The drawn text's block in the coordinates of the label's parent.
@@ -35,7 +39,7 @@ inline QRectF drawn_block_in_parent(const rt::label* l) { return drawn_block(l).
 inline QStringList drawn_lines(const rt::label* l)
 {
     QStringList lines;
-    const QStringList paragraphs = l->laid_out_text().split(QLatin1Char('\n'));
+    const QStringList paragraphs = (l->multiline() ? l->shown_text() : l->laid_out_text()).split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
         if (!lines.isEmpty())
             lines.last() += QLatin1Char('\n');
@@ -45,7 +49,7 @@ inline QStringList drawn_lines(const rt::label* l)
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(l->width());
+            line.setLineWidth(l->multiline() ? std::min<double>(l->width(), l->wrap_width()) : l->width());
             lines << paragraph.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
         }
         layout.endLayout();
