@@ -184,7 +184,7 @@ userrecord dbuseraccount::local_getuserfromdatabase(QString accountid, const QSt
 
 void dbuseraccount::local_saveuserafterlogin()
 {
-    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
+    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.stored_id());
     save_user_row(localuserdatabase);
 }
 

@@ -35,6 +35,8 @@ struct userrecord {
     int YOB = 0;  // -1 still to be asked, 0 not given
     qint64 LastLocalDataChange = 0;
     void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
+    // The id as the store keeps it: the empty text, never a null, while the account has no player.
+    QString stored_id() const { return LocalUniqueId.isNull() ? QStringLiteral("") : LocalUniqueId; }
 };
 
 // What a request brought back: success of the exchange and the reply's fields. A sign-in reply's

@@ -410,7 +410,7 @@ QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
         co_return false;
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
-        kvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
+        kvs.put(QStringLiteral("uniqueid"), currentuser.stored_id());
         kvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
     } catch (const rt::error& e) {
         // The USERS row alone names the account at the next start.

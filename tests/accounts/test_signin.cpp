@@ -125,6 +125,9 @@ TEST_F(signin_test, an_email_sign_in_stores_the_account_and_downloads_its_scores
     EXPECT_EQ(u.AccountId, QString::number(id));
     EXPECT_EQ(u.YOB, 1980);
     EXPECT_EQ(rt::to_text(kvs().getdefault(QStringLiteral("ServerAccountID"), 0)), QString::number(id));
+    // A reply with scores names no player of the account: the store keeps the empty id, not a null.
+    const QString stored_id = kvs().get(QStringLiteral("uniqueid")).toString();
+    EXPECT_TRUE(stored_id.isEmpty() && !stored_id.isNull());
     EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || EMAIL FROM USERS"))), "Zoe/zoe@example.com");
     // Two rows of level 0, not to be uploaded again; the local row goes up again under the account.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE NAME='Zoe' AND LEVEL='0' AND SYNCED IS NULL")),
@@ -591,6 +594,7 @@ TEST_F(signin_test, a_play_in_the_hour_the_local_clocks_skip_is_stored)
 
 TEST_F(signin_test, a_record_dated_in_the_future_never_decides_who_the_player_is)
 {
+    test::time_zone here("UTC");  // "soon" below is local time: within the bound in this zone
     db().sql1.exec(QStringLiteral("DELETE FROM GAMERS"));
     db().sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, YOB) VALUES ('Zoe', 'ID-ZOE', '', "
                                   "?, 1980)"),

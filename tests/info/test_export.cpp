@@ -199,14 +199,15 @@ TEST_F(score_export_test, with_several_players_the_question_chooses_the_rows)
         EXPECT_EQ(find("btnpositive")->text(), "Current Player");
         EXPECT_EQ(find("btncancel")->text(), "All Players");
         EXPECT_EQ(find("btnnegative")->text(), "Cancel");
-        // Each caption fits its button.
+        // Each caption fits its button as drawn (a long one on two lines).
         for (const char* name : {"btnpositive", "btncancel", "btnnegative"}) {
             const auto* b = find_as<rt::button>(QString::fromLatin1(name));
             ASSERT_NE(b, nullptr);
-            EXPECT_LE(QFontMetricsF(rt::fonts::make(b->font_family(), b->text_size(), b->bold()))
-                          .horizontalAdvance(b->text()),
-                      b->width())
+            bool two_lines = false;
+            EXPECT_TRUE(rt::caption_fits(b->text(), b->font_family(), b->drawn_text_size(), b->bold(),
+                                         b->caption_room().size(), &two_lines))
                 << name;
+            EXPECT_EQ(two_lines, b->caption_wraps()) << name;
         }
         if (QString::fromLatin1(c.answer) == "btnpositive")
             save_png(QStringLiteral("export_question.png"));
