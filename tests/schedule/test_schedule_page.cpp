@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "dialogs/easydialogs.h"
@@ -11,6 +12,7 @@
 #include "pages/pagestack.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
@@ -274,6 +276,31 @@ TEST_F(schedule_page_test, the_page_closes_when_resumed_before_the_main_menu_was
     globalvars::get().runcount = 0;
     open();
     EXPECT_FALSE(showing());
+}
+
+// A long reminder name (Russian) takes a second line at a joint before it shrinks: the names read
+// at a capital height of 10 px or more in portrait and landscape, the number with its word.
+TEST_F(schedule_page_test, a_long_reminder_name_takes_a_second_line_before_it_shrinks)
+{
+    dbclass& db = appstate::get().db;
+    db.langno = 7;
+    db.loadlanguagemaps();
+    for (const QSize size : {QSize(360, 640), QSize(667, 375)}) {
+        SCOPED_TRACE(size.width());
+        open(size.width(), size.height());
+        for (const char* name : {"lblreminder1", "lblreminder2", "lblreminder3"}) {
+            const auto* l = qobject_cast<rt::label*>(find(QString::fromLatin1(name)));
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_TRUE(l->text().startsWith(QStringLiteral("Напоми")));
+            const double cap =
+                QFontMetricsF(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold())).capHeight();
+            EXPECT_GE(cap, 10.0) << l->text().toStdString();
+            EXPECT_FALSE(l->shown_text().contains(QStringLiteral("\n1")));
+        }
+        save_png(QStringLiteral("schedule_ru_%1x%2.png").arg(size.width()).arg(size.height()));
+        page().activity->finish();
+        advance(300);
+    }
 }
 
 TEST_F(schedule_page_test, pictures_light_dark_portrait_landscape_and_right_to_left)
