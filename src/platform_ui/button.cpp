@@ -11,6 +11,24 @@
 
 namespace qv::rt {
 
+caption_wrap wrap_caption(QString text, const QFont& font, double width)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    caption_wrap wrap;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        wrap.widest = std::max(wrap.widest, line.naturalTextWidth());
+        ++wrap.lines;
+    }
+    layout.endLayout();
+    return wrap;
+}
+
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
                   bool* two_lines)
 {
@@ -23,23 +41,9 @@ bool caption_fits(const QString& text, const QString& family, double size, bool 
     if (fm.horizontalAdvance(text) <= box.width() + 0.01)
         return true;
     // Two lines broken between words, each within the width, the pair within the height.
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextLayout layout(t, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    int lines = 0;
-    double widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        widest = std::max(widest, line.naturalTextWidth());
-        ++lines;
-    }
-    layout.endLayout();
+    const caption_wrap wrap = wrap_caption(text, font, box.width());
     const double height = std::ceil(fm.height() + fm.leading()) + fm.height();
-    if (lines != 2 || widest > box.width() + 0.01 || height > box.height() + 0.01)
+    if (wrap.lines != 2 || wrap.widest > box.width() + 0.01 || height > box.height() + 0.01)
         return false;
     if (two_lines)
         *two_lines = true;

@@ -6,6 +6,7 @@
 // smaller (one line, then two) down to the floor (fonts::floor_size); only a caption too long even
 // there is elided. The buttons of a row (siblings at the same top and height with the same set
 // size) draw at one size, the smallest any of them needs.
+#include <QFont>
 #include <QSizeF>
 
 #include "platform_ui/view.h"
@@ -19,6 +20,13 @@ struct caption_fit {
     bool two_lines = false;
     bool fits = true;
 };
+// How a caption wraps at a width, broken between words or at a marked joint (newlines read as
+// spaces): its count of lines and the widest line.
+struct caption_wrap {
+    int lines = 0;
+    double widest = 0;
+};
+caption_wrap wrap_caption(QString text, const QFont& font, double width);
 // The caption at the size if it fits the box on one line or on two (words whole), else nothing.
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
                   bool* two_lines);

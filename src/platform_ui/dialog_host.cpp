@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -31,24 +30,11 @@ constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed ligh
 
 // The narrowest whole width at which a caption takes at most two lines broken between words or at
 // a marked joint, none running over (as rt::button wraps it).
-double two_line_width(QString text, const QFont& font)
+double two_line_width(const QString& text, const QFont& font)
 {
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const auto fits = [&](double width) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        int lines = 0;
-        double widest = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            widest = std::max(widest, line.naturalTextWidth());
-            ++lines;
-        }
-        layout.endLayout();
-        return lines <= 2 && widest <= width + 0.01;
+        const caption_wrap wrap = wrap_caption(text, font, width);
+        return wrap.lines <= 2 && wrap.widest <= width + 0.01;
     };
     int lo = 1, hi = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
     while (lo < hi) {

@@ -22,6 +22,7 @@
 #include "data/dbclass.h"
 #include "platform/kvstore.h"
 #include "platform/sql.h"
+#include "process_fixture.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
 #include "support/loopback_server.h"
@@ -30,32 +31,11 @@ using namespace qv;
 
 namespace {
 
-// The state letter of a running process ('T' stopped), or 0 when it has none.
-char process_state(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const auto at = line.lastIndexOf(')');  // the name in parentheses may hold blanks
-    return at >= 0 && at + 2 < line.size() ? line[at + 2] : 0;
-}
+using test::process_state;
 
 class kill_restart_test : public test::temp_home {
 protected:
-    // A data folder an earlier run left: a player chosen, the account page skipped.
-    static void prepare(const QString& folder)
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        rt::kvstore kvs;
-        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-        kvs.put(QStringLiteral("AccountSkip"), 1);
-        kvs.put(QStringLiteral("playername"), QStringLiteral("Ann"));
-        kvs.put(QStringLiteral("uniqueid"), QStringLiteral("ID-1"));
-        kvs.put(QStringLiteral("age"), QStringLiteral("25-30"));
-        kvs.put(QStringLiteral("yob"), 1999);
-        kvs.close();
-    }
+    static void prepare(const QString& folder) { test::prepare_started_folder(folder); }
     // A database of `scores` rows of Ann's, made by this build's set-up.
     static void make_database(const QString& folder, const QString& name, int scores)
     {

@@ -11,6 +11,7 @@
 
 #include "platform/kvstore.h"
 #include "platform_ui/web_engine.h"
+#include "process_fixture.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
 
@@ -20,19 +21,7 @@ namespace {
 
 class root_start_test : public test::temp_home {
 protected:
-    // A data folder an earlier run left: a player chosen, the account page skipped.
-    static void prepare(const QString& folder)
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        rt::kvstore kvs;
-        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-        kvs.put(QStringLiteral("AccountSkip"), 1);
-        kvs.put(QStringLiteral("playername"), QStringLiteral("Ann"));
-        kvs.put(QStringLiteral("uniqueid"), QStringLiteral("ID-1"));
-        kvs.put(QStringLiteral("age"), QStringLiteral("25-30"));
-        kvs.put(QStringLiteral("yob"), 1999);
-        kvs.close();
-    }
+    static void prepare(const QString& folder) { test::prepare_started_folder(folder); }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <future>
 
 #include "app/single_instance.h"
+#include "process_fixture.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
 
@@ -117,16 +118,7 @@ TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
 }
 
 namespace {
-// The state letter of a running process ('T' stopped), or 0 when it has none.
-char process_state(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const auto at = line.lastIndexOf(')');  // the name in parentheses may hold blanks
-    return at >= 0 && at + 2 < line.size() ? line[at + 2] : 0;
-}
+using test::process_state;
 
 // Limits that only a fault reaches: a start under a heavy load can take many seconds.
 constexpr int process_limit_ms = 90000;
