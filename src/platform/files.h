@@ -1,6 +1,7 @@
 #pragma once
 // File helpers over (folder, name) pairs.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ bool copy(const QString& dir, const QString& name, const QString& to_dir, const 
 bool remove(const QString& dir, const QString& name);
 QStringList list(const QString& dir);  // file and folder names, sorted
 qint64 size(const QString& dir, const QString& name);
+// Opens a file (a path from outside) for reading only when it is a regular file: a FIFO, a device
+// or a folder is refused without waiting for a writer.
+bool open_regular(QFile& file, const QString& path);
 // Moves a SQLite file that cannot be read out of the way, with its journal files ("-wal",
 // "-shm", "-journal"), as name + ".corrupt-<ticks>" in the same folder; nothing is deleted.
 // Returns the new name, or "" when the file could not be moved (it then stays as it is).

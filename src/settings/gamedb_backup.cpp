@@ -16,9 +16,6 @@
 #include <system_error>
 #include <vector>
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include "accounts/dbuseraccount.h"
@@ -295,28 +292,6 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.close();
 }
 
-// Opens a file from outside for reading, only when it is a regular file: a FIFO, a device or a
-// folder is refused without waiting for a writer.
-bool open_regular(QFile& file, const QString& path)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-#else
-    file.setFileName(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-#endif
-}
-
 // A "-wal" or "-journal" beside a database is part of it: none, a readable regular file, or
 // damage (a FIFO, a folder, a file that cannot be read), as SQLite itself refuses such a pair.
 bool sidecar_damaged(const QString& path)
@@ -324,7 +299,7 @@ bool sidecar_damaged(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     QFile file;
-    return !open_regular(file, path);
+    return !rt::files::open_regular(file, path);
 }
 
 // The page size an SQLite header gives (1 stands for 65536), 0 when the bytes are none.
@@ -346,7 +321,7 @@ qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
     QFile file;
     if (!QFileInfo::exists(journal))
         return file_size;
-    if (!open_regular(file, journal))
+    if (!rt::files::open_regular(file, journal))
         return -1;
     const QByteArray head = file.read(28);
     if (head.size() < 28 || !head.startsWith(magic))
@@ -368,7 +343,7 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
                                qint64 total)
 {
     QFile in;
-    if (!open_regular(in, from))
+    if (!rt::files::open_regular(in, from))
         return gamedb_backup::outcome::unreadable;
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
@@ -422,7 +397,7 @@ gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
 {
     const QFileInfo info(j.picked);
     QFile file;
-    if (!open_regular(file, j.picked)) {
+    if (!rt::files::open_regular(file, j.picked)) {
         *why = QStringLiteral("cannot read ") + j.picked;
         return gamedb_backup::outcome::unreadable;
     }
@@ -472,7 +447,7 @@ bool names_super_journal(const QString& journal)
 {
     static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile file;
-    if (!open_regular(file, journal) || file.size() < 16 || !file.seek(file.size() - 8))
+    if (!rt::files::open_regular(file, journal) || file.size() < 16 || !file.seek(file.size() - 8))
         return false;
     return file.read(8) == magic;
 }
@@ -488,7 +463,7 @@ gamedb_backup::outcome roll_back_journal(const QString& copy, const QString& doc
     const QFileInfo info(copy);
     QFile file;
     const qint64 rolled =
-        open_regular(file, copy) ? rolled_back_size(journal, page_size_of(file.read(100)), info.size()) : -1;
+        rt::files::open_regular(file, copy) ? rolled_back_size(journal, page_size_of(file.read(100)), info.size()) : -1;
     file.close();
     if (rolled < 0) {
         *why = QStringLiteral("its journal is not one of this file");
