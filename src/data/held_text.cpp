@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "helpers/player_name.h"
+#include "platform/values.h"
 
 namespace qv::held_text {
 
@@ -60,11 +61,9 @@ QVariant held(const QString& column, const QVariant& value, bool* cut)
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
-    qsizetype at = most_units(column);
-    if (text.size() <= at)
+    const qsizetype at = rt::whole_units(text, most_units(column));
+    if (at == text.size())
         return value;
-    if (at > 0 && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
-        --at;
     if (cut)
         *cut = true;
     return text.left(at);

@@ -3,6 +3,8 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "platform/values.h"
+
 namespace qv {
 
 namespace {
@@ -22,12 +24,8 @@ qsizetype cut_at(const QString& name, int max_chars)
     int count = 0;
     qsizetype start = 0;
     for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
-        if (at - start > player_name_max_char_units) {
-            qsizetype cut = start + player_name_max_char_units;
-            if (name.at(cut - 1).isHighSurrogate() && name.at(cut).isLowSurrogate())
-                --cut;
-            return cut;
-        }
+        if (at - start > player_name_max_char_units)
+            return rt::whole_units(name, start + player_name_max_char_units);
         if (++count == max_chars)
             return at < name.size() ? at : -1;
         start = at;

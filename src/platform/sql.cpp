@@ -111,12 +111,7 @@ void valid_text(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     QString text = QString::fromUtf8(bytes, std::min<qsizetype>(size, 4 * most + 4));
-    if (text.size() > most) {
-        qsizetype at = qsizetype(most);
-        if (at > 0 && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
-            --at;
-        text.truncate(at);
-    }
+    text.truncate(whole_units(text, qsizetype(most)));
     const QByteArray out = text.toUtf8();
     sqlite3_result_text64(ctx, out.constData(), sqlite3_uint64(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -390,6 +391,15 @@ QStringList split_regex(const QString& text, const QString& pattern)
     if (pattern.isEmpty() || !re.isValid() || !re.match(text).hasMatch())
         return {text};
     return drop_trailing_empty(text.split(re, Qt::KeepEmptyParts));
+}
+
+qsizetype whole_units(const QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text.size();
+    if (most > 0 && text.at(most - 1).isHighSurrogate() && text.at(most).isLowSurrogate())
+        return most - 1;
+    return std::max<qsizetype>(most, 0);
 }
 
 }  // namespace qv::rt

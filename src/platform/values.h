@@ -111,6 +111,10 @@ void register_value_types();
 QStringList split_literal(const QString& text, const QString& separator);
 QStringList split_regex(const QString& text, const QString& pattern);
 
+// Where a text is cut to at most `most` UTF-16 units without splitting a surrogate pair: `most`,
+// or one less where it would fall inside a pair (the text's length when it is no longer).
+qsizetype whole_units(const QString& text, qsizetype most);
+
 }  // namespace qv::rt
 
 QDataStream& operator<<(QDataStream& out, const qv::rt::list& l);

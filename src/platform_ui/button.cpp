@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -11,23 +10,7 @@
 
 namespace qv::rt {
 
-caption_wrap wrap_caption(QString text, const QFont& font, double width)
-{
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    caption_wrap wrap;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        wrap.widest = std::max(wrap.widest, line.naturalTextWidth());
-        ++wrap.lines;
-    }
-    layout.endLayout();
-    return wrap;
-}
+QString caption_laid_out(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
                   bool* two_lines)
@@ -41,7 +24,7 @@ bool caption_fits(const QString& text, const QString& family, double size, bool 
     if (fm.horizontalAdvance(text) <= box.width() + 0.01)
         return true;
     // Two lines broken between words, each within the width, the pair within the height.
-    const caption_wrap wrap = wrap_caption(text, font, box.width());
+    const fonts::wrapped wrap = fonts::wrap(caption_laid_out(text), font, box.width());
     const double height = std::ceil(fm.height() + fm.leading()) + fm.height();
     if (wrap.lines != 2 || wrap.widest > box.width() + 0.01 || height > box.height() + 0.01)
         return false;

@@ -20,13 +20,8 @@ struct caption_fit {
     bool two_lines = false;
     bool fits = true;
 };
-// How a caption wraps at a width, broken between words or at a marked joint (newlines read as
-// spaces): its count of lines and the widest line.
-struct caption_wrap {
-    int lines = 0;
-    double widest = 0;
-};
-caption_wrap wrap_caption(QString text, const QFont& font, double width);
+// A caption as it is wrapped: its newlines read as spaces.
+QString caption_laid_out(QString text);
 // The caption at the size if it fits the box on one line or on two (words whole), else nothing.
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
                   bool* two_lines);

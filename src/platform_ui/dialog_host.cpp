@@ -32,19 +32,8 @@ constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed ligh
 // a marked joint, none running over (as rt::button wraps it).
 double two_line_width(const QString& text, const QFont& font)
 {
-    const auto fits = [&](double width) {
-        const caption_wrap wrap = wrap_caption(text, font, width);
-        return wrap.lines <= 2 && wrap.widest <= width + 0.01;
-    };
-    int lo = 1, hi = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(mid))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    const QString laid = caption_laid_out(text);
+    return fonts::narrowest_width(laid, font, 2, int(std::ceil(QFontMetricsF(font).horizontalAdvance(laid))) + 1);
 }
 
 std::function<dialog_host::look()>& look_source()

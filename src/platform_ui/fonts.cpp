@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QScreen>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace qv::rt::fonts {
 
@@ -78,6 +80,38 @@ QSizeF measure(const QString& text, const QFont& font)
 {
     const QFontMetricsF fm(font);
     return {fm.horizontalAdvance(text), fm.height()};
+}
+
+wrapped wrap(QString text, const QFont& font, double width)
+{
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    wrapped out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        out.widest = std::max(out.widest, line.naturalTextWidth());
+        ++out.lines;
+    }
+    layout.endLayout();
+    return out;
+}
+
+int narrowest_width(const QString& text, const QFont& font, int lines, int widest)
+{
+    int lo = 1, hi = widest;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const wrapped w = wrap(text, font, mid);
+        if (w.lines <= lines && w.widest <= mid + 0.01)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 void ensure_icon_fonts()

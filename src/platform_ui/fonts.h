@@ -17,6 +17,16 @@ inline constexpr double text_floor = 8;
 double floor_size(const QString& family, bool bold = false);
 // Width and height of a text on one line.
 QSizeF measure(const QString& text, const QFont& font);
+// How a text wraps at a width as the painter wraps it (between words, a long word at a marked
+// joint; a newline breaks the line): its count of lines and its widest line.
+struct wrapped {
+    int lines = 0;
+    double widest = 0;
+};
+wrapped wrap(QString text, const QFont& font, double width);
+// The narrowest whole width, at most `widest`, at which the text takes at most `lines` lines, none
+// running over.
+int narrowest_width(const QString& text, const QFont& font, int lines, int widest);
 // Registers the icon fonts ("FontAwesome", "Material Icons") and the CJK face when the system
 // lacks them.
 void ensure_icon_fonts();

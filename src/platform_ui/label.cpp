@@ -134,29 +134,6 @@ QString without_break_marks(QString text)
     return text;
 }
 
-// A text wrapped at a width as the painter wraps it: its count of lines and its widest line.
-struct wrapped_lines {
-    int lines = 0;
-    double widest = 0;
-};
-
-wrapped_lines wrap_at(QString text, const QFont& font, double width)
-{
-    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    wrapped_lines out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        out.widest = std::max(out.widest, line.naturalTextWidth());
-        ++out.lines;
-    }
-    layout.endLayout();
-    return out;
-}
 }  // namespace
 
 bool label::text_fits(const QString& text, double size, const QSizeF& box) const
@@ -197,20 +174,10 @@ double label::wrap_width() const
     if (const double* found = balanced.find(key))
         return *found;
     // The narrowest whole width at which the lines stay as many, none running over.
-    const wrapped_lines full = wrap_at(text, font, width);
+    const fonts::wrapped full = fonts::wrap(text, font, width);
     double result = width;
-    if (full.lines >= 2 && full.widest <= width + 0.01) {
-        int lo = 1, hi = int(std::floor(width));
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            const wrapped_lines w = wrap_at(text, font, mid);
-            if (w.lines <= full.lines && w.widest <= mid + 0.01)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        result = std::min(width, double(lo) + 1);
-    }
+    if (full.lines >= 2 && full.widest <= width + 0.01)
+        result = std::min(width, double(fonts::narrowest_width(text, font, full.lines, int(std::floor(width)))) + 1);
     balanced.keep(key, result);
     return result;
 }

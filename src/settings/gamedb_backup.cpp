@@ -15,8 +15,6 @@
 #include <limits>
 #include <system_error>
 #include <vector>
-#ifdef Q_OS_UNIX
-#endif
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/scoresync.h"
@@ -54,6 +52,8 @@ const QString database_name = QStringLiteral("gamedb.db");
 const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
+// The first bytes of an SQLite rollback journal's header (and of a super-journal's name record).
+const QByteArray journal_magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // Restores under way (UI thread).
 int restores_running = 0;
@@ -317,14 +317,13 @@ int page_size_of(const QByteArray& header)
 // for that file: another page size or a sector size SQLite never uses.
 qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
 {
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile file;
     if (!QFileInfo::exists(journal))
         return file_size;
     if (!rt::files::open_regular(file, journal))
         return -1;
     const QByteArray head = file.read(28);
-    if (head.size() < 28 || !head.startsWith(magic))
+    if (head.size() < 28 || !head.startsWith(journal_magic))
         return file_size;
     const auto be32 = [&head](int at) {
         return quint32(quint8(head[at])) << 24 | quint32(quint8(head[at + 1])) << 16 |
@@ -445,11 +444,10 @@ gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
 // that file, wherever it is, and could delete it.
 bool names_super_journal(const QString& journal)
 {
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile file;
     if (!rt::files::open_regular(file, journal) || file.size() < 16 || !file.seek(file.size() - 8))
         return false;
-    return file.read(8) == magic;
+    return file.read(8) == journal_magic;
 }
 
 // The transaction a hot journal beside the copy holds never committed: SQLite rolls it back
@@ -775,8 +773,7 @@ struct restore_work {
 };
 
 namespace {
-// The last worker started, and those whose threads may still run.
-std::shared_ptr<rt::worker_run> last_run;
+// The workers whose threads may still run, the last started last.
 std::vector<std::shared_ptr<rt::worker_run>> runs;
 
 // Starts the worker of one restore. Its end is taken on the UI thread, so the restore that
@@ -831,13 +828,13 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     } stop_worker{nullptr, rt::files::combine(docs, prepared_name)};
     ++restores_running;
     // The files of an earlier restore given up are the same: its worker ends first.
-    while (last_run && !last_run->ended())
-        co_await rt::worker_run::end_of(last_run, owner);
+    while (!runs.empty() && !runs.back()->ended())
+        co_await rt::worker_run::end_of(runs.back(), owner);
     auto j = std::make_shared<job>();
     j->picked = picked;
     j->docs = docs;
     j->safety = safety_copy_path();
-    last_run = stop_worker.run = start_worker(j, progress);
+    stop_worker.run = start_worker(j, progress);
     co_await rt::worker_run::end_of(stop_worker.run, owner);
     const int ended = stop_worker.run->result();
     const outcome prepared = ended == rt::worker_run::thrown ? outcome::failed : outcome(ended);
