@@ -537,10 +537,7 @@ TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_lo
     advance(300);
     ASSERT_EQ(top_key(), "SettingsPage");
     EXPECT_EQ(settingspage::get().lblplayer->text(), "\u2068" + cut + "\u2069");
-    qsizetype longest = 0;
-    for (const QString& line : log.lines)
-        longest = std::max(longest, line.size());
-    EXPECT_LT(longest, 1000);
+    EXPECT_LT(log.longest(), 1000);
     EXPECT_TRUE(log.has("Name selected " + cut));
     settingspage::reset_dialogs();
 }

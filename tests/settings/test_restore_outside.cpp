@@ -149,10 +149,7 @@ TEST_F(restore_outside, a_backup_s_bytes_that_are_not_utf8_come_back_as_valid_te
             EXPECT_TRUE(log.has(QString::fromLatin1(c.logged))) << log.lines.join('\n').toStdString();
         else
             EXPECT_FALSE(log.has(QStringLiteral("player names cut"))) << log.lines.join('\n').toStdString();
-        qsizetype longest = 0;
-        for (const QString& line : log.lines)
-            longest = std::max(longest, line.size());
-        EXPECT_LT(longest, 1000);
+        EXPECT_LT(log.longest(), 1000);
     }
 }
 

@@ -1017,10 +1017,7 @@ TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_
     EXPECT_EQ(scalar("SELECT max(length(VERSION)) FROM SCORES").toInt(),
               held_text::most_units(QStringLiteral("VERSION")));
     EXPECT_TRUE(log.has(QStringLiteral("restore: player names cut to 60 characters: 2")));
-    qsizetype longest = 0;
-    for (const QString& line : log.lines)
-        longest = std::max(longest, line.size());
-    EXPECT_LT(longest, 1000);
+    EXPECT_LT(log.longest(), 1000);
 }
 
 TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_and_nothing_behind)

@@ -2,6 +2,7 @@
 // Log lines ("<id> <text>") kept for checks while the object lives.
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/log.h"
 
@@ -22,6 +23,14 @@ public:
             if (l.contains(part))
                 return true;
         return false;
+    }
+    // The length of the longest line kept.
+    qsizetype longest() const
+    {
+        qsizetype most = 0;
+        for (const QString& l : lines)
+            most = std::max(most, l.size());
+        return most;
     }
     QStringList lines;
 };
