@@ -37,8 +37,9 @@ int main(int argc, char** argv)
     // it waits for that run's end and then runs itself. The data folder is this run's to the end.
     const QStringList urls = qv::address_arguments(app.arguments().mid(1));
     qv::single_instance instance;
-    if (instance.start(urls))
-        return 0;
+    const auto started = instance.start(urls);
+    if (started != qv::single_instance::start_result::run_here)
+        return qv::single_instance::end_start(started);  // a start that gave up tells the person
     // However the run quits, later starts are no longer taken from then on.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &qv::single_instance::stop_listening);
     // Kept to the end of the process (a child of the application): a second signal meets it.
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     // application's quit then ends the run also when the window was not showing.
     QObject::connect(quit_signals, &qv::rt::quit_signals::quit_asked, window, [window, &instance] {
         instance.stop_listening();
+        qv::rt::stop_point("quit-asked");
         window->close();
         QCoreApplication::quit();
     });

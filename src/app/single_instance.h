@@ -3,9 +3,9 @@
 // redirect, for example) to the running one over a local socket in the app-private folder
 // and exits; the running one receives them as if they had been given to it, and answers that it
 // did. A run that is quitting takes no more hand-overs; the data folder stays its own (a lock
-// file) until the process ends, and a later start then waits for that end and runs itself.
+// the system holds on "quorvel.lock" for the process) until the process ends, and a later start
+// then waits for that end and runs itself.
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +15,18 @@ namespace qv {
 class single_instance : public QObject {
     Q_OBJECT
 public:
+    // What a start came to.
+    enum class start_result {
+        run_here,     // the data folder is this run's (or it cannot be locked at all): the run goes on
+        handed_over,  // a running run took the addresses: the start ends (exit 0)
+        gave_up,      // a run keeps the folder and answers nothing: the person is told, the start ends
+        refused,      // the addresses are too long to hand over: the start ends
+    };
+    // The data folder's lock.
+    enum class folder { taken, kept, no_lock };
+    // A hand-over's end.
+    enum class handed { taken, not_taken, too_long };
+
     explicit single_instance(QObject* parent = nullptr);
     ~single_instance() override;
 
@@ -22,16 +34,22 @@ public:
     static QString socket_path();
     // The lock a run holds on its data folder: "quorvel.lock" in the documents folder.
     static QString lock_path();
-    // Sends the addresses to a running application; true only when it answered that it took them.
-    static bool hand_over(const QStringList& urls, int timeout_ms = 2000);
-    // A start: hands the addresses over to the running application (true: this start ends), or
-    // takes the data folder for this run and listens (false). While a run that quits keeps the
-    // folder, it waits for that run's end, up to wait_ms; a folder still kept then ends this
-    // start too (the other run goes on).
-    bool start(const QStringList& urls, int wait_ms = 60000);
-    // Takes the data folder's lock, waiting up to timeout_ms for a run that ends (a lock of a run
-    // that is gone is taken over).
-    bool take_folder(int timeout_ms);
+    // Sends the addresses to a running application: taken only when it answered that it took
+    // them. A message over max_message_bytes is not sent (too_long, logged). Every message of one
+    // start carries that start's id: a running run takes one id once.
+    static handed hand_over(const QStringList& urls, int timeout_ms = 2000, const QString& id = {});
+    // A start: hands the addresses over to the running application, or takes the data folder for
+    // this run and listens (run_here). While another run keeps the folder without answering, it
+    // waits for that run's end, up to wait_ms (-1: 60 s), and then gives up.
+    start_result start(const QStringList& urls, int wait_ms = -1);
+    // Ends a start that does not run: tells the person when it gave up (a window), and gives the
+    // process's exit code (0 handed over, gave_up_exit_code otherwise).
+    static int end_start(start_result result);
+    // The window's text when a start gives up.
+    static QString kept_text();
+    // Takes the data folder's lock, waiting up to timeout_ms for a run that ends. no_lock: the
+    // system makes none there (a read-only folder, a full disk, no permission); the run goes on.
+    folder take_folder(int timeout_ms);
     // Listens for later starts (a stale socket of a crashed run is replaced).
     bool listen();
     bool is_listening() const { return server_.isListening(); }
@@ -40,6 +58,7 @@ public:
 
     static constexpr qint64 max_message_bytes = 64 * 1024;
     static constexpr int max_urls = 16;
+    static constexpr int gave_up_exit_code = 1;
 
 signals:
     // An address a later start handed over (only addresses with a scheme).
@@ -50,7 +69,10 @@ signals:
 private:
     void on_connection();
     QLocalServer server_;
-    QLockFile lock_;
+    int lock_fd_ = -1;  // held open for the run's life: the system lets the lock go when the process ends
+    bool locked_ = false;
+    QString no_lock_reason_;
+    QStringList taken_ids_;  // the latest starts whose hand-over this run took
 };
 
 }  // namespace qv

@@ -1,30 +1,42 @@
 // A second start hands its addresses to the running application over the local socket in
 // the app-private folder, and exits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTimer>
+#include <QApplication>
 #include <future>
 
 #include "app/single_instance.h"
 #include "process_fixture.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
+#include "support/log_capture.h"
 
 using namespace qv;
+using handed = single_instance::handed;
+using start_result = single_instance::start_result;
+using folder = single_instance::folder;
 
 class single_instance_test : public test::temp_home {
 protected:
     // A hand-over as a later start makes it, from another thread (it waits for the answer while
     // this thread's event loop lets the running instance give it).
-    static bool hand_over_from_elsewhere(const QStringList& urls)
+    static handed hand_over_from_elsewhere(const QStringList& urls)
     {
         auto sent = std::async(std::launch::async, [urls] { return single_instance::hand_over(urls); });
         test::wait_until([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
@@ -32,14 +44,62 @@ protected:
     }
 };
 
+namespace {
+// A live process that holds the data folder's lock (as another run does) until it is killed.
+class lock_holder {
+public:
+    explicit lock_holder(const QString& path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)!::write(ready[1], &held, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char held = '0';
+        holds_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~lock_holder() { end(); }
+    bool holds() const { return holds_; }
+    void end()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+qint64 thread_cpu_ms()
+{
+    rusage r{};
+    ::getrusage(RUSAGE_THREAD, &r);
+    return (qint64(r.ru_utime.tv_sec) + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+}
+}  // namespace
+
 TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_else_does)
 {
     single_instance running;
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &single_instance::received);
     QSignalSpy contacted(&running, &single_instance::contacted);
-    EXPECT_TRUE(hand_over_from_elsewhere(
-        {"quorvel://signin?code=1", "not an address", "file:///etc/passwd", "https://example.com/a"}));
+    EXPECT_EQ(hand_over_from_elsewhere(
+                  {"quorvel://signin?code=1", "not an address", "file:///etc/passwd", "https://example.com/a"}),
+              handed::taken);
     ASSERT_TRUE(test::wait_until([&] { return contacted.count() > 0; }, 30000));
     QStringList urls;
     for (const auto& args : received)
@@ -49,7 +109,7 @@ TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_el
 
 TEST_F(single_instance_test, without_a_running_instance_nothing_is_handed_over)
 {
-    EXPECT_FALSE(single_instance::hand_over({"quorvel://x"}, 200));
+    EXPECT_EQ(single_instance::hand_over({"quorvel://x"}, 200), handed::not_taken);
 }
 
 // A hand-over counts only when the running instance answered that it took it: a run that quits
@@ -86,7 +146,7 @@ TEST_F(single_instance_test, a_hand_over_is_done_only_when_the_running_instance_
                 running.stop_listening();
         }
         QSignalSpy received(&running, &single_instance::received);
-        EXPECT_EQ(hand_over_from_elsewhere({"quorvel://signin?code=2"}), c.handed_over);
+        EXPECT_EQ(hand_over_from_elsewhere({"quorvel://signin?code=2"}) == handed::taken, c.handed_over);
         EXPECT_EQ(received.count(), c.handed_over ? 1 : 0);
     }
 }
@@ -95,11 +155,106 @@ TEST_F(single_instance_test, a_hand_over_is_done_only_when_the_running_instance_
 TEST_F(single_instance_test, the_data_folder_is_taken_by_one_run_until_it_lets_it_go)
 {
     auto first = std::make_unique<single_instance>();
-    ASSERT_TRUE(first->take_folder(0));
+    ASSERT_EQ(first->take_folder(0), folder::taken);
     single_instance second;
-    EXPECT_FALSE(second.take_folder(100));
+    EXPECT_EQ(second.take_folder(100), folder::kept);
     first.reset();
-    EXPECT_TRUE(second.take_folder(0));
+    EXPECT_EQ(second.take_folder(0), folder::taken);
+}
+
+// Only the system's lock tells whether another run keeps the folder: a file a run left behind,
+// whatever it holds, never keeps a start out.
+TEST_F(single_instance_test, a_lock_file_left_behind_never_keeps_a_start_out)
+{
+    const QString host = QSysInfo::machineHostName();
+    const QString this_program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"an empty file", ""},
+        {"other text", "not a lock \x01\xff\n\n\n"},
+        {"a run on another host", "4242\nquorvel\nother-host.example\n"},
+        // A run killed in a PID namespace: the next start there has its PID and its name.
+        {"a gone run with this process's PID and name",
+         QStringLiteral("%1\n%2\n%3\n").arg(::getpid()).arg(this_program, host).toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile left(single_instance::lock_path());
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            left.write(c.text);
+        }
+        test::log_capture log;
+        single_instance start;
+        EXPECT_EQ(start.start({}, 5000), start_result::run_here);
+        EXPECT_FALSE(log.has("keeps the data folder")) << log.lines.join('\n').toStdString();
+    }
+}
+
+// A live run that keeps the folder and answers nothing: the start waits without spinning, then
+// gives up (the person is told); once that run is gone, a start runs.
+TEST_F(single_instance_test, a_start_waits_for_a_run_that_keeps_the_folder_without_spinning_and_then_gives_up)
+{
+    lock_holder other(single_instance::lock_path());
+    ASSERT_TRUE(other.holds());
+    test::log_capture log;
+    {
+        single_instance start;
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpu = thread_cpu_ms();
+        EXPECT_EQ(start.start({"quorvel://signin?code=1"}, 1500), start_result::gave_up);
+        const qint64 used = thread_cpu_ms() - cpu;
+        // Only a busy loop comes near this (it used the whole wait).
+        EXPECT_LT(used, wall.elapsed() / 4) << used << " ms of CPU in " << wall.elapsed() << " ms";
+        EXPECT_TRUE(log.has("this start gives up")) << log.lines.join('\n').toStdString();
+    }
+    other.end();  // killed: the system lets its lock go
+    single_instance start;
+    EXPECT_EQ(start.start({}, 5000), start_result::run_here);
+}
+
+TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_and_ends_with_its_code)
+{
+    QString shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    look.start(20);
+    EXPECT_EQ(single_instance::end_start(start_result::gave_up), single_instance::gave_up_exit_code);
+    EXPECT_NE(single_instance::gave_up_exit_code, 0);
+    EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Another Quorvel keeps its data folder")) << shown.toStdString();
+    EXPECT_EQ(single_instance::end_start(start_result::handed_over), 0);
+    EXPECT_EQ(single_instance::end_start(start_result::refused), single_instance::gave_up_exit_code);
+}
+
+// A message over the limit is refused whole before it is sent, and the start ends.
+TEST_F(single_instance_test, addresses_too_long_to_hand_over_are_refused_and_the_start_ends)
+{
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy contacted(&running, &single_instance::contacted);
+    const QString long_address = "https://example.com/?q=" + QString(single_instance::max_message_bytes, 'a');
+    test::log_capture log;
+    EXPECT_EQ(hand_over_from_elsewhere({long_address}), handed::too_long);
+    auto started = std::async(std::launch::async, [&] {
+        single_instance start;
+        return start.start({long_address}, 5000);
+    });
+    ASSERT_TRUE(test::wait_until(
+        [&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    EXPECT_EQ(started.get(), start_result::refused);
+    EXPECT_TRUE(log.has("too long to hand over")) << log.lines.join('\n').toStdString();
+    // What did reach the running run is a contact without a message, taken as nothing.
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://after"}), handed::taken);
+    EXPECT_EQ(contacted.count(), 1);
 }
 
 TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
@@ -178,7 +333,8 @@ TEST_F(single_instance_test, a_second_process_hands_over_its_address_and_exits)
 
 // A start while the running program quits: the quitting run takes no hand-over, so the start waits
 // for its end and then runs itself (its own start-up), instead of handing its address to a run that
-// ends and opening nothing. The first run is held at the end of its quit (stop point "quitting").
+// ends and opening nothing. The first run is held just after its quit was asked (stop point
+// "quit-asked"), its event loop still running.
 TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_itself)
 {
     const QString program = test::binary_path("quorvel");
@@ -187,7 +343,7 @@ TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_it
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcessEnvironment held = env;
     held.insert("QUORVEL_TESTING", "1");
-    held.insert("QUORVEL_TEST_STOP", "quitting");
+    held.insert("QUORVEL_TEST_STOP", "quit-asked");
     QProcess first;
     first.setProcessEnvironment(held);
     first.setProcessChannelMode(QProcess::MergedChannels);
@@ -198,6 +354,11 @@ TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_it
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms))
         << (out + first.readAll()).toStdString();
+    // The quitting run no longer listens: no start's message can reach it any more.
+    QLocalSocket late;
+    late.connectToServer(single_instance::socket_path());
+    EXPECT_FALSE(late.waitForConnected(1000));
+    late.abort();
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -220,4 +381,175 @@ TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_it
     EXPECT_EQ(second.state(), QProcess::Running);
     second.terminate();
     second.waitForFinished(process_limit_ms);
+}
+
+namespace {
+QProcessEnvironment program_environment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// The CPU time the process has used so far, in ms.
+qint64 process_cpu_ms(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);  // utime, stime
+}
+
+// No process holds the folder's lock (a killed one lets it go once it has ended).
+bool lock_is_free()
+{
+    const int fd = ::open(QFile::encodeName(single_instance::lock_path()).constData(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+bool can_unshare(const QStringList& how)
+{
+    return QProcess::execute(QStringLiteral("unshare"), how + QStringList{QStringLiteral("true")}) == 0;
+}
+}  // namespace
+
+// Held 5 s after its socket listens, the running run still takes a later start's address once:
+// the start's earlier tries, which it gave up, are not taken again.
+TEST_F(single_instance_test, a_run_held_for_a_while_takes_a_start_s_address_once)
+{
+    const QString program = test::binary_path("quorvel");
+    QProcess first;
+    first.setProcessEnvironment(program_environment(home()));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    ::kill(pid_t(first.processId()), SIGSTOP);
+
+    QProcess second;
+    second.setProcessEnvironment(program_environment(home()));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {"quorvel://signin?code=once"});
+    ASSERT_TRUE(second.waitForStarted(process_limit_ms));
+    EXPECT_FALSE(second.waitForFinished(5000));
+    ::kill(pid_t(first.processId()), SIGCONT);
+    EXPECT_TRUE(second.waitForFinished(process_limit_ms));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
+    EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms), handed::taken);
+    const bool marked = wait_for_output(first, out, "Application_OpenUrl: quorvel://mark");
+    first.terminate();
+    first.waitForFinished(process_limit_ms);
+    ASSERT_TRUE(marked) << out.toStdString();
+    EXPECT_EQ(out.count("Application_OpenUrl: quorvel://signin"), 1) << out.toStdString();
+}
+
+// Where no lock can be made (a read-only folder, a full disk, no room for a file), the start goes
+// on without one, says why, and leaves the rest to start-up. Run in a mount namespace of its own.
+TEST_F(single_instance_test, a_folder_that_cannot_be_locked_never_keeps_the_person_out)
+{
+    if (!can_unshare({"-m"}))
+        GTEST_SKIP() << "no mount namespace here";
+    const struct {
+        const char* name;
+        const char* setup;  // $1 the program, $2 the data folder
+        const char* told;   // the log line of a start without a lock ("" when the lock is made)
+    } cases[] = {
+        {"a read-only folder", "mount --bind \"$2\" \"$2\" && mount -o remount,bind,ro \"$2\"",
+         "No lock on the data folder (Read-only file system)"},
+        {"a full disk", "mount -t tmpfs -o size=256k tmpfs \"$2\" && { dd if=/dev/zero of=\"$2/fill\" bs=4k; true; }",
+         ""},
+        {"no room for a file",
+         "mount -t tmpfs -o size=1m,nr_inodes=16 tmpfs \"$2\" && { i=0; while touch \"$2/f$i\"; do i=$((i+1)); done; "
+         "true; }",
+         "No lock on the data folder (No space left on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess run;
+        run.setProcessEnvironment(program_environment(home()));
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("unshare", {"-m", "--propagation", "private", "sh", "-c",
+                              QString::fromUtf8(c.setup) + " 2>/dev/null && exec \"$1\"", "sh",
+                              test::binary_path("quorvel"), home()});
+        ASSERT_TRUE(run.waitForStarted(process_limit_ms));
+        QByteArray out;
+        const bool started = wait_for_output(run, out, "Start-up: ");
+        run.terminate();
+        run.waitForFinished(process_limit_ms);
+        EXPECT_TRUE(started) << out.toStdString();
+        if (*c.told) {
+            EXPECT_TRUE(out.contains(c.told)) << out.toStdString();
+        }
+        EXPECT_FALSE(out.contains("keeps the data folder")) << out.toStdString();
+    }
+}
+
+// A run that keeps a read-only folder (its lock file there already): a later start waits
+// without spinning, then gives up and tells the person in a window instead of ending silently.
+TEST_F(single_instance_test, a_start_that_waits_for_a_kept_folder_uses_almost_no_cpu_and_then_tells)
+{
+    if (!can_unshare({"-m"}))
+        GTEST_SKIP() << "no mount namespace here";
+    lock_holder other(single_instance::lock_path());
+    ASSERT_TRUE(other.holds());
+    QProcessEnvironment env = program_environment(home());
+    env.insert("QUORVEL_TESTING", "1");
+    env.insert("QUORVEL_TEST_FOLDER_WAIT_MS", "3000");
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start("unshare", {"-m", "--propagation", "private", "sh", "-c",
+                          "mount --bind \"$2\" \"$2\" && mount -o remount,bind,ro \"$2\" && exec \"$1\"", "sh",
+                          test::binary_path("quorvel"), home()});
+    ASSERT_TRUE(run.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(run, out, "Another run keeps the data folder: waiting")) << out.toStdString();
+    const qint64 cpu_at_wait = process_cpu_ms(run.processId());
+    QElapsedTimer wall;
+    wall.start();
+    const bool gave_up = wait_for_output(run, out, "this start gives up");
+    const qint64 used = process_cpu_ms(run.processId()) - cpu_at_wait;
+    const qint64 waited = wall.elapsed();
+    // It shows its window (the person closes it) instead of ending.
+    const bool showing = !run.waitForFinished(1000);
+    run.kill();
+    run.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(gave_up) << out.toStdString();
+    EXPECT_TRUE(showing) << out.toStdString();
+    EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
+    EXPECT_LT(used, waited / 4) << used << " ms of CPU in " << waited << " ms";
+}
+
+// A run killed in a PID namespace (a sandbox, a container): the next start there has the same PID
+// and the same name, and still runs at once.
+TEST_F(single_instance_test, a_run_killed_in_a_pid_namespace_leaves_nothing_that_keeps_the_next_start_out)
+{
+    const QStringList in_namespace{"-p", "-f", "-m", "--mount-proc", "--kill-child"};
+    if (!can_unshare(in_namespace))
+        GTEST_SKIP() << "no PID namespace here";
+    for (const char* which : {"killed", "next"}) {
+        SCOPED_TRACE(which);
+        QProcess run;
+        run.setProcessEnvironment(program_environment(home()));
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("unshare", in_namespace + QStringList{test::binary_path("quorvel")});
+        ASSERT_TRUE(run.waitForStarted(process_limit_ms));
+        QByteArray out;
+        const bool started = wait_for_output(run, out, "Start-up: ");
+        run.kill();  // its child, the program, goes with it
+        run.waitForFinished(process_limit_ms);
+        EXPECT_TRUE(test::wait_until(lock_is_free, process_limit_ms));
+        EXPECT_TRUE(started) << out.toStdString();
+        EXPECT_FALSE(out.contains("keeps the data folder")) << out.toStdString();
+    }
 }
