@@ -46,7 +46,8 @@ int wait_ms_or_default(int wait_ms)
     if (wait_ms >= 0)
         return wait_ms;
     bool ok = false;
-    const int testing = rt::test_triggers_allowed() ? qEnvironmentVariableIntValue("QUORVEL_TEST_FOLDER_WAIT_MS", &ok) : 0;
+    const int testing =
+        rt::test_triggers_allowed() ? qEnvironmentVariableIntValue("QUORVEL_TEST_FOLDER_WAIT_MS", &ok) : 0;
     return ok && testing >= 0 ? testing : default_wait_ms;
 }
 
@@ -156,24 +157,24 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
     bool told = false;
     for (;;) {
         switch (hand_over(urls, 2000, id)) {
-        case handed::taken:
-            return start_result::handed_over;
-        case handed::too_long:
-            return start_result::refused;
-        case handed::not_taken:
-            break;  // no run, or one that quits or answers nothing (it keeps the folder until its end)
+            case handed::taken:
+                return start_result::handed_over;
+            case handed::too_long:
+                return start_result::refused;
+            case handed::not_taken:
+                break;  // no run, or one that quits or answers nothing (it keeps the folder until its end)
         }
         switch (take_folder(2 * poll_ms)) {
-        case folder::taken:
-            listen();
-            return start_result::run_here;
-        case folder::no_lock:
-            rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
-                                .arg(no_lock_reason_, lock_path()));
-            listen();
-            return start_result::run_here;
-        case folder::kept:
-            break;
+            case folder::taken:
+                listen();
+                return start_result::run_here;
+            case folder::no_lock:
+                rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
+                                    .arg(no_lock_reason_, lock_path()));
+                listen();
+                return start_result::run_here;
+            case folder::kept:
+                break;
         }
         if (!told) {
             rt::log(log_id, QStringLiteral("Another run keeps the data folder: waiting up to %1 s for its end: %2")
@@ -193,24 +194,25 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
 
 QString single_instance::kept_text()
 {
-    return QStringLiteral("Another Quorvel keeps its data folder and does not answer:\n%1\n\n"
-                          "Close that Quorvel (or end it in the system monitor), then start Quorvel again.")
+    return QStringLiteral(
+               "Another Quorvel keeps its data folder and does not answer:\n%1\n\n"
+               "Close that Quorvel (or end it in the system monitor), then start Quorvel again.")
         .arg(rt::folders::documents());
 }
 
 int single_instance::end_start(start_result result)
 {
     switch (result) {
-    case start_result::handed_over:
-    case start_result::run_here:
-        return 0;
-    case start_result::gave_up: {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvel"), kept_text(), QMessageBox::Ok);
-        box.exec();
-        return gave_up_exit_code;
-    }
-    case start_result::refused:
-        break;
+        case start_result::handed_over:
+        case start_result::run_here:
+            return 0;
+        case start_result::gave_up: {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvel"), kept_text(), QMessageBox::Ok);
+            box.exec();
+            return gave_up_exit_code;
+        }
+        case start_result::refused:
+            break;
     }
     return gave_up_exit_code;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTimer>
-#include <QApplication>
 #include <future>
 
 #include "app/single_instance.h"
@@ -248,8 +248,8 @@ TEST_F(single_instance_test, addresses_too_long_to_hand_over_are_refused_and_the
         single_instance start;
         return start.start({long_address}, 5000);
     });
-    ASSERT_TRUE(test::wait_until(
-        [&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    ASSERT_TRUE(test::wait_until([&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                 30000));
     EXPECT_EQ(started.get(), start_result::refused);
     EXPECT_TRUE(log.has("too long to hand over")) << log.lines.join('\n').toStdString();
     // What did reach the running run is a contact without a message, taken as nothing.
@@ -504,7 +504,7 @@ TEST_F(single_instance_test, a_start_that_waits_for_a_kept_folder_uses_almost_no
     ASSERT_TRUE(other.holds());
     QProcessEnvironment env = program_environment(home());
     env.insert("QUORVEL_TESTING", "1");
-    env.insert("QUORVEL_TEST_FOLDER_WAIT_MS", "3000");
+    env.insert("QUORVEL_TEST_FOLDER_WAIT_MS", "4000");
     QProcess run;
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
@@ -512,22 +512,35 @@ TEST_F(single_instance_test, a_start_that_waits_for_a_kept_folder_uses_almost_no
                           "mount --bind \"$2\" \"$2\" && mount -o remount,bind,ro \"$2\" && exec \"$1\"", "sh",
                           test::binary_path("quorvel"), home()});
     ASSERT_TRUE(run.waitForStarted(process_limit_ms));
-    QByteArray out;
-    ASSERT_TRUE(wait_for_output(run, out, "Another run keeps the data folder: waiting")) << out.toStdString();
-    const qint64 cpu_at_wait = process_cpu_ms(run.processId());
+    // Its CPU time from its start, sampled while it runs.
     QElapsedTimer wall;
     wall.start();
+    qint64 used = 0;
+    qint64 at = 0;
+    const auto sample = [&] {
+        const qint64 cpu = process_cpu_ms(run.processId());
+        if (cpu >= 0) {
+            used = cpu;
+            at = wall.elapsed();
+        }
+    };
+    QTimer sampling;
+    QObject::connect(&sampling, &QTimer::timeout, sample);
+    sampling.start(100);
+    QByteArray out;
     const bool gave_up = wait_for_output(run, out, "this start gives up");
-    const qint64 used = process_cpu_ms(run.processId()) - cpu_at_wait;
-    const qint64 waited = wall.elapsed();
+    sample();
+    sampling.stop();
     // It shows its window (the person closes it) instead of ending.
     const bool showing = !run.waitForFinished(1000);
     run.kill();
     run.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(out.contains("Another run keeps the data folder: waiting")) << out.toStdString();
     EXPECT_TRUE(gave_up) << out.toStdString();
     EXPECT_TRUE(showing) << out.toStdString();
     EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
-    EXPECT_LT(used, waited / 4) << used << " ms of CPU in " << waited << " ms";
+    // Start-up's own part included; a busy wait uses nearly all of it.
+    EXPECT_LT(used, at / 4) << used << " ms of CPU in " << at << " ms";
 }
 
 // A run killed in a PID namespace (a sandbox, a container): the next start there has the same PID
