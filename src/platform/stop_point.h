@@ -6,11 +6,11 @@
 // Points: "score-saving" (a score row is about to be written), "score-saved" (it is written, the
 // results page not opened yet), "restore-<step>" (a restore's step is done: copied, checked,
 // built, safety-copy, closed, replaced, reopened), "restore-ended" (a restore's worker decided its
-// end: it reports it once a quit has begun), "quit-asked" (a quit asked by the system:
-// later starts no longer taken, the event loop still running), "quitting" (the event loop ended, the process not
-// yet), "signin-loading" (half of a sign-in's scores
-// staged, nothing stored yet), "signin-stored" (the account and its scores committed), "game-playing" (a
-// game's play started by the test trigger QUORVEL_TEST_PLAY_GAME).
+// end: it reports it once a quit has begun), "quit-asked" (a quit asked by the system: later starts
+// no longer taken, the event loop still running), "quitting" (the event loop ended, the process not
+// yet), "signin-loading" (half of a sign-in's scores staged, nothing stored yet), "signin-stored"
+// (the account and its scores committed), "game-playing" (a game's play started by the test
+// trigger QUORVEL_TEST_PLAY_GAME).
 
 namespace qv::rt {
 
