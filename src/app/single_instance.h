@@ -40,7 +40,8 @@ public:
     static handed hand_over(const QStringList& urls, int timeout_ms = 2000, const QString& id = {});
     // A start: hands the addresses over to the running application, or takes the data folder for
     // this run and listens (run_here). While another run keeps the folder without answering, it
-    // waits for that run's end, up to wait_ms (-1: 60 s), and then gives up.
+    // waits for that run's end, up to wait_ms (-1: 60 s, or QUORVEL_TEST_FOLDER_WAIT_MS in a process
+    // the tests started), and then gives up.
     start_result start(const QStringList& urls, int wait_ms = -1);
     // Ends a start that does not run: tells the person when it gave up (a window), and gives the
     // process's exit code (0 handed over, gave_up_exit_code otherwise).
