@@ -244,7 +244,7 @@ TEST_F(startup_test, the_imports_sign_in_stores_held_texts_and_no_null_id)
     EXPECT_EQ(kvs.get("playername").toString(), QStringLiteral("Ann\uFFFD"));
     EXPECT_EQ(rt::to_text(kvs.get("ServerAccountID")), QString(128, QLatin1Char('a')));
     for (const char* key : {"uniqueid", "playername", "ServerAccountID"})
-        EXPECT_FALSE(rt::is_null(kvs.get(QLatin1String(key)))) << key;
+        EXPECT_FALSE(kvs.get(QLatin1String(key)).toString().isNull()) << key;
     EXPECT_EQ(kvs.get("uniqueid").toString(), "");
 }
 

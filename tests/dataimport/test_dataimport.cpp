@@ -222,9 +222,8 @@ TEST_F(import_test, a_huge_account_id_and_a_broken_nickname_are_held_alike_in_th
     EXPECT_EQ(stored_id, user.AccountId);
     EXPECT_EQ(rt::to_text(scalar("SELECT ACCOUNTID FROM USERS")), stored_id);
     // The account names no player of its own: its id is the empty text, never a null.
-    const QVariant uniqueid = kvs().get("uniqueid");
-    EXPECT_FALSE(rt::is_null(uniqueid));
-    EXPECT_EQ(uniqueid.toString(), "");
+    const QString uniqueid = kvs().get("uniqueid").toString();
+    EXPECT_TRUE(uniqueid.isEmpty() && !uniqueid.isNull());
 }
 
 TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)

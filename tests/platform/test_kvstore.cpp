@@ -235,8 +235,8 @@ TEST_F(kvstore_test, a_null_text_is_stored_as_the_empty_text)
         s.put(QStringLiteral("uniqueid"), QString());
         s.put(QStringLiteral("playername"), QVariant(QString()));
         for (const char* key : {"uniqueid", "playername"}) {
-            EXPECT_FALSE(rt::is_null(s.get(QLatin1String(key)))) << key;
             EXPECT_EQ(s.get(QLatin1String(key)).typeId(), QMetaType::QString) << key;
+            EXPECT_FALSE(s.get(QLatin1String(key)).toString().isNull()) << key;
         }
     }
     rt::kvstore s;
@@ -245,6 +245,7 @@ TEST_F(kvstore_test, a_null_text_is_stored_as_the_empty_text)
         const QVariant v = s.get(QLatin1String(key));
         EXPECT_FALSE(rt::is_null(v)) << key;
         EXPECT_TRUE(v.toString().isEmpty()) << key;
+        EXPECT_FALSE(v.toString().isNull()) << key;
         // Read with a default, the key gives its empty text, not the default.
         EXPECT_EQ(s.getdefault(QLatin1String(key), QStringLiteral("0")).toString(), "") << key;
     }
