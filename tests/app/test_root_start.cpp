@@ -37,7 +37,9 @@ protected:
     void TearDown() override
     {
         if (p.state() == QProcess::Running) {
-            ::kill(pid_t(p.processId()), SIGTERM);
+            // Under xvfb-run the program itself is asked to quit; xvfb-run then ends.
+            const qint64 running = program_under(p.processId());
+            ::kill(pid_t(running > 0 ? running : p.processId()), SIGTERM);
             EXPECT_TRUE(p.waitForFinished(30000));
         }
         temp_home::TearDown();
