@@ -17,8 +17,9 @@ int main(int argc, char** argv)
     // A file-size limit (ulimit -f) makes a write past it fail (EFBIG), which the write's caller
     // tells, instead of ending the process where it stands.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Before the application object and its threads: the web engine reads these at its start.
-    const QStringList engine_settings = qv::rt::web_engine::prepare_environment();
+    // Before the application object and its threads: the web engine's switches go in the
+    // arguments, where only the engine reads them, and out of the environment children inherit.
+    const QStringList engine_settings = qv::rt::web_engine::prepare(argc, argv);
     // No Qt::AA_ShareOpenGLContexts: the first web view makes the shared OpenGL context (web_engine.h).
     qv::rt::application app(argc, argv);  // exceptions escaping event handlers are logged
     // Start-up is timed from the process's own start, so loading the libraries counts too.

@@ -5,6 +5,7 @@
 
 #include "data/appstate.h"
 #include "data/held_text.h"
+#include "helpers/player_name.h"
 #include "platform/coro.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -122,11 +123,11 @@ void dbuseraccount::initlocaluser()
 {
     if (appuser.IsInitialized) {
         currentuser.Initialize();
-        currentuser.UserName = blank(appuser.DisplayName) ? QString::fromLatin1(default_user) : appuser.DisplayName;
+        currentuser.UserName = provider_name(appuser.DisplayName);
         currentuser.UserEmail = appuser.Email;
         currentuser.PhotoURL = appuser.PhotoUrl;
-        currentuser.AccountId = appuser.Uid;
-        currentuser.LocalUniqueId = appuser.Uid;
+        currentuser.AccountId = held_text::text(QStringLiteral("ACCOUNTID"), appuser.Uid);
+        currentuser.LocalUniqueId = held_text::text(QStringLiteral("UNIQUEID"), appuser.Uid);
         return;
     }
     currentuser = local_getuserfromdatabase(stored_text(QStringLiteral("ServerAccountID"), 0),
@@ -184,7 +185,7 @@ userrecord dbuseraccount::local_getuserfromdatabase(QString accountid, const QSt
 
 void dbuseraccount::local_saveuserafterlogin()
 {
-    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.stored_id());
+    appstate::get().globalkvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
     save_user_row(localuserdatabase);
 }
 
@@ -223,6 +224,17 @@ rowlist dbuseraccount::createplayerfromaccount()
     return rows;
 }
 
+QString dbuseraccount::provider_name(const QString& display_name)
+{
+    if (blank(display_name))
+        return QString::fromLatin1(default_user);
+    bool cut = false;
+    const QString name = held_player_name(display_name, &cut);
+    if (cut)
+        rt::log(log_id, QStringLiteral("The provider's name of %1 characters was cut").arg(display_name.size()));
+    return name;
+}
+
 void dbuseraccount::auth_signedin(const auth_user& user)
 {
     if (appuser.IsInitialized)
@@ -233,7 +245,7 @@ void dbuseraccount::auth_signedin(const auth_user& user)
     appuser = user;
     appuser.IsInitialized = true;
     currentuser.Initialize();
-    db.playername = blank(user.DisplayName) ? QString::fromLatin1(default_user) : user.DisplayName;
+    db.playername = provider_name(user.DisplayName);
     currentuser.UserEmail = user.Email;
     currentuser.PhotoURL = user.PhotoUrl;
     currentuser.UserName = db.playername;

@@ -35,8 +35,6 @@ struct userrecord {
     int YOB = 0;  // -1 still to be asked, 0 not given
     qint64 LastLocalDataChange = 0;
     void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
-    // The id as the store keeps it: the empty text, never a null, while the account has no player.
-    QString stored_id() const { return LocalUniqueId.isNull() ? QStringLiteral("") : LocalUniqueId; }
 };
 
 // What a request brought back: success of the exchange and the reply's fields. A sign-in reply's
@@ -98,6 +96,8 @@ public:
     // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".
     rowlist createplayerfromaccount();
     void auth_signedin(const auth_user& user);
+    // A provider's display name as the player's name (held_player_name; blank: the default user).
+    static QString provider_name(const QString& display_name);
     // lastsigninmodule = the module; the provider's sign-in in the system browser. Nothing
     // happens when no provider of that name is configured.
     void signinwithgoogle(rt::sub_host* login_module, const QString& provider = QStringLiteral("google"));

@@ -285,11 +285,10 @@ rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const 
     QString game = rt::to_text(db.crosswalkmap.get(gamename));
     if (game.isEmpty() || game == QLatin1String("null"))
         game = rt::to_text(db.gamenametotopscorestrmap.get(gamename));
-    QString name = blank_value(d.value(QStringLiteral("nickname"))) ? QString() : text_of(d, "nickname");
-    if (player_name_too_long(name)) {
-        name = cut_player_name(name);
-        ++stage.cut;
-    }
+    bool cut = false;
+    QString name =
+        blank_value(d.value(QStringLiteral("nickname"))) ? QString() : held_player_name(text_of(d, "nickname"), &cut);
+    stage.cut += cut ? 1 : 0;
     if (name == guest)
         name = QStringLiteral("Guest");
     if (name.isEmpty()) {
@@ -318,10 +317,17 @@ rowmap score_row(const QVariantMap& d, dbclass& db, const QString& guest, const 
 // A name from the server as a player's name: cut to the longest a person types (logged).
 QString downloaded_name(const QString& name)
 {
-    if (!player_name_too_long(name))
-        return name;
-    rt::log(log_id, QStringLiteral("The account's name of %1 characters was cut").arg(name.size()));
-    return cut_player_name(name);
+    bool cut = false;
+    const QString held = held_player_name(name, &cut);
+    if (cut)
+        rt::log(log_id, QStringLiteral("The account's name of %1 characters was cut").arg(name.size()));
+    return held;
+}
+
+// The account id of a reply, held as USERS keeps it (the settings store keeps the same).
+QString reply_account_id(const QVariantMap& reply)
+{
+    return held_text::text(QStringLiteral("ACCOUNTID"), text_of(reply, "id"));
 }
 
 // What the person is told when the account and its scores could not be stored.
@@ -401,7 +407,7 @@ void dbuseraccount::initlocaluserfromlogin(const QVariantMap& reply)
     currentuser.UserEmail = text_of(reply, "email");
     currentuser.YOB = rt::read_int_or(reply.value(QStringLiteral("age")), 0);
     currentuser.PhotoURL = text_of(reply, "photourl");
-    currentuser.AccountId = text_of(reply, "id");
+    currentuser.AccountId = reply_account_id(reply);
 }
 
 QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
@@ -410,7 +416,7 @@ QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
         co_return false;
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
-        kvs.put(QStringLiteral("uniqueid"), currentuser.stored_id());
+        kvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
         kvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
     } catch (const rt::error& e) {
         // The USERS row alone names the account at the next start.
@@ -499,7 +505,7 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         dbclass& db = appstate::get().db;
         if (!currentuser.IsInitialized)
             currentuser.Initialize();
-        currentuser.AccountId = text_of(reply, "id");
+        currentuser.AccountId = reply_account_id(reply);
         if (db.uniqueid.isEmpty() || currentuser.LocalUniqueId.isEmpty())
             currentuser.LocalUniqueId = stringhelper::get().guid();
         const QString name = guest_to_english(downloaded_name(text_of(reply, "nickname")));
@@ -576,7 +582,7 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
         mark_for_upload();
         db.age = db.calcagerangefromyob(createaccountuser.YOB);
         currentuser = createaccountuser;
-        currentuser.AccountId = text_of(reply, "id");
+        currentuser.AccountId = reply_account_id(reply);
         try {
             local_saveuserafterlogin();
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);

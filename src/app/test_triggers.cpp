@@ -8,6 +8,7 @@
 
 #include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
+#include "misc/pagerecords.h"
 #include "pages/pagestack.h"
 #include "platform/coro.h"
 #include "platform/log.h"
@@ -98,14 +99,21 @@ void install_play_trigger()
 }
 
 // QUORVEL_TEST_OPEN_PAGE=<page key>: that page opens over the first main menu, and each web view it
-// holds logs when its page has loaded.
+// holds logs when its page has loaded. With QUORVEL_TEST_SURVEY=<address> the survey page opens
+// with that address, as the results page opens it.
 void install_open_trigger()
 {
     const QString key = qEnvironmentVariable("QUORVEL_TEST_OPEN_PAGE");
     if (key.isEmpty())
         return;
     rt::log(log_id, QStringLiteral("Test trigger: the page %1 opens once the main menu shows").arg(key));
-    on_first_main_menu([key] { pagestack::get().startactivity(key); });
+    const QString survey = qEnvironmentVariable("QUORVEL_TEST_SURVEY");
+    on_first_main_menu([key, survey] {
+        if (survey.isEmpty())
+            pagestack::get().startactivity(key);
+        else
+            pagestack::get().open(key, surveydata{survey});
+    });
     pagestack& stack = pagestack::get();
     auto opened = std::make_shared<bool>(false);
     QObject::connect(&stack, &pagestack::page_created, &stack, [key, opened](const QString& created) {

@@ -56,17 +56,22 @@ const QHash<QString, int>& table()
 
 int most_units(const QString& column) { return table().value(column.toUpper(), other_units); }
 
+QString text(const QString& column, const QString& value, bool* cut)
+{
+    const QString valid = rt::repair_text(value);
+    const qsizetype at = rt::whole_units(valid, most_units(column));
+    if (at == valid.size())
+        return valid;
+    if (cut)
+        *cut = true;
+    return valid.left(at);
+}
+
 QVariant held(const QString& column, const QVariant& value, bool* cut)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
-    const QString text = value.toString();
-    const qsizetype at = rt::whole_units(text, most_units(column));
-    if (at == text.size())
-        return value;
-    if (cut)
-        *cut = true;
-    return text.left(at);
+    return text(column, value.toString(), cut);
 }
 
 QString sql(const QString& column) { return QStringLiteral("valid_text(%1, %2)").arg(column).arg(most_units(column)); }

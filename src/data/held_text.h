@@ -13,9 +13,12 @@ namespace qv::held_text {
 // The most UTF-16 code units the column holds, the same in every table; any case.
 int most_units(const QString& column);
 
-// The value held to most_units: a longer text keeps its first units, cut on a whole code point,
-// and `cut` is set; any other value is returned as it is.
+// The value held to most_units: a text is made valid (rt::repair_text, as sql() reads bytes that
+// are not UTF-8), a longer one keeps its first units, cut on a whole code point, and `cut` is set;
+// any other value is returned as it is.
 QVariant held(const QString& column, const QVariant& value, bool* cut = nullptr);
+// The same for a text known to be one (a null text stays null).
+QString text(const QString& column, const QString& value, bool* cut = nullptr);
 
 // SQL for the column's value held as held() holds it, to select from a table with that column: a
 // text or blob becomes valid UTF-8 text (bytes that are not read as U+FFFD) held to most_units.

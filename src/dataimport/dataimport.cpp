@@ -509,7 +509,10 @@ bool dataimport::checkadduser(const QString& json)
     touch();
     try {
         const QJsonObject o = parse_object(json);
-        const QString email = rt::to_text(field_value(o.value(QStringLiteral("email"))));
+        // Every text is held as the application's own tables hold it, so the settings store and
+        // the database keep the same text.
+        const QString email =
+            held_text::text(QStringLiteral("EMAIL"), rt::to_text(field_value(o.value(QStringLiteral("email")))));
         rt::log(log_id_players, QStringLiteral("email -> ") + email);
         dbuseraccount& account = dbuseraccount::instance();
         if (!account.currentuser.IsInitialized)
@@ -525,9 +528,10 @@ bool dataimport::checkadduser(const QString& json)
             const QVariant nick = field_value(o.value(QStringLiteral("nickname")));
             userrecord& user = account.currentuser;
             user.UserEmail = email;
-            user.AccountId = rt::to_text(field_value(o.value(QStringLiteral("id"))));
+            user.AccountId =
+                held_text::text(QStringLiteral("ACCOUNTID"), rt::to_text(field_value(o.value(QStringLiteral("id")))));
             user.UserName =
-                blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : cut_player_name(nick.toString());
+                blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : held_player_name(nick.toString());
             user.YOB = yob;
             account.local_saveuserafterlogin();
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), user.AccountId);

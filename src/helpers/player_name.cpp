@@ -43,4 +43,15 @@ QString cut_player_name(const QString& name, int max_chars)
 
 bool player_name_too_long(const QString& name, int max_chars) { return cut_at(name, qMax(0, max_chars)) >= 0; }
 
+QString held_player_name(const QString& name, bool* cut)
+{
+    const QString valid = rt::repair_text(name);
+    const qsizetype at = cut_at(valid, player_name_max_chars);
+    if (at < 0)
+        return valid;
+    if (cut)
+        *cut = true;
+    return valid.left(at);
+}
+
 }  // namespace qv

@@ -20,4 +20,9 @@ QString cut_player_name(const QString& name, int max_chars = player_name_max_cha
 // True when cut_player_name would change the name.
 bool player_name_too_long(const QString& name, int max_chars = player_name_max_chars);
 
+// A name from outside (a sign-in provider, the account server, the older edition) as a player's
+// name: made valid text (rt::repair_text), then cut to player_name_max_chars. `cut` is set when
+// the name was longer.
+QString held_player_name(const QString& name, bool* cut = nullptr);
+
 }  // namespace qv

@@ -143,9 +143,12 @@ void kvstore::require() const
         throw error(QStringLiteral("Key-value store is not open."));
 }
 
-void kvstore::put(const QString& key, const QVariant& value)
+void kvstore::put(const QString& key, const QVariant& given)
 {
     require();
+    // A text is never stored as null: a null text is kept as the empty text.
+    const QVariant value =
+        given.typeId() == QMetaType::QString && given.toString().isNull() ? QVariant(QStringLiteral("")) : given;
     const QByteArray blob = serialise(value);
     // QDataStream reports no error for a type it cannot write: read the value back to be sure.
     if (!is_null(value) && !deserialise(blob).isValid())

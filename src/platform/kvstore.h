@@ -44,8 +44,9 @@ public:
     void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
     static constexpr int default_busy_timeout_ms = 2000;
 
-    void put(const QString& key, const QVariant& value);  // throws rt::error on failure
-    QVariant get(const QString& key) const;               // null when absent
+    // Throws rt::error on failure. A null text is stored as the empty text: no text key is ever null.
+    void put(const QString& key, const QVariant& value);
+    QVariant get(const QString& key) const;  // null when absent
     QVariant getdefault(const QString& key, const QVariant& def) const;
     bool get_bool(const QString& key, bool def) const;  // 1/0, "true"/"false", booleans
     bool containskey(const QString& key) const;

@@ -402,6 +402,21 @@ qsizetype whole_units(const QString& text, qsizetype most)
     return std::max<qsizetype>(most, 0);
 }
 
+QString repair_text(const QString& text)
+{
+    if (QStringView(text).isValidUtf16())
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 }  // namespace qv::rt
 
 QDataStream& operator<<(QDataStream& out, const qv::rt::list& l)

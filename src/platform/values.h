@@ -115,6 +115,11 @@ QStringList split_regex(const QString& text, const QString& pattern);
 // or one less where it would fall inside a pair (the text's length when it is no longer).
 qsizetype whole_units(const QString& text, qsizetype most);
 
+// The text as valid UTF-16: each surrogate without its pair becomes U+FFFD, as SQL's valid_text
+// reads a byte that is not UTF-8. A text from outside is repaired before it is stored, so the
+// settings store (which keeps UTF-16) and SQLite (which keeps UTF-8) hold the same text.
+QString repair_text(const QString& text);
+
 }  // namespace qv::rt
 
 QDataStream& operator<<(QDataStream& out, const qv::rt::list& l);

@@ -30,6 +30,9 @@ struct hooks {
     // Set: a person's click on a link (a real click or Enter, never a script's) comes here with the
     // link's address instead of following it.
     std::function<void(const QUrl& url)> link_clicked;
+    // Every request to an address that is_local refuses is refused (the engine runs without its
+    // sandbox: local_pages_only).
+    std::function<bool(const QUrl& url)> is_local;
 };
 
 // One engine view, a child widget of its web view.
@@ -59,18 +62,40 @@ struct api {
     void* (*disk_profile)(const QString& dir);
     void (*clear_http_cache)(void* profile);
 };
-constexpr int api_version = 3;
+constexpr int api_version = 4;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";
 
-// The engine's settings that only the environment gives, set by main() before the application
-// object exists (so before any thread reads the environment), each only where the variable is not
-// set: started as root, the engine's sandbox is off (Chromium refuses to run it as root and ends
-// the whole process at the first web page), and the engine's switches are `default_flags`, as
-// ./run sets them. Returns a line for the log for each variable set.
-QStringList prepare_environment();
+// The engine's switches, called by main() before the application object exists (so before any
+// thread reads the environment). Qt WebEngine takes its switches from the application's arguments
+// after "--webEngineArgs"; they are given there, and never in the environment, so no program the
+// application starts (the browser, xdg-open, systemctl) inherits them. The switches are those of
+// QTWEBENGINE_CHROMIUM_FLAGS where it is set, else `default_flags`; started as root, or with
+// QTWEBENGINE_DISABLE_SANDBOX set, the engine runs without its sandbox ("--no-sandbox": Chromium
+// refuses its sandbox as root and ends the whole process at the first web page), and then shows
+// only the application's own pages (local_pages_only). Both variables are taken out of the
+// environment. argc and argv are replaced by the arguments with the switches (kept to the end of
+// the process). Returns a line for the log for each setting.
+QStringList prepare(int& argc, char**& argv);
 constexpr const char* default_flags = "--disable-gpu --disable-background-networking --disable-component-update";
+
+// The arguments with the engine's switches (see prepare): `arguments` up to "--webEngineArgs" (or
+// all of them), then "--webEngineArgs" and the switches; `sandbox_off` says whether "--no-sandbox"
+// is among them. Nothing is read from the process.
+struct engine_arguments {
+    QStringList arguments;
+    QStringList notes;
+    bool sandbox_off = false;
+};
+engine_arguments arguments_for(const QStringList& arguments, bool root, bool disable_sandbox_set,
+                               const QByteArray& flags_variable);
+
+// Whether the engine runs without its sandbox, so it shows only the application's own pages: a
+// web view then hands any other address to the browser (web_view::is_local). Set by prepare;
+// tests set it to show such a start.
+bool local_pages_only();
+void set_local_pages_only(bool on);
 
 // Loads the library on first use; nullptr (logged once) when it cannot be loaded.
 const api* get();

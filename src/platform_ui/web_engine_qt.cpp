@@ -88,25 +88,34 @@ private:
     QString token_;
 };
 
-// Refuses every request of a confined view but the one address it was asked to load.
-class confining_interceptor : public QWebEngineUrlRequestInterceptor {
+// Refuses every request of a confined view but the one address it was asked to load, and every
+// request to an address that is not local where only local ones are allowed.
+class request_guard : public QWebEngineUrlRequestInterceptor {
 public:
-    confining_interceptor(std::function<QUrl()> allowed, std::function<void(const QString&)> log, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), allowed_(std::move(allowed)), log_(std::move(log))
+    request_guard(std::function<QUrl()> allowed, std::function<bool(const QUrl&)> is_local,
+                  std::function<void(const QString&)> log, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent),
+          allowed_(std::move(allowed)),
+          is_local_(std::move(is_local)),
+          log_(std::move(log))
     {
     }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
-        const QUrl want = allowed_().adjusted(QUrl::RemoveFragment);
-        if (info.requestUrl().adjusted(QUrl::RemoveFragment) != want) {
+        const QUrl url = info.requestUrl();
+        const bool refused =
+            (allowed_ && url.adjusted(QUrl::RemoveFragment) != allowed_().adjusted(QUrl::RemoveFragment)) ||
+            (is_local_ && !is_local_(url));
+        if (refused) {
             if (log_)
-                log_(QStringLiteral("Web view refused a request: %1").arg(info.requestUrl().toString()));
+                log_(QStringLiteral("Web view refused a request: %1").arg(url.toString()));
             info.block(true);
         }
     }
 
 private:
     std::function<QUrl()> allowed_;
+    std::function<bool(const QUrl&)> is_local_;
     std::function<void(const QString&)> log_;
 };
 
@@ -116,8 +125,8 @@ public:
     {
         auto* p = new filtered_page(profile, h.navigation_allowed, this);
         setPage(p);
-        if (h.allowed)
-            p->setUrlRequestInterceptor(new confining_interceptor(h.allowed, h.log, p));
+        if (h.allowed || h.is_local)
+            p->setUrlRequestInterceptor(new request_guard(h.allowed, h.is_local, h.log, p));
         if (h.link_clicked)
             p->report_link_clicks(std::move(h.link_clicked));
         setContextMenuPolicy(Qt::NoContextMenu);

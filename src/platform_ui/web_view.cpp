@@ -4,14 +4,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QOpenGLContext>
+#include <QProcess>
 #include <QSurfaceFormat>
 #include <QUrl>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -56,21 +59,79 @@ static void make_share_context()
     qt_gl_set_global_share_context(context);
 }
 
-QStringList prepare_environment()
+engine_arguments arguments_for(const QStringList& arguments, bool root, bool disable_sandbox_set,
+                               const QByteArray& flags_variable)
 {
-    QStringList notes;
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        notes << QStringLiteral(
-            "Running as root: the web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1), "
-            "as the engine refuses to run it as root");
+    engine_arguments out;
+    const QString marker = QStringLiteral("--webEngineArgs");
+    QStringList flags;
+    const qsizetype at = arguments.indexOf(marker);
+    out.arguments = at < 0 ? arguments : arguments.mid(0, at);
+    if (at >= 0)
+        flags = arguments.mid(at + 1);
+    const QString variable = QString::fromLocal8Bit(flags_variable).trimmed();
+    if (!variable.isEmpty()) {
+        flags << QProcess::splitCommand(variable);
+        out.notes << QStringLiteral("Web engine switches: %1 (from QTWEBENGINE_CHROMIUM_FLAGS)").arg(variable);
+    } else {
+        flags << QString::fromLatin1(default_flags).split(QLatin1Char(' '));
+        out.notes << QStringLiteral("Web engine switches: %1 (QTWEBENGINE_CHROMIUM_FLAGS was not set)")
+                         .arg(QString::fromLatin1(default_flags));
     }
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", default_flags);
-        notes << QStringLiteral("Web engine switches: %1 (QTWEBENGINE_CHROMIUM_FLAGS was not set)")
-                     .arg(QString::fromLatin1(default_flags));
+    const QString no_sandbox = QStringLiteral("--no-sandbox");
+    if ((root || disable_sandbox_set) && !flags.contains(no_sandbox)) {
+        flags << no_sandbox;
+        out.notes << (root ? QStringLiteral("Running as root: the web engine's sandbox is off (--no-sandbox), as the "
+                                            "engine refuses to run it as root")
+                           : QStringLiteral("The web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX)"));
     }
-    return notes;
+    out.sandbox_off = flags.contains(no_sandbox);
+    if (out.sandbox_off)
+        out.notes << QStringLiteral(
+            "Without its sandbox the web engine shows only the application's own pages; "
+            "other addresses open in the browser");
+    out.arguments << marker << flags;
+    return out;
+}
+
+namespace {
+bool& local_only()
+{
+    static bool on = false;
+    return on;
+}
+}  // namespace
+
+bool local_pages_only() { return local_only(); }
+
+void set_local_pages_only(bool on) { local_only() = on; }
+
+QStringList prepare(int& argc, char**& argv)
+{
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const engine_arguments e =
+        arguments_for(given, geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                      qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+    // The engine reads its switches from the arguments alone: the programs the application starts
+    // inherit its environment, and these are for the engine only.
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    set_local_pages_only(e.sandbox_off);
+    // The application object keeps argc and argv: they stay to the end of the process.
+    static std::vector<QByteArray> texts;
+    static std::vector<char*> pointers;
+    texts.clear();
+    for (const QString& a : e.arguments)
+        texts.push_back(a.toLocal8Bit());
+    pointers.clear();
+    for (QByteArray& t : texts)
+        pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    argc = int(texts.size());
+    argv = pointers.data();
+    return e.notes;
 }
 
 const api* get()
@@ -150,6 +211,37 @@ bool web_view::open_in_browser(const QString& url)
     return desktop::open_url(u.toString());
 }
 
+bool web_view::is_local(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") ||
+        url.toString() == QLatin1String("about:blank"))
+        return true;
+    if (scheme != QLatin1String("file") || !url.host().isEmpty())
+        return false;
+    // Compared as the files are, so ".." or a link cannot lead out of the folders.
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (const QString& dir : {folders::assets(), folders::documents(), folders::temporary()}) {
+        const QString own = QFileInfo(dir).canonicalFilePath();
+        if (!own.isEmpty() && (path == own || path.startsWith(own + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
+}
+
+bool web_view::shown_here(const QString& url) const
+{
+    if (!web_engine::local_pages_only() || is_local(QUrl(url)))
+        return true;
+    log(0,
+        QStringLiteral("web view %1: the web engine runs without its sandbox, so %2 opens in the browser")
+            .arg(name(), QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+    open_in_browser(url);
+    return false;
+}
+
 bool web_view::navigation_allowed(const QString& url)
 {
     QPointer<web_view> self(this);
@@ -162,15 +254,18 @@ bool web_view::navigation_allowed(const QString& url)
             cancelled_ = true;
         return false;
     }
-    if (!self || !owner() || event_name().isEmpty())
-        return true;
     const QString sub = event_name() + QStringLiteral("_OverrideUrl");
-    if (!owner()->has_sub(sub, 1))
-        return true;
-    const bool cancel = owner()->invoke(sub, {url}).toBool();
-    if (cancel && self)
-        self->cancelled_ = true;
-    return !cancel;
+    if (self && owner() && !event_name().isEmpty() && owner()->has_sub(sub, 1) &&
+        owner()->invoke(sub, {url}).toBool()) {
+        if (self)
+            self->cancelled_ = true;
+        return false;
+    }
+    if (self && !shown_here(url)) {
+        cancelled_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool web_view::ensure_engine()
@@ -188,6 +283,8 @@ bool web_view::ensure_engine()
     h.log = [](const QString& message) { log(0, message); };
     if (links_to_browser_)
         h.link_clicked = [](const QUrl& url) { open_in_browser(url.toString()); };
+    if (web_engine::local_pages_only())
+        h.is_local = [](const QUrl& url) { return is_local(url); };
     h.load_finished = [self](bool ok) {
         if (!self)
             return;
@@ -218,18 +315,24 @@ void web_view::apply_settings()
         engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family()});
 }
 
-void web_view::load_url(const QString& url)
+bool web_view::load_url(const QString& url)
 {
     cancelled_ = false;
+    if (!shown_here(url))
+        return false;
     allowed_ = QUrl(url);
     if (ensure_engine())
         engine_->load(allowed_);
+    return true;
 }
 
 void web_view::load_file(const QString& dir, const QString& file)
 {
     cancelled_ = false;
-    allowed_ = QUrl::fromLocalFile(files::combine(dir, file));
+    const QUrl u = QUrl::fromLocalFile(files::combine(dir, file));
+    if (!shown_here(u.toString()))
+        return;
+    allowed_ = u;
     if (ensure_engine())
         engine_->load(allowed_);
 }

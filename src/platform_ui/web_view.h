@@ -29,7 +29,8 @@ public:
     ~web_view() override;
     QString kind() const override { return QStringLiteral("web_view"); }
 
-    void load_url(const QString& url);
+    // False when the address went to the browser instead (is_local).
+    bool load_url(const QString& url);
     void load_file(const QString& dir, const QString& file);
     void load_html(const QString& html, const QString& base_folder = {});
     // Runs the script; the result comes with "JSComplete" (and script_done) under the tag.
@@ -53,6 +54,12 @@ public:
     bool navigation_allowed(const QString& url);
     // Opens an http or https address in the desktop's browser; false for any other address.
     static bool open_in_browser(const QString& url);
+    // The application's own pages: a file of the assets, documents or temporary folder, qrc,
+    // data and about:blank. While the engine runs without its sandbox
+    // (web_engine::local_pages_only) a view shows only these: an address asked of load_url or
+    // load_file, or one the page navigates to, opens in the browser instead (logged), and every
+    // other request of the page is refused.
+    static bool is_local(const QUrl& url);
 
     // Web storage and cookies kept on disk (the documents folder) for pages that need them
     // across runs; set before the first load. Off: the shared in-memory profile.
@@ -91,6 +98,8 @@ protected:
 private:
     // False when the engine's library cannot be loaded.
     bool ensure_engine();
+    // Whether the view shows the address; otherwise it goes to the browser (is_local).
+    bool shown_here(const QString& url) const;
     void apply_settings();
     web_engine::engine_view* engine_ = nullptr;  // a child widget
     std::function<bool(const QString&)> filter_;

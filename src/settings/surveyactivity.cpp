@@ -107,9 +107,12 @@ bool surveyactivity::same_site(const QString& url) const
 void surveyactivity::showsurvey()
 {
     setupviews();
-    if (loadable(surveylink))
-        wkwebview1->load_url(surveylink.trimmed());
-    else
+    if (loadable(surveylink)) {
+        // A survey the web view does not show (the engine without its sandbox) is answered in the
+        // browser: the page has nothing more to show.
+        if (!wkwebview1->load_url(surveylink.trimmed()))
+            activity->finish();
+    } else
         rt::log(log_id, QStringLiteral("Survey: not an address to load: ") + loggable(QUrl(surveylink)));
 }
 

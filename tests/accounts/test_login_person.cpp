@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include "app/main2.h"
+#include "data/held_text.h"
+#include "helpers/player_name.h"
 #include "login_fixture.h"
 #include "platform/values.h"
 #include "platform_ui/image_view.h"
@@ -247,6 +249,33 @@ TEST_F(login_test, a_failed_provider_sign_in_leaves_the_player_as_it_was_also_af
                                                                             "UNIQUEID) FROM GAMERS"))),
               "Bea/ID-B");
     EXPECT_EQ(users(), QStringList());
+}
+
+// A provider's display name of 200 characters becomes a player name of 60, in the first sign-in
+// and when the provider reports its kept user at a later start (the server already signed in).
+TEST_F(login_test, a_provider_name_of_200_characters_becomes_a_player_name_of_60)
+{
+    const QString long_name = QStringLiteral("Lee ") + QString(196, QLatin1Char('L'));
+    const QString cut = long_name.left(player_name_max_chars);
+    server->set_provider_user({QStringLiteral("sub-2"), QStringLiteral("lee@example.com"), long_name, QString()});
+    start();
+    sign_in_with_provider();
+    ASSERT_TRUE(account().appuser.IsInitialized);
+    EXPECT_LE(db().playername.size(), player_name_max_chars);
+    EXPECT_LE(rt::to_text(st().globalkvs.get(QStringLiteral("playername"))).size(), player_name_max_chars);
+
+    // The next start: the provider reports its user, and the server login is kept.
+    const auth_user kept = account().auth.current_user();
+    ASSERT_EQ(kept.DisplayName, long_name);
+    account().appuser = auth_user{};
+    account().auth_signedin(kept);
+    advance(300);
+    EXPECT_EQ(db().playername, cut);
+    EXPECT_EQ(account().currentuser.UserName, cut);
+    EXPECT_LE(rt::to_text(st().globalkvs.get(QStringLiteral("playername"))).size(), player_name_max_chars);
+    account().initlocaluser();
+    EXPECT_EQ(account().currentuser.UserName, cut);
+    EXPECT_LE(account().currentuser.LocalUniqueId.size(), held_text::most_units(QStringLiteral("UNIQUEID")));
 }
 
 TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_afresh)

@@ -230,6 +230,24 @@ TEST_F(startup_import_test, without_older_data_the_import_is_marked_complete_and
     EXPECT_EQ(imports, 0);
 }
 
+// The import's sign-in ends in start-up's, which keeps the player in the settings store: the
+// account's id held as USERS holds it, the nickname as valid text, and "uniqueid" the empty text
+// (the account names no player of its own), never a null.
+TEST_F(startup_test, the_imports_sign_in_stores_held_texts_and_no_null_id)
+{
+    start();
+    const QString player = QStringLiteral(R"({"email":"ann@example.org","currentuser":true,"id":"%1",)"
+                                          R"("nickname":"Ann\ud800","age":1980})")
+                               .arg(QString(400'000, QLatin1Char('a')));
+    ASSERT_TRUE(dataimport::get().checkadduser(player));
+    const rt::kvstore& kvs = st().globalkvs;
+    EXPECT_EQ(kvs.get("playername").toString(), QStringLiteral("Ann\uFFFD"));
+    EXPECT_EQ(rt::to_text(kvs.get("ServerAccountID")), QString(128, QLatin1Char('a')));
+    for (const char* key : {"uniqueid", "playername", "ServerAccountID"})
+        EXPECT_FALSE(kvs.get(QLatin1String(key)).toString().isNull()) << key;
+    EXPECT_EQ(kvs.get("uniqueid").toString(), "");
+}
+
 TEST_F(startup_test, older_data_without_an_import_built_in_does_not_hold_the_start)
 {
     QFile f(rt::folders::temporary() + "/index.html");

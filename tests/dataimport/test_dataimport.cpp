@@ -194,6 +194,38 @@ TEST_F(import_test, imported_records_are_dated_cut_and_held_like_downloaded_ones
     EXPECT_TRUE(logged("its date in the future"));
 }
 
+// The signed-in player's record as the older edition may hold it: an account id of 400,000
+// characters and a nickname ending in a surrogate without its pair (a JSON escape), on its scores
+// too. The settings store and the database hold the same valid text, the id held as USERS holds it.
+TEST_F(import_test, a_huge_account_id_and_a_broken_nickname_are_held_alike_in_the_store_and_the_database)
+{
+    const QString huge_id(400'000, QLatin1Char('a'));
+    const QString player = QStringLiteral(R"({"email":"ann@example.org","currentuser":true,"id":"%1",)"
+                                          R"("nickname":"Ann\ud800","age":1980})")
+                               .arg(huge_id);
+    const QString score = QStringLiteral(R"({"gameName":"MentalRot","totalScore":7,"nickname":"Ann\ud800",)"
+                                         R"("playdate":"5/20/2019 9:30","age":1980,"os":"ios","version":"2.0"})");
+    write_page({{"U1", player}}, {{"S1", score}});
+    rt::handle<bool> h = run_import();
+    ASSERT_TRUE(h.result()) << log_lines.join('\n').toStdString();
+    ASSERT_EQ(login_succeeded, 1) << log_lines.join('\n').toStdString();
+
+    const QString name = QStringLiteral("Ann\uFFFD");
+    const userrecord& user = dbuseraccount::instance().currentuser;
+    EXPECT_EQ(user.UserName, name);
+    EXPECT_EQ(scalar("SELECT NAME FROM USERS").toString(), name);
+    EXPECT_EQ(scalar("SELECT NAME FROM SCORES").toString(), name);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME=?", {user.UserName}), 1);
+
+    const QString stored_id = rt::to_text(kvs().get("ServerAccountID"));
+    EXPECT_EQ(stored_id.size(), held_text::most_units("ACCOUNTID"));
+    EXPECT_EQ(stored_id, user.AccountId);
+    EXPECT_EQ(rt::to_text(scalar("SELECT ACCOUNTID FROM USERS")), stored_id);
+    // The account names no player of its own: its id is the empty text, never a null.
+    const QString uniqueid = kvs().get("uniqueid").toString();
+    EXPECT_TRUE(uniqueid.isEmpty() && !uniqueid.isNull());
+}
+
 TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)
 {
     write_page({{"U1", player_json("zed@example.org", true, QVariant(), 1975)}}, {});

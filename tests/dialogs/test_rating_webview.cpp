@@ -3,7 +3,9 @@
 
 #include "dialogs/ratingbar.h"
 #include "dialogs_fixture.h"
+#include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
+#include "platform_ui/web_engine.h"
 #include "platform_ui/web_view.h"
 
 using namespace qv;
@@ -206,6 +208,29 @@ TEST_F(webview_dialog_test, an_address_that_is_not_https_is_not_loaded)
     ASSERT_NE(dlg->webview1, nullptr);
     EXPECT_EQ(dlg->webview1->engine(), nullptr);  // nothing was loaded
     EXPECT_TRUE(logged("address refused"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(h.result().ButtonResponse, rt::dialog_host::positive);
+}
+
+// Started as root, the engine runs without its sandbox: the dialog's https address opens in the
+// browser and its view loads nothing; the dialog still answers with its button.
+TEST_F(webview_dialog_test, without_the_engine_sandbox_the_address_opens_in_the_browser)
+{
+    QStringList opened;
+    rt::desktop::set_url_opener([&opened](const QString& url) {
+        opened << url;
+        return true;
+    });
+    rt::web_engine::set_local_pages_only(true);
+    auto h = dlg->showwebviewdialog("https://news.example/today?id=3", "News", false, "OK", "", "", 300, "14px", 0,
+                                    0xFF000000);
+    settle();
+    rt::web_engine::set_local_pages_only(false);
+    rt::desktop::set_url_opener(nullptr);
+    ASSERT_NE(dlg->webview1, nullptr);
+    EXPECT_EQ(dlg->webview1->engine(), nullptr);
+    EXPECT_EQ(opened, QStringList{"https://news.example/today?id=3"});
+    EXPECT_TRUE(logged("opens in the browser"));
     key(Qt::Key_Return);
     EXPECT_EQ(h.result().ButtonResponse, rt::dialog_host::positive);
 }

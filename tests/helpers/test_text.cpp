@@ -159,3 +159,35 @@ TEST(text_utilities, player_names_are_cut_on_whole_characters)
     }
     EXPECT_EQ(cut_player_name(QString(61, QLatin1Char('a'))).size(), player_name_max_chars);
 }
+
+// A name from outside is made valid text before it is cut: a surrogate without its pair (which
+// SQLite would keep as "?" and the settings store as it is) becomes U+FFFD, a pair stays whole.
+TEST(text_utilities, a_name_from_outside_is_valid_text_cut_to_the_longest_name)
+{
+    const QChar high(0xD83D), low(0xDE00);  // U+1F600 as a pair
+    const QString pair = QString(high) + low;
+    const QString bad = QStringLiteral("\uFFFD");
+    struct row {
+        QString name, held;
+        bool cut;
+    };
+    const row rows[] = {
+        {QStringLiteral("Ann"), QStringLiteral("Ann"), false},
+        {QString(), QString(), false},
+        {QStringLiteral("Ann") + high, QStringLiteral("Ann") + bad, false},
+        {low + QStringLiteral("Ann"), bad + QStringLiteral("Ann"), false},
+        {QStringLiteral("A") + pair + high + high + pair, QStringLiteral("A") + pair + bad + bad + pair, false},
+        {QString(200, QLatin1Char('n')), QString(60, QLatin1Char('n')), true},
+        {QString(59, QLatin1Char('n')) + low + QString(140, QLatin1Char('n')), QString(59, QLatin1Char('n')) + bad,
+         true},
+    };
+    for (const row& r : rows) {
+        bool cut = false;
+        const QString held = held_player_name(r.name, &cut);
+        EXPECT_EQ(held, r.held) << r.name.left(20).toStdString();
+        EXPECT_TRUE(held.isValidUtf16());
+        EXPECT_EQ(cut, r.cut) << r.name.left(20).toStdString();
+        // What SQLite stores (UTF-8) reads back as the same text.
+        EXPECT_EQ(QString::fromUtf8(held.toUtf8()), held);
+    }
+}

@@ -10,6 +10,7 @@
 #include "pages/activityclass.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
+#include "platform_ui/web_engine.h"
 #include "settings/surveyactivity.h"
 #include "support/loopback_server.h"
 
@@ -120,6 +121,26 @@ TEST_F(survey_test, only_an_https_address_or_a_loopback_one_is_loaded)
     open_survey();
     ASSERT_TRUE(showing("SurveyActivity"));
     EXPECT_TRUE(page().wkwebview1->url().isEmpty() || page().wkwebview1->url() == "about:blank");
+}
+
+// Started as root, the engine runs without its sandbox and shows only the application's own
+// pages: the survey's address goes to the browser, the view fetches nothing, and the page closes
+// to the one below.
+TEST_F(survey_test, without_the_engine_sandbox_the_survey_is_answered_in_the_browser)
+{
+    struct local_only {
+        local_only() { rt::web_engine::set_local_pages_only(true); }
+        ~local_only() { rt::web_engine::set_local_pages_only(false); }
+    } scope;
+    open("About");
+    open_survey();
+    ASSERT_TRUE(wait_until([&] { return !opened.isEmpty(); }, 30000));
+    EXPECT_EQ(opened, QStringList{link});
+    advance(300);
+    EXPECT_FALSE(showing("SurveyActivity"));
+    EXPECT_TRUE(showing("About"));
+    wait_until([] { return false; }, 300);
+    EXPECT_EQ(server->request_count(), 0);
 }
 
 TEST_F(survey_test, back_closes_the_survey_and_the_page_below_comes_back)

@@ -225,3 +225,28 @@ TEST_F(kvstore_test, hash_maps_keep_their_type)
     EXPECT_EQ(m.value(7).typeId(), qMetaTypeId<rt::list>());
     EXPECT_EQ(m.value(true).value<rt::hashmap>().value(1).toString(), "one");
 }
+
+TEST_F(kvstore_test, a_null_text_is_stored_as_the_empty_text)
+{
+    const QString d = rt::folders::documents();
+    {
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+        s.put(QStringLiteral("uniqueid"), QString());
+        s.put(QStringLiteral("playername"), QVariant(QString()));
+        for (const char* key : {"uniqueid", "playername"}) {
+            EXPECT_EQ(s.get(QLatin1String(key)).typeId(), QMetaType::QString) << key;
+            EXPECT_FALSE(s.get(QLatin1String(key)).toString().isNull()) << key;
+        }
+    }
+    rt::kvstore s;
+    ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+    for (const char* key : {"uniqueid", "playername"}) {
+        const QVariant v = s.get(QLatin1String(key));
+        EXPECT_FALSE(rt::is_null(v)) << key;
+        EXPECT_TRUE(v.toString().isEmpty()) << key;
+        EXPECT_FALSE(v.toString().isNull()) << key;
+        // Read with a default, the key gives its empty text, not the default.
+        EXPECT_EQ(s.getdefault(QLatin1String(key), QStringLiteral("0")).toString(), "") << key;
+    }
+}
