@@ -106,6 +106,7 @@ void stepgame::setupbuttons()
         start->set_text_color(textcolor);
         start->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     }
+    rt::fit_round_caption(start);
     buttons_enabled(false);
 }
 

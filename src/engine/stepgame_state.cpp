@@ -131,6 +131,7 @@ void stepgame::pause()
         l->set_color_and_border(look.face, 0, configdata->BaseColor, l->width() / 2);
         l->set_text_size(30);
         l->set_text(appstate::get().db.getvalstronly(QStringLiteral("26")));
+        rt::fit_round_caption(l);
         l->set_text_color(look.caption);
         buttons_enabled(false);
     } else {

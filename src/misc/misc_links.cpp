@@ -39,11 +39,10 @@ void misc::add_start_panel(rt::view* parent, QPointer<rt::label>& label, const Q
         label->set_event(owner, eventname);
     }
     label->set_text(appstate::get().db.translate(text));
-    // One bold line of size 30, centred both ways, drawn smaller when it does not fit.
+    // Bold, size 30, centred both ways, whole inside its circle.
     label->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
     label->set_font(QString(), caption_size, true);
-    label->set_lines(1);
-    label->set_shrink_to_fit(true);
+    rt::fit_round_caption(label);
     label->set_text_color(white);
 
     if (panel)

@@ -25,6 +25,7 @@ constexpr double side_margin = 28;
 constexpr double title_height = 44;
 constexpr double buttons_height = 48;
 constexpr double caption_size = 17;         // the buttons' text size
+constexpr double caption_room = 16;         // 8 points each side of a caption, clear of the focus ring
 constexpr QRgb dark_outline = 0x59FFFFFF;   // sets the dialog off a dark page
 constexpr QRgb light_outline = 0x8C000000;  // and a grey body off a dimmed light page
 
@@ -34,6 +35,121 @@ double two_line_width(const QString& text, const QFont& font)
 {
     const QString laid = caption_laid_out(text);
     return fonts::narrowest_width(laid, font, 2, int(std::ceil(QFontMetricsF(font).horizontalAdvance(laid))) + 1);
+}
+
+// What the captions need at a text size: each caption's width with its room, and their sum.
+double captions_need(const QList<QPointer<button>>& buttons, double size, QList<double>* each)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (const button* b = buttons[i]) {
+            const double one =
+                QFontMetricsF(fonts::make(b->font_family(), size, b->bold())).horizontalAdvance(b->text()) +
+                caption_room;
+            if (each)
+                (*each)[i] = one;
+            sum += one;
+        }
+    return sum;
+}
+
+// What the captions need at a text size when a caption may take a second line: each the narrower
+// of its one line and its two lines, with its room.
+double captions_need_on_two_lines(const QList<QPointer<button>>& buttons, double size, QList<double>* each)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (const button* b = buttons[i]) {
+            const QFont font = fonts::make(b->font_family(), size, b->bold());
+            const double one =
+                std::min(QFontMetricsF(font).horizontalAdvance(b->text()), two_line_width(b->text(), font)) +
+                caption_room;
+            (*each)[i] = one;
+            sum += one;
+        }
+    return sum;
+}
+
+// How a dialog's row of buttons shows its captions.
+struct caption_row {
+    double size = caption_size;  // the captions' text size
+    QList<double> widths;        // each button's width in the row
+    bool two_lines = false;      // a caption takes a second line
+    bool stacked = false;        // the buttons stand one above another, each the dialog's width
+    double height = 0;           // the buttons' band
+};
+
+// The captions of a dialog `w` wide fitted to its row. Equal widths, unless a caption would be
+// cut while the row can give each caption its room: then each button is as wide as its caption and
+// the rest of the row is shared equally. can_stack: the panel has the height for the buttons one
+// above another.
+caption_row fit_captions(const QList<QPointer<button>>& buttons, double w, bool can_stack)
+{
+    const auto n = buttons.size();
+    caption_row row;
+    QList<double> natural(n, 0.0);
+    const double need = captions_need(buttons, caption_size, &natural);
+    const double room = w - pad * double(n + 1);
+    row.widths = QList<double>(n, n > 0 ? room / double(n) : 0.0);
+    bool cut = false;
+    for (qsizetype i = 0; i < n; ++i)
+        cut = cut || natural[i] > row.widths[i];
+    // A row too long for one line takes a second line for a caption that has two words or a marked
+    // joint, at the size, before it takes a smaller size, in half points; not below the floor.
+    double size = caption_size, fitted = need;
+    QList<double> fitted_widths = natural;
+    const double smallest = fonts::floor_size(QString());
+    for (; n > 0 && fitted > room; size -= 0.5) {
+        fitted = captions_need(buttons, size, &fitted_widths);
+        if (fitted <= room)
+            break;
+        QList<double> two(n, 0.0);
+        const double fitted_two = captions_need_on_two_lines(buttons, size, &two);
+        if (fitted_two <= room) {
+            fitted = fitted_two;
+            fitted_widths = two;
+            row.two_lines = true;
+            break;
+        }
+        if (size - 0.5 < smallest)
+            break;
+        // Where the row would take small print (a capital under 10 pixels) and the panel has the
+        // height, the buttons stand one above another at the size instead.
+        if (n > 1 && QFontMetricsF(fonts::make(QString(), size - 0.5)).capHeight() < 10 && can_stack) {
+            row.stacked = true;
+            size = caption_size;
+            break;
+        }
+    }
+    // Still too long at the floor: each button keeps its longest word's room and the rest of the
+    // row goes to the captions that take a second line, by what they lack.
+    if (fitted > room && !row.stacked) {
+        row.two_lines = true;
+        QList<double> least(n, 0.0);
+        double least_sum = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (const button* b = buttons[i]) {
+                const QFontMetricsF fm(fonts::make(b->font_family(), size, b->bold()));
+                for (const QString& word : b->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    least[i] = std::max(least[i], fm.horizontalAdvance(word) + caption_room);
+                least_sum += least[i];
+            }
+        const double spare = std::max(0.0, room - least_sum), lacking = fitted - least_sum;
+        for (qsizetype i = 0; i < n; ++i)
+            fitted_widths[i] = least[i] + (lacking > 0 ? spare * (fitted_widths[i] - least[i]) / lacking : 0.0);
+        fitted = room;
+    }
+    if (cut)
+        for (qsizetype i = 0; i < n; ++i)
+            row.widths[i] = fitted_widths[i] + (room - fitted) / double(n);
+    row.size = size;
+    // A caption on two lines: the buttons are as high as two lines need, clear of the outline.
+    row.height = n == 0 ? 0 : row.stacked ? double(n) * buttons_height : buttons_height;
+    if (row.two_lines && !row.stacked && n > 0) {
+        const QFontMetricsF fm(fonts::make(QString(), size, true));
+        row.height = std::max(row.height, std::ceil(std::ceil(fm.height() + fm.leading()) + fm.height() + 2 * 3 + 8));
+    }
+    return row;
 }
 
 std::function<dialog_host::look()>& look_source()
@@ -417,138 +533,43 @@ void dialog_host::place()
     const double title_h = title_label_ ? title_height : 0;
     const double content_w = content_ ? content_->width() : 0;
     const double content_h = content_ ? content_->height() : 0;
-    // What each button's caption needs; the dialog widens (up to the panel less the message boxes'
-    // margins) to give every caption its room.
+    // The dialog widens (up to the panel less the message boxes' margins) to give every caption
+    // its room.
     const auto n = buttons_.size();
-    constexpr double caption_room = 16;  // 8 points each side of a caption, clear of the focus ring
-    // What the captions need at a text size: each caption's width with its room, and their sum.
-    const auto needs = [&](double size, QList<double>* each) {
-        double sum = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            if (const button* b = buttons_[i]) {
-                const double one =
-                    QFontMetricsF(fonts::make(b->font_family(), size, b->bold())).horizontalAdvance(b->text()) +
-                    caption_room;
-                if (each)
-                    (*each)[i] = one;
-                sum += one;
-            }
-        return sum;
-    };
-    // What the captions need at a text size when a caption may take a second line: each the
-    // narrower of its one line and its two lines, with its room.
-    const auto needs_on_two_lines = [&](double size, QList<double>* each) {
-        double sum = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            if (const button* b = buttons_[i]) {
-                const QFont font = fonts::make(b->font_family(), size, b->bold());
-                const double one =
-                    std::min(QFontMetricsF(font).horizontalAdvance(b->text()), two_line_width(b->text(), font)) +
-                    caption_room;
-                (*each)[i] = one;
-                sum += one;
-            }
-        return sum;
-    };
-    QList<double> natural(n, 0.0);
-    const double need = needs(caption_size, &natural);
+    const double need = captions_need(buttons_, caption_size, nullptr);
     const double min_w = std::max(double(n) * 90.0 + 2 * pad, need + pad * double(n + 1));
     const double widest = std::max(content_w + 2 * pad, pw - 2 * side_margin);
     // Whole points, so that the truncated frame stays centred.
     const double w = std::floor(std::min({pw, widest, std::max({content_w + 2 * pad, min_w, 200.0})}));
-    // The captions' size and each button's width. Equal widths, unless a caption would be cut while
-    // the row can give each caption its room: then each button is as wide as its caption and the
-    // rest of the row is shared equally.
-    const double room = w - pad * double(n + 1);
-    QList<double> widths(n, n > 0 ? room / double(n) : 0.0);
-    bool cut = false;
-    for (qsizetype i = 0; i < n; ++i)
-        cut = cut || natural[i] > widths[i];
-    // A row too long for one line takes a second line for a caption that has two words or a marked
-    // joint, at the size, before it takes a smaller size, in half points; not below the floor.
-    double size = caption_size, fitted = need;
-    bool two_lines = false, stacked = false;
-    QList<double> fitted_widths = natural;
-    const double smallest = fonts::floor_size(QString());
-    for (; n > 0 && fitted > room; size -= 0.5) {
-        fitted = needs(size, &fitted_widths);
-        if (fitted <= room)
-            break;
-        QList<double> two(n, 0.0);
-        const double fitted_two = needs_on_two_lines(size, &two);
-        if (fitted_two <= room) {
-            fitted = fitted_two;
-            fitted_widths = two;
-            two_lines = true;
-            break;
-        }
-        if (size - 0.5 < smallest)
-            break;
-        // Where the row would take small print (a capital under 10 pixels) and the panel has the
-        // height, the buttons stand one above another at the size instead.
-        if (n > 1 && QFontMetricsF(fonts::make(QString(), size - 0.5)).capHeight() < 10 &&
-            title_h + content_h + 2 * pad + double(n) * buttons_height <= ph) {
-            stacked = true;
-            size = caption_size;
-            break;
-        }
-    }
-    // Still too long at the floor: each button keeps its longest word's room and the rest of the
-    // row goes to the captions that take a second line, by what they lack.
-    if (fitted > room && !stacked) {
-        two_lines = true;
-        QList<double> least(n, 0.0);
-        double least_sum = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            if (const button* b = buttons_[i]) {
-                const QFontMetricsF fm(fonts::make(b->font_family(), size, b->bold()));
-                for (const QString& word : b->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    least[i] = std::max(least[i], fm.horizontalAdvance(word) + caption_room);
-                least_sum += least[i];
-            }
-        const double spare = std::max(0.0, room - least_sum), lacking = fitted - least_sum;
-        for (qsizetype i = 0; i < n; ++i)
-            fitted_widths[i] = least[i] + (lacking > 0 ? spare * (fitted_widths[i] - least[i]) / lacking : 0.0);
-        fitted = room;
-    }
-    // A caption on two lines: the buttons are as high as two lines need, clear of the outline.
-    double buttons_h = buttons_.isEmpty() ? 0 : stacked ? double(n) * buttons_height : buttons_height;
-    if (two_lines && !stacked && !buttons_.isEmpty()) {
-        const QFontMetricsF fm(fonts::make(QString(), size, true));
-        buttons_h = std::max(buttons_h, std::ceil(std::ceil(fm.height() + fm.leading()) + fm.height() + 2 * 3 + 8));
-    }
-    const double h = std::min(ph, title_h + content_h + 2 * pad + buttons_h);
+    const caption_row row = fit_captions(buttons_, w, title_h + content_h + 2 * pad + double(n) * buttons_height <= ph);
+    const double h = std::min(ph, title_h + content_h + 2 * pad + row.height);
     const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;
     dialog_->set_frame((pw - w) / 2, top, w, h);
     if (title_label_)
         title_label_->set_frame(pad, 0, w - 2 * pad, title_h);
     if (content_)
         content_->set_frame((w - content_w) / 2, title_h + pad, content_w, content_h);
-    if (!buttons_.isEmpty()) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (cut)
-                widths[i] = fitted_widths[i] + (room - fitted) / double(n);
-            if (buttons_[i])
-                buttons_[i]->set_text_size(size);
+    if (buttons_.isEmpty())
+        return;
+    if (row.stacked) {
+        // One above another, in the order of the row, each the dialog's width.
+        for (qsizetype i = 0; i < n; ++i)
+            if (buttons_[i]) {
+                buttons_[i]->set_text_size(row.size);
+                buttons_[i]->set_frame(pad, h - row.height + double(i) * buttons_height + 4, w - 2 * pad,
+                                       buttons_height - 8);
+            }
+        return;
+    }
+    // Right to left the row reads from the right: the positive button comes last, at the left.
+    double x = pad;
+    for (qsizetype slot = 0; slot < n; ++slot) {
+        const qsizetype i = rtl_ ? n - 1 - slot : slot;
+        if (buttons_[i]) {
+            buttons_[i]->set_text_size(row.size);
+            buttons_[i]->set_frame(x, h - row.height + 4, row.widths[i], row.height - 8);
         }
-        if (stacked) {
-            // One above another, in the order of the row, each the dialog's width.
-            for (qsizetype i = 0; i < n; ++i)
-                if (buttons_[i]) {
-                    buttons_[i]->set_text_size(caption_size);
-                    buttons_[i]->set_frame(pad, h - buttons_h + double(i) * buttons_height + 4,
-                                           room + pad * double(n - 1), buttons_height - 8);
-                }
-            return;
-        }
-        // Right to left the row reads from the right: the positive button comes last, at the left.
-        double x = pad;
-        for (qsizetype slot = 0; slot < n; ++slot) {
-            const qsizetype i = rtl_ ? n - 1 - slot : slot;
-            if (buttons_[i])
-                buttons_[i]->set_frame(x, h - buttons_h + 4, widths[i], buttons_h - 8);
-            x += widths[i] + pad;
-        }
+        x += row.widths[i] + pad;
     }
 }
 

@@ -139,7 +139,7 @@ QString without_break_marks(QString text)
 bool label::text_fits(const QString& text, double size, const QSizeF& box) const
 {
     const QFontMetricsF fm(fonts::make(family_, size, bold_, italic_));
-    const QRectF space = room(size, box);
+    const QRectF space = room(text, size, box);
     if (room_radius() > 0 && space.isEmpty())
         return false;
     const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, text);
@@ -321,22 +321,55 @@ double label::room_radius() const
     return shows_box(color(), border_width(), border_color()) ? corner_radius() : 0;
 }
 
-QRectF label::room(double size, const QSizeF& box) const
+bool is_round(const QSizeF& box, double radius)
+{
+    return radius > 0 && radius >= std::max(box.width(), box.height()) / 2 - 0.5;
+}
+
+QRectF text_room(const QRectF& box, double radius, const QString& text, const QFont& font, bool wrap)
+{
+    const QFontMetricsF fm(font);
+    if (!wrap)
+        return text_room(box, radius, fm.height());
+    if (!is_round(box.size(), radius))
+        return text_room(box, radius);
+    // One line, then two, ...: the block of lines is as high as the painter lays them out.
+    double block = fm.height();
+    for (int lines = 1;; ++lines) {
+        const QRectF room = text_room(box, radius, block);
+        if (room.isEmpty())
+            return {};
+        const fonts::wrapped w = fonts::wrap(text, font, room.width());
+        if (w.lines <= lines && w.widest <= room.width() + 0.01)
+            return room;
+        block = std::ceil(block + fm.leading()) + fm.height();
+    }
+}
+
+void fit_round_caption(label* l)
+{
+    l->set_lines(0);
+    l->set_whole_words(true);
+    l->set_shrink_to_fit(true);
+    const double size = l->text_size();
+    if (size > 0)
+        l->set_minimum_scale(std::min(1.0, fonts::floor_size(l->font_family(), l->bold()) / size));
+}
+
+QRectF label::room(const QString& text, double size, const QSizeF& box) const
 {
     const QRectF whole(QPointF(0, 0), box);
     const double r = room_radius();
     if (r <= 0 || html_)
         return whole;
-    if (lines_ != 1)
-        return text_room(whole, r);
-    return text_room(whole, r, QFontMetricsF(fonts::make(family_, size, bold_, italic_)).height());
+    return text_room(whole, r, text, fonts::make(family_, size, bold_, italic_), lines_ != 1);
 }
 
 bool label::fits(double size, const QSizeF& box, QSizeF* need) const
 {
     const QFont f = fonts::make(family_, size, bold_, italic_);
     const QFontMetricsF fm(f);
-    const QRectF space = room(size, box);
+    const QRectF space = room(laid_out_text(), size, box);
     const bool outlined = room_radius() > 0 && !html_;
     if (lines_ == 1) {
         const double w = fm.horizontalAdvance(text_);
@@ -635,7 +668,7 @@ void label::paint_content(QPainter& p, const QRectF& r)
     // it keeps the whole box.
     QRectF box = r;
     if (room_radius() > 0 && fits(size, r.size()))
-        box = room(size, r.size()).translated(r.topLeft());
+        box = room(shown, size, r.size()).translated(r.topLeft());
     // Centred lines balanced: wrapped at the narrowest width that keeps them as many.
     if (wrap && box == r) {
         const double balanced = wrap_width();

@@ -114,7 +114,7 @@ private:
     // Whether the text fits its room at that size in the box (lines wrapped at its width).
     bool text_fits(const QString& text, double size, const QSizeF& box) const;
     // The room of the text at that size in the box (the whole box without an outline).
-    QRectF room(double size, const QSizeF& box) const;
+    QRectF room(const QString& text, double size, const QSizeF& box) const;
     void changed();
     // The laid-out HTML document, kept between paints while text, font and width stay.
     QTextDocument& html_document(const QFont& f, double width);
@@ -156,6 +156,16 @@ Qt::LayoutDirection text_direction(const QString& text);
 // ends come within pad of its corners; a block of lines (line <= 0) keeps inside the corner arcs.
 // Empty when a line of that height does not fit the box's height.
 QRectF text_room(const QRectF& box, double radius, double line = 0);
+// Whether a rounded box is a circle: its corner radius at least half its longer side.
+bool is_round(const QSizeF& box, double radius);
+// The room of a text at the font inside a rounded box, as a label lays it out: a single line
+// (wrap false) takes the room of a line; lines in a circle take the widest room of as many lines
+// as they take there (a second line narrows it), empty when no count of lines holds them; other
+// lines keep inside the corner arcs.
+QRectF text_room(const QRectF& box, double radius, const QString& text, const QFont& font, bool wrap);
+// A caption that names its round button (a Start or Resume circle) drawn whole: at its size on as
+// many lines as the circle holds (words whole), else smaller down to the floor (fonts::floor_size).
+void fit_round_caption(label* l);
 // The text with a word joiner between the letters of each word that would otherwise break between
 // them (Han, kana, Hangul), and a number kept with the word before it: a line then breaks only at
 // a space, a line feed or a hyphen.

@@ -120,12 +120,13 @@ TEST_F(misc_test, start_panel)
     EXPECT_EQ(label->text_size(), 30);
     EXPECT_TRUE(label->bold());
     EXPECT_TRUE(label->shrink_to_fit());
-    EXPECT_EQ(label->lines(), 1);
+    EXPECT_EQ(label->lines(), 0);  // as many as the circle holds, words whole
+    EXPECT_TRUE(label->whole_words());
     EXPECT_EQ(label->alignment(), Qt::AlignCenter);
     label->fire("Click");
     EXPECT_EQ(taps, 1);
 
-    // A long caption is drawn smaller inside the circle.
+    // A long caption is drawn on lines and smaller inside the circle.
     m().add_start_panel(parent, label, "A caption far too long for a circle", panel, 0xFF0000FF, 0xFF00FF00, "other",
                         &game);
     EXPECT_LT(label->drawn_text_size(), 30);

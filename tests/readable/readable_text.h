@@ -105,7 +105,7 @@ inline drawn_text measure_text(QString text, const QFont& font, const QRectF& at
     }
     QRectF box(QPointF(0, 0), d.label.size());
     if (radius > 0) {
-        const QRectF room = wrap ? rt::text_room(box, radius) : rt::text_room(box, radius, fm.height());
+        const QRectF room = rt::text_room(box, radius, text, d.font, wrap);
         const QRectF need =
             fm.boundingRect(QRectF(0, 0, room.width(), 1e6), int(wrap ? Qt::TextWordWrap : Qt::TextSingleLine), text);
         if (!room.isEmpty() && need.width() <= room.width() + 0.01 && need.height() <= room.height() + 0.01)
