@@ -173,19 +173,22 @@ inline QList<text_to_read> texts_to_read(const QWidget* window)
     for (const caption_on_face& c : captions_on_faces(window))
         faced << c.caption;
     QList<const rt::view*> seen;
+    const QRectF page(QPointF(0, 0), QSizeF(window->size()));
     for (const seen_text& t : texts_in_sight(window)) {
         seen << t.view;
-        if (faced.contains(t.view))
+        // Read where the window shows it: not under a filled view over all of that (a bar over
+        // scrolled content, a dialog's shade).
+        const QRectF shown = t.room.intersected(page);
+        if (faced.contains(t.view) || shown.isEmpty() || covered(t.view, shown, window))
             continue;
         QRectF region;
         for (const drawn_line& line : t.drawn.lines)
             if (line.drawn)
                 region = region.united(line.box);
-        region = region.intersected(t.room).intersected(t.drawn.label);
+        region = region.intersected(shown).intersected(t.drawn.label);
         out << text_to_read{const_cast<rt::view*>(t.view), region, rt::fonts::size_of(t.drawn.font),
                             t.drawn.font.bold()};
     }
-    const QRectF page(QPointF(0, 0), QSizeF(window->size()));
     for (rt::view* v : window->findChildren<rt::view*>()) {
         // A depth button's caption is its label's.
         if (seen.contains(v) || qobject_cast<rt::label*>(v) || qobject_cast<rt::button*>(v) ||
@@ -193,8 +196,8 @@ inline QList<text_to_read> texts_to_read(const QWidget* window)
             !v->isVisible() || v->width() < 1 || v->height() < 1 || v->text().trimmed().isEmpty() ||
             icon_glyphs(v->text()))
             continue;
-        const QRectF room = shown_room(v, window);
-        if (room.isEmpty() || covered(v, room, window) || !room.intersects(page))
+        const QRectF room = shown_room(v, window).intersected(page);
+        if (room.isEmpty() || covered(v, room, window))
             continue;
         // The text's line: the box less its padding, its middle third in height.
         const QRectF box = box_in(v, window);
@@ -248,8 +251,9 @@ inline double shown_alpha(const rt::view* v)
 }
 
 // Each text measured: the ground pixels under its glyphs (where the window drawn with the texts
-// differs from it drawn without them; the whole region when the text does not show at all), the
-// ink over each, and the ratio 95 % of them reach.
+// differs from it drawn without them), the ink over each, and the ratio 95 % of them reach. A text
+// none of whose pixels show lies under a view drawn over it and is not read, unless its ink hardly
+// differs from the ground (then its whole region is its ground).
 inline QList<text_on_ground> texts_on_grounds(const QWidget* window)
 {
     QWidget* w = const_cast<QWidget*>(window);
@@ -280,6 +284,13 @@ inline QList<text_on_ground> texts_on_grounds(const QWidget* window)
                 if (std::abs(qRed(a) - qRed(g)) + std::abs(qGreen(a) - qGreen(g)) + std::abs(qBlue(a) - qBlue(g)) > 24)
                     under << g;
             }
+        // No pixel of the text shows: it lies under a view drawn over it, unless its ink would
+        // hardly differ from the ground there (a text drawn in the ground's colour).
+        if (under.size() < 8) {
+            const QRgb g = all.at(all.size() / 2);
+            if (panelhelper::contrast_ratio(over(ink, g), g) >= 1.5)
+                continue;
+        }
         const QList<QRgb>& grounds = under.size() >= 8 ? under : all;
         QList<std::pair<double, QRgb>> ratios;
         ratios.reserve(grounds.size());
