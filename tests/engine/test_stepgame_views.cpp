@@ -231,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       text_colour_case{"pure_green_button", 0xFF00FF00, false, 0xFF282828, true, 0xFF444444},
                       text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF, true, 0xFFFFFFFF},
                       text_colour_case{"dark_text_asked", 0xFFFFB300, true, 0xFF000000, true, 0xFF444444},
-                      text_colour_case{"dark_text_on_a_dark_button", 0xFF0D47A1, true, 0xFF000000, false,
-                                       0xFFFFFFFF},
+                      text_colour_case{"dark_text_on_a_dark_button", 0xFF0D47A1, true, 0xFF000000, false, 0xFFFFFFFF},
                       text_colour_case{"grey_blue_button", 0xFF727B97, false, 0xFFFFFFFF, false, 0xFFFFFFFF}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -23,8 +23,8 @@
 
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
-#include "platform_ui/image_view.h"
 #include "platform_ui/fonts.h"
+#include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "readable_walk.h"
 #include "ui/panelhelper.h"
@@ -151,8 +151,8 @@ inline double least_ratio(double size, bool bold)
 // A text measured on its ground.
 struct text_on_ground {
     const rt::view* view = nullptr;
-    QRect region;  // where its text is drawn, in the window's pixels
-    QRgb ink = 0;  // its colour as drawn (its own alpha and its holders')
+    QRect region;     // where its text is drawn, in the window's pixels
+    QRgb ink = 0;     // its colour as drawn (its own alpha and its holders')
     QRgb ground = 0;  // the ground under its glyphs it reads least on (leaving out the 5 % least)
     double ratio = 0, least = 0;
 };
@@ -192,9 +192,8 @@ inline QList<text_to_read> texts_to_read(const QWidget* window)
     for (rt::view* v : window->findChildren<rt::view*>()) {
         // A depth button's caption is its label's.
         if (seen.contains(v) || qobject_cast<rt::label*>(v) || qobject_cast<rt::button*>(v) ||
-            qobject_cast<rt::depth_button*>(v) || !v->has_text() ||
-            !v->isVisible() || v->width() < 1 || v->height() < 1 || v->text().trimmed().isEmpty() ||
-            icon_glyphs(v->text()))
+            qobject_cast<rt::depth_button*>(v) || !v->has_text() || !v->isVisible() || v->width() < 1 ||
+            v->height() < 1 || v->text().trimmed().isEmpty() || icon_glyphs(v->text()))
             continue;
         const QRectF room = shown_room(v, window).intersected(page);
         if (room.isEmpty() || covered(v, room, window))
