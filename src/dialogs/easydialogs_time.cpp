@@ -26,7 +26,9 @@ const QStringList hour_list = {QStringLiteral("01"), QStringLiteral("02"), QStri
 
 constexpr QRgb time_background = 0xC87D7D7D;
 constexpr QRgb time_buttons = 0xFF7D7D7D;  // darkened to read its white caption (4.12:1 as it is)
-constexpr QRgb minute_box = 0x33FFFFFF;    // as the drop-downs' boxes
+// As the drop-downs' boxes: a shade darker than the dialog, so that their white texts read 4.5:1 (on
+// a lighter box they read 3.36:1).
+constexpr QRgb minute_box = 0x26000000;
 
 // The row: hour, colon, minute, half of the day, each a third of what the colon leaves.
 void time_row(rt::layout_script& s, const QString& hour)

@@ -142,8 +142,9 @@ public:
     void set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4);
     void setcorrect2button(int index);
     void setcorrect4button(int index);
-    // The face and caption of the buttons (answers, Start, Resume) from the button colour: white or
-    // grey by readable_button, black with DarkButtonText; either reads 4.5:1 on the face.
+    // The face and caption of the buttons (answers, Start and the start panel's Resume): white on
+    // a dark button colour, RGB(40, 40, 40) on a light one, black with DarkButtonText, moved by
+    // readable_look only as far as 4.5:1 on the face needs.
     button_look buttonlook() const;
 
     // ---- message area and panel sizing ----

@@ -20,6 +20,8 @@ namespace qv {
 namespace {
 constexpr int log_id = 6001;
 constexpr QRgb black = 0xFF000000;
+constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
+constexpr QRgb white = 0xFFFFFFFF;
 }  // namespace
 
 QList<rt::label*> stepgame::responsebuttons(int count) const
@@ -45,9 +47,8 @@ QList<rt::label*> stepgame::present_buttons(int count, const char* call) const
 button_look stepgame::buttonlook() const
 {
     const QRgb face = configdata->ButtonColor | 0xFF000000u;
-    if (configdata->DarkButtonText)
-        return {panelhelper::readable_on(face, black, panelhelper::text_ratio), black};
-    return readable_button(face);
+    const QRgb caption = configdata->DarkButtonText ? black : panelhelper::getautotextcolor(face, dark_text, white);
+    return readable_look(face, caption, panelhelper::text_ratio);
 }
 
 rt::label* stepgame::newstartlabel(const QString& eventname)

@@ -127,7 +127,9 @@ void stepgame::pause()
         startbutton = l;
         panels.HolderPanel->add_view(l, pagewidth() / 2.0 - 75, pageheight() / 2.0 - 75, 150, 150);
         l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        const button_look look = buttonlook();
+        // White or dark grey by the button colour (not DarkButtonText), moved only as far as
+        // 4.5:1 needs.
+        const button_look look = readable_button(configdata->ButtonColor);
         l->set_color_and_border(look.face, 0, configdata->BaseColor, l->width() / 2);
         l->set_text_size(30);
         l->set_text(appstate::get().db.getvalstronly(QStringLiteral("26")));

@@ -95,6 +95,7 @@ public:
     bool has_shadow() const { return shadow_; }
     QRgb shadow_color() const { return shadow_color_; }
     QPointF shadow_offset() const { return {shadow_dx_, shadow_dy_}; }
+    double shadow_opacity() const { return shadow_opacity_; }
 
 protected:
     void paint_content(QPainter& p, const QRectF& r) override;

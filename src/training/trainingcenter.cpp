@@ -258,6 +258,20 @@ void trainingcenter::ar()
     firstt = false;
 }
 
+namespace {
+// The card's texts in their theme's colours, each moved only as far as 4.5:1 on the card needs
+// (the dark theme's grey read 3.29:1 on the dark card).
+void readable_card_texts(rt::view* card)
+{
+    if (!card)
+        return;
+    for (rt::view* v : card->views_below())
+        if (qobject_cast<rt::label*>(v) && !qobject_cast<rt::depth_button*>(v->parent_view()))
+            v->set_text_color(
+                panelhelper::readable_on(v->text_color(), panelhelper::ground_of(v), panelhelper::text_ratio));
+}
+}  // namespace
+
 void trainingcenter::loadlayoutandsettext(rt::view* pnl)
 {
     const bool rtl = globalvars::get().righttoleft, dark = globalvars::get().darkmode;
@@ -298,9 +312,14 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
             parent->set_color(qRgb(0, 0, 0));
         activitypanel->set_color(qRgb(0, 0, 0));
     }
-    // The card's buttons keep their designed faces' hues, with captions that read on them.
-    for (rt::depth_button* b : {btnskip.data(), btnplay.data()})
-        show_readable(*b, b->primary_color());
+    // The card's buttons keep their designed captions, their faces darkened within their hues only
+    // as far as the captions need to read.
+    for (rt::depth_button* b : {btnskip.data(), btnplay.data()}) {
+        const button_look look = readable_look(b->primary_color(), b->xlbl()->text_color());
+        b->xlbl()->set_text_color(look.caption);
+        b->set_colors(look.face, panelhelper::color_darken(look.face, 30));
+    }
+    readable_card_texts(pnlnextgame);
 }
 
 namespace {
@@ -583,6 +602,7 @@ void trainingcenter::add_last_game_panel(double top, double width)
             panelhelper::applydefaultdarktheme(pnllastgame, false);
             pnllastgame->set_color(qRgb(68, 68, 68));
         }
+        readable_card_texts(pnllastgame);
         loadcurrentlastgametoui();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("last game: ") + e.message());

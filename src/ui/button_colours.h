@@ -13,8 +13,14 @@ struct button_look {
     QRgb caption;
 };
 
-// White or dark grey by the face's darkness, reading 4.5:1 on it: a white caption darkens the
-// face within its hue, a grey one darkens itself.
+// The face and the caption a page is given, kept where the caption reads `ratio` on the face;
+// else the caption moves toward its own end (a light one lighter, a dark one darker) and, where
+// that end does not read, the face moves away from it (a white caption darkens the face within its
+// hue, black lightens it): each only as far as the ratio needs.
+button_look readable_look(QRgb face, QRgb caption, double ratio = 4.5);
+
+// readable_look with the caption white on a dark face and dark grey on a light one
+// (panelhelper::autotextcolorfrombackground).
 button_look readable_button(QRgb face);
 
 // The depth button in readable_button's colours for the face: its side a darker shade of the face.

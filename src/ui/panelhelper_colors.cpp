@@ -1,5 +1,6 @@
 // panelhelper: colour parsing and arithmetic, dark tests and the page colours.
 #include <cmath>
+#include <optional>
 
 #include "globals/globalvars.h"
 #include "helpers/listhelper.h"
@@ -137,13 +138,42 @@ QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
     return relative_luminance(ground) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
 }
 
-button_look readable_button(QRgb face)
+namespace {
+
+// The least mix of `color` toward `end` (to a 1/256) that reads `ratio` against `ground`; none
+// when the end itself does not.
+std::optional<QRgb> least_toward(QRgb color, QRgb end, QRgb ground, double ratio)
+{
+    for (int share = 0; share <= 256; ++share) {
+        const QRgb c = share ? mixed(color, end, share / 256.0) : color;
+        if (panelhelper::contrast_ratio(c, ground) >= ratio)
+            return c;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+button_look readable_look(QRgb face, QRgb caption, double ratio)
 {
     face |= 0xFF000000u;
-    const QRgb caption = panelhelper::autotextcolorfrombackground(face);
-    if (caption == xcolors::White)
-        return {panelhelper::readable_on(face, caption, panelhelper::text_ratio), caption};
-    return {face, panelhelper::readable_on(caption, face, panelhelper::text_ratio)};
+    caption |= 0xFF000000u;
+    if (panelhelper::contrast_ratio(caption, face) >= ratio)
+        return {face, caption};
+    // The caption goes toward its own end (a light one lighter, a dark one darker); where that end
+    // does not read, the face goes toward the other.
+    const bool light = relative_luminance(caption) >= relative_luminance(face);
+    const QRgb own_end = light ? 0xFFFFFFFFu : 0xFF000000u, other_end = light ? 0xFF000000u : 0xFFFFFFFFu;
+    if (const auto c = least_toward(caption, own_end, face, ratio))
+        return {face, *c};
+    if (const auto f = least_toward(face, other_end, caption, ratio))
+        return {*f, caption};
+    return {other_end, own_end};
+}
+
+button_look readable_button(QRgb face)
+{
+    return readable_look(face, panelhelper::autotextcolorfrombackground(face | 0xFF000000u));
 }
 
 void show_readable(rt::depth_button& button, QRgb face)

@@ -191,6 +191,7 @@ struct text_colour_case {
     bool dark_text;
     QRgb expected;
     bool face_kept;  // false: the face changes so that the caption reads on it
+    QRgb resume;     // the caption of the round's Resume: white or dark grey by the button colour
 };
 
 void PrintTo(const text_colour_case& c, std::ostream* os) { *os << c.name; }
@@ -214,20 +215,25 @@ TEST_P(button_text_colour_test, follows_the_button_colour)
     settle();
     for (const rt::label* b : {g().response1.data(), g().response2.data(), g().startbuttonlabel.data()}) {
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->color(), g().response1->color()) << b->name().toStdString();
+        if (b != g().startbuttonlabel.data())
+            EXPECT_EQ(b->color(), g().response1->color()) << b->name().toStdString();
         EXPECT_GE(panelhelper::contrast_ratio(b->text_color(), b->color()), panelhelper::text_ratio)
             << b->name().toStdString() << " \"" << b->text().toStdString() << "\"";
     }
+    EXPECT_EQ(g().startbuttonlabel->text_color(), c.resume);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, button_text_colour_test,
-                         ::testing::Values(text_colour_case{"white_button", 0xFFFFFFFF, false, 0xFF444444, true},
-                                           text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF, true},
-                                           text_colour_case{"dark_text_asked", 0xFFFFB300, true, 0xFF000000, true},
-                                           text_colour_case{"dark_text_on_a_dark_button", 0xFF0D47A1, true, 0xFF000000,
-                                                            false},
-                                           text_colour_case{"grey_blue_button", 0xFF727B97, false, 0xFFFFFFFF, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The caption starts from RGB(40, 40, 40) on a light button, white on a dark one, black with
+// DarkButtonText; it (or the face) moves only where it does not read 4.5:1.
+INSTANTIATE_TEST_SUITE_P(
+    cases, button_text_colour_test,
+    ::testing::Values(text_colour_case{"white_button", 0xFFFFFFFF, false, 0xFF282828, true, 0xFF444444},
+                      text_colour_case{"pure_green_button", 0xFF00FF00, false, 0xFF282828, true, 0xFF444444},
+                      text_colour_case{"dark_blue_button", 0xFF0D47A1, false, 0xFFFFFFFF, true, 0xFFFFFFFF},
+                      text_colour_case{"dark_text_asked", 0xFFFFB300, true, 0xFF000000, true, 0xFF444444},
+                      text_colour_case{"dark_text_on_a_dark_button", 0xFF0D47A1, true, 0xFF000000, false, 0xFFFFFFFF},
+                      text_colour_case{"grey_blue_button", 0xFF727B97, false, 0xFFFFFFFF, false, 0xFFFFFFFF}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A call made for more buttons than the game's layout has: logged, and the buttons stay as they were.
 struct missing_button_case {

@@ -8,6 +8,7 @@
 #include "platform_ui/depth_button.h"
 #include "platform_ui/nav_controller.h"
 #include "test_changingdirections_fixture.h"
+#include "ui/panelhelper.h"
 
 namespace qv::test {
 
@@ -168,6 +169,12 @@ TEST_F(directions_test, the_page_opens_by_its_key_on_the_start_panel)
     EXPECT_FALSE(g.statusdata.playing);
     EXPECT_EQ(g.timelbl->text(), QLatin1String("120"));
     EXPECT_EQ(g.scorelbl->text(), QLatin1String("0"));
+    // The Start caption stays white; the button's orange darkens only as far as 4.5:1 needs.
+    EXPECT_EQ(g.startbtn->text_color(), 0xFFFFFFFFu);
+    const double ratio = panelhelper::contrast_ratio(g.startbtn->text_color(), g.startbtn->color());
+    EXPECT_GE(ratio, panelhelper::text_ratio);
+    EXPECT_LT(ratio, panelhelper::text_ratio + 0.1);
+    save_png(QStringLiteral("changingdirections_start.png"));
     // The start panel covers the words: a tap on one counts nothing.
     click(g.lblanswer1.data());
     EXPECT_EQ(g.gamedata.trialposition, 0);

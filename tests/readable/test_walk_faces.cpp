@@ -8,6 +8,9 @@
 //   training_center_card     the card's Skip and Play read on their faces in both looks
 //   game_buttons             every game's Start, answer buttons and Resume read on their faces in
 //                            both looks
+//   text_grounds             every text of the main menu (portrait and landscape), the reminder
+//                            time dialog and the Training Center card reads on the ground drawn
+//                            under it, in both looks
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "games_list/gameresults.h"
@@ -15,6 +18,7 @@
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform_ui/page.h"
+#include "platform_ui/text_field.h"
 #include "readable_faces.h"
 #include "readable_fixture.h"
 #include "support/ui_fixture.h"
@@ -106,6 +110,61 @@ const face_case face_cases[] = {
          l->set_text_color(look.caption);
      },
      "reads 2.68:1"},
+    // ---- texts on the ground drawn under them ----
+    {"white_text_with_a_shadow_on_a_light_orange_tile",
+     [](rt::view* page, bool mended) {
+         auto* tile = new rt::view;
+         tile->set_color(mended ? 0xFF9D6A16 : 0xFFF5A623);
+         page->add_view(tile, 10, 10, 200, 60);
+         rt::label* l = add_label(tile, QStringLiteral("Games"), {0, 0, 200, 60});
+         l->set_text_size(17);
+         l->set_text_color(0xFFFFFFFF);
+         l->set_shadow(0xFF000000, 1, 1);
+     },
+     "reads 2.03:1 (4.5:1 needed)"},
+    {"white_text_on_a_light_picture",
+     [](rt::view* page, bool mended) {
+         auto* img = new rt::image_view;
+         img->set_name(QStringLiteral("imgback"));
+         page->add_view(img, 10, 10, 200, 60);
+         QImage picture(200, 60, QImage::Format_ARGB32);
+         picture.fill(mended ? 0xFF1B5E20 : 0xFFE0F2F1);
+         img->set_bitmap(picture);
+         rt::label* l = add_label(page, QStringLiteral("Abstraction"), {10, 10, 200, 60});
+         l->set_text_size(17);
+         l->set_text_color(0xFFFFFFFF);
+     },
+     "(4.5:1 needed)"},
+    {"grey_text_on_a_half_clear_face",
+     [](rt::view* page, bool mended) {
+         page->set_color(0xFF444444);
+         auto* face = new rt::view;
+         face->set_color(mended ? 0x80000000 : 0x40FFFFFF);
+         page->add_view(face, 10, 10, 200, 60);
+         rt::label* l = add_label(face, QStringLiteral("Not yet played"), {0, 0, 200, 60});
+         l->set_text_size(15);
+         l->set_text_color(0xFF969696);
+     },
+     "(4.5:1 needed)"},
+    {"large_text_reads_at_three_to_one",
+     [](rt::view* page, bool mended) {
+         rt::label* l = add_label(page, QStringLiteral("Training"), {10, 10, 300, 60});
+         l->set_text_size(mended ? 24 : 20);
+         l->set_text_color(0xFF949494);
+     },
+     "(4.5:1 needed)"},
+    {"white_digits_in_a_light_field",
+     [](rt::view* page, bool mended) {
+         page->set_color(0xFF6F6F6F);
+         auto* f = new rt::text_field;
+         f->set_name(QStringLiteral("ftfminute"));
+         page->add_view(f, 10, 10, 120, 50);
+         f->set_color_and_border(mended ? 0x26000000 : 0x33FFFFFF, 0, 0, 6);
+         f->set_text_size(22);
+         f->set_text_color(0xFFFFFFFF);
+         f->set_text(QStringLiteral("30"));
+     },
+     "reads 3.3"},
 };
 
 class face_rules : public qv::test::ui_test, public ::testing::WithParamInterface<face_case> {};
@@ -159,6 +218,25 @@ protected:
 class results_band : public faces_test {};
 class training_center_card : public faces_test {};
 class game_buttons : public faces_test {};
+class text_grounds : public faces_test {
+protected:
+    // The window's texts on their grounds: none below its ratio, and those named among them.
+    void expect_read(const std::string& what, const QStringList& named)
+    {
+        settle();
+        QStringList seen;
+        for (const text_on_ground& t : texts_on_grounds(&window())) {
+            seen << t.view->name();
+            if (named.contains(t.view->name()))
+                std::cout << "[ ground   ] " << what << " " << who_of(t.view).toStdString() << " "
+                          << QColor(t.ink).name().toStdString() << " on " << QColor(t.ground).name().toStdString()
+                          << ": " << t.ratio << ":1\n";
+        }
+        for (const QString& n : named)
+            EXPECT_TRUE(seen.contains(n)) << what << ": " << n.toStdString() << " not measured";
+        expect_no_faults(ground_faults(&window()) + caption_faults(&window()), what);
+    }
+};
 
 }  // namespace
 
@@ -265,6 +343,54 @@ TEST_P(game_buttons, start_answers_and_resume_read_on_their_faces)
     EXPECT_GE(games, 30);
 }
 
+TEST_P(text_grounds, the_menu_the_time_dialog_and_the_training_center_card_read)
+{
+    start_in(GetParam());
+    const std::string look = GetParam().name();
+    const QStringList captions = {QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l3"),
+                                  QStringLiteral("l4"), QStringLiteral("l7"), QStringLiteral("l8")};
+    for (const window_size& s : {window_sizes[0], window_sizes[2]}) {
+        resize_window(s.w, s.h);
+        settle();
+        advance(200);
+        ASSERT_EQ(pagestack::get().current_key(), "Main2");
+        expect_read(where(s) + " main menu", captions);
+        save_png(png_name("main_menu", s));
+    }
+    resize_window(375, 667);
+    settle();
+    pagestack::get().startactivity(QStringLiteral("Schedule"));
+    settle();
+    advance(300);
+    rt::view* time = find(QStringLiteral("btntime1"));
+    ASSERT_NE(time, nullptr);
+    click(time);
+    settle();
+    advance(300);
+    QStringList fields = {QStringLiteral("cbhour"), QStringLiteral("cbampm")};
+    for (const rt::text_field* f : window().findChildren<const rt::text_field*>())
+        if (f->isVisible() && !f->text().isEmpty())
+            fields << f->name();
+    EXPECT_EQ(fields.size(), 3);
+    expect_read(look + " time dialog", fields);
+    save_png(QStringLiteral("readable_time_dialog_%1.png").arg(QString::fromStdString(look)));
+    while (pagestack::get().current_key() != "Main2" && pagestack::get().current()) {
+        pagestack::get().current()->finish();
+        settle();
+        advance(300);
+    }
+    bool opened = false;
+    show_training_center_at(window_sizes[0], opened);
+    ASSERT_EQ(pagestack::get().current_key(), "TrainingCenter");
+    trainingcenter& tc = trainingcenter::get();
+    ASSERT_TRUE(tc.lblscore);
+    EXPECT_EQ(tc.lblscore->text(), db().mnotytplayed);
+    expect_read(look + " Training Center", {tc.lblscore->name()});
+    save_png(QStringLiteral("readable_training_center_card_%1.png").arg(QString::fromStdString(look)));
+}
+
+INSTANTIATE_TEST_SUITE_P(looks, text_grounds, ::testing::ValuesIn(both_looks()),
+                         [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(directions, results_band, ::testing::ValuesIn(two_directions()),
                          [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(looks, training_center_card, ::testing::ValuesIn(both_looks()),

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform_ui/view.h"
 #include "support/fixtures.h"
+#include "ui/button_colours.h"
 #include "ui/colorsextra.h"
 #include "ui/panelhelper.h"
 #include "ui/theme_records.h"
@@ -49,6 +50,55 @@ TEST(colors_test, lighten_and_darken)
         const QRgb got = c.lighten ? ph::color_lighten(c.in, c.percent) : ph::color_darken(c.in, c.percent);
         EXPECT_EQ(got, c.want) << c.what << ": got " << std::hex << got;
     }
+}
+
+// A face and caption a page is given: kept where the caption reads 4.5:1; else the one that moves
+// (the caption toward its own end, the face away from a caption at its end) moves only as far as the
+// ratio needs, a face within its hue.
+TEST(colors_test, a_caption_and_its_face_move_only_as_far_as_they_must)
+{
+    enum moved { none, caption_darker, caption_lighter, face_darker, face_lighter };
+    const struct {
+        const char* what;
+        QRgb face, caption;
+        moved moves;
+    } cases[] = {
+        {"dark grey on pure green reads 10.8:1", 0xFF00FF00, qRgb(40, 40, 40), none},
+        {"dark grey on white", 0xFFFFFFFF, qRgb(40, 40, 40), none},
+        {"white on dark blue", 0xFF0D47A1, 0xFFFFFFFF, none},
+        {"white on a grey blue (4.20:1)", qRgb(114, 123, 151), 0xFFFFFFFF, face_darker},
+        {"white on light orange (2.03:1)", qRgb(245, 166, 35), 0xFFFFFFFF, face_darker},
+        {"white on the time dialog's grey (4.12:1)", qRgb(125, 125, 125), 0xFFFFFFFF, face_darker},
+        {"white on the card's grey (2.68:1)", 0xFF9E9E9E, 0xFFFFFFFF, face_darker},
+        {"dark grey on a light orange (3.76:1)", 0xFFF18262, 0xFF444444, caption_darker},
+        {"dark grey on a light green (4.61:1)", 0xFF90C226, 0xFF444444, none},
+        {"dark grey on a middle green (3.98:1)", qRgb(70, 150, 50), qRgb(40, 40, 40), caption_darker},
+        {"black on dark blue", 0xFF0D47A1, 0xFF000000, face_lighter},
+        {"the dark theme's grey on the dark card (3.29:1)", qRgb(68, 68, 68), qRgb(150, 150, 150), caption_lighter},
+    };
+    for (const auto& c : cases) {
+        const button_look look = readable_look(c.face, c.caption);
+        const double ratio = ph::contrast_ratio(look.caption, look.face);
+        EXPECT_GE(ratio, ph::text_ratio) << c.what;
+        const bool face_kept = look.face == c.face, caption_kept = look.caption == c.caption;
+        EXPECT_EQ(face_kept, c.moves != face_darker && c.moves != face_lighter) << c.what;
+        EXPECT_EQ(caption_kept, c.moves != caption_darker && c.moves != caption_lighter) << c.what;
+        if (c.moves == none)
+            continue;
+        // Moved no further than the ratio needs (a 1/256 step moves it by less than 0.1).
+        EXPECT_LT(ratio, ph::text_ratio + 0.1) << c.what << ": " << ratio;
+        const QColor was(c.moves == face_darker || c.moves == face_lighter ? c.face : c.caption);
+        const QColor now(c.moves == face_darker || c.moves == face_lighter ? look.face : look.caption);
+        if (c.moves == caption_darker || c.moves == face_darker)
+            EXPECT_LT(now.lightness(), was.lightness()) << c.what;
+        else
+            EXPECT_GT(now.lightness(), was.lightness()) << c.what;
+        if (was.hsvSaturation() > 40)
+            EXPECT_NEAR(now.hsvHue(), was.hsvHue(), 3) << c.what;
+    }
+    // readable_button starts from white on a dark face, dark grey on a light one.
+    EXPECT_EQ(readable_button(0xFF00FF00).caption, 0xFF444444);
+    EXPECT_EQ(readable_button(0xFF0D47A1).caption, 0xFFFFFFFF);
 }
 
 TEST(colors_test, darkness)

@@ -291,10 +291,10 @@ void changingdirections::activity_create(bool first_time)
         const QString caption = paused ? QStringLiteral("Resume") : QStringLiteral("Start");
         // The button of an earlier panel went with that panel's page views: a new one is made.
         startbtn = nullptr;
-        // The caption reads on the button (white was 2.6:1 on the light orange of this game, grey
-        // 3.76:1).
+        // A white caption, the button darkened within its hue only as far as 4.5:1 needs (white
+        // read 2.6:1 on the light orange of this game).
         const button_look look =
-            readable_button(catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor));
+            readable_look(catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor), 0xFFFFFFFF);
         if (playpnl)
             misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, look.face, backcolor,
                                         QStringLiteral("Start"), this);
