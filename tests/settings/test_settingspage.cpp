@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStorageInfo>
+#include <QThread>
 #include <QWheelEvent>
+#include <atomic>
+#include <functional>
 #include <tuple>
 
 #include "accounts/dbuiclass.h"
@@ -1020,12 +1024,23 @@ TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_
     EXPECT_LT(log.longest(), 1000);
 }
 
+// Back during a restore gives it up: nothing is replaced, however late the worker ends. Here the
+// worker is held at its last step until the person has pressed Back (Escape's Back), and its end
+// reaches the page while the closed page object is still there, before it goes: the latest it can.
 TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_and_nothing_behind)
 {
     add_scores(20000);
     gamedb_backup::write_copy(outside("backup.db"));
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 10");
     const QString before = stored_data();
+    std::atomic_bool held{false}, go_on{false};
+    gamedb_backup::step_hook = [&held, &go_on](const QString& step) {
+        if (step != QLatin1String("safety copy"))
+            return;
+        held = true;
+        while (!go_on)
+            QThread::msleep(1);
+    };
     open_settings();
     open_file(outside("backup.db"));
     click(QStringLiteral("btnrestore"));
@@ -1033,9 +1048,24 @@ TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_a
     click(QStringLiteral("btnpositive"));
     EXPECT_TRUE(rt::hud::showing());
     save_png("settings_restore_progress.png");
-    ASSERT_TRUE(page().activity);
-    page().activity->finish();
+    // Qt events only: no deletion of a page object.
+    const auto events = [this](const std::function<bool()>& done) {
+        return wait_until(
+            [this, &done] {
+                clock_->run_pending();
+                return done();
+            },
+            120000);
+    };
+    ASSERT_TRUE(events([&held] { return held.load(); }));
+    const QPointer<activityclass> closed = page().activity;
+    ASSERT_TRUE(closed);
+    page().back_key();
+    go_on = true;
+    EXPECT_TRUE(events([] { return !gamedb_backup::busy(); })) << "the restore did not end";
+    EXPECT_TRUE(closed);  // its end came before the page object went
     finish_restore();
+    EXPECT_FALSE(closed);
     EXPECT_FALSE(rt::hud::showing());
     EXPECT_EQ(stored_data(), before);
     EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
