@@ -110,7 +110,8 @@ TEST_F(sql_test, a_connection_opened_in_a_stop_scope_waits_for_a_lock_and_gives_
              c.set_busy_timeout(day_ms);
              return read_busy(c);
          }},
-        {"open_checked", [&](rt::sql& c) { return c.open_checked(docs, name, day_ms, false) == rt::sql::health::busy; }},
+        {"open_checked",
+         [&](rt::sql& c) { return c.open_checked(docs, name, day_ms, false) == rt::sql::health::busy; }},
     };
     db.exec(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
     for (const auto& c : cases) {
