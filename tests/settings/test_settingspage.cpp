@@ -908,6 +908,21 @@ TEST_F(settings_page, a_backup_with_a_hot_journal_brings_back_only_its_committed
     EXPECT_TRUE(QFile::exists(outside("letter.txt")));
     EXPECT_EQ(stored_data(), emptied);
 
+    // The journal is checked where SQLite reads it, on the private copy: a picked journal that
+    // changed while it was copied (here its copy names the super-journal) is refused the same.
+    const QString copied_journal = rt::files::combine(rt::folders::documents(), "gamedb.db.picked-journal");
+    gamedb_backup::step_hook = [&](const QString& step) {
+        QFile journal(copied_journal);
+        if (step == QLatin1String("copied") && journal.open(QIODevice::Append))
+            journal.write(super_journal_record(outside("letter.txt")));
+    };
+    restore_from(outside("torn.db"));
+    EXPECT_EQ(message(), "This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(QFile::exists(outside("letter.txt")));
+    EXPECT_EQ(stored_data(), emptied);
+    gamedb_backup::step_hook = nullptr;
+
     restore_from(outside("torn.db"));
     choose(QStringLiteral("Ann"));
     EXPECT_EQ(rt::toast::text(), "Data restored.");
