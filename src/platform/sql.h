@@ -103,7 +103,7 @@ public:
     // While one lives, a connection its thread opens (initialize, open_untrusted, open_checked)
     // gives up once `stop` is set: a statement under way (a check, a copy, VACUUM INTO) ends with
     // an error ("interrupted"), and a wait for another connection's lock (as long as
-    // set_busy_timeout or open_checked's busy_ms allow; none before) ends at once. The connection
+    // set_busy_timeout or open_checked's busy_ms allow; without either, none) ends at once. The connection
     // keeps that stop until it is closed or opened again, so it must not outlive `stop`; a
     // connection opened before the scope or on another thread is not bound to it. A worker that
     // may be stopped runs its work in one.
