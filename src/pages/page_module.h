@@ -79,6 +79,10 @@ public:
     QPointer<activityclass> activity;
     QPointer<rt::view> activitypanel;
 
+protected:
+    // Ends the page's waits now (the person left the page; its object goes a little later).
+    void end_page_waits() { life_.renew(); }
+
 private:
     rt::lifetime life_;
     QPointer<activityclass> watched_page_;  // the page object whose end is watched

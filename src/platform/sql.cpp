@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QUtf8StringView>
 #include <algorithm>
@@ -210,35 +211,40 @@ void sql::take_thread_stop()
 {
     stop_ = thread_stop;
     busy_ms_ = 0;
-    if (!stop_)
-        return;
     sqlite3* h = db_->getHandle();
-    // Every 1,000 steps of the virtual machine (about a microsecond apart).
-    sqlite3_progress_handler(h, 1000, stop_asked, const_cast<std::atomic_bool*>(stop_));
+    // Every lock wait goes through busy_wait, which sees the stop (sqlite3_busy_timeout would
+    // replace it with one that does not).
     sqlite3_busy_handler(h, busy_wait, this);
+    if (stop_)  // every 1,000 steps of the virtual machine (about a microsecond apart)
+        sqlite3_progress_handler(h, 1000, stop_asked, const_cast<std::atomic_bool*>(stop_));
 }
 
 int sql::busy_wait(void* self, int count)
 {
-    constexpr int step_ms = 10;
-    const sql* s = static_cast<const sql*>(self);
-    if ((s->stop_ && s->stop_->load()) || qint64(count) * step_ms >= s->busy_ms_)
+    sql* s = static_cast<sql*>(self);
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (count == 0)
+        s->wait_began_ms_ = now;
+    const qint64 left = s->wait_began_ms_ + s->busy_ms_ - now;
+    if ((s->stop_ && s->stop_->load()) || left <= 0)
         return 0;
-    sqlite3_sleep(step_ms);
+    // Short steps first, as SQLite's own wait takes them; never longer than a stop may wait.
+    constexpr int steps_ms[] = {1, 2, 5};
+    sqlite3_sleep(int(std::min<qint64>(count < 3 ? steps_ms[count] : 10, left)));
     return 1;
 }
 
 void sql::set_busy_timeout(int ms)
 {
-    busy_ms_ = ms;
-    sqlite3_busy_handler(require().getHandle(), busy_wait, this);
+    require();
+    busy_ms_ = std::max(ms, 0);
 }
 
 sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why)
 {
     try {
         initialize(dir, name, true);
-        db_->setBusyTimeout(busy_ms);
+        set_busy_timeout(busy_ms);
         SQLite::Statement check(*db_, "PRAGMA quick_check");
         if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
             if (why)

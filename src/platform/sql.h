@@ -100,9 +100,13 @@ public:
     // Moves on at each close (every open closes first): rows read before it may be other rows now.
     quint64 connection_serial() const { return serial_; }
 
-    // While one lives, every connection its thread opens gives up once `stop` is set: a statement
-    // under way (a check, a copy, VACUUM INTO) ends with an error ("interrupted"), and a wait for
-    // another connection's lock ends at once. A worker that may be stopped runs its work in one.
+    // While one lives, a connection its thread opens (initialize, open_untrusted, open_checked)
+    // gives up once `stop` is set: a statement under way (a check, a copy, VACUUM INTO) ends with
+    // an error ("interrupted"), and a wait for another connection's lock (as long as
+    // set_busy_timeout or open_checked's busy_ms allow; without either, none) ends at once. The connection
+    // keeps that stop until it is closed or opened again, so it must not outlive `stop`; a
+    // connection opened before the scope or on another thread is not bound to it. A worker that
+    // may be stopped runs its work in one.
     class stop_scope {
     public:
         explicit stop_scope(const std::atomic_bool& stop);
@@ -113,7 +117,8 @@ public:
     private:
         const std::atomic_bool* previous_;
     };
-    // Waits up to ms for a lock another connection holds (given up at a stop of its scope).
+    // Waits up to ms for a lock another connection holds (given up at the stop of the scope the
+    // connection was opened in); 0: no wait. Opening again forgets it.
     void set_busy_timeout(int ms);
 
     // Arguments bind in order: null as NULL, numbers as numbers, booleans as 0/1, the rest as text.
@@ -136,6 +141,7 @@ private:
     static int busy_wait(void* self, int count);
     const std::atomic_bool* stop_ = nullptr;
     int busy_ms_ = 0;
+    qint64 wait_began_ms_ = 0;  // the monotonic clock when the wait for the lock began
     std::unique_ptr<SQLite::Database> db_;
     QString path_;
     quint64 serial_ = 0;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -30,6 +29,7 @@
 #include "platform/stop_point.h"
 #include "platform/values.h"
 #include "platform/worker.h"
+#include "settings/picked_file.h"
 
 namespace qv {
 
@@ -52,8 +52,6 @@ const QString database_name = QStringLiteral("gamedb.db");
 const QString prepared_name = QStringLiteral("gamedb.db.restoring");
 const QString rollback_name = QStringLiteral("gamedb.db.rollback");
 const QString picked_name = QStringLiteral("gamedb.db.picked");
-// The first bytes of an SQLite rollback journal's header (and of a super-journal's name record).
-const QByteArray journal_magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // Restores under way (UI thread).
 int restores_running = 0;
@@ -292,49 +290,6 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.close();
 }
 
-// A "-wal" or "-journal" beside a database is part of it: none, a readable regular file, or
-// damage (a FIFO, a folder, a file that cannot be read), as SQLite itself refuses such a pair.
-bool sidecar_damaged(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    QFile file;
-    return !rt::files::open_regular(file, path);
-}
-
-// The page size an SQLite header gives (1 stands for 65536), 0 when the bytes are none.
-int page_size_of(const QByteArray& header)
-{
-    if (header.size() < 18)
-        return 0;
-    const int size = quint8(header[16]) << 8 | quint8(header[17]);
-    return size == 1 ? 65536 : size;
-}
-
-// The size a database file of `file_size` bytes and `page_size` has after SQLite rolled back the
-// journal beside it: the database's size before the transaction, from the journal's header (a
-// journal without its magic number is passed over). -1 when the header is not one SQLite writes
-// for that file: another page size or a sector size SQLite never uses.
-qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
-{
-    QFile file;
-    if (!QFileInfo::exists(journal))
-        return file_size;
-    if (!rt::files::open_regular(file, journal))
-        return -1;
-    const QByteArray head = file.read(28);
-    if (head.size() < 28 || !head.startsWith(journal_magic))
-        return file_size;
-    const auto be32 = [&head](int at) {
-        return quint32(quint8(head[at])) << 24 | quint32(quint8(head[at + 1])) << 16 |
-               quint32(quint8(head[at + 2])) << 8 | quint32(quint8(head[at + 3]));
-    };
-    const quint32 pages = be32(16), sector = be32(20), journal_page = be32(24);
-    if (journal_page != quint32(page_size) || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
-        return -1;
-    return std::max(file_size, qint64(pages) * page_size);
-}
-
 // Copies a file, telling a file that cannot be read from a copy that cannot be written, and
 // that from a copy that found no room (a full disk, or a file-size limit of the process); the
 // progress follows the bytes copied after `offset` of `total`.
@@ -371,112 +326,6 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
         return not_written();
     out.close();
     return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
-}
-
-// The bytes of a database file with the journal files SQLite reads beside it.
-qint64 size_with_journals(const QString& path)
-{
-    qint64 size = 0;
-    for (const char* suffix : {"", "-wal", "-journal"})
-        if (const QFileInfo info(path + QLatin1String(suffix)); info.isFile())
-            size += info.size();
-    return size;
-}
-
-qint64 free_bytes(const QString& folder)
-{
-    return gamedb_backup::free_space ? gamedb_backup::free_space(folder) : QStorageInfo(folder).bytesAvailable();
-}
-
-// What the first bytes of a file and its size say before anything is copied: an SQLite
-// database's header (its 16 magic bytes and a page size SQLite writes), and room for the copy
-// and the database built from it in the data folder, and for the safety copy of the live
-// database (on the same disk, room for all three).
-gamedb_backup::outcome look_at(const gamedb_backup::job& j, QString* why)
-{
-    const QFileInfo info(j.picked);
-    QFile file;
-    if (!rt::files::open_regular(file, j.picked)) {
-        *why = QStringLiteral("cannot read ") + j.picked;
-        return gamedb_backup::outcome::unreadable;
-    }
-    if (info.size() == 0) {
-        *why = QStringLiteral("no bytes");
-        return gamedb_backup::outcome::empty;
-    }
-    const QByteArray header = file.read(100);
-    static const QByteArray magic("SQLite format 3\0", 16);
-    const int page_size = header.size() == 100 ? page_size_of(header) : 0;
-    const bool page_size_ok = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
-    if (header.size() < 100 || !header.startsWith(magic) || !page_size_ok) {
-        *why = QStringLiteral("no SQLite database header");
-        return gamedb_backup::outcome::not_database;
-    }
-    for (const char* suffix : {"-wal", "-journal"})
-        if (sidecar_damaged(j.picked + QLatin1String(suffix))) {
-            *why = QStringLiteral("its %1 is not a readable file").arg(QLatin1String(suffix));
-            return gamedb_backup::outcome::not_database;
-        }
-    // A hot journal sets the size of the copy it is rolled back on.
-    const qint64 rolled = rolled_back_size(j.picked + QStringLiteral("-journal"), page_size_of(header), info.size());
-    if (rolled < 0) {
-        *why = QStringLiteral("its journal is not one of this file");
-        return gamedb_backup::outcome::not_database;
-    }
-    const QString safety_folder = QFileInfo(j.safety).absolutePath();
-    const bool same_disk = QStorageInfo(j.docs).rootPath() == QStorageInfo(safety_folder).rootPath();
-    const qint64 copies = 2 * (size_with_journals(j.picked) + rolled - info.size());
-    const qint64 safety = size_with_journals(rt::files::combine(j.docs, database_name));
-    const auto room = [why](const QString& folder, qint64 needed) {
-        const qint64 free = free_bytes(folder);
-        if (free < 0 || needed <= free)
-            return true;
-        *why = QStringLiteral("%1 bytes needed, %2 free in %3").arg(needed).arg(free).arg(folder);
-        return false;
-    };
-    if (same_disk ? !room(j.docs, copies + safety) : !room(j.docs, copies) || !room(safety_folder, safety))
-        return gamedb_backup::outcome::no_room;
-    return gamedb_backup::outcome::usable;
-}
-
-// Whether a journal names the super-journal of a transaction over several databases (at its
-// end: the name's length, its checksum and the journal's magic number). SQLite would read
-// that file, wherever it is, and could delete it.
-bool names_super_journal(const QString& journal)
-{
-    QFile file;
-    if (!rt::files::open_regular(file, journal) || file.size() < 16 || !file.seek(file.size() - 8))
-        return false;
-    return file.read(8) == journal_magic;
-}
-
-// The transaction a hot journal beside the copy holds never committed: SQLite rolls it back
-// when it first reads the copy, as it would on the file itself. A journal whose header is not one
-// of the copy's is damage, and one that would grow the copy past the free room is refused.
-gamedb_backup::outcome roll_back_journal(const QString& copy, const QString& docs, QString* why)
-{
-    const QString journal = copy + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal))
-        return gamedb_backup::outcome::usable;
-    const QFileInfo info(copy);
-    QFile file;
-    const qint64 rolled =
-        rt::files::open_regular(file, copy) ? rolled_back_size(journal, page_size_of(file.read(100)), info.size()) : -1;
-    file.close();
-    if (rolled < 0) {
-        *why = QStringLiteral("its journal is not one of this file");
-        return gamedb_backup::outcome::not_database;
-    }
-    const qint64 free = free_bytes(docs);
-    if (free >= 0 && rolled - info.size() > free) {
-        *why = QStringLiteral("the journal grows the copy to %1 bytes, %2 free in %3").arg(rolled).arg(free).arg(docs);
-        return gamedb_backup::outcome::no_room;
-    }
-    rt::sql db;
-    db.open_untrusted(info.absolutePath(), info.fileName(), true);
-    db.exec_query_single_result(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    db.close();
-    return gamedb_backup::outcome::usable;
 }
 
 // What a failure while reading the picked file's copy tells: damage the file itself holds (SQLite
@@ -611,7 +460,8 @@ gamedb_backup::outcome gamedb_backup::prepare(job& j)
     remove_with_journals(copy);
     remove_with_journals(prepared);
     QString why;
-    outcome o = look_at(j, &why);
+    outcome o = picked_file::look(j.picked, j.docs, rt::files::combine(j.docs, database_name),
+                                  QFileInfo(j.safety).absolutePath(), &why);
     if (o != outcome::usable)
         log_line(QStringLiteral("restore refused: ") + why);
     if (o == outcome::usable)
@@ -630,20 +480,16 @@ gamedb_backup::outcome gamedb_backup::copy_picked(job& j, const QString& copy)
 {
     // A private copy is what gets read: the picked file may change or go. Its "-wal" and
     // "-journal" go beside the copy as the copy's own, where SQLite reads them.
-    const qint64 total = size_with_journals(j.picked);
+    const qint64 total = picked_file::size_with_journals(j.picked);
     qint64 done = 0;
-    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
         const QString from = j.picked + suffix;
-        if (!suffix.isEmpty() && sidecar_damaged(from)) {
+        if (!suffix.isEmpty() && picked_file::sidecar_damaged(from)) {
             log_line(QStringLiteral("restore refused: its %1 is not a readable file").arg(suffix));
             return outcome::not_database;
         }
         if (!suffix.isEmpty() && !QFileInfo::exists(from))
             continue;
-        if (suffix == QLatin1String("-journal") && names_super_journal(from)) {
-            log_line(QStringLiteral("restore refused: its journal belongs to a transaction over several databases"));
-            return outcome::not_database;
-        }
         outcome copied = outcome::failed;
         try {
             copied = copy_in(from, copy + suffix, j, done, total);
@@ -668,7 +514,7 @@ gamedb_backup::outcome gamedb_backup::build(job& j, const QString& copy, const Q
     QString why;
     try {
         step(QStringLiteral("copied"));
-        verdict = roll_back_journal(copy, j.docs, &why);
+        verdict = picked_file::roll_back_journal(copy, j.docs, &why);
         if (verdict == outcome::usable)
             verdict = check(copy, &why);
         j.at(checked_percent);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/sql.h"
@@ -66,6 +71,74 @@ TEST_F(sql_test, failures_throw_and_rollback_undoes)
     db.rollback();
     EXPECT_FALSE(db.in_transaction());
     EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM T")).toString(), "0");
+}
+
+// A connection opened on a thread in a stop scope, by each way of opening, waits for a lock as long
+// as it is told and gives up at the stop; here another connection keeps the lock until the end.
+TEST_F(sql_test, a_connection_opened_in_a_stop_scope_waits_for_a_lock_and_gives_up_at_the_stop)
+{
+    constexpr int day_ms = 24 * 3600 * 1000;
+    const QString docs = rt::folders::documents(), name = QStringLiteral("t.db");
+    // Each opens and reads; true when it gave up on the lock.
+    const auto read_busy = [](rt::sql& c) {
+        try {
+            c.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T"));
+        } catch (const rt::sql_error& e) {
+            return e.why() == rt::sql_error::cause::busy;
+        }
+        return false;
+    };
+    const struct {
+        const char* way;
+        std::function<bool(rt::sql&)> open_and_read;
+    } cases[] = {
+        {"initialize",
+         [&](rt::sql& c) {
+             c.initialize(docs, name, false);
+             c.set_busy_timeout(day_ms);
+             return read_busy(c);
+         }},
+        {"open_untrusted",
+         [&](rt::sql& c) {
+             c.open_untrusted(docs, name);
+             c.set_busy_timeout(day_ms);
+             return read_busy(c);
+         }},
+        {"open_untrusted, writable",
+         [&](rt::sql& c) {
+             c.open_untrusted(docs, name, true);
+             c.set_busy_timeout(day_ms);
+             return read_busy(c);
+         }},
+        {"open_checked",
+         [&](rt::sql& c) { return c.open_checked(docs, name, day_ms, false) == rt::sql::health::busy; }},
+    };
+    db.exec(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        db.exec(QStringLiteral("INSERT INTO T (N) VALUES (2)"));
+        std::atomic_bool stop{false}, begun{false}, ended{false}, gave_up{false};
+        std::thread waiter([&] {
+            const rt::sql::stop_scope scope(stop);
+            rt::sql conn;
+            begun = true;
+            try {
+                gave_up = c.open_and_read(conn);
+            } catch (const rt::sql_error&) {
+            }
+            ended = true;
+        });
+        ASSERT_TRUE(test::wait_until([&] { return begun.load(); }, 30000));
+        QThread::msleep(100);
+        EXPECT_FALSE(ended.load()) << "it did not wait for the lock";
+        stop = true;
+        EXPECT_TRUE(test::wait_until([&] { return ended.load(); }, 30000)) << "the stop did not end the wait";
+        EXPECT_TRUE(db.in_transaction());  // the lock was still kept
+        db.rollback();
+        waiter.join();
+        EXPECT_TRUE(gave_up.load());
+    }
 }
 
 // valid_text(value, most): bytes as valid UTF-8 (a byte that is not part of a character reads as

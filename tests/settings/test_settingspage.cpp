@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStorageInfo>
+#include <QThread>
 #include <QWheelEvent>
+#include <atomic>
+#include <functional>
 #include <tuple>
 
 #include "accounts/dbuiclass.h"
@@ -904,6 +908,21 @@ TEST_F(settings_page, a_backup_with_a_hot_journal_brings_back_only_its_committed
     EXPECT_TRUE(QFile::exists(outside("letter.txt")));
     EXPECT_EQ(stored_data(), emptied);
 
+    // The journal is checked where SQLite reads it, on the private copy: a picked journal that
+    // changed while it was copied (here its copy names the super-journal) is refused the same.
+    const QString copied_journal = rt::files::combine(rt::folders::documents(), "gamedb.db.picked-journal");
+    gamedb_backup::step_hook = [&](const QString& step) {
+        QFile journal(copied_journal);
+        if (step == QLatin1String("copied") && journal.open(QIODevice::Append))
+            journal.write(super_journal_record(outside("letter.txt")));
+    };
+    restore_from(outside("torn.db"));
+    EXPECT_EQ(message(), "This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(QFile::exists(outside("letter.txt")));
+    EXPECT_EQ(stored_data(), emptied);
+    gamedb_backup::step_hook = nullptr;
+
     restore_from(outside("torn.db"));
     choose(QStringLiteral("Ann"));
     EXPECT_EQ(rt::toast::text(), "Data restored.");
@@ -1020,12 +1039,23 @@ TEST_F(settings_page, a_backup_s_texts_come_back_no_longer_than_the_application_
     EXPECT_LT(log.longest(), 1000);
 }
 
+// Back during a restore gives it up: nothing is replaced, however late the worker ends. Here the
+// worker is held at its last step until the person has pressed Back (Escape's Back), and its end
+// reaches the page while the closed page object is still there, before it goes: the latest it can.
 TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_and_nothing_behind)
 {
     add_scores(20000);
     gamedb_backup::write_copy(outside("backup.db"));
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 10");
     const QString before = stored_data();
+    std::atomic_bool held{false}, go_on{false};
+    gamedb_backup::step_hook = [&held, &go_on](const QString& step) {
+        if (step != QLatin1String("safety copy"))
+            return;
+        held = true;
+        while (!go_on)
+            QThread::msleep(1);
+    };
     open_settings();
     open_file(outside("backup.db"));
     click(QStringLiteral("btnrestore"));
@@ -1033,9 +1063,24 @@ TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_a
     click(QStringLiteral("btnpositive"));
     EXPECT_TRUE(rt::hud::showing());
     save_png("settings_restore_progress.png");
-    ASSERT_TRUE(page().activity);
-    page().activity->finish();
+    // Qt events only: no deletion of a page object.
+    const auto events = [this](const std::function<bool()>& done) {
+        return wait_until(
+            [this, &done] {
+                clock_->run_pending();
+                return done();
+            },
+            120000);
+    };
+    ASSERT_TRUE(events([&held] { return held.load(); }));
+    const QPointer<activityclass> closed = page().activity;
+    ASSERT_TRUE(closed);
+    page().back_key();
+    go_on = true;
+    EXPECT_TRUE(events([] { return !gamedb_backup::busy(); })) << "the restore did not end";
+    EXPECT_TRUE(closed);  // its end came before the page object went
     finish_restore();
+    EXPECT_FALSE(closed);
     EXPECT_FALSE(rt::hud::showing());
     EXPECT_EQ(stored_data(), before);
     EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
