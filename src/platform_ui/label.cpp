@@ -262,7 +262,7 @@ bool starts_no_line(char32_t c)
         "\u309D\u309E\u30FD\u30FE\u3005\u303B\u30FC\uFF70"
         "\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
         "\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6"
-        "\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\uFF3D\uFF5D\u3019\u3017\u301F\u2019\u201D\uFF60");
+        "\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\uFF3D\uFF5D\u3019\u3017\u301F\uFF60");
     return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F) || (c <= 0xFFFF && marks.contains(QChar(c)));
 }
 
@@ -270,7 +270,7 @@ bool starts_no_line(char32_t c)
 bool ends_no_line(char32_t c)
 {
     static const QString marks =
-        QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A\uFF3B\uFF5B\u3018\u3016\u301D\u2018\u201C\uFF5F");
+        QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A\uFF3B\uFF5B\u3018\u3016\u301D\uFF5F");
     return c <= 0xFFFF && marks.contains(QChar(c));
 }
 
@@ -300,10 +300,7 @@ QString joined_except(const QString& text, Keep keep)
 
 QString kept_line_ends(const QString& text)
 {
-    bool any = false;
-    for (qsizetype i = 0; i < text.size() && !any; ++i)
-        any = cjk(text.at(i).unicode());
-    if (!any)
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return breaks_inside_words(c.unicode()); }))
         return text;
     return joined_except(text, [](char32_t a, char32_t b) { return !starts_no_line(b) && !ends_no_line(a); });
 }
