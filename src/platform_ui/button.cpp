@@ -160,7 +160,7 @@ void button::focusOutEvent(QFocusEvent* e)
 
 void button::paint_content(QPainter& p, const QRectF& r)
 {
-    if (hasFocus()) {
+    if (keyboard_focus()) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgba(text_color_), 2));

@@ -94,7 +94,7 @@ void depth_button::paint_content(QPainter& p, const QRectF& r)
         p, face,
         isEnabled() ? primary_ : qRgba(qRed(primary_), qGreen(primary_), qBlue(primary_), qAlpha(primary_) / 2), 0, 0,
         radius_);
-    if (hasFocus()) {
+    if (keyboard_focus()) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgba(xlbl_->text_color()), 2));

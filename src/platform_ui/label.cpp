@@ -121,7 +121,12 @@ void label::set_whole_words(bool on)
     changed();
 }
 
-QString label::laid_out_text() const { return whole_words_ && lines_ != 1 ? join_words(text_) : text_; }
+QString label::laid_out_text() const
+{
+    if (lines_ == 1)
+        return text_;
+    return whole_words_ ? join_words(text_) : kept_line_ends(text_);
+}
 
 namespace {
 // The marks a translation puts where a long word may break.
@@ -149,17 +154,37 @@ bool label::text_fits(const QString& text, double size, const QSizeF& box) const
 QString label::shown_text() const
 {
     const QString laid = laid_out_text();
-    if (html_ || lines_ == 1 || !has_break_marks(text_))
+    if (html_ || lines_ == 1)
         return laid;
+    const QSizeF box(QWidget::width(), QWidget::height());
+    QString shown = laid;
     // A break between words where one fits; a long word breaks at its marks only where none does.
-    const QString plain = whole_words_ ? join_words(without_break_marks(text_)) : without_break_marks(text_);
-    return text_fits(plain, drawn_text_size(), QSizeF(QWidget::width(), QWidget::height())) ? plain : laid;
+    if (has_break_marks(text_)) {
+        const QString plain =
+            whole_words_ ? join_words(without_break_marks(text_)) : kept_line_ends(without_break_marks(text_));
+        if (text_fits(plain, drawn_text_size(), box))
+            shown = plain;
+    }
+    // Japanese lines break between phrases where they fit so.
+    if (!whole_words_) {
+        const QString phrased = whole_phrases(shown);
+        if (phrased != shown && text_fits(phrased, drawn_text_size(), box))
+            shown = phrased;
+    }
+    return shown;
 }
+
+namespace {
+bool breaks_inside_words(char32_t c);
+}  // namespace
 
 double label::wrap_width() const
 {
     const double width = QWidget::width();
-    if (html_ || lines_ == 1 || !(halign_ & Qt::AlignHCenter) || room_radius() > 0 || text_.isEmpty() || width < 2)
+    if (html_ || lines_ == 1 || room_radius() > 0 || text_.isEmpty() || width < 2)
+        return width;
+    const bool centred = halign_ & Qt::AlignHCenter;
+    if (!centred && std::none_of(text_.begin(), text_.end(), [](QChar c) { return breaks_inside_words(c.unicode()); }))
         return width;
     const QFont font = fonts::make(family_, drawn_text_size(), bold_, italic_);
     const QString text = shown_text();
@@ -167,16 +192,18 @@ double label::wrap_width() const
         QString text;
         QFont font;
         double width;
+        bool centred;
         bool operator==(const balance_key&) const = default;
     };
     static recent<balance_key, double> balanced(64);
-    const balance_key key{text, font, width};
+    const balance_key key{text, font, width, centred};
     if (const double* found = balanced.find(key))
         return *found;
-    // The narrowest whole width at which the lines stay as many, none running over.
+    // The narrowest whole width at which the lines stay as many, none running over: centred lines,
+    // and Japanese or Chinese lines whose last would hold a letter or two alone.
     const fonts::wrapped full = fonts::wrap(text, font, width);
     double result = width;
-    if (full.lines >= 2 && full.widest <= width + 0.01)
+    if (full.lines >= 2 && full.widest <= width + 0.01 && (centred || short_last_line(text, font, width)))
         result = std::min(width, double(fonts::narrowest_width(text, font, full.lines, int(std::floor(width)))) + 1);
     balanced.keep(key, result);
     return result;
@@ -214,6 +241,118 @@ QString join_words(const QString& text)
         i += n;
     }
     return out;
+}
+
+namespace {
+char32_t code_at(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                                               : char32_t(text.at(i).unicode());
+}
+
+bool hiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+bool katakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+
+// Marks a Japanese or Chinese line never starts with: closing marks, stops, small kana, the
+// prolonged-sound and iteration marks.
+bool starts_no_line(char32_t c)
+{
+    static const QString marks = QStringLiteral(
+        "\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B\uFF1F\uFF01\u203C\u2047\u2048\u2049\u2025\u2026"
+        "\u309D\u309E\u30FD\u30FE\u3005\u303B\u30FC\uFF70"
+        "\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
+        "\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6"
+        "\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\uFF3D\uFF5D\u3019\u3017\u301F\uFF60");
+    return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F) || (c <= 0xFFFF && marks.contains(QChar(c)));
+}
+
+// Marks a Japanese or Chinese line never ends with: opening marks.
+bool ends_no_line(char32_t c)
+{
+    static const QString marks =
+        QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A\uFF3B\uFF5B\u3018\u3016\u301D\uFF5F");
+    return c <= 0xFFFF && marks.contains(QChar(c));
+}
+
+bool cjk(char32_t c) { return breaks_inside_words(c) || starts_no_line(c) || ends_no_line(c); }
+
+// The text with a word joiner at each place between two letters where a line breaks if the
+// joiner is not there: `keep` says which breaks are kept (joiners already there stay).
+template <class Keep>
+QString joined_except(const QString& text, Keep keep)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 2);
+    char32_t previous = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = code_at(text, i);
+        const qsizetype n = c > 0xFFFF ? 2 : 1;
+        const bool letter = !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B' && c != U'\u2060';
+        if (previous && letter && (cjk(previous) || cjk(c)) && !keep(previous, c))
+            out += QChar(0x2060);
+        out += text.mid(i, n);
+        previous = letter ? c : 0;
+        i += n;
+    }
+    return out;
+}
+}  // namespace
+
+QString kept_line_ends(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return breaks_inside_words(c.unicode()); }))
+        return text;
+    return joined_except(text, [](char32_t a, char32_t b) { return !starts_no_line(b) && !ends_no_line(a); });
+}
+
+QString whole_phrases(const QString& text)
+{
+    bool kana = false;
+    for (qsizetype i = 0; i < text.size() && !kana; ++i)
+        kana = hiragana(text.at(i).unicode()) || katakana(text.at(i).unicode());
+    if (!kana)
+        return text;
+    // A phrase ends after its kana or a stop, where a letter of another kind begins the next one.
+    return joined_except(text, [](char32_t a, char32_t b) {
+        if (starts_no_line(b) || ends_no_line(a))
+            return false;
+        const bool a_ends = hiragana(a) || starts_no_line(a) || !cjk(a);
+        return a_ends && !hiragana(b);
+    });
+}
+
+bool short_last_line(const QString& text, const QFont& font, double width)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine last;
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        last = line;
+        ++count;
+    }
+    layout.endLayout();
+    if (count < 2)
+        return false;
+    const QString line = t.mid(last.textStart(), last.textLength());
+    // After a forced line break the last line is the author's.
+    const QString before = t.mid(0, last.textStart());
+    if (before.endsWith(QChar(QChar::LineSeparator)))
+        return false;
+    int letters = 0;
+    bool han_or_kana = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i).isLetterOrNumber())
+            ++letters;
+        han_or_kana = han_or_kana || breaks_inside_words(line.at(i).unicode());
+    }
+    return han_or_kana && letters <= 2;
 }
 
 QStringList unbreakable_parts(const QString& text)
@@ -669,11 +808,16 @@ void label::paint_content(QPainter& p, const QRectF& r)
     QRectF box = r;
     if (room_radius() > 0 && fits(size, r.size()))
         box = room(shown, size, r.size()).translated(r.topLeft());
-    // Centred lines balanced: wrapped at the narrowest width that keeps them as many.
+    // Balanced lines: wrapped at the narrowest width that keeps them as many, on the side they
+    // are aligned to.
     if (wrap && box == r) {
         const double balanced = wrap_width();
-        if (balanced < box.width())
-            box = QRectF(box.center().x() - balanced / 2, box.top(), balanced, box.height());
+        if (balanced < box.width()) {
+            const double x = halign_ & Qt::AlignHCenter ? box.center().x() - balanced / 2
+                             : halign_ & Qt::AlignRight ? box.right() - balanced
+                                                        : box.left();
+            box = QRectF(x, box.top(), balanced, box.height());
+        }
     }
     // A fitted single line measured at this size and box needs no second measure for eliding.
     const bool known_fit = !wrap && shrink_ && cached_size_ >= 0 && cached_box_ == r.size() &&

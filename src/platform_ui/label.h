@@ -171,6 +171,14 @@ void fit_round_caption(label* l);
 // them (Han, kana, Hangul), and a number kept with the word before it: a line then breaks only at
 // a space, a line feed or a hyphen.
 QString join_words(const QString& text);
+// A Japanese or Chinese text with a word joiner where its lines may not break: before a closing
+// mark, a stop, a small kana or a prolonged-sound or iteration mark, and after an opening mark.
+QString kept_line_ends(const QString& text);
+// A Japanese text (one with kana) whose lines break only between its phrases: a phrase ends after
+// its kana or a stop, where a letter of another kind begins. Other texts unchanged.
+QString whole_phrases(const QString& text);
+// Whether the last of the lines the text takes at that width holds Han or kana letters, two at most.
+bool short_last_line(const QString& text, const QFont& font, double width);
 // That pad of a box.
 double room_pad(const QSizeF& box);
 

@@ -53,7 +53,7 @@ void switch_view::paint_content(QPainter& p, const QRectF& r)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(value_ ? on_color_ : off_color_));
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    if (hasFocus()) {  // the keyboard's place
+    if (keyboard_focus()) {  // the keyboard's place
         p.setPen(QPen(QColor::fromRgba(on_color_).darker(160), 2));
         p.setBrush(Qt::NoBrush);
         const QRectF ring = track.adjusted(-2, -2, 2, 2);
@@ -65,7 +65,7 @@ void switch_view::paint_content(QPainter& p, const QRectF& r)
     p.setBrush(isEnabled() ? Qt::white : QColor(0xF0, 0xF0, 0xF0));
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     p.drawEllipse(QRectF(x, track.top() + 2 * scale, d, d));
-    if (hasFocus()) {  // a keyboard focus ring around the track
+    if (keyboard_focus()) {  // a keyboard focus ring around the track
         p.setPen(QPen(QColor::fromRgba(on_color_).darker(130), 2));
         p.setBrush(Qt::NoBrush);
         const QRectF ring = track.adjusted(-2, -2, 2, 2);

@@ -805,6 +805,14 @@ void view::paintEvent(QPaintEvent*)
 
 // ---- touch ----
 
+bool view::keyboard_focus() const
+{
+    if (hasFocus())
+        return true;
+    const QWidget* w = window();
+    return w && !w->isActiveWindow() && w->focusWidget() == this;
+}
+
 bool view::takes_touches() const
 {
     if (!user_interaction_)

@@ -165,6 +165,9 @@ public:
 
     // Whether presses on this view are taken (it has an event name or is clickable).
     bool takes_touches() const;
+    // Whether the keyboard is on this view, or comes to it when its window is active (the
+    // window's focused control): its ring shows from the first paint, before the window is.
+    bool keyboard_focus() const;
     // A press from the keyboard: as a tap (a switch toggles).
     void click() { on_tap(); }
     void set_clickable(bool on);

@@ -1,5 +1,8 @@
 #include "training/schedule.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 #include "data/appstate.h"
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
@@ -11,6 +14,7 @@
 #include "platform/log.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
 #include "platform_ui/form_keys.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
@@ -140,6 +144,7 @@ void schedule::activity_create(bool)
     labelsextra::get().autosizetext(title.titlelbl, title.titlelbl->text());
     loadsettingsvaluestoui();
     db.translatepanel(schedule_scrollview->panel());
+    widen_names();
     if (db.langno == 6) {
         panelhelper::fliplayout(title.panel, true);
         panelhelper::fliplayout(schedulelayoutholderpanel, true);
@@ -159,6 +164,50 @@ void schedule::activity_create(bool)
     title.panel->set_color(accent);
     title.btnback->xlbl()->set_text_color(0xFF000000);
     title.titlelbl->set_text_color(0xFF000000);
+}
+
+// A reminder's name takes the room beside the form before a word of it breaks at a hyphen: the
+// names' column widens, what stands right of it moves over and the form stays in the middle.
+void schedule::widen_names()
+{
+    if (!scheduleholderpanel || !schedule_scrollview)
+        return;
+    QList<rt::label*> names;
+    for (int n = 1; n <= 3; ++n)
+        if (auto* l = scheduleholderpanel->findChild<rt::label*>(QStringLiteral("lblreminder%1").arg(n)))
+            names << l;
+    if (names.isEmpty())
+        return;
+    constexpr double margin = 10;
+    const double free = schedule_scrollview->panel()->width() - scheduleholderpanel->width() - 2 * margin;
+    double extra = 0;
+    for (const rt::label* l : std::as_const(names)) {
+        QString plain = l->text();
+        plain.remove(QChar(0x00AD));
+        plain.remove(QChar(0x200B));
+        const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->text_size(), l->bold(), l->italic()));
+        // The name on one line, else its longest word.
+        double want = fm.horizontalAdvance(plain) + 2;
+        if (want - l->width() > free) {
+            want = 0;
+            for (const QString& word : plain.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                want = std::max(want, fm.horizontalAdvance(word) + 2);
+        }
+        extra = std::max(extra, want - l->width());
+    }
+    extra = std::min(2 * std::ceil(extra / 2), 2 * std::floor(free / 2));  // whole points on either side
+    if (extra < 1)
+        return;
+    const double column = names.first()->frame().right();
+    for (rt::view* v : scheduleholderpanel->findChildren<rt::view*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRectF f = v->frame();
+        if (f.left() >= column - 0.5)
+            v->set_frame_exact(f.translated(extra, 0));
+        else if (f.right() > column - 0.5)
+            v->set_frame_exact(f.adjusted(0, 0, extra, 0));
+    }
+    const QRectF h = scheduleholderpanel->frame();
+    scheduleholderpanel->set_frame_exact(QRectF(h.left() - extra / 2, h.top(), h.width() + extra, h.height()));
 }
 
 void schedule::activity_resume()

@@ -34,6 +34,8 @@ public:
     void activity_pause(bool) override {}
 
     void loadsettingsvaluestoui();
+    // The reminders' names take the room beside the form before a word of them is hyphenated.
+    void widen_names();
     // Asks for reminder n's time (1..3); OK stores and reschedules, cancel changes nothing.
     QCoro::Task<void> btntime_click(int n);
     void xpswitch_time_valuechanged(int n, bool value);

@@ -293,6 +293,7 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
     // A long title takes a second line, broken between words, before it shrinks.
     lbltctitle->set_lines(0);
     lbltctitle->set_whole_words(true);
+    title_size_ = lbltctitle->text_size();
     le.autosizetextwithmax(lbltctitle, d.mtc, 40);
     panelhelper::applylabelshadow(lbltctitle, qRgba(69, 69, 69, 100));
     le.autosizetextwithmax(lbltcintro, d.mtcintro, 40);
@@ -360,6 +361,7 @@ void trainingcenter::fit_band()
                 lbltctitle->set_frame_exact(beside);
         }
     }
+    take_a_second_line();
     // The introduction shrinks to its floor, then grows upward as far as under the title; the
     // picture moves up, then shrinks, to keep clear of it (and goes when under a third of its side).
     rt::label* l = lbltcintro;
@@ -390,6 +392,40 @@ void trainingcenter::fit_band()
         imgtcbrain->set_frame_exact(QRectF(brain.center(), QSizeF(0, 0)));
     else
         imgtcbrain->set_frame_exact(QRectF(brain.center().x() - side / 2, cy - side / 2, side, side));
+}
+
+void trainingcenter::take_a_second_line()
+{
+    // A title drawn smaller than its designed size and than a line of its box's height holds (its
+    // width made it shrink) grows downward, as far as two lines at that size need, above the
+    // introduction's text and clear of the picture: on two lines it keeps its size.
+    rt::label* t = lbltctitle;
+    const QRectF title = t->frame();
+    const double drawn = t->drawn_text_size();
+    double line_size = title_size_ > 0 ? std::min(title_size_, t->text_size()) : t->text_size();
+    while (line_size > drawn &&
+           QFontMetricsF(rt::fonts::make(t->font_family(), line_size, t->bold(), t->italic())).height() >
+               title.height())
+        line_size -= 0.5;
+    if (drawn >= line_size)
+        return;
+    const QFontMetricsF fm(rt::fonts::make(t->font_family(), line_size, t->bold(), t->italic()));
+    const double two_lines = std::ceil(2 * fm.height() + fm.leading());
+    rt::label* l = lbltcintro;
+    const QFontMetricsF intro(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
+    const double intro_top =
+        l->bottom() -
+        intro.boundingRect(QRectF(0, 0, l->width(), 1e6), int(Qt::TextWordWrap), l->laid_out_text()).height();
+    double bottom = std::min(title.top() + two_lines, intro_top - gap);
+    const QRectF brain = imgtcbrain->frame();
+    if (imgtcbrain->is_visible() && brain.width() > 0 && brain.right() > title.left() && brain.left() < title.right() &&
+        brain.top() >= title.bottom())
+        bottom = std::min(bottom, brain.top() - gap);
+    if (bottom <= title.bottom())
+        return;
+    t->set_frame_exact(QRectF(title.left(), title.top(), title.width(), bottom - title.top()));
+    if (t->drawn_text_size() <= drawn)
+        t->set_frame_exact(title);
 }
 
 // ---- the proposal ----

@@ -108,6 +108,9 @@ private:
     bool fill_card();
     // The band's title and introduction whole in the band, clear of the brain picture.
     void fit_band();
+    // A title shrunk by its width takes a second line instead, where the band has the room.
+    void take_a_second_line();
+    double title_size_ = 0;  // the title's designed size (the layout's)
     void show_hint_or_fade(bool played);
     QCoro::Task<void> run_hint();
     // The player's latest plays (newest first) into the data object's list; false without any.

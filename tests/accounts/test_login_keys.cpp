@@ -99,3 +99,26 @@ INSTANTIATE_TEST_SUITE_P(looks, login_keys_test,
                                            keys_case{"arabic", false, true, {375, 667}},
                                            keys_case{"wide", false, false, {1024, 600}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// At the first start the window may take the keyboard after the page is drawn: the first choice
+// shows its ring from the first paint, whether the window is active yet or not; another control
+// focused takes the ring from it.
+TEST_F(login_test, the_first_choice_shows_its_ring_before_the_window_is_active)
+{
+    server_config::get().weburl = QString();
+    set_providers(false);
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    advance(300);
+    QApplication::setActiveWindow(nullptr);
+    settle();
+    ASSERT_FALSE(window().isActiveWindow());
+    rt::depth_button* first = page().btnsigninemail;
+    ASSERT_EQ(window().focusWidget(), first);
+    const QImage with = first->grab().toImage();
+    save_png(QStringLiteral("login_first_start_inactive.png"));
+    page().btncreateaccount->setFocus(Qt::OtherFocusReason);
+    const QImage without = first->grab().toImage();
+    EXPECT_NE(with, without) << "no ring on the focused first choice";
+    EXPECT_NE(page().btncreateaccount->grab().toImage(), without);
+}

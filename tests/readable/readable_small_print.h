@@ -281,6 +281,66 @@ inline bool one_word(const QString& line)
     return !t.isEmpty() && !t.contains(QLatin1Char(' ')) && !t.contains(QChar(0x00A0));
 }
 
+// Japanese and Chinese: a line that starts with a closing mark, a stop, a small kana, a
+// prolonged-sound or iteration mark, or ends with an opening mark; a last line of a letter or two
+// (a lone word counts a character) where the lines can be balanced; a Japanese line that starts
+// inside a phrase (with its kana, after a letter) where the text broken between phrases fits.
+inline bool han_or_kana(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
+}
+
+inline int letters_of(const QString& line)
+{
+    return int(std::count_if(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); }));
+}
+
+inline QStringList cjk_line_faults(const rt::label* l, const drawn_text& d, const QRectF& room)
+{
+    static const QString no_start = QStringLiteral(
+        "\u3001\u3002\uFF0C\uFF0E\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\uFF01\uFF1F\u30FB\uFF1A\uFF1B"
+        "\u2026\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7\u30A9"
+        "\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30FC\u3005\u309D\u309E\u30FD\u30FE");
+    static const QString no_end = QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A");
+    QStringList f;
+    if (!std::any_of(l->text().begin(), l->text().end(), han_or_kana) || d.lines.size() < 2)
+        return f;
+    QStringList lines;
+    for (const drawn_line& line : d.lines)
+        lines << line.text.trimmed();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        if (i > 0 && no_start.contains(lines[i].front()))
+            f << QStringLiteral("a line starts with \"%1\"").arg(lines[i].front());
+        if (i + 1 < lines.size() && no_end.contains(lines[i].back()))
+            f << QStringLiteral("a line ends with \"%1\"").arg(lines[i].back());
+    }
+    const QString text = l->shown_text();
+    const QString& last = lines.back();
+    if (letters_of(last) <= 2 && std::any_of(last.begin(), last.end(), han_or_kana) &&
+        !d.lines[d.lines.size() - 2].text.endsWith(QChar(QChar::LineSeparator))) {
+        const wrapped balanced = wrap_text(text, d.font, balanced_width(text, d.font, room.width()));
+        if (!balanced.lines.isEmpty() && letters_of(balanced.lines.back()) > letters_of(last))
+            f << QStringLiteral("the last line holds %1 letter(s) alone where the lines can be balanced")
+                     .arg(letters_of(last));
+    }
+    const auto hiragana = [](QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x309F; };
+    bool split = false;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        split = split || (!lines[i].isEmpty() && hiragana(lines[i].front()) && !lines[i - 1].isEmpty() &&
+                          lines[i - 1].back().isLetter());
+    if (split && !l->whole_words()) {
+        QString plain = l->text();
+        plain.remove(QChar(0x00AD));
+        plain.remove(QChar(0x200B));
+        if (wraps_into(wrap_text(rt::whole_phrases(rt::kept_line_ends(plain)), d.font, room.width()), room.size()))
+            f << QStringLiteral("a phrase broken where the text broken between phrases fits");
+    }
+    return f;
+}
+
 // Lines broken at a joint where a break between words fits, and a last line of one word where the
 // lines can be balanced.
 inline QStringList line_break_faults(const QWidget* window)
@@ -321,6 +381,7 @@ inline QStringList line_break_faults(const QWidget* window)
             if (!balanced.lines.isEmpty() && !one_word(balanced.lines.back()))
                 f << QStringLiteral("the last line holds one word where the lines can be balanced");
         }
+        f << cjk_line_faults(l, t.drawn, room);
         if (!f.isEmpty())
             out << who + drawn_as + QStringLiteral(": ") + f.join(QStringLiteral("; "));
     }

@@ -164,10 +164,13 @@ inline drawn_text measure_text(QString text, const QFont& font, const QRectF& at
 // The label's text as its painter lays it out, in the coordinates of `in`.
 inline drawn_text measure(const rt::label* l, const QWidget* in = nullptr)
 {
-    // Centred lines are wrapped at the label's balanced width, centred in its box.
+    // Balanced lines are wrapped at the label's balanced width, on the side they are aligned to.
     const QRectF box = box_in(l, in);
     const double wrap = l->multiline() ? std::min(box.width(), l->wrap_width()) : box.width();
-    const QRectF at(box.center().x() - wrap / 2, box.top(), wrap, box.height());
+    const double x = l->alignment() & Qt::AlignHCenter ? box.center().x() - wrap / 2
+                     : l->alignment() & Qt::AlignRight ? box.right() - wrap
+                                                       : box.left();
+    const QRectF at(x, box.top(), wrap, box.height());
     drawn_text d = measure_text(l->multiline() ? l->shown_text() : l->laid_out_text(),
                                 rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()),
                                 wrap < box.width() ? at : box, l->alignment(), l->multiline(),

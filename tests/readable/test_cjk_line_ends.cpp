@@ -4,6 +4,7 @@
 #include "games_list/howto2.h"
 #include "pages/activityclass.h"
 #include "readable_fixture.h"
+#include "readable_small_print.h"
 
 using namespace qv;
 using namespace qv::test::readable;
@@ -56,3 +57,33 @@ TEST_P(cjk_line_ends, no_text_ends_with_a_lone_letter_and_its_stop)
 INSTANTIATE_TEST_SUITE_P(languages, cjk_line_ends,
                          ::testing::Values(look{languages[7], false}, look{languages[11], true}),
                          [](const auto& info) { return info.param.name(); });
+
+// Japanese and Chinese lines in a label of any alignment at widths from narrow to wide: no line
+// starts with a closing mark, a stop, a small kana or a prolonged-sound mark, a last line of a
+// letter or two takes more where the lines can be balanced, and a Japanese line starts with a
+// phrase, not inside one ("比較す|る"), where the phrases fit.
+TEST(cjk_label_lines, break_where_the_language_allows_and_balance)
+{
+    const QString texts[] = {
+        QStringLiteral("自分のスコアを同年代と比較する"),
+        QStringLiteral("プレイヤー名（ニックネーム）を入力して「続ける」を押してください。"),
+        QStringLiteral("ちょっと待ってください。スコアはサーバーに保存されます。"),
+        QStringLiteral("将我的分数与同龄人比较。"),
+    };
+    QWidget holder;
+    holder.resize(600, 300);
+    for (const Qt::Alignment align : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight})
+        for (const QString& text : texts)
+            for (int width = 120; width <= 420; width += 6) {
+                rt::label l(&holder);
+                l.set_font(QString(), 16);
+                l.set_lines(0);
+                l.set_alignment(align | Qt::AlignVCenter);
+                l.set_text(text);
+                l.setGeometry(0, 0, width, 200);
+                const drawn_text d = measure(&l, &holder);
+                const QStringList f = cjk_line_faults(&l, d, QRectF(0, 0, width, 200));
+                EXPECT_TRUE(f.isEmpty()) << int(align) << " " << width << " " << lines_of(d) << ": "
+                                         << f.join(QStringLiteral("; ")).toStdString();
+            }
+}

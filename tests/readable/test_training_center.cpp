@@ -64,6 +64,29 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
         room card{.rect = box_in(tc.pnlnextgame, tc.lblgametitle->parentWidget()),
                   .clear_of = shown_boxes({tc.lblskill.data()}, tc.lblgametitle->parentWidget())};
         expect_readable(tc.lblgametitle, card, where(s) + " card");
+        // The title takes a second line before it shrinks: drawn on one line, no box reaching down
+        // to the introduction's text (and clear of the picture under it) draws it larger.
+        const drawn_text t = measure(tc.lbltctitle, in);
+        if (t.lines.size() == 1) {
+            const QRectF box = box_in(tc.lbltctitle, in);
+            double bottom = measure(tc.lbltcintro, in).lines.front().box.top() - 6;
+            for (const QRectF& p : picture)
+                if (p.right() > box.left() && p.left() < box.right() && p.top() >= box.bottom())
+                    bottom = std::min(bottom, p.top() - 6);
+            rt::label probe(const_cast<QWidget*>(in));
+            constexpr double layout_size = 30;  // the title's size in the page's layout
+            probe.set_font(tc.lbltctitle->font_family(), std::min(layout_size, tc.lbltctitle->text_size()),
+                           tc.lbltctitle->bold());
+            probe.set_lines(0);
+            probe.set_whole_words(true);
+            probe.set_shrink_to_fit(true);
+            probe.set_minimum_scale(tc.lbltctitle->minimum_scale() * tc.lbltctitle->text_size() / probe.text_size());
+            probe.set_text(tc.lbltctitle->text());
+            probe.setGeometry(box.toRect().adjusted(0, 0, 0, std::max(0, int(bottom - box.bottom()))));
+            EXPECT_LE(probe.drawn_text_size(), tc.lbltctitle->drawn_text_size())
+                << where(s) << " " << quoted(tc.lbltctitle->text()) << " at " << tc.lbltctitle->drawn_text_size()
+                << " on one line";
+        }
         save_png(png_name("training_center", s));
     }
 }

@@ -192,6 +192,8 @@ TEST_P(walk_settings_pages, every_text_reads_on_settings_the_account_pages_and_t
         }
         if (s.w == 360 && s.h == 640)
             save_png(png_name("settings", s));
+        if (s.w > s.h)
+            save_png(png_name("settings", s));
         click(p.btncleardata.data());
         advance(300);
         expect_texts_read("Clear Data's question", s);

@@ -303,6 +303,49 @@ TEST_F(schedule_page_test, a_long_reminder_name_takes_a_second_line_before_it_sh
     }
 }
 
+// Wider than tall, the names take the room beside the form before a word breaks at its hyphen:
+// "Напоминание 1" whole at its size, the times and switches moved over, the form in the middle.
+TEST_F(schedule_page_test, a_long_reminder_name_takes_the_room_beside_the_form_before_its_hyphen)
+{
+    dbclass& db = appstate::get().db;
+    db.langno = 7;
+    db.loadlanguagemaps();
+    for (const QSize size : {QSize(667, 375), QSize(640, 360), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        open(size.width(), size.height());
+        const rt::button* times[] = {page().btntime1, page().btntime2, page().btntime3};
+        const rt::switch_view* switches[] = {page().xpswitch_time1, page().xpswitch_time2, page().xpswitch_time3};
+        for (int n = 1; n <= 3; ++n) {
+            const auto* l = qobject_cast<rt::label*>(find(QStringLiteral("lblreminder%1").arg(n)));
+            ASSERT_NE(l, nullptr);
+            EXPECT_FALSE(l->shown_text().contains(QChar(0x00AD))) << l->shown_text().toStdString();
+            EXPECT_EQ(l->drawn_text_size(), l->text_size());
+            EXPECT_LE(l->geometry().right(), times[n - 1]->geometry().left());
+            EXPECT_LE(times[n - 1]->geometry().right(), switches[n - 1]->geometry().left());
+        }
+        const QRect holder = page().scheduleholderpanel->geometry();
+        EXPECT_LE(std::abs(holder.center().x() - size.width() / 2), 1);
+        EXPECT_GE(holder.left(), 0);
+        EXPECT_LE(holder.right(), size.width());
+        save_png(QStringLiteral("schedule_ru_room_%1x%2.png").arg(size.width()).arg(size.height()));
+        page().activity->finish();
+        advance(300);
+    }
+}
+
+// The first time has the keyboard: its ring shows from the first paint, the window active or not.
+TEST_F(schedule_page_test, the_first_time_shows_its_ring_before_the_window_is_active)
+{
+    open();
+    QApplication::setActiveWindow(nullptr);
+    settle();
+    ASSERT_FALSE(window().isActiveWindow());
+    ASSERT_EQ(window().focusWidget(), page().btntime1.data());
+    const QImage with = page().btntime1->grab().toImage();
+    page().xpswitch_time1->setFocus();
+    EXPECT_NE(with, page().btntime1->grab().toImage()) << "no ring on the focused first time";
+}
+
 TEST_F(schedule_page_test, pictures_light_dark_portrait_landscape_and_right_to_left)
 {
     reminder(2, true, QStringLiteral("17:05"));
