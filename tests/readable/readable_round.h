@@ -61,13 +61,7 @@ inline QStringList round_caption_faults(const QWidget* window, double floor = sm
                          .arg(reach, 0, 'f', 1)
                          .arg(c.radius, 0, 'f', 1);
         }
-        if (c.drawn.elided)
-            f << QStringLiteral("elided");
-        if (c.drawn.cap < floor - 0.01)
-            f << QStringLiteral("capital height %1 px (size %2) below %3")
-                     .arg(c.drawn.cap, 0, 'f', 1)
-                     .arg(rt::fonts::size_of(c.drawn.font))
-                     .arg(floor);
+        f << cut_or_small(c.drawn, floor);
         if (!f.isEmpty())
             out << QStringLiteral("%1 %2 \"%3\": ")
                            .arg(c.view->kind(), c.view->name(), QString(c.view->text()).replace('\n', ' ')) +

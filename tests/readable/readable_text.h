@@ -307,6 +307,20 @@ inline QStringList faults(const rt::label* l, const room& r, const QWidget* in =
     return out;
 }
 
+// A drawn text shortened with an ellipsis, or drawn with a capital below the floor.
+inline QStringList cut_or_small(const drawn_text& d, double floor)
+{
+    QStringList out;
+    if (d.elided)
+        out << QStringLiteral("elided");
+    if (d.cap < floor - 0.01)
+        out << QStringLiteral("capital height %1 px (size %2) below the floor %3")
+                   .arg(d.cap, 0, 'f', 1)
+                   .arg(rt::fonts::size_of(d.font))
+                   .arg(floor);
+    return out;
+}
+
 // The rules as a test's expectation: one failure naming the label, its text and every fault.
 inline void expect_readable(const rt::label* l, const room& r, const std::string& what, const QWidget* in = nullptr)
 {

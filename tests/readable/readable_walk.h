@@ -153,13 +153,7 @@ inline QStringList walk_faults(const QWidget* window, double floor = text_floor)
                     f << QStringLiteral("line \"%1\" at %2 outside its room %3")
                              .arg(line.text.trimmed(), box_text(line.box), box_text(t.room));
             }
-            if (t.drawn.elided)
-                f << QStringLiteral("elided");
-            if (t.drawn.cap < floor - 0.01)
-                f << QStringLiteral("capital height %1 px (size %2) below the floor %3")
-                         .arg(t.drawn.cap, 0, 'f', 1)
-                         .arg(rt::fonts::size_of(t.drawn.font))
-                         .arg(floor);
+            f << cut_or_small(t.drawn, floor);
         }
         // Over a neighbour: a drawn line's ink over another text's drawn line.
         for (const seen_text& o : texts) {

@@ -56,7 +56,7 @@ const round_case round_cases[] = {
          if (mended)
              rt::fit_round_caption(l);
      },
-     "below 10"},
+     "below the floor 10"},
 };
 
 class round_rules : public qv::test::ui_test, public ::testing::WithParamInterface<round_case> {};
