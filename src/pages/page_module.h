@@ -47,7 +47,8 @@ public:
     virtual void set_activity(activityclass* a);
     virtual void activity_create(bool first_time);
     virtual void activity_resume();
-    // Records this module as the last paused page (pagestack::lastactivityname).
+    // Records this module as the last paused page (pagestack::lastactivityname); a page the
+    // person closed ends its waits.
     virtual void activity_pause(bool user_closed);
     virtual void addview_to_activitypanel(rt::view* v, int left, int top, int width, int height);
     // Loads the designed layout into activitypanel, with this module receiving its events.
@@ -78,10 +79,6 @@ public:
 
     QPointer<activityclass> activity;
     QPointer<rt::view> activitypanel;
-
-protected:
-    // Ends the page's waits now (the person left the page; its object goes a little later).
-    void end_page_waits() { life_.renew(); }
 
 private:
     rt::lifetime life_;

@@ -348,12 +348,6 @@ void settingspage::loadsettingsvaluestoui()
     xpswitch_comparisons->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("scoreson")), 1), true));
 }
 
-void settingspage::activity_pause(bool user_closed)
-{
-    if (user_closed)
-        end_page_waits();
-}
-
 void settingspage::btnback_click()
 {
     openingaccountwithoutbeingloggedin = false;

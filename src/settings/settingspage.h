@@ -45,7 +45,6 @@ public:
     void activity_resume() override;
     // Closed by the person (Back, Escape): the page's waits end at once, so a restore under way is
     // given up even when its worker's end arrives before the page object goes.
-    void activity_pause(bool user_closed) override;
 
     // ---- the form ----
     void btnback_click();

@@ -353,3 +353,21 @@ TEST_F(pagestack_test, the_waits_of_a_page_end_when_it_is_rebuilt)
     advance(2000);
     EXPECT_EQ(woke, 0);
 }
+
+TEST_F(pagestack_test, the_waits_of_a_page_end_when_the_person_closes_it_not_when_a_page_opens_over_it)
+{
+    open(a(), "A");
+    activityclass* top = open(b(), "B");
+    // A page opened over it pauses it; its waits go on.
+    const rt::life_guard before(b().page_life());
+    open(c(), "C");
+    EXPECT_TRUE(before.alive());
+    stack().page("C")->finish();
+    advance(500);
+    // Closed: its waits end at once, before its page object goes.
+    const rt::life_guard open_page(b().page_life());
+    const QPointer<activityclass> closed(top);
+    top->finish();
+    EXPECT_FALSE(closed.isNull());
+    EXPECT_FALSE(open_page.alive());
+}
