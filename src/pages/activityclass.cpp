@@ -162,6 +162,10 @@ void activityclass::activity_pause(bool user_closed)
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("ActivityClass Error: ") + QString::fromUtf8(e.what()));
     }
+    // Whatever the page's own pause does, a closed page's waits end with its close.
+    auto* page = user_closed ? qobject_cast<page_module*>(parentmodule.data()) : nullptr;
+    if (page)
+        page->end_page_waits();
 }
 
 void activityclass::finish() { pagestack::get().goback(activityevent, this); }

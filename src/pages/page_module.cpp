@@ -83,14 +83,7 @@ void page_module::page_closed() {}
 
 void page_module::activity_resume() {}
 
-void page_module::activity_pause(bool user_closed)
-{
-    pagestack::get().lastactivityname = identity();
-    // The person left the page: its waits end now, not when its page object goes a little later
-    // (a worker's end arriving in between would act for a page that is gone).
-    if (user_closed)
-        life_.renew();
-}
+void page_module::activity_pause(bool) { pagestack::get().lastactivityname = identity(); }
 
 void page_module::addview_to_activitypanel(rt::view* v, int left, int top, int width, int height)
 {

@@ -47,8 +47,7 @@ public:
     virtual void set_activity(activityclass* a);
     virtual void activity_create(bool first_time);
     virtual void activity_resume();
-    // Records this module as the last paused page (pagestack::lastactivityname); a page the
-    // person closed ends its waits.
+    // Records this module as the last paused page (pagestack::lastactivityname).
     virtual void activity_pause(bool user_closed);
     virtual void addview_to_activitypanel(rt::view* v, int left, int top, int width, int height);
     // Loads the designed layout into activitypanel, with this module receiving its events.
@@ -76,6 +75,9 @@ public:
     // Owner for the page's waits: they end when the page is built again, closes or the
     // application restarts, so no earlier coroutine touches a newer page.
     const rt::lifetime& page_life() const { return life_; }
+    // The page was closed: its waits end now, not when its page object goes a little later (a
+    // worker's end arriving in between would act for a page that is gone).
+    void end_page_waits() { life_.renew(); }
 
     QPointer<activityclass> activity;
     QPointer<rt::view> activitypanel;

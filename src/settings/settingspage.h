@@ -43,8 +43,7 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
-    // Closed by the person (Back, Escape): the page's waits end at once, so a restore under way is
-    // given up even when its worker's end arrives before the page object goes.
+    void activity_pause(bool) override {}
 
     // ---- the form ----
     void btnback_click();

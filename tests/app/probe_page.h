@@ -35,7 +35,8 @@ public:
     void activity_resume() override { calls_ << module_name() + QStringLiteral(".Activity_Resume"); }
     void activity_pause(bool user_closed) override
     {
-        page_module::activity_pause(user_closed);
+        if (!own_pause)
+            page_module::activity_pause(user_closed);
         calls_ << module_name() + QStringLiteral(".Activity_Pause(%1)").arg(user_closed ? "true" : "false");
         if (fail_pause)
             throw rt::error(QStringLiteral("cannot store"));
@@ -43,6 +44,7 @@ public:
 
     std::function<void()> on_create;
     bool fail_pause = false;
+    bool own_pause = false;  // a pause that does not call the module's own (as some pages' do)
 
 private:
     QStringList& calls_;

@@ -364,7 +364,8 @@ TEST_F(pagestack_test, the_waits_of_a_page_end_when_the_person_closes_it_not_whe
     EXPECT_TRUE(before.alive());
     stack().page("C")->finish();
     advance(500);
-    // Closed: its waits end at once, before its page object goes.
+    // Closed: its waits end at once, before its page object goes, whatever its own pause does.
+    b().own_pause = true;
     const rt::life_guard open_page(b().page_life());
     const QPointer<activityclass> closed(top);
     top->finish();
