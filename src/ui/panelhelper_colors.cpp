@@ -118,34 +118,19 @@ double panelhelper::contrast_ratio(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
-{
-    color |= 0xFF000000u;
-    if (contrast_ratio(color, ground) >= ratio)
-        return color;
-    const bool darker_first = relative_luminance(color) <= relative_luminance(ground);
-    for (const QRgb toward : {darker_first ? 0xFF000000u : 0xFFFFFFFFu, darker_first ? 0xFFFFFFFFu : 0xFF000000u}) {
-        if (contrast_ratio(toward, ground) < ratio)
-            continue;
-        // The least share of black (or white), to a 1/256, that reaches the ratio (past the
-        // ground's lightness the ratio falls before it grows again).
-        for (int share = 1; share <= 256; ++share) {
-            const QRgb c = mixed(color, toward, share / 256.0);
-            if (contrast_ratio(c, ground) >= ratio)
-                return c;
-        }
-    }
-    return relative_luminance(ground) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
-}
-
 namespace {
 
 // The least mix of `color` toward `end` (to a 1/256) that reads `ratio` against `ground`; none
-// when the end itself does not.
+// when the end itself does not (past the ground's lightness the ratio falls before it grows
+// again, so the end reads best).
 std::optional<QRgb> least_toward(QRgb color, QRgb end, QRgb ground, double ratio)
 {
-    for (int share = 0; share <= 256; ++share) {
-        const QRgb c = share ? mixed(color, end, share / 256.0) : color;
+    if (panelhelper::contrast_ratio(color, ground) >= ratio)
+        return color;
+    if (panelhelper::contrast_ratio(end, ground) < ratio)
+        return std::nullopt;
+    for (int share = 1; share <= 256; ++share) {
+        const QRgb c = mixed(color, end, share / 256.0);
         if (panelhelper::contrast_ratio(c, ground) >= ratio)
             return c;
     }
@@ -153,6 +138,18 @@ std::optional<QRgb> least_toward(QRgb color, QRgb end, QRgb ground, double ratio
 }
 
 }  // namespace
+
+QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
+{
+    color |= 0xFF000000u;
+    if (contrast_ratio(color, ground) >= ratio)
+        return color;
+    const bool darker_first = relative_luminance(color) <= relative_luminance(ground);
+    for (const QRgb toward : {darker_first ? 0xFF000000u : 0xFFFFFFFFu, darker_first ? 0xFFFFFFFFu : 0xFF000000u})
+        if (const auto c = least_toward(color, toward, ground, ratio))
+            return *c;
+    return relative_luminance(ground) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
+}
 
 button_look readable_look(QRgb face, QRgb caption, double ratio)
 {
