@@ -115,6 +115,23 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
     if (!easydialogs)  // nothing could ask: no player is made up
         throw rt::error(QStringLiteral("dbuiclass: set_name2 before initialize"));
     dbclass& d = db();
+    // A choice given up (its page gone, a quit) leaves the player that was current.
+    struct keep_unless_chosen {
+        dbclass& d;
+        QString name, id, age, age2;
+        int yob;
+        bool chosen = false;
+        ~keep_unless_chosen()
+        {
+            if (chosen)
+                return;
+            d.playername = name;
+            d.uniqueid = id;
+            d.age = age;
+            d.age2 = age2;
+            d.yob = yob;
+        }
+    } keep{d, d.playername, d.uniqueid, d.age, d.age2, d.yob};
     if (!loaddefault) {
         d.playername.clear();
         d.uniqueid.clear();
@@ -166,6 +183,7 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
         d.age2 = skip;
     }
     d.setage2();
+    keep.chosen = true;
     // A copy: QCoro moves from a non-const lvalue given to co_return (the player's name stays).
     co_return QString(d.playername);
 }

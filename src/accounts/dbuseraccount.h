@@ -182,6 +182,11 @@ public:
     // "success", and "status" when the exchange succeeded: "Success" only when the reply's status
     // is exactly that word, else "Server Error".
     QCoro::Task<QVariantMap> remote_deleteaccount();
+    // The deletion on the server and, once the server says "Success", on this device too ("cleared":
+    // every piece of the data cleared). The device's part follows the server's answer in this task,
+    // whatever became of the page that asked.
+    QCoro::Task<QVariantMap> delete_account();
+    static bool deleted(const QVariantMap& result);
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
     QCoro::Task<bool> remote_update_yob(int yob, QString age_range, QString nickname);
     QCoro::Task<orderedmap> remote_requestpasswordchange(QString email);

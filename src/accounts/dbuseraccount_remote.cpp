@@ -8,6 +8,7 @@
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
+#include "misc/misc.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/values.h"
@@ -147,6 +148,30 @@ QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount()
         const QVariant status = r.fields.value(QStringLiteral("status"));
         const bool deleted = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Success");
         result.insert(QStringLiteral("status"), deleted ? QStringLiteral("Success") : QStringLiteral("Server Error"));
+    }
+    co_return result;
+}
+
+bool dbuseraccount::deleted(const QVariantMap& result)
+{
+    return result.value(QStringLiteral("success")).toBool() &&
+           result.value(QStringLiteral("status")).toString() == QLatin1String("Success");
+}
+
+QCoro::Task<QVariantMap> dbuseraccount::delete_account()
+{
+    QVariantMap result = co_await remote_deleteaccount();
+    // Only the server's "Success" deletes anything here.
+    if (deleted(result)) {
+        bool cleared = false;
+        try {
+            cleared = misc::get().clearthedatanow();
+        } catch (const std::exception& e) {
+            rt::log(log_id, QStringLiteral("DeleteAccount: clearing failed: ") + QString::fromUtf8(e.what()),
+                    0xFFFF0000);
+        }
+        rt::log(log_id, QStringLiteral("DeleteAccount: the data on this device cleared: ") + rt::to_text(cleared));
+        result.insert(QStringLiteral("cleared"), cleared);
     }
     co_return result;
 }

@@ -560,14 +560,19 @@ QCoro::Task<void> login::btndeleteaccount_click()
     rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(r.ButtonValue));
     if (r.ButtonResponse != rt::dialog_host::positive)
         co_return;
-    const QVariantMap result = co_await rt::start(dbuseraccount::instance().remote_deleteaccount()).wait(page_life());
-    // Only the server's "Success" deletes anything here.
-    if (result.value(QStringLiteral("success")).toBool() &&
-        result.value(QStringLiteral("status")).toString() == QLatin1String("Success")) {
-        misc::get().clearthedatanow();
+    // The server's part cannot be undone: while it runs, the progress display keeps the page (taps
+    // and Escape), and the device's part runs in the request's own task.
+    const rt::hud::scope calling(t(QStringLiteral("Calling server...")));
+    const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(page_life());
+    rt::hud::hide();
+    if (dbuseraccount::deleted(result)) {
         co_await rt::msgbox::show(t(QStringLiteral("Account deleted.")), t(QStringLiteral("Success")),
                                   t(QStringLiteral("OK")), QString(), QString())
             .wait(page_life());
+        if (!result.value(QStringLiteral("cleared")).toBool())
+            co_await rt::msgbox::show(t(QStringLiteral("Some of the data could not be cleared.")),
+                                      t(QStringLiteral("Error")), t(QStringLiteral("OK")), QString(), QString())
+                .wait(page_life());
         pagestack::get().exitapplication();
         co_return;
     }

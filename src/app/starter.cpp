@@ -18,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/stop_point.h"
 #include "platform/values.h"
 #include "platform_ui/appearance.h"
 #include "platform_ui/msgbox.h"
@@ -110,33 +111,41 @@ bool starter::stored_true(const QString& key) const
 void starter::service_create()
 {
     main& m = main::get();
-    getapilevel();
-    try {
-        firebaseanalytics.initialize();
-        for (const char* e : {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22"})
-            firebaseanalytics.logevent(QString::fromLatin1(e));
-    } catch (const std::exception& e) {
-        rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
-    }
-    const QString docs = rt::folders::documents();
     start_problems.clear();
-    open_store(globalkvs, docs, settings_file);
-    globalkvstemp.close();
-    rt::kvstore::delete_files(docs, temp_settings_file);
-    // Holds nothing of an earlier run: a failure is not told, and its writes need not reach the disk.
-    if (!globalkvstemp.open(docs, temp_settings_file, false))
-        globalkvstemp.open_in_memory();
+    start_step(QStringLiteral("system"), [this] {
+        getapilevel();
+        // Analytics that cannot be written cost the person nothing: only logged.
+        try {
+            firebaseanalytics.initialize();
+            for (const char* e : {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22"})
+                firebaseanalytics.logevent(QString::fromLatin1(e));
+        } catch (const std::exception& e) {
+            rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
+        }
+    });
+    const QString docs = rt::folders::documents();
+    start_step(QStringLiteral("settings"), [&] {
+        open_store(globalkvs, docs, settings_file);
+        globalkvstemp.close();
+        rt::kvstore::delete_files(docs, temp_settings_file);
+        // Holds nothing of an earlier run: a failure is not told, and its writes need not reach the disk.
+        // A file that could not be deleted and refuses writes would bring its old values: it starts empty.
+        if (!globalkvstemp.open(docs, temp_settings_file, false) || globalkvstemp.in_memory())
+            globalkvstemp.open_in_memory();
+    });
+    // Whatever happened above, the run has its stores (in memory at worst).
+    for (rt::kvstore* store : {&globalkvs, &globalkvstemp})
+        if (!store->is_open())
+            store->open_in_memory();
     m.mark(QStringLiteral("settings stores"));
 
-    // A restore that never finished leaves its files beside the database; they go before it opens.
-    gamedb_backup::remove_leftovers();
     // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
-    // else fails here is logged, and the account object still decides the first page.
-    try {
+    // else fails here is told, and the account object still decides the first page.
+    start_step(QStringLiteral("data"), [this] {
+        // A restore that never finished leaves its files beside the database; they go before it opens.
+        gamedb_backup::remove_leftovers();
         setlanguageandinitdb();
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Databases not opened: ") + e.message(), 0xFFFF0000);
-    }
+    });
     for (const dbclass::setup_problem& p : db.setup_problems) {
         constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
                                                    start_problem::unwritable, start_problem::disk_full,
@@ -145,29 +154,48 @@ void starter::service_create()
     }
     m.mark(QStringLiteral("databases and language"));
 
-    // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
-    if (!globalkvs.containskey(QStringLiteral("DarkMode")) && globalvars::get().remotecfgdata.ForceDarkMode)
-        globalvars::get().darkmode = true;
-    else
-        panelhelper::decide_darkmode();
-    panelhelper::get().follow_desktop_appearance();
-
-    loaddbitems();
-    // Older data is imported behind the first page (after the splash wait): the sign-in goes on
-    // at once, and "ImportComplete" is left to the import.
-    if (m.import_available() && m.import.due()) {
-        m.trydataimport = true;
-        dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
-    } else {
-        initdbuser();
-    }
-    try {
-        loadgames();
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Catalogue not loaded: ") + e.message(), 0xFFFF0000);
-    }
+    start_step(QStringLiteral("appearance"), [this] {
+        // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
+        if (!globalkvs.containskey(QStringLiteral("DarkMode")) && globalvars::get().remotecfgdata.ForceDarkMode)
+            globalvars::get().darkmode = true;
+        else
+            panelhelper::decide_darkmode();
+        panelhelper::get().follow_desktop_appearance();
+    });
+    start_step(QStringLiteral("texts"), [this] { loaddbitems(); });
+    const bool account = start_step(QStringLiteral("account"), [this, &m] {
+        // Older data is imported behind the first page (after the splash wait): the sign-in goes on
+        // at once, and "ImportComplete" is left to the import.
+        if (m.import_available() && m.import.due()) {
+            m.trydataimport = true;
+            dbuseraccountclass.initialize(QStringLiteral("gamedb.db"), this, weburl, false);
+        } else {
+            initdbuser();
+        }
+    });
+    // The account object decides the first page; without it the main menu opens.
+    if (!account)
+        rt::call_sub_delayed(this, QStringLiteral("SignedIn"));
+    start_step(QStringLiteral("catalogue"), [this] { loadgames(); });
     m.mark(QStringLiteral("account and catalogue"));
-    getremoteconfig();
+    start_step(QStringLiteral("remote configuration"), [this] { getremoteconfig(); });
+}
+
+bool starter::start_step(const QString& step, const std::function<void()>& run)
+{
+    QString why;
+    try {
+        rt::fault_point(("start-" + step.toUtf8().replace(' ', '-')).constData());
+        run();
+        return true;
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    } catch (...) {
+        why = QStringLiteral("unknown failure");
+    }
+    rt::log(log_id, QStringLiteral("Start-up step \"%1\" failed: %2").arg(step, why), 0xFFFF0000);
+    start_problems.append({start_problem::step_failed, QString(), step + QStringLiteral(": ") + why});
+    return false;
 }
 
 void starter::open_store(rt::kvstore& store, const QString& dir, const QString& name)
@@ -175,6 +203,13 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
     if (store.open(dir, name)) {
         if (!store.moved_aside().isEmpty())
             start_problems.append({start_problem::settings_moved_aside, rt::files::combine(dir, store.moved_aside())});
+        // Read, but it refuses writes: its values are this run's, kept in memory.
+        if (store.refused_writes() != rt::kvstore::unwritable::no) {
+            rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
+            start_problems.append({store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full
+                                                                                           : start_problem::unwritable,
+                                   store.path()});
+        }
         return;
     }
     store.open_in_memory();
@@ -218,11 +253,20 @@ QString starter::start_problems_text()
                     "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
                     "The reason given: %2"));
                 break;
+            case start_problem::step_failed:
+                text = db.translate(QStringLiteral(
+                    "Quorvel could not finish starting, so some things may be missing and what you do now may not "
+                    "be saved. Start Quorvel again. If this message comes back, the reason given may help: %1"));
+                break;
         }
         // A folder that cannot be written is named once for all its files.
         const QString shown =
             misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file);
-        text = p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
+        if (p.kind == start_problem::step_failed)
+            text = text.arg(isolated_left_to_right(p.why));
+        else
+            text =
+                p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
         if (!parts.contains(text))
             parts << text;
     }
@@ -232,10 +276,11 @@ QString starter::start_problems_text()
 void starter::tell_start_problems()
 {
     QObject::disconnect(tell_on_first_page_);
-    if (start_problems.isEmpty())
-        return;
+    // Read when the first page is built: the step that opens it may add its own failure.
     tell_on_first_page_ = connect(&pagestack::get(), &pagestack::page_created, this, [this] {
         QObject::disconnect(tell_on_first_page_);
+        if (start_problems.isEmpty())
+            return;
         rt::post([this] {
             rt::msgbox::show(start_problems_text(), db.translate(QStringLiteral("Your data could not be opened")),
                              db.translate(QStringLiteral("OK")), QString(), QString());
@@ -311,9 +356,23 @@ void starter::loadgames()
 
 // ---- account events ----
 
+void starter::open_first_page(const std::function<void()>& open)
+{
+    if (start_step(QStringLiteral("first page"), open))
+        return;
+    // The main menu says itself what it cannot read; a failure to open it at all is told over the splash.
+    try {
+        pagestack::get().startactivity(QStringLiteral("Main2"));
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("Main menu not opened: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        rt::msgbox::show(start_problems_text(), db.translate(QStringLiteral("Your data could not be opened")),
+                         db.translate(QStringLiteral("OK")), QString(), QString());
+    }
+}
+
 void starter::signedin()
 {
-    main::get().usersignedin_startapp();
+    open_first_page([] { main::get().usersignedin_startapp(); });
     if (stored_true(db.playername + QStringLiteral("YOBUpdateNeeded"))) {
         rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
         rt::start(db.update_remote_yob());
@@ -322,11 +381,12 @@ void starter::signedin()
 
 void starter::dbuseraccount_noaccountfound()
 {
-    if (stored_true(QStringLiteral("AccountSkip"))) {
-        main::get().usersignedin_startapp();
-        return;
-    }
-    pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
+    open_first_page([this] {
+        if (stored_true(QStringLiteral("AccountSkip")))
+            main::get().usersignedin_startapp();
+        else
+            pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
+    });
 }
 
 void starter::dbuseraccount_loginsucceeded()

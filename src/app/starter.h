@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "accounts/dbuseraccount.h"
 #include "app/analytics.h"
@@ -49,7 +50,15 @@ public:
 
     // A data or settings file start-up could not use as it stood (what was done about it).
     struct start_problem {
-        enum kind_t { data_moved_aside, settings_moved_aside, in_use, unwritable, disk_full, not_opened } kind;
+        enum kind_t {
+            data_moved_aside,
+            settings_moved_aside,
+            in_use,
+            unwritable,
+            disk_full,
+            not_opened,
+            step_failed  // a step of the start threw: why names the step and the reason
+        } kind;
         QString file;  // the file kept aside, or the file that could not be used
         QString why;   // what stopped it, for not_opened
     };
@@ -84,6 +93,11 @@ private:
     bool stored_true(const QString& key) const;
     // Opens a settings store; one whose file cannot be used keeps its values in memory this run.
     void open_store(rt::kvstore& store, const QString& dir, const QString& name);
+    // Runs one step of the start: a failure is logged and becomes a start problem, and the start goes
+    // on. False when the step failed.
+    bool start_step(const QString& step, const std::function<void()>& run);
+    // Opens the first page after the splash; when that fails, the main menu, which tells what it cannot read.
+    void open_first_page(const std::function<void()>& open);
     QMetaObject::Connection tell_on_first_page_;
 };
 

@@ -206,6 +206,10 @@ public:
     void setage2();
     void persistcurrentplayer();
     void saveusertodb();
+    // After the data was replaced (a restore): the current player becomes one the data knows, and is
+    // stored as such. The player of the same id stays; else the one of the same name, else the
+    // first stored player; data without players gets the current one. Throws rt::error.
+    void take_a_stored_player();
     QCoro::Task<bool> update_age();
     QCoro::Task<bool> update_remote_yob();
     void updateusernickname(const QString& oldname, const QString& newname);

@@ -1,4 +1,6 @@
 // The data object: the current player, age ranges and player rows.
+#include <QDateTime>
+
 #include "data/appstate.h"
 #include "data/dbclass.h"
 #include "helpers/comparisonhelper.h"
@@ -6,6 +8,7 @@
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/values.h"
 
 namespace qv {
 
@@ -16,6 +19,7 @@ constexpr int log_yob_flag = 417629186;
 constexpr int log_remote_yob = 2241;
 constexpr int log_nickname = 2242;
 constexpr int log_check_id = 2243;
+constexpr int log_player = 2244;
 
 // "L-H" as two whole numbers; false for any other text.
 bool split_range(const QString& range, int& low, int& high)
@@ -123,6 +127,31 @@ void dbclass::saveusertodb()
         sql1.exec(QStringLiteral("INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, "
                                  "YOB) VALUES (?, ?, ?, ?, 0, 0, 0, ?, ?)"),
                   {playername, uniqueid, QString(), age, langno, yob});
+    persistcurrentplayer();
+}
+
+void dbclass::take_a_stored_player()
+{
+    rt::resultset rs =
+        sql1.exec_query(QStringLiteral("SELECT NAME, UNIQUEID, YOB FROM GAMERS ORDER BY UNIQUEID = ? DESC, "
+                                       "UPPER(NAME) = UPPER(?) DESC, ROWID LIMIT 1"),
+                        {uniqueid, playername});
+    if (!rs.next()) {
+        if (!playername.isEmpty())
+            saveusertodb();
+        return;
+    }
+    const QString name = rt::to_text(rs.value(0));
+    const QString id = rt::to_text(rs.value(1));
+    if (id != uniqueid || name != playername) {
+        rt::log(log_player,
+                QStringLiteral("The data has no player %1: %2 is the current player").arg(playername, name));
+        playername = name;
+        uniqueid = id;
+        yob = rt::read_int_or(rs.value(2), -1);
+        const int year = QDateTime::fromMSecsSinceEpoch(rt::clock::now()).date().year();
+        setagerangefromage(yob > 0 ? year - yob : yob);
+    }
     persistcurrentplayer();
 }
 

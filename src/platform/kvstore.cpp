@@ -53,6 +53,32 @@ bool is_busy(int sqlite_code)
     const int primary = sqlite_code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
+
+const char* const create_table = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB)";
+
+// Whether the file takes a write: a row written and taken out again in one committed
+// transaction, so a read-only file or folder and a full disk show here and not at the first put.
+kvstore::unwritable refuses_writes(SQLite::Database& db)
+{
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
+        return kvstore::unwritable::read_only;
+    try {
+        db.exec("BEGIN IMMEDIATE");
+        db.exec("INSERT OR REPLACE INTO kv (key, value) VALUES (' write probe ', NULL)");
+        db.exec("DELETE FROM kv WHERE key = ' write probe '");
+        db.exec("COMMIT");
+        return kvstore::unwritable::no;
+    } catch (const SQLite::Exception& e) {
+        try {
+            if (!sqlite3_get_autocommit(db.getHandle()))
+                db.exec("ROLLBACK");
+        } catch (const SQLite::Exception&) {
+        }
+        if (is_busy(e.getErrorCode()))
+            throw;  // another connection holds it: told as a store in use
+        return (e.getErrorCode() & 0xff) == SQLITE_FULL ? kvstore::unwritable::full : kvstore::unwritable::read_only;
+    }
+}
 }  // namespace
 
 kvstore::open_result kvstore::try_open(const QString& file, bool synced)
@@ -71,16 +97,35 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
             return open_result::corrupt;
         }
-        db->exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB)");
+        // A read-only file that lacks the table has no values: it reads as empty.
+        const bool has_table = db->tableExists("kv");
+        if (!has_table && sqlite3_db_readonly(db->getHandle(), "main") != 1)
+            db->exec(create_table);
         QHash<QString, QVariant> cache;
-        SQLite::Statement q(*db, "SELECT key, value FROM kv");
-        while (q.executeStep()) {
-            const auto col = q.getColumn(1);
-            const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
-            cache.insert(QString::fromStdString(q.getColumn(0).getString()), deserialise(blob));
+        QList<std::pair<QString, QByteArray>> rows;
+        if (has_table) {
+            SQLite::Statement q(*db, "SELECT key, value FROM kv");
+            while (q.executeStep()) {
+                const auto col = q.getColumn(1);
+                const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
+                const QString key = QString::fromStdString(q.getColumn(0).getString());
+                cache.insert(key, deserialise(blob));
+                rows.append({key, blob});
+            }
         }
-        db_ = std::move(db);
+        const unwritable refused = file == QLatin1String(":memory:") ? unwritable::no : refuses_writes(*db);
         cache_ = std::move(cache);
+        if (refused == unwritable::no) {
+            db_ = std::move(db);
+            return open_result::opened;
+        }
+        log(2105,
+            QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
+                .arg(file, refused == unwritable::full ? QStringLiteral("disk full") : QStringLiteral("read-only")),
+            0xFFFF0000);
+        db.reset();
+        keep_in_memory(rows);
+        refused_writes_ = refused;
         return open_result::opened;
     } catch (const SQLite::Exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
@@ -93,6 +138,21 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             0xFFFF0000);
         return open_result::failed;
     }
+}
+
+void kvstore::keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows)
+{
+    auto db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->exec(create_table);
+    SQLite::Statement q(*db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)");
+    for (const auto& [key, blob] : rows) {
+        q.reset();
+        q.bind(1, key.toStdString());
+        q.bind(2, blob.constData(), int(blob.size()));
+        q.exec();
+    }
+    db_ = std::move(db);
+    in_memory_ = true;
 }
 
 bool kvstore::open(const QString& dir, const QString& name, bool synced)
@@ -135,6 +195,7 @@ void kvstore::close()
     db_.reset();
     cache_.clear();
     in_memory_ = false;
+    refused_writes_ = unwritable::no;
 }
 
 void kvstore::require() const
@@ -149,6 +210,9 @@ void kvstore::put(const QString& key, const QVariant& given)
     // A text is never stored as null: a null text is kept as the empty text.
     const QVariant value =
         given.typeId() == QMetaType::QString && given.toString().isNull() ? QVariant(QStringLiteral("")) : given;
+    const auto stored = cache_.constFind(key);
+    if (stored != cache_.constEnd() && stored->typeId() == value.typeId() && *stored == value)
+        return;
     const QByteArray blob = serialise(value);
     // QDataStream reports no error for a type it cannot write: read the value back to be sure.
     if (!is_null(value) && !deserialise(blob).isValid())

@@ -39,12 +39,16 @@ public:
     // keeps naming the file that was meant.
     bool open_in_memory();
     bool in_memory() const { return in_memory_; }
+    // Why the last open kept a readable file's values in memory: the file refused a write.
+    enum class unwritable { no, read_only, full };
+    unwritable refused_writes() const { return refused_writes_; }
 
     // How long a statement waits for another connection's lock before failing (ms).
     void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
     static constexpr int default_busy_timeout_ms = 2000;
 
     // Throws rt::error on failure. A null text is stored as the empty text: no text key is ever null.
+    // A value equal to the stored one (same type) writes nothing.
     void put(const QString& key, const QVariant& value);
     QVariant get(const QString& key) const;  // null when absent
     QVariant getdefault(const QString& key, const QVariant& def) const;
@@ -60,6 +64,7 @@ public:
 private:
     enum class open_result { opened, corrupt, busy, failed };
     open_result try_open(const QString& file, bool synced);
+    void keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows);
     void require() const;
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
@@ -67,6 +72,7 @@ private:
     QString moved_aside_;
     bool was_busy_ = false;
     bool in_memory_ = false;
+    unwritable refused_writes_ = unwritable::no;
     int busy_timeout_ms_ = default_busy_timeout_ms;
 };
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/errors.h"
 #include "platform/log.h"
 
 namespace qv::rt {
@@ -22,6 +23,14 @@ bool stop_point(const char* name)
     std::fflush(nullptr);
     std::raise(SIGSTOP);
     return true;
+}
+
+void fault_point(const char* name)
+{
+    if (!test_triggers_allowed() || qgetenv("QUORVEL_TEST_FAIL") != name)
+        return;
+    log(log_id, QStringLiteral("Failing at ") + QString::fromLatin1(name));
+    throw error(QStringLiteral("Test failure at ") + QString::fromLatin1(name));
 }
 
 bool test_triggers_allowed() { return qgetenv("QUORVEL_TESTING") == "1"; }

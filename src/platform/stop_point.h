@@ -17,6 +17,11 @@ namespace qv::rt {
 // True when the process stopped there (and has been let go on).
 bool stop_point(const char* name);
 
+// Throws rt::error when QUORVEL_TEST_FAIL names this point (and QUORVEL_TESTING=1): a test makes a
+// step fail as a broken disk or file would. Points: "start-<step>" for each step of start-up
+// (starter::start_steps) and "start-first-page" (the first page after the splash).
+void fault_point(const char* name);
+
 // True only in a process the tests started (QUORVEL_TESTING=1): the test triggers (QUORVEL_TEST_*)
 // act on nothing else, so a person's data is never touched by a stray variable.
 bool test_triggers_allowed();

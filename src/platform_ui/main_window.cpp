@@ -9,6 +9,7 @@
 #include "platform/scheduler.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/page.h"
 
@@ -79,7 +80,8 @@ void main_window::keyPressEvent(QKeyEvent* e)
         return;
     }
     e->accept();
-    if (e->isAutoRepeat() || dialog_host::keyboard_taken() || QApplication::activePopupWidget() ||
+    // The progress display keeps the page while its work runs (a request the server cannot undo).
+    if (e->isAutoRepeat() || dialog_host::keyboard_taken() || hud::showing() || QApplication::activePopupWidget() ||
         QApplication::activeModalWidget())
         return;
     if (page* p = current_page())

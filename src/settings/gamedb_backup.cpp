@@ -445,6 +445,18 @@ void gamedb_backup::open_connections()
     dbuseraccount::instance().reopen_database();
 }
 
+void gamedb_backup::take_a_stored_player()
+{
+    // The settings name a player of the data that is gone: whatever happens next (the player
+    // chooser closed, a quit), they name one the restored data knows.
+    try {
+        appstate::get().db.take_a_stored_player();
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + QString::fromUtf8(e.what()),
+                0xFFFF0000);
+    }
+}
+
 void gamedb_backup::put_in_place(const QString& prepared)
 {
     const QString live = database_path();
@@ -570,6 +582,7 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
         open_connections();
         step(QStringLiteral("reopened"));
         rt::log(log_id, QStringLiteral("database restored from ") + picked);
+        take_a_stored_player();
         return outcome::restored;
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("restore failed, putting the database back: ") + QString::fromUtf8(e.what()),

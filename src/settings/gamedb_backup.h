@@ -103,6 +103,7 @@ private:
     static void open_connections();
     // Moves a prepared file over the database (the old journal files go first).
     static void put_in_place(const QString& prepared);
+    static void take_a_stored_player();
 };
 
 }  // namespace qv

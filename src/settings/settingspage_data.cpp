@@ -142,10 +142,7 @@ QCoro::Task<void> settingspage::btnrestore_click()
         co_return;
     // The progress display takes every tap while the file is read and the new data built.
     const QString loading = tr_text(QStringLiteral("Loading"));
-    rt::hud::show(loading);
-    struct hud_guard {
-        ~hud_guard() { rt::hud::hide(); }
-    } hide_hud;
+    const rt::hud::scope shown(loading);
     const gamedb_backup::outcome result = co_await gamedb_backup::restore_in_background(
         picked, life, [loading](int percent) { rt::hud::show(loading + QStringLiteral(" %1%").arg(percent)); });
     rt::hud::hide();

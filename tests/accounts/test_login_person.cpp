@@ -11,6 +11,7 @@
 #include "helpers/player_name.h"
 #include "login_fixture.h"
 #include "platform/values.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
 #include "platform_ui/toast.h"
@@ -298,6 +299,52 @@ TEST_F(login_test, a_working_server_deletes_the_account_and_the_device_starts_af
     advance(300);
     EXPECT_EQ(top_key(), "Login");
     EXPECT_TRUE(shows(QStringLiteral("btnskip")));
+}
+
+// The server's deletion cannot be undone, so the page stays while it runs: Escape and taps meet
+// the progress display, and the device is cleared once the server says so.
+TEST_F(login_test, a_slow_deletion_keeps_the_page_until_the_server_answers_and_then_clears_the_device)
+{
+    start();
+    sign_in_with_provider();
+    ASSERT_FALSE(users().isEmpty());
+    open_from_settings();
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_delete_account.php"));
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+    EXPECT_TRUE(rt::hud::showing());
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    press(QStringLiteral("btnback"));
+    advance(300);
+    EXPECT_EQ(top_key(), "Login");
+    server->release();
+    ASSERT_TRUE(wait_for([&] { return message() == QLatin1String("Account deleted."); }));
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(users(), QStringList());
+    EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("ServerAccountID")));
+    press(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(top_key(), "Login");
+}
+
+// Should the page go all the same (a rebuild, a quit's teardown), the device's part still follows
+// the server's answer.
+TEST_F(login_test, a_deletion_answered_after_its_page_went_still_clears_the_device)
+{
+    start();
+    sign_in_with_provider();
+    open_from_settings();
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_delete_account.php"));
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+    pagestack::get().navcontrol->pop();  // the page goes without a Back
+    advance(300);
+    EXPECT_FALSE(rt::hud::showing());
+    server->release();
+    ASSERT_TRUE(wait_for([&] { return !st().globalkvs.containskey(QStringLiteral("ServerAccountID")); }));
+    EXPECT_EQ(users(), QStringList());
 }
 
 TEST_F(login_test, keys_work_as_on_a_desktop)

@@ -20,6 +20,7 @@
 #include <QProcess>
 
 #include "data/dbclass.h"
+#include "platform/files.h"
 #include "platform/kvstore.h"
 #include "platform/sql.h"
 #include "process_fixture.h"
@@ -70,10 +71,10 @@ protected:
         p.start(test::binary_path(QStringLiteral("quorvel")), {});
     }
     // The program started again on the folder reaches its main menu (then it is killed).
-    static void start_to_the_main_menu(const QString& folder)
+    static void start_to_the_main_menu(const QString& folder, const QList<std::pair<QString, QString>>& extra = {})
     {
         QProcess again;
-        start(again, folder);
+        start(again, folder, extra);
         ASSERT_TRUE(again.waitForStarted(10000));
         QByteArray out;
         const bool shown = test::wait_until(
@@ -460,5 +461,35 @@ TEST_F(kill_restart_test, a_quit_signal_during_a_game_saves_the_paused_play_as_a
         EXPECT_TRUE(kvs.get_bool(game + QStringLiteral("StatusData.Paused"), false));
         EXPECT_TRUE(kvs.get_bool(game + QStringLiteral("StatusData.Playing"), false));
         kvs.close();
+    }
+}
+
+// Start-up always reaches a page: a settings store that opens but refuses writes (read-only, or
+// immutable for the superuser), and each kind of step that fails, through the real program.
+TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_reaches_the_main_menu)
+{
+    const struct {
+        const char* name;
+        const char* fail;  // QUORVEL_TEST_FAIL, "" for none
+        bool unwritable_store;
+    } cases[] = {{"store-refuses-writes", "", true},
+                 {"settings-step", "start-settings", false},
+                 {"account-step", "start-account", false},
+                 {"first-page", "start-first-page", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(home()).filePath(QString::fromLatin1(c.name));
+        prepare(folder);
+        const QString store = folder + QStringLiteral("/qvsettings.txt");
+        if (c.unwritable_store && !test::make_unwritable(store)) {
+            ADD_FAILURE() << "no read-only or immutable file can be made here";
+            continue;
+        }
+        const QByteArray before = c.unwritable_store ? rt::files::read_bytes(folder, "qvsettings.txt") : "";
+        start_to_the_main_menu(folder, {{QStringLiteral("QUORVEL_TEST_FAIL"), QString::fromLatin1(c.fail)}});
+        if (c.unwritable_store) {
+            test::make_writable(store);
+            EXPECT_TRUE(rt::files::read_bytes(folder, "qvsettings.txt") == before);
+        }
     }
 }

@@ -4,8 +4,11 @@
 // check that fails without damage leave the file alone and keep this run in memory. Every case
 // reaches a page and tells the person what happened and where the file is. What a restore
 // killed halfway left beside the database is removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +23,7 @@
 #include "platform/folders.h"
 #include "platform/sql.h"
 #include "platform_ui/label.h"
+#include "process_fixture.h"
 #include "support/failing_disk.h"
 
 using namespace qv;
@@ -82,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        let_writes_in();
         holder.reset();
         test::failing_disk::uninstall();
         if (!restore_home.isEmpty()) {
@@ -160,6 +165,19 @@ protected:
             keep_whole(home(), "gamedb.db");
         } else if (name == "unwritable folder") {
             return unwritable_home();
+        } else if (name == "unwritable settings") {
+            // A store that opens but refuses writes (a file restored from a read-only medium).
+            store("DarkMode", false);
+            keep_whole(home(), "qvsettings.txt");
+            const QString file = home() + "/qvsettings.txt";
+            if (!test::make_unwritable(file))
+                return QString();  // no `chattr +i` here
+            let_writes_in = [file] { test::make_writable(file); };
+        } else if (name == "full disk settings") {
+            store("DarkMode", false);
+            keep_whole(home(), "qvsettings.txt");
+            test::failing_disk::install();
+            test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
         } else if (name == "corrupt settings") {
             rt::files::write_bytes(home(), "qvsettings.txt", junk);
         } else if (name == "locked settings") {
@@ -177,6 +195,7 @@ protected:
     }
 
     std::unique_ptr<rt::sql> holder;
+    std::function<void()> let_writes_in = [] {};
     QString restore_home;
     QByteArray kept_bytes;  // the file as the case left it, when it must stay so
 };
@@ -185,6 +204,8 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
 {
     const recovery_case& c = GetParam();
     const QString dir = prepare(c);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "the file system or the process's rights allow no immutable file here";
     const QByteArray before = rt::files::exists(dir, c.file) && !holder ? rt::files::read_bytes(dir, c.file) : "";
     test::log_capture log;
     start();
@@ -214,7 +235,9 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
     } else {
         EXPECT_TRUE(aside.isEmpty());
         // The file in use, or the folder that cannot be written.
-        const QString named = QString(c.name) == "unwritable folder" ? dir : dir + "/" + c.file;
+        const QString named = QString(c.name) == "unwritable folder" || QString(c.name) == "unwritable settings"
+                                  ? dir
+                                  : dir + "/" + c.file;
         if (!QString(c.message).isEmpty()) {
             EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(named))) << shown.toStdString();
             EXPECT_EQ(shown.count(QString::fromLatin1(c.message)), 1);  // told once for all its files
@@ -224,8 +247,14 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
     EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
     EXPECT_NO_THROW(st().db.sql1.exec("INSERT INTO GAMERS (NAME) VALUES ('probe')"));
 
+    if (QString(c.file) == "qvsettings.txt" && !kept_bytes.isEmpty()) {
+        // Read as it stood: its values are this run's.
+        EXPECT_TRUE(st().globalkvs.containskey("DarkMode"));
+        EXPECT_TRUE(st().globalkvs.in_memory());
+    }
     if (holder || !kept_bytes.isEmpty()) {
         // The held file was never touched: its earlier rows are all there once it is free.
+        let_writes_in();
         holder.reset();
         test::failing_disk::disarm();
         if (!kept_bytes.isEmpty()) {
@@ -258,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
+                      recovery_case{"unwritable settings", "qvsettings.txt", false, "cannot write in its data folder"},
+                      recovery_case{"full disk settings", "qvsettings.txt", false, "The disk that holds"},
                       recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
     [](const ::testing::TestParamInfo<recovery_case>& i) {
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
@@ -443,3 +474,45 @@ TEST_F(damaged_data_test, a_main_menu_that_cannot_read_its_data_says_so_and_sett
     EXPECT_EQ(top_key(), "Main2");
     EXPECT_EQ(find("unreadabletext"), nullptr);
 }
+
+// Each step of the start made to fail in turn (as a broken file or disk would make it throw): the
+// start still ends in a page, and the person is told in words what failed and what to do.
+class startup_step_test : public startup_test, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        startup_test::SetUp();
+        qputenv("QUORVEL_TESTING", "1");
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUORVEL_TEST_FAIL");
+        qunsetenv("QUORVEL_TESTING");
+        startup_test::TearDown();
+    }
+};
+
+TEST_P(startup_step_test, a_step_that_fails_ends_in_a_page_that_says_what_failed)
+{
+    const QString step = QString::fromLatin1(GetParam());
+    qputenv("QUORVEL_TEST_FAIL", ("start-" + step).toUtf8());
+    start();
+    advance(10);
+    ASSERT_FALSE(stack_keys().isEmpty());  // a page, not the splash
+    rt::view* text = find(QStringLiteral("msgboxtext"));
+    ASSERT_TRUE(text && text->isVisible());
+    const QString shown = text->text();
+    EXPECT_TRUE(shown.contains("Quorvel could not finish starting")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString(step).replace('-', ' ') + ": Test failure at start-" + step))
+        << shown.toStdString();
+    click(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_FALSE(find(QStringLiteral("msgboxtext")) && find(QStringLiteral("msgboxtext"))->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(startup, startup_step_test,
+                         ::testing::Values("system", "settings", "data", "appearance", "texts", "account", "catalogue",
+                                           "remote-configuration", "first-page"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return QString::fromLatin1(i.param).replace('-', '_').toStdString();
+                         });

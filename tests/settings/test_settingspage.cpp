@@ -506,6 +506,35 @@ TEST_F(settings_page, a_backup_then_a_restore_brings_back_ten_thousand_scores_an
     EXPECT_FALSE(QFile::exists(rt::files::combine(rt::folders::documents(), "gamedb.db.restoring")));
 }
 
+// The player chooser after a restore given up (its page closed, a quit): the settings and the run
+// name a player of the restored data, so no later start makes a row for the one that is gone.
+TEST_F(settings_page, a_restore_whose_player_chooser_is_given_up_keeps_a_player_of_the_restored_data)
+{
+    dbclass& db = appstate::get().db;
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    gamedb_backup::write_copy(outside("backup.db"));
+    const QString kept = stored_data();
+    add_gamer(QStringLiteral("Zed"), QStringLiteral("ID-9"), 1990);
+    db.playername = QStringLiteral("Zed");
+    db.uniqueid = QStringLiteral("ID-9");
+    db.persistcurrentplayer();
+    open_settings();
+    restore_from(outside("backup.db"));
+    ASSERT_TRUE(choices().contains("Bob"));
+    pagestack::get().navcontrol->pop();  // the chooser's page goes without an answer
+    advance(300);
+
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    const QString name = rt::to_text(kvs.get(QStringLiteral("playername")));
+    const QString id = rt::to_text(kvs.get(QStringLiteral("uniqueid")));
+    EXPECT_NE(name, "Zed");
+    EXPECT_TRUE(db.check_id(id)) << id.toStdString();
+    EXPECT_EQ(db.sql1.exec_query_single_result("SELECT NAME FROM GAMERS WHERE UNIQUEID = ?", {id}).toString(), name);
+    EXPECT_EQ(db.playername, name);
+    EXPECT_EQ(db.uniqueid, id);
+    EXPECT_EQ(stored_data(), kept);
+}
+
 TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message_and_changes_nothing)
 {
     add_scores(50);
