@@ -30,6 +30,8 @@ struct hooks {
     // Set: a person's click on a link (a real click or Enter, never a script's) comes here with the
     // link's address instead of following it.
     std::function<void(const QUrl& url)> link_clicked;
+    // With link_clicked: only links to http and https addresses come there; others are followed.
+    bool web_links_only = false;
     // Every request to an address that is_local refuses is refused (the engine runs without its
     // sandbox: local_pages_only).
     std::function<bool(const QUrl& url)> is_local;
@@ -62,7 +64,7 @@ struct api {
     void* (*disk_profile)(const QString& dir);
     void (*clear_http_cache)(void* profile);
 };
-constexpr int api_version = 4;
+constexpr int api_version = 5;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";
@@ -74,7 +76,8 @@ constexpr const char* library_name = "qv_webengine";
 // QTWEBENGINE_CHROMIUM_FLAGS where it is set, else `default_flags`; started as root, or with
 // QTWEBENGINE_DISABLE_SANDBOX set, the engine runs without its sandbox ("--no-sandbox": Chromium
 // refuses its sandbox as root and ends the whole process at the first web page), and then shows
-// only the application's own pages (local_pages_only). Both variables are taken out of the
+// only the application's own pages (local_pages_only) and reaches no network: WebRTC sends no
+// datagram and no host name resolves. Both variables are taken out of the
 // environment. argc and argv are replaced by the arguments with the switches (kept to the end of
 // the process). Returns a line for the log for each setting.
 QStringList prepare(int& argc, char**& argv);

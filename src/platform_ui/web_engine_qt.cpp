@@ -22,14 +22,15 @@ namespace {
 
 // Runs in a world of its own, which the page's scripts cannot reach: a click that the browser
 // itself made (a person's, isTrusted) on a link is not followed but reported on the console with
-// a token that only this script knows. %1 is the token.
+// a token that only this script knows. %1 is the token; %2 is true where only links to http and
+// https addresses are taken.
 const char* link_click_script = R"((function () {
-    var token = '%1';
+    var token = '%1', webOnly = %2;
     window.addEventListener('click', function (e) {
         if (!e.isTrusted || e.button !== 0 || !e.target || !e.target.closest)
             return;
         var a = e.target.closest('a[href]');
-        if (!a)
+        if (!a || (webOnly && a.protocol !== 'http:' && a.protocol !== 'https:'))
             return;
         e.preventDefault();
         console.log(token + ' ' + a.href);
@@ -44,8 +45,9 @@ public:
     {
     }
 
-    // A person's clicks on links go to clicked instead of being followed.
-    void report_link_clicks(std::function<void(const QUrl&)> clicked)
+    // A person's clicks on links (on links to the web only, where web_only) go to clicked instead
+    // of being followed.
+    void report_link_clicks(std::function<void(const QUrl&)> clicked, bool web_only)
     {
         QRandomGenerator* random = QRandomGenerator::system();
         token_ = QStringLiteral("qv-link-%1%2")
@@ -57,7 +59,8 @@ public:
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(QString::fromLatin1(link_click_script).arg(token_));
+        script.setSourceCode(QString::fromLatin1(link_click_script)
+                                 .arg(token_, web_only ? QStringLiteral("true") : QStringLiteral("false")));
         scripts().insert(script);
     }
 
@@ -128,7 +131,7 @@ public:
         if (h.allowed || h.is_local)
             p->setUrlRequestInterceptor(new request_guard(h.allowed, h.is_local, h.log, p));
         if (h.link_clicked)
-            p->report_link_clicks(std::move(h.link_clicked));
+            p->report_link_clicks(std::move(h.link_clicked), h.web_links_only);
         setContextMenuPolicy(Qt::NoContextMenu);
         if (h.load_finished)
             connect(p, &QWebEnginePage::loadFinished, this, h.load_finished);

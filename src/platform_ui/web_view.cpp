@@ -1,7 +1,5 @@
 #include "platform_ui/web_view.h"
 
-#include <unistd.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QOpenGLContext>
-#include <QProcess>
-#include <QSurfaceFormat>
 #include <QUrl>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -22,12 +16,6 @@
 #include "platform/values.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/fonts.h"
-#include "platform_ui/module_loader.h"
-
-// Qt's global OpenGL context, through which Qt WebEngine shares its pictures with the widgets
-// (exported by Qt GUI; its header is private).
-Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace qv::rt {
 
@@ -35,115 +23,6 @@ static const char* disable_scroll_script =
     "(function(){var s=document.createElement('style');"
     "s.textContent='html,body{overflow:hidden !important;}';"
     "(document.head||document.documentElement).appendChild(s);})()";
-
-namespace web_engine {
-
-namespace {
-lazy_module<api>& library()
-{
-    static lazy_module<api> m(library_name, entry_point, api_version);
-    return m;
-}
-}  // namespace
-
-// QGuiApplication makes the global context at its start only under Qt::AA_ShareOpenGLContexts,
-// and making it loads the desktop's OpenGL driver (about 60 MB resident with Mesa). The
-// application leaves that off and makes the context here, as Qt would, before the engine loads.
-static void make_share_context()
-{
-    if (qt_gl_global_share_context() || !QCoreApplication::instance())
-        return;
-    auto* context = new QOpenGLContext(QCoreApplication::instance());
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
-    qt_gl_set_global_share_context(context);
-}
-
-engine_arguments arguments_for(const QStringList& arguments, bool root, bool disable_sandbox_set,
-                               const QByteArray& flags_variable)
-{
-    engine_arguments out;
-    const QString marker = QStringLiteral("--webEngineArgs");
-    QStringList flags;
-    const qsizetype at = arguments.indexOf(marker);
-    out.arguments = at < 0 ? arguments : arguments.mid(0, at);
-    if (at >= 0)
-        flags = arguments.mid(at + 1);
-    const QString variable = QString::fromLocal8Bit(flags_variable).trimmed();
-    if (!variable.isEmpty()) {
-        flags << QProcess::splitCommand(variable);
-        out.notes << QStringLiteral("Web engine switches: %1 (from QTWEBENGINE_CHROMIUM_FLAGS)").arg(variable);
-    } else {
-        flags << QString::fromLatin1(default_flags).split(QLatin1Char(' '));
-        out.notes << QStringLiteral("Web engine switches: %1 (QTWEBENGINE_CHROMIUM_FLAGS was not set)")
-                         .arg(QString::fromLatin1(default_flags));
-    }
-    const QString no_sandbox = QStringLiteral("--no-sandbox");
-    if ((root || disable_sandbox_set) && !flags.contains(no_sandbox)) {
-        flags << no_sandbox;
-        out.notes << (root ? QStringLiteral("Running as root: the web engine's sandbox is off (--no-sandbox), as the "
-                                            "engine refuses to run it as root")
-                           : QStringLiteral("The web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX)"));
-    }
-    out.sandbox_off = flags.contains(no_sandbox);
-    if (out.sandbox_off)
-        out.notes << QStringLiteral(
-            "Without its sandbox the web engine shows only the application's own pages; "
-            "other addresses open in the browser");
-    out.arguments << marker << flags;
-    return out;
-}
-
-namespace {
-bool& local_only()
-{
-    static bool on = false;
-    return on;
-}
-}  // namespace
-
-bool local_pages_only() { return local_only(); }
-
-void set_local_pages_only(bool on) { local_only() = on; }
-
-QStringList prepare(int& argc, char**& argv)
-{
-    QStringList given;
-    for (int i = 0; i < argc; ++i)
-        given << QString::fromLocal8Bit(argv[i]);
-    const engine_arguments e =
-        arguments_for(given, geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
-                      qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
-    // The engine reads its switches from the arguments alone: the programs the application starts
-    // inherit its environment, and these are for the engine only.
-    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    set_local_pages_only(e.sandbox_off);
-    // The application object keeps argc and argv: they stay to the end of the process.
-    static std::vector<QByteArray> texts;
-    static std::vector<char*> pointers;
-    texts.clear();
-    for (const QString& a : e.arguments)
-        texts.push_back(a.toLocal8Bit());
-    pointers.clear();
-    for (QByteArray& t : texts)
-        pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-    argc = int(texts.size());
-    argv = pointers.data();
-    return e.notes;
-}
-
-const api* get()
-{
-    if (!library().tried())
-        make_share_context();
-    return library().get();
-}
-
-bool loaded() { return library().loaded(); }
-
-}  // namespace web_engine
 
 web_view::web_view(QWidget* parent) : view(parent) {}
 
@@ -231,15 +110,29 @@ bool web_view::is_local(const QUrl& url)
     return false;
 }
 
-bool web_view::shown_here(const QString& url) const
+bool web_view::shows_here(const QUrl& url) { return !web_engine::local_pages_only() || is_local(url); }
+
+// The address as logged: no user, query or fragment.
+static QString loggable(const QString& url)
 {
-    if (!web_engine::local_pages_only() || is_local(QUrl(url)))
-        return true;
-    log(0,
-        QStringLiteral("web view %1: the web engine runs without its sandbox, so %2 opens in the browser")
-            .arg(name(), QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+    return QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+void web_view::open_in_browser_instead(const QString& url) const
+{
+    log(0, QStringLiteral("web view %1: the web engine runs without its sandbox, so %2 opens in the browser")
+               .arg(name(), loggable(url)));
     open_in_browser(url);
-    return false;
+}
+
+bool web_view::owner_cancels(const QString& url)
+{
+    QPointer<web_view> self(this);
+    if (filter_ && filter_(url))
+        return true;
+    const QString sub = event_name() + QStringLiteral("_OverrideUrl");
+    return self && owner() && !event_name().isEmpty() && owner()->has_sub(sub, 1) &&
+           owner()->invoke(sub, {url}).toBool();
 }
 
 bool web_view::navigation_allowed(const QString& url)
@@ -249,23 +142,26 @@ bool web_view::navigation_allowed(const QString& url)
         cancelled_ = true;
         return false;
     }
-    if (filter_ && filter_(url)) {
+    // Only a person's click takes the view's pages to the browser (web_link_clicked).
+    if (!shows_here(QUrl(url))) {
+        log(0, QStringLiteral("web view %1: the web engine runs without its sandbox; a navigation the page "
+                              "started to %2 is refused")
+                   .arg(name(), loggable(url)));
+        cancelled_ = true;
+        return false;
+    }
+    if (owner_cancels(url)) {
         if (self)
             cancelled_ = true;
         return false;
     }
-    const QString sub = event_name() + QStringLiteral("_OverrideUrl");
-    if (self && owner() && !event_name().isEmpty() && owner()->has_sub(sub, 1) &&
-        owner()->invoke(sub, {url}).toBool()) {
-        if (self)
-            self->cancelled_ = true;
-        return false;
-    }
-    if (self && !shown_here(url)) {
-        cancelled_ = true;
-        return false;
-    }
     return true;
+}
+
+void web_view::web_link_clicked(const QString& url)
+{
+    if (!owner_cancels(url))
+        open_in_browser_instead(url);
 }
 
 bool web_view::ensure_engine()
@@ -281,8 +177,15 @@ bool web_view::ensure_engine()
     if (confined_)
         h.allowed = [self] { return self ? self->allowed_ : QUrl(); };
     h.log = [](const QString& message) { log(0, message); };
-    if (links_to_browser_)
+    if (links_to_browser_) {
         h.link_clicked = [](const QUrl& url) { open_in_browser(url.toString()); };
+    } else if (web_engine::local_pages_only() && !confined_) {
+        h.link_clicked = [self](const QUrl& url) {
+            if (self)
+                self->web_link_clicked(url.toString());
+        };
+        h.web_links_only = true;
+    }
     if (web_engine::local_pages_only())
         h.is_local = [](const QUrl& url) { return is_local(url); };
     h.load_finished = [self](bool ok) {
@@ -318,8 +221,10 @@ void web_view::apply_settings()
 bool web_view::load_url(const QString& url)
 {
     cancelled_ = false;
-    if (!shown_here(url))
+    if (!shows_here(QUrl(url))) {
+        open_in_browser_instead(url);
         return false;
+    }
     allowed_ = QUrl(url);
     if (ensure_engine())
         engine_->load(allowed_);
@@ -330,8 +235,10 @@ void web_view::load_file(const QString& dir, const QString& file)
 {
     cancelled_ = false;
     const QUrl u = QUrl::fromLocalFile(files::combine(dir, file));
-    if (!shown_here(u.toString()))
+    if (!shows_here(u)) {
+        open_in_browser_instead(u.toString());
         return;
+    }
     allowed_ = u;
     if (ensure_engine())
         engine_->load(allowed_);

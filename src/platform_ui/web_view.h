@@ -57,9 +57,13 @@ public:
     // The application's own pages: a file of the assets, documents or temporary folder, qrc,
     // data and about:blank. While the engine runs without its sandbox
     // (web_engine::local_pages_only) a view shows only these: an address asked of load_url or
-    // load_file, or one the page navigates to, opens in the browser instead (logged), and every
-    // other request of the page is refused.
+    // load_file, or a link to the web that a person clicks, opens in the browser instead
+    // (logged); a navigation the page starts itself (a script, a form, a redirect) to any other
+    // address is refused (logged), and so is every other request of the page.
     static bool is_local(const QUrl& url);
+    // Whether a view shows the address itself: any address, or only local ones while the engine
+    // runs without its sandbox.
+    static bool shows_here(const QUrl& url);
 
     // Web storage and cookies kept on disk (the documents folder) for pages that need them
     // across runs; set before the first load. Off: the shared in-memory profile.
@@ -98,8 +102,12 @@ protected:
 private:
     // False when the engine's library cannot be loaded.
     bool ensure_engine();
-    // Whether the view shows the address; otherwise it goes to the browser (is_local).
-    bool shown_here(const QString& url) const;
+    // Logs that the address opens in the browser instead of the view, and opens it there.
+    void open_in_browser_instead(const QString& url) const;
+    // Whether the C++ filter or the owner's "OverrideUrl" takes the navigation (true: cancelled).
+    bool owner_cancels(const QString& url);
+    // A person's click on a link to the web while the view shows only local pages.
+    void web_link_clicked(const QString& url);
     void apply_settings();
     web_engine::engine_view* engine_ = nullptr;  // a child widget
     std::function<bool(const QString&)> filter_;

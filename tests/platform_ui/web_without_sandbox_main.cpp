@@ -1,0 +1,23 @@
+// The web views' tests of an engine started as a start as root starts it: the switches from
+// web_engine::prepare, the engine without its sandbox, only the application's own pages shown.
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform_ui/application.h"
+#include "platform_ui/web_engine.h"
+#include "support/build_paths.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QUORVEL_ASSETS"))
+        qputenv("QUORVEL_ASSETS", qv::test::built_assets_dir().toUtf8());
+    // What a start as root meets, for any user: the engine's sandbox off.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ::testing::InitGoogleTest(&argc, argv);
+    qv::rt::web_engine::prepare(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
+    qv::rt::application app(argc, argv);
+    qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
+    return RUN_ALL_TESTS();
+}
