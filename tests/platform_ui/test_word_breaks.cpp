@@ -74,17 +74,23 @@ TEST_F(word_breaks_test, a_katakana_word_and_a_number_with_its_counter_stay_whol
     }
 }
 
-// A phrase wider than its line breaks inside where the line fills, not before it.
+// A phrase wider than its line breaks inside where the line fills, not before it; kept whole, it
+// would run past the line.
 TEST_F(word_breaks_test, a_phrase_wider_than_a_line_breaks_where_the_line_fills)
 {
     const QFont font = rt::fonts::make(QString(), 16);
-    const QString text = rt::kept_line_ends(QStringLiteral("これは特徴から特徴への注意の切り替えとワーキングメモリ。"));
-    for (const int width : {90, 120, 150}) {
+    const QFontMetricsF fm(font);
+    const QString text = rt::kept_line_ends(
+        QStringLiteral("ばんめんぜんたいがしゃっふるされますがみつけたぺあもふくめてひょうじされたままです。"));
+    for (const int width : {90, 120, 150, 200}) {
         const QStringList lines = lines_at(rt::whole_phrases(text, font, width), font, width);
-        const QFontMetricsF fm(font);
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            EXPECT_GE(fm.horizontalAdvance(lines[i]) + fm.horizontalAdvance(lines[i + 1].left(3)), width)
+        ASSERT_GE(lines.size(), 2) << width;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_LE(fm.horizontalAdvance(lines[i]), width + 0.01) << width << ": " << lines.join('|').toStdString();
+            EXPECT_GT(fm.horizontalAdvance(lines[i] + lines[i + 1].left(2)), width)
                 << width << ": " << lines.join('|').toStdString();
+        }
+        EXPECT_GT(fm.horizontalAdvance(lines_at(rt::whole_phrases(text), font, width).front()), width);
     }
 }
 
