@@ -127,13 +127,14 @@ void stepgame::pause()
         startbutton = l;
         panels.HolderPanel->add_view(l, pagewidth() / 2.0 - 75, pageheight() / 2.0 - 75, 150, 150);
         l->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("CENTER"));
-        // White or dark grey by the button colour (not DarkButtonText), moved only as far as
-        // 4.5:1 needs.
-        const button_look look = readable_button(configdata->ButtonColor);
-        l->set_color_and_border(look.face, 0, configdata->BaseColor, l->width() / 2);
+        l->set_color_and_border(configdata->ButtonColor, 0, configdata->BaseColor, l->width() / 2);
         l->set_text_size(30);
         l->set_text(appstate::get().db.getvalstronly(QStringLiteral("26")));
         rt::fit_round_caption(l);
+        // White or dark grey by the button colour (not DarkButtonText), moved only as far as the
+        // caption needs at the size it is drawn.
+        const button_look look = readable_button(configdata->ButtonColor, panelhelper::least_text_ratio(l));
+        l->set_color_and_border(look.face, 0, configdata->BaseColor, l->width() / 2);
         l->set_text_color(look.caption);
         buttons_enabled(false);
     } else {

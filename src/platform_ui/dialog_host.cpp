@@ -37,34 +37,20 @@ double two_line_width(const QString& text, const QFont& font)
     return fonts::narrowest_width(laid, font, 2, int(std::ceil(QFontMetricsF(font).horizontalAdvance(laid))) + 1);
 }
 
-// What the captions need at a text size: each caption's width with its room, and their sum.
-double captions_need(const QList<QPointer<button>>& buttons, double size, QList<double>* each)
-{
-    double sum = 0;
-    for (qsizetype i = 0; i < buttons.size(); ++i)
-        if (const button* b = buttons[i]) {
-            const double one =
-                QFontMetricsF(fonts::make(b->font_family(), size, b->bold())).horizontalAdvance(b->text()) +
-                caption_room;
-            if (each)
-                (*each)[i] = one;
-            sum += one;
-        }
-    return sum;
-}
-
-// What the captions need at a text size when a caption may take a second line: each the narrower
-// of its one line and its two lines, with its room.
-double captions_need_on_two_lines(const QList<QPointer<button>>& buttons, double size, QList<double>* each)
+// What the captions need at a text size: each caption's width with its room, and their sum. On two
+// lines a caption needs the narrower of its one line and its two lines.
+double captions_need(const QList<QPointer<button>>& buttons, double size, QList<double>* each, bool two_lines = false)
 {
     double sum = 0;
     for (qsizetype i = 0; i < buttons.size(); ++i)
         if (const button* b = buttons[i]) {
             const QFont font = fonts::make(b->font_family(), size, b->bold());
-            const double one =
-                std::min(QFontMetricsF(font).horizontalAdvance(b->text()), two_line_width(b->text(), font)) +
-                caption_room;
-            (*each)[i] = one;
+            double one = QFontMetricsF(font).horizontalAdvance(b->text());
+            if (two_lines)
+                one = std::min(one, two_line_width(b->text(), font));
+            one += caption_room;
+            if (each)
+                (*each)[i] = one;
             sum += one;
         }
     return sum;
@@ -104,7 +90,7 @@ caption_row fit_captions(const QList<QPointer<button>>& buttons, double w, bool 
         if (fitted <= room)
             break;
         QList<double> two(n, 0.0);
-        const double fitted_two = captions_need_on_two_lines(buttons, size, &two);
+        const double fitted_two = captions_need(buttons, size, &two, true);
         if (fitted_two <= room) {
             fitted = fitted_two;
             fitted_widths = two;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStorageInfo>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -363,8 +364,13 @@ void gamedb_backup::step(const QString& name)
     const QByteArray point =
         QStringLiteral("restore-%1").arg(name).replace(QLatin1Char(' '), QLatin1Char('-')).toLatin1();
     rt::stop_point(point.constData());
-    if (step_hook)
-        step_hook(name);
+    if (seam_.step)
+        seam_.step(name);
+}
+
+qint64 gamedb_backup::free_bytes(const QString& folder)
+{
+    return seam_.free_space ? seam_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
 }
 
 bool gamedb_backup::data_in_memory() { return rt::sql::kept_in_memory(rt::folders::documents(), database_name); }

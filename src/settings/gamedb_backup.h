@@ -76,17 +76,24 @@ public:
     // their journals. The database and a whole safety copy stay. Start-up calls it.
     static void remove_leftovers();
 
-    // Tests make a step fail: called with the step's name ("copied", "checked", "built", "safety
-    // copy", "closed", "replaced", "reopened"); an exception thrown there counts as that step's
-    // failure. Each step is also the stop point "restore-<step>" (blanks as "-").
-    static inline std::function<void(const QString& step)> step_hook;
-    // Tests give the free bytes of a folder; by default the file system's.
-    static inline std::function<qint64(const QString& folder)> free_space;
+    // What a test puts in place of parts of a restore; only gamedb_backup_test_seam (a class the
+    // tests define) sets it. Each step is also the stop point "restore-<step>" (blanks as "-").
+    struct seam {
+        // Called with the step's name ("copied", "checked", "built", "safety copy", "closed",
+        // "replaced", "reopened"); an exception thrown there counts as that step's failure.
+        std::function<void(const QString& step)> step;
+        // The free bytes of a folder in place of the file system's.
+        std::function<qint64(const QString& folder)> free_space;
+    };
+    // The free bytes of a folder: the file system's, unless a test's seam gives them.
+    static qint64 free_bytes(const QString& folder);
 
     struct job;
 
 private:
     friend struct restore_work;
+    friend class gamedb_backup_test_seam;
+    static inline seam seam_;
     static void step(const QString& name);
     // Everything before the data is replaced: the look at the file, the copy, the check, the
     // build and the safety copy. The worker's thread.

@@ -48,11 +48,6 @@ qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
     return std::max(file_size, qint64(pages) * page_size);
 }
 
-qint64 free_bytes(const QString& folder)
-{
-    return gamedb_backup::free_space ? gamedb_backup::free_space(folder) : QStorageInfo(folder).bytesAvailable();
-}
-
 // Whether a journal names the super-journal of a transaction over several databases (at its
 // end: the name's length, its checksum and the journal's magic number). SQLite would read
 // that file, wherever it is, and could delete it.
@@ -119,7 +114,7 @@ outcome look(const QString& picked, const QString& docs, const QString& live, co
     const qint64 copies = 2 * (size_with_journals(picked) + rolled - info.size());
     const qint64 safety = size_with_journals(live);
     const auto room = [why](const QString& folder, qint64 needed) {
-        const qint64 free = free_bytes(folder);
+        const qint64 free = gamedb_backup::free_bytes(folder);
         if (free < 0 || needed <= free)
             return true;
         *why = QStringLiteral("%1 bytes needed, %2 free in %3").arg(needed).arg(free).arg(folder);
@@ -148,7 +143,7 @@ outcome roll_back_journal(const QString& copy, const QString& docs, QString* why
         *why = QStringLiteral("its journal is not one of this file");
         return outcome::not_database;
     }
-    const qint64 free = free_bytes(docs);
+    const qint64 free = gamedb_backup::free_bytes(docs);
     if (free >= 0 && rolled - info.size() > free) {
         *why = QStringLiteral("the journal grows the copy to %1 bytes, %2 free in %3").arg(rolled).arg(free).arg(docs);
         return outcome::no_room;

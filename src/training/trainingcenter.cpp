@@ -314,9 +314,10 @@ void trainingcenter::loadlayoutandsettext(rt::view* pnl)
         activitypanel->set_color(qRgb(0, 0, 0));
     }
     // The card's buttons keep their designed captions, their faces darkened within their hues only
-    // as far as the captions need to read.
+    // as far as the captions need to read as drawn.
     for (rt::depth_button* b : {btnskip.data(), btnplay.data()}) {
-        const button_look look = readable_look(b->primary_color(), b->xlbl()->text_color());
+        const button_look look =
+            readable_look(b->primary_color(), b->xlbl()->text_color(), panelhelper::least_text_ratio(b));
         b->xlbl()->set_text_color(look.caption);
         b->set_colors(look.face, panelhelper::color_darken(look.face, 30));
     }

@@ -101,8 +101,18 @@ public:
     static bool iscolordark(QRgb color);
     static QRgb autotextcolorfrombackground(QRgb backgroundcolor);
     static QRgb getautotextcolor(QRgb backgroundcolor, QRgb forlight, QRgb fordark);
-    // The least contrast of text on its ground (WCAG body text); pictures and large marks read 3:1.
+    // The least contrast of text on its ground (WCAG body text); pictures, large marks and large
+    // text read 3:1.
     static constexpr double text_ratio = 4.5;
+    static constexpr double large_text_ratio = 3.0;
+    // Large text: 24 px, or 18.7 px bold (WCAG's 18 and 14 points).
+    static bool large_text(double size, bool bold);
+    // The least contrast a text of that size needs: large_text_ratio for large text, else
+    // text_ratio.
+    static double least_text_ratio(double size, bool bold);
+    // The same for a view's text as it is drawn (a label at its drawn size, a button's caption at
+    // its size and weight).
+    static double least_text_ratio(const rt::view* v);
     // The contrast ratio of two opaque colours (WCAG relative luminance), 1 to 21.
     static double contrast_ratio(QRgb a, QRgb b);
     // The colour itself when it has the ratio against the ground; else the least shade (mixed

@@ -7,7 +7,10 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
+#include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
+#include "platform_ui/fonts.h"
+#include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "ui/button_colours.h"
 #include "ui/panelhelper.h"
@@ -139,6 +142,30 @@ std::optional<QRgb> least_toward(QRgb color, QRgb end, QRgb ground, double ratio
 
 }  // namespace
 
+bool panelhelper::large_text(double size, bool bold)
+{
+    // A size a font gives back from points may fall short of the size set by a rounding.
+    constexpr double slack = 1e-9;
+    return size >= 24 - slack || (bold && size >= 18.7 - slack);
+}
+
+double panelhelper::least_text_ratio(double size, bool bold)
+{
+    return large_text(size, bold) ? large_text_ratio : text_ratio;
+}
+
+double panelhelper::least_text_ratio(const rt::view* v)
+{
+    if (const auto* d = qobject_cast<const rt::depth_button*>(v))
+        v = d->xlbl();
+    if (const auto* l = qobject_cast<const rt::label*>(v))
+        return least_text_ratio(rt::fonts::size_of(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold())),
+                                l->bold());
+    if (const auto* b = qobject_cast<const rt::button*>(v))
+        return least_text_ratio(b->drawn_text_size(), b->bold());
+    return text_ratio;
+}
+
 QRgb panelhelper::readable_on(QRgb color, QRgb ground, double ratio)
 {
     color |= 0xFF000000u;
@@ -168,14 +195,14 @@ button_look readable_look(QRgb face, QRgb caption, double ratio)
     return {other_end, own_end};
 }
 
-button_look readable_button(QRgb face)
+button_look readable_button(QRgb face, double ratio)
 {
-    return readable_look(face, panelhelper::autotextcolorfrombackground(face | 0xFF000000u));
+    return readable_look(face, panelhelper::autotextcolorfrombackground(face | 0xFF000000u), ratio);
 }
 
 void show_readable(rt::depth_button& button, QRgb face)
 {
-    const button_look look = readable_button(face);
+    const button_look look = readable_button(face, panelhelper::least_text_ratio(&button));
     button.xlbl()->set_text_color(look.caption);
     button.set_colors(look.face, panelhelper::color_darken(look.face, 30));
 }

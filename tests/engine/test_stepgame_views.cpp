@@ -209,7 +209,8 @@ TEST_P(button_text_colour_test, follows_the_button_colour)
     EXPECT_EQ(g().response2->text_color(), c.expected);
     EXPECT_EQ(g().startbuttonlabel->text_color(), c.expected);
     EXPECT_EQ(g().response1->color() == c.button, c.face_kept);
-    // Every caption reads 4.5:1 on its face, the round's Resume too.
+    // Every caption reads on its face at its drawn size, the round's Resume too (30 px, large text:
+    // 3:1, so its face keeps the button colour in every case here).
     start();
     g().pause();
     settle();
@@ -217,10 +218,12 @@ TEST_P(button_text_colour_test, follows_the_button_colour)
         ASSERT_NE(b, nullptr);
         if (b != g().startbuttonlabel.data())
             EXPECT_EQ(b->color(), g().response1->color()) << b->name().toStdString();
-        EXPECT_GE(panelhelper::contrast_ratio(b->text_color(), b->color()), panelhelper::text_ratio)
+        EXPECT_GE(panelhelper::contrast_ratio(b->text_color(), b->color()), panelhelper::least_text_ratio(b))
             << b->name().toStdString() << " \"" << b->text().toStdString() << "\"";
     }
+    EXPECT_EQ(panelhelper::least_text_ratio(g().startbuttonlabel), panelhelper::large_text_ratio);
     EXPECT_EQ(g().startbuttonlabel->text_color(), c.resume);
+    EXPECT_EQ(g().startbuttonlabel->color(), c.button);
 }
 
 // The caption starts from RGB(40, 40, 40) on a light button, white on a dark one, black with

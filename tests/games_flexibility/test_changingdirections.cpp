@@ -169,11 +169,13 @@ TEST_F(directions_test, the_page_opens_by_its_key_on_the_start_panel)
     EXPECT_FALSE(g.statusdata.playing);
     EXPECT_EQ(g.timelbl->text(), QLatin1String("120"));
     EXPECT_EQ(g.scorelbl->text(), QLatin1String("0"));
-    // The Start caption stays white; the button's orange darkens only as far as 4.5:1 needs.
+    // The Start caption stays white; the button's orange darkens only as far as the large caption
+    // needs (3:1).
     EXPECT_EQ(g.startbtn->text_color(), 0xFFFFFFFFu);
     const double ratio = panelhelper::contrast_ratio(g.startbtn->text_color(), g.startbtn->color());
-    EXPECT_GE(ratio, panelhelper::text_ratio);
-    EXPECT_LT(ratio, panelhelper::text_ratio + 0.1);
+    EXPECT_EQ(panelhelper::least_text_ratio(g.startbtn), panelhelper::large_text_ratio);
+    EXPECT_GE(ratio, panelhelper::large_text_ratio);
+    EXPECT_LT(ratio, panelhelper::large_text_ratio + 0.1);
     save_png(QStringLiteral("changingdirections_start.png"));
     // The start panel covers the words: a tap on one counts nothing.
     click(g.lblanswer1.data());

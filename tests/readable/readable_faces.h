@@ -6,9 +6,10 @@
 //                                  or off its page (out of the window, not scrolled to);
 //   cut_picture_faults(window)     a picture is not cut by a filled sibling drawn over it;
 //   caption_faults(window)         a caption on a coloured face (a depth button's face, a button or
-//                                  a pressable label filled with its own colour) reads 4.5:1 on the
-//                                  face as it is drawn (a clear or half-clear face over what is
-//                                  under it);
+//                                  a pressable label filled with its own colour) reads 4.5:1, large
+//                                  text 3:1 (panelhelper::least_text_ratio, the colour step's
+//                                  own), on the face as it is drawn (a clear or half-clear face over
+//                                  what is under it);
 //   ground_faults(window)          every other text in sight (labels, buttons, fields, drop-downs)
 //                                  reads 4.5:1, large text (24 px, or 18.7 px bold) 3:1, on the
 //                                  ground drawn under its glyphs: the window rendered without the
@@ -99,11 +100,16 @@ inline QRgb over(QRgb top, QRgb ground)
     return qRgb(mix(qRed(top), qRed(ground)), mix(qGreen(top), qGreen(ground)), mix(qBlue(top), qBlue(ground)));
 }
 
+// The least contrast a text needs as drawn: large text (24 px, or 18.7 px bold) 3:1, other text
+// 4.5:1, by the rule the colour step takes.
+inline double least_ratio(double size, bool bold) { return panelhelper::least_text_ratio(size, bold); }
+
 // A caption and the face it is drawn on.
 struct caption_on_face {
     const rt::view* caption;  // the view that draws the text
     const rt::view* button;   // the button it names
     QRgb ink, face;
+    double least;  // the ratio it needs at its drawn size
 };
 
 // The captions on coloured faces the window shows.
@@ -114,39 +120,35 @@ inline QList<caption_on_face> captions_on_faces(const QWidget* window)
         const rt::view* v = t.view;
         const rt::view* under = v->parent_view();
         const QRgb ground = under ? panelhelper::ground_of(under) : panelhelper::getcolorbackground();
+        const double least = least_ratio(rt::fonts::size_of(t.drawn.font), t.drawn.font.bold());
         if (const auto* b = qobject_cast<const rt::depth_button*>(under); b && b->xlbl() == v) {
             // A disabled button (a face drawn half clear) is not read.
             if (qAlpha(b->primary_color()) > 0 && b->isEnabled())
-                out << caption_on_face{v, b, v->text_color(), over(b->primary_color(), ground)};
+                out << caption_on_face{v, b, v->text_color(), over(b->primary_color(), ground), least};
         } else if (qobject_cast<const rt::button*>(v) || (qobject_cast<const rt::label*>(v) && v->takes_touches())) {
             if (qAlpha(v->color()) > 0)
-                out << caption_on_face{v, v, v->text_color(), over(v->color(), ground)};
+                out << caption_on_face{v, v, v->text_color(), over(v->color(), ground), least};
         }
     }
     return out;
 }
 
-inline QStringList caption_faults(const QWidget* window, double least = panelhelper::text_ratio)
+inline QStringList caption_faults(const QWidget* window)
 {
     QStringList out;
     for (const caption_on_face& c : captions_on_faces(window)) {
         const QRgb ink = over(c.ink, c.face);
         const double ratio = panelhelper::contrast_ratio(ink, c.face);
-        if (ratio < least - 1e-9)
-            out << who_of(c.button) + QStringLiteral(": caption %1 on its face %2 reads %3:1")
+        if (ratio < c.least - 1e-9)
+            out << who_of(c.button) + QStringLiteral(": caption %1 on its face %2 reads %3:1 (%4:1 needed)")
                                           .arg(QColor(ink).name(), QColor(c.face).name())
-                                          .arg(ratio, 0, 'f', 2);
+                                          .arg(ratio, 0, 'f', 2)
+                                          .arg(c.least, 0, 'f', 1);
     }
     return out;
 }
 
 // ---- every text on the ground drawn under it ----
-
-// The least contrast a text needs: large text (24 px, or 18.7 px bold) 3:1, other text 4.5:1.
-inline double least_ratio(double size, bool bold)
-{
-    return size >= 24 - 1e-9 || (bold && size >= 18.7 - 1e-9) ? 3.0 : panelhelper::text_ratio;
-}
 
 // A text measured on its ground.
 struct text_on_ground {

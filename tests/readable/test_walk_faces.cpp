@@ -8,11 +8,14 @@
 //   training_center_card     the card's Skip and Play read on their faces in both looks
 //   game_buttons             every game's Start, answer buttons and Resume read on their faces in
 //                            both looks
+//   own_start                Changing Directions' Start and Resume: white on the game's orange
+//                            darkened only as far as their large caption needs (3:1)
 //   text_grounds             every text of the main menu (portrait and landscape), the reminder
 //                            time dialog and the Training Center card reads on the ground drawn
 //                            under it, in both looks
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
+#include "games/flexibility/changingdirections.h"
 #include "games_list/gameresults.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
@@ -110,6 +113,18 @@ const face_case face_cases[] = {
          l->set_text_color(look.caption);
      },
      "reads 2.68:1"},
+    {"white_large_caption_on_a_light_orange_circle",
+     [](rt::view* page, bool mended) {
+         rt::label* l = add_label(page, QStringLiteral("Start"), {10, 10, 150, 150});
+         l->set_clickable(true);
+         l->set_font(QString(), 30, true);
+         l->set_color_and_border(0xFFF18262, 0, 0xFFF18262, 75);
+         const button_look look = mended ? readable_look(0xFFF18262, 0xFFFFFFFF, panelhelper::least_text_ratio(l))
+                                         : button_look{0xFFF18262, 0xFFFFFFFF};
+         l->set_color(look.face);
+         l->set_text_color(look.caption);
+     },
+     "reads 2.59:1 (3.0:1 needed)"},
     // ---- texts on the ground drawn under them ----
     {"white_text_with_a_shadow_on_a_light_orange_tile",
      [](rt::view* page, bool mended) {
@@ -218,6 +233,30 @@ protected:
 class results_band : public faces_test {};
 class training_center_card : public faces_test {};
 class game_buttons : public faces_test {};
+class own_start : public faces_test {
+protected:
+    // The round caption's face and ink as drawn, and what the walk asks of it: large text 3:1, the
+    // face moved no further (a 1/256 step toward black moves the ratio by less than 0.1).
+    void expect_moved_only_to_three_to_one(const rt::view* caption, const std::string& what)
+    {
+        int seen = 0;
+        for (const caption_on_face& c : captions_on_faces(&window())) {
+            if (c.caption != caption)
+                continue;
+            ++seen;
+            const double ratio = panelhelper::contrast_ratio(over(c.ink, c.face), c.face);
+            std::cout << "[ caption  ] " << what << " \"" << caption->text().toStdString() << "\" "
+                      << QColor(c.ink).name().toStdString() << " on " << QColor(c.face).name().toStdString() << ": "
+                      << ratio << ":1 (" << c.least << ":1 needed)\n";
+            EXPECT_EQ(c.ink, 0xFFFFFFFFu) << what;
+            EXPECT_EQ(c.least, panelhelper::large_text_ratio) << what;
+            EXPECT_GE(ratio, c.least) << what;
+            EXPECT_LT(ratio, c.least + 0.1) << what << ": the face " << QColor(c.face).name().toStdString();
+        }
+        EXPECT_EQ(seen, 1) << what;
+        expect_no_faults(caption_faults(&window()), what);
+    }
+};
 class text_grounds : public faces_test {
 protected:
     // The window's texts on their grounds: none below its ratio, and those named among them.
@@ -230,7 +269,7 @@ protected:
             if (named.contains(t.view->name()))
                 std::cout << "[ ground   ] " << what << " " << who_of(t.view).toStdString() << " "
                           << QColor(t.ink).name().toStdString() << " on " << QColor(t.ground).name().toStdString()
-                          << ": " << t.ratio << ":1\n";
+                          << ": " << t.ratio << ":1 (" << t.least << ":1 needed)\n";
         }
         for (const QString& n : named)
             EXPECT_TRUE(seen.contains(n)) << what << ": " << n.toStdString() << " not measured";
@@ -294,7 +333,7 @@ TEST_P(training_center_card, skip_and_play_read_on_their_faces)
             std::cout << "[ caption  ] " << where(s) << " " << c.button->name().toStdString() << " "
                       << QColor(c.ink).name().toStdString() << " on " << QColor(c.face).name().toStdString() << ": "
                       << ratio << ":1\n";
-            EXPECT_GE(ratio, panelhelper::text_ratio) << where(s) << " " << c.button->name().toStdString();
+            EXPECT_GE(ratio, c.least) << where(s) << " " << c.button->name().toStdString();
         }
         EXPECT_EQ(seen, 2) << where(s);
         save_png(png_name("training_center_card", s));
@@ -389,6 +428,54 @@ TEST_P(text_grounds, the_menu_the_time_dialog_and_the_training_center_card_read)
     save_png(QStringLiteral("readable_training_center_card_%1.png").arg(QString::fromStdString(look)));
 }
 
+TEST_P(own_start, changing_directions_start_and_resume_move_their_face_only_to_three_to_one)
+{
+    start_in(GetParam());
+    const std::string look = GetParam().name();
+    resize_window(375, 667);
+    settle();
+    pagestack::get().startactivity(QStringLiteral("CHANGINGDIRECTIONS"));
+    settle();
+    advance(300);
+    changingdirections& g = changingdirections::get();
+    ASSERT_TRUE(g.startbtn);
+    expect_moved_only_to_three_to_one(g.startbtn, look + " Start");
+    save_png(QStringLiteral("readable_directions_start_%1.png").arg(QString::fromStdString(look)));
+    {
+        // The face as 4.5:1 had it, drawn beside for comparison.
+        const QRgb face = g.startbtn->color();
+        const button_look was = readable_look(0xFFF18262, 0xFFFFFFFF, panelhelper::text_ratio);
+        g.startbtn->set_color_and_border(was.face, 0, was.face, g.startbtn->height() / 2);
+        settle();
+        std::cout << "[ caption  ] " << look << " Start at 4.5:1: white on " << QColor(was.face).name().toStdString()
+                  << ": " << panelhelper::contrast_ratio(was.caption, was.face) << ":1\n";
+        save_png(QStringLiteral("readable_directions_start_%1_at_4_5.png").arg(QString::fromStdString(look)));
+        g.startbtn->set_color_and_border(face, 0, face, g.startbtn->height() / 2);
+        settle();
+    }
+    click(g.startbtn.data());
+    settle();
+    advance(1500);
+    ASSERT_FALSE(g.words().isEmpty());
+    click(g.words().first());
+    advance(1500);
+    // Minimised and restored, the game pauses; its page built again at another size shows Resume.
+    pagestack::get().application_background();
+    settle();
+    advance(200);
+    pagestack::get().application_foreground();
+    settle();
+    advance(300);
+    resize_window(667, 375);
+    settle();
+    advance(300);
+    ASSERT_TRUE(g.startbtn);
+    expect_moved_only_to_three_to_one(g.startbtn, look + " Resume");
+    save_png(QStringLiteral("readable_directions_resume_%1.png").arg(QString::fromStdString(look)));
+}
+
+INSTANTIATE_TEST_SUITE_P(looks, own_start, ::testing::ValuesIn(both_looks()),
+                         [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(looks, text_grounds, ::testing::ValuesIn(both_looks()),
                          [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(directions, results_band, ::testing::ValuesIn(two_directions()),

@@ -12,6 +12,7 @@
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform_ui/page.h"
+#include "readable_faces.h"
 #include "readable_fixture.h"
 #include "readable_round.h"
 #include "support/ui_fixture.h"
@@ -109,7 +110,8 @@ protected:
         if (!may_have_none)
             EXPECT_FALSE(shown.isEmpty()) << where(s) << " " << what << ": no round caption shown";
         measured_ += int(shown.size());
-        const QStringList f = round_caption_faults(&window());
+        // Whole inside the circle, and reading on its face at its drawn size.
+        const QStringList f = round_caption_faults(&window()) + caption_faults(&window());
         if (!f.isEmpty())
             save_png(QStringLiteral("readable_fault_round_%1_%2_%3.png")
                          .arg(QString::fromStdString(GetParam().name()), QString::fromStdString(name_of(s)),

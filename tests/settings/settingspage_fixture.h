@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "backup_seam.h"
 #include "platform_ui/dropdown.h"
 #include "platform_ui/label.h"
 #include "settings/gamedb_backup.h"
@@ -24,13 +25,14 @@ protected:
     }
     void TearDown() override
     {
-        gamedb_backup::step_hook = nullptr;
-        gamedb_backup::free_space = nullptr;
+        backup_seam.clear();
         settingspage::reset_dialogs();
         settingspage::get().openingaccountwithoutbeingloggedin = false;
         settings_test::TearDown();
     }
     static settingspage& page() { return settingspage::get(); }
+    // A restore's steps and the folders' free bytes, as a test sets them.
+    gamedb_backup_test_seam backup_seam;
     void open_settings(int w = 375, int h = 667, bool dark = false)
     {
         open(QStringLiteral("SettingsPage"), w, h, dark);

@@ -196,7 +196,7 @@ TEST_F(restore_outside, a_journal_that_is_not_what_it_says_is_refused_and_change
     db.exec("DELETE FROM SCORES");
     const QString emptied = stored_data();
     const qint64 room = qint64(64) << 20;
-    gamedb_backup::free_space = [room](const QString&) { return room; };
+    backup_seam.free_space([room](const QString&) { return room; });
     const struct {
         const char* file;
         const char* message;
@@ -205,7 +205,7 @@ TEST_F(restore_outside, a_journal_that_is_not_what_it_says_is_refused_and_change
         {"wal folder.db", not_ours},      {"huge.db", no_room},
     };
     QStringList steps;
-    gamedb_backup::step_hook = [&steps](const QString& step) { steps << step; };
+    backup_seam.on_step([&steps](const QString& step) { steps << step; });
     open_settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -245,10 +245,10 @@ TEST_F(restore_outside, a_failure_reading_the_copy_is_damage_only_when_the_file_
     open_settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.cause));
-        gamedb_backup::step_hook = [&c](const QString& step) {
+        backup_seam.on_step([&c](const QString& step) {
             if (step == QLatin1String("copied"))
                 throw rt::sql_error(QStringLiteral("while reading the copy"), c.cause);
-        };
+        });
         restore_from(outside("backup.db"));
         EXPECT_EQ(message(), c.message);
         press(QStringLiteral("btnpositive"));

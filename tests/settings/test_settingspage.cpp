@@ -831,14 +831,13 @@ TEST_F(settings_page, a_file_is_looked_at_before_it_is_copied_and_refused_at_onc
         {"small.db", 2 * QFileInfo(outside("small.db")).size(), no_room},
     };
     QStringList steps;
-    gamedb_backup::step_hook = [&steps](const QString& step) { steps << step; };
+    backup_seam.on_step([&steps](const QString& step) { steps << step; });
     open_settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         steps.clear();
-        gamedb_backup::free_space = [&c](const QString& folder) {
-            return c.free < 0 ? QStorageInfo(folder).bytesAvailable() : c.free;
-        };
+        backup_seam.free_space(
+            [&c](const QString& folder) { return c.free < 0 ? QStorageInfo(folder).bytesAvailable() : c.free; });
         restore_from(outside(c.file));
         EXPECT_EQ(message(), QString::fromUtf8(c.message).arg(misc::shown_path(rt::folders::documents())));
         EXPECT_EQ(steps, QStringList());  // nothing was copied into the data folder
@@ -940,17 +939,17 @@ TEST_F(settings_page, a_backup_with_a_hot_journal_brings_back_only_its_committed
     // The journal is checked where SQLite reads it, on the private copy: a picked journal that
     // changed while it was copied (here its copy names the super-journal) is refused the same.
     const QString copied_journal = rt::files::combine(rt::folders::documents(), "gamedb.db.picked-journal");
-    gamedb_backup::step_hook = [&](const QString& step) {
+    backup_seam.on_step([&](const QString& step) {
         QFile journal(copied_journal);
         if (step == QLatin1String("copied") && journal.open(QIODevice::Append))
             journal.write(super_journal_record(outside("letter.txt")));
-    };
+    });
     restore_from(outside("torn.db"));
     EXPECT_EQ(message(), "This file is not a Quorvel backup, or it is damaged. Nothing was changed.");
     press(QStringLiteral("btnpositive"));
     EXPECT_TRUE(QFile::exists(outside("letter.txt")));
     EXPECT_EQ(stored_data(), emptied);
-    gamedb_backup::step_hook = nullptr;
+    backup_seam.on_step(nullptr);
 
     restore_from(outside("torn.db"));
     choose(QStringLiteral("Ann"));
@@ -1078,13 +1077,13 @@ TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_a
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 10");
     const QString before = stored_data();
     std::atomic_bool held{false}, go_on{false};
-    gamedb_backup::step_hook = [&held, &go_on](const QString& step) {
+    backup_seam.on_step([&held, &go_on](const QString& step) {
         if (step != QLatin1String("safety copy"))
             return;
         held = true;
         while (!go_on)
             QThread::msleep(1);
-    };
+    });
     open_settings();
     open_file(outside("backup.db"));
     click(QStringLiteral("btnrestore"));
@@ -1124,10 +1123,10 @@ TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_
     open_settings();
     for (const char* failing : {"checked", "built", "safety copy", "closed", "replaced", "reopened"}) {
         SCOPED_TRACE(failing);
-        gamedb_backup::step_hook = [failing](const QString& step) {
+        backup_seam.on_step([failing](const QString& step) {
             if (step == QLatin1String(failing))
                 throw rt::error("disk failure");
-        };
+        });
         open_file(outside("backup.db"));
         click(QStringLiteral("btnrestore"));
         advance(50);
@@ -1159,10 +1158,10 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
     open_settings();
     for (const char* failing : {"", "closed", "replaced", "reopened"}) {
         SCOPED_TRACE(failing);
-        gamedb_backup::step_hook = [failing](const QString& step) {
+        backup_seam.on_step([failing](const QString& step) {
             if (step == QLatin1String(failing))
                 throw rt::error("disk failure");
-        };
+        });
         restore_from(outside("backup.db"));
         EXPECT_EQ(message(),
                   "Quorvel could not open its saved data when it started, so a backup cannot be restored now. Start "

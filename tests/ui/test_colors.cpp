@@ -4,6 +4,7 @@
 
 #include "globals/globalvars.h"
 #include "platform/log.h"
+#include "platform_ui/label.h"
 #include "platform_ui/view.h"
 #include "support/fixtures.h"
 #include "ui/button_colours.h"
@@ -99,6 +100,61 @@ TEST(colors_test, a_caption_and_its_face_move_only_as_far_as_they_must)
     // readable_button starts from white on a dark face, dark grey on a light one.
     EXPECT_EQ(readable_button(0xFF00FF00).caption, 0xFF444444);
     EXPECT_EQ(readable_button(0xFF0D47A1).caption, 0xFFFFFFFF);
+}
+
+// Large text (24 px, or 18.7 px bold) reads at 3:1, other text at 4.5:1: one rule for the colour
+// step and for the walk that measures what is drawn.
+TEST(colors_test, large_text_is_24_px_or_18_7_px_bold)
+{
+    const struct {
+        double size;
+        bool bold, large;
+    } cases[] = {
+        {24, false, true},   {23.5, false, false}, {30, false, true}, {18.7, true, true},
+        {18.5, true, false}, {20, false, false},   {17, true, false}, {30, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ph::large_text(c.size, c.bold), c.large) << c.size << (c.bold ? " bold" : "");
+        EXPECT_EQ(ph::least_text_ratio(c.size, c.bold), c.large ? ph::large_text_ratio : ph::text_ratio) << c.size;
+    }
+    // A label at the size it is drawn: a bold 30 px caption is large, shrunk to fit a narrow box
+    // below 18.7 px it is not.
+    rt::label l;
+    l.set_font(QString(), 30, true);
+    l.set_text(QStringLiteral("Start"));
+    l.resize(150, 150);
+    EXPECT_EQ(ph::least_text_ratio(&l), ph::large_text_ratio);
+    l.set_shrink_to_fit(true);
+    l.set_minimum_scale(0.3);
+    l.resize(40, 150);
+    ASSERT_LT(l.drawn_text_size(), 18.7);
+    EXPECT_EQ(ph::least_text_ratio(&l), ph::text_ratio);
+    l.set_font(QString(), 17, false);
+    l.resize(150, 150);
+    EXPECT_EQ(ph::least_text_ratio(&l), ph::text_ratio);
+}
+
+// A large caption's face moves only as far as 3:1: white on Changing Directions' orange (2.59:1)
+// darkens it less than 4.5:1 did (#B26048).
+TEST(colors_test, a_large_caption_moves_its_face_only_as_far_as_three_to_one)
+{
+    const QRgb orange = 0xFFF18262, white = 0xFFFFFFFF;
+    const button_look small = readable_look(orange, white, ph::text_ratio);
+    const button_look large = readable_look(orange, white, ph::large_text_ratio);
+    EXPECT_EQ(small.face, 0xFFB26048u) << QColor(small.face).name().toStdString();
+    EXPECT_EQ(large.caption, white);
+    const double ratio = ph::contrast_ratio(large.caption, large.face);
+    EXPECT_GE(ratio, ph::large_text_ratio);
+    EXPECT_LT(ratio, ph::large_text_ratio + 0.1) << QColor(large.face).name().toStdString() << " " << ratio;
+    EXPECT_GT(QColor(large.face).lightness(), QColor(small.face).lightness());
+    EXPECT_NEAR(QColor(large.face).hsvHue(), QColor(orange).hsvHue(), 3);
+    // A face that already reads 3:1 for a large caption stays.
+    EXPECT_EQ(readable_look(qRgb(114, 123, 151), white, ph::large_text_ratio).face, qRgb(114, 123, 151));
+    // Dark grey on the orange (3.76:1) stays for a large caption, darkens for a small one.
+    const button_look grey_large = readable_button(orange, ph::large_text_ratio);
+    EXPECT_EQ(grey_large.face, orange);
+    EXPECT_EQ(grey_large.caption, 0xFF444444u);
+    EXPECT_NE(readable_button(orange).caption, 0xFF444444u);
 }
 
 TEST(colors_test, darkness)

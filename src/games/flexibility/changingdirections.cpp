@@ -291,15 +291,18 @@ void changingdirections::activity_create(bool first_time)
         const QString caption = paused ? QStringLiteral("Resume") : QStringLiteral("Start");
         // The button of an earlier panel went with that panel's page views: a new one is made.
         startbtn = nullptr;
-        // A white caption, the button darkened within its hue only as far as 4.5:1 needs (white
-        // read 2.6:1 on the light orange of this game).
-        const button_look look =
-            readable_look(catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor), 0xFFFFFFFF);
+        // A white caption, the button darkened within its hue only as far as the caption needs as
+        // drawn (white read 2.6:1 on the light orange of this game; the bold caption is large
+        // text, 3:1).
+        const QRgb face = catalogue_colour(gameoptions, QStringLiteral("nextbuttoncolor"), basecolor);
         if (playpnl)
-            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, look.face, backcolor,
-                                        QStringLiteral("Start"), this);
-        if (startbtn)
+            misc::get().add_start_panel(playpnl, startbtn, caption, pnlstart, face, backcolor, QStringLiteral("Start"),
+                                        this);
+        if (startbtn) {
+            const button_look look = readable_look(face, 0xFFFFFFFF, panelhelper::least_text_ratio(startbtn));
+            startbtn->set_color_and_border(look.face, 0, look.face, startbtn->height() / 2);
             startbtn->set_text_color(look.caption);
+        }
     }
     if (pnltimescore)
         pnltimescore->set_color(catalogue_colour(gameoptions, QStringLiteral("topbgcolor"), basecolor));
