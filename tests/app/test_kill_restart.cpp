@@ -98,6 +98,8 @@ protected:
     }
     static void kill_now(QProcess& p)
     {
+        // A process that has ended has no id: kill(0) would end the test's own process group.
+        ASSERT_GT(p.processId(), 0) << "the program ended by itself:\n" << p.readAll().toStdString();
         ::kill(pid_t(p.processId()), SIGKILL);
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
