@@ -203,6 +203,13 @@ public:
         setFocusPolicy(Qt::TabFocus);
         set_overlay(true);
     }
+    // Told first when the cover is destroyed, while it and the dialog inside it are still whole.
+    ~dialog_cover() override
+    {
+        if (auto fn = std::move(going))
+            fn();
+    }
+    std::function<void()> going;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -476,10 +483,14 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
 
     open_ = true;
     shown_in_key_ = application::key_in_delivery();
-    connect(overlay_, &QObject::destroyed, this, [this] {
-        if (open_)
-            finish(unanswered_);  // the page was closed under the dialog
-    });
+    // The page was closed under the dialog: it completes as unanswered before anything of the
+    // cover goes, and nothing of the cover is touched again.
+    static_cast<dialog_cover*>(overlay_.data())->going = [self = QPointer<dialog_host>(this), cover = overlay_.data()] {
+        if (self && self->open_ && self->overlay_ == cover) {
+            self->overlay_ = nullptr;
+            self->finish(self->unanswered_);
+        }
+    };
     showing_hosts() << this;
     qApp->installEventFilter(this);
     focus_before_ = QApplication::focusWidget();
@@ -643,7 +654,7 @@ void dialog_host::finish(int result)
     if (t)
         t->dialog_closed(result);
     if (overlay_) {
-        disconnect(overlay_, nullptr, this, nullptr);
+        static_cast<dialog_cover*>(overlay_.data())->going = nullptr;
         const bool had_focus = holds_focus();
         overlay_->remove_view();
         if (had_focus) {
