@@ -246,7 +246,10 @@ dialog_host::look dialog_host::current_look() { return look_source() ? look_sour
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
-dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
+dialog_host::dialog_host(view* parent_panel, QObject* parent)
+    : sub_host(parent), parent_(parent_panel), parent_object_(parent_panel)
+{
+}
 
 QRgb dialog_host::body_color(QRgb background)
 {
@@ -377,10 +380,15 @@ void dialog_host::focus_first()
 // taken by the dialog; it follows the covered panel's size, and its removal.
 bool dialog_host::eventFilter(QObject* o, QEvent* e)
 {
+    // Only these events are looked at: the others (a child removed, the end of an object) also
+    // reach views that are being destroyed, which are then not touched.
+    const QEvent::Type t = e->type();
+    if (t != QEvent::Resize && t != QEvent::Hide && t != QEvent::FocusIn && t != QEvent::KeyPress &&
+        t != QEvent::KeyRelease && t != QEvent::InputMethod)
+        return false;
     if (!open_ || !overlay_)
         return false;
-    const QEvent::Type t = e->type();
-    if (o == parent_) {
+    if (o == parent_object_) {
         if (t == QEvent::Resize)
             place();
         else if (t == QEvent::Hide)
@@ -620,6 +628,7 @@ void dialog_host::move_to(view* panel)
 {
     view* old = parent_;
     parent_ = panel;
+    parent_object_ = panel;
     if (old && parent() == old)
         setParent(panel);  // a host that went with the covered panel goes with the new one
     if (!open_ || !overlay_)
