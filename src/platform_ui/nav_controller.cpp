@@ -19,6 +19,13 @@ void forget_when_going(nav_controller* nav, page* p, QList<QPointer<page>>& stac
 
 nav_controller::nav_controller(QWidget* parent) : QWidget(parent) {}
 
+nav_controller::~nav_controller()
+{
+    // Its pages go after its stack (with its children): they no longer report to it.
+    for (page* p : findChildren<page*>(Qt::FindDirectChildrenOnly))
+        disconnect(p, &page::going, this, nullptr);
+}
+
 QList<page*> nav_controller::pages() const
 {
     QList<page*> out;
