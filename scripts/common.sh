@@ -28,7 +28,7 @@ qv_install_packages() {
 qv_build() {
   qv_install_packages
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QV_SANITIZE:+-DQV_SANITIZE=$QV_SANITIZE}
   fi
   cmake --build "$BUILD" "$@"
 }

@@ -114,7 +114,8 @@ void listtemplate::highlight(int index)
 
 bool listtemplate::eventFilter(QObject* o, QEvent* e)
 {
-    if (o != base_ || e->type() != QEvent::KeyPress)
+    // The kind first: other events reach the field also while it is being destroyed.
+    if (e->type() != QEvent::KeyPress || o != base_)
         return false;
     switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Down:

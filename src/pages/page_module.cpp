@@ -5,6 +5,7 @@
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/page.h"
 #include "platform_ui/view.h"
 
 namespace qv {
@@ -74,6 +75,13 @@ void page_module::set_activity(activityclass* a)
                 page_closed();
             }
         });
+        // However the page goes (Back, the quit, the restart), its waits end before any of its
+        // views does: a dialog of the page that completes as cancel while it goes resumes nothing.
+        if (rt::page* p = a->activityview)
+            connect(p, &rt::page::going, this, [this, a] {
+                if (activity.isNull() || activity.data() == a)
+                    life_.renew();
+            });
     }
 }
 

@@ -152,7 +152,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == over_ && e->type() == QEvent::Resize && content_ && host_) {
+        // The kind first: other events reach the panel also while it is being destroyed.
+        if (e->type() == QEvent::Resize && o == over_ && content_ && host_) {
             const double h = room_over(over_);
             content_->set_height(h);
             list_->setGeometry(list_->x(), list_->y(), list_->width(), int(h) - list_->y());

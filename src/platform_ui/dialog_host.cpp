@@ -189,6 +189,13 @@ public:
         setFocusPolicy(Qt::TabFocus);
         set_overlay(true);
     }
+    // Told first when the cover is destroyed, while it and the dialog inside it are still whole.
+    ~dialog_cover() override
+    {
+        if (auto fn = std::move(going))
+            fn();
+    }
+    std::function<void()> going;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -225,7 +232,10 @@ dialog_host::look dialog_host::current_look() { return look_source() ? look_sour
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
-dialog_host::dialog_host(view* parent_panel, QObject* parent) : sub_host(parent), parent_(parent_panel) {}
+dialog_host::dialog_host(view* parent_panel, QObject* parent)
+    : sub_host(parent), parent_(parent_panel), parent_object_(parent_panel)
+{
+}
 
 QRgb dialog_host::body_color(QRgb background)
 {
@@ -356,10 +366,15 @@ void dialog_host::focus_first()
 // taken by the dialog; it follows the covered panel's size, and its removal.
 bool dialog_host::eventFilter(QObject* o, QEvent* e)
 {
+    // Only these events are looked at: the others (a child removed, the end of an object) also
+    // reach views that are being destroyed, which are then not touched.
+    const QEvent::Type t = e->type();
+    if (t != QEvent::Resize && t != QEvent::Hide && t != QEvent::FocusIn && t != QEvent::KeyPress &&
+        t != QEvent::KeyRelease && t != QEvent::InputMethod)
+        return false;
     if (!open_ || !overlay_)
         return false;
-    const QEvent::Type t = e->type();
-    if (o == parent_) {
+    if (o == parent_object_) {
         if (t == QEvent::Resize)
             place();
         else if (t == QEvent::Hide)
@@ -462,10 +477,14 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
 
     open_ = true;
     shown_in_key_ = application::key_in_delivery();
-    connect(overlay_, &QObject::destroyed, this, [this] {
-        if (open_)
-            finish(unanswered_);  // the page was closed under the dialog
-    });
+    // The page was closed under the dialog: it completes as unanswered before anything of the
+    // cover goes, and nothing of the cover is touched again.
+    static_cast<dialog_cover*>(overlay_.data())->going = [self = QPointer<dialog_host>(this), cover = overlay_.data()] {
+        if (self && self->open_ && self->overlay_ == cover) {
+            self->overlay_ = nullptr;
+            self->finish(self->unanswered_);
+        }
+    };
     showing_hosts() << this;
     qApp->installEventFilter(this);
     focus_before_ = QApplication::focusWidget();
@@ -595,6 +614,7 @@ void dialog_host::move_to(view* panel)
 {
     view* old = parent_;
     parent_ = panel;
+    parent_object_ = panel;
     if (old && parent() == old)
         setParent(panel);  // a host that went with the covered panel goes with the new one
     if (!open_ || !overlay_)
@@ -629,7 +649,7 @@ void dialog_host::finish(int result)
     if (t)
         t->dialog_closed(result);
     if (overlay_) {
-        disconnect(overlay_, nullptr, this, nullptr);
+        static_cast<dialog_cover*>(overlay_.data())->going = nullptr;
         const bool had_focus = holds_focus();
         overlay_->remove_view();
         if (had_focus) {

@@ -142,6 +142,9 @@ private:
     int unanswered_ = cancel;
     int default_button_ = positive;
     QPointer<view> parent_;
+    // The same panel, compared with the objects of events without a cast (one being destroyed is
+    // no longer a view).
+    QPointer<QObject> parent_object_;
     QPointer<view> overlay_;
     QPointer<view> dialog_;
     QPointer<view> content_;

@@ -4,7 +4,27 @@
 
 namespace qv::rt {
 
+namespace {
+// A page being destroyed leaves the stack before anything of it goes: code that its own end runs
+// (a dialog of the page completing) and that replaces the pages never touches it again.
+void forget_when_going(nav_controller* nav, page* p, QList<QPointer<page>>& stack)
+{
+    if (p->parent() == nav)
+        return;  // watched since it came
+    QObject::connect(p, &page::going, nav, [&stack, p] {
+        stack.removeIf([p](const QPointer<page>& q) { return q.isNull() || q.data() == p; });
+    });
+}
+}  // namespace
+
 nav_controller::nav_controller(QWidget* parent) : QWidget(parent) {}
+
+nav_controller::~nav_controller()
+{
+    // Its pages go after its stack (with its children): they no longer report to it.
+    for (page* p : findChildren<page*>(Qt::FindDirectChildrenOnly))
+        disconnect(p, &page::going, this, nullptr);
+}
 
 QList<page*> nav_controller::pages() const
 {
@@ -27,6 +47,7 @@ void nav_controller::push(page* p)
         return;
     page* previous = top();
     stack_.removeAll(p);
+    forget_when_going(this, p, stack_);
     p->setParent(this);
     p->setGeometry(0, 0, QWidget::width(), QWidget::height());
     stack_ << p;
@@ -49,6 +70,7 @@ void nav_controller::set_pages(const QList<page*>& pages)
     const auto old = this->pages();
     stack_.clear();
     for (page* p : pages) {
+        forget_when_going(this, p, stack_);
         p->setParent(this);
         p->setGeometry(0, 0, QWidget::width(), QWidget::height());
         stack_ << p;

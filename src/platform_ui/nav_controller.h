@@ -13,6 +13,7 @@ class nav_controller : public QWidget {
     Q_OBJECT
 public:
     explicit nav_controller(QWidget* parent = nullptr);
+    ~nav_controller() override;
 
     // Shows the page on top; the controller owns it from now on.
     void push(page* p);

@@ -17,6 +17,9 @@ page::page(QWidget* parent) : QWidget(parent), root_(new view(this))
 
 page::~page()
 {
+    // First of all: a wait that ends with the page is never resumed by something of the page
+    // going below (a dialog of the page completing as cancel).
+    emit going();
     alive_.end();
     if (settle_task_)
         scheduler::get().cancel(settle_task_);

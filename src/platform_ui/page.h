@@ -5,7 +5,7 @@
 // coalesced for settle_ms and a settled size equal to the last one raises nothing; a page
 // resized while hidden (covered) lays out when it shows again. It raises "Disappear" when
 // another page covers it or it leaves the navigation stack. Escape on the window while it is on
-// top and no dialog is open asks for its Back (back_pressed).
+// top and no dialog is open asks for its Back (back_pressed). Destroyed, it says so first (going).
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +43,9 @@ signals:
     void layout(int width, int height);
     void disappeared();
     void back_pressed();
+    // The page is being destroyed, before anything of it goes (its views, its page object): what
+    // waits on the page ends here.
+    void going();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

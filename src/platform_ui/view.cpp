@@ -88,9 +88,11 @@ namespace {
 // without Qt's search of plugins under each class name up the hierarchy (each view shown asks).
 QAccessibleInterface* view_accessible(const QString& class_name, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !class_name.startsWith(QLatin1String("qv::rt::")))
+    if (!object || !class_name.startsWith(QLatin1String("qv::rt::")))
         return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object));
+    // Asked also for an object on its way out, no longer a widget: its dynamic type tells.
+    auto* w = dynamic_cast<QWidget*>(object);
+    return w ? new QAccessibleWidget(w) : nullptr;
 }
 
 }  // namespace

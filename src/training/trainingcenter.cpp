@@ -544,7 +544,7 @@ QCoro::Task<void> trainingcenter::btnskip_click()
                                   d.translate(QStringLiteral("Question")), d.translate(QStringLiteral("Yes")),
                                   QString(), d.translate(QStringLiteral("No")), {}, nullptr, nullptr,
                                   rt::dialog_host::negative)  // Enter keeps the game
-            .wait(this);
+            .wait(page_life());
     if (answer == rt::dialog_host::positive && nextgame.IsInitialized) {
         misc& m = misc::get();
         rt::list list = m.data_list_restore(user_exclude);

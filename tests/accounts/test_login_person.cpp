@@ -347,6 +347,24 @@ TEST_F(login_test, a_deletion_answered_after_its_page_went_still_clears_the_devi
     EXPECT_EQ(users(), QStringList());
 }
 
+// The quit (a logout's SIGTERM) while "Account deleted." shows: the page's waits end before its
+// views go, so the message completing as cancel does not run the deletion on into the restart.
+TEST_F(login_test, a_quit_while_the_deletion_is_told_does_not_run_the_page_on)
+{
+    start();
+    sign_in_with_provider();
+    open_from_settings();
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return message() == QLatin1String("Account deleted."); }));
+    int restarts = 0;
+    pagestack::get().restart = [&restarts] { ++restarts; };
+    delete_pages_as_the_quit_does();
+    advance(300);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(window().nav()->pages().isEmpty());
+}
+
 TEST_F(login_test, keys_work_as_on_a_desktop)
 {
     start();

@@ -17,6 +17,7 @@
 #include "platform_ui/appearance.h"
 #include "platform_ui/desktop.h"
 #include "support/build_paths.h"
+#include "support/sanitizers.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -120,6 +121,7 @@ private:
 
 TEST_F(crash_test, real_faults_leave_reports_that_the_next_start_offers_and_mails_compressed)
 {
+    QV_SKIP_UNDER_SANITIZERS("the sanitizers report the faults themselves");
     rt::files::write_string(rt::folders::documents(), "debugline.txt", "12;Games;play");
     const struct {
         const char* mode;

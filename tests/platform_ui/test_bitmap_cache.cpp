@@ -14,6 +14,7 @@
 #include "platform_ui/bitmap.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/page.h"
+#include "support/sanitizers.h"
 
 namespace qv::test {
 
@@ -108,6 +109,7 @@ TEST(bitmap_cache, a_closed_pages_pictures_leave_the_cache_and_the_pictures_stil
 
 TEST(bitmap_cache, the_memory_of_a_closed_pages_pictures_goes_back_to_the_system)
 {
+    QV_SKIP_UNDER_SANITIZERS("the allocator keeps freed memory in quarantine");
     // A picture game's page: 80 pictures of 256 x 256 decoded and scaled to its tiles, while
     // the page's small objects come and stay among them.
     QTemporaryDir dir;

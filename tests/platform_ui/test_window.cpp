@@ -97,6 +97,28 @@ TEST_F(window_test, pages_stack_and_the_covered_or_removed_page_disappears)
     EXPECT_EQ(window().nav()->count(), 0);
 }
 
+// A page deleted where it stands (the window's end) says so first and leaves the stack then: code
+// run by its end that replaces the pages (a restart) never reaches it.
+TEST_F(window_test, a_page_being_destroyed_has_left_the_stack_before_its_views_go)
+{
+    page_owner first, second;
+    rt::page* a = push_page(&first, "Activity");
+    rt::page* b = push_page(&second, "Activity");
+    bool listed_while_going = true;
+    int disappeared = 0;
+    QObject::connect(b, &rt::page::disappeared, [&disappeared] { ++disappeared; });
+    QObject::connect(b->root(), &QObject::destroyed, [&] {
+        listed_while_going = window().nav()->pages().contains(b);
+        window().nav()->set_pages({});  // as the restart does
+    });
+    delete b;
+    settle();
+    EXPECT_FALSE(listed_while_going);
+    EXPECT_EQ(disappeared, 0);
+    EXPECT_EQ(window().nav()->count(), 0);
+    Q_UNUSED(a);
+}
+
 TEST_F(window_test, a_covered_page_lays_out_when_it_shows_again_at_a_new_size)
 {
     page_owner below, above;

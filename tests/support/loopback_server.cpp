@@ -189,8 +189,11 @@ int loopback_server::handled_count() const
 
 QList<server_request> loopback_server::requests_to(const QString& script) const
 {
+    // Made whole under the lock: a shared copy iterated outside it would be copied again there
+    // (detached) while the server's thread appends.
     QList<server_request> out;
-    for (const server_request& r : requests())
+    std::lock_guard lock(mutex_);
+    for (const server_request& r : std::as_const(requests_))
         if (r.script == script)
             out << r;
     return out;

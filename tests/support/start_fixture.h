@@ -16,6 +16,7 @@
 #include "platform/modules.h"
 #include "platform_ui/appearance.h"
 #include "platform_ui/nav_controller.h"
+#include "platform_ui/page.h"
 #include "support/ui_fixture.h"
 
 namespace qv::test {
@@ -60,6 +61,14 @@ protected:
     {
         main::get().connect_window(&window());
         main::get().application_start(window().nav());
+        settle();
+    }
+    // The pages go as the program's end deletes its window: each where it stands, not through the
+    // page stack, while whatever it shows (a dialog, a message) is still open.
+    void delete_pages_as_the_quit_does()
+    {
+        for (rt::page* p : window().nav()->pages())
+            delete p;
         settle();
     }
     static QStringList stack_keys() { return pagestack::get().keys(); }

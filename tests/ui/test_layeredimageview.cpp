@@ -164,7 +164,7 @@ TEST_F(layered_test, a_timed_layer_removes_its_own_layer)
     tile(100, 100);
     rt::view* base = lv.addcolorlayer(style(1), QStringLiteral("base"));
     lv.addcolorlayerwithtimeout(style(2), 3000, QStringLiteral("flash1"));
-    rt::view* flash1 = lv.layerlist.last();
+    const QPointer<rt::view> flash1 = lv.layerlist.last();  // deleted once removed
     advance(1000);
     lv.addtextlayerwithtimeout(QStringLiteral("!"), 0xFF000000, 10, style(3), 3000, QStringLiteral("flash2"));
     rt::view* flash2 = lv.layerlist.last();
@@ -173,7 +173,7 @@ TEST_F(layered_test, a_timed_layer_removes_its_own_layer)
     EXPECT_EQ(lv.layerlist[0], base);
     EXPECT_EQ(lv.layerlist[1], flash2);
     EXPECT_EQ(lv.getlayerbytag(QStringLiteral("flash1")), nullptr);
-    EXPECT_TRUE(flash1 == nullptr || flash1->removed());
+    EXPECT_TRUE(flash1.isNull() || flash1->removed());
     advance(1000);
     ASSERT_EQ(lv.layerlist.size(), 1);
     EXPECT_EQ(lv.layerlist[0], base);
