@@ -861,7 +861,7 @@ TEST_F(single_instance_test, the_data_folder_stays_locked_until_the_process_has_
     ASSERT_TRUE(wait_for_output(run, out, "Start-up: ")) << out.toStdString();
     const QDir folder(home());
     const QStringList journals{"*-wal", "*-shm"};
-    ASSERT_FALSE(folder.entryList(journals, QDir::Files).isEmpty());
+    ASSERT_TRUE(test::wait_until([&] { return !folder.entryList(journals, QDir::Files).isEmpty(); }, process_limit_ms));
     run.terminate();
     // Watched closely from the quit on: once the lock is free, the stores have closed.
     QStringList left_at_release;
