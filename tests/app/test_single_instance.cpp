@@ -513,7 +513,7 @@ TEST_F(single_instance_test, a_lock_path_that_is_no_lock_file_ends_the_start_and
         {
             single_instance start;
             EXPECT_EQ(start.start({}, 5000), start_result::lock_unusable);
-            EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(c.words))
+            EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(QString("lock file is ") + c.words))
                 << start.ended_text(start_result::lock_unusable).toStdString();
             EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(single_instance::lock_path()));
         }
@@ -945,7 +945,7 @@ TEST_F(single_instance_test, a_start_that_gives_up_on_a_held_run_leaves_it_nothi
     first.terminate();
     first.waitForFinished(process_limit_ms);
     ASSERT_TRUE(marked) << out.toStdString();
-    EXPECT_FALSE(out.contains("code=gaveup")) << out.toStdString();
+    EXPECT_EQ(out.count("Application_OpenUrl: quorvel://signin"), 0) << out.toStdString();
 }
 
 // Another user's start on a folder a group shares: the first user's lock keeps the folder for
