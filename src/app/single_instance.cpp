@@ -285,7 +285,7 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
                 listen();
                 return start_result::run_here;
             case folder::unusable:
-                rt::log(log_id, QStringLiteral("The data folder's lock is %1, which no run can lock: this start "
+                rt::log(log_id, QStringLiteral("The data folder's lock is %1, which this start cannot lock: it "
                                                "ends: %2")
                                     .arg(unusable_reason_, lock_path()));
                 return start_result::lock_unusable;

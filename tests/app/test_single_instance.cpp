@@ -226,26 +226,40 @@ TEST_F(single_instance_test, a_start_waits_for_a_run_that_keeps_the_folder_witho
     EXPECT_EQ(start.start({}, 5000), start_result::run_here);
 }
 
+// Each start that ends without running says why in a window (pictures for a person to judge:
+// build/test-pngs/single_instance_<reason>.png).
 TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_and_ends_with_its_code)
 {
     QString shown;
+    QString picture;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
+            QDir().mkpath(test::binary_path("test-pngs"));
+            box->grab().save(test::binary_path("test-pngs") + "/single_instance_" + picture + ".png");
             box->accept();
         }
     });
     look.start(20);
-    const single_instance start;
+    single_instance start;
+    picture = "gave_up";
     EXPECT_EQ(start.end_start(start_result::gave_up), single_instance::not_run_exit_code);
     EXPECT_NE(single_instance::not_run_exit_code, 0);
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Another Quorvel keeps its data folder")) << shown.toStdString();
     shown.clear();
+    picture = "unreachable";
     EXPECT_EQ(start.end_start(start_result::unreachable), single_instance::not_run_exit_code);
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Another Quorvel is using its data folder")) << shown.toStdString();
+    shown.clear();
+    picture = "lock_unusable";
+    ASSERT_TRUE(QFile::link("/nowhere/quorvel.lock", single_instance::lock_path()));
+    ASSERT_EQ(start.take_folder(0), folder::unusable);
+    EXPECT_EQ(start.end_start(start_result::lock_unusable), single_instance::not_run_exit_code);
+    EXPECT_TRUE(shown.contains("lock file is a link to /nowhere/quorvel.lock")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(single_instance::lock_path())) << shown.toStdString();
     EXPECT_EQ(start.end_start(start_result::handed_over), 0);
     EXPECT_EQ(start.end_start(start_result::refused), single_instance::not_run_exit_code);
 }
@@ -517,7 +531,7 @@ TEST_F(single_instance_test, a_lock_path_that_is_no_lock_file_ends_the_start_and
                 << start.ended_text(start_result::lock_unusable).toStdString();
             EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(single_instance::lock_path()));
         }
-        EXPECT_TRUE(log.has("which no run can lock")) << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(log.has("which this start cannot lock")) << log.lines.join('\n').toStdString();
         EXPECT_FALSE(QFileInfo::exists(target) && QFileInfo(target).size() > 0);
         EXPECT_TRUE(QString(c.name) != "a dangling link" || !QFileInfo::exists(target));
         if (bound >= 0)
@@ -990,7 +1004,7 @@ TEST_F(single_instance_test, another_user_s_start_on_a_shared_folder_never_runs_
     ASSERT_EQ(::chmod(QFile::encodeName(single_instance::lock_path()).constData(), 0600), 0);
     QByteArray out;
     EXPECT_TRUE(start_as_other(out)) << out.toStdString();
-    EXPECT_TRUE(out.contains("which no run can lock")) << out.toStdString();
+    EXPECT_TRUE(out.contains("which this start cannot lock")) << out.toStdString();
     EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
     ::chmod(QFile::encodeName(home()).constData(), 0700);
 }
