@@ -341,8 +341,8 @@ QString single_instance::ended_text(start_result result) const
         case start_result::lock_unusable:
             return QStringLiteral(
                        "Quorvel cannot lock its data folder: its lock file is %1, not a file Quorvel can use:\n%2\n\n"
-                       "Quorvel does not make this. Without the lock two Quorvels could change the same data at "
-                       "once, so Quorvel does not start. If no other Quorvel uses this folder now, remove that "
+                       "Without the lock two Quorvels could change the same data at once, so Quorvel does not "
+                       "start. If no other Quorvel uses this folder now, remove that "
                        "file (or have its owner remove it), then start Quorvel again.")
                 .arg(unusable_reason_, lock_path());
         case start_result::run_here:
