@@ -44,6 +44,12 @@ using folder = single_instance::folder;
 
 class single_instance_test : public test::temp_home {
 protected:
+    // A run kept to its process's end leaves its socket's place in the runtime folder.
+    void TearDown() override
+    {
+        QFile::remove(single_instance::socket_path());
+        temp_home::TearDown();
+    }
     // A hand-over as a later start makes it, from another thread (it waits for the answer while
     // this thread's event loop lets the running instance give it).
     static handed hand_over_from_elsewhere(const QStringList& urls, const QString& id = {})
