@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     qv::single_instance instance;
     const auto started = instance.start(urls);
     if (started != qv::single_instance::start_result::run_here)
-        return qv::single_instance::end_start(started);  // a start that gave up tells the person
+        return instance.end_start(started);  // a start that ends without running tells the person
+    // Held past `instance`, to the process's end: the stores write and close after main() returns.
+    instance.keep_folder_until_exit();
     // However the run quits, later starts are no longer taken from then on.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &qv::single_instance::stop_listening);
     // Kept to the end of the process (a child of the application): a second signal meets it.

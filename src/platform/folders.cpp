@@ -2,7 +2,11 @@
 
 #include "qv_build_paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +16,7 @@ namespace qv::rt::folders {
 
 namespace {
 struct cache {
-    QString documents, temporary, assets;
+    QString documents, temporary, assets, runtime;
 };
 cache& c()
 {
@@ -29,6 +33,17 @@ void make_folder(const QString& dir)
     const QString abs = QDir(dir).absolutePath();
     QDir().mkpath(QFileInfo(abs).absolutePath());
     QDir().mkdir(abs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A socket's whole path fits in 107 bytes: the runtime folder leaves room for a name of 40.
+constexpr qsizetype max_runtime_bytes = 64;
+
+// A folder of this user's own that no one else can enter (never a link to one).
+bool is_private_folder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
 }
 }  // namespace
 
@@ -83,6 +98,36 @@ QString assets()
                                                     : QDir::currentPath() + QStringLiteral("/.quorvel-assets-missing");
     }
     return s.assets;
+}
+
+QString runtime()
+{
+    auto& s = c();
+    if (s.runtime.isEmpty()) {
+        const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+        if (xdg.startsWith('/') && xdg.size() <= max_runtime_bytes && is_private_folder(xdg)) {
+            s.runtime = QFile::decodeName(xdg);
+        } else {
+            const QByteArray own = "/tmp/quorvel-" + QByteArray::number(::getuid());
+            ::mkdir(own.constData(), 0700);  // one that exists is used only when it is this user's and private
+            if (is_private_folder(own))
+                s.runtime = QFile::decodeName(own);
+        }
+    }
+    return s.runtime;
+}
+
+QString data_socket()
+{
+    const QString data = documents();
+    const QString canonical = QFileInfo(data).canonicalFilePath();
+    const QByteArray name =
+        QCryptographicHash::hash(QFile::encodeName(canonical.isEmpty() ? data : canonical), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
+    const QString folder = runtime();
+    return (folder.isEmpty() ? data : folder) + QStringLiteral("/quorvel-") + QString::fromLatin1(name) +
+           QStringLiteral(".socket");
 }
 
 QStringList library_dirs()

@@ -2,14 +2,19 @@
 // the app-private folder, and exits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +23,15 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <future>
 
 #include "app/single_instance.h"
+#include "platform/folders.h"
 #include "process_fixture.h"
 #include "support/build_paths.h"
 #include "support/fixtures.h"
@@ -34,11 +44,17 @@ using folder = single_instance::folder;
 
 class single_instance_test : public test::temp_home {
 protected:
+    // A run kept to its process's end leaves its socket's place in the runtime folder.
+    void TearDown() override
+    {
+        QFile::remove(single_instance::socket_path());
+        temp_home::TearDown();
+    }
     // A hand-over as a later start makes it, from another thread (it waits for the answer while
     // this thread's event loop lets the running instance give it).
-    static handed hand_over_from_elsewhere(const QStringList& urls)
+    static handed hand_over_from_elsewhere(const QStringList& urls, const QString& id = {})
     {
-        auto sent = std::async(std::launch::async, [urls] { return single_instance::hand_over(urls); });
+        auto sent = std::async(std::launch::async, [urls, id] { return single_instance::hand_over(urls, 2000, id); });
         test::wait_until([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
         return sent.get();
     }
@@ -216,23 +232,42 @@ TEST_F(single_instance_test, a_start_waits_for_a_run_that_keeps_the_folder_witho
     EXPECT_EQ(start.start({}, 5000), start_result::run_here);
 }
 
+// Each start that ends without running says why in a window (pictures for a person to judge:
+// build/test-pngs/single_instance_<reason>.png).
 TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_and_ends_with_its_code)
 {
     QString shown;
+    QString picture;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
+            QDir().mkpath(test::binary_path("test-pngs"));
+            box->grab().save(test::binary_path("test-pngs") + "/single_instance_" + picture + ".png");
             box->accept();
         }
     });
     look.start(20);
-    EXPECT_EQ(single_instance::end_start(start_result::gave_up), single_instance::gave_up_exit_code);
-    EXPECT_NE(single_instance::gave_up_exit_code, 0);
+    single_instance start;
+    picture = "gave_up";
+    EXPECT_EQ(start.end_start(start_result::gave_up), single_instance::not_run_exit_code);
+    EXPECT_NE(single_instance::not_run_exit_code, 0);
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Another Quorvel keeps its data folder")) << shown.toStdString();
-    EXPECT_EQ(single_instance::end_start(start_result::handed_over), 0);
-    EXPECT_EQ(single_instance::end_start(start_result::refused), single_instance::gave_up_exit_code);
+    shown.clear();
+    picture = "unreachable";
+    EXPECT_EQ(start.end_start(start_result::unreachable), single_instance::not_run_exit_code);
+    EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Another Quorvel is using its data folder")) << shown.toStdString();
+    shown.clear();
+    picture = "lock_unusable";
+    ASSERT_TRUE(QFile::link("/nowhere/quorvel.lock", single_instance::lock_path()));
+    ASSERT_EQ(start.take_folder(0), folder::unusable);
+    EXPECT_EQ(start.end_start(start_result::lock_unusable), single_instance::not_run_exit_code);
+    EXPECT_TRUE(shown.contains("lock file is a link to /nowhere/quorvel.lock")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(single_instance::lock_path())) << shown.toStdString();
+    EXPECT_EQ(start.end_start(start_result::handed_over), 0);
+    EXPECT_EQ(start.end_start(start_result::refused), single_instance::not_run_exit_code);
 }
 
 // A message over the limit is refused whole before it is sent, and the start ends.
@@ -270,6 +305,272 @@ TEST_F(single_instance_test, the_socket_is_private_and_a_stale_one_is_replaced)
               QFile::Permissions());
     single_instance second;
     EXPECT_FALSE(second.listen());  // one listener per data folder
+}
+
+namespace {
+// A client of the socket as any program can be: connected, nothing sent yet (-1: none).
+int raw_connection(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= qsizetype(sizeof(address.sun_path)))
+        return fd < 0 ? -1 : (::close(fd), -1);
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool write_whole(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// The other end closed the connection (nothing more to read).
+bool closed_by_peer(int fd)
+{
+    char c = 0;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+}  // namespace
+
+// A start that asks again with its id (its answer came late) is answered each time and takes
+// nothing twice; another start's id is taken.
+TEST_F(single_instance_test, a_start_s_id_is_taken_once_and_answered_each_time)
+{
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &single_instance::received);
+    QSignalSpy contacted(&running, &single_instance::contacted);
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://first"}, "start-1"), handed::taken);
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://first"}, "start-1"), handed::taken);
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://second"}, "start-2"), handed::taken);
+    QStringList urls;
+    for (const auto& args : received)
+        urls << args.first().toString();
+    EXPECT_EQ(urls, QStringList({"quorvel://first", "quorvel://second"}));
+    EXPECT_EQ(contacted.count(), 2);
+}
+
+// A whole message whose sender closed its end before the running run read it: that start no
+// longer waits for the answer (it gave up, or went on), so the run takes nothing of it.
+TEST_F(single_instance_test, a_message_whose_sender_has_gone_is_dropped)
+{
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &single_instance::received);
+    QSignalSpy contacted(&running, &single_instance::contacted);
+    test::log_capture log;
+    const int fd = raw_connection(single_instance::socket_path());
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(write_whole(fd, "#gone-start\nquorvel://signin?code=gone\n\n"));
+    ::close(fd);
+    EXPECT_TRUE(test::wait_until([&] { return log.has("no longer waits"); }, 30000))
+        << log.lines.join('\n').toStdString();
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://live"}), handed::taken);
+    QStringList urls;
+    for (const auto& args : received)
+        urls << args.first().toString();
+    EXPECT_EQ(urls, QStringList({"quorvel://live"}));
+    EXPECT_EQ(contacted.count(), 1);
+}
+
+// A message over the limit that arrives whole (written in one piece by some other program) is
+// refused whole: no answer, no address of it, not even a cut one.
+TEST_F(single_instance_test, a_message_over_the_limit_written_in_one_piece_is_refused_whole)
+{
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &single_instance::received);
+    QSignalSpy contacted(&running, &single_instance::contacted);
+    test::log_capture log;
+    QByteArray message = "#big-start\n";
+    while (message.size() <= single_instance::max_message_bytes)
+        message += "https://example.com/?q=" + QByteArray(1000, 'a') + '\n';
+    message += "quorvel://last\n\n";
+    auto answer = std::async(std::launch::async, [&message] {
+        const int fd = raw_connection(single_instance::socket_path());
+        if (fd < 0)
+            return QByteArray("no connection");
+        write_whole(fd, message);
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        ::close(fd);
+        return n == 1 ? QByteArray(1, c) : QByteArray();
+    });
+    ASSERT_TRUE(
+        test::wait_until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    EXPECT_EQ(answer.get(), QByteArray());
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(contacted.count(), 0);
+    EXPECT_TRUE(log.has("refused whole")) << log.lines.join('\n').toStdString();
+}
+
+// Connections that bring no message are closed within a few seconds (they never pile up), and
+// the run still takes a start's message afterwards.
+TEST_F(single_instance_test, connections_that_bring_no_message_are_closed)
+{
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    const QString path = single_instance::socket_path();
+    auto opened = std::async(std::launch::async, [path] {
+        std::vector<int> fds;
+        for (int i = 0; i < 200; ++i)
+            if (const int fd = raw_connection(path); fd >= 0)
+                fds.push_back(fd);
+        return fds;
+    });
+    ASSERT_TRUE(
+        test::wait_until([&] { return opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+    std::vector<int> idle = opened.get();
+    EXPECT_EQ(idle.size(), 200u);
+    const bool all_closed = test::wait_until(
+        [&] { return std::all_of(idle.begin(), idle.end(), [](int fd) { return closed_by_peer(fd); }); },
+        single_instance::message_wait_ms + 30000);
+    for (int fd : idle)
+        ::close(fd);
+    EXPECT_TRUE(all_closed);
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://after"}), handed::taken);
+}
+
+// The socket's path is short whatever the data folder's (a deep QUORVEL_HOME or XDG_DATA_HOME),
+// and one data folder reached through a link is the same run's.
+TEST_F(single_instance_test, a_data_folder_of_any_length_has_a_socket_a_later_start_reaches)
+{
+    QString deep = home();
+    while (deep.size() < 300)
+        deep += QStringLiteral("/a-rather-long-folder-name");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("QUORVEL_HOME", QFile::encodeName(deep));
+    rt::folders::reset();
+    const QString path = single_instance::socket_path();
+    EXPECT_LT(QFile::encodeName(path).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &single_instance::received);
+    EXPECT_EQ(hand_over_from_elsewhere({"quorvel://deep"}), handed::taken);
+    EXPECT_EQ(received.count(), 1);
+
+    ASSERT_TRUE(QFile::link(deep, home() + "/link"));
+    qputenv("QUORVEL_HOME", QFile::encodeName(home() + "/link"));
+    rt::folders::reset();
+    EXPECT_EQ(single_instance::socket_path(), path);
+}
+
+// A run that keeps the folder with no socket here (another user's run, one that could not
+// listen) cannot be reached, however long the start waits: the start says so in a few seconds.
+// A quitting run keeps its socket's place to its end: that one is waited for.
+TEST_F(single_instance_test, a_folder_kept_with_no_socket_here_ends_the_start_at_once)
+{
+    lock_holder other(single_instance::lock_path());
+    ASSERT_TRUE(other.holds());
+    test::log_capture log;
+    {
+        single_instance start;
+        EXPECT_EQ(start.start({"quorvel://signin?code=1"}, 60000), start_result::unreachable);
+        EXPECT_TRUE(log.has("has no socket here")) << log.lines.join('\n').toStdString();
+    }
+    {
+        QFile place(single_instance::socket_path());
+        ASSERT_TRUE(place.open(QIODevice::WriteOnly));
+    }
+    {
+        single_instance start;
+        EXPECT_EQ(start.start({}, single_instance::unreachable_after_ms + 1500), start_result::gave_up);
+    }
+    QFile::remove(single_instance::socket_path());
+}
+
+// Whatever is at the lock path that is no regular file (put there by someone else: Quorvel never
+// makes it) is never followed nor skipped: the start ends and says what is there.
+TEST_F(single_instance_test, a_lock_path_that_is_no_lock_file_ends_the_start_and_is_named)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString target = elsewhere.path() + "/target";
+    const QByteArray lock = QFile::encodeName(single_instance::lock_path());
+    const QByteArray target_name = QFile::encodeName(target);
+    int bound = -1;
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* words;
+    } cases[] = {
+        {"a dangling link", [&] { return ::symlink(target_name.constData(), lock.constData()) == 0; }, "a link to"},
+        {"a link to a file",
+         [&] {
+             QFile file(target);
+             return file.open(QIODevice::WriteOnly) && ::symlink(target_name.constData(), lock.constData()) == 0;
+         },
+         "a link to"},
+        {"a socket",
+         [&] {
+             bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::memcpy(address.sun_path, lock.constData(), std::min(lock.size(), qsizetype(107)));
+             return bound >= 0 && ::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+         },
+         "a socket"},
+        {"a named pipe", [&] { return ::mkfifo(lock.constData(), 0600) == 0; }, "a named pipe"},
+        {"a folder", [&] { return ::mkdir(lock.constData(), 0700) == 0; }, "a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        test::log_capture log;
+        {
+            single_instance start;
+            EXPECT_EQ(start.start({}, 5000), start_result::lock_unusable);
+            EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(QString("lock file is ") + c.words))
+                << start.ended_text(start_result::lock_unusable).toStdString();
+            EXPECT_TRUE(start.ended_text(start_result::lock_unusable).contains(single_instance::lock_path()));
+        }
+        EXPECT_TRUE(log.has("which this start cannot lock")) << log.lines.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target) && QFileInfo(target).size() > 0);
+        EXPECT_TRUE(QString(c.name) != "a dangling link" || !QFileInfo::exists(target));
+        if (bound >= 0)
+            ::close(bound);
+        bound = -1;
+        ::unlink(lock.constData());
+        ::rmdir(lock.constData());
+        QFile::remove(target);
+    }
+}
+
+// A new lock file is readable where the data folder is: those who share the folder (its group)
+// open it to lock it too. It holds nothing; a private folder keeps it private.
+TEST_F(single_instance_test, a_new_lock_file_can_be_locked_by_those_who_share_the_folder)
+{
+    const QByteArray dir = QFile::encodeName(home());
+    const struct {
+        mode_t dir;
+        mode_t file;
+    } cases[] = {{0700, 0600}, {0750, 0640}, {02770, 0640}, {0775, 0644}, {0777, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        QFile::remove(single_instance::lock_path());
+        ASSERT_EQ(::chmod(dir.constData(), c.dir), 0);
+        {
+            single_instance run;
+            ASSERT_EQ(run.take_folder(0), folder::taken);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(single_instance::lock_path()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.file);
+    }
+    ::chmod(dir.constData(), 0700);
 }
 
 namespace {
@@ -565,4 +866,151 @@ TEST_F(single_instance_test, a_run_killed_in_a_pid_namespace_leaves_nothing_that
         EXPECT_TRUE(started) << out.toStdString();
         EXPECT_FALSE(out.contains("keeps the data folder")) << out.toStdString();
     }
+}
+
+// The lock is the run's to the process's end: the settings stores write and close (their -wal
+// and -shm go) after main() returns, and a later start must not run before that.
+TEST_F(single_instance_test, the_data_folder_stays_locked_until_the_process_has_ended)
+{
+    QProcess run;
+    run.setProcessEnvironment(program_environment(home()));
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(test::binary_path("quorvel"), {});
+    ASSERT_TRUE(run.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(run, out, "Start-up: ")) << out.toStdString();
+    const QDir folder(home());
+    const QStringList journals{"*-wal", "*-shm"};
+    ASSERT_TRUE(test::wait_until([&] { return !folder.entryList(journals, QDir::Files).isEmpty(); }, process_limit_ms));
+    run.terminate();
+    // Watched closely from the quit on: once the lock is free, the stores have closed.
+    QStringList left_at_release;
+    QElapsedTimer watched;
+    watched.start();
+    bool released = false;
+    while (!released && watched.elapsed() < process_limit_ms) {
+        released = lock_is_free();  // first the lock, then the files
+        if (released)
+            left_at_release = folder.entryList(journals, QDir::Files);
+        else
+            ::usleep(100);
+    }
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(left_at_release.isEmpty()) << left_at_release.join(' ').toStdString();
+    EXPECT_TRUE(run.waitForFinished(process_limit_ms));
+    EXPECT_EQ(run.exitCode(), 0) << (out + run.readAll()).toStdString();
+}
+
+// A deep data folder (its path far over a socket's 107 bytes): a second start hands its address
+// over at once.
+TEST_F(single_instance_test, a_second_start_in_a_deep_data_folder_hands_over_its_address)
+{
+    QString deep = home();
+    while (deep.size() < 200)
+        deep += QStringLiteral("/a-rather-long-folder-name");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QProcess first;
+    first.setProcessEnvironment(program_environment(deep));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(test::binary_path("quorvel"), {});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    QProcess second;
+    second.setProcessEnvironment(program_environment(deep));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(test::binary_path("quorvel"), {"quorvel://signin?code=deep"});
+    EXPECT_TRUE(second.waitForFinished(process_limit_ms));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    const bool seen = wait_for_output(first, out, "Application_OpenUrl: quorvel://signin");
+    first.terminate();
+    first.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(seen) << out.toStdString();
+    EXPECT_FALSE(out.contains("Name error")) << out.toStdString();
+}
+
+// A start that gives up on a run held (stopped) for longer than its wait: once that run goes on,
+// it takes nothing of the start that gave up (that one is gone and told the person otherwise).
+TEST_F(single_instance_test, a_start_that_gives_up_on_a_held_run_leaves_it_nothing)
+{
+    const QString program = test::binary_path("quorvel");
+    QProcess first;
+    first.setProcessEnvironment(program_environment(home()));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    ::kill(pid_t(first.processId()), SIGSTOP);
+
+    QProcessEnvironment env = program_environment(home());
+    env.insert("QUORVEL_TESTING", "1");
+    env.insert("QUORVEL_TEST_FOLDER_WAIT_MS", "3000");
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {"quorvel://signin?code=gaveup"});
+    ASSERT_TRUE(second.waitForStarted(process_limit_ms));
+    QByteArray second_out;
+    const bool gave_up = wait_for_output(second, second_out, "this start gives up");
+    second.kill();  // its window was showing
+    second.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(gave_up) << second_out.toStdString();
+    EXPECT_TRUE(second_out.contains("answers nothing")) << second_out.toStdString();
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
+    EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms), handed::taken);
+    const bool marked = wait_for_output(first, out, "Application_OpenUrl: quorvel://mark");
+    first.terminate();
+    first.waitForFinished(process_limit_ms);
+    ASSERT_TRUE(marked) << out.toStdString();
+    EXPECT_EQ(out.count("Application_OpenUrl: quorvel://signin"), 0) << out.toStdString();
+}
+
+// Another user's start on a folder a group shares: the first user's lock keeps the folder for
+// them too (they may open its lock file), and their start ends telling them, instead of running
+// beside; a lock file they may not open (an older run's, 0600) ends it too, never runs beside.
+TEST_F(single_instance_test, another_user_s_start_on_a_shared_folder_never_runs_beside)
+{
+    if (::getuid() != 0 || !QFileInfo::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to start as another user";
+    constexpr uid_t other = 65534;  // nobody, in group nogroup
+    const QString shared = home() + "/shared";
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0711), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, other), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    qputenv("QUORVEL_HOME", QFile::encodeName(shared));
+    rt::folders::reset();
+    const auto start_as_other = [&](QByteArray& out) {
+        QProcessEnvironment env = program_environment(shared);
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("HOME", shared);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", test::binary_path("quorvel")});
+        if (!run.waitForStarted(process_limit_ms))
+            return false;
+        const bool ended = wait_for_output(run, out, "this start ");
+        const bool showing = !run.waitForFinished(1000);  // its window
+        run.kill();
+        run.waitForFinished(process_limit_ms);
+        return ended && showing;
+    };
+    {
+        single_instance first;
+        ASSERT_EQ(first.start({}, 5000), start_result::run_here);
+        QByteArray out;
+        EXPECT_TRUE(start_as_other(out)) << out.toStdString();
+        EXPECT_TRUE(out.contains("has no socket here")) << out.toStdString();
+        EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(single_instance::lock_path()).constData(), 0600), 0);
+    QByteArray out;
+    EXPECT_TRUE(start_as_other(out)) << out.toStdString();
+    EXPECT_TRUE(out.contains("which this start cannot lock")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
+    ::chmod(QFile::encodeName(home()).constData(), 0700);
 }

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "misc/misc.h"
-#include "platform/files.h"
 #include "platform/folders.h"
 #include "reminders_fixture.h"
 #include "support/build_paths.h"
@@ -259,7 +258,7 @@ TEST_F(reminders_test, quorvel_remind_shows_the_reminder_unless_the_application_
     EXPECT_TRUE(bus.calls()[1].hints.value("suppress-sound").toBool());
 
     // A running application shows its own reminders.
-    const QString socket = rt::files::combine(rt::folders::documents(), QStringLiteral("quorvel.socket"));
+    const QString socket = rt::folders::data_socket();
     QLocalServer::removeServer(socket);
     QLocalServer running;
     ASSERT_TRUE(running.listen(socket));
