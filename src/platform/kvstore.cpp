@@ -92,10 +92,13 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
         db->exec("PRAGMA journal_mode=WAL");
         if (synced)
             db->exec("PRAGMA synchronous=NORMAL");
-        SQLite::Statement check(*db, "PRAGMA quick_check");
-        if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
-            log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
-            return open_result::corrupt;
+        {
+            // Its own scope: a statement left open would hold a read and keep the file from closing.
+            SQLite::Statement check(*db, "PRAGMA quick_check");
+            if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+                log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
+                return open_result::corrupt;
+            }
         }
         // A read-only file that lacks the table has no values: it reads as empty.
         const bool has_table = db->tableExists("kv");

@@ -71,8 +71,10 @@ protected:
         p.start(test::binary_path(QStringLiteral("quorvel")), {});
     }
     // The program started again on the folder reaches its main menu (then it is killed).
-    static void start_to_the_main_menu(const QString& folder, const QList<std::pair<QString, QString>>& extra = {})
+    static void start_to_the_main_menu(const QString& folder, const QList<std::pair<QString, QString>>& extra = {},
+                                       const QByteArray& page = "Main2")
     {
+        const QByteArray shown_line = "first page shown (" + page + ")";
         QProcess again;
         start(again, folder, extra);
         ASSERT_TRUE(again.waitForStarted(10000));
@@ -81,10 +83,10 @@ protected:
             [&] {
                 again.waitForReadyRead(20);
                 out += again.readAll();
-                return out.contains("first page shown (Main2)") || again.state() != QProcess::Running;
+                return out.contains(shown_line) || again.state() != QProcess::Running;
             },
             30000);
-        EXPECT_TRUE(shown && out.contains("first page shown (Main2)")) << out.toStdString();
+        EXPECT_TRUE(shown && out.contains(shown_line)) << out.toStdString();
         kill_now(again);
     }
     // The started program reaches its stop point (QUORVEL_TEST_STOP) and waits there.
@@ -474,10 +476,11 @@ TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_re
         const char* name;
         const char* fail;  // QUORVEL_TEST_FAIL, "" for none
         bool unwritable_store;
-    } cases[] = {{"store-refuses-writes", "", true},
-                 {"settings-step", "start-settings", false},
-                 {"account-step", "start-account", false},
-                 {"first-page", "start-first-page", false}};
+        const char* page;  // the first page: the settings' skip of the account page is not read without them
+    } cases[] = {{"store-refuses-writes", "", true, "Main2"},
+                 {"settings-step", "start-settings", false, "Login"},
+                 {"account-step", "start-account", false, "Main2"},
+                 {"first-page", "start-first-page", false, "Main2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = QDir(home()).filePath(QString::fromLatin1(c.name));
@@ -488,7 +491,7 @@ TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_re
             continue;
         }
         const QByteArray before = c.unwritable_store ? rt::files::read_bytes(folder, "qvsettings.txt") : "";
-        start_to_the_main_menu(folder, {{QStringLiteral("QUORVEL_TEST_FAIL"), QString::fromLatin1(c.fail)}});
+        start_to_the_main_menu(folder, {{QStringLiteral("QUORVEL_TEST_FAIL"), QString::fromLatin1(c.fail)}}, c.page);
         if (c.unwritable_store) {
             test::make_writable(store);
             EXPECT_TRUE(rt::files::read_bytes(folder, "qvsettings.txt") == before);

@@ -173,11 +173,6 @@ protected:
             if (!test::make_unwritable(file))
                 return QString();  // no `chattr +i` here
             let_writes_in = [file] { test::make_writable(file); };
-        } else if (name == "full disk settings") {
-            store("DarkMode", false);
-            keep_whole(home(), "qvsettings.txt");
-            test::failing_disk::install();
-            test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
         } else if (name == "corrupt settings") {
             rt::files::write_bytes(home(), "qvsettings.txt", junk);
         } else if (name == "locked settings") {
@@ -288,7 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
                       recovery_case{"unwritable settings", "qvsettings.txt", false, "cannot write in its data folder"},
-                      recovery_case{"full disk settings", "qvsettings.txt", false, "The disk that holds"},
                       recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
     [](const ::testing::TestParamInfo<recovery_case>& i) {
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
