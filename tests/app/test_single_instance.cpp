@@ -99,6 +99,15 @@ private:
     bool holds_ = false;
 };
 
+// The addresses the running run took, in the order it took them.
+QStringList addresses(const QSignalSpy& received)
+{
+    QStringList urls;
+    for (const auto& args : received)
+        urls << args.first().toString();
+    return urls;
+}
+
 qint64 thread_cpu_ms()
 {
     rusage r{};
@@ -117,10 +126,7 @@ TEST_F(single_instance_test, addresses_reach_the_running_instance_and_nothing_el
                   {"quorvel://signin?code=1", "not an address", "file:///etc/passwd", "https://example.com/a"}),
               handed::taken);
     ASSERT_TRUE(test::wait_until([&] { return contacted.count() > 0; }, 30000));
-    QStringList urls;
-    for (const auto& args : received)
-        urls << args.first().toString();
-    EXPECT_EQ(urls, QStringList({"quorvel://signin?code=1", "https://example.com/a"}));
+    EXPECT_EQ(addresses(received), QStringList({"quorvel://signin?code=1", "https://example.com/a"}));
 }
 
 TEST_F(single_instance_test, without_a_running_instance_nothing_is_handed_over)
@@ -356,10 +362,7 @@ TEST_F(single_instance_test, a_start_s_id_is_taken_once_and_answered_each_time)
     EXPECT_EQ(hand_over_from_elsewhere({"quorvel://first"}, "start-1"), handed::taken);
     EXPECT_EQ(hand_over_from_elsewhere({"quorvel://first"}, "start-1"), handed::taken);
     EXPECT_EQ(hand_over_from_elsewhere({"quorvel://second"}, "start-2"), handed::taken);
-    QStringList urls;
-    for (const auto& args : received)
-        urls << args.first().toString();
-    EXPECT_EQ(urls, QStringList({"quorvel://first", "quorvel://second"}));
+    EXPECT_EQ(addresses(received), QStringList({"quorvel://first", "quorvel://second"}));
     EXPECT_EQ(contacted.count(), 2);
 }
 
@@ -379,10 +382,7 @@ TEST_F(single_instance_test, a_message_whose_sender_has_gone_is_dropped)
     EXPECT_TRUE(test::wait_until([&] { return log.has("no longer waits"); }, 30000))
         << log.lines.join('\n').toStdString();
     EXPECT_EQ(hand_over_from_elsewhere({"quorvel://live"}), handed::taken);
-    QStringList urls;
-    for (const auto& args : received)
-        urls << args.first().toString();
-    EXPECT_EQ(urls, QStringList({"quorvel://live"}));
+    EXPECT_EQ(addresses(received), QStringList({"quorvel://live"}));
     EXPECT_EQ(contacted.count(), 1);
 }
 

@@ -39,6 +39,16 @@ protected:
         games_list_test::start({.lang = l.lang.number, .dark = l.dark});
         advance(10);
     }
+    // Minimised and restored, as a person leaves the window for a while: a game in play pauses.
+    void minimise_and_restore()
+    {
+        pagestack::get().application_background();
+        settle();
+        advance(200);
+        pagestack::get().application_foreground();
+        settle();
+        advance(300);
+    }
     // "<look> <width>x<height>", for messages and picture names.
     std::string where(const window_size& s) const { return GetParam().name() + " " + name_of(s); }
     // The Training Center at a window size; the first size opens it from the menu.

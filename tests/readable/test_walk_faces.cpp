@@ -460,12 +460,7 @@ TEST_P(own_start, changing_directions_start_and_resume_move_their_face_only_to_t
     click(g.words().first());
     advance(1500);
     // Minimised and restored, the game pauses; its page built again at another size shows Resume.
-    pagestack::get().application_background();
-    settle();
-    advance(200);
-    pagestack::get().application_foreground();
-    settle();
-    advance(300);
+    minimise_and_restore();
     resize_window(667, 375);
     settle();
     advance(300);

@@ -163,12 +163,7 @@ TEST_P(walk_round, start_and_resume_read_whole_inside_their_circles)
                 advance(1500);
             }
             // Minimised and restored: the game pauses.
-            pagestack::get().application_background();
-            settle();
-            advance(200);
-            pagestack::get().application_foreground();
-            settle();
-            advance(300);
+            minimise_and_restore();
             if (!own_start) {
                 expect_round_captions_read(what + " paused", s);
                 if (key == std::string("ABSTRACTION2") && (lang == "de" || lang == "fr" || lang == "ru") &&
