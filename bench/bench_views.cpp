@@ -73,3 +73,24 @@ static void BM_FlexGrid41Mirrored(benchmark::State& state)
     layout_grid(state, int(state.range(0)), int(state.range(1)), true);
 }
 BENCHMARK(BM_FlexGrid41Mirrored)->Args({375, 667})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+
+// A wrapped label of 10,000 letters drawn again and again at one width: its shown text and
+// balanced width are kept between paints (qv_bench_views; offscreen).
+static void BM_WrappedLabelRepaint(benchmark::State& state)
+{
+    rt::view root;
+    root.resize(360, 2000);
+    auto* l = new rt::label;
+    l->set_font(QString(), 14);
+    l->set_lines(0);
+    l->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
+    QString text;
+    while (text.size() < 10000)
+        text += QStringLiteral("同じ絵を2枚タップしてペアを見つけてください。Centre d’en\u00ADtraî\u00ADne\u00ADment ");
+    l->set_text(text);
+    root.add_view(l, 0, 0, 360, 2000);
+    root.show();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l->grab());
+}
+BENCHMARK(BM_WrappedLabelRepaint)->Unit(benchmark::kMillisecond);

@@ -171,22 +171,26 @@ QFontMetricsF caption_metrics(const rt::label* l, double size)
     return QFontMetricsF(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
 }
 
+// The caption's text as laid out with its words whole, or with a long word broken at its marks.
+QString caption_text(const caption_slot& c, bool whole) { return whole ? c.l->unmarked_text() : c.l->laid_out_text(); }
+
 // Laid out as the label draws it (wrapped at its own width, centred), the text keeps `inset` from
 // the tile's edges at the sides and, as a centred block, at the bottom.
-bool fits_designed(const caption_slot& c, double size, double inset)
+bool fits_designed(const caption_slot& c, double size, double inset, bool whole)
 {
     const QFontMetricsF fm = caption_metrics(c.l, size);
     const QRectF box(0, 0, c.designed.width(), c.designed.height());
     const QRectF need = c.l->multiline()
-                            ? fm.boundingRect(box, int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text())
+                            ? fm.boundingRect(box, int(c.l->alignment() | Qt::TextWordWrap), caption_text(c, whole))
                             : QRectF(0, 0, fm.horizontalAdvance(c.l->text()), fm.height());
     return need.width() <= box.width() - 2 * inset && need.height() <= box.height() - 2 * inset;
 }
 
 // The frame of a caption that wraps `inset` inside the tile's edges on at most two lines, between
-// words, grown upward until its text comes `icon_gap` below its icon; empty when the text does not
-// fit so. The frame itself may reach over the icon's foot: the text is centred in it.
-QRectF grown_frame(const caption_slot& c, double size, double inset)
+// words (whole, or also at the marks in a long word), grown upward until its text comes `icon_gap`
+// below its icon; empty when the text does not fit so. The frame itself may reach over the icon's
+// foot: the text is centred in it.
+QRectF grown_frame(const caption_slot& c, double size, double inset, bool whole)
 {
     constexpr double icon_gap = 4;
     if (!c.l->multiline())
@@ -195,11 +199,11 @@ QRectF grown_frame(const caption_slot& c, double size, double inset)
     const double width = std::trunc(c.tile.width() - 2 * inset);
     // A word breaks only where its text marks a break (a soft hyphen, drawn as a hyphen there, or a
     // zero-width space); a text without spaces, as Japanese writes it, stays whole otherwise.
-    const QStringList parts = rt::unbreakable_parts(c.l->text());
+    const QStringList parts = rt::unbreakable_parts(whole ? rt::without_break_marks(c.l->text()) : c.l->text());
     if (std::any_of(parts.begin(), parts.end(), [&](const QString& w) { return fm.horizontalAdvance(w) > width; }))
         return {};
     const QRectF need =
-        fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), c.l->laid_out_text());
+        fm.boundingRect(QRectF(0, 0, width, 1e6), int(c.l->alignment() | Qt::TextWordWrap), caption_text(c, whole));
     if (need.width() > width || need.height() > 2.5 * fm.lineSpacing())
         return {};
     const double height = std::max(c.designed.height(), std::ceil(need.height()) + 2 * inset);
@@ -233,10 +237,10 @@ void main2::equalize_captions()
     constexpr double room = 8, tight_room = 4, smallest = 8;
     // Wrapping makes the fit uneven (a smaller size may take a line more or a line less), so every
     // caption is measured again at each size.
-    const auto largest = [&](double from, double to, double margin, bool grow) {
+    const auto largest = [&](double from, double to, double margin, bool grow, bool whole) {
         const auto fit = [&](const caption_slot& c, double size) {
-            return fits_designed(c, size, c.border + margin) ||
-                   (grow && !grown_frame(c, size, c.border + margin).isEmpty());
+            return fits_designed(c, size, c.border + margin, whole) ||
+                   (grow && !grown_frame(c, size, c.border + margin, whole).isEmpty());
         };
         double size = from;
         while (size > to && !std::all_of(captions.begin(), captions.end(), [&](const auto& c) { return fit(c, size); }))
@@ -245,20 +249,36 @@ void main2::equalize_captions()
     };
     const int w = activity->getwidth(), h = activity->getheight();
     const double cap = text_cap(w, h), readable = caption_floor(w, h);
-    double size = largest(cap, smallest, room, false);
-    // Below a comfortable size (14 where the floor is 11), a caption that needs it takes a second line.
+    double size = largest(cap, smallest, room, false, true);
+    // Below a comfortable size (14 where the floor is 11), a caption that needs it takes a second
+    // line: with its words whole where that is larger than the one line, else with a long word
+    // broken at its marks.
     if (size < readable * 14 / 11) {
-        double margin = room, grown = largest(cap, size, room, true);
-        if (grown < readable) {
-            margin = tight_room;
-            grown = largest(cap, size, tight_room, true);
-        }
-        if (grown > size) {
-            size = grown;
+        struct grown_fit {
+            double size, margin;
+        };
+        const auto grow = [&](bool whole) {
+            grown_fit g{largest(cap, size, room, true, whole), room};
+            if (g.size < readable)
+                g = {largest(cap, size, tight_room, true, whole), tight_room};
+            return g;
+        };
+        const grown_fit whole = grow(true), broken = grow(false);
+        // Words whole where two lines hold them larger than one line does and at a caption's floor
+        // (or as large as a word broken at its marks would be); else a long word broken at its marks.
+        const auto caption_floor_met = [&](double s) {
+            return std::all_of(captions.begin(), captions.end(), [&](const caption_slot& c) {
+                return caption_metrics(c.l, s).capHeight() >= rt::fonts::text_floor + 1 - 0.01;
+            });
+        };
+        const bool keep_whole = whole.size > size && (whole.size >= broken.size || caption_floor_met(whole.size));
+        const grown_fit& chosen = keep_whole ? whole : broken;
+        if (chosen.size > size) {
+            size = chosen.size;
             for (const caption_slot& c : std::as_const(captions)) {
-                if (fits_designed(c, size, c.border + margin))
+                if (fits_designed(c, size, c.border + chosen.margin, keep_whole))
                     continue;
-                const QRectF r = grown_frame(c, size, c.border + margin);
+                const QRectF r = grown_frame(c, size, c.border + chosen.margin, keep_whole);
                 if (!r.isEmpty())
                     c.l->set_frame(r.x(), r.y(), r.width(), r.height());
             }

@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -23,6 +22,7 @@ label::~label() = default;
 void label::changed()
 {
     cached_size_ = -1;
+    shown_.reset();
     doc_.reset();
     update();
     group_changed();
@@ -128,19 +128,6 @@ QString label::laid_out_text() const
     return whole_words_ ? join_words(text_) : kept_line_ends(text_);
 }
 
-namespace {
-// The marks a translation puts where a long word may break.
-bool has_break_marks(const QString& text) { return text.contains(QChar(0x00AD)) || text.contains(QChar(0x200B)); }
-
-QString without_break_marks(QString text)
-{
-    text.remove(QChar(0x00AD));
-    text.remove(QChar(0x200B));
-    return text;
-}
-
-}  // namespace
-
 bool label::text_fits(const QString& text, double size, const QSizeF& box) const
 {
     const QFontMetricsF fm(fonts::make(family_, size, bold_, italic_));
@@ -153,30 +140,40 @@ bool label::text_fits(const QString& text, double size, const QSizeF& box) const
 
 QString label::shown_text() const
 {
-    const QString laid = laid_out_text();
     if (html_ || lines_ == 1)
-        return laid;
+        return laid_out_text();
     const QSizeF box(QWidget::width(), QWidget::height());
-    QString shown = laid;
+    const double size = drawn_text_size();
+    const shown_key key{size, box, room_radius()};
+    if (shown_ && shown_->first == key)
+        return shown_->second;
+    QString shown = laid_out_text();
     // A break between words where one fits; a long word breaks at its marks only where none does.
     if (has_break_marks(text_)) {
-        const QString plain =
-            whole_words_ ? join_words(without_break_marks(text_)) : kept_line_ends(without_break_marks(text_));
-        if (text_fits(plain, drawn_text_size(), box))
+        const QString plain = unmarked_text();
+        if (text_fits(plain, size, box))
             shown = plain;
     }
-    // Japanese lines break between phrases where they fit so.
+    // Japanese lines break between phrases where they fit so; else a katakana word and a number
+    // with its counter at least stay whole.
     if (!whole_words_) {
-        const QString phrased = whole_phrases(shown);
-        if (phrased != shown && text_fits(phrased, drawn_text_size(), box))
-            shown = phrased;
+        const double width = room(shown, size, box).width();
+        const QString phrased = whole_phrases(shown, fonts::make(family_, size, bold_, italic_), width);
+        for (const QString& kept : {phrased, kept_words(shown)})
+            if (kept != shown && text_fits(kept, size, box)) {
+                shown = kept;
+                break;
+            }
     }
+    shown_ = std::make_pair(key, shown);
     return shown;
 }
 
-namespace {
-bool breaks_inside_words(char32_t c);
-}  // namespace
+QString label::unmarked_text() const
+{
+    const QString plain = without_break_marks(text_);
+    return whole_words_ ? join_words(plain) : kept_line_ends(plain);
+}
 
 double label::wrap_width() const
 {
@@ -207,175 +204,6 @@ double label::wrap_width() const
         result = std::min(width, double(fonts::narrowest_width(text, font, full.lines, int(std::floor(width)))) + 1);
     balanced.keep(key, result);
     return result;
-}
-
-namespace {
-// Letters between which a line may break without a space.
-bool breaks_inside_words(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-}  // namespace
-
-QString join_words(const QString& text)
-{
-    // A number stays with the word before it ("Level 1", "Stufe 2").
-    static const QRegularExpression number_after_space(QStringLiteral(" (?=\\d+(\\s|$))"));
-    QString kept = text;
-    kept.replace(number_after_space, QString(QChar(0x00A0)));
-    QString out;
-    out.reserve(text.size() + text.size() / 2);
-    char32_t previous = 0;
-    for (qsizetype i = 0; i < kept.size();) {
-        const char32_t c = kept.at(i).isHighSurrogate() && i + 1 < kept.size()
-                               ? QChar::surrogateToUcs4(kept.at(i), kept.at(i + 1))
-                               : char32_t(kept.at(i).unicode());
-        const qsizetype n = c > 0xFFFF ? 2 : 1;
-        // A soft hyphen or a zero-width space marks where a long word may break.
-        const bool letter = !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B';
-        if (previous && letter && (breaks_inside_words(previous) || breaks_inside_words(c)))
-            out += QChar(0x2060);
-        out += kept.mid(i, n);
-        previous = letter ? c : 0;
-        i += n;
-    }
-    return out;
-}
-
-namespace {
-char32_t code_at(const QString& text, qsizetype i)
-{
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                                               : char32_t(text.at(i).unicode());
-}
-
-bool hiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
-bool katakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
-
-// Marks a Japanese or Chinese line never starts with: closing marks, stops, small kana, the
-// prolonged-sound and iteration marks.
-bool starts_no_line(char32_t c)
-{
-    static const QString marks = QStringLiteral(
-        "\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B\uFF1F\uFF01\u203C\u2047\u2048\u2049\u2025\u2026"
-        "\u309D\u309E\u30FD\u30FE\u3005\u303B\u30FC\uFF70"
-        "\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
-        "\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6"
-        "\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\uFF3D\uFF5D\u3019\u3017\u301F\uFF60");
-    return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F) || (c <= 0xFFFF && marks.contains(QChar(c)));
-}
-
-// Marks a Japanese or Chinese line never ends with: opening marks.
-bool ends_no_line(char32_t c)
-{
-    static const QString marks =
-        QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A\uFF3B\uFF5B\u3018\u3016\u301D\uFF5F");
-    return c <= 0xFFFF && marks.contains(QChar(c));
-}
-
-bool cjk(char32_t c) { return breaks_inside_words(c) || starts_no_line(c) || ends_no_line(c); }
-
-// The text with a word joiner at each place between two letters where a line breaks if the
-// joiner is not there: `keep` says which breaks are kept (joiners already there stay).
-template <class Keep>
-QString joined_except(const QString& text, Keep keep)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 2);
-    char32_t previous = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const char32_t c = code_at(text, i);
-        const qsizetype n = c > 0xFFFF ? 2 : 1;
-        const bool letter = !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B' && c != U'\u2060';
-        if (previous && letter && (cjk(previous) || cjk(c)) && !keep(previous, c))
-            out += QChar(0x2060);
-        out += text.mid(i, n);
-        previous = letter ? c : 0;
-        i += n;
-    }
-    return out;
-}
-}  // namespace
-
-QString kept_line_ends(const QString& text)
-{
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return breaks_inside_words(c.unicode()); }))
-        return text;
-    return joined_except(text, [](char32_t a, char32_t b) { return !starts_no_line(b) && !ends_no_line(a); });
-}
-
-QString whole_phrases(const QString& text)
-{
-    bool kana = false;
-    for (qsizetype i = 0; i < text.size() && !kana; ++i)
-        kana = hiragana(text.at(i).unicode()) || katakana(text.at(i).unicode());
-    if (!kana)
-        return text;
-    // A phrase ends after its kana or a stop, where a letter of another kind begins the next one.
-    return joined_except(text, [](char32_t a, char32_t b) {
-        if (starts_no_line(b) || ends_no_line(a))
-            return false;
-        const bool a_ends = hiragana(a) || starts_no_line(a) || !cjk(a);
-        return a_ends && !hiragana(b);
-    });
-}
-
-bool short_last_line(const QString& text, const QFont& font, double width)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    QTextLayout layout(t, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine last;
-    int count = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        last = line;
-        ++count;
-    }
-    layout.endLayout();
-    if (count < 2)
-        return false;
-    const QString line = t.mid(last.textStart(), last.textLength());
-    // After a forced line break the last line is the author's.
-    const QString before = t.mid(0, last.textStart());
-    if (before.endsWith(QChar(QChar::LineSeparator)))
-        return false;
-    int letters = 0;
-    bool han_or_kana = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i).isLetterOrNumber())
-            ++letters;
-        han_or_kana = han_or_kana || breaks_inside_words(line.at(i).unicode());
-    }
-    return han_or_kana && letters <= 2;
-}
-
-QStringList unbreakable_parts(const QString& text)
-{
-    QStringList parts;
-    QString part;
-    const auto end_part = [&] {
-        if (!part.isEmpty())
-            parts << part;
-        part.clear();
-    };
-    for (const QChar c : text) {
-        if (c.isSpace() || c == QChar(0x200B)) {
-            end_part();
-        } else if (c == QLatin1Char('-') || c == QChar(0x00AD)) {
-            part += QLatin1Char('-');
-            end_part();
-        } else {
-            part += c;
-        }
-    }
-    end_part();
-    return parts;
 }
 
 void label::set_alignment(Qt::Alignment a)
@@ -504,14 +332,14 @@ QRectF label::room(const QString& text, double size, const QSizeF& box) const
     return text_room(whole, r, text, fonts::make(family_, size, bold_, italic_), lines_ != 1);
 }
 
-bool label::fits(double size, const QSizeF& box, QSizeF* need) const
+bool label::fits(const QString& text, double size, const QSizeF& box, QSizeF* need) const
 {
     const QFont f = fonts::make(family_, size, bold_, italic_);
     const QFontMetricsF fm(f);
-    const QRectF space = room(laid_out_text(), size, box);
+    const QRectF space = room(text, size, box);
     const bool outlined = room_radius() > 0 && !html_;
     if (lines_ == 1) {
-        const double w = fm.horizontalAdvance(text_);
+        const double w = fm.horizontalAdvance(text);
         if (need)
             *need = QSizeF(w, fm.height());
         if (outlined && space.isEmpty())
@@ -519,7 +347,7 @@ bool label::fits(double size, const QSizeF& box, QSizeF* need) const
         // The line's height within the box too (a pixel over at each side is the glyphs' slack).
         return w <= space.width() + 0.01 && fm.height() <= space.height() + 2;
     }
-    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, laid_out_text());
+    const QRectF r = fm.boundingRect(QRectF(0, 0, space.width(), 1e6), Qt::TextWordWrap, text);
     if (need)
         *need = r.size();
     if (outlined && space.isEmpty())
@@ -594,28 +422,41 @@ double label::fitted_size() const
     // The same text is often fitted again in the same box (a game's prompt, trial after trial).
     struct fit_key {
         QString text, family;
-        bool bold, italic;
+        bool bold, italic, whole_words;
         int lines;
         double size, min_scale, outline;
         QSizeF box;
         bool operator==(const fit_key&) const = default;
     };
-    struct fitted {
-        double size;
-        QSizeF need;
-    };
     static recent<fit_key, fitted> fits_found(64);
-    const fit_key key{laid_out_text(), family_, bold_, italic_, lines_, text_size_, min_scale_, outline, box};
-    if (const fitted* found = fits_found.find(key)) {
-        cached_size_ = found->size;
-        cached_box_ = box;
-        cached_radius_ = outline;
-        cached_need_ = found->need;
-        return cached_size_;
-    }
+    const fit_key key{text_, family_, bold_, italic_, whole_words_, lines_, text_size_, min_scale_, outline, box};
+    const fitted* found = fits_found.find(key);
+    const fitted fit = found ? *found : fit_kept_words(box);
+    if (!found)
+        fits_found.keep(key, fit);
+    cached_size_ = fit.size;
+    cached_box_ = box;
+    cached_radius_ = outline;
+    cached_need_ = fit.need;
+    return cached_size_;
+}
+
+label::fitted label::fit_kept_words(const QSizeF& box) const
+{
+    // Running Japanese text is fitted with its katakana words and counted numbers whole, where
+    // they fit so down to the minimum scale (shown_text keeps them so then).
+    const QString laid = laid_out_text();
+    const QString kept = whole_words_ || html_ || lines_ == 1 ? laid : kept_words(laid);
+    const fitted fit = fit_text(kept, box);
+    return fit.fits || kept == laid ? fit : fit_text(laid, box);
+}
+
+label::fitted label::fit_text(const QString& text, const QSizeF& box) const
+{
     double size = text_size_;
     QSizeF need;
-    if (!fits(size, box, &need)) {
+    bool fit = fits(text, size, box, &need);
+    if (!fit) {
         // The largest half point below the size that fits, down to the smallest half point not
         // below the minimum scale (taken whether it fits or not); found by halving the range.
         const double smallest = std::ceil(text_size_ * min_scale_ * 2.0) / 2.0;
@@ -629,24 +470,20 @@ double label::fitted_size() const
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
             QSizeF n;
-            if (fits(candidate(mid), box, &n)) {
+            if (fits(text, candidate(mid), box, &n)) {
                 hi = mid;
                 found = n;
+                fit = true;
             } else {
                 lo = mid + 1;
             }
         }
         size = candidate(lo);
         if (lo >= steps)
-            fits(size, box, &found);
+            fit = fits(text, size, box, &found);
         need = found;
     }
-    fits_found.keep(key, {size, need});
-    cached_size_ = size;
-    cached_box_ = box;
-    cached_radius_ = outline;
-    cached_need_ = need;
-    return size;
+    return {size, need, fit};
 }
 
 // Rounded corners clip the text only where it may reach them: a fitted text that keeps clear of
@@ -806,7 +643,7 @@ void label::paint_content(QPainter& p, const QRectF& r)
     // Inside a rounded outline the text keeps its room where it fits there; a text too large for
     // it keeps the whole box.
     QRectF box = r;
-    if (room_radius() > 0 && fits(size, r.size()))
+    if (room_radius() > 0 && fits(laid_out_text(), size, r.size()))
         box = room(shown, size, r.size()).translated(r.topLeft());
     // Balanced lines: wrapped at the narrowest width that keeps them as many, on the side they
     // are aligned to.

@@ -5,10 +5,13 @@
 #include <QFont>
 #include <QList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QTextDocument;
 
 #include "platform_ui/view.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 
@@ -67,6 +70,8 @@ public:
     void set_whole_words(bool on);
     // The text as it is laid out on lines: with whole words, the letters of a word joined.
     QString laid_out_text() const;
+    // The same without the marks where a long word may break: its words whole.
+    QString unmarked_text() const;
     // The text as it is drawn at the drawn size: without the marks where a long word may break
     // (soft hyphens, zero-width spaces) when it fits its room broken between words only.
     QString shown_text() const;
@@ -111,7 +116,16 @@ private:
     // The others of the group draw again (this one's fit changed).
     void group_changed() const;
     // need: the text's size at that size (wrapped to the box's width).
-    bool fits(double size, const QSizeF& box, QSizeF* need = nullptr) const;
+    bool fits(const QString& text, double size, const QSizeF& box, QSizeF* need = nullptr) const;
+    struct fitted {
+        double size;
+        QSizeF need;  // the text's size at that size
+        bool fits;    // false: taken at the minimum scale without fitting
+    };
+    // fit_text of the laid-out text, its Japanese words kept whole where they fit so.
+    fitted fit_kept_words(const QSizeF& box) const;
+    // The largest half point down to the minimum scale at which the text fits the box.
+    fitted fit_text(const QString& text, const QSizeF& box) const;
     // Whether the text fits its room at that size in the box (lines wrapped at its width).
     bool text_fits(const QString& text, double size, const QSizeF& box) const;
     // The room of the text at that size in the box (the whole box without an outline).
@@ -143,6 +157,14 @@ private:
     mutable QSizeF cached_box_;
     mutable double cached_radius_ = 0;
     mutable QSizeF cached_need_;  // the text's size at cached_size_
+    // shown_text() with the drawn size and box it was made for.
+    struct shown_key {
+        double size;
+        QSizeF box;
+        double radius;
+        bool operator==(const shown_key&) const = default;
+    };
+    mutable std::optional<std::pair<shown_key, QString>> shown_;
     std::shared_ptr<size_group> group_;
     std::unique_ptr<QTextDocument> doc_;
     QFont doc_font_;
@@ -167,18 +189,6 @@ QRectF text_room(const QRectF& box, double radius, const QString& text, const QF
 // A caption that names its round button (a Start or Resume circle) drawn whole: at its size on as
 // many lines as the circle holds (words whole), else smaller down to the floor (fonts::floor_size).
 void fit_round_caption(label* l);
-// The text with a word joiner between the letters of each word that would otherwise break between
-// them (Han, kana, Hangul), and a number kept with the word before it: a line then breaks only at
-// a space, a line feed or a hyphen.
-QString join_words(const QString& text);
-// A Japanese or Chinese text with a word joiner where its lines may not break: before a closing
-// mark, a stop, a small kana or a prolonged-sound or iteration mark, and after an opening mark.
-QString kept_line_ends(const QString& text);
-// A Japanese text (one with kana) whose lines break only between its phrases: a phrase ends after
-// its kana or a stop, where a letter of another kind begins. Other texts unchanged.
-QString whole_phrases(const QString& text);
-// Whether the last of the lines the text takes at that width holds Han or kana letters, two at most.
-bool short_last_line(const QString& text, const QFont& font, double width);
 // That pad of a box.
 double room_pad(const QSizeF& box);
 

@@ -425,8 +425,21 @@ void trainingcenter::take_a_second_line()
     if (bottom <= title.bottom())
         return;
     t->set_frame_exact(QRectF(title.left(), title.top(), title.width(), bottom - title.top()));
-    if (t->drawn_text_size() <= drawn)
+    if (t->drawn_text_size() <= drawn) {
         t->set_frame_exact(title);
+        return;
+    }
+    // Two lines hold the words whole a little smaller, rather than a word broken at its marks; not
+    // at the one-line size or below, which the second line was taken to improve on.
+    if (t->shown_text() == t->unmarked_text())
+        return;
+    const double broken = t->text_size();
+    for (double size = std::floor(t->drawn_text_size() * 2) / 2 - 0.5; size > drawn; size -= 0.5) {
+        t->set_text_size(size);
+        if (t->drawn_text_size() == size && t->shown_text() == t->unmarked_text())
+            return;
+    }
+    t->set_text_size(broken);
 }
 
 // ---- the proposal ----

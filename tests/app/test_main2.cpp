@@ -155,7 +155,7 @@ TEST_P(menu_caption_test, every_caption_is_readable_and_drawn_inside_its_tile)
             const QFontMetricsF fm(
                 rt::fonts::make(caption->font_family(), caption->drawn_text_size(), caption->bold()));
             const QRectF text = fm.boundingRect(QRectF(caption->frame()), int(caption->alignment() | Qt::TextWordWrap),
-                                                caption->text());
+                                                caption->shown_text());
             const double inset = tile->border_width() + room;
             const QRectF body = tile->frame().adjusted(inset, 0, -inset, -inset);
             const auto where = [&] {

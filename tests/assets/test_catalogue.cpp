@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -289,3 +290,20 @@ TEST_F(catalogue, percentile_table_covers_every_whole_score_from_51_to_149)
 }
 
 }  // namespace
+
+// An abbreviation that names a number ("n.", "Nr.", "n°", "№") stays with it on a line: a no-break
+// space between them, never a plain one.
+TEST_F(catalogue, an_abbreviation_before_a_number_is_joined_to_it)
+{
+    const QRegularExpression parted(QStringLiteral("(^|\\s)(\\p{L}{1,3}\\.|n°|№) (%s|\\d)"));
+    SQLite::Statement q(*db_, "SELECT * FROM translationdata");
+    int joined = 0;
+    while (q.executeStep())
+        for (int lang = 1; lang <= 13; ++lang) {
+            const QString text =
+                QString::fromStdString(q.getColumn(("LANG" + std::to_string(lang)).c_str()).getString());
+            EXPECT_FALSE(parted.match(text).hasMatch()) << text.toStdString();
+            joined += int(text.count(QStringLiteral("\u00A0%s")));
+        }
+    EXPECT_GE(joined, 8);
+}

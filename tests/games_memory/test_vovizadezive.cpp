@@ -12,6 +12,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/view.h"
+#include "support/drawn_text.h"
 #include "support/log_capture.h"
 
 namespace qv::test {
@@ -276,6 +277,32 @@ TEST_F(vovizadezive_test, every_digit_is_drawn_inside_its_shape)
                              .arg(dark ? QStringLiteral("_dark") : QString()));
             advance(vovizadezive::show_ms + vovizadezive::blank_ms - 100);
         }
+        close_pages();
+    }
+}
+
+// The digit phase's message at a phone's width in the languages that name the place with a
+// number sign: the sign stays on the line of its number ("n. 1", not "n." above "1").
+TEST_F(vovizadezive_test, the_message_keeps_a_number_sign_with_its_number)
+{
+    struct sign {
+        int langno;
+        const char* mark;
+    };
+    for (const sign& c : {sign{10, "n."}, sign{4, "n°"}, sign{5, "Nr."}, sign{7, "№"}}) {
+        use_language(c.langno, false);
+        resize_window(360, 640);
+        begin();
+        watch();
+        ASSERT_EQ(g().extragameinfo.ExtraNum3, 1) << c.langno;
+        const rt::label* l = g().messagelbl;
+        ASSERT_TRUE(l) << c.langno;
+        const QStringList lines = drawn_lines(l);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_FALSE(lines[i].trimmed().endsWith(QString::fromUtf8(c.mark)))
+                << c.langno << ": " << lines.join('|').toStdString();
+        if (c.langno == 10)
+            save_png(QStringLiteral("vovizadezive_it_360x640_message.png"));
         close_pages();
     }
 }

@@ -15,7 +15,12 @@
 //                               its room at the drawn size; centred lines (not in a rounded
 //                               outline) whose last line is one word where lines wrapped at a
 //                               narrower width, as many, end with more than one (the lines can be
-//                               balanced).
+//                               balanced); a word broken where it need not be (word_break_faults).
+//   word_break_faults(l, d, room)  a katakana word or a number and its counter ("2|枚") parted
+//                               where the word fits a line;
+//                               a line ending more than a third short of its room before a break
+//                               inside a word; an abbreviation parted from the number it names
+//                               ("n.|1").
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -341,6 +346,75 @@ inline QStringList cjk_line_faults(const rt::label* l, const drawn_text& d, cons
     return f;
 }
 
+// Where the lines of a label break inside a word, and how they could keep it whole.
+inline bool katakana_letter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x30FC && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+// The katakana word around the place in the text (from the letter before it to the one after).
+inline QString katakana_word(const QString& text, qsizetype at)
+{
+    qsizetype a = at, b = at;
+    while (a > 0 && (katakana_letter(text[a - 1]) || text[a - 1] == QChar(0x2060)))
+        --a;
+    while (b < text.size() && (katakana_letter(text[b]) || text[b] == QChar(0x2060)))
+        ++b;
+    return text.mid(a, b - a).remove(QChar(0x2060));
+}
+
+inline QStringList word_break_faults(const rt::label* l, const drawn_text& d, const QRectF& room)
+{
+    QStringList f;
+    if (d.lines.size() < 2)
+        return f;
+    const QFontMetricsF fm(d.font);
+    const double width = std::min(room.width(), l->wrap_width());
+    QString drawn;
+    for (const drawn_line& line : d.lines)
+        drawn += line.text;
+    static const QRegularExpression abbreviation(QStringLiteral("(^|\\s)(\\p{L}{1,3}\\.|n°|№)$"));
+    qsizetype at = 0;
+    for (qsizetype i = 0; i + 1 < d.lines.size(); ++i) {
+        QString line = d.lines[i].text;
+        at += line.size();
+        while (!line.isEmpty() && line.back() == QChar(0x2060))
+            line.chop(1);
+        QString next = d.lines[i + 1].text;
+        while (!next.isEmpty() && next.front() == QChar(0x2060))
+            next.remove(0, 1);
+        const QString shown = line.trimmed();
+        if (shown.isEmpty() || next.isEmpty())
+            continue;
+        const QChar last = shown.back(), first = next.front();
+        // A break inside a Japanese word or phrase (a marked joint in a long word is the
+        // translation's own choice).
+        bool broken = false;
+        const bool at_space = line.back().isSpace();
+        if (!at_space && katakana_letter(last) && katakana_letter(first) &&
+            fm.horizontalAdvance(katakana_word(drawn, at)) <= width + 0.01) {
+            f << QStringLiteral("a katakana word broken after \"%1\"").arg(shown);
+            broken = true;
+        }
+        if (!at_space && last.isDigit() && last.unicode() < 0x80 && han_or_kana(first)) {
+            f << QStringLiteral("a number parted from its counter after \"%1\"").arg(shown);
+            broken = true;
+        }
+        // A Japanese phrase broken: a line starts with its kana after a letter.
+        if (!at_space && first.unicode() >= 0x3041 && first.unicode() <= 0x309F && last.isLetter())
+            broken = true;
+        if (first.isDigit() && abbreviation.match(shown).hasMatch())
+            f << QStringLiteral("an abbreviation parted from its number after \"%1\"").arg(shown);
+        if (broken && l->room_radius() <= 0 && d.lines[i].box.width() < width * 2 / 3)
+            f << QStringLiteral("line \"%1\" ends %2 px short of its room (%3 px) before a break inside a word")
+                     .arg(shown)
+                     .arg(width - d.lines[i].box.width(), 0, 'f', 0)
+                     .arg(width, 0, 'f', 0);
+    }
+    return f;
+}
+
 // Lines broken at a joint where a break between words fits, and a last line of one word where the
 // lines can be balanced.
 inline QStringList line_break_faults(const QWidget* window)
@@ -382,6 +456,7 @@ inline QStringList line_break_faults(const QWidget* window)
                 f << QStringLiteral("the last line holds one word where the lines can be balanced");
         }
         f << cjk_line_faults(l, t.drawn, room);
+        f << word_break_faults(l, t.drawn, room);
         if (!f.isEmpty())
             out << who + drawn_as + QStringLiteral(": ") + f.join(QStringLiteral("; "));
     }

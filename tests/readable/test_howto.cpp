@@ -52,9 +52,11 @@ QList<qsizetype> breaks_of(const drawn_text& d)
     return out;
 }
 
-// Pictures kept of these games (long names, a level, right-to-left text that was cut).
-const QStringList pictured = {"STOPANDGO1", "MATHSTAR2",    "ABSTRACTION2",
-                              "WORDMEMORY", "VURIREVOVUD1", "SELFORDEREDLEARNINGOBJECTS"};
+// Pictures kept of these games (long names, a level, right-to-left text that was cut, Japanese
+// katakana words and counters).
+const QStringList pictured = {"STOPANDGO1",   "MATHSTAR2",    "ABSTRACTION2",
+                              "WORDMEMORY",   "VURIREVOVUD1", "SELFORDEREDLEARNINGOBJECTS",
+                              "VOVIZADEZIVE", "RERODIZURED"};
 
 }  // namespace
 

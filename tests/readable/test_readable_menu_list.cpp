@@ -27,8 +27,8 @@ namespace {
 
 constexpr int tiles[] = {1, 2, 3, 4, 7, 8};
 // The menu's captions name its pages, larger than running text: a long word breaks where its
-// translation marks it rather than making the six smaller (German, French and Russian captions
-// were drawn at the text floor, half the English ones' capital height, at 667 x 375).
+// translation marks it rather than making the six smaller than this (German, French and Russian
+// captions were drawn at the text floor, half the English ones' capital height, at 667 x 375).
 constexpr double caption_floor = text_floor + 1;
 
 QList<QRectF> line_boxes(const rt::label* l, const QWidget* in)

@@ -87,6 +87,29 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
                 << where(s) << " " << quoted(tc.lbltctitle->text()) << " at " << tc.lbltctitle->drawn_text_size()
                 << " on one line";
         }
+        // On two lines its words stay whole, a little smaller if need be, where that is larger than
+        // the one line the second line improves on; only then is a word broken at its marks.
+        if (t.lines.size() > 1 && t.lines.front().text.endsWith(QChar(0x00AD))) {
+            const QString plain = tc.lbltctitle->unmarked_text();
+            const QRectF box = box_in(tc.lbltctitle, in);
+            double one_line = tc.lbltctitle->text_size();
+            while (one_line > 1 &&
+                   QFontMetricsF(rt::fonts::make(tc.lbltctitle->font_family(), one_line, tc.lbltctitle->bold()))
+                           .horizontalAdvance(plain) > box.width())
+                one_line -= 0.5;
+            rt::label probe(const_cast<QWidget*>(in));
+            probe.set_font(tc.lbltctitle->font_family(), tc.lbltctitle->text_size(), tc.lbltctitle->bold());
+            probe.set_lines(0);
+            probe.set_whole_words(true);
+            probe.set_shrink_to_fit(true);
+            probe.set_minimum_scale(one_line / probe.text_size());
+            probe.set_text(plain);
+            probe.setGeometry(box.toRect());
+            EXPECT_LE(probe.drawn_text_size(), one_line)
+                << where(s) << " " << quoted(tc.lbltctitle->text()) << " broken at its mark at "
+                << tc.lbltctitle->drawn_text_size() << " where its words whole fit two lines at "
+                << probe.drawn_text_size() << " (one line: " << one_line << ")";
+        }
         save_png(png_name("training_center", s));
     }
 }
