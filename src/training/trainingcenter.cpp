@@ -430,7 +430,8 @@ void trainingcenter::take_a_second_line()
         return;
     }
     // Two lines hold the words whole a little smaller, rather than a word broken at its marks; not
-    // at the one-line size or below, which the second line was taken to improve on.
+    // at the one-line size or below, which the second line was taken to improve on. Where they
+    // cannot, the words whole on one line come before a word broken on two.
     if (t->shown_text() == t->unmarked_text())
         return;
     const double broken = t->text_size();
@@ -440,6 +441,9 @@ void trainingcenter::take_a_second_line()
             return;
     }
     t->set_text_size(broken);
+    const QFontMetricsF one(rt::fonts::make(t->font_family(), drawn, t->bold(), t->italic()));
+    if (one.horizontalAdvance(t->unmarked_text()) <= title.width() + 0.01)
+        t->set_frame_exact(title);
 }
 
 // ---- the proposal ----

@@ -65,7 +65,8 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
                   .clear_of = shown_boxes({tc.lblskill.data()}, tc.lblgametitle->parentWidget())};
         expect_readable(tc.lblgametitle, card, where(s) + " card");
         // The title takes a second line before it shrinks: drawn on one line, no box reaching down
-        // to the introduction's text (and clear of the picture under it) draws it larger.
+        // to the introduction's text (and clear of the picture under it) draws its words whole
+        // larger.
         const drawn_text t = measure(tc.lbltctitle, in);
         if (t.lines.size() == 1) {
             const QRectF box = box_in(tc.lbltctitle, in);
@@ -81,7 +82,7 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
             probe.set_whole_words(true);
             probe.set_shrink_to_fit(true);
             probe.set_minimum_scale(tc.lbltctitle->minimum_scale() * tc.lbltctitle->text_size() / probe.text_size());
-            probe.set_text(tc.lbltctitle->text());
+            probe.set_text(tc.lbltctitle->unmarked_text());
             probe.setGeometry(box.toRect().adjusted(0, 0, 0, std::max(0, int(bottom - box.bottom()))));
             EXPECT_LE(probe.drawn_text_size(), tc.lbltctitle->drawn_text_size())
                 << where(s) << " " << quoted(tc.lbltctitle->text()) << " at " << tc.lbltctitle->drawn_text_size()
