@@ -288,13 +288,15 @@ QCoro::Task<inputlistresult> easydialogs::run_sheet_list(QString title, QVariant
         if (!theparentpanel)
             break;  // no page to show it over: a cancel
         // The row picked, never a row found again by its text: entries of one text stay apart.
+        // Watched as a widget: the page may be inside its destructor when the sheet completes.
+        const QPointer<QWidget> page = theparentpanel.data();
         const int index = co_await while_showing(rt::action_sheet::show_index(title, texts, theparentpanel));
         // The sheet completes without a row when it is closed with Escape (a cancel, shown again
         // when the list cannot be cancelled) and when its page goes away (a cancel, never shown again).
         // A row is always a choice, whatever its text ("Cancel" too: a player may be named so).
         const bool dismissed = index < 0;
         const QString chosen = texts.value(index);
-        const bool page_gone = !theparentpanel || !theparentpanel->isVisible();
+        const bool page_gone = !page || !page->isVisible();
         rt::log(log_id, QStringLiteral("Name selected ") + cut_player_name(chosen));
         r.Initialize();
         r.ListItemText = chosen;

@@ -14,6 +14,7 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
+#include "platform_ui/widget_of.h"
 
 namespace qv::rt {
 
@@ -381,7 +382,7 @@ bool dialog_host::eventFilter(QObject* o, QEvent* e)
             rehome();
         return false;
     }
-    auto* w = qobject_cast<QWidget*>(o);
+    auto* w = widget_of(o);
     if (t == QEvent::FocusIn) {
         // Not the focus Qt passes on while the covered panel is being removed.
         if (w && dialog_ && dialog_->isAncestorOf(w) && !panel_removed())

@@ -1,4 +1,5 @@
 #include "platform_ui/scroll_view.h"
+#include "platform_ui/widget_of.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -85,7 +86,7 @@ private:
     // The innermost scroll view that holds w (w itself included).
     static scroll_view* holder(QObject* o)
     {
-        for (auto* w = qobject_cast<QWidget*>(o); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        for (QWidget* w = widget_of(o); w; w = w->isWindow() ? nullptr : w->parentWidget())
             if (auto* sv = qobject_cast<scroll_view*>(w))
                 return sv;
         return nullptr;
@@ -112,7 +113,7 @@ private:
         press_at_ = e->globalPosition();
         dragging_ = false;
         sv_ = sv;
-        target_ = qobject_cast<QWidget*>(o);
+        target_ = widget_of(o);
         start_ = e->globalPosition();
         start_x_ = sv->offset_x();
         start_y_ = sv->offset_y();

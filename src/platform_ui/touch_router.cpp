@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "platform_ui/view.h"
+#include "platform_ui/widget_of.h"
 
 namespace qv::rt {
 
@@ -93,7 +94,7 @@ bool touch_router::eventFilter(QObject* o, QEvent* e)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return false;
-    auto* w = qobject_cast<QWidget*>(o);
+    auto* w = widget_of(o);
     if (!w || (transformed_views <= 0 && !grab_))
         return false;
     auto* me = static_cast<QMouseEvent*>(e);
