@@ -7,10 +7,15 @@
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 
-QString caption_laid_out(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+QString caption_laid_out(QString text)
+{
+    // A Japanese name's words stay whole on a line.
+    return caption_words(text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
 
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,
                   bool* two_lines)
@@ -178,9 +183,7 @@ void button::paint_content(QPainter& p, const QRectF& r)
         p.setOpacity(p.opacity() * 0.4);
     const double size = drawn_text_size();
     const bool two_lines = caption_wraps();
-    QString shown = text_;
-    if (two_lines)
-        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString shown = two_lines ? caption_laid_out(text_) : text_;
     draw_text_in_box(p, caption_room().translated(r.topLeft()), shown, fonts::make(family_, size, bold_), text_color_,
                      Qt::AlignCenter, two_lines);
     p.restore();

@@ -20,7 +20,7 @@ struct caption_fit {
     bool two_lines = false;
     bool fits = true;
 };
-// A caption as it is wrapped: its newlines read as spaces.
+// A caption as it is wrapped: its newlines read as spaces, a Japanese name's words kept whole.
 QString caption_laid_out(QString text);
 // The caption at the size if it fits the box on one line or on two (words whole), else nothing.
 bool caption_fits(const QString& text, const QString& family, double size, bool bold, const QSizeF& box,

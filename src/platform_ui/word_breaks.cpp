@@ -155,6 +155,16 @@ QString kept_words(const QString& text)
     return joined_except(text, [](char32_t a, char32_t b, qsizetype) { return may_break(a, b) && !one_word(a, b); });
 }
 
+QString caption_words(const QString& text)
+{
+    if (!has_kana(text))
+        return text;
+    const auto han = [](char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); };
+    return joined_except(text, [&](char32_t a, char32_t b, qsizetype) {
+        return may_break(a, b) && ((katakana_letter(a) && han(b)) || (han(a) && katakana_letter(b)));
+    });
+}
+
 QString whole_phrases(const QString& text)
 {
     if (!has_kana(text))

@@ -25,6 +25,9 @@ QString kept_line_ends(const QString& text);
 // A Japanese text (one with kana) as kept_line_ends breaks it, with a run of katakana and a number
 // with its counter ("2枚") kept whole.
 QString kept_words(const QString& text);
+// A Japanese caption (one with kana) that breaks only at spaces, its marks, and where a katakana
+// word meets a Han one ("ゲーム|一覧"): a name's words stay whole.
+QString caption_words(const QString& text);
 // A Japanese text (one with kana) whose lines break only between its phrases: a phrase ends after
 // its kana or a stop, where a letter of another kind begins; a run of katakana and a number with
 // its counter ("2枚") stay whole. Other texts unchanged.
