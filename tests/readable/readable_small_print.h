@@ -309,7 +309,8 @@ inline QStringList cjk_line_faults(const rt::label* l, const drawn_text& d, cons
         "\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30FC\u3005\u309D\u309E\u30FD\u30FE");
     static const QString no_end = QStringLiteral("\uFF08\u300C\u300E\u3010\u3014\u3008\u300A");
     QStringList f;
-    if (!std::any_of(l->text().begin(), l->text().end(), han_or_kana) || d.lines.size() < 2)
+    const QString written = l->text();
+    if (!std::any_of(written.begin(), written.end(), han_or_kana) || d.lines.size() < 2)
         return f;
     QStringList lines;
     for (const drawn_line& line : d.lines)
