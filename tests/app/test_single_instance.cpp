@@ -36,6 +36,7 @@
 #include "support/build_paths.h"
 #include "support/fixtures.h"
 #include "support/log_capture.h"
+#include "support/sanitizers.h"
 
 using namespace qv;
 using handed = single_instance::handed;
@@ -799,6 +800,7 @@ TEST_F(single_instance_test, a_folder_that_cannot_be_locked_never_keeps_the_pers
 // without spinning, then gives up and tells the person in a window instead of ending silently.
 TEST_F(single_instance_test, a_start_that_waits_for_a_kept_folder_uses_almost_no_cpu_and_then_tells)
 {
+    QV_SKIP_UNDER_SANITIZERS("the instrumented start-up's own CPU time is several times the program's");
     if (!can_unshare({"-m"}))
         GTEST_SKIP() << "no mount namespace here";
     lock_holder other(single_instance::lock_path());
