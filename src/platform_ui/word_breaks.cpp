@@ -63,6 +63,7 @@ bool katakana_letter(char32_t c)
     return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) ||
            (c >= 0xFF66 && c <= 0xFF9F);
 }
+bool han(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
 bool digit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= 0xFF10 && c <= 0xFF19); }
 
 // Marks a Japanese or Chinese line never starts with: closing marks, stops, small kana, the
@@ -159,8 +160,7 @@ QString caption_words(const QString& text)
 {
     if (!has_kana(text))
         return text;
-    const auto han = [](char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); };
-    return joined_except(text, [&](char32_t a, char32_t b, qsizetype) {
+    return joined_except(text, [](char32_t a, char32_t b, qsizetype) {
         return may_break(a, b) && ((katakana_letter(a) && han(b)) || (han(a) && katakana_letter(b)));
     });
 }

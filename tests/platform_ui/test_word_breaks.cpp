@@ -1,11 +1,11 @@
 // Where a label's lines break: a katakana word and a number with its counter kept whole in
 // Japanese, a phrase too wide for a line broken where the line fills; and the shown text kept
 // with the size and box it was made for.
-#include <QTextLayout>
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/word_breaks.h"
+#include "support/drawn_text.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -29,23 +29,6 @@ protected:
     rt::view* root = nullptr;
 };
 
-// The lines a text takes at the width, as a painter wraps it (joiners left out).
-QStringList lines_at(const QString& text, const QFont& font, double width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        out << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
-    }
-    layout.endLayout();
-    return out;
-}
-
 }  // namespace
 
 // A word a Japanese line keeps whole stays on one line at every width where it fits one.
@@ -66,7 +49,7 @@ TEST_F(word_breaks_test, a_katakana_word_and_a_number_with_its_counter_stay_whol
         const QString phrased = rt::whole_phrases(rt::kept_line_ends(k.text));
         for (int width = int(fm.horizontalAdvance(k.word)) + 2; width <= 400; width += 3)
             for (const QString& shown : {phrased, rt::whole_phrases(rt::kept_line_ends(k.text), font, width)}) {
-                const QStringList lines = lines_at(shown, font, width);
+                const QStringList lines = test::lines_at(shown, font, width);
                 EXPECT_TRUE(
                     std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(k.word); }))
                     << k.word.toStdString() << " at " << width << ": " << lines.join('|').toStdString();
@@ -83,14 +66,14 @@ TEST_F(word_breaks_test, a_phrase_wider_than_a_line_breaks_where_the_line_fills)
     const QString text = rt::kept_line_ends(
         QStringLiteral("ばんめんぜんたいがしゃっふるされますがみつけたぺあもふくめてひょうじされたままです。"));
     for (const int width : {90, 120, 150, 200}) {
-        const QStringList lines = lines_at(rt::whole_phrases(text, font, width), font, width);
+        const QStringList lines = test::lines_at(rt::whole_phrases(text, font, width), font, width);
         ASSERT_GE(lines.size(), 2) << width;
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
             EXPECT_LE(fm.horizontalAdvance(lines[i]), width + 0.01) << width << ": " << lines.join('|').toStdString();
             EXPECT_GT(fm.horizontalAdvance(lines[i] + lines[i + 1].left(2)), width)
                 << width << ": " << lines.join('|').toStdString();
         }
-        EXPECT_GT(fm.horizontalAdvance(lines_at(rt::whole_phrases(text), font, width).front()), width);
+        EXPECT_GT(fm.horizontalAdvance(test::lines_at(rt::whole_phrases(text), font, width).front()), width);
     }
 }
 

@@ -35,24 +35,34 @@ inline QRectF drawn_block(const rt::label* l)
 // The drawn text's block in the coordinates of the label's parent.
 inline QRectF drawn_block_in_parent(const rt::label* l) { return drawn_block(l).translated(l->frame().topLeft()); }
 
+// The lines a paragraph takes at the width, as a painter lays it out (wrapped or not), without the
+// joiners that keep words whole.
+inline QStringList lines_at(const QString& paragraph, const QFont& font, double width, bool wrap = true)
+{
+    QStringList lines;
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << paragraph.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 // The lines as the label lays its text out, without the joiners that keep words whole.
 inline QStringList drawn_lines(const rt::label* l)
 {
     QStringList lines;
     const QStringList paragraphs = (l->multiline() ? l->shown_text() : l->laid_out_text()).split(QLatin1Char('\n'));
+    const double width = l->multiline() ? std::min<double>(l->width(), l->wrap_width()) : l->width();
     for (const QString& paragraph : paragraphs) {
         if (!lines.isEmpty())
             lines.last() += QLatin1Char('\n');
-        QTextLayout layout(paragraph, drawn_font(l));
-        QTextOption option;
-        option.setWrapMode(l->multiline() ? QTextOption::WordWrap : QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(l->multiline() ? std::min<double>(l->width(), l->wrap_width()) : l->width());
-            lines << paragraph.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
-        }
-        layout.endLayout();
+        lines << lines_at(paragraph, drawn_font(l), width, l->multiline());
     }
     return lines;
 }
