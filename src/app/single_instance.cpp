@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_place.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -92,22 +93,27 @@ QString user_name(uid_t uid)
 // regular file of this user's).
 QString foreign_object(const QByteArray& path, int error)
 {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return {};
-    if (S_ISLNK(st.st_mode)) {
-        const QString target = QFileInfo(QFile::decodeName(path)).symLinkTarget();
-        return QStringLiteral("a link to %1").arg(target.isEmpty() ? QStringLiteral("somewhere else") : target);
+    const QString at = QFile::decodeName(path);
+    switch (rt::files::what_is_at(at)) {
+        case rt::files::place::missing:
+            return {};
+        case rt::files::place::link: {
+            const QString target = QFileInfo(at).symLinkTarget();
+            return QStringLiteral("a link to %1").arg(target.isEmpty() ? QStringLiteral("somewhere else") : target);
+        }
+        case rt::files::place::socket:
+            return QStringLiteral("a socket");
+        case rt::files::place::pipe:
+            return QStringLiteral("a named pipe");
+        case rt::files::place::folder:
+            return QStringLiteral("a folder");
+        case rt::files::place::device:
+            return QStringLiteral("a device");
+        case rt::files::place::file:
+            break;
     }
-    if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("a socket");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("a device");
-    if (error == EACCES || error == EPERM)
+    struct stat st {};
+    if ((error == EACCES || error == EPERM) && ::lstat(path.constData(), &st) == 0)
         return QStringLiteral("a file of user \"%1\" that you may not open (%2)")
             .arg(user_name(st.st_uid), QString::fromLocal8Bit(std::strerror(error)));
     return {};

@@ -1,0 +1,12 @@
+#pragma once
+// What stands at a path where a file is expected: the rule that names a folder, a named pipe, a
+// socket, a device or a link in a file's place, for every message that tells the person.
+#include <QString>
+
+namespace qv::rt::files {
+
+enum class place { missing, file, folder, link, pipe, socket, device };
+// Looked at as itself (lstat): a link to a file is a link, not a file.
+place what_is_at(const QString& path);
+
+}  // namespace qv::rt::files
