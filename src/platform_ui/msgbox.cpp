@@ -6,6 +6,7 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
+#include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/page.h"
 
@@ -37,13 +38,14 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     const double text_w = w - (icon_side > 0 ? icon_side + 10 : 0);
     auto* msg = new label;
     msg->set_name(QStringLiteral("msgboxtext"));
-    msg->set_text(message);
     msg->set_text_size(16);
+    // A word longer than a line (a file's name) breaks where the line fills, whole within the box.
+    const QString text = breakable_long_words(message, msg->text_font(), text_w);
+    msg->set_text(text);
     msg->set_text_color(0xFFFFFFFF);
     msg->set_multiline(true);
     msg->set_alignment(icon.isNull() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    const QRectF need =
-        QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, message);
+    const QRectF need = QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, text);
     const double max_h = over ? std::max(60.0, over->height() - 200) : 300;
     const double h = std::min(max_h, std::max(icon_side, std::ceil(need.height()) + 4));
     msg->set_shrink_to_fit(need.height() > max_h);

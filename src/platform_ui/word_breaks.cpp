@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+
+#include "platform_ui/long_words.h"
 
 namespace qv::rt {
 
@@ -20,6 +23,40 @@ QString without_break_marks(QString text)
     text.remove(QChar(0x00AD));
     text.remove(QChar(0x200B));
     return text;
+}
+
+QString breakable_long_words(const QString& text, const QFont& font, double width)
+{
+    const QFontMetricsF fm(font);
+    const auto ends_word = [](QChar c) { return c.isSpace() || c == QChar(0x200B) || c == QChar(0x00AD); };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && !ends_word(text.at(end)))
+            ++end;
+        const QString word = text.mid(i, end - i);
+        // Japanese and Chinese runs break between their letters already, by their own rules.
+        const bool breaks_itself =
+            std::any_of(word.begin(), word.end(), [](QChar c) { return breaks_inside_words(c.unicode()); });
+        if (word.isEmpty() || breaks_itself || fm.horizontalAdvance(word) <= width) {
+            out += word;
+        } else {
+            // Between graphemes, so a letter and its marks or a surrogate pair stay together.
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+                if (from > 0)
+                    out += QChar(0x200B);
+                out += word.mid(from, at - from);
+                from = at;
+            }
+        }
+        if (end < text.size())
+            out += text.at(end);
+        i = end + 1;
+    }
+    return out;
 }
 
 QString join_words(const QString& text)

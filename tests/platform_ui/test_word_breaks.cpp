@@ -4,6 +4,9 @@
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
+#include "platform_ui/long_words.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/toast.h"
 #include "platform_ui/word_breaks.h"
 #include "support/drawn_text.h"
 #include "support/ui_fixture.h"
@@ -95,4 +98,73 @@ TEST_F(word_breaks_test, the_shown_text_follows_the_text_the_font_and_the_width)
     EXPECT_TRUE(l->shown_text().contains(QStringLiteral("2\u2060枚")));
     l->set_lines(1);
     EXPECT_EQ(l->shown_text(), l->text());
+}
+
+// A word wider than a line (a file's name) may break between any two of its letters, so it breaks
+// where the line fills; a word that fits, and a text whose marked pieces fit, stay as they are.
+TEST_F(word_breaks_test, a_word_longer_than_a_line_may_break_between_its_letters)
+{
+    const QFont font = rt::fonts::make(QString(), 16);
+    const QFontMetricsF fm(font);
+    const double width = 200;
+    const QString zw(QChar(0x200B));
+    struct text_case {
+        const char* name;
+        QString text;
+        bool changed;
+    };
+    const text_case cases[] = {
+        {"words that fit", QStringLiteral("The unreadable file was kept."), false},
+        {"a file's name", QStringLiteral("It was kept as qvsettings.txt.corrupt-179744040369."), true},
+        {"a path marked at its folders", "/home/" + zw + "ann/" + zw + ".local/" + zw + "share/" + zw + "quorvel",
+         false},
+        {"a path with a long last part", "/home/" + zw + "ann/" + zw + "qvsettings.txt.corrupt-179744040369", true},
+        {"pictures of two units each", QString::fromUtf8("Look: 😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"), true},
+        {"Japanese, which breaks by its own rules",
+         QString::fromUtf8("保存されたプレイヤーとスコアを読み込めなかったため、空の状態で起動しました。"), false},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString broken = rt::breakable_long_words(c.text, font, width);
+        EXPECT_EQ(broken != c.text, c.changed) << broken.toStdString();
+        EXPECT_EQ(rt::without_break_marks(broken), rt::without_break_marks(c.text));
+        for (qsizetype i = 0; i + 1 < broken.size(); ++i)
+            EXPECT_FALSE(broken.at(i).isHighSurrogate() && broken.at(i + 1) == QChar(0x200B)) << i;
+        const QStringList lines = test::lines_at(broken, font, width);
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line.trimmed()), width + 0.01) << lines.join('|').toStdString();
+    }
+}
+
+// A message box and a toast keep a long word inside: it breaks where a line fills and can be read
+// whole (build/test-pngs/msgbox_long_word.png, toast_long_word.png).
+TEST_F(word_breaks_test, a_message_box_and_a_toast_break_a_word_longer_than_their_lines)
+{
+    const QString file = QStringLiteral("/home/ann/.local/share/quorvel/qvsettings.txt.corrupt-179744040369");
+    const QString message = QStringLiteral(
+                                "Quorvel could not read its settings, so it started with the default settings. The "
+                                "unreadable file was kept as %1.")
+                                .arg(file);
+    const auto check = [&](rt::label* l) {
+        ASSERT_NE(l, nullptr);
+        const QFontMetricsF fm(test::drawn_font(l));
+        const QStringList lines = test::drawn_lines(l);
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line.trimmed()), l->width() + 0.01) << lines.join('|').toStdString();
+        EXPECT_TRUE(rt::without_break_marks(lines.join(QString())).contains(file)) << lines.join('|').toStdString();
+        EXPECT_LE(test::drawn_block(l).height(), l->height() + 1);
+    };
+    rt::msgbox::show(message, QStringLiteral("Your data could not be opened"), QStringLiteral("OK"), QString(),
+                     QString());
+    settle();
+    check(qobject_cast<rt::label*>(find("msgboxtext")));
+    save_png("msgbox_long_word.png");
+    click("btnpositive");
+
+    rt::toast::show(QStringLiteral("Backup saved as ") + file + QLatin1Char('.'), true);
+    settle();
+    EXPECT_EQ(rt::toast::text(), QStringLiteral("Backup saved as ") + file + QLatin1Char('.'));
+    check(rt::toast::current());
+    save_png("toast_long_word.png");
+    rt::toast::hide();
 }
