@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
@@ -88,6 +90,7 @@ void starter::reset_values()
 {
     QObject::disconnect(tell_on_first_page_);
     start_problems.clear();
+    start_problems_shown_ = false;
     firebaseanalytics = analytics{};
     weburl = server_config::get().weburl;
     privacyurl = server_config::get().privacyurl;
@@ -150,7 +153,7 @@ void starter::service_create()
         constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
                                                    start_problem::unwritable, start_problem::disk_full,
                                                    start_problem::not_opened};
-        start_problems.append({kinds[p.kind], p.file, p.why});
+        add_file_problem(kinds[p.kind], p.file, p.why);
     }
     m.mark(QStringLiteral("databases and language"));
 
@@ -194,27 +197,52 @@ bool starter::start_step(const QString& step, const std::function<void()>& run)
         why = QStringLiteral("unknown failure");
     }
     rt::log(log_id, QStringLiteral("Start-up step \"%1\" failed: %2").arg(step, why), 0xFFFF0000);
-    start_problems.append({start_problem::step_failed, QString(), step + QStringLiteral(": ") + why});
+    start_problem p{start_problem::step_failed, QString(), step + QStringLiteral(": ") + why};
+    // Steps that keep nothing of the person's: their failure loses nothing the person does.
+    p.stores =
+        !QStringList{QStringLiteral("system"), QStringLiteral("appearance"), QStringLiteral("remote configuration")}
+             .contains(step);
+    start_problems.append(p);
     return false;
 }
 
 void starter::open_store(rt::kvstore& store, const QString& dir, const QString& name)
 {
-    if (store.open(dir, name)) {
-        if (!store.moved_aside().isEmpty())
-            start_problems.append({start_problem::settings_moved_aside, rt::files::combine(dir, store.moved_aside())});
-        // Read, but it refuses writes: its values are this run's, kept in memory.
-        if (store.refused_writes() != rt::kvstore::unwritable::no) {
-            rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
-            start_problems.append({store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full
-                                                                                           : start_problem::unwritable,
-                                   store.path()});
-        }
+    const bool opened = store.open(dir, name);
+    if (opened && !store.moved_aside().isEmpty())
+        start_problems.append({start_problem::settings_moved_aside, rt::files::combine(dir, store.moved_aside())});
+    if (opened && store.refused_writes() == rt::kvstore::unwritable::no)
+        return;
+    rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
+    if (!opened) {
+        store.open_in_memory();
+        add_file_problem(store.was_busy() ? start_problem::in_use : start_problem::unwritable, store.path());
         return;
     }
-    store.open_in_memory();
-    rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
-    start_problems.append({store.was_busy() ? start_problem::in_use : start_problem::unwritable, store.path()});
+    // Read, but it refuses writes: its values are this run's, kept in memory.
+    add_file_problem(
+        store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full : start_problem::unwritable,
+        store.path(), QString(), true);
+}
+
+void starter::add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why, bool read)
+{
+    start_problem p{kind, file, why};
+    p.read = read;
+    if (kind == start_problem::unwritable || kind == start_problem::not_opened || kind == start_problem::disk_full) {
+        // A folder, a named pipe or a device in the file's place: that is what stops it, not the folder.
+        rt::files::place at = rt::files::what_is_at(file);
+        if (at == rt::files::place::link) {
+            const QString target = QFileInfo(file).canonicalFilePath();
+            at = target.isEmpty() ? rt::files::place::missing : rt::files::what_is_at(target);
+        }
+        if (at != rt::files::place::file && at != rt::files::place::missing) {
+            p.kind = start_problem::not_a_file;
+            p.place = at;
+            p.read = false;  // a device reads as empty
+        }
+    }
+    start_problems.append(p);
 }
 
 QString starter::start_problems_text()
@@ -253,10 +281,33 @@ QString starter::start_problems_text()
                     "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
                     "The reason given: %2"));
                 break;
+            case start_problem::not_a_file:
+                switch (p.place) {
+                    case rt::files::place::folder:
+                        text = db.translate(QStringLiteral(
+                            "Quorvel cannot use %1: a folder stands where that file should be, so nothing you do "
+                            "now will be saved. Move the folder away, then start Quorvel again."));
+                        break;
+                    case rt::files::place::pipe:
+                        text = db.translate(QStringLiteral(
+                            "Quorvel cannot use %1: a named pipe stands where that file should be, so nothing you do "
+                            "now will be saved. Remove the pipe, then start Quorvel again."));
+                        break;
+                    default:
+                        text = db.translate(QStringLiteral(
+                            "Quorvel cannot use %1: a device or a socket stands where that file should be, so "
+                            "nothing you do now will be saved. Remove it, then start Quorvel again."));
+                        break;
+                }
+                break;
             case start_problem::step_failed:
-                text = db.translate(QStringLiteral(
-                    "Quorvel could not finish starting, so some things may be missing and what you do now may not "
-                    "be saved. Start Quorvel again. If this message comes back, the reason given may help: %1"));
+                text = p.stores ? db.translate(QStringLiteral(
+                                      "Quorvel could not finish starting, so some things may be missing and what you "
+                                      "do now may not be saved. Start Quorvel again. If this message comes back, the "
+                                      "reason given may help: %1"))
+                                : db.translate(QStringLiteral(
+                                      "Quorvel could not finish starting, so some things may be missing. Start "
+                                      "Quorvel again. If this message comes back, the reason given may help: %1"));
                 break;
         }
         // A folder that cannot be written is named once for all its files.
@@ -273,18 +324,32 @@ QString starter::start_problems_text()
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString starter::start_problems_title()
+{
+    const auto data_unread = [](const start_problem& p) { return p.kind != start_problem::step_failed && !p.read; };
+    if (std::any_of(start_problems.cbegin(), start_problems.cend(), data_unread))
+        return db.translate(QStringLiteral("Your data could not be opened"));
+    if (std::any_of(start_problems.cbegin(), start_problems.cend(), [](const start_problem& p) { return p.read; }))
+        return db.translate(QStringLiteral("Your changes cannot be saved"));
+    return db.translate(QStringLiteral("Quorvel did not start completely"));
+}
+
+void starter::show_start_problems()
+{
+    QObject::disconnect(tell_on_first_page_);
+    if (start_problems.isEmpty() || std::exchange(start_problems_shown_, true))
+        return;
+    rt::msgbox::show(start_problems_text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(),
+                     QString());
+}
+
 void starter::tell_start_problems()
 {
     QObject::disconnect(tell_on_first_page_);
     // Read when the first page is built: the step that opens it may add its own failure.
     tell_on_first_page_ = connect(&pagestack::get(), &pagestack::page_created, this, [this] {
         QObject::disconnect(tell_on_first_page_);
-        if (start_problems.isEmpty())
-            return;
-        rt::post([this] {
-            rt::msgbox::show(start_problems_text(), db.translate(QStringLiteral("Your data could not be opened")),
-                             db.translate(QStringLiteral("OK")), QString(), QString());
-        });
+        rt::post([this] { show_start_problems(); });
     });
 }
 
@@ -365,8 +430,7 @@ void starter::open_first_page(const std::function<void()>& open)
         pagestack::get().startactivity(QStringLiteral("Main2"));
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("Main menu not opened: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
-        rt::msgbox::show(start_problems_text(), db.translate(QStringLiteral("Your data could not be opened")),
-                         db.translate(QStringLiteral("OK")), QString(), QString());
+        show_start_problems();
     }
 }
 

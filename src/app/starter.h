@@ -12,6 +12,7 @@
 #include "app/analytics.h"
 #include "app/remoteconfig.h"
 #include "data/appstate.h"
+#include "platform/file_place.h"
 #include "platform/modules.h"
 
 namespace qv {
@@ -57,14 +58,22 @@ public:
             unwritable,
             disk_full,
             not_opened,
+            not_a_file,  // something else stands where the file should be (place says what)
             step_failed  // a step of the start threw: why names the step and the reason
         } kind;
         QString file;  // the file kept aside, or the file that could not be used
         QString why;   // what stopped it, for not_opened
+        // unwritable, disk_full: the file was read, and only this run's changes are not kept.
+        bool read = false;
+        // step_failed: the step keeps something of the person's, so what they do may not be kept.
+        bool stores = true;
+        rt::files::place place = rt::files::place::file;  // not_a_file: what stands there
     };
     QList<start_problem> start_problems;  // found by the last service_create
     // The message that tells the person about start_problems, in the interface language ("" when none).
     QString start_problems_text();
+    // Its title: the data could not be opened, changes cannot be saved, or the start did not finish.
+    QString start_problems_title();
     // Shows that message over the first page that opens after this start.
     void tell_start_problems();
 
@@ -96,6 +105,12 @@ private:
     // Runs one step of the start: a failure is logged and becomes a start problem, and the start goes
     // on. False when the step failed.
     bool start_step(const QString& step, const std::function<void()>& run);
+    // A file that could not be used: told as what stands in its place where that is no file.
+    // read: the file's values were read (only its changes are not kept).
+    void add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why = {}, bool read = false);
+    // Shows the start problems' message box once per start (over the page showing).
+    void show_start_problems();
+    bool start_problems_shown_ = false;
     // Opens the first page after the splash; when that fails, the main menu, which tells what it cannot read.
     void open_first_page(const std::function<void()>& open);
     QMetaObject::Connection tell_on_first_page_;

@@ -9,6 +9,7 @@
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "app_fixture.h"
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
@@ -73,6 +75,8 @@ struct recovery_case {
     const char* file;     // the file the message names (under the data folder)
     bool moved_aside;     // the message names the kept file, name + ".corrupt-..."
     const char* message;  // a piece of the English message ("" when no message is due)
+    // The message's title: a file that was read and only refuses writes loses no data.
+    const char* title = "Your data could not be opened";
 };
 void PrintTo(const recovery_case& c, std::ostream* os) { *os << c.name; }
 
@@ -215,7 +219,7 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
         EXPECT_EQ(shown, "");
     } else {
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.message))) << shown.toStdString();
-        EXPECT_EQ(find("dialogtitle")->text(), "Your data could not be opened");
+        EXPECT_EQ(find("dialogtitle")->text(), QString::fromLatin1(c.title));
     }
     const QStringList aside =
         aside_files(dir).filter(QRegularExpression("^" + QRegularExpression::escape(c.file) + "\\.corrupt-\\d+$"));
@@ -282,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                       recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
-                      recovery_case{"unwritable settings", "qvsettings.txt", false, "cannot write in its data folder"},
+                      recovery_case{"unwritable settings", "qvsettings.txt", false, "cannot write in its data folder",
+                                    "Your changes cannot be saved"},
                       recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
     [](const ::testing::TestParamInfo<recovery_case>& i) {
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
@@ -499,6 +504,16 @@ TEST_P(startup_step_test, a_step_that_fails_ends_in_a_page_that_says_what_failed
     EXPECT_TRUE(shown.contains("Quorvel could not finish starting")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString(step).replace('-', ' ') + ": Test failure at start-" + step))
         << shown.toStdString();
+    // Only a step that keeps something of the person's says that what they do may not be kept.
+    const bool stores = !QStringList{"system", "appearance", "remote-configuration"}.contains(step);
+    EXPECT_EQ(shown.contains("what you do now may not be saved"), stores) << shown.toStdString();
+    // The title of the box that shows it (the account's steps may show their own dialog beside it).
+    QString title;
+    for (QWidget* w = text; w && title.isEmpty(); w = w->parentWidget())
+        if (auto* t = w->findChild<rt::view*>(QStringLiteral("dialogtitle")))
+            title = t->text();
+    EXPECT_EQ(title, "Quorvel did not start completely");
+    EXPECT_EQ(window().findChildren<rt::label*>(QStringLiteral("msgboxtext")).size(), 1);  // told once
     click(QStringLiteral("btnpositive"));
     advance(10);
     EXPECT_FALSE(find(QStringLiteral("msgboxtext")) && find(QStringLiteral("msgboxtext"))->isVisible());
@@ -510,3 +525,97 @@ INSTANTIATE_TEST_SUITE_P(startup, startup_step_test,
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return QString::fromLatin1(i.param).replace('-', '_').toStdString();
                          });
+
+// Something that is no file in the place of a store's file (a folder, a named pipe, a link to a
+// device): the start reaches a page whose message names the file and what stands there, not the
+// data folder, which can be written; the thing is left as it is.
+struct place_case {
+    const char* name;
+    const char* file;
+    rt::files::place place;  // what the test puts there
+    const char* words;       // a piece of the English message
+};
+void PrintTo(const place_case& c, std::ostream* os) { *os << c.name; }
+
+class startup_place_test : public startup_test, public ::testing::WithParamInterface<place_case> {};
+
+TEST_P(startup_place_test, a_store_whose_place_holds_no_file_is_told_what_stands_there)
+{
+    const place_case& c = GetParam();
+    const QString path = home() + "/" + c.file;
+    switch (c.place) {
+        case rt::files::place::folder:
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+            break;
+        case rt::files::place::pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        default:
+            ASSERT_TRUE(QFile::link("/dev/null", path));
+            break;
+    }
+    test::log_capture log;
+    start();
+    advance(10);
+    ASSERT_FALSE(stack_keys().isEmpty()) << log.lines.join('\n').toStdString();
+    rt::view* text = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(text, nullptr) << log.lines.join('\n').toStdString();
+    const QString shown = text->text().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(c.words))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(path))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("cannot write in its data folder")) << shown.toStdString();
+    EXPECT_EQ(find("dialogtitle")->text(), "Your data could not be opened");
+    // Left as it was; the run keeps its data in memory.
+    EXPECT_EQ(rt::files::what_is_at(path), c.place == rt::files::place::device ? rt::files::place::link : c.place);
+    EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
+    EXPECT_NO_THROW(st().db.sql1.exec("INSERT INTO GAMERS (NAME) VALUES ('probe')"));
+    save_png(QStringLiteral("startup_place_%1.png").arg(QString::fromLatin1(c.name).replace(' ', '_')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    startup, startup_place_test,
+    ::testing::Values(
+        place_case{"folder for the settings", "qvsettings.txt", rt::files::place::folder, "a folder stands where"},
+        place_case{"pipe for the settings", "qvsettings.txt", rt::files::place::pipe, "a named pipe stands where"},
+        place_case{"device for the settings", "qvsettings.txt", rt::files::place::device, "a device or a socket"},
+        place_case{"folder for the data", "gamedb.db", rt::files::place::folder, "a folder stands where"},
+        place_case{"pipe for the data", "gamedb.db", rt::files::place::pipe, "a named pipe stands where"}),
+    [](const ::testing::TestParamInfo<place_case>& i) {
+        return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
+    });
+
+// The titles and the texts the start tells its problems with read in every language of the
+// catalogue.
+TEST_F(startup_test, the_start_up_titles_and_texts_are_translated)
+{
+    start();
+    advance(10);
+    using problem = starter::start_problem;
+    problem read_only{problem::unwritable, home() + "/qvsettings.txt"};
+    read_only.read = true;
+    problem folder{problem::not_a_file, home() + "/gamedb.db"};
+    folder.place = rt::files::place::folder;
+    problem pipe = folder;
+    pipe.place = rt::files::place::pipe;
+    problem device = folder;
+    device.place = rt::files::place::device;
+    problem system{problem::step_failed, QString(), "system: broken"};
+    system.stores = false;
+    const QList<QList<problem>> sets = {{read_only}, {system}, {folder}, {pipe}, {device}};
+    QList<QStringList> english;
+    for (int lang = 1; lang <= 13; ++lang) {
+        SCOPED_TRACE(lang);
+        st().db.langno = lang;
+        st().db.update_language();
+        for (qsizetype i = 0; i < sets.size(); ++i) {
+            st().start_problems = sets[i];
+            const QStringList told{st().start_problems_title(), st().start_problems_text()};
+            if (lang == 1)
+                english << told;
+            else
+                for (int part : {0, 1})
+                    EXPECT_NE(told[part], english[i][part]) << told[part].toStdString();
+        }
+    }
+    st().start_problems.clear();
+}
