@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include "app/application.h"
+#include "app/installation.h"
 #include "app/main.h"
 #include "app/single_instance.h"
 #include "app/test_triggers.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
         return qv::main::remind(app.arguments());
     // Developers' pages (admin, table viewer) only with this switch; no menu leads to them.
     qv::main::get().open_admin = app.arguments().contains(QStringLiteral("--admin"));
+    // An installation missing its own files could show no page: told before the data folder is taken.
+    if (!qv::installation::check_and_tell())
+        return qv::single_instance::not_run_exit_code;
 
     // A second start hands its addresses to the running application and ends; while a run quits
     // it waits for that run's end and then runs itself. The data folder is this run's to the end.

@@ -1,0 +1,177 @@
+// An installation missing its own files (an empty assets folder, a package half removed, a
+// damaged catalogue): the start names the folder and the files in a window and ends before it
+// takes the data folder; a whole installation starts as before.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <functional>
+
+#include "app/installation.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform_ui/layout.h"
+#include "support/build_paths.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+class installation_test : public test::ui_test {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("QUORVEL_ASSETS");
+        rt::folders::reset();
+        ui_test::TearDown();
+    }
+    // An assets folder of links to the built one's files, less those named; `change` may then
+    // put something else in a file's place.
+    QString assets_without(const QStringList& left_out, const std::function<void(const QString&)>& change = {})
+    {
+        const QString built = test::built_assets_dir();
+        const QString dir = home() + "/assets";
+        EXPECT_TRUE(QDir().mkpath(dir + "/layouts"));
+        for (const QString& name : QDir(built).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name != "layouts" && !left_out.contains(name)) {
+                EXPECT_TRUE(QFile::link(built + "/" + name, dir + "/" + name)) << name.toStdString();
+            }
+        }
+        for (const QString& name : QDir(built + "/layouts").entryList(QDir::Files)) {
+            if (!left_out.contains("layouts/" + name)) {
+                EXPECT_TRUE(QFile::link(built + "/layouts/" + name, dir + "/layouts/" + name));
+            }
+        }
+        if (change)
+            change(dir);
+        return dir;
+    }
+    static void use_assets(const QString& dir)
+    {
+        qputenv("QUORVEL_ASSETS", dir.toUtf8());
+        rt::folders::reset();
+    }
+};
+
+}  // namespace
+
+TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
+{
+    const QStringList layouts = [] {
+        QStringList out;
+        for (const QString& name : rt::layout::registered_layouts())
+            out << "layouts/" + name + ".json";
+        return out;
+    }();
+    ASSERT_TRUE(layouts.contains("layouts/splash.json"));
+    struct install_case {
+        const char* name;
+        std::function<QString()> folder;
+        QStringList missing;
+    };
+    const install_case cases[] = {
+        {"the built assets", [] { return test::built_assets_dir(); }, {}},
+        {"an empty folder",
+         [this] {
+             QDir().mkpath(home() + "/empty");
+             return home() + "/empty";
+         },
+         layouts + QStringList{"norms.db", "percentiles.csv"}},
+        {"the splash layout removed",
+         [this] { return assets_without({"layouts/splash.json"}); },
+         {"layouts/splash.json"}},
+        {"the catalogue removed",
+         [this] {
+             return assets_without({"norms.db", "percentiles.csv"});
+         },
+         {"norms.db", "percentiles.csv"}},
+        {"the catalogue cut to text",
+         [this] {
+             return assets_without(
+                 {"norms.db"}, [](const QString& dir) { rt::files::write_string(dir, "norms.db", "not a database"); });
+         },
+         {"norms.db"}},
+        {"a folder in the catalogue's place",
+         [this] { return assets_without({"norms.db"}, [](const QString& dir) { QDir().mkpath(dir + "/norms.db"); }); },
+         {"norms.db"}},
+    };
+    for (const install_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home() + "/assets").removeRecursively();
+        use_assets(c.folder());
+        EXPECT_EQ(installation::missing_files(), c.missing);
+    }
+}
+
+// The window names the folder, the files (the first of a long list) and what to do, and the start
+// ends (build/test-pngs/installation_damaged.png).
+TEST_F(installation_test, a_damaged_installation_is_told_in_a_window_and_a_whole_one_is_not)
+{
+    QString shown;
+    int windows = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++windows;
+            shown = box->text();
+            test::save_widget_png("installation_damaged.png", box);
+            box->accept();
+        }
+    });
+    look.start(20);
+    use_assets(test::built_assets_dir());
+    EXPECT_TRUE(installation::check_and_tell());
+    EXPECT_EQ(windows, 0);
+
+    QDir().mkpath(home() + "/empty");
+    use_assets(home() + "/empty");
+    EXPECT_FALSE(installation::check_and_tell());
+    EXPECT_EQ(windows, 1);
+    const QString plain = QString(shown).remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
+    EXPECT_TRUE(plain.contains("its installation is damaged")) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QDir::toNativeSeparators(home() + "/empty"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains("layouts/")) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QRegularExpression("and \\d+ more"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains("QUORVEL_ASSETS names that folder")) << plain.toStdString();
+    qunsetenv("QUORVEL_ASSETS");
+    EXPECT_TRUE(installation::damaged_text({"norms.db"}).contains("Install Quorvel again"));
+}
+
+// The program itself: with an empty assets folder it shows its window instead of a blank one, and
+// takes nothing in the data folder.
+TEST_F(installation_test, the_program_with_an_empty_assets_folder_says_so_and_takes_no_data_folder)
+{
+    QDir().mkpath(home() + "/empty");
+    const QString data = home() + "/data";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_HOME", data);
+    env.insert("QUORVEL_ASSETS", home() + "/empty");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(test::binary_path("quorvel"), {});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    QByteArray out;
+    for (int i = 0; i < 200 && !out.contains("The installation is damaged"); ++i) {
+        run.waitForReadyRead(100);
+        out += run.readAll();
+    }
+    // Its window shows until the person closes it.
+    const bool showing = !run.waitForFinished(1000);
+    run.kill();
+    run.waitForFinished(10000);
+    out += run.readAll();
+    EXPECT_TRUE(out.contains("The installation is damaged")) << out.toStdString();
+    EXPECT_TRUE(out.contains("layouts/splash.json")) << out.toStdString();
+    EXPECT_TRUE(showing) << out.toStdString();
+    EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(data + "/quorvel.lock"));
+    EXPECT_FALSE(QFile::exists(data + "/qvsettings.txt"));
+}
