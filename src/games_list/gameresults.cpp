@@ -178,9 +178,14 @@ QString not_saved_text(score_saving saved)
         case score_saving::refused:
             return db().translate(
                 QStringLiteral("This score could not be saved: the tables in its data file do not accept it."));
+
         case score_saving::failed:
             break;
     }
+    // A start that could not open the catalogue stops there: the player data is not open either.
+    if (!db().sqlnorms.is_initialized())
+        return db().translate(QStringLiteral(
+            "This score could not be saved: the game catalogue norms.db could not be read. Install Quorvel again."));
     return db().translate(QStringLiteral("This score could not be saved: its data file could not be written."));
 }
 

@@ -236,6 +236,33 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
     EXPECT_EQ(uploads, 1);
 }
 
+// A score whose row could not be written while the catalogue is not open (a start that cannot
+// open it stops there, the player data unopened) names the catalogue, not its data file
+// (build/test-pngs/results_catalogue_not_read.png).
+TEST_F(results_test, a_score_not_saved_without_the_catalogue_names_the_catalogue)
+{
+    dbclass& db = appstate::get().db;
+    resultsdata r = record(62);
+    r.ScoreSaved = score_saving::failed;
+    const QString catalogue =
+        QStringLiteral("This score could not be saved: the game catalogue norms.db could not be read.");
+    const QString data_file = QStringLiteral("This score could not be saved: its data file could not be written.");
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        if (!open)
+            db.sqlnorms.close();
+        open_results(r);
+        const QString html = page().lblresults->html();
+        EXPECT_EQ(html.contains(catalogue), !open) << html.toStdString();
+        EXPECT_EQ(html.contains(data_file), open) << html.toStdString();
+        if (!open)
+            save_png(QStringLiteral("results_catalogue_not_read.png"));
+        page().activity->finish();
+        settle();
+    }
+    db.sqlnorms.initialize(rt::folders::documents(), QStringLiteral("norms.db"), false);
+}
+
 TEST_F(results_test, the_notice_of_a_score_not_saved_is_translated_in_every_language)
 {
     dbclass& db = appstate::get().db;

@@ -95,4 +95,18 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Impossibile salvare questo punteggio: le tabelle del file dei dati non lo accettano.',
  'Skor ini tidak dapat disimpan: tabel dalam file datanya tidak menerimanya.',
  '无法保存此分数：数据文件中的表不接受它。',
- 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: οι πίνακες του αρχείου δεδομένων δεν τη δέχονται.');
+ 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: οι πίνακες του αρχείου δεδομένων δεν τη δέχονται.'),
+-- A play saved while the game catalogue could not be opened (the player data is not open then).
+('TXT7112', 'This score could not be saved: the game catalogue norms.db could not be read. Install Quorvel again.',
+ 'No se pudo guardar esta puntuación: no se pudo leer el catálogo de juegos norms.db. Vuelva a instalar Quorvel.',
+ 'Não foi possível salvar esta pontuação: não foi possível ler o catálogo de jogos norms.db. Instale o Quorvel novamente.',
+ 'Ce score n’a pas pu être enregistré : le catalogue des jeux norms.db n’a pas pu être lu. Réinstallez Quorvel.',
+ 'Dieses Ergebnis konnte nicht gespeichert werden: Der Spielekatalog norms.db konnte nicht gelesen werden. Installiere Quorvel erneut.',
+ 'تعذّر حفظ هذه النتيجة: تعذّرت قراءة فهرس الألعاب norms.db. ثبّت Quorvel من جديد.',
+ 'Не удалось сохранить этот результат: не удалось прочитать каталог игр norms.db. Установите Quorvel заново.',
+ 'このスコアを保存できませんでした：ゲームカタログ norms.db を読み込めませんでした。Quorvel をインストールし直してください。',
+ 'Bu puan kaydedilemedi: oyun kataloğu norms.db okunamadı. Quorvel’i yeniden yükleyin.',
+ 'Impossibile salvare questo punteggio: non è stato possibile leggere il catalogo dei giochi norms.db. Reinstalla Quorvel.',
+ 'Skor ini tidak dapat disimpan: katalog permainan norms.db tidak dapat dibaca. Pasang ulang Quorvel.',
+ '无法保存此分数：无法读取游戏目录 norms.db。请重新安装 Quorvel。',
+ 'Δεν ήταν δυνατή η αποθήκευση αυτής της βαθμολογίας: δεν ήταν δυνατή η ανάγνωση του καταλόγου παιχνιδιών norms.db. Εγκαταστήστε ξανά το Quorvel.');
