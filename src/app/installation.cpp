@@ -64,7 +64,7 @@ QString damaged_text(const QStringList& missing)
     QString text = QStringLiteral(
                        "Quorvel cannot start: its installation is damaged. Its folder\n%1\nlacks files it needs "
                        "(or holds them damaged):\n%2\n\n")
-                       .arg(misc::shown_path(rt::folders::assets()), listed.join(QStringLiteral(", ")));
+                       .arg(misc::shown_path(rt::folders::assets()), listed.join(QLatin1Char('\n')));
     if (!qEnvironmentVariableIsEmpty("QUORVEL_ASSETS"))
         return text + QStringLiteral(
                           "QUORVEL_ASSETS names that folder: make it name a complete assets folder (or unset it), "
