@@ -25,6 +25,7 @@
 
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/run_files.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
 
@@ -93,8 +94,8 @@ void share_like_folder(int fd)
 // This user may not make files in the data folder (its permissions, not a read-only file system).
 bool folder_not_writable()
 {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(rt::folders::documents()).constData(), W_OK | X_OK,
-                       AT_EACCESS) != 0 &&
+    return ::faccessat(AT_FDCWD, QFile::encodeName(rt::folders::documents()).constData(), W_OK | X_OK, AT_EACCESS) !=
+               0 &&
            (errno == EACCES || errno == EPERM);
 }
 
@@ -439,8 +440,8 @@ bool single_instance::write_note()
     bool ok = fd >= 0;
     if (ok) {
         share_like_folder(fd);
-        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) &&
-             ::flock(fd, LOCK_SH) == 0 && ::rename(fresh.constData(), path.constData()) == 0;
+        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::flock(fd, LOCK_SH) == 0 &&
+             ::rename(fresh.constData(), path.constData()) == 0;
     }
     const int error = errno;
     if (!ok) {
@@ -581,24 +582,28 @@ QString single_instance::ended_text(start_result result) const
         case start_result::unreachable:
             switch (unreached_) {
                 case unreached::other_user:
-                    return QStringLiteral("Another Quorvel is using its data folder: one that user \"%1\" started, "
-                                          "which this one cannot reach:\n%2\n\n%3When that user has closed it, start "
-                                          "Quorvel again.")
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder: one that user \"%1\" started, "
+                               "which this one cannot reach:\n%2\n\n%3When that user has closed it, start "
+                               "Quorvel again.")
                         .arg(unreached_who_, folder, one_at_a_time);
                 case unreached::other_computer:
-                    return QStringLiteral("Another Quorvel is using its data folder: one on the computer \"%1\", "
-                                          "which this one cannot reach:\n%2\n\n%3Close that Quorvel, then start "
-                                          "Quorvel again.")
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder: one on the computer \"%1\", "
+                               "which this one cannot reach:\n%2\n\n%3Close that Quorvel, then start "
+                               "Quorvel again.")
                         .arg(unreached_who_, folder, one_at_a_time);
                 case unreached::no_socket:
-                    return QStringLiteral("Another Quorvel of yours is using its data folder, and this one cannot "
-                                          "reach it (that Quorvel could not open its socket for later starts):\n%1\n\n"
-                                          "%2Close that Quorvel, then start Quorvel again.")
+                    return QStringLiteral(
+                               "Another Quorvel of yours is using its data folder, and this one cannot "
+                               "reach it (that Quorvel could not open its socket for later starts):\n%1\n\n"
+                               "%2Close that Quorvel, then start Quorvel again.")
                         .arg(folder, one_at_a_time);
                 case unreached::stranger:
-                    return QStringLiteral("Another Quorvel is using its data folder, and a program of user \"%1\" "
-                                          "listens where that Quorvel should, so this one handed it nothing:\n%2\n\n"
-                                          "%3Close that Quorvel, then start Quorvel again.")
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder, and a program of user \"%1\" "
+                               "listens where that Quorvel should, so this one handed it nothing:\n%2\n\n"
+                               "%3Close that Quorvel, then start Quorvel again.")
                         .arg(unreached_who_, folder, one_at_a_time);
                 case unreached::unknown:
                     break;
@@ -668,8 +673,8 @@ single_instance::listening single_instance::listen_at(const QString& path)
     // Only what a run of this user's leaves is replaced: a socket, or an older run's empty place file.
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0) {
-        const bool own_leftover = st.st_uid == ::geteuid() &&
-                                  (S_ISSOCK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0));
+        const bool own_leftover =
+            st.st_uid == ::geteuid() && (S_ISSOCK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0));
         if (!own_leftover || ::unlink(name.constData()) != 0) {
             rt::log(log_id, QStringLiteral("Something that is no socket of this user's is at %1: this run listens "
                                            "elsewhere")

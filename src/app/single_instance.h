@@ -146,8 +146,8 @@ private:
     QString no_lock_reason_;
     QString unusable_reason_;  // what is at the lock path, in words for the person
     unreached unreached_ = unreached::unknown;
-    QString unreached_who_;    // the user or computer of the run this start cannot reach
-    QStringList taken_ids_;    // the latest starts whose hand-over this run took
+    QString unreached_who_;  // the user or computer of the run this start cannot reach
+    QStringList taken_ids_;  // the latest starts whose hand-over this run took
 };
 
 }  // namespace qv

@@ -157,9 +157,9 @@ void install_open_trigger()
 void install_test_triggers()
 {
     if (!rt::test_triggers_allowed()) {
-        for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME",
-                                 "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE",
-                                 "QUORVEL_TEST_CLEAR"})
+        for (const char* name :
+             {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME", "QUORVEL_TEST_SIGNIN",
+              "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE", "QUORVEL_TEST_CLEAR"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/run_files.h"
 #include "platform/scheduler.h"
 
 namespace qv {

@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/run_files.h"
 
 #include "qv_build_paths.h"
 

@@ -15,17 +15,8 @@ QString assets();
 QString runtime();
 // The socket of the run that keeps the data folder: "quorvel-<hash of the data folder's canonical
 // path>.socket" in the runtime folder (in the data folder when there is none), short whatever the
-// data folder's path. A run that cannot listen there listens elsewhere and notes where (run_note).
+// data folder's path.
 QString data_socket();
-// The folders a run may listen in, best first: $XDG_RUNTIME_DIR (as runtime()), a private
-// "/tmp/quorvel-<uid>", the data folder.
-QStringList socket_folders();
-// The files a run keeps in the data folder to its process's end, which nothing else removes: its
-// lock, the note beside it (which run keeps the folder, where its socket is, written whole through
-// "quorvel.run.new") and its socket when it lies there.
-QString lock_file();
-QString run_note();
-bool is_run_file(const QString& name);
 // Where the application's own loadable libraries are looked for: next to the binary, its
 // "../lib/quorvel", then the build tree.
 QStringList library_dirs();

@@ -1,8 +1,8 @@
 // A second start hands its addresses to the running application over the local socket in
 // the app-private folder, and exits.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -23,16 +23,16 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <future>
+#include <iostream>
 
 #include "app/single_instance.h"
 #include "platform/folders.h"
@@ -1090,7 +1090,7 @@ QString runtime_of_other(const QString& parent)
     QDir().mkdir(dir);
     const QByteArray name = QFile::encodeName(dir);
     return ::chown(name.constData(), other_uid, other_uid) == 0 && ::chmod(name.constData(), 0700) == 0 ? dir
-                                                                                                         : QString();
+                                                                                                        : QString();
 }
 
 // The program started as user nobody on the data folder `home`.
@@ -1106,8 +1106,8 @@ void start_as_other(QProcess& run, const QString& home, const QString& runtime, 
         env.insert(pair.section('=', 0, 0), pair.section('=', 1));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", test::binary_path("quorvel")} +
-                             args);
+    run.start("setpriv",
+              QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", test::binary_path("quorvel")} + args);
 }
 }  // namespace
 
@@ -1150,8 +1150,7 @@ TEST_F(single_instance_test, another_user_s_start_on_a_shared_folder_never_runs_
         before.terminate();
         EXPECT_TRUE(before.waitForFinished(process_limit_ms));
         EXPECT_EQ(before.exitCode(), 0) << (out + before.readAll()).toStdString();
-        EXPECT_EQ(QDir(their_runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                  QStringList());
+        EXPECT_EQ(QDir(their_runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
     }
     {
         single_instance first;
@@ -1373,13 +1372,13 @@ void start_program(QProcess& p, const QString& home, const QStringList& args, co
         p.start(test::binary_path("quorvel"), args);
         return;
     }
-    p.start("unshare", QStringList{"-m", "--propagation", "private", "sh", "-c",
-                                   QStringLiteral("mkdir -p -m 700 \"$1\" && mount -t tmpfs -o %1 tmpfs \"$1\" && "
-                                                  "shift && exec \"$@\"")
-                                       .arg(QString::fromLatin1(tmp_mount)),
-                                   "sh", QStringLiteral("/tmp/quorvel-%1").arg(::getuid()),
-                                   test::binary_path("quorvel")} +
-                           args);
+    p.start("unshare",
+            QStringList{"-m", "--propagation", "private", "sh", "-c",
+                        QStringLiteral("mkdir -p -m 700 \"$1\" && mount -t tmpfs -o %1 tmpfs \"$1\" && "
+                                       "shift && exec \"$@\"")
+                            .arg(QString::fromLatin1(tmp_mount)),
+                        "sh", QStringLiteral("/tmp/quorvel-%1").arg(::getuid()), test::binary_path("quorvel")} +
+                args);
 }
 }  // namespace
 
@@ -1466,8 +1465,11 @@ TEST_F(single_instance_test, a_start_in_another_environment_reaches_the_run)
         bool start_keeps_runtime;
     } cases[] = {
         {"a start without the run's runtime folder", home() + "/a", {}, nullptr, false},
-        {"a runtime folder the run cannot make its socket in", home() + "/b",
-         {"XDG_RUNTIME_DIR=" + closed_runtime.path()}, nullptr, true},
+        {"a runtime folder the run cannot make its socket in",
+         home() + "/b",
+         {"XDG_RUNTIME_DIR=" + closed_runtime.path()},
+         nullptr,
+         true},
         {"another user's /tmp/quorvel-<uid>, a long data folder", deep, {}, "mode=0700,uid=65534", true},
     };
     for (const auto& c : cases) {
@@ -1524,9 +1526,8 @@ TEST_F(single_instance_test, a_program_start_refuses_a_planted_listener_and_runs
     start_program(second, home(), {"quorvel://signin?code=second"});
     EXPECT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    const bool both =
-        test::wait_until([&] { return (out += first.readAll()).count("Application_OpenUrl: quorvel://signin") >= 2; },
-                         process_limit_ms);
+    const bool both = test::wait_until(
+        [&] { return (out += first.readAll()).count("Application_OpenUrl: quorvel://signin") >= 2; }, process_limit_ms);
     first.terminate();
     first.waitForFinished(process_limit_ms);
     EXPECT_TRUE(both) << out.toStdString();
