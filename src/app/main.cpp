@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QLocalSocket>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -239,10 +238,7 @@ desktop_notifications::settings notification_settings()
 
 int main::remind(const QStringList& arguments)
 {
-    QLocalSocket running;
-    running.connectToServer(single_instance::socket_path());
-    if (running.waitForConnected(1000)) {
-        running.abort();
+    if (single_instance::own_run_here()) {
         rt::log(log_id, QStringLiteral("Reminder left to the running application"));
         return 0;
     }

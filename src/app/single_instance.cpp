@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -12,16 +14,19 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/file_place.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/run_files.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
 
@@ -65,23 +70,49 @@ bool sender_gone(const QLocalSocket* s)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Lets those who may write the data folder open the lock file to lock it too (a folder a group
-// shares): the folder's group, readable where the folder is. It holds nothing.
+// Lets those who may write the data folder open the lock file (and the note) to lock it too (a
+// folder a group shares): the folder's group, readable by the group or others only where they
+// may write the folder. A reader could otherwise hold the lock and keep the writers out.
 void share_like_folder(int fd)
 {
     struct stat folder {};
     if (::stat(QFile::encodeName(rt::folders::documents()).constData(), &folder) != 0)
         return;
     struct stat file {};
-    if (::fstat(fd, &file) == 0 && file.st_gid != folder.st_gid)
+    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid())
+        return;  // only its owner sets it
+    if (file.st_gid != folder.st_gid)
         (void)!::fchown(fd, uid_t(-1), folder.st_gid);  // only a group this user is in
     mode_t mode = 0600;
-    if (folder.st_mode & 0060)
+    if ((folder.st_mode & 0030) == 0030)
         mode |= 0040;
-    if (folder.st_mode & 0006)
+    if ((folder.st_mode & 0003) == 0003)
         mode |= 0004;
-    ::fchmod(fd, mode);
+    if ((file.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
 }
+
+// This user may not make files in the data folder (its permissions, not a read-only file system).
+bool folder_not_writable()
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(rt::folders::documents()).constData(), W_OK | X_OK, AT_EACCESS) !=
+               0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+// The user of the process at the other end of a connected local socket.
+std::optional<uid_t> peer_user(qintptr fd)
+{
+    ucred cred{};
+    socklen_t size = sizeof(cred);
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return std::nullopt;
+    return cred.uid;
+}
+
+bool is_own_peer(qintptr fd) { return peer_user(fd) == ::geteuid(); }
+
+QString this_host() { return QSysInfo::machineHostName(); }
 
 QString user_name(uid_t uid)
 {
@@ -144,29 +175,145 @@ single_instance::~single_instance()
 {
     if (kept_until_exit_) {
         stop_listening();
-        return;  // the lock's descriptor stays open: the system lets the lock go when the process ends
+        return;  // the lock's and the note's descriptors stay open: the system lets them go at the process's end
     }
-    server_.close();
+    stop_listening();
+    if (note_fd_ >= 0)
+        ::close(note_fd_);  // the note's run has ended for every later start
     if (lock_fd_ >= 0)
         ::close(lock_fd_);  // the lock goes with it; the file stays (removing it could let two runs lock two files)
 }
 
 QString single_instance::socket_path() { return rt::folders::data_socket(); }
 
-bool single_instance::has_socket()
+QString single_instance::lock_path() { return rt::folders::lock_file(); }
+
+QString single_instance::note_path() { return rt::folders::run_note(); }
+
+bool single_instance::keeper::ours() const { return known && uid == ::geteuid() && host == this_host(); }
+
+namespace {
+// A note's lines: "quorvel run", then "<key> <value>" (uid, host, pid, socket).
+single_instance::keeper parse_note(const QByteArray& text)
 {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(socket_path()).constData(), &st) == 0;
+    single_instance::keeper k;
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.first() != "quorvel run")
+        return k;
+    bool has_uid = false;
+    for (const QByteArray& line : lines) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        const QByteArray key = line.left(space), value = line.mid(space + 1);
+        if (key == "uid")
+            k.uid = uid_t(value.toULong(&has_uid));
+        else if (key == "host")
+            k.host = QString::fromUtf8(value);
+        else if (key == "pid")
+            k.pid = value.toLongLong();
+        else if (key == "socket")
+            k.socket = QFile::decodeName(value);
+    }
+    k.known = has_uid;
+    return k;
 }
 
-QString single_instance::lock_path() { return rt::folders::documents() + QStringLiteral("/quorvel.lock"); }
-
-single_instance::handed single_instance::hand_over(const QStringList& urls, int timeout_ms, const QString& id)
+// The note's text as it is at its path, whether its run lives or not (empty: none to read).
+QByteArray read_note(int fd)
 {
+    QByteArray text(4096, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + at, size_t(text.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    text.truncate(at);
+    return text;
+}
+
+int open_note()
+{
+    const QByteArray path = QFile::encodeName(rt::folders::run_note());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket this user's run left at `path` (it ended without closing it): removed when nothing
+// answers there, with the private folder made for it.
+void remove_left_socket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(200)) {
+        probe.abort();
+        return;
+    }
+    ::unlink(name.constData());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).fileName().startsWith(QStringLiteral("quorvel-%1-").arg(::geteuid())))
+        ::rmdir(QFile::encodeName(folder).constData());
+}
+}  // namespace
+
+single_instance::keeper single_instance::folder_keeper()
+{
+    const int fd = open_note();
+    if (fd < 0)
+        return {};
+    // Its run holds a shared lock on it while it lives; the note of a run that ended is free.
+    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    keeper k = alive ? parse_note(read_note(fd)) : keeper{};
+    ::close(fd);
+    return k;
+}
+
+QString single_instance::reach_path()
+{
+    const keeper k = folder_keeper();
+    return k.ours() && !k.socket.isEmpty() ? k.socket : socket_path();
+}
+
+bool single_instance::own_run_here()
+{
+    if (folder_keeper().ours())
+        return true;
+    // A run that could write no note (a read-only folder) listens at the usual path.
     QLocalSocket s;
     s.connectToServer(socket_path());
+    const bool ours = s.waitForConnected(1000) && is_own_peer(s.socketDescriptor());
+    s.abort();
+    return ours;
+}
+
+single_instance::handed single_instance::hand_over(const QStringList& urls, int timeout_ms, const QString& id,
+                                                   const QString& path, uid_t* stranger_uid)
+{
+    QLocalSocket s;
+    s.connectToServer(path.isEmpty() ? reach_path() : path);
     if (!s.waitForConnected(timeout_ms))
         return handed::not_taken;
+    // Only to a run of this user's: whatever else listens there is told nothing.
+    const std::optional<uid_t> peer = peer_user(s.socketDescriptor());
+    if (peer != ::geteuid()) {
+        s.abort();
+        if (stranger_uid)
+            *stranger_uid = peer.value_or(uid_t(-1));
+        return handed::stranger;
+    }
     QByteArray message = id_mark + (id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id).toUtf8();
     message += '\n';
     for (const QString& u : urls)
@@ -190,10 +337,10 @@ single_instance::handed single_instance::hand_over(const QStringList& urls, int 
     s.disconnectFromServer();
     if (s.state() != QLocalSocket::UnconnectedState)
         s.waitForDisconnected(timeout_ms);
-    return answered ? handed::taken : handed::not_taken;
+    return answered ? handed::taken : handed::unanswered;
 }
 
-single_instance::folder single_instance::open_lock()
+single_instance::opening single_instance::open_lock()
 {
     // Never through a link (its target may lie anywhere), and never a fifo's wait.
     constexpr int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
@@ -201,12 +348,12 @@ single_instance::folder single_instance::open_lock()
     lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0600);
     if (lock_fd_ >= 0) {
         share_like_folder(lock_fd_);
-        return folder::taken;
+        return opening::opened;
     }
     int error = errno;
     if (error != EEXIST) {
         no_lock_reason_ = QString::fromLocal8Bit(std::strerror(error));
-        return folder::no_lock;
+        return opening::no_lock;
     }
     // Only the system's lock on the file counts, never what the file holds; a descriptor opened
     // for reading is enough for it (a read-only folder, an immutable file, another user's lock).
@@ -218,19 +365,27 @@ single_instance::folder single_instance::open_lock()
             error = errno;
     }
     struct stat st {};
-    if (lock_fd_ >= 0 && ::fstat(lock_fd_, &st) == 0 && S_ISREG(st.st_mode))
-        return folder::taken;
+    if (lock_fd_ >= 0 && ::fstat(lock_fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+        share_like_folder(lock_fd_);  // an older run's file of this user's, made readable to readers
+        return opening::opened;
+    }
     if (lock_fd_ >= 0) {
         ::close(lock_fd_);
         lock_fd_ = -1;
+    }
+    // Another user's file this user may not open, in a folder this user may not write either:
+    // this start can change nothing there, so it needs no lock (start-up says nothing is saved).
+    if ((error == EACCES || error == EPERM) && folder_not_writable()) {
+        no_lock_reason_ = QStringLiteral("this user may not write the folder");
+        return opening::no_lock;
     }
     // A link, a socket, a folder or a file this user may not open: no run can lock it, and
     // Quorvel never makes it. Someone else put it there; the person decides.
     unusable_reason_ = foreign_object(path, error);
     if (!unusable_reason_.isEmpty())
-        return folder::unusable;
+        return opening::unusable;
     no_lock_reason_ = QString::fromLocal8Bit(std::strerror(error));
-    return folder::no_lock;
+    return opening::no_lock;
 }
 
 single_instance::folder single_instance::take_folder(int timeout_ms)
@@ -238,9 +393,14 @@ single_instance::folder single_instance::take_folder(int timeout_ms)
     if (locked_)
         return folder::taken;
     if (lock_fd_ < 0) {
-        const folder opened = open_lock();
-        if (opened != folder::taken)
-            return opened;
+        switch (open_lock()) {
+            case opening::opened:
+                break;
+            case opening::no_lock:
+                return folder::no_lock;
+            case opening::unusable:
+                return folder::unusable;
+        }
     }
     QElapsedTimer waited;
     waited.start();
@@ -264,26 +424,103 @@ single_instance::folder single_instance::take_folder(int timeout_ms)
     }
 }
 
+bool single_instance::write_note()
+{
+    if (!locked_)
+        return false;
+    const QByteArray path = QFile::encodeName(note_path());
+    const QByteArray fresh = path + ".new";
+    // The note of the run before (it has ended: this run holds the lock): its socket goes.
+    if (const int old = open_note(); old >= 0) {
+        const keeper before = parse_note(read_note(old));
+        ::close(old);
+        if (before.ours() && before.socket != listening_path_)
+            remove_left_socket(before.socket);
+    }
+    ::unlink(fresh.constData());  // one a run that was killed while writing left
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    QByteArray text = "quorvel run\nuid " + QByteArray::number(::geteuid()) + "\nhost " + this_host().toUtf8() +
+                      "\npid " + QByteArray::number(::getpid()) + '\n';
+    if (!listening_path_.isEmpty())
+        text += "socket " + QFile::encodeName(listening_path_) + '\n';
+    bool ok = fd >= 0;
+    if (ok) {
+        share_like_folder(fd);
+        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::flock(fd, LOCK_SH) == 0 &&
+             ::rename(fresh.constData(), path.constData()) == 0;
+    }
+    const int error = errno;
+    if (!ok) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(fresh.constData());
+        }
+        rt::log(log_id, QStringLiteral("No note beside the lock (%1): later starts look for this run at %2")
+                            .arg(QString::fromLocal8Bit(std::strerror(error)), socket_path()));
+        return false;
+    }
+    if (note_fd_ >= 0)
+        ::close(note_fd_);
+    note_fd_ = fd;
+    return true;
+}
+
+bool single_instance::judge_keeper(const keeper& k, handed last, uid_t stranger)
+{
+    if (k.known && k.host != this_host()) {
+        unreached_ = unreached::other_computer;
+        unreached_who_ = k.host;
+    } else if (k.known && k.uid != ::geteuid()) {
+        unreached_ = unreached::other_user;
+        unreached_who_ = user_name(k.uid);
+    } else if (k.known && k.socket.isEmpty()) {
+        unreached_ = unreached::no_socket;
+        unreached_who_.clear();
+    } else if (last == handed::stranger) {
+        unreached_ = unreached::stranger;
+        unreached_who_ = user_name(stranger);
+        return !k.known;  // with no note, the run may be one that starts: its note tells where it listens
+    } else {
+        unreached_ = unreached::unknown;
+        unreached_who_.clear();
+        return true;  // a run of this user's, there or quitting; or one no note tells of yet
+    }
+    return false;
+}
+
 single_instance::start_result single_instance::start(const QStringList& urls, int wait_ms)
 {
     wait_ms = wait_ms_or_default(wait_ms);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);  // one for all its tries
     QElapsedTimer waited;
     waited.start();
-    QElapsedTimer no_socket;  // since when the folder is kept with no socket here
+    QElapsedTimer unheard;  // since when the folder is kept by a run that no note nor answer tells of
     bool told = false;
+    bool stranger_told = false;
     for (;;) {
-        switch (hand_over(urls, 2000, id)) {
+        uid_t stranger = uid_t(-1);
+        const QString path = reach_path();
+        const handed last = hand_over(urls, 2000, id, path, &stranger);
+        switch (last) {
             case handed::taken:
                 return start_result::handed_over;
             case handed::too_long:
                 return start_result::refused;
+            case handed::stranger:
+                if (!stranger_told)
+                    rt::log(log_id, QStringLiteral("A program of user \"%1\" listens at %2, not a Quorvel of this "
+                                                   "user's: nothing is handed to it")
+                                        .arg(user_name(stranger), path));
+                stranger_told = true;
+                break;
             case handed::not_taken:
+            case handed::unanswered:
                 break;  // no run, or one that quits or answers nothing (it keeps the folder until its end)
         }
         switch (take_folder(2 * poll_ms)) {
             case folder::taken:
                 listen();
+                write_note();
                 return start_result::run_here;
             case folder::no_lock:
                 rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
@@ -298,12 +535,22 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
             case folder::kept:
                 break;
         }
-        // A run that quits keeps its socket's place to its end; with none, the run that keeps the
-        // folder has its socket elsewhere (another user's run) or none, and waiting brings nothing.
-        if (has_socket())
-            no_socket.invalidate();
-        else if (!no_socket.isValid())
-            no_socket.start();
+        // The run that keeps the folder: its note says who it is and where it listens.
+        const keeper k = folder_keeper();
+        if (!judge_keeper(k, last, stranger)) {
+            rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
+                                           "this start ends: %2")
+                                .arg(k.known ? QStringLiteral("%1's on %2, socket %3")
+                                                   .arg(user_name(k.uid), k.host,
+                                                        k.socket.isEmpty() ? QStringLiteral("none") : k.socket)
+                                             : QStringLiteral("no note of it"),
+                                     lock_path()));
+            return start_result::unreachable;
+        }
+        if (k.known || last == handed::unanswered)
+            unheard.invalidate();
+        else if (!unheard.isValid())
+            unheard.start();
         if (!told) {
             rt::log(log_id, QStringLiteral("Another run keeps the data folder: waiting up to %1 s for its end: %2")
                                 .arg(wait_ms / 1000.0)
@@ -317,10 +564,10 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
                                 .arg(lock_path()));
             return start_result::gave_up;
         }
-        if (no_socket.isValid() && no_socket.elapsed() >= unreachable_after_ms) {
-            rt::log(log_id, QStringLiteral("Another run keeps the data folder and has no socket here (%1): this start "
-                                           "gives up after %2 s: %3")
-                                .arg(socket_path())
+        if (unheard.isValid() && unheard.elapsed() >= unreachable_after_ms) {
+            rt::log(log_id, QStringLiteral("Another run keeps the data folder and neither a note nor a socket tells "
+                                           "of it here (%1): this start gives up after %2 s: %3")
+                                .arg(path)
                                 .arg(waited.elapsed() / 1000.0)
                                 .arg(lock_path()));
             return start_result::unreachable;
@@ -331,19 +578,46 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
 QString single_instance::ended_text(start_result result) const
 {
     const QString folder = rt::folders::documents();
+    const QString one_at_a_time = QStringLiteral("Only one Quorvel can use a data folder at a time. ");
     switch (result) {
         case start_result::gave_up:
             return QStringLiteral(
-                       "Another Quorvel keeps its data folder and does not answer:\n%1\n\n"
+                       "Another Quorvel is using its data folder and does not answer:\n%1\n\n"
                        "Close that Quorvel (or end it in the system monitor), then start Quorvel again.")
                 .arg(folder);
         case start_result::unreachable:
+            switch (unreached_) {
+                case unreached::other_user:
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder: one that user \"%1\" started, "
+                               "which this one cannot reach:\n%2\n\n%3When that user has closed it, start "
+                               "Quorvel again.")
+                        .arg(unreached_who_, folder, one_at_a_time);
+                case unreached::other_computer:
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder: one on the computer \"%1\", "
+                               "which this one cannot reach:\n%2\n\n%3Close that Quorvel, then start "
+                               "Quorvel again.")
+                        .arg(unreached_who_, folder, one_at_a_time);
+                case unreached::no_socket:
+                    return QStringLiteral(
+                               "Another Quorvel of yours is using its data folder, and this one cannot "
+                               "reach it (that Quorvel could not open its socket for later starts):\n%1\n\n"
+                               "%2Close that Quorvel, then start Quorvel again.")
+                        .arg(folder, one_at_a_time);
+                case unreached::stranger:
+                    return QStringLiteral(
+                               "Another Quorvel is using its data folder, and a program of user \"%1\" "
+                               "listens where that Quorvel should, so this one handed it nothing:\n%2\n\n"
+                               "%3Close that Quorvel, then start Quorvel again.")
+                        .arg(unreached_who_, folder, one_at_a_time);
+                case unreached::unknown:
+                    break;
+            }
             return QStringLiteral(
                        "Another Quorvel is using its data folder, and this one cannot reach it (it may be another "
-                       "user's, or one on another computer):\n%1\n\n"
-                       "Only one Quorvel can use a data folder at a time. Close that Quorvel, then start Quorvel "
-                       "again.")
-                .arg(folder);
+                       "user's, or one on another computer):\n%1\n\n%2Close that Quorvel, then start Quorvel again.")
+                .arg(folder, one_at_a_time);
         case start_result::lock_unusable:
             return QStringLiteral(
                        "Quorvel cannot lock its data folder: its lock file is %1, not a file Quorvel can use:\n%2\n\n"
@@ -373,42 +647,92 @@ int single_instance::end_start(start_result result) const
 
 void single_instance::stop_listening()
 {
-    if (!server_.isListening())
-        return;
-    rt::log(log_id, QStringLiteral("Quitting: later starts wait for this run's end"));
-    server_.close();
-    if (!kept_until_exit_)
-        return;
-    // The socket's place is kept to the process's end: a start that finds it while this run keeps
-    // the folder waits for that end (this run quits) instead of ending as for a run it cannot reach.
-    const int place = ::open(QFile::encodeName(socket_path()).constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (place >= 0)
-        ::close(place);
+    if (server_.isListening()) {
+        rt::log(log_id, QStringLiteral("Quitting: later starts wait for this run's end"));
+        server_.close();  // the socket goes; the note stays this run's to its end: later starts wait for it
+    }
+    if (!own_folder_.isEmpty()) {
+        ::rmdir(QFile::encodeName(own_folder_).constData());
+        own_folder_.clear();
+    }
+}
+
+single_instance::listening single_instance::listen_at(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(sockaddr_un{}.sun_path)))
+        return listening::not_here;
+    // Listening replaces what is at the path, so first make sure nobody answers there.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(200)) {
+        const std::optional<uid_t> peer = peer_user(probe.socketDescriptor());
+        probe.abort();
+        if (peer == ::geteuid()) {
+            rt::log(log_id, QStringLiteral("Another instance is listening on ") + path);
+            return listening::other_run;
+        }
+        rt::log(log_id, QStringLiteral("A program of user \"%1\" listens at %2: this run listens elsewhere")
+                            .arg(user_name(peer.value_or(uid_t(-1))), path));
+        return listening::not_here;
+    }
+    // Only what a run of this user's leaves is replaced: a socket, or an older run's empty place file.
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        const bool own_leftover =
+            st.st_uid == ::geteuid() && (S_ISSOCK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0));
+        if (!own_leftover || ::unlink(name.constData()) != 0) {
+            rt::log(log_id, QStringLiteral("Something that is no socket of this user's is at %1: this run listens "
+                                           "elsewhere")
+                                .arg(path));
+            return listening::not_here;
+        }
+    }
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (server_.listen(path)) {
+        listening_path_ = path;
+        return listening::here;
+    }
+    rt::log(log_id, QStringLiteral("No single-instance socket at %1: %2").arg(path, server_.errorString()));
+    return listening::not_here;
 }
 
 bool single_instance::listen()
 {
-    const QString path = socket_path();
-    // Listening replaces whatever is at the path, so first make sure nobody answers there.
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(200)) {
-        probe.abort();
-        rt::log(log_id, QStringLiteral("Another instance is listening on ") + path);
-        return false;
-    }
-    QLocalServer::removeServer(path);  // a socket left by a run that ended abruptly, or a quit run's place
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(path))
+    if (server_.isListening())
         return true;
-    rt::log(log_id, QStringLiteral("No single-instance socket: ") + server_.errorString());
+    // A run of this user's that answers already (one without the lock beside this one) keeps its socket.
+    if (const listening at = listen_at(socket_path()); at != listening::not_here)
+        return at == listening::here;
+    const QString file = QFileInfo(socket_path()).fileName();
+    for (const QString& folder : rt::folders::socket_folders())
+        if (const QString path = folder + u'/' + file; path != socket_path())
+            if (const listening at = listen_at(path); at != listening::not_here)
+                return at == listening::here;
+    // A private folder of its own as the last resort: the note tells later starts where it is.
+    QByteArray made = "/tmp/quorvel-" + QByteArray::number(::geteuid()) + "-XXXXXX";
+    if (::mkdtemp(made.data())) {
+        own_folder_ = QFile::decodeName(made);
+        if (listen_at(own_folder_ + u'/' + file) == listening::here)
+            return true;
+        ::rmdir(made.constData());
+        own_folder_.clear();
+    }
+    rt::log(log_id, QStringLiteral("No single-instance socket: later starts cannot reach this run"));
     return false;
 }
 
 void single_instance::on_connection()
 {
     while (QLocalSocket* s = server_.nextPendingConnection()) {
+        // Only a start of this user's is heard.
+        if (const std::optional<uid_t> peer = peer_user(s->socketDescriptor()); peer != ::geteuid()) {
+            rt::log(log_id, QStringLiteral("A connection from a program of user \"%1\" is refused")
+                                .arg(user_name(peer.value_or(uid_t(-1)))));
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
         auto* in = new incoming(s);
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, [this, s, in] { read_message(s, *in); });

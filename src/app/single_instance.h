@@ -1,10 +1,14 @@
 #pragma once
 // One running application per data folder. A later start hands its addresses (a sign-in
-// redirect, for example) to the running one over a local socket in the runtime folder (named
-// from the data folder) and exits; the running one receives them as if they had been given to
-// it, and answers that it did. A run that is quitting takes no more hand-overs; the data folder
-// stays its own (a lock the system holds on "quorvel.lock" for the process) until the process
-// ends, and a later start then waits for that end and runs itself.
+// redirect, for example) to the running one over a local socket and exits; the running one
+// receives them as if they had been given to it, and answers that it did. The run notes beside
+// its lock who it is and where it listens ("quorvel.run", alive while the run is), so a start in
+// another environment still finds it, and one that cannot reach it says why. A run that is
+// quitting takes no more hand-overs; the data folder stays its own (a lock the system holds on
+// "quorvel.lock" for the process) until the process ends, and a later start then waits for that
+// end and runs itself. Both ends talk only to a process of their own user.
+#include <sys/types.h>
+
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -22,7 +26,8 @@ public:
         run_here,       // the data folder is this run's (or it cannot be locked at all): the run goes on
         handed_over,    // a running run took the addresses: the start ends (exit 0)
         gave_up,        // a run keeps the folder and answers nothing: the person is told, the start ends
-        unreachable,    // a run keeps the folder and has no socket here (another user's): told, the start ends
+        unreachable,    // a run keeps the folder and cannot be reached from here (another user's, another
+                        // computer's, one without a socket): told, the start ends
         lock_unusable,  // "quorvel.lock" is no lock this user can take (a link, a socket, another user's
                         // unreadable file): told, the start ends
         refused,        // the addresses are too long to hand over: the start ends
@@ -30,26 +35,53 @@ public:
     // The data folder's lock.
     enum class folder { taken, kept, no_lock, unusable };
     // A hand-over's end.
-    enum class handed { taken, not_taken, too_long };
+    enum class handed {
+        taken,       // the running run answered that it took the addresses
+        not_taken,   // nothing listens there
+        unanswered,  // something of this user's listens and took nothing (a held run, one that ends now)
+        stranger,    // a process of another user listens there: nothing was written to it
+        too_long,    // the message is over max_message_bytes: nothing was sent
+    };
+    // The run that keeps the data folder, as the note beside its lock tells while that run lives.
+    struct keeper {
+        bool known = false;  // a note whose run is alive
+        uid_t uid = 0;
+        QString host;
+        qint64 pid = 0;
+        QString socket;  // empty: the run has no socket
+        // This user's run on this computer.
+        bool ours() const;
+    };
 
     explicit single_instance(QObject* parent = nullptr);
     ~single_instance() override;
 
-    // The socket: "quorvel-<hash of the data folder's path>.socket" in the runtime folder (its
-    // path is short whatever the data folder's), readable by this user only.
+    // The socket's usual path: "quorvel-<hash of the data folder's path>.socket" in the runtime
+    // folder (short whatever the data folder's). A run that cannot listen there listens elsewhere.
     static QString socket_path();
-    // Something is at the socket path: a run's socket, or the place a quitting run keeps to its end.
-    static bool has_socket();
     // The lock a run holds on its data folder: "quorvel.lock" in the documents folder.
     static QString lock_path();
-    // Sends the addresses to a running application: taken only when it answered that it took
-    // them. A message over max_message_bytes is not sent (too_long, logged). Every message of one
-    // start carries that start's id: a running run takes one id once.
-    static handed hand_over(const QStringList& urls, int timeout_ms = 2000, const QString& id = {});
+    // The note beside the lock: "quorvel.run".
+    static QString note_path();
+    // The run that keeps the folder, from its note (known only while that run lives).
+    static keeper folder_keeper();
+    // Where a start of this user's finds the running run: its noted socket, else socket_path().
+    static QString reach_path();
+    // A run of this user's keeps the data folder (its note, or its answer at the usual path).
+    static bool own_run_here();
+    // Where this run listens (empty: nowhere).
+    QString listening_path() const { return listening_path_; }
+    // Sends the addresses to a running application (at `path`, else reach_path()): taken only when
+    // it answered that it took them. A message over max_message_bytes is not sent (too_long,
+    // logged); nor is one to a listener of another user (stranger, its user in *stranger_uid).
+    // Every message of one start carries that start's id: a running run takes one id once.
+    static handed hand_over(const QStringList& urls, int timeout_ms = 2000, const QString& id = {},
+                            const QString& path = {}, uid_t* stranger_uid = nullptr);
     // A start: hands the addresses over to the running application, or takes the data folder for
-    // this run and listens (run_here). While another run keeps the folder without answering, it
-    // waits for that run's end, up to wait_ms (-1: 60 s, or QUORVEL_TEST_FOLDER_WAIT_MS in a process
-    // the tests started), and then gives up; a run that keeps it with no socket here is told at once.
+    // this run, listens and writes its note (run_here). While another run of this user's keeps the
+    // folder without answering, it waits for that run's end, up to wait_ms (-1: 60 s, or
+    // QUORVEL_TEST_FOLDER_WAIT_MS in a process the tests started), and then gives up; a run it
+    // cannot reach is told at once (or after unreachable_after_ms when no note tells of it).
     start_result start(const QStringList& urls, int wait_ms = -1);
     // Ends a start that does not run: tells the person in a window why (except for addresses too
     // long), and gives the process's exit code (0 handed over, not_run_exit_code otherwise).
@@ -57,14 +89,18 @@ public:
     // The window's text for a start that ends without running (empty: no window).
     QString ended_text(start_result result) const;
     // Takes the data folder's lock, waiting up to timeout_ms for a run that ends. no_lock: the
-    // system makes none there (a read-only folder, a full disk, no room); the run goes on.
-    // unusable: something that is no lock file is at the path, or a file this user cannot open.
+    // system makes none there (a read-only folder, a full disk, no room), or this user may not
+    // write the folder; the run goes on. unusable: something that is no lock file is at the path,
+    // or a file this user cannot open in a folder it may write.
     folder take_folder(int timeout_ms);
-    // The lock is kept to the process's end, past this object (the stores close after it).
+    // The lock and the note are kept to the process's end, past this object (the stores close after it).
     void keep_folder_until_exit() { kept_until_exit_ = true; }
-    // Listens for later starts (a stale socket of a crashed run is replaced).
+    // Listens for later starts: at socket_path(), else in the next of the socket folders, else in
+    // a private folder of its own (a stale socket of a run that ended is replaced).
     bool listen();
     bool is_listening() const { return server_.isListening(); }
+    // Notes beside the lock which run keeps the folder and where it listens (the lock's holder only).
+    bool write_note();
     // The run quits: no more hand-overs are taken (a later start waits for this run's end).
     void stop_listening();
 
@@ -72,8 +108,8 @@ public:
     static constexpr int max_urls = 16;
     // A connection whose message is not whole this long after it came is closed.
     static constexpr int message_wait_ms = 5000;
-    // A run keeps the folder with no socket here this long before a start says so (a run that
-    // starts listens, a quitting one leaves its place, well within it).
+    // A run keeps the folder with no note of it this long before a start says it cannot reach it
+    // (a run that starts writes its note well within it).
     static constexpr int unreachable_after_ms = 3000;
     // A start that ends without running and without handing over (gave up, unreachable, a lock
     // it cannot use, addresses too long).
@@ -87,20 +123,31 @@ signals:
 
 private:
     class incoming;
+    // Why the run that keeps the folder cannot be reached.
+    enum class unreached { unknown, other_user, other_computer, no_socket, stranger };
+    enum class opening { opened, no_lock, unusable };
+    enum class listening { here, not_here, other_run };
     void on_connection();
     void read_message(QLocalSocket* s, incoming& in);
     void take_message(QLocalSocket* s, const QByteArray& message);
     bool first_time(const QString& id);
     void deliver(const QList<QByteArray>& lines);
-    folder open_lock();
+    opening open_lock();
+    listening listen_at(const QString& path);
+    bool judge_keeper(const keeper& k, handed last, uid_t stranger);
 
     QLocalServer server_;
     int lock_fd_ = -1;  // held open for the run's life: the system lets the lock go when the process ends
+    int note_fd_ = -1;  // its shared lock tells that the note's run lives
     bool locked_ = false;
     bool kept_until_exit_ = false;
+    QString listening_path_;
+    QString own_folder_;  // a private folder made for the socket, removed with it
     QString no_lock_reason_;
     QString unusable_reason_;  // what is at the lock path, in words for the person
-    QStringList taken_ids_;    // the latest starts whose hand-over this run took
+    unreached unreached_ = unreached::unknown;
+    QString unreached_who_;  // the user or computer of the run this start cannot reach
+    QStringList taken_ids_;  // the latest starts whose hand-over this run took
 };
 
 }  // namespace qv

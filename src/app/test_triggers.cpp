@@ -8,9 +8,11 @@
 
 #include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/pagestack.h"
 #include "platform/coro.h"
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
@@ -54,6 +56,26 @@ void install_restore_trigger()
         return;
     rt::log(log_id, QStringLiteral("Test trigger: %1 is restored once the main menu shows").arg(file));
     on_first_main_menu([file] { rt::start(restore_in_test(file)); });
+}
+
+// QUORVEL_TEST_CLEAR=1: the data is cleared once over the first main menu, as Clear Data does it
+// after its question, and the application restarts.
+void install_clear_trigger()
+{
+    if (qEnvironmentVariable("QUORVEL_TEST_CLEAR") != QLatin1String("1"))
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: the data is cleared once the main menu shows"));
+    on_first_main_menu([] {
+        bool cleared = false;
+        try {
+            cleared = misc::get().clearthedatanow();
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Test trigger: clearing failed: ") + e.message());
+        }
+        rt::log(log_id, QStringLiteral("Test trigger: data cleared (ok: %1)")
+                            .arg(cleared ? QStringLiteral("yes") : QStringLiteral("no")));
+        pagestack::get().exitapplication();
+    });
 }
 
 // QUORVEL_TEST_SIGNIN=<e-mail> with QUORVEL_TEST_PASSWORD: that account signs in once over the
@@ -135,14 +157,16 @@ void install_open_trigger()
 void install_test_triggers()
 {
     if (!rt::test_triggers_allowed()) {
-        for (const char* name : {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME",
-                                 "QUORVEL_TEST_SIGNIN", "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE"})
+        for (const char* name :
+             {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME", "QUORVEL_TEST_SIGNIN",
+              "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE", "QUORVEL_TEST_CLEAR"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));
         return;
     }
     install_restore_trigger();
+    install_clear_trigger();
     install_signin_trigger();
     install_play_trigger();
     install_open_trigger();

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/run_files.h"
 #include "platform/scheduler.h"
 
 namespace qv {
@@ -110,7 +111,9 @@ bool misc::clearthedatanow()
     });
     step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); });
     step(QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); });
-    const QStringList names = rt::files::list(docs);
+    // The run's lock, its note and its socket stay: the folder is this run's to its process's end.
+    QStringList names = rt::files::list(docs);
+    names.removeIf([](const QString& name) { return rt::folders::is_run_file(name); });
     step(QStringLiteral("closing settings"), [&] { s.globalkvs.close(); });
     step(QStringLiteral("closing temporary settings"), [&] { s.globalkvstemp.close(); });
 

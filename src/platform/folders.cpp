@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/run_files.h"
 
 #include "qv_build_paths.h"
 
@@ -100,21 +101,40 @@ QString assets()
     return s.assets;
 }
 
+namespace {
+QString xdg_runtime()
+{
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    return xdg.startsWith('/') && xdg.size() <= max_runtime_bytes && is_private_folder(xdg) ? QFile::decodeName(xdg)
+                                                                                            : QString();
+}
+
+QString own_tmp()
+{
+    const QByteArray own = "/tmp/quorvel-" + QByteArray::number(::getuid());
+    ::mkdir(own.constData(), 0700);  // one that exists is used only when it is this user's and private
+    return is_private_folder(own) ? QFile::decodeName(own) : QString();
+}
+}  // namespace
+
 QString runtime()
 {
     auto& s = c();
     if (s.runtime.isEmpty()) {
-        const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-        if (xdg.startsWith('/') && xdg.size() <= max_runtime_bytes && is_private_folder(xdg)) {
-            s.runtime = QFile::decodeName(xdg);
-        } else {
-            const QByteArray own = "/tmp/quorvel-" + QByteArray::number(::getuid());
-            ::mkdir(own.constData(), 0700);  // one that exists is used only when it is this user's and private
-            if (is_private_folder(own))
-                s.runtime = QFile::decodeName(own);
-        }
+        s.runtime = xdg_runtime();
+        if (s.runtime.isEmpty())
+            s.runtime = own_tmp();
     }
     return s.runtime;
+}
+
+QStringList socket_folders()
+{
+    QStringList folders;
+    for (const QString& f : {xdg_runtime(), own_tmp(), documents()})
+        if (!f.isEmpty() && !folders.contains(f))
+            folders << f;
+    return folders;
 }
 
 QString data_socket()
@@ -128,6 +148,17 @@ QString data_socket()
     const QString folder = runtime();
     return (folder.isEmpty() ? data : folder) + QStringLiteral("/quorvel-") + QString::fromLatin1(name) +
            QStringLiteral(".socket");
+}
+
+QString lock_file() { return documents() + QStringLiteral("/quorvel.lock"); }
+
+QString run_note() { return documents() + QStringLiteral("/quorvel.run"); }
+
+bool is_run_file(const QString& name)
+{
+    return name == QLatin1String("quorvel.lock") || name == QLatin1String("quorvel.run") ||
+           name == QLatin1String("quorvel.run.new") ||
+           (name.startsWith(QLatin1String("quorvel-")) && name.endsWith(QLatin1String(".socket")));
 }
 
 QStringList library_dirs()

@@ -1,8 +1,10 @@
 // A second start hands its addresses to the running application over the local socket in
 // the app-private folder, and exits.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iostream>
 
 #include "app/single_instance.h"
 #include "platform/folders.h"
@@ -45,12 +49,25 @@ using folder = single_instance::folder;
 
 class single_instance_test : public test::temp_home {
 protected:
-    // A run kept to its process's end leaves its socket's place in the runtime folder.
+    // A runtime folder of the test's own: the sockets its runs make go with it.
+    void SetUp() override
+    {
+        temp_home::SetUp();
+        ASSERT_TRUE(runtime_.isValid());
+        had_runtime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        old_runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+        rt::folders::reset();
+    }
     void TearDown() override
     {
-        QFile::remove(single_instance::socket_path());
+        if (had_runtime_)
+            qputenv("XDG_RUNTIME_DIR", old_runtime_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
         temp_home::TearDown();
     }
+    QString runtime() const { return runtime_.path(); }
     // A hand-over as a later start makes it, from another thread (it waits for the answer while
     // this thread's event loop lets the running instance give it).
     static handed hand_over_from_elsewhere(const QStringList& urls, const QString& id = {})
@@ -59,22 +76,35 @@ protected:
         test::wait_until([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
         return sent.get();
     }
+
+private:
+    QTemporaryDir runtime_;
+    bool had_runtime_ = false;
+    QByteArray old_runtime_;
 };
 
 namespace {
-// A live process that holds the data folder's lock (as another run does) until it is killed.
+// A live process that holds the data folder's lock (as another run does) until it is killed,
+// with the note such a run writes beside it when `note` is given.
 class lock_holder {
 public:
-    explicit lock_holder(const QString& path)
+    explicit lock_holder(const QString& path, const QByteArray& note = {})
     {
         int ready[2];
         if (::pipe(ready) != 0)
             return;
         const QByteArray name = QFile::encodeName(path);
+        const QByteArray note_name = QFile::encodeName(single_instance::note_path());
         pid_ = ::fork();
         if (pid_ == 0) {
             const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            bool ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            if (ok && !note.isEmpty()) {
+                const int n = ::open(note_name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ok = n >= 0 && ::write(n, note.constData(), size_t(note.size())) == ssize_t(note.size()) &&
+                     ::flock(n, LOCK_SH) == 0;
+            }
+            const char held = ok ? '1' : '0';
             (void)!::write(ready[1], &held, 1);
             for (;;)
                 ::pause();
@@ -260,7 +290,7 @@ TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_
     EXPECT_EQ(start.end_start(start_result::gave_up), single_instance::not_run_exit_code);
     EXPECT_NE(single_instance::not_run_exit_code, 0);
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("Another Quorvel keeps its data folder")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Another Quorvel is using its data folder and does not answer")) << shown.toStdString();
     shown.clear();
     picture = "unreachable";
     EXPECT_EQ(start.end_start(start_result::unreachable), single_instance::not_run_exit_code);
@@ -469,28 +499,94 @@ TEST_F(single_instance_test, a_data_folder_of_any_length_has_a_socket_a_later_st
     EXPECT_EQ(single_instance::socket_path(), path);
 }
 
-// A run that keeps the folder with no socket here (another user's run, one that could not
-// listen) cannot be reached, however long the start waits: the start says so in a few seconds.
-// A quitting run keeps its socket's place to its end: that one is waited for.
-TEST_F(single_instance_test, a_folder_kept_with_no_socket_here_ends_the_start_at_once)
+namespace {
+// The text of the window a start that ends shows, its picture saved as
+// build/test-pngs/single_instance_<picture>.png for a person to judge.
+QString window_of(const single_instance& start, start_result result, const QString& picture)
 {
-    lock_holder other(single_instance::lock_path());
-    ASSERT_TRUE(other.holds());
-    test::log_capture log;
-    {
+    QString shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            QDir().mkpath(test::binary_path("test-pngs"));
+            box->grab().save(test::binary_path("test-pngs") + "/single_instance_" + picture + ".png");
+            box->accept();
+        }
+    });
+    look.start(20);
+    start.end_start(result);
+    return shown;
+}
+
+QByteArray note_of(uid_t uid, const QString& host, const QString& socket)
+{
+    QByteArray note = "quorvel run\nuid " + QByteArray::number(uid) + "\nhost " + host.toUtf8() + "\npid 4242\n";
+    if (!socket.isEmpty())
+        note += "socket " + QFile::encodeName(socket) + '\n';
+    return note;
+}
+}  // namespace
+
+// The run that keeps the folder, as the note beside its lock tells: a run of this user's that
+// quits (its socket closed) is waited for; one this start cannot reach ends it at once, and the
+// window says whose it is; with no note and nothing listening, the start says so in a few seconds.
+TEST_F(single_instance_test, a_folder_kept_by_a_run_this_start_cannot_reach_ends_it_and_says_why)
+{
+    const QString host = QSysInfo::machineHostName();
+    const uid_t me = ::geteuid();
+    const passwd* other = ::getpwuid(65534);
+    const QString other_name = other ? QString::fromLocal8Bit(other->pw_name) : QStringLiteral("65534");
+    const struct {
+        const char* name;
+        QByteArray note;  // empty: none
+        start_result result;
+        QString words;  // in the window's text
+    } cases[] = {
+        {"other_user", note_of(65534, host, "/run/user/65534/quorvel.socket"), start_result::unreachable,
+         "one that user \"" + other_name + "\" started"},
+        {"other_computer", note_of(me, "elsewhere.example", runtime() + "/x.socket"), start_result::unreachable,
+         "on the computer \"elsewhere.example\""},
+        {"no_socket", note_of(me, host, {}), start_result::unreachable, "could not open its socket"},
+        {"quitting", note_of(me, host, runtime() + "/closed.socket"), start_result::gave_up, "does not answer"},
+        {"unknown", {}, start_result::unreachable, "it may be another user's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lock_holder keeping(single_instance::lock_path(), c.note);
+        ASSERT_TRUE(keeping.holds());
+        EXPECT_EQ(single_instance::folder_keeper().known, !c.note.isEmpty());
         single_instance start;
-        EXPECT_EQ(start.start({"quorvel://signin?code=1"}, 60000), start_result::unreachable);
-        EXPECT_TRUE(log.has("has no socket here")) << log.lines.join('\n').toStdString();
+        EXPECT_EQ(start.start({"quorvel://signin?code=1"}, single_instance::unreachable_after_ms + 1500), c.result);
+        const QString shown = window_of(start, c.result, QStringLiteral("kept_") + c.name);
+        EXPECT_TRUE(shown.contains(c.words)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
+        keeping.end();
+        EXPECT_FALSE(single_instance::folder_keeper().known);  // its run has ended
+        QFile::remove(single_instance::note_path());
     }
+}
+
+// A run notes who it is and where it listens while it keeps the folder; once it has gone, its note
+// tells of nobody.
+TEST_F(single_instance_test, a_run_s_note_tells_of_it_while_it_keeps_the_folder)
+{
     {
-        QFile place(single_instance::socket_path());
-        ASSERT_TRUE(place.open(QIODevice::WriteOnly));
+        single_instance run;
+        ASSERT_EQ(run.start({}, 5000), start_result::run_here);
+        const single_instance::keeper k = single_instance::folder_keeper();
+        EXPECT_TRUE(k.known);
+        EXPECT_TRUE(k.ours());
+        EXPECT_EQ(k.pid, qint64(::getpid()));
+        EXPECT_EQ(k.socket, run.listening_path());
+        EXPECT_EQ(k.socket, single_instance::socket_path());
+        EXPECT_TRUE(single_instance::own_run_here());
     }
-    {
-        single_instance start;
-        EXPECT_EQ(start.start({}, single_instance::unreachable_after_ms + 1500), start_result::gave_up);
-    }
-    QFile::remove(single_instance::socket_path());
+    EXPECT_TRUE(QFileInfo::exists(single_instance::note_path()));
+    EXPECT_FALSE(single_instance::folder_keeper().known);
+    EXPECT_FALSE(single_instance::own_run_here());
+    // Nothing is left in the runtime folder.
+    EXPECT_EQ(QDir(runtime()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
 }
 
 // Whatever is at the lock path that is no regular file (put there by someone else: Quorvel never
@@ -550,26 +646,38 @@ TEST_F(single_instance_test, a_lock_path_that_is_no_lock_file_ends_the_start_and
     }
 }
 
-// A new lock file is readable where the data folder is: those who share the folder (its group)
-// open it to lock it too. It holds nothing; a private folder keeps it private.
+// The lock file and the note are readable by those who may write the data folder: those who share
+// it (its group) open the lock to lock it too. One who may only read the folder may not open the
+// lock (they could hold it and keep the writers out); an older run's file is made so too.
 TEST_F(single_instance_test, a_new_lock_file_can_be_locked_by_those_who_share_the_folder)
 {
     const QByteArray dir = QFile::encodeName(home());
     const struct {
         mode_t dir;
         mode_t file;
-    } cases[] = {{0700, 0600}, {0750, 0640}, {02770, 0640}, {0775, 0644}, {0777, 0644}};
+    } cases[] = {{0700, 0600}, {0750, 0600}, {0755, 0600}, {02770, 0640}, {0775, 0640}, {0777, 0644}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dir);
-        QFile::remove(single_instance::lock_path());
-        ASSERT_EQ(::chmod(dir.constData(), c.dir), 0);
-        {
-            single_instance run;
-            ASSERT_EQ(run.take_folder(0), folder::taken);
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(c.dir);
+            SCOPED_TRACE(older ? "an older run's lock file, readable by all" : "a new lock file");
+            QFile::remove(single_instance::lock_path());
+            QFile::remove(single_instance::note_path());
+            if (older) {
+                QFile file(single_instance::lock_path());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(::fchmod(file.handle(), 0644), 0);
+            }
+            ASSERT_EQ(::chmod(dir.constData(), c.dir), 0);
+            {
+                single_instance run;
+                ASSERT_EQ(run.start({}, 5000), start_result::run_here);
+            }
+            for (const QString& path : {single_instance::lock_path(), single_instance::note_path()}) {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, c.file) << path.toStdString();
+            }
         }
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(single_instance::lock_path()).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.file);
     }
     ::chmod(dir.constData(), 0700);
 }
@@ -970,29 +1078,60 @@ TEST_F(single_instance_test, a_start_that_gives_up_on_a_held_run_leaves_it_nothi
     EXPECT_EQ(out.count("Application_OpenUrl: quorvel://signin"), 0) << out.toStdString();
 }
 
+namespace {
+constexpr uid_t other_uid = 65534;  // nobody, in group nogroup
+
+bool can_be_another_user() { return ::getuid() == 0 && QFileInfo::exists("/usr/bin/setpriv"); }
+
+// A folder of user nobody's own for their runs' sockets.
+QString runtime_of_other(const QString& parent)
+{
+    const QString dir = parent + "/nobody-run";
+    QDir().mkdir(dir);
+    const QByteArray name = QFile::encodeName(dir);
+    return ::chown(name.constData(), other_uid, other_uid) == 0 && ::chmod(name.constData(), 0700) == 0 ? dir
+                                                                                                        : QString();
+}
+
+// The program started as user nobody on the data folder `home`.
+void start_as_other(QProcess& run, const QString& home, const QString& runtime, const QStringList& args = {},
+                    const QStringList& extra_env = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    for (const QString& pair : extra_env)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start("setpriv",
+              QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", test::binary_path("quorvel")} + args);
+}
+}  // namespace
+
 // Another user's start on a folder a group shares: the first user's lock keeps the folder for
-// them too (they may open its lock file), and their start ends telling them, instead of running
-// beside; a lock file they may not open (an older run's, 0600) ends it too, never runs beside.
+// them too (they may open its lock file), and their start ends at once naming that user, instead
+// of running beside; even when they ran Quorvel there before (their run leaves nothing that makes
+// a later start wait). A lock file they may not open (an older run's, 0600) ends it too.
 TEST_F(single_instance_test, another_user_s_start_on_a_shared_folder_never_runs_beside)
 {
-    if (::getuid() != 0 || !QFileInfo::exists("/usr/bin/setpriv"))
+    if (!can_be_another_user())
         GTEST_SKIP() << "needs root and setpriv to start as another user";
-    constexpr uid_t other = 65534;  // nobody, in group nogroup
     const QString shared = home() + "/shared";
     ASSERT_TRUE(QDir().mkdir(shared));
     ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0711), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, other), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, other_uid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    const QString their_runtime = runtime_of_other(home());
+    ASSERT_FALSE(their_runtime.isEmpty());
     qputenv("QUORVEL_HOME", QFile::encodeName(shared));
     rt::folders::reset();
-    const auto start_as_other = [&](QByteArray& out) {
-        QProcessEnvironment env = program_environment(shared);
-        env.remove("XDG_RUNTIME_DIR");
-        env.insert("HOME", shared);
+    const QStringList bounded{"QUORVEL_TESTING=1", "QUORVEL_TEST_FOLDER_WAIT_MS=20000"};
+    const auto start_to_end = [&](QByteArray& out) {
         QProcess run;
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", test::binary_path("quorvel")});
+        start_as_other(run, shared, their_runtime, {"quorvel://signin?code=other"}, bounded);
         if (!run.waitForStarted(process_limit_ms))
             return false;
         const bool ended = wait_for_output(run, out, "this start ");
@@ -1002,17 +1141,396 @@ TEST_F(single_instance_test, another_user_s_start_on_a_shared_folder_never_runs_
         return ended && showing;
     };
     {
+        // They ran Quorvel there before, and quit it.
+        QProcess before;
+        start_as_other(before, shared, their_runtime);
+        ASSERT_TRUE(before.waitForStarted(process_limit_ms));
+        QByteArray out;
+        ASSERT_TRUE(wait_for_output(before, out, "Start-up: ")) << out.toStdString();
+        before.terminate();
+        EXPECT_TRUE(before.waitForFinished(process_limit_ms));
+        EXPECT_EQ(before.exitCode(), 0) << (out + before.readAll()).toStdString();
+        EXPECT_EQ(QDir(their_runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    }
+    {
         single_instance first;
         ASSERT_EQ(first.start({}, 5000), start_result::run_here);
         QByteArray out;
-        EXPECT_TRUE(start_as_other(out)) << out.toStdString();
-        EXPECT_TRUE(out.contains("has no socket here")) << out.toStdString();
+        EXPECT_TRUE(start_to_end(out)) << out.toStdString();
+        EXPECT_TRUE(out.contains("cannot be reached from here (root's")) << out.toStdString();
+        EXPECT_FALSE(out.contains("answers nothing")) << out.toStdString();
         EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
     }
+    // An older lock file of the first user's that they may not open.
+    ASSERT_EQ(::chown(QFile::encodeName(single_instance::lock_path()).constData(), 0, 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(single_instance::lock_path()).constData(), 0600), 0);
     QByteArray out;
-    EXPECT_TRUE(start_as_other(out)) << out.toStdString();
+    EXPECT_TRUE(start_to_end(out)) << out.toStdString();
     EXPECT_TRUE(out.contains("which this start cannot lock")) << out.toStdString();
     EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
     ::chmod(QFile::encodeName(home()).constData(), 0700);
+}
+
+// A user who may only read the data folder never holds its lock (they could keep its owner out):
+// their start runs without it, told, and the owner's start still takes the folder.
+TEST_F(single_instance_test, a_user_who_may_only_read_the_folder_never_keeps_its_owner_out)
+{
+    if (!can_be_another_user())
+        GTEST_SKIP() << "needs root and setpriv to start as another user";
+    test::prepare_started_folder(home());
+    ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0755), 0);
+    {
+        single_instance earlier;  // the owner's earlier run made the lock file
+        ASSERT_EQ(earlier.start({}, 5000), start_result::run_here);
+    }
+    const QString their_runtime = runtime_of_other(home());
+    ASSERT_FALSE(their_runtime.isEmpty());
+    QProcess reader;
+    start_as_other(reader, home(), their_runtime);
+    ASSERT_TRUE(reader.waitForStarted(process_limit_ms));
+    QByteArray out;
+    const bool started = wait_for_output(reader, out, "Start-up: ");
+    single_instance owner;
+    const start_result owner_start = owner.start({}, 5000);
+    reader.terminate();
+    reader.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(started) << out.toStdString();
+    EXPECT_TRUE(out.contains("No lock on the data folder (this user may not write the folder)")) << out.toStdString();
+    EXPECT_EQ(owner_start, start_result::run_here);
+    ::chmod(QFile::encodeName(home()).constData(), 0700);
+}
+
+namespace {
+// A program of user nobody's that listens at `path` (bound there by this user, then listening as
+// nobody: a process that connects sees nobody's), counting what it is sent, until it is ended.
+class planted_listener {
+public:
+    explicit planted_listener(const QString& path) : path_(QFile::encodeName(path))
+    {
+        int ready[2];
+        if (path_.size() >= qsizetype(sizeof(sockaddr_un::sun_path)) || ::pipe(ready) != 0 || ::pipe(report_) != 0)
+            return;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path_.constData(), size_t(path_.size()));
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                            ::setgroups(0, nullptr) == 0 && ::setresgid(other_uid, other_uid, other_uid) == 0 &&
+                            ::setresuid(other_uid, other_uid, other_uid) == 0 && ::listen(fd, 16) == 0;
+            const char c = ok ? '1' : '0';
+            (void)!::write(ready[1], &c, 1);
+            for (;;) {
+                const int conn = ::accept(fd, nullptr, nullptr);
+                if (conn < 0)
+                    continue;
+                char buffer[4096];
+                int total = 0;
+                for (ssize_t n; (n = ::read(conn, buffer, sizeof(buffer))) > 0;)
+                    total += int(n);
+                ::close(conn);
+                (void)!::write(report_[1], &total, sizeof(total));
+            }
+        }
+        ::close(ready[1]);
+        ::close(report_[1]);
+        char c = '0';
+        listening_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c == '1';
+        ::close(ready[0]);
+        ::fcntl(report_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~planted_listener()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(report_[0]);
+        ::unlink(path_.constData());
+    }
+    bool listening() const { return listening_; }
+    // The connections it has seen end, and the bytes they brought.
+    int connections()
+    {
+        drain();
+        return connections_;
+    }
+    int bytes()
+    {
+        drain();
+        return bytes_;
+    }
+
+private:
+    void drain()
+    {
+        for (int n = 0; ::read(report_[0], &n, sizeof(n)) == ssize_t(sizeof(n));) {
+            ++connections_;
+            bytes_ += n;
+        }
+    }
+    QByteArray path_;
+    pid_t pid_ = -1;
+    int report_[2] = {-1, -1};
+    bool listening_ = false;
+    int connections_ = 0;
+    int bytes_ = 0;
+};
+}  // namespace
+
+// A program of another user's that listens where a start looks (planted there) is written
+// nothing: the start says so and runs itself, listening elsewhere, where its note leads later
+// starts. A run of this user's whose socket such a program holds cannot be reached: told at once.
+TEST_F(single_instance_test, a_listener_of_another_user_is_handed_nothing)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    planted_listener planted(single_instance::socket_path());
+    ASSERT_TRUE(planted.listening());
+    {
+        test::log_capture log;
+        single_instance start;
+        EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 5000), start_result::run_here);
+        EXPECT_TRUE(log.has("not a Quorvel of this user's")) << log.lines.join('\n').toStdString();
+        EXPECT_NE(start.listening_path(), single_instance::socket_path());
+        EXPECT_EQ(single_instance::reach_path(), start.listening_path());
+        QSignalSpy received(&start, &single_instance::received);
+        EXPECT_EQ(hand_over_from_elsewhere({"quorvel://later"}), handed::taken);
+        EXPECT_EQ(addresses(received), QStringList({"quorvel://later"}));
+    }
+    lock_holder keeping(single_instance::lock_path(),
+                        note_of(::geteuid(), QSysInfo::machineHostName(), single_instance::socket_path()));
+    ASSERT_TRUE(keeping.holds());
+    single_instance start;
+    EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 60000), start_result::unreachable);
+    const QString shown = window_of(start, start_result::unreachable, "kept_stranger");
+    EXPECT_TRUE(shown.contains("a program of user \"nobody\"")) << shown.toStdString();
+    EXPECT_TRUE(test::wait_until([&] { return planted.connections() >= 3; }, 30000)) << planted.connections();
+    EXPECT_EQ(planted.bytes(), 0);
+}
+
+// A program of another user's that reaches a run's socket (its folder opened to them) is heard not
+// at all: the run takes nothing from it and answers nothing.
+TEST_F(single_instance_test, a_run_hears_no_program_of_another_user)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    single_instance running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &single_instance::received);
+    QSignalSpy contacted(&running, &single_instance::contacted);
+    test::log_capture log;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(running.listening_path()).constData(), 0777), 0);
+    const QByteArray path = QFile::encodeName(running.listening_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(other_uid, other_uid, other_uid) != 0 ||
+            ::setresuid(other_uid, other_uid, other_uid) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(2);
+        const char message[] = "#other-user\nquorvel://signin?code=other\n\n";
+        (void)!::write(fd, message, sizeof(message) - 1);
+        pollfd p{fd, POLLIN, 0};
+        char c = 0;
+        const bool answered = ::poll(&p, 1, 10000) > 0 && ::read(fd, &c, 1) == 1;
+        ::_exit(answered ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    EXPECT_TRUE(test::wait_until([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000));
+    ::chmod(QFile::encodeName(runtime()).constData(), 0700);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: no connection";
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(contacted.count(), 0);
+    EXPECT_TRUE(log.has("A connection from a program of user \"nobody\" is refused"))
+        << log.lines.join('\n').toStdString();
+}
+
+namespace {
+// The program on the data folder `home`; with `tmp_mount`, in a mount namespace of its own without
+// XDG_RUNTIME_DIR and with a tmpfs mounted over "/tmp/quorvel-<uid>" with those options (so that
+// folder is not this user's private one there); without `keep_runtime`, without XDG_RUNTIME_DIR.
+void start_program(QProcess& p, const QString& home, const QStringList& args, const char* tmp_mount = nullptr,
+                   const QStringList& extra_env = {}, bool keep_runtime = true)
+{
+    QProcessEnvironment env = program_environment(home);
+    for (const QString& pair : extra_env)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    if (tmp_mount || !keep_runtime)
+        env.remove("XDG_RUNTIME_DIR");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!tmp_mount) {
+        p.start(test::binary_path("quorvel"), args);
+        return;
+    }
+    p.start("unshare",
+            QStringList{"-m", "--propagation", "private", "sh", "-c",
+                        QStringLiteral("mkdir -p -m 700 \"$1\" && mount -t tmpfs -o %1 tmpfs \"$1\" && "
+                                       "shift && exec \"$@\"")
+                            .arg(QString::fromLatin1(tmp_mount)),
+                        "sh", QStringLiteral("/tmp/quorvel-%1").arg(::getuid()), test::binary_path("quorvel")} +
+                args);
+}
+}  // namespace
+
+// Clearing the data (Clear Data, a sign-out, an account deletion) during a run leaves the run's lock,
+// its note and its socket: a later start still hands over to it, and one during its quit waits for
+// its end instead of running beside it on the same data; also where the socket lies in the data
+// folder (no usable runtime folder).
+TEST_F(single_instance_test, a_clear_during_a_run_leaves_the_folder_the_run_s_to_its_end)
+{
+    const struct {
+        const char* name;
+        const char* tmp_mount;
+    } cases[] = {{"runtime", nullptr}, {"data", "mode=0777"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tmp_mount && !can_unshare({"-m"})) {
+            std::cout << "no mount namespace here: the data folder's socket is not tried\n";
+            continue;
+        }
+        const QString data = home() + "/" + c.name;
+        test::prepare_started_folder(data);
+        qputenv("QUORVEL_HOME", QFile::encodeName(data));
+        rt::folders::reset();
+        QProcess first;
+        start_program(first, data, {}, c.tmp_mount,
+                      {"QUORVEL_TESTING=1", "QUORVEL_TEST_CLEAR=1", "QUORVEL_TEST_STOP=quit-asked"});
+        ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+        QByteArray out;
+        ASSERT_TRUE(wait_for_output(first, out, "Test trigger: data cleared (ok: yes)")) << out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(single_instance::lock_path()));
+        EXPECT_FALSE(lock_is_free());
+        const single_instance::keeper k = single_instance::folder_keeper();
+        EXPECT_TRUE(k.ours());
+        EXPECT_EQ(k.pid, first.processId());
+        EXPECT_TRUE(QFileInfo::exists(k.socket)) << k.socket.toStdString();
+        EXPECT_EQ(QFileInfo(k.socket).absolutePath() == data, c.tmp_mount != nullptr) << k.socket.toStdString();
+
+        QProcess second;
+        start_program(second, data, {"quorvel://signin?code=after-clear"}, c.tmp_mount);
+        EXPECT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+        EXPECT_TRUE(wait_for_output(first, out, "Application_OpenUrl: quorvel://signin")) << out.toStdString();
+
+        ::kill(pid_t(first.processId()), SIGTERM);
+        ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms));
+        QProcess third;
+        start_program(third, data, {}, c.tmp_mount);
+        ASSERT_TRUE(third.waitForStarted(process_limit_ms));
+        EXPECT_FALSE(third.waitForFinished(3000));
+        QByteArray third_out = third.readAll();
+        EXPECT_FALSE(third_out.contains("Start-up: ")) << third_out.toStdString();
+        ::kill(pid_t(first.processId()), SIGCONT);
+        EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_TRUE(wait_for_output(third, third_out, "Start-up: ")) << third_out.toStdString();
+        third.terminate();
+        EXPECT_TRUE(third.waitForFinished(process_limit_ms));
+    }
+}
+
+// A start finds the socket the run really listens on whatever its own environment: a run with a
+// runtime folder and a start without one; a runtime folder the run cannot make its socket in; a
+// "/tmp/quorvel-<uid>" another user made first, with a data folder too long for a socket in it.
+TEST_F(single_instance_test, a_start_in_another_environment_reaches_the_run)
+{
+    QTemporaryDir closed_runtime;  // no socket can be made in it
+    ASSERT_TRUE(closed_runtime.isValid());
+    const QByteArray closed = QFile::encodeName(closed_runtime.path());
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(root ? test::set_immutable(closed_runtime.path(), true) : ::chmod(closed.constData(), 0500) == 0);
+    const auto reopen = qScopeGuard([&] {
+        if (root)
+            test::set_immutable(closed_runtime.path(), false);
+        ::chmod(closed.constData(), 0700);
+    });
+    QString deep = home() + "/deep";
+    while (deep.size() < 120)
+        deep += "/a-rather-long-folder-name";
+    const struct {
+        const char* name;
+        QString data;
+        QStringList run_env;
+        const char* tmp_mount;
+        bool start_keeps_runtime;
+    } cases[] = {
+        {"a start without the run's runtime folder", home() + "/a", {}, nullptr, false},
+        {"a runtime folder the run cannot make its socket in",
+         home() + "/b",
+         {"XDG_RUNTIME_DIR=" + closed_runtime.path()},
+         nullptr,
+         true},
+        {"another user's /tmp/quorvel-<uid>, a long data folder", deep, {}, "mode=0700,uid=65534", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tmp_mount && !can_unshare({"-m"})) {
+            std::cout << "no mount namespace here: " << c.name << " is not tried\n";
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(c.data));
+        qputenv("QUORVEL_HOME", QFile::encodeName(c.data));
+        rt::folders::reset();
+        QProcess first;
+        start_program(first, c.data, {}, c.tmp_mount, c.run_env);
+        ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+        QByteArray out;
+        ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+        const single_instance::keeper k = single_instance::folder_keeper();
+        EXPECT_TRUE(k.ours());
+        EXPECT_FALSE(k.socket.isEmpty()) << out.toStdString();
+
+        QProcess second;
+        start_program(second, c.data, {"quorvel://signin?code=elsewhere"}, c.tmp_mount,
+                      c.start_keeps_runtime ? c.run_env : QStringList{}, c.start_keeps_runtime);
+        EXPECT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+        const bool seen = wait_for_output(first, out, "Application_OpenUrl: quorvel://signin");
+        first.terminate();
+        EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+        EXPECT_TRUE(seen) << out.toStdString();
+        EXPECT_EQ(first.exitCode(), 0);
+        // Its socket, and a folder made for it, went with its quit.
+        EXPECT_FALSE(QFileInfo::exists(k.socket)) << k.socket.toStdString();
+        if (QFileInfo(k.socket).absolutePath().startsWith(QStringLiteral("/tmp/quorvel-%1-").arg(::getuid()))) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(k.socket).absolutePath()));
+        }
+    }
+}
+
+// A planted listener where the program looks for a run: the start refuses it (says so in its log)
+// and runs itself with its address; a later start reaches it where it really listens.
+TEST_F(single_instance_test, a_program_start_refuses_a_planted_listener_and_runs_itself)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    planted_listener planted(single_instance::socket_path());
+    ASSERT_TRUE(planted.listening());
+    QProcess first;
+    start_program(first, home(), {"quorvel://signin?code=planted"});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("not a Quorvel of this user's")) << out.toStdString();
+    QProcess second;
+    start_program(second, home(), {"quorvel://signin?code=second"});
+    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    const bool both = test::wait_until(
+        [&] { return (out += first.readAll()).count("Application_OpenUrl: quorvel://signin") >= 2; }, process_limit_ms);
+    first.terminate();
+    first.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(both) << out.toStdString();
+    EXPECT_GE(planted.connections(), 1);
+    EXPECT_EQ(planted.bytes(), 0);
 }

@@ -54,3 +54,17 @@ TEST_F(misc_test, clearing_reports_a_failed_sign_out_and_goes_on)
     EXPECT_FALSE(kvs().containskey("anykey"));
     EXPECT_TRUE(db().uniqueid.isEmpty());
 }
+
+// The run's own files stay: its lock (a start would otherwise make a new one and run beside it),
+// the note beside it and its socket where it lies in the data folder.
+TEST_F(misc_test, clearing_leaves_the_run_s_lock_note_and_socket)
+{
+    const QStringList kept{"quorvel.lock", "quorvel.run", "quorvel-0123456789abcdef01234567.socket"};
+    for (const QString& name : kept)
+        rt::files::write_string(docs(), name, "");
+    rt::files::write_string(docs(), "quorvel.txt", "x");
+    EXPECT_TRUE(m().clearthedatanow());
+    for (const QString& name : kept)
+        EXPECT_TRUE(rt::files::exists(docs(), name)) << name.toStdString();
+    EXPECT_FALSE(rt::files::exists(docs(), "quorvel.txt"));
+}
