@@ -20,13 +20,16 @@ if(QV_CCACHE)
   # hash_dir off drops the working folder from the hash (debug info then names the folder
   # of the build that filled the cache). No compile line may carry another absolute path of
   # the clone (a definition, an include of a generated file): ccache hashes it as written.
-  # The sloppiness settings let ccache cache compiles that use precompiled headers.
+  # The sloppiness settings let ccache cache compiles that use precompiled headers. -Werror
+  # (QV_WERROR) stays out of the hash, so CI's build shares the entries of other builds; a hit
+  # repeats its compile's warnings without failing, which ./test checks for in CI.
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
       CCACHE_MAXSIZE=5G
+      CCACHE_IGNOREOPTIONS=-Werror
       ${CCACHE_PROGRAM})
   if(QV_USE_PCH)
     add_compile_options(-fpch-preprocess)

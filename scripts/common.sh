@@ -25,12 +25,29 @@ qv_install_packages() {
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# CI's build (CI=true) treats warnings as errors; a build on a person's machine does not, so a
+# newer compiler's warning never stops ./run.
 qv_build() {
   qv_install_packages
+  local werror=OFF
+  if [ "${CI:-}" = true ]; then werror=ON; fi
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QV_SANITIZE:+-DQV_SANITIZE=$QV_SANITIZE}
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=$werror \
+      ${QV_SANITIZE:+-DQV_SANITIZE=$QV_SANITIZE}
+  elif [ "$werror" = ON ] && ! grep -qx 'QV_WERROR:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+    cmake -S "$ROOT" -B "$BUILD" -DQV_WERROR=ON
   fi
-  cmake --build "$BUILD" "$@"
+  if [ "$werror" = OFF ]; then
+    cmake --build "$BUILD" "$@"
+    return
+  fi
+  # A compile that the compiler cache answers repeats its warnings but does not fail: they fail here.
+  local output="$BUILD/build-output.txt"
+  cmake --build "$BUILD" "$@" 2>&1 | tee "$output"
+  if grep -q 'warning:' "$output"; then
+    echo "The build printed warnings (above): CI builds warning-free." >&2
+    exit 1
+  fi
 }
 
 qv_env() {

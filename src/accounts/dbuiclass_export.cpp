@@ -138,12 +138,6 @@ float standard_score(const QVariant& raw, const std::optional<rowmap>& norms)
         return no_score;  // a raw score or a norm that is not a number
     }
 }
-
-// Hides the progress display however the export ends.
-struct hud_shown {
-    explicit hud_shown(const QString& text) { rt::hud::show(text); }
-    ~hud_shown() { rt::hud::hide(); }
-};
 }  // namespace
 
 void dbuiclass::set_save_path_chooser(save_path_chooser c) { chooser() = std::move(c); }
@@ -324,7 +318,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
     const QString dir = rt::folders::temporary();
     bool written = false;
     {
-        hud_shown hud(translated(QStringLiteral("Loading")));
+        rt::hud::scope loading(translated(QStringLiteral("Loading")));
         co_await rt::sleep(this, 10);  // the progress display is drawn
         const QStringList titles{without_colons(translated(QStringLiteral("Player:"))),
                                  translated(QStringLiteral("Games")),
@@ -335,7 +329,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
                                  translated(QStringLiteral("Percentile"))};
         const QList<QStringList> rows = score_rows(stored);
         if (rows.isEmpty()) {
-            rt::hud::hide();
+            loading.end();
             co_await tell(none, message);
             co_return;
         }

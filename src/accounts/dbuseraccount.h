@@ -37,11 +37,13 @@ struct userrecord {
     void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
 };
 
-// What a request brought back: success of the exchange and the reply's fields. A sign-in reply's
+// What a request brought back: success of the exchange, whether the server answered at all (an
+// HTTP status came back), and the reply's fields. A sign-in reply's
 // score records ("data0", ...) stay the JSON objects the network thread read (QJsonObject values)
 // until they are stored, which keeps a large download's memory small.
 struct server_reply {
     bool success = false;
+    bool answered = false;
     QVariantMap fields;
 };
 
@@ -179,14 +181,17 @@ public:
     static void checkfixlocaluniqueid2(rowlist& rows);
 
     // ---- Maintenance -------------------------------------------------------------------
-    // "success", and "status" when the exchange succeeded: "Success" only when the reply's status
-    // is exactly that word, else "Server Error".
+    // "success", "answered" (the server was reached), and "status" when the exchange succeeded:
+    // "Success" only when the reply's status is exactly that word, else "Server Error".
     QCoro::Task<QVariantMap> remote_deleteaccount();
     // The deletion on the server and, once the server says "Success", on this device too ("cleared":
     // every piece of the data cleared). The device's part follows the server's answer in this task,
     // whatever became of the page that asked.
     QCoro::Task<QVariantMap> delete_account();
     static bool deleted(const QVariantMap& result);
+    // Whether a request's result says that the server answered: a failure is then the server's,
+    // else the server could not be reached.
+    static bool answered(const QVariantMap& result);
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
     QCoro::Task<bool> remote_update_yob(int yob, QString age_range, QString nickname);
     QCoro::Task<orderedmap> remote_requestpasswordchange(QString email);

@@ -62,6 +62,7 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
     }
     server_reply r;
     r.success = co_await job->get(urlstart + script, fields, carries_password);
+    r.answered = job->result().status != 0;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -75,6 +76,7 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
     job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
+    r.answered = job->result().status != 0;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -88,6 +90,7 @@ QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString scr
     job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post_form(urlstart + script, fields, true);
+    r.answered = job->result().status != 0;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -143,6 +146,7 @@ QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount()
     QVariantMap result;
     const bool ok = r.success && has_field(r, QStringLiteral("status"), job);
     result.insert(QStringLiteral("success"), ok);
+    result.insert(QStringLiteral("answered"), r.answered);
     if (ok) {
         // Only the word itself means the account is gone: null, numbers, lists or other words do not.
         const QVariant status = r.fields.value(QStringLiteral("status"));
@@ -157,6 +161,8 @@ bool dbuseraccount::deleted(const QVariantMap& result)
     return result.value(QStringLiteral("success")).toBool() &&
            result.value(QStringLiteral("status")).toString() == QLatin1String("Success");
 }
+
+bool dbuseraccount::answered(const QVariantMap& result) { return result.value(QStringLiteral("answered")).toBool(); }
 
 QCoro::Task<QVariantMap> dbuseraccount::delete_account()
 {

@@ -174,6 +174,7 @@ void http_job::on_outcome(http_outcome o)
     if (finished_)
         return;
     result_.received = o.received;
+    result_.status = o.status;
     if (o.too_large) {
         rt::log(log_id, jobname_ + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes),
                 0xFFFF0000);
@@ -181,7 +182,7 @@ void http_job::on_outcome(http_outcome o)
         return;
     }
     result_.body = std::move(o.body);
-    const int http_status = result_.status = o.status;
+    const int http_status = o.status;
     if (http_status >= 300 && http_status <= 399) {
         rt::log(
             log_id,

@@ -177,6 +177,7 @@ const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x32
 
 const QString server_error =
     QStringLiteral("The action could not be completed due to a server error. Please try again later.");
+const QString server_unreached = QStringLiteral("The server could not be reached. Please try again later.");
 
 }  // namespace
 
@@ -562,9 +563,9 @@ QCoro::Task<void> login::btndeleteaccount_click()
         co_return;
     // The server's part cannot be undone: while it runs, the progress display keeps the page (taps
     // and Escape), and the device's part runs in the request's own task.
-    const rt::hud::scope calling(t(QStringLiteral("Calling server...")));
+    rt::hud::scope calling(t(QStringLiteral("Calling server...")));
     const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(page_life());
-    rt::hud::hide();
+    calling.end();
     if (dbuseraccount::deleted(result)) {
         co_await rt::msgbox::show(t(QStringLiteral("Account deleted.")), t(QStringLiteral("Success")),
                                   t(QStringLiteral("OK")), QString(), QString())
@@ -577,7 +578,8 @@ QCoro::Task<void> login::btndeleteaccount_click()
         co_return;
     }
     co_await dialogs
-        ->showdialog(t(QStringLiteral("Failed")), t(server_error), t(QStringLiteral("OK")), QString(), QString())
+        ->showdialog(t(QStringLiteral("Failed")), t(dbuseraccount::answered(result) ? server_error : server_unreached),
+                     t(QStringLiteral("OK")), QString(), QString())
         .wait(page_life());
 }
 

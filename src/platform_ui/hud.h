@@ -16,14 +16,25 @@ public:
     static QString text();
     static view* current();
 
-    // Shows the display for a scope: hidden when the scope ends, also when a coroutine holding it
-    // is cancelled with its owner.
+    // Shows the display while a piece of work runs. end() hides it where that work ends, before
+    // what follows (a message, another wait); a scope left without it (a return, an exception, a
+    // coroutine cancelled with its owner) hides it as it goes. It hides the display once: a display
+    // shown again after its end is someone else's.
     class scope {
     public:
         explicit scope(const QString& text) { show(text); }
-        ~scope() { hide(); }
+        ~scope() { end(); }
         scope(const scope&) = delete;
         scope& operator=(const scope&) = delete;
+        void end()
+        {
+            if (!ended_)
+                hide();
+            ended_ = true;
+        }
+
+    private:
+        bool ended_ = false;
     };
 };
 

@@ -59,31 +59,6 @@ QString breakable_long_words(const QString& text, const QFont& font, double widt
     return out;
 }
 
-QString join_words(const QString& text)
-{
-    // A number stays with the word before it ("Level 1", "Stufe 2").
-    static const QRegularExpression number_after_space(QStringLiteral(" (?=\\d+(\\s|$))"));
-    QString kept = text;
-    kept.replace(number_after_space, QString(QChar(0x00A0)));
-    QString out;
-    out.reserve(text.size() + text.size() / 2);
-    char32_t previous = 0;
-    for (qsizetype i = 0; i < kept.size();) {
-        const char32_t c = kept.at(i).isHighSurrogate() && i + 1 < kept.size()
-                               ? QChar::surrogateToUcs4(kept.at(i), kept.at(i + 1))
-                               : char32_t(kept.at(i).unicode());
-        const qsizetype n = c > 0xFFFF ? 2 : 1;
-        // A soft hyphen or a zero-width space marks where a long word may break.
-        const bool letter = !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B';
-        if (previous && letter && (breaks_inside_words(previous) || breaks_inside_words(c)))
-            out += QChar(0x2060);
-        out += kept.mid(i, n);
-        previous = letter ? c : 0;
-        i += n;
-    }
-    return out;
-}
-
 namespace {
 char32_t code_at(const QString& text, qsizetype i)
 {
@@ -131,11 +106,10 @@ bool letter_at(char32_t c)
     return !QChar::isSpace(c) && c != U'-' && c != U'\u00AD' && c != U'\u200B' && c != U'\u2060';
 }
 
-// The text with a word joiner at each place between two letters where a line breaks if the
-// joiner is not there: `keep(a, b, at)` says which breaks are kept, b at `at` in the text (joiners
-// already there stay).
-template <class Keep>
-QString joined_except(const QString& text, Keep keep)
+// The text with a word joiner between two letters where `joins(a, b, at)` says so, b at `at` in
+// the text (joiners already there stay and count as no letter).
+template <class Joins>
+QString joined(const QString& text, Joins joins)
 {
     QString out;
     out.reserve(text.size() + text.size() / 2);
@@ -144,13 +118,21 @@ QString joined_except(const QString& text, Keep keep)
         const char32_t c = code_at(text, i);
         const qsizetype n = c > 0xFFFF ? 2 : 1;
         const bool letter = letter_at(c);
-        if (previous && letter && (cjk(previous) || cjk(c)) && !keep(previous, c, i))
+        if (previous && letter && joins(previous, c, i))
             out += QChar(0x2060);
         out += text.mid(i, n);
         previous = letter ? c : 0;
         i += n;
     }
     return out;
+}
+
+// The text with a word joiner at each place between two letters where a line breaks if the
+// joiner is not there: `keep(a, b, at)` says which breaks are kept.
+template <class Keep>
+QString joined_except(const QString& text, Keep keep)
+{
+    return joined(text, [&](char32_t a, char32_t b, qsizetype at) { return (cjk(a) || cjk(b)) && !keep(a, b, at); });
 }
 
 // A line may break between the two letters as the languages allow.
@@ -178,6 +160,16 @@ bool has_kana(const QString& text)
                        [](QChar c) { return hiragana(c.unicode()) || katakana(c.unicode()); });
 }
 }  // namespace
+
+QString join_words(const QString& text)
+{
+    // A number stays with the word before it ("Level 1", "Stufe 2").
+    static const QRegularExpression number_after_space(QStringLiteral(" (?=\\d+(\\s|$))"));
+    QString kept = text;
+    kept.replace(number_after_space, QString(QChar(0x00A0)));
+    return joined(kept,
+                  [](char32_t a, char32_t b, qsizetype) { return breaks_inside_words(a) || breaks_inside_words(b); });
+}
 
 QString kept_line_ends(const QString& text)
 {

@@ -232,13 +232,16 @@ QCoro::Task<void> adminactivity::swiftbutton_deleteaccount_click()
     rt::log(log_id, QStringLiteral("deleting the account"));
     // As on the account page: the page is kept while the server works, and the device's data follows
     // the server's answer.
-    const rt::hud::scope calling(QStringLiteral("Calling server..."));
+    rt::hud::scope calling(QStringLiteral("Calling server..."));
     const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(life);
-    rt::hud::hide();
+    calling.end();
     if (!dbuseraccount::deleted(result)) {
-        co_await rt::msgbox::show(QStringLiteral("The server did not delete the account."), QStringLiteral("Failed"),
-                                  QStringLiteral("OK"), QString(), QString())
-            .wait(life);
+        const QString why = !dbuseraccount::instance().has_server()
+                                ? QStringLiteral("This installation has no account server.")
+                            : dbuseraccount::answered(result)
+                                ? QStringLiteral("The server did not delete the account.")
+                                : QStringLiteral("The server could not be reached. Please try again later.");
+        co_await rt::msgbox::show(why, QStringLiteral("Failed"), QStringLiteral("OK"), QString(), QString()).wait(life);
         co_return;
     }
     co_await rt::msgbox::show(QStringLiteral("Account deleted."), QStringLiteral("Success"), QStringLiteral("OK"),

@@ -142,10 +142,10 @@ QCoro::Task<void> settingspage::btnrestore_click()
         co_return;
     // The progress display takes every tap while the file is read and the new data built.
     const QString loading = tr_text(QStringLiteral("Loading"));
-    const rt::hud::scope shown(loading);
+    rt::hud::scope shown(loading);
     const gamedb_backup::outcome result = co_await gamedb_backup::restore_in_background(
         picked, life, [loading](int percent) { rt::hud::show(loading + QStringLiteral(" %1%").arg(percent)); });
-    rt::hud::hide();
+    shown.end();
     if (result != gamedb_backup::outcome::restored) {
         QString text = tr_text(restore_refusal(result));
         if (result == gamedb_backup::outcome::unwritable || result == gamedb_backup::outcome::no_room)

@@ -60,8 +60,9 @@ TEST_P(login_keys_test, tab_reaches_every_choice_with_a_ring_and_enter_or_space_
         reached << focused();
         auto* v = qobject_cast<rt::view*>(focused());
         ASSERT_NE(v, nullptr) << name_of(focused());
-        if (qobject_cast<rt::depth_button*>(v))
+        if (qobject_cast<rt::depth_button*>(v)) {
             EXPECT_TRUE(draws_a_ring(v)) << name_of(v);
+        }
         QTest::keyClick(focused(), Qt::Key_Tab);
     }
     for (rt::view* v : {static_cast<rt::view*>(page().btnsigninemail), static_cast<rt::view*>(page().btncreateaccount),

@@ -117,8 +117,9 @@ TEST_F(login_test, landscape_rows_follow_the_scripts_in_both_layouts)
         const double H = page().holderpanel->height();
         EXPECT_EQ(H, 260);
         const double expected = login::rowheight(H, page().label1->bottom(), providers);
-        if (providers)
+        if (providers) {
             EXPECT_EQ(page().label1->bottom(), 60);
+        }
         EXPECT_EQ(page().btnsigninemail->height(), int(expected));
         EXPECT_EQ(page().btncreateaccount->height(), int(expected));
         EXPECT_EQ(page().btnskip->height(), int(expected));

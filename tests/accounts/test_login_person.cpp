@@ -81,20 +81,45 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     EXPECT_EQ(account().currentuser.UserName, "Annie");
     open_from_settings();
 
-    // Delete: a server error, then a reply that is not "Success", delete nothing.
-    for (const bool status_500 : {true, false}) {
-        if (status_500)
-            server->inject(test::loopback_server::fault::status_500);
-        else
-            server->set_reply(QStringLiteral("_delete_account.php"), R"({"status":"failed","message":"Busy."})");
+    // Delete: a server error, a reply that is not "Success", a server that cannot be reached: the
+    // message says which, and nothing is deleted.
+    struct failure {
+        const char* name;
+        std::function<void()> arrange;
+        QString said;
+    };
+    const QString server_error =
+        QStringLiteral("The action could not be completed due to a server error. Please try again later.");
+    const failure failures[] = {
+        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500); }, server_error},
+        {"failed",
+         [&] { server->set_reply(QStringLiteral("_delete_account.php"), R"({"status":"failed","message":"Busy."})"); },
+         server_error},
+        {"not JSON", [&] { server->inject(test::loopback_server::fault::not_json); }, server_error},
+        {"unreachable", [&] { server->stop(); },
+         QStringLiteral("The server could not be reached. Please try again later.")},
+    };
+    for (const failure& f : failures) {
+        f.arrange();
         press(QStringLiteral("btndeleteaccount"));
-        EXPECT_EQ(message(), "Do you wish to permanently delete all of your data from our servers?");
+        EXPECT_EQ(message(), "Do you wish to permanently delete all of your data from our servers?") << f.name;
         press(QStringLiteral("btnpositive"));
-        ASSERT_TRUE(wait_for([&] { return message().startsWith(QStringLiteral("The action could not")); }));
-        press(QStringLiteral("btnpositive"));
-        EXPECT_EQ(users().size(), 1);
-        EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), id);
-        EXPECT_EQ(top_key(), "Login");
+        ASSERT_TRUE(wait_for([&] { return message() == f.said; })) << f.name << ": " << message().toStdString();
+        const bool last = &f == std::end(failures) - 1;
+        if (last)
+            save_png(QStringLiteral("login_delete_unreachable.png"));
+        // The progress display ended with the request: one shown meanwhile by other work stays.
+        EXPECT_FALSE(rt::hud::showing()) << f.name;
+        rt::hud::show(QStringLiteral("Other work"));
+        QTest::mouseClick(find(QStringLiteral("btnpositive")), Qt::LeftButton);  // past the display's cover
+        advance(10);
+        EXPECT_EQ(rt::hud::text(), "Other work") << f.name;
+        rt::hud::hide();
+        EXPECT_EQ(users().size(), 1) << f.name;
+        EXPECT_EQ(top_key(), "Login") << f.name;
+        if (!last) {  // the stopped server is not asked
+            EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), id) << f.name;
+        }
     }
 }
 

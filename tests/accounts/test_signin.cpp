@@ -251,8 +251,9 @@ TEST_F(signin_test, a_success_reply_without_its_fields_signs_nobody_in)
             << c.body;
         EXPECT_TRUE(logged(QStringLiteral("the reply lacks \"") + QString::fromLatin1(c.missing) + "\""))
             << c.body << log_lines.join('\n').toStdString();
-        if (QLatin1String(c.script) == QLatin1String("_oath_login.php"))
+        if (QLatin1String(c.script) == QLatin1String("_oath_login.php")) {
             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << c.body;
+        }
         account().currentuser = userrecord{};
         account().appuser = auth_user{};
     }

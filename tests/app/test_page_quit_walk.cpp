@@ -65,8 +65,9 @@ TEST_P(page_quit_walk, a_quit_with_the_pages_dialog_open_runs_nothing_of_the_pag
     advance(1000);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(window().nav()->pages().isEmpty());
-    if (module)
+    if (module) {
         EXPECT_TRUE(module->activity.isNull());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(pages, page_quit_walk, ::testing::ValuesIn(quit_cases),

@@ -216,8 +216,9 @@ TEST_P(button_text_colour_test, follows_the_button_colour)
     settle();
     for (const rt::label* b : {g().response1.data(), g().response2.data(), g().startbuttonlabel.data()}) {
         ASSERT_NE(b, nullptr);
-        if (b != g().startbuttonlabel.data())
+        if (b != g().startbuttonlabel.data()) {
             EXPECT_EQ(b->color(), g().response1->color()) << b->name().toStdString();
+        }
         EXPECT_GE(panelhelper::contrast_ratio(b->text_color(), b->color()), panelhelper::least_text_ratio(b))
             << b->name().toStdString() << " \"" << b->text().toStdString() << "\"";
     }

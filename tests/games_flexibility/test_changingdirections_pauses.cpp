@@ -104,8 +104,9 @@ TEST_F(directions_pause_test, the_pause_rules_apply_in_their_order)
         EXPECT_EQ(g.statusdata.paused, c.paused_after) << c.what;
         EXPECT_EQ(g.gamedata.pausecount, c.granted ? 3 : before) << c.what;
         EXPECT_EQ(clock_runs(), !c.granted) << c.what;
-        if (c.granted)
+        if (c.granted) {
             EXPECT_EQ(kv.get(g.key(QStringLiteral("pausecount"))).toInt(), 3) << c.what;
+        }
     }
 }
 

@@ -132,12 +132,15 @@ TEST_F(language_texts_test, the_howto_names_the_words_the_buttons_show_in_every_
             const QString caption = shown.value(n.button);
             SCOPED_TRACE(testing::Message()
                          << n.page.toStdString() << ", language " << lang << ", button " << caption.toStdString());
-            if (n.in_howto)
+            if (n.in_howto) {
                 EXPECT_TRUE(howto_of(n.page).contains(caption)) << howto_of(n.page).toStdString();
-            if (n.in_instructions)
+            }
+            if (n.in_instructions) {
                 EXPECT_TRUE(instructions_of(n.page).contains(caption)) << instructions_of(n.page).toStdString();
-            if (n.in_game_howto)
+            }
+            if (n.in_game_howto) {
                 EXPECT_TRUE(game_howto.contains(caption)) << game_howto.toStdString();
+            }
         }
         leave();
     }

@@ -68,8 +68,9 @@ TEST(language_words, a_substitution_keeps_the_kind_and_replaces_every_occurrence
         ASSERT_EQ(out.size(), word.size());
         ASSERT_NE(out, word);
         for (int k = 0; k < word.size(); ++k)
-            if (out.at(k) != word.at(k))
+            if (out.at(k) != word.at(k)) {
                 EXPECT_EQ(vowels.contains(out.at(k)), vowels.contains(word.at(k))) << out.toStdString();
+            }
     }
 }
 

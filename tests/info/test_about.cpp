@@ -98,8 +98,9 @@ TEST_F(about_test, an_about_text_that_cannot_be_read_is_said_in_words)
     QTemporaryDir without;
     const QDir built(rt::folders::assets());
     for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (!(name.startsWith(QStringLiteral("about")) && name.endsWith(QStringLiteral(".html"))))
+        if (!(name.startsWith(QStringLiteral("about")) && name.endsWith(QStringLiteral(".html")))) {
             ASSERT_TRUE(QFile::link(built.filePath(name), without.filePath(name)));
+        }
     struct assets_back {
         QByteArray previous = qgetenv("QUORVEL_ASSETS");
         ~assets_back()

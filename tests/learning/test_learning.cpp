@@ -176,8 +176,9 @@ TEST_F(learning_test, the_page_is_the_items_lead_title_description_and_related_i
             expected += related.arg(colour, title_of(c.related), align, description(c.related));
         expected += tail;
         EXPECT_EQ(text, expected);
-        if (!c.related)  // after the description: line feed, tab, line feed, tab, line feed, tab
+        if (!c.related) {  // after the description: line feed, tab, line feed, tab, line feed, tab
             EXPECT_TRUE(text.endsWith("</div><br>\n\t\n\t\n\t</BODY></HTML>"));
+        }
         EXPECT_EQ(page().currentitem, title_of(c.id));
     }
     globalvars::get().darkmode = false;
@@ -212,7 +213,7 @@ TEST_F(learning_test, one_item_is_found_by_its_title_as_a_bound_value_and_an_unk
     back();
 
     // A title that matches nothing (or would match everything unbound) shows nothing.
-    for (const QString title : {QString("No such exercise"), QString("x' OR '1'='1")}) {
+    for (const QString& title : {QString("No such exercise"), QString("x' OR '1'='1")}) {
         SCOPED_TRACE(title.toStdString());
         open_learning_item(title);
         EXPECT_EQ(top_key(), "Main2");
@@ -416,8 +417,9 @@ TEST_P(learning_picture, shows_the_item_in_the_look_and_language)
     ASSERT_EQ(top_key(), "Learning");
     EXPECT_EQ(page().title.titlelbl->text(), db().translate("Learning Exercise"));
     EXPECT_TRUE(wait_for_text(title_of(c.single ? 6 : 1)));
-    if (c.single)
+    if (c.single) {
         EXPECT_TRUE(page_text().contains(title_of(7)));
+    }
     save_png(QString::fromLatin1(c.name) + ".png");
 }
 

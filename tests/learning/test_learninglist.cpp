@@ -225,8 +225,9 @@ TEST_F(learning_test, a_person_walks_through_the_learning_pages_from_the_main_me
         EXPECT_EQ(shown_id(), id);
         EXPECT_EQ(page().xpswitch_cb, nullptr);
         EXPECT_TRUE(wait_for_text(title_of(id)));
-        if (id == 13)
+        if (id == 13) {
             EXPECT_TRUE(page_text().contains(title_of(14)));  // its related item
+        }
         back();
         ASSERT_EQ(top_key(), "LearningList");
     }

@@ -235,10 +235,11 @@ TEST_F(misc_test, history_page_date_labels_stay_inside_their_charts)
                     const QJsonObject o = l.toObject();
                     EXPECT_GE(o.value("left").toDouble(), 0) << result.toStdString();
                     EXPECT_LE(o.value("right").toDouble(), o.value("width").toDouble()) << result.toStdString();
-                    if (plays == 1)
+                    if (plays == 1) {
                         EXPECT_NEAR((o.value("left").toDouble() + o.value("right").toDouble()) / 2,
                                     o.value("width").toDouble() / 2, o.value("width").toDouble() / 4)
                             << result.toStdString();
+                    }
                 }
                 if (plays == 1 && !raw_only)
                     save_picture(&window(), QStringLiteral("score_history_one_play_lang%1.png").arg(langno));

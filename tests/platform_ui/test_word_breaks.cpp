@@ -2,6 +2,10 @@
 // Japanese, a phrase too wide for a line broken where the line fills; and the shown text kept
 // with the size and box it was made for.
 
+#include <QFontDatabase>
+#include <cmath>
+#include <functional>
+
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/long_words.h"
@@ -80,24 +84,77 @@ TEST_F(word_breaks_test, a_phrase_wider_than_a_line_breaks_where_the_line_fills)
     }
 }
 
-// The shown text is made again when what it was made for changes, and only then.
+// The shown text is made again when what it was made for changes: after every change it is what
+// a new label with the same settings shows, and the changes of font, weight and width change it.
 TEST_F(word_breaks_test, the_shown_text_follows_the_text_the_font_and_the_width)
 {
-    rt::label* l = add_label(300, 200);
-    l->set_font(QString(), 20);
-    l->set_lines(0);
-    l->set_text(QStringLiteral("Un centre d’en\u00ADtraî\u00ADne\u00ADment"));
-    EXPECT_FALSE(l->shown_text().contains(QChar(0x00AD)));
-    EXPECT_EQ(l->shown_text(), l->shown_text());
-    // Narrower: the long word no longer fits whole.
-    l->resize(120, 200);
-    EXPECT_TRUE(l->shown_text().contains(QChar(0x00AD)));
-    l->set_text_size(10);
-    EXPECT_FALSE(l->shown_text().contains(QChar(0x00AD)));
-    l->set_text(QStringLiteral("同じ絵を2枚タップしてください"));
-    EXPECT_TRUE(l->shown_text().contains(QStringLiteral("2\u2060枚")));
-    l->set_lines(1);
-    EXPECT_EQ(l->shown_text(), l->text());
+    struct settings {
+        QString text = QStringLiteral("Un centre d’en\u00ADtraî\u00ADne\u00ADment");
+        QString family;
+        bool bold = false;
+        double size = 20;
+        double width = 300;
+        int lines = 0;
+    };
+    const auto made = [&](const settings& s) {
+        rt::label* fresh = add_label(s.width, 200);
+        fresh->set_font(s.family, s.size, s.bold);
+        fresh->set_lines(s.lines);
+        fresh->set_text(s.text);
+        const QString shown = fresh->shown_text();
+        fresh->remove_view();
+        return shown;
+    };
+    // The long word's widths: a line between the regular and the bold one holds it whole only in the
+    // regular weight, and not in a family whose word is wider.
+    const QString word = QStringLiteral("d’entraînement");
+    const auto word_width = [&](const QString& family, bool bold) {
+        return QFontMetricsF(rt::fonts::make(family, 20, bold)).horizontalAdvance(word);
+    };
+    const double regular = word_width(QString(), false);
+    const double bold = word_width(QString(), true);
+    ASSERT_GT(bold, regular + 4);
+    const double between = std::floor((regular + bold) / 2);
+    QString other_family;
+    for (const QString& f : QFontDatabase::families())
+        if (word_width(f, false) > between + 2) {
+            other_family = f;
+            break;
+        }
+    ASSERT_FALSE(other_family.isEmpty());
+
+    settings s;
+    rt::label* l = add_label(s.width, 200);
+    l->set_font(s.family, s.size);
+    l->set_lines(s.lines);
+    l->set_text(s.text);
+    struct step {
+        const char* name;
+        std::function<void()> change;
+        bool changes_the_text;
+    };
+    const step steps[] = {
+        {"narrower", [&] { l->resize(int(s.width = 120), 200); }, true},
+        {"smaller", [&] { l->set_text_size(s.size = 10); }, true},
+        {"at 20 between the weights", [&] { l->set_text_size(s.size = 20), l->resize(int(s.width = between), 200); },
+         false},
+        {"bold", [&] { l->set_bold(s.bold = true); }, true},
+        {"regular", [&] { l->set_bold(s.bold = false); }, true},
+        {"another family", [&] { l->set_font_family(s.family = other_family); }, true},
+        {"the default family", [&] { l->set_font_family(s.family = QString()); }, true},
+        {"Japanese", [&] { l->set_text(s.text = QStringLiteral("同じ絵を2枚タップしてください")); }, true},
+        {"one line", [&] { l->set_lines(s.lines = 1); }, true},
+    };
+    EXPECT_EQ(l->shown_text(), made(s));
+    for (const step& st : steps) {
+        const QString before = l->shown_text();
+        st.change();
+        const QString shown = l->shown_text();
+        EXPECT_EQ(shown, made(s)) << st.name;
+        EXPECT_EQ(shown != before, st.changes_the_text) << st.name << ": " << shown.toStdString();
+        EXPECT_EQ(l->shown_text(), shown) << st.name;
+    }
+    EXPECT_TRUE(l->shown_text() == l->text());
 }
 
 // A word wider than a line (a file's name) may break between any two of its letters, so it breaks

@@ -6,6 +6,7 @@
 #include "platform_ui/application.h"
 #include "platform_ui/web_engine.h"
 #include "support/build_paths.h"
+#include "support/run_folder.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         qputenv("QUORVEL_ASSETS", qv::test::built_assets_dir().toUtf8());
     // What a start as root meets, for any user: the engine's sandbox off.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const auto temporary = qv::test::run_folder(argv[0]);  // removed after the application
     ::testing::InitGoogleTest(&argc, argv);
     qv::rt::web_engine::prepare(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication

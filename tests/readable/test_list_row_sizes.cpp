@@ -62,10 +62,11 @@ TEST_P(list_row_sizes, every_name_and_status_line_is_drawn_at_the_size_of_the_ot
             EXPECT_GE(t->lblgamename->drawn_text_size(), name_size)
                 << what << " " << quoted(t->lblgamename->text()) << " drawn as "
                 << lines_of(measure(t->lblgamename, t->tilepanel));
-            if (!t->lblpercentile->text().trimmed().isEmpty())
+            if (!t->lblpercentile->text().trimmed().isEmpty()) {
                 EXPECT_GE(t->lblpercentile->drawn_text_size(), status_size)
                     << what << " status " << quoted(t->lblpercentile->text()) << " under "
                     << quoted(t->lblgamename->text());
+            }
         }
     }
 }

@@ -119,9 +119,10 @@ TEST_P(list_names_text, every_name_reads_beside_its_icon_above_its_status_line)
             expect_readable(t->lblgamename, name, what, in);
             room status{.rect = box_in(t->panelbackground, in), .clear_of = {box_in(t->imgicon, in)}};
             expect_readable(t->lblpercentile, status, what + " status", in);
-            if (!t->lblpercentile->text().trimmed().isEmpty())
+            if (!t->lblpercentile->text().trimmed().isEmpty()) {
                 EXPECT_GE(t->lblgamename->drawn_text_size(), t->lblpercentile->drawn_text_size())
                     << what << " " << quoted(t->lblgamename->text()) << " under " << quoted(t->lblpercentile->text());
+            }
         }
         // The long names of the memory games in sight for the picture.
         if (gamepanel2* t = list.gamepnls.value("SELFORDEREDLEARNINGOBJECTS")) {
@@ -154,9 +155,10 @@ TEST_P(extended_tile_text, the_score_lines_read_and_keep_a_sign_with_its_number)
             expect_readable(d, r, where(s), in);
             ASSERT_TRUE(d->text().contains(QLatin1Char('<'))) << where(s) << " " << quoted(d->text());
             for (const drawn_line& line : measure(d, in).lines)
-                if (line.text.contains(QLatin1Char('<')))
+                if (line.text.contains(QLatin1Char('<'))) {
                     EXPECT_TRUE(line.text.contains(QStringLiteral("40")))
                         << where(s) << " " << lines_of(measure(d, in));
+                }
         }
         expect_readable(t->lblgamename, {.rect = box_in(t->panelbackground, in)}, where(s) + " name", in);
         gameslist::get().fg->sv->scroll_to(

@@ -107,8 +107,9 @@ protected:
     {
         settle();
         const QList<round_caption> shown = round_captions(&window());
-        if (!may_have_none)
+        if (!may_have_none) {
             EXPECT_FALSE(shown.isEmpty()) << where(s) << " " << what << ": no round caption shown";
+        }
         measured_ += int(shown.size());
         // Whole inside the circle, and reading on its face at its drawn size.
         const QStringList f = round_caption_faults(&window()) + caption_faults(&window());

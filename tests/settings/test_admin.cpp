@@ -6,11 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accounts/dbuseraccount.h"
 #include "data/appstate.h"
 #include "misc/pagerecords.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
 #include "platform_ui/dropdown.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/switch_view.h"
 #include "platform_ui/table_view.h"
 #include "settings/adminactivity.h"
@@ -129,6 +131,40 @@ TEST_F(admin_test, the_account_is_deleted_only_after_a_yes)
     save_png(QStringLiteral("admin_delete_question.png"));
     click(QStringLiteral("btnpositive"));
     EXPECT_TRUE(log.has(QStringLiteral("deleting the account")));
+}
+
+// A deletion that did not happen says why: no server in this installation, or one that could not be
+// reached (nothing listens at its address).
+TEST_F(admin_test, a_deletion_that_fails_says_whether_the_server_was_reached)
+{
+    struct failure {
+        const char* name;
+        QString urlstart;
+        QString said;
+    };
+    const failure failures[] = {
+        {"no server", QString(), QStringLiteral("This installation has no account server.")},
+        {"unreachable", QStringLiteral("http://127.0.0.1:9/qv_scripts/quorvel"),
+         QStringLiteral("The server could not be reached. Please try again later.")},
+    };
+    const QString before = dbuseraccount::instance().urlstart;
+    open(QStringLiteral("AdminActivity"));
+    for (const failure& f : failures) {
+        dbuseraccount::instance().urlstart = f.urlstart;
+        click(QStringLiteral("swiftbutton_deleteaccount"));
+        click(QStringLiteral("btnpositive"));
+        const auto said = [this] {
+            rt::view* text = find(QStringLiteral("msgboxtext"));
+            return text && text->isVisible() ? text->text() : QString();
+        };
+        EXPECT_TRUE(test::wait_until([&] { return said() == f.said; }, 30000))
+            << f.name << ": " << said().toStdString();
+        EXPECT_FALSE(rt::hud::showing()) << f.name;
+        if (&f == std::end(failures) - 1)
+            save_png(QStringLiteral("admin_delete_unreachable.png"));
+        click(QStringLiteral("btnpositive"));
+    }
+    dbuseraccount::instance().urlstart = before;
 }
 
 TEST_F(admin_test, the_shared_database_is_a_consistent_copy_with_every_score)

@@ -133,8 +133,9 @@ TEST_F(settings_page, a_dark_look_change_closed_without_an_answer_is_taken_back)
         EXPECT_EQ(page().xpswitch_darkmode->value(), c.dark);
         EXPECT_EQ(globalvars::get().darkmode, c.dark);
         EXPECT_EQ(kvs.containskey("DarkMode"), c.stored.isValid());
-        if (c.stored.isValid())
+        if (c.stored.isValid()) {
             EXPECT_EQ(kvs.get("DarkMode").toBool(), c.stored.toBool());
+        }
         page().btnback_click();
         advance(300);
     }
@@ -348,9 +349,10 @@ TEST_F(settings_page, the_small_form_puts_the_player_s_and_the_data_buttons_in_t
         const QList<rt::view*> views = page().settingsformpanel->views_below();
         for (rt::view* a : views)
             for (rt::view* b : views)
-                if (a != b && a->parent_view() == page().settingsformpanel && b->parent_view() == a->parent_view())
+                if (a != b && a->parent_view() == page().settingsformpanel && b->parent_view() == a->parent_view()) {
                     EXPECT_FALSE(a->frame().intersects(b->frame()))
                         << a->name().toStdString() << " over " << b->name().toStdString();
+                }
         save_png(arabic ? "settings_arabic_320x568.png" : "settings_small_columns_320x568.png");
         page().settings_scrollview->scroll_to(0, page().settings_scrollview->content_height());
         settle();
@@ -383,8 +385,9 @@ TEST_F(settings_page, a_form_taller_than_the_page_shows_that_it_scrolls)
         rt::scroll_view* sv = page().settings_scrollview;
         ASSERT_TRUE(sv->can_scroll_y());
         // On the smallest page Restore and Clear Data lie below the fold; the scroller says there is more.
-        if (l.h == 568)
+        if (l.h == 568) {
             EXPECT_GT(page().btncleardata->mapTo(sv, QPoint(0, 0)).y() + page().btncleardata->height(), sv->height());
+        }
         advance(10 * rt::scroll_view::indicator_ms);
         EXPECT_TRUE(sv->indicator_visible());
         save_png(QStringLiteral("settings_scrolls_%1.png").arg(QString::fromLatin1(l.name)));

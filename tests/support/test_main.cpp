@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform_ui/application.h"
 #include "support/build_paths.h"
+#include "support/run_folder.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         qputenv("QUORVEL_ASSETS", qv::test::built_assets_dir().toUtf8());
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const auto temporary = qv::test::run_folder(argv[0]);  // removed after the application
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
     qv::rt::application app(argc, argv);                         // exceptions escaping event handlers are logged

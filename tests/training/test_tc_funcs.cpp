@@ -258,8 +258,9 @@ TEST_F(tc_test, nothing_to_propose_names_the_help_address_only_where_one_is_conf
                 } else {
                     EXPECT_FALSE(said.contains(QLatin1Char('@'))) << said.toStdString();
                     EXPECT_EQ(said, db().translate(alone));
-                    if (lang != 1)
+                    if (lang != 1) {
                         EXPECT_NE(said, alone);  // translated
+                    }
                 }
             }
     server_config::get().helpdeskemail = shipped;
@@ -311,9 +312,10 @@ TEST_F(tc_test, outside_values_never_change_a_query_or_leave_the_data_folder)
     // The folder beside the data folder is shared with other tests running at the same time: only
     // a name made from the id would be this test's.
     for (const QString& name : QDir(documents + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (!beside.contains(name))
+        if (!beside.contains(name)) {
             EXPECT_FALSE(name.contains(QStringLiteral("DROP")) || name.contains(QLatin1Char('\'')))
                 << name.toStdString();
+        }
 }
 
 // ---- composite ----

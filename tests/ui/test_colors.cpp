@@ -94,8 +94,9 @@ TEST(colors_test, a_caption_and_its_face_move_only_as_far_as_they_must)
             EXPECT_LT(now.lightness(), was.lightness()) << c.what;
         else
             EXPECT_GT(now.lightness(), was.lightness()) << c.what;
-        if (was.hsvSaturation() > 40)
+        if (was.hsvSaturation() > 40) {
             EXPECT_NEAR(now.hsvHue(), was.hsvHue(), 3) << c.what;
+        }
     }
     // readable_button starts from white on a dark face, dark grey on a light one.
     EXPECT_EQ(readable_button(0xFF00FF00).caption, 0xFF444444);
