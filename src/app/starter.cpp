@@ -265,8 +265,7 @@ QString starter::problem_text(const start_problem& p)
     if (p.kind == start_problem::step_failed)
         text = text.arg(isolated_left_to_right(p.why));
     else
-        text =
-            p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
+        text = p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
     return text;
 }
 
@@ -283,9 +282,9 @@ QString starter::start_problems_text()
 
 void starter::tell_refused_writes(const rt::kvstore& store)
 {
-    const start_problem p{store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full
-                                                                                 : start_problem::unwritable,
-                          store.path()};
+    const start_problem p{
+        store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full : start_problem::unwritable,
+        store.path()};
     rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
     // After the write that found it: the page that asked goes on first.
     rt::post([this, p] {

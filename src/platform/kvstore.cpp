@@ -258,11 +258,12 @@ void kvstore::move_into_memory(int sqlite_code, const QString& why)
     QList<std::pair<QString, QByteArray>> rows;
     for (auto it = cache_.constBegin(); it != cache_.constEnd(); ++it)
         rows.append({it.key(), serialise(it.value())});
-    refused_writes_ = is_busy(sqlite_code)                     ? unwritable::in_use
+    refused_writes_ = is_busy(sqlite_code)                  ? unwritable::in_use
                       : (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full
                                                             : unwritable::read_only;
-    log(2106, QStringLiteral("Key-value store %1 refused a write (%2): its values are kept in memory this run")
-                  .arg(path_, why),
+    log(2106,
+        QStringLiteral("Key-value store %1 refused a write (%2): its values are kept in memory this run")
+            .arg(path_, why),
         0xFFFF0000);
     // The file's connection ends here; what the file holds stays as it was.
     keep_in_memory(rows);
