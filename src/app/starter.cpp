@@ -140,6 +140,8 @@ void starter::service_create()
     for (rt::kvstore* store : {&globalkvs, &globalkvstemp})
         if (!store->is_open())
             store->open_in_memory();
+    // A settings file that refuses a write later in the run is told as one found so here.
+    globalkvs.on_refused_writes([this] { tell_refused_writes(globalkvs); });
     m.mark(QStringLiteral("settings stores"));
 
     // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
@@ -245,79 +247,85 @@ void starter::add_file_problem(start_problem::kind_t kind, const QString& file, 
     start_problems.append(p);
 }
 
+QString starter::problem_text(const start_problem& p)
+{
+    QString text;
+    switch (p.kind) {
+        case start_problem::data_moved_aside:
+            text = db.translate(QStringLiteral(
+                "Quorvel could not read its saved players and scores, so it started with empty ones. The "
+                "unreadable file was kept as %1."));
+            break;
+        case start_problem::settings_moved_aside:
+            text = db.translate(QStringLiteral(
+                "Quorvel could not read its settings, so it started with the default settings. The unreadable "
+                "file was kept as %1."));
+            break;
+        case start_problem::in_use:
+            text = db.translate(QStringLiteral(
+                "Another program is using %1, so nothing you do now will be saved. Close the other program, "
+                "then start Quorvel again."));
+            break;
+        case start_problem::unwritable:
+            text = db.translate(QStringLiteral(
+                "Quorvel cannot write in its data folder %1, so nothing you do now will be saved. Make sure the "
+                "folder and its files can be written, then start Quorvel again."));
+            break;
+        case start_problem::disk_full:
+            text = db.translate(QStringLiteral(
+                "The disk that holds %1 is full, so nothing you do now will be saved. The file was left as it "
+                "is. Make room on the disk, then start Quorvel again."));
+            break;
+        case start_problem::not_opened:
+            text = db.translate(QStringLiteral(
+                "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
+                "The reason given: %2"));
+            break;
+        case start_problem::not_a_file:
+            switch (p.place) {
+                case rt::files::place::folder:
+                    text = db.translate(QStringLiteral(
+                        "Quorvel cannot use %1: a folder stands where that file should be, so nothing you do "
+                        "now will be saved. Move the folder away, then start Quorvel again."));
+                    break;
+                case rt::files::place::pipe:
+                    text = db.translate(QStringLiteral(
+                        "Quorvel cannot use %1: a named pipe stands where that file should be, so nothing you do "
+                        "now will be saved. Remove the pipe, then start Quorvel again."));
+                    break;
+                default:
+                    text = db.translate(QStringLiteral(
+                        "Quorvel cannot use %1: a device or a socket stands where that file should be, so "
+                        "nothing you do now will be saved. Remove it, then start Quorvel again."));
+                    break;
+            }
+            break;
+        case start_problem::step_failed:
+            text = p.stores ? db.translate(QStringLiteral(
+                                  "Quorvel could not finish starting, so some things may be missing and what you "
+                                  "do now may not be saved. Start Quorvel again. If this message comes back, the "
+                                  "reason given may help: %1"))
+                            : db.translate(QStringLiteral(
+                                  "Quorvel could not finish starting, so some things may be missing. Start "
+                                  "Quorvel again. If this message comes back, the reason given may help: %1"));
+            break;
+    }
+    // A folder that cannot be written is named once for all its files.
+    const QString shown =
+        misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file);
+    if (p.kind == start_problem::step_failed)
+        text = text.arg(isolated_left_to_right(p.why));
+    else
+        text =
+            p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
+    return text;
+}
+
 QString starter::start_problems_text()
 {
     QStringList parts;
     for (const start_problem& p : std::as_const(start_problems)) {
-        QString text;
-        switch (p.kind) {
-            case start_problem::data_moved_aside:
-                text = db.translate(QStringLiteral(
-                    "Quorvel could not read its saved players and scores, so it started with empty ones. The "
-                    "unreadable file was kept as %1."));
-                break;
-            case start_problem::settings_moved_aside:
-                text = db.translate(QStringLiteral(
-                    "Quorvel could not read its settings, so it started with the default settings. The unreadable "
-                    "file was kept as %1."));
-                break;
-            case start_problem::in_use:
-                text = db.translate(QStringLiteral(
-                    "Another program is using %1, so nothing you do now will be saved. Close the other program, "
-                    "then start Quorvel again."));
-                break;
-            case start_problem::unwritable:
-                text = db.translate(QStringLiteral(
-                    "Quorvel cannot write in its data folder %1, so nothing you do now will be saved. Make sure the "
-                    "folder and its files can be written, then start Quorvel again."));
-                break;
-            case start_problem::disk_full:
-                text = db.translate(QStringLiteral(
-                    "The disk that holds %1 is full, so nothing you do now will be saved. The file was left as it "
-                    "is. Make room on the disk, then start Quorvel again."));
-                break;
-            case start_problem::not_opened:
-                text = db.translate(QStringLiteral(
-                    "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
-                    "The reason given: %2"));
-                break;
-            case start_problem::not_a_file:
-                switch (p.place) {
-                    case rt::files::place::folder:
-                        text = db.translate(QStringLiteral(
-                            "Quorvel cannot use %1: a folder stands where that file should be, so nothing you do "
-                            "now will be saved. Move the folder away, then start Quorvel again."));
-                        break;
-                    case rt::files::place::pipe:
-                        text = db.translate(QStringLiteral(
-                            "Quorvel cannot use %1: a named pipe stands where that file should be, so nothing you do "
-                            "now will be saved. Remove the pipe, then start Quorvel again."));
-                        break;
-                    default:
-                        text = db.translate(QStringLiteral(
-                            "Quorvel cannot use %1: a device or a socket stands where that file should be, so "
-                            "nothing you do now will be saved. Remove it, then start Quorvel again."));
-                        break;
-                }
-                break;
-            case start_problem::step_failed:
-                text = p.stores ? db.translate(QStringLiteral(
-                                      "Quorvel could not finish starting, so some things may be missing and what you "
-                                      "do now may not be saved. Start Quorvel again. If this message comes back, the "
-                                      "reason given may help: %1"))
-                                : db.translate(QStringLiteral(
-                                      "Quorvel could not finish starting, so some things may be missing. Start "
-                                      "Quorvel again. If this message comes back, the reason given may help: %1"));
-                break;
-        }
-        // A folder that cannot be written is named once for all its files.
-        const QString shown =
-            misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file);
-        if (p.kind == start_problem::step_failed)
-            text = text.arg(isolated_left_to_right(p.why));
-        else
-            text =
-                p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
+        const QString text = problem_text(p);
         if (!parts.contains(text))
             parts << text;
     }
@@ -341,6 +349,19 @@ void starter::show_start_problems()
         return;
     rt::msgbox::show(start_problems_text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(),
                      QString());
+}
+
+void starter::tell_refused_writes(const rt::kvstore& store)
+{
+    const start_problem p{
+        store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full : start_problem::unwritable,
+        store.path()};
+    rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
+    // After the write that found it: the page that asked goes on first.
+    rt::post([this, p] {
+        rt::msgbox::show(problem_text(p), db.translate(QStringLiteral("Your changes cannot be saved")),
+                         db.translate(QStringLiteral("OK")), QString(), QString());
+    });
 }
 
 void starter::tell_start_problems()

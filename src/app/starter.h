@@ -76,6 +76,11 @@ public:
     QString start_problems_title();
     // Shows that message over the first page that opens after this start.
     void tell_start_problems();
+    // The sentence that tells one problem, in the interface language.
+    QString problem_text(const start_problem& p);
+    // Tells, with the words of the start, that the settings file refused a write and the run's
+    // settings are kept in memory from now on.
+    void tell_refused_writes(const rt::kvstore& store);
 
     // ---- account events (also reached by name) ----
     void signedin();

@@ -22,6 +22,7 @@ constexpr int log_score_areas = 2250;
 constexpr int log_percentiles = 2251;
 constexpr int log_play_counts = 2252;
 constexpr int log_score_data = 2253;
+constexpr int log_last_played = 2254;
 
 // "(?, ?, ...)" for the values, bound; "('')" when there are none.
 QString placeholders(const rt::list& values, QVariantList& args)
@@ -415,16 +416,22 @@ bool dbclass::populateplayhistoryfortc()
 
 void dbclass::set_last_played(const QString& game)
 {
-    rt::kvstore& kvs = appstate::get().globalkvs;
-    kvs.put(QStringLiteral("lastplayed") + uniqueid, game);
-    appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0);
-    kvs.put(QStringLiteral("uniqueid"), uniqueid);
-    kvs.put(QStringLiteral("playername"), playername);
-    kvs.put(QStringLiteral("age"), age);
-    kvs.put(QStringLiteral("yob"), yob);
-    kvs.put(QStringLiteral("lang"), langno);
-    kvs.put(QStringLiteral("timesplayed"), timesplayed);
-    kvs.put(QStringLiteral("applaunch"), 1);
+    // Remembered for later runs; a store that cannot take them (a lock that stays) never keeps
+    // the game from opening.
+    try {
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        kvs.put(QStringLiteral("lastplayed") + uniqueid, game);
+        appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0);
+        kvs.put(QStringLiteral("uniqueid"), uniqueid);
+        kvs.put(QStringLiteral("playername"), playername);
+        kvs.put(QStringLiteral("age"), age);
+        kvs.put(QStringLiteral("yob"), yob);
+        kvs.put(QStringLiteral("lang"), langno);
+        kvs.put(QStringLiteral("timesplayed"), timesplayed);
+        kvs.put(QStringLiteral("applaunch"), 1);
+    } catch (const rt::error& e) {
+        rt::log(log_last_played, QStringLiteral("The last game played was not stored: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 }  // namespace qv

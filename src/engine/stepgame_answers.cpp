@@ -367,7 +367,12 @@ void stepgame::gamecompleted()
     game_callbacks* g = game();
     if (g) {
         QPointer<stepgame> self(this);
-        extra = g->build_result_html();
+        try {
+            extra = g->build_result_html();
+        } catch (const rt::error& e) {
+            // The results page opens without the game's own lines.
+            rt::log(log_id, QStringLiteral("stepgame: the game's results text: ") + e.message(), 0xFFFF0000);
+        }
         if (extra == QLatin1String("null"))
             extra.clear();
         if (!self)

@@ -697,7 +697,11 @@ QCoro::Task<void> gameresults::SwiftButton_PlayAgain_Click()
                 startingsurvey = true;
                 pagestack::get().open(QStringLiteral("SurveyActivity"), surveydata{surveylink});
             }
-            store.put(surveylink, 1);
+            try {
+                store.put(surveylink, 1);
+            } catch (const rt::error& e) {
+                rt::log(log_id, QStringLiteral("survey offered, not stored: ") + e.message());
+            }
         }
     }
     if (!startingsurvey) {

@@ -2,10 +2,23 @@
 #include "data/appstate.h"
 #include "data/kvs_helper.h"
 #include "misc/misc.h"
+#include "platform/log.h"
 
 namespace qv {
 
-void misc::set_returning() { appstate::get().globalkvstemp.put(QStringLiteral("returning"), 1); }
+namespace {
+constexpr int log_id = 3007;
+}
+
+void misc::set_returning()
+{
+    // A mark for this run's next page: a store that cannot take it never stops the page's leaving.
+    try {
+        appstate::get().globalkvstemp.put(QStringLiteral("returning"), 1);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("set_returning: ") + e.message(), 0xFFFF0000);
+    }
+}
 
 void misc::delete_temp_keys_like(const QString& keypart)
 {

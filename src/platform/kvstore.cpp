@@ -221,15 +221,52 @@ void kvstore::put(const QString& key, const QVariant& given)
     if (!is_null(value) && !deserialise(blob).isValid())
         throw error(QStringLiteral("Cannot store key %1: a value of type %2 cannot be stored")
                         .arg(key, QString::fromLatin1(value.typeName())));
-    try {
-        SQLite::Statement q(*db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)");
+    write(QStringLiteral("store key ") + key, [&](SQLite::Database& db) {
+        SQLite::Statement q(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)");
         q.bind(1, key.toStdString());
         q.bind(2, blob.constData(), int(blob.size()));
         q.exec();
-    } catch (const std::exception& e) {
-        throw error(QStringLiteral("Cannot store key %1: %2").arg(key, QString::fromUtf8(e.what())));
-    }
+    });
     cache_.insert(key, value);
+}
+
+void kvstore::write(const QString& what, const std::function<void(SQLite::Database&)>& step)
+{
+    try {
+        step(*db_);
+        return;
+    } catch (const SQLite::Exception& e) {
+        // A lock is another program's for a while: the file stays this store's, unless its
+        // values are this run's only. Memory that refuses a write has nowhere else to go.
+        if (in_memory_ || (is_busy(e.getErrorCode()) && !run_only_))
+            throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
+        move_into_memory(e.getErrorCode(), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
+    }
+    try {
+        step(*db_);
+    } catch (const std::exception& e) {
+        throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
+    }
+    if (on_refused_)
+        on_refused_();
+}
+
+void kvstore::move_into_memory(int sqlite_code, const QString& why)
+{
+    QList<std::pair<QString, QByteArray>> rows;
+    for (auto it = cache_.constBegin(); it != cache_.constEnd(); ++it)
+        rows.append({it.key(), serialise(it.value())});
+    refused_writes_ = is_busy(sqlite_code)                  ? unwritable::in_use
+                      : (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full
+                                                            : unwritable::read_only;
+    log(2106,
+        QStringLiteral("Key-value store %1 refused a write (%2): its values are kept in memory this run")
+            .arg(path_, why),
+        0xFFFF0000);
+    // The file's connection ends here; what the file holds stays as it was.
+    keep_in_memory(rows);
 }
 
 QVariant kvstore::get(const QString& key) const { return cache_.value(key); }
@@ -251,13 +288,11 @@ void kvstore::remove(const QString& key)
     require();
     if (!cache_.contains(key))
         return;
-    try {
-        SQLite::Statement q(*db_, "DELETE FROM kv WHERE key = ?");
+    write(QStringLiteral("remove key ") + key, [&](SQLite::Database& db) {
+        SQLite::Statement q(db, "DELETE FROM kv WHERE key = ?");
         q.bind(1, key.toStdString());
         q.exec();
-    } catch (const std::exception& e) {
-        throw error(QStringLiteral("Cannot remove key %1: %2").arg(key, QString::fromUtf8(e.what())));
-    }
+    });
     cache_.remove(key);
 }
 
@@ -271,11 +306,7 @@ QStringList kvstore::listkeys() const
 void kvstore::remove_all()
 {
     require();
-    try {
-        db_->exec("DELETE FROM kv");
-    } catch (const std::exception& e) {
-        throw error(QStringLiteral("Cannot empty the store: %1").arg(QString::fromUtf8(e.what())));
-    }
+    write(QStringLiteral("empty the store"), [](SQLite::Database& db) { db.exec("DELETE FROM kv"); });
     cache_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace SQLite {
@@ -39,15 +40,25 @@ public:
     // keeps naming the file that was meant.
     bool open_in_memory();
     bool in_memory() const { return in_memory_; }
-    // Why the last open kept a readable file's values in memory: the file refused a write.
-    enum class unwritable { no, read_only, full };
+    // Why the store keeps its values in memory: the file refused a write, at the open or later
+    // (in_use: another program's lock stayed, which only a store of this run's values gives up for).
+    enum class unwritable { no, read_only, full, in_use };
     unwritable refused_writes() const { return refused_writes_; }
+    // Called once when a write the file refuses moves the store into memory (not at the open).
+    void on_refused_writes(std::function<void()> observer) { on_refused_ = std::move(observer); }
+    // A store of values that only this run needs (the temporary store): a write its file does not
+    // take, a lock that stays included, moves it into memory and never fails. Kept across opens.
+    void set_run_only(bool on) { run_only_ = on; }
+    bool run_only() const { return run_only_; }
 
     // How long a statement waits for another connection's lock before failing (ms).
     void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
     static constexpr int default_busy_timeout_ms = 2000;
 
-    // Throws rt::error on failure. A null text is stored as the empty text: no text key is ever null.
+    // A write the file refuses (full, read-only, an I/O error) moves the store into memory for the
+    // rest of the run and the value is kept there. Throws rt::error for a value that cannot be
+    // stored, a closed store, and (unless run-only) a lock of another connection that stays.
+    // A null text is stored as the empty text: no text key is ever null.
     // A value equal to the stored one (same type) writes nothing.
     void put(const QString& key, const QVariant& value);
     QVariant get(const QString& key) const;  // null when absent
@@ -66,6 +77,10 @@ private:
     open_result try_open(const QString& file, bool synced);
     void keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows);
     void require() const;
+    // Runs a write on the file; when the file refuses it, moves the values into memory and runs
+    // it there.
+    void write(const QString& what, const std::function<void(SQLite::Database&)>& step);
+    void move_into_memory(int sqlite_code, const QString& why);
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
     QString path_;
@@ -74,6 +89,8 @@ private:
     bool in_memory_ = false;
     unwritable refused_writes_ = unwritable::no;
     int busy_timeout_ms_ = default_busy_timeout_ms;
+    bool run_only_ = false;
+    std::function<void()> on_refused_;
 };
 
 }  // namespace qv::rt

@@ -1,8 +1,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -10,7 +12,9 @@
 #include "platform/folders.h"
 #include "platform/kvstore.h"
 #include "platform/values.h"
+#include "support/failing_disk.h"
 #include "support/fixtures.h"
+#include "support/unwritable_file.h"
 
 using namespace qv;
 
@@ -249,4 +253,143 @@ TEST_F(kvstore_test, a_null_text_is_stored_as_the_empty_text)
         // Read with a default, the key gives its empty text, not the default.
         EXPECT_EQ(s.getdefault(QLatin1String(key), QStringLiteral("0")).toString(), "") << key;
     }
+}
+
+// A file that refuses writes, found at the open: its values are read and kept in memory for the
+// run, writes go there, and the file is left as it was.
+TEST_F(kvstore_test, a_file_that_refuses_writes_at_the_open_is_read_and_kept_in_memory)
+{
+    using why = rt::kvstore::unwritable;
+    const struct {
+        const char* name;
+        int code;  // the disk's answer to every write; 0: the file itself is made unwritable
+        why told;
+    } cases[] = {{"read-only or immutable file", 0, why::read_only},
+                 {"full disk", SQLITE_FULL, why::full},
+                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only}};
+    const QString d = rt::folders::documents();
+    test::failing_disk::install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = make_store();
+        const QByteArray before = rt::files::read_bytes(d, QStringLiteral("qvsettings.txt"));
+        if (c.code)
+            test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), c.code, true);
+        else
+            ASSERT_TRUE(test::make_unwritable(path)) << "no read-only or immutable file can be made here";
+        {
+            rt::kvstore s;
+            ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+            EXPECT_EQ(s.refused_writes(), c.told);
+            EXPECT_TRUE(s.in_memory());
+            EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // read as it stood
+            EXPECT_NO_THROW(s.put(QStringLiteral("new"), 5));
+            EXPECT_NO_THROW(s.remove(QStringLiteral("DarkMode")));
+            EXPECT_EQ(s.get(QStringLiteral("new")).toInt(), 5);
+            EXPECT_FALSE(s.containskey(QStringLiteral("DarkMode")));
+        }
+        test::failing_disk::disarm();
+        test::make_writable(path);
+        EXPECT_TRUE(rt::files::read_bytes(d, QStringLiteral("qvsettings.txt")) == before);
+        rt::kvstore again;
+        ASSERT_TRUE(again.open(d, QStringLiteral("qvsettings.txt")));
+        EXPECT_EQ(again.refused_writes(), why::no);
+        EXPECT_TRUE(again.get_bool(QStringLiteral("DarkMode"), false));
+        EXPECT_FALSE(again.containskey(QStringLiteral("new")));
+        again.close();
+        rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
+    }
+    test::failing_disk::uninstall();
+}
+
+// A write the file refuses later in the run (the disk fills or fails): the write is kept in memory
+// and does not fail, the store keeps its values in memory from then on, the refusal is reported
+// once, and the file holds what it held before.
+TEST_F(kvstore_test, a_write_the_file_refuses_later_is_kept_in_memory_and_reported_once)
+{
+    using why = rt::kvstore::unwritable;
+    const struct {
+        const char* name;
+        int code;
+        why told;
+    } disks[] = {{"full disk", SQLITE_FULL, why::full},
+                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only},
+                 {"read-only disk", SQLITE_READONLY, why::read_only}};
+    const struct {
+        const char* name;
+        std::function<void(rt::kvstore&)> write;
+        std::function<void(const rt::kvstore&)> check;
+    } writes[] = {
+        {"a new key", [](rt::kvstore& s) { s.put(QStringLiteral("new"), 5); },
+         [](const rt::kvstore& s) { EXPECT_EQ(s.get(QStringLiteral("new")).toInt(), 5); }},
+        {"a changed value", [](rt::kvstore& s) { s.put(QStringLiteral("DarkMode"), false); },
+         [](const rt::kvstore& s) { EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true)); }},
+        {"a removed key", [](rt::kvstore& s) { s.remove(QStringLiteral("keep")); },
+         [](const rt::kvstore& s) { EXPECT_FALSE(s.containskey(QStringLiteral("keep"))); }},
+        {"every key removed", [](rt::kvstore& s) { s.remove_all(); },
+         [](const rt::kvstore& s) { EXPECT_TRUE(s.listkeys().isEmpty()); }},
+    };
+    const QString d = rt::folders::documents();
+    test::failing_disk::install();
+    for (const auto& disk : disks)
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(disk.name) + ", " + w.name);
+            {
+                rt::kvstore s;
+                int reported = 0;
+                s.on_refused_writes([&] { ++reported; });
+                ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+                s.put(QStringLiteral("DarkMode"), true);
+                s.put(QStringLiteral("keep"), 1);
+                test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), disk.code, true);
+                EXPECT_NO_THROW(w.write(s));
+                w.check(s);
+                EXPECT_TRUE(s.in_memory());
+                EXPECT_EQ(s.refused_writes(), disk.told);
+                EXPECT_EQ(reported, 1);
+                // Later writes go to memory, reported no more.
+                EXPECT_NO_THROW(s.put(QStringLiteral("later"), 2));
+                EXPECT_EQ(s.get(QStringLiteral("later")).toInt(), 2);
+                EXPECT_EQ(reported, 1);
+                test::failing_disk::disarm();
+            }
+            rt::kvstore again;
+            ASSERT_TRUE(again.open(d, QStringLiteral("qvsettings.txt")));
+            EXPECT_FALSE(again.in_memory());
+            EXPECT_TRUE(again.get_bool(QStringLiteral("DarkMode"), false));
+            EXPECT_EQ(again.get(QStringLiteral("keep")).toInt(), 1);
+            EXPECT_FALSE(again.containskey(QStringLiteral("new")));
+            EXPECT_FALSE(again.containskey(QStringLiteral("later")));
+            again.close();
+            rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
+        }
+    test::failing_disk::uninstall();
+}
+
+// A store of values that only this run needs (the temporary store) takes a write that another
+// program's lock keeps from its file; a settings store fails that put and keeps its file.
+TEST_F(kvstore_test, a_store_of_this_runs_values_takes_a_write_a_lock_keeps_from_its_file)
+{
+    const QString path = make_store();
+    rt::kvstore s;
+    s.set_run_only(true);
+    s.set_busy_timeout(50);
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        EXPECT_NO_THROW(s.put(QStringLiteral("returning"), 1));
+        EXPECT_NO_THROW(s.remove(QStringLiteral("DarkMode")));
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(s.get(QStringLiteral("returning")).toInt(), 1);
+    EXPECT_FALSE(s.containskey(QStringLiteral("DarkMode")));
+    EXPECT_TRUE(s.in_memory());
+    EXPECT_EQ(s.refused_writes(), rt::kvstore::unwritable::in_use);
+    // Run-only stays so across opens.
+    s.close();
+    EXPECT_TRUE(s.run_only());
+    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // the file kept its value
+    EXPECT_FALSE(s.containskey(QStringLiteral("returning")));
 }

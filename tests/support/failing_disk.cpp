@@ -13,6 +13,7 @@ struct armed_state {
     QByteArray suffix;
     int code = SQLITE_OK;
     bool journals = false;
+    bool every_file = false;
 };
 armed_state armed;
 sqlite3_vfs* base = nullptr;  // the usual file system (kept: files opened through the shim still use it)
@@ -32,6 +33,8 @@ sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<shim_file*>(f)->re
 bool failing(sqlite3_file* f)
 {
     const auto* s = reinterpret_cast<shim_file*>(f);
+    if (armed.code != SQLITE_OK && armed.every_file)
+        return true;
     if (armed.code == SQLITE_OK || armed.suffix.isEmpty() || !s->path)
         return false;
     if (s->main_file)
@@ -130,8 +133,10 @@ void failing_disk::uninstall()
 
 void failing_disk::arm(const QString& file_suffix, int code, bool journals)
 {
-    armed = {file_suffix.toUtf8(), code, journals};
+    armed = {file_suffix.toUtf8(), code, journals, false};
 }
+
+void failing_disk::arm_every_file(int code) { armed = {QByteArray(), code, true, true}; }
 
 void failing_disk::disarm() { armed = {}; }
 

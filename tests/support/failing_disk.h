@@ -14,6 +14,8 @@ public:
     // Writes to files whose path ends with file_suffix fail with code (SQLITE_FULL,
     // SQLITE_IOERR_WRITE...); with journals, writes to "<file>-journal" and "<file>-wal" too.
     static void arm(const QString& file_suffix, int code, bool journals);
+    // Writes to every file opened through it fail with code, as on a disk that is full as a whole.
+    static void arm_every_file(int code);
     static void disarm();
 };
 
