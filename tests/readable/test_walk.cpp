@@ -1,7 +1,8 @@
 // Every page and dialog a person can open, in the 13 languages (every other one dark) at each
 // window size: each text the window shows is drawn whole inside its room, not elided, clear of the
-// texts beside it and at or above the floor (readable_walk.h). One test per group of pages and
-// language, so that ctest runs them side by side.
+// texts beside it and at or above the floor (readable_walk.h), and no smaller at a larger window than
+// at a smaller one (readable_small_print.h). One test per group of pages and language, so that
+// ctest runs them side by side.
 //
 //   group       page or dialog                      how it is opened          what is measured
 //   ---------   ---------------------------------   -----------------------   -------------------------------
@@ -63,6 +64,8 @@ protected:
         ++measured_;
         QStringList f = walk_faults(&window());
         f << small_print_and_line_faults(what, s);
+        // A larger window does not give a text markedly smaller than a smaller one.
+        f << sizes_.record(&window(), QString::fromStdString(what), s);
         // Texts drawn, pictures whole, captions read on their faces (readable_faces.h).
         const QStringList g = face_faults(&window());
         faults_ += int(f.size() + g.size());
@@ -143,6 +146,7 @@ protected:
     int measured_ = 0;
     int faults_ = 0;
     QStringList small_;
+    sizes_across_windows sizes_;
 };
 
 class walk_menu_pages : public walk_text {};
