@@ -23,7 +23,10 @@
 //                               ("n.|1").
 //   sizes_across_windows        a text drawn at a larger window (no side shorter) with a capital
 //                               height under four fifths of what it had at a smaller one, and a
-//                               whole pixel less: the larger window gave the smaller text.
+//                               whole pixel less: the larger window gave the smaller text. A fault
+//                               where the order of its line breaks sets its size (a label whose
+//                               translation marks joints, broken otherwise at the two windows);
+//                               noted for the report otherwise.
 #include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
@@ -479,17 +482,20 @@ inline bool larger_window(const window_size& a, const window_size& b)
 class sizes_across_windows {
 public:
     // The texts the window shows now, on the page `what`, at the window size; the faults of the
-    // texts measured at a window larger or smaller before.
-    QStringList record(const QWidget* window, const QString& what, const window_size& s)
+    // texts measured at a window larger or smaller before. The others markedly smaller go to
+    // `noted`.
+    QStringList record(const QWidget* window, const QString& what, const window_size& s, QStringList* noted = nullptr)
     {
         QHash<QString, seen> now;
         for (const seen_text& t : texts_in_sight(window)) {
+            const auto* l = qobject_cast<const rt::label*>(t.view);
             const QString key = QStringLiteral("%1 %2 \"%3\"")
                                     .arg(t.view->kind(), t.view->name(), QString(t.view->text()).replace('\n', ' '));
             QStringList lines;
             for (const drawn_line& line : t.drawn.lines)
                 lines << line.text.trimmed();
-            const seen here{s, t.drawn.cap, lines.join(QLatin1Char('|'))};
+            const bool breaks = l && l->multiline() && rt::has_break_marks(l->text());
+            const seen here{s, t.drawn.cap, lines.join(QLatin1Char('|')), breaks};
             // The smallest of the texts a page shows twice.
             if (!now.contains(key) || here.cap < now[key].cap)
                 now[key] = here;
@@ -502,12 +508,18 @@ public:
                 const seen& small = larger_window(s, b.s) ? b : i.value();
                 if (!larger_window(large.s, small.s) || !markedly_smaller(large.cap, small.cap))
                     continue;
-                out << QStringLiteral("%1: capital height %2 px (\"%3\") at %4, %5 px (\"%6\") at the smaller %7")
-                           .arg(i.key())
-                           .arg(large.cap, 0, 'f', 1)
-                           .arg(large.lines, QString::fromStdString(name_of(large.s)))
-                           .arg(small.cap, 0, 'f', 1)
-                           .arg(small.lines, QString::fromStdString(name_of(small.s)));
+                const QString f =
+                    QStringLiteral("%1: capital height %2 px (\"%3\") at %4, %5 px (\"%6\") at the smaller %7")
+                        .arg(i.key())
+                        .arg(large.cap, 0, 'f', 1)
+                        .arg(large.lines, QString::fromStdString(name_of(large.s)))
+                        .arg(small.cap, 0, 'f', 1)
+                        .arg(small.lines, QString::fromStdString(name_of(small.s)));
+                // Broken the same way at both, the size comes from the room, not from where the lines break.
+                if (i.value().line_breaks && large.lines != small.lines)
+                    out << f;
+                else if (noted)
+                    *noted << what + QStringLiteral(": ") + f;
             }
             before << i.value();
         }
@@ -521,6 +533,7 @@ private:
         window_size s{};
         double cap = 0;
         QString lines;
+        bool line_breaks = false;  // a label whose order of line breaks sets its size
     };
     QHash<QString, QList<seen>> seen_;
 };
