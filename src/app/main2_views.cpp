@@ -264,14 +264,17 @@ void main2::equalize_captions()
             return g;
         };
         const grown_fit whole = grow(true), broken = grow(false);
-        // Words whole where two lines hold them larger than one line does and at a caption's floor
-        // (or as large as a word broken at its marks would be); else a long word broken at its marks.
+        // Words whole where two lines hold them larger than one line does, as large as a word
+        // broken at its marks would be, or at a caption's floor and not much smaller than that
+        // (rt::whole_words_worth); else a long word broken at its marks.
         const auto caption_floor_met = [&](double s) {
             return std::all_of(captions.begin(), captions.end(), [&](const caption_slot& c) {
                 return caption_metrics(c.l, s).capHeight() >= rt::fonts::text_floor + 1 - 0.01;
             });
         };
-        const bool keep_whole = whole.size > size && (whole.size >= broken.size || caption_floor_met(whole.size));
+        const bool keep_whole =
+            whole.size > size && (whole.size >= broken.size ||
+                                  (caption_floor_met(whole.size) && rt::whole_words_worth(whole.size, broken.size)));
         const grown_fit& chosen = keep_whole ? whole : broken;
         if (chosen.size > size) {
             size = chosen.size;

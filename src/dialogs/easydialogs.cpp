@@ -79,6 +79,33 @@ void grow_to_fit(rt::label* l, rt::view* content, double panel_height)
     content->set_height(content->height() + extra);
 }
 
+// A message takes the room its content has below it (its side margin kept at the foot): larger
+// where its lines, broken where they read best (words whole, Japanese between its phrases), fit so;
+// else, at its size, the lines those breaks need, as far as the covered panel allows. Only past
+// that does a line break inside a phrase.
+void take_the_room(rt::label* l, rt::view* content, double panel_height)
+{
+    constexpr double title_and_buttons = 140;
+    if (!l->multiline() || l->text().isEmpty())
+        return;
+    const double foot = content->height() - std::max(0.0, l->left());
+    if (foot > l->bottom())
+        l->set_height(foot - l->top());
+    const double drawn = l->drawn_text_size();
+    for (double size = std::floor(l->text_size() * 2) / 2; size >= drawn; size -= 0.5)
+        if (l->reading_need(size, l->width()).height() <= l->height() + 0.01) {
+            l->set_text_size(size);
+            return;
+        }
+    const double room = panel_height - title_and_buttons - content->height();
+    const double extra = std::min(std::ceil(l->reading_need(drawn, l->width()).height()) - l->height(), room);
+    if (extra <= 0)
+        return;
+    l->set_text_size(drawn);
+    l->set_height(l->height() + extra);
+    content->set_height(content->height() + extra);
+}
+
 }  // namespace
 
 QVariant easydialogs::caption_for(int code, const QString& yes, const QString& no, const QString& cancel)
@@ -201,6 +228,7 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
         if (messagelabel && messagelabel->parent_view() == panel) {
             labelsextra::get().autosizetext(messagelabel, message);
             grow_to_fit(messagelabel, panel, theparentpanel->height());
+            take_the_room(messagelabel, panel, theparentpanel->height());
         }
         if (dialogimageview && dialogimageview->parent_view() == panel) {
             if (!bmp.isNull()) {

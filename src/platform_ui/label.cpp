@@ -169,6 +169,16 @@ QString label::shown_text() const
     return shown;
 }
 
+QSizeF label::reading_need(double size, double width) const
+{
+    const QFont font = fonts::make(family_, size, bold_, italic_);
+    QString text = has_break_marks(text_) ? unmarked_text() : laid_out_text();
+    if (!whole_words_ && lines_ != 1 && !html_)
+        text = whole_phrases(text, font, width);
+    const int flags = lines_ == 1 ? int(Qt::TextSingleLine) : int(Qt::TextWordWrap);
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), flags, text).size();
+}
+
 QString label::unmarked_text() const
 {
     const QString plain = without_break_marks(text_);

@@ -75,6 +75,10 @@ public:
     // The text as it is drawn at the drawn size: without the marks where a long word may break
     // (soft hyphens, zero-width spaces) when it fits its room broken between words only.
     QString shown_text() const;
+    // The room the text takes at that size, its lines wrapped at that width where it reads best:
+    // its words whole (without the marks where a long word may break) and Japanese between its
+    // phrases. What a box that keeps the text from breaking inside a word or a phrase needs.
+    QSizeF reading_need(double size, double width) const;
     // The width the lines are wrapped at: a centred text of several lines takes the narrowest width
     // at which it keeps its count of lines (its lines balanced), centred in the label; otherwise
     // the label's width.

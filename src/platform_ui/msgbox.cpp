@@ -45,7 +45,14 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     msg->set_text_color(0xFFFFFFFF);
     msg->set_multiline(true);
     msg->set_alignment(icon.isNull() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-    const QRectF need = QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, text);
+    // As high as its lines need broken where they read best (words whole, Japanese between
+    // phrases): a box as high as letters broken anywhere need breaks a phrase. A word longer than
+    // a line still breaks where the line fills, and its lines count too.
+    const QSizeF need(
+        text_w,
+        std::max(
+            msg->reading_need(msg->text_size(), text_w).height(),
+            QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, text).height()));
     const double max_h = over ? std::max(60.0, over->height() - 200) : 300;
     const double h = std::min(max_h, std::max(icon_side, std::ceil(need.height()) + 4));
     msg->set_shrink_to_fit(need.height() > max_h);

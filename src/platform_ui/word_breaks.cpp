@@ -290,4 +290,6 @@ QStringList unbreakable_parts(const QString& text)
     end_part();
     return parts;
 }
+
+bool whole_words_worth(double whole_size, double broken_size) { return whole_size >= broken_size * 4 / 5 - 1e-9; }
 }  // namespace qv::rt

@@ -44,4 +44,9 @@ bool short_last_line(const QString& text, const QFont& font, double width);
 // at a line's end.
 QStringList unbreakable_parts(const QString& text);
 
+// Whether a layout that keeps a text's words whole is worth its size against one that breaks a
+// long word at its marks: at least four fifths of that layout's size. Past that the break at the
+// mark is the better layout (a whole word is not worth a caption two thirds the size).
+bool whole_words_worth(double whole_size, double broken_size);
+
 }  // namespace qv::rt

@@ -24,6 +24,7 @@
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/scroll_view.h"
+#include "platform_ui/word_breaks.h"
 #include "training/tc_funcs.h"
 #include "ui/button_colours.h"
 #include "ui/labelsextra.h"
@@ -344,10 +345,12 @@ void trainingcenter::fit_band()
             lbltctitle->set_frame_exact(QRectF(band.left() + side, t.top(), band.width() - 2 * side, t.height()));
     }
     // The title ends before the picture where they stand side by side (landscape, mirrored or not).
-    const QRectF brain = imgtcbrain->frame(), title = lbltctitle->frame();
+    QRectF brain = imgtcbrain->frame();
+    const QRectF title = lbltctitle->frame();
     // A centred title keeps its place in the middle of the band: it gives up the same width on the
     // other side too, where its text keeps its size so.
     if (brain.width() > 0 && brain.intersects(title)) {
+        const double across = lbltctitle->drawn_text_size();
         const QRectF beside =
             brain.center().x() >= title.center().x()
                 ? QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height())
@@ -360,6 +363,12 @@ void trainingcenter::fit_band()
                 QRectF(title.left() + cut, title.top(), title.width() - 2 * cut, title.height()));
             if (lbltctitle->drawn_text_size() < size)
                 lbltctitle->set_frame_exact(beside);
+        }
+        // Beside the picture markedly smaller than across the band (a smaller window without the
+        // picture drew it larger): the picture goes under the title instead.
+        if (lbltctitle->drawn_text_size() < across * 4 / 5 && picture_under(title)) {
+            lbltctitle->set_frame_exact(title);
+            brain = imgtcbrain->frame();
         }
     }
     take_a_second_line();
@@ -393,6 +402,24 @@ void trainingcenter::fit_band()
         imgtcbrain->set_frame_exact(QRectF(brain.center(), QSizeF(0, 0)));
     else
         imgtcbrain->set_frame_exact(QRectF(brain.center().x() - side / 2, cy - side / 2, side, side));
+}
+
+bool trainingcenter::picture_under(const QRectF& title)
+{
+    // Between the title and the introduction's text, as large as that room holds down to a third
+    // of its side, on the same centre line.
+    rt::label* l = lbltcintro;
+    const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
+    const double text_top =
+        l->bottom() -
+        fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(Qt::TextWordWrap), l->laid_out_text()).height();
+    const QRectF brain = imgtcbrain->frame();
+    const double top = title.bottom() + gap;
+    const double side = std::min(brain.width(), std::floor(text_top - gap - top));
+    if (side < brain.width() / 3)
+        return false;
+    imgtcbrain->set_frame_exact(QRectF(brain.center().x() - side / 2, top, side, side));
+    return true;
 }
 
 void trainingcenter::take_a_second_line()
@@ -430,19 +457,21 @@ void trainingcenter::take_a_second_line()
         return;
     }
     // Two lines hold the words whole a little smaller, rather than a word broken at its marks; not
-    // at the one-line size or below, which the second line was taken to improve on. Where they
-    // cannot, the words whole on one line come before a word broken on two.
+    // at the one-line size or below, which the second line was taken to improve on, nor much
+    // smaller than the broken word (rt::whole_words_worth). Where they cannot, the words whole on
+    // one line come before a word broken on two, within the same measure.
     if (t->shown_text() == t->unmarked_text())
         return;
-    const double broken = t->text_size();
-    for (double size = std::floor(t->drawn_text_size() * 2) / 2 - 0.5; size > drawn; size -= 0.5) {
+    const double broken = t->text_size(), broken_drawn = t->drawn_text_size();
+    for (double size = std::floor(broken_drawn * 2) / 2 - 0.5;
+         size > drawn && rt::whole_words_worth(size, broken_drawn); size -= 0.5) {
         t->set_text_size(size);
         if (t->drawn_text_size() == size && t->shown_text() == t->unmarked_text())
             return;
     }
     t->set_text_size(broken);
     const QFontMetricsF one(rt::fonts::make(t->font_family(), drawn, t->bold(), t->italic()));
-    if (one.horizontalAdvance(t->unmarked_text()) <= title.width() + 0.01)
+    if (rt::whole_words_worth(drawn, broken_drawn) && one.horizontalAdvance(t->unmarked_text()) <= title.width() + 0.01)
         t->set_frame_exact(title);
 }
 

@@ -110,6 +110,9 @@ private:
     void fit_band();
     // A title shrunk by its width takes a second line instead, where the band has the room.
     void take_a_second_line();
+    // The picture moved under the title (from beside it), above the introduction's text; false
+    // where that room is under a third of its side.
+    bool picture_under(const QRectF& title);
     double title_size_ = 0;  // the title's designed size (the layout's)
     void show_hint_or_fade(bool played);
     QCoro::Task<void> run_hint();

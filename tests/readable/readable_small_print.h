@@ -21,6 +21,13 @@
 //                               a line ending more than a third short of its room before a break
 //                               inside a word; an abbreviation parted from the number it names
 //                               ("n.|1").
+//   sizes_across_windows        a text drawn at a larger window (no side shorter) with a capital
+//                               height under four fifths of what it had at a smaller one, and a
+//                               whole pixel less: the larger window gave the smaller text. A fault
+//                               where the order of its line breaks sets its size (a label whose
+//                               translation marks joints, broken otherwise at the two windows);
+//                               noted for the report otherwise.
+#include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -463,5 +470,72 @@ inline QStringList line_break_faults(const QWidget* window)
     }
     return out;
 }
+
+// Whether window a is larger than b: no side shorter, one longer.
+inline bool larger_window(const window_size& a, const window_size& b)
+{
+    return a.w >= b.w && a.h >= b.h && (a.w > b.w || a.h > b.h);
+}
+
+// Each text of a page by its view and its text, with its capital height at each window size
+// measured: a text drawn at a larger window markedly smaller than at a smaller one is a fault.
+class sizes_across_windows {
+public:
+    // The texts the window shows now, on the page `what`, at the window size; the faults of the
+    // texts measured at a window larger or smaller before. The others markedly smaller go to
+    // `noted`.
+    QStringList record(const QWidget* window, const QString& what, const window_size& s, QStringList* noted = nullptr)
+    {
+        QHash<QString, seen> now;
+        for (const seen_text& t : texts_in_sight(window)) {
+            const auto* l = qobject_cast<const rt::label*>(t.view);
+            const QString key = QStringLiteral("%1 %2 \"%3\"")
+                                    .arg(t.view->kind(), t.view->name(), QString(t.view->text()).replace('\n', ' '));
+            QStringList lines;
+            for (const drawn_line& line : t.drawn.lines)
+                lines << line.text.trimmed();
+            const bool breaks = l && l->multiline() && rt::has_break_marks(l->text());
+            const seen here{s, t.drawn.cap, lines.join(QLatin1Char('|')), breaks};
+            // The smallest of the texts a page shows twice.
+            if (!now.contains(key) || here.cap < now[key].cap)
+                now[key] = here;
+        }
+        QStringList out;
+        for (auto i = now.cbegin(); i != now.cend(); ++i) {
+            QList<seen>& before = seen_[what + QLatin1Char(' ') + i.key()];
+            for (const seen& b : std::as_const(before)) {
+                const seen& large = larger_window(s, b.s) ? i.value() : b;
+                const seen& small = larger_window(s, b.s) ? b : i.value();
+                if (!larger_window(large.s, small.s) || !markedly_smaller(large.cap, small.cap))
+                    continue;
+                const QString f =
+                    QStringLiteral("%1: capital height %2 px (\"%3\") at %4, %5 px (\"%6\") at the smaller %7")
+                        .arg(i.key())
+                        .arg(large.cap, 0, 'f', 1)
+                        .arg(large.lines, QString::fromStdString(name_of(large.s)))
+                        .arg(small.cap, 0, 'f', 1)
+                        .arg(small.lines, QString::fromStdString(name_of(small.s)));
+                // Broken the same way at both, the size comes from the room, not from where the lines break.
+                if (i.value().line_breaks && large.lines != small.lines)
+                    out << f;
+                else if (noted)
+                    *noted << what + QStringLiteral(": ") + f;
+            }
+            before << i.value();
+        }
+        return out;
+    }
+    // Under four fifths of the other's capital height, and a whole pixel less.
+    static bool markedly_smaller(double cap, double other) { return cap < other * 4 / 5 - 0.01 && cap <= other - 1; }
+
+private:
+    struct seen {
+        window_size s{};
+        double cap = 0;
+        QString lines;
+        bool line_breaks = false;  // a label whose order of line breaks sets its size
+    };
+    QHash<QString, QList<seen>> seen_;
+};
 
 }  // namespace qv::test::readable

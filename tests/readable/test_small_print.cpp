@@ -150,8 +150,10 @@ TEST_P(intro_last_line, the_landscape_introduction_leaves_no_word_alone_on_its_l
     ASSERT_NE(intro, nullptr);
     const drawn_text d = measure(intro);
     report(where(s), intro->text(), d);
-    ASSERT_GE(d.lines.size(), 2) << where(s) << " " << lines_of(d);
-    EXPECT_FALSE(one_word(d.lines.back().text)) << where(s) << " " << lines_of(d);
+    // On one line where the picture stands under the title, out of the text's way.
+    if (d.lines.size() >= 2) {
+        EXPECT_FALSE(one_word(d.lines.back().text)) << where(s) << " " << lines_of(d);
+    }
     expect_readable(intro, {}, where(s));
     save_png(png_name("small_print_training_center", s));
 }

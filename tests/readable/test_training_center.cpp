@@ -89,7 +89,8 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
                 << " on one line";
         }
         // On two lines its words stay whole, a little smaller if need be, where that is larger than
-        // the one line the second line improves on; only then is a word broken at its marks.
+        // the one line the second line improves on and at least four fifths of the broken word's
+        // size; only then is a word broken at its marks.
         if (t.lines.size() > 1 && t.lines.front().text.endsWith(QChar(0x00AD))) {
             const QString plain = tc.lbltctitle->unmarked_text();
             const QRectF box = box_in(tc.lbltctitle, in);
@@ -103,10 +104,11 @@ TEST_P(training_center_text, the_title_and_introduction_read_whole_in_their_band
             probe.set_lines(0);
             probe.set_whole_words(true);
             probe.set_shrink_to_fit(true);
-            probe.set_minimum_scale(one_line / probe.text_size());
+            const double least = std::max(one_line, std::ceil(tc.lbltctitle->drawn_text_size() * 4 / 5 * 2) / 2);
+            probe.set_minimum_scale(least / probe.text_size());
             probe.set_text(plain);
             probe.setGeometry(box.toRect());
-            EXPECT_LE(probe.drawn_text_size(), one_line)
+            EXPECT_LE(probe.drawn_text_size(), least)
                 << where(s) << " " << quoted(tc.lbltctitle->text()) << " broken at its mark at "
                 << tc.lbltctitle->drawn_text_size() << " where its words whole fit two lines at "
                 << probe.drawn_text_size() << " (one line: " << one_line << ")";

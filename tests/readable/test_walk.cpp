@@ -1,7 +1,8 @@
 // Every page and dialog a person can open, in the 13 languages (every other one dark) at each
 // window size: each text the window shows is drawn whole inside its room, not elided, clear of the
-// texts beside it and at or above the floor (readable_walk.h). One test per group of pages and
-// language, so that ctest runs them side by side.
+// texts beside it and at or above the floor (readable_walk.h), and no smaller at a larger window than
+// at a smaller one (readable_small_print.h). One test per group of pages and language, so that
+// ctest runs them side by side.
 //
 //   group       page or dialog                      how it is opened          what is measured
 //   ---------   ---------------------------------   -----------------------   -------------------------------
@@ -63,6 +64,9 @@ protected:
         ++measured_;
         QStringList f = walk_faults(&window());
         f << small_print_and_line_faults(what, s);
+        // A larger window does not give a text markedly smaller than a smaller one where the order
+        // of its line breaks sets its size; other such texts are noted in the report.
+        f << sizes_.record(&window(), QString::fromStdString(what), s, &smaller_);
         // Texts drawn, pictures whole, captions read on their faces (readable_faces.h).
         const QStringList g = face_faults(&window());
         faults_ += int(f.size() + g.size());
@@ -136,6 +140,16 @@ protected:
             report.write(small_.join(QLatin1Char('\n')).toUtf8() + "\n");
         std::cout << "[ small    ] " << GetParam().name() << ": " << small_.size()
                   << " texts below a capital height of 10 px (" << report.fileName().toStdString() << ")\n";
+        // Texts drawn markedly smaller at a larger window than at a smaller one, beside the faults.
+        QFile sizes(QDir(png_dir()).filePath(
+            QStringLiteral("readable_sizes_across_windows_%1_%2.txt")
+                .arg(QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
+                         .section(QLatin1Char('/'), -1),
+                     QString::fromStdString(GetParam().name()))));
+        if (sizes.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            sizes.write(smaller_.join(QLatin1Char('\n')).toUtf8() + "\n");
+        std::cout << "[ smaller  ] " << GetParam().name() << ": " << smaller_.size()
+                  << " texts markedly smaller at a larger window (" << sizes.fileName().toStdString() << ")\n";
         std::cout << "[ walked   ] " << GetParam().name() << ": " << measured_ << " views measured, " << faults_
                   << " texts with faults\n";
         pages_test::TearDown();
@@ -143,6 +157,8 @@ protected:
     int measured_ = 0;
     int faults_ = 0;
     QStringList small_;
+    sizes_across_windows sizes_;
+    QStringList smaller_;
 };
 
 class walk_menu_pages : public walk_text {};
