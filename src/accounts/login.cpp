@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <algorithm>
 
+#include "accounts/account_deletion.h"
 #include "accounts/account_form.h"
 #include "accounts/appleauthbutton.h"
 #include "accounts/dbuseraccount.h"
@@ -560,25 +561,7 @@ QCoro::Task<void> login::btndeleteaccount_click()
     rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(r.ButtonValue));
     if (r.ButtonResponse != rt::dialog_host::positive)
         co_return;
-    // The server's part cannot be undone: while it runs, the progress display keeps the page (taps
-    // and Escape), and the device's part runs in the request's own task.
-    const rt::hud::scope calling(t(QStringLiteral("Calling server...")));
-    const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(page_life());
-    rt::hud::hide();
-    if (dbuseraccount::deleted(result)) {
-        co_await rt::msgbox::show(t(QStringLiteral("Account deleted.")), t(QStringLiteral("Success")),
-                                  t(QStringLiteral("OK")), QString(), QString())
-            .wait(page_life());
-        if (!result.value(QStringLiteral("cleared")).toBool())
-            co_await rt::msgbox::show(t(QStringLiteral("Some of the data could not be cleared.")),
-                                      t(QStringLiteral("Error")), t(QStringLiteral("OK")), QString(), QString())
-                .wait(page_life());
-        pagestack::get().exitapplication();
-        co_return;
-    }
-    co_await dialogs
-        ->showdialog(t(QStringLiteral("Failed")), t(server_error), t(QStringLiteral("OK")), QString(), QString())
-        .wait(page_life());
+    co_await account_deletion::run(page_life());
 }
 
 QCoro::Task<void> login::provider_login_failed(QString message)
