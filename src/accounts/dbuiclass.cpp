@@ -58,6 +58,18 @@ QStringList chooser_texts(const QStringList& names, qsizetype fixed)
 
 // A text read as a whole number, else -1.
 int year_or_unknown(const QVariant& v) { return rt::read_int_or(v, -1); }
+
+// The current player's keys in the settings store as they are (null: missing).
+QList<std::pair<QString, QVariant>> stored_player_keys()
+{
+    QList<std::pair<QString, QVariant>> out;
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    for (const char* key : {"playername", "uniqueid", "age", "yob"}) {
+        const QString k = QString::fromLatin1(key);
+        out.append({k, kvs.get(k)});
+    }
+    return out;
+}
 }  // namespace
 
 dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent) {}
@@ -115,11 +127,14 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
     if (!easydialogs)  // nothing could ask: no player is made up
         throw rt::error(QStringLiteral("dbuiclass: set_name2 before initialize"));
     dbclass& d = db();
-    // A choice given up (its page gone, a quit) leaves the player that was current.
+    // A choice given up (its page gone, a quit) leaves the player that was current, in this run and
+    // in the settings store: a player saved before a later question was given up is not kept as
+    // the current one there either.
     struct keep_unless_chosen {
         dbclass& d;
         QString name, id, age, age2;
         int yob;
+        QList<std::pair<QString, QVariant>> stored;  // the store's player keys (null: missing)
         bool chosen = false;
         ~keep_unless_chosen()
         {
@@ -130,8 +145,20 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
             d.age = age;
             d.age2 = age2;
             d.yob = yob;
+            rt::kvstore& kvs = appstate::get().globalkvs;
+            for (const auto& [key, value] : stored) {
+                try {
+                    if (value.isNull())
+                        kvs.remove(key);
+                    else
+                        kvs.put(key, value);
+                } catch (const rt::error& e) {
+                    rt::log(log_id, QStringLiteral("The player's key %1 not put back: %2").arg(key, e.message()),
+                            0xFFFF0000);
+                }
+            }
         }
-    } keep{d, d.playername, d.uniqueid, d.age, d.age2, d.yob};
+    } keep{d, d.playername, d.uniqueid, d.age, d.age2, d.yob, stored_player_keys()};
     if (!loaddefault) {
         d.playername.clear();
         d.uniqueid.clear();

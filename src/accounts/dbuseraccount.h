@@ -184,14 +184,32 @@ public:
     // "success", "answered" (the server was reached), and "status" when the exchange succeeded:
     // "Success" only when the reply's status is exactly that word, else "Server Error".
     QCoro::Task<QVariantMap> remote_deleteaccount();
+    // The same for the account of that id (the current one's when empty).
+    QCoro::Task<QVariantMap> remote_deleteaccount(QString id);
     // The deletion on the server and, once the server says "Success", on this device too ("cleared":
     // every piece of the data cleared). The device's part follows the server's answer in this task,
-    // whatever became of the page that asked.
+    // whatever became of the page that asked. Before the request the settings get the deletion's
+    // mark: a run that ends before the answer, or before the data is cleared, leaves it for the
+    // next start to finish. A reply that refuses removes it; without a reply it stays.
     QCoro::Task<QVariantMap> delete_account();
+    QCoro::Task<QVariantMap> delete_account(QString id);
     static bool deleted(const QVariantMap& result);
     // Whether a request's result says that the server answered: a failure is then the server's,
     // else the server could not be reached.
     static bool answered(const QVariantMap& result);
+    // The mark (store key "AccountDeletion"): the account's id, and whether the server has said
+    // "Success" (only the clearing was left). Writing it never stops the deletion: a store that
+    // refuses it is logged.
+    struct deletion_mark {
+        QString account;
+        bool server_deleted = false;
+    };
+    static constexpr const char* deletion_mark_key = "AccountDeletion";
+    static std::optional<deletion_mark> read_deletion_mark();
+    static void write_deletion_mark(const deletion_mark& mark);
+    static void remove_deletion_mark();
+    // misc::clearthedatanow, a failure logged: true when every piece of the data was cleared.
+    static bool clear_device();
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
     QCoro::Task<bool> remote_update_yob(int yob, QString age_range, QString nickname);
     QCoro::Task<orderedmap> remote_requestpasswordchange(QString email);

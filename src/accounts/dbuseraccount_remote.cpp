@@ -136,11 +136,15 @@ QCoro::Task<void> dbuseraccount::show_connection_error()
                               QString());
 }
 
-QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount()
+QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount() { return remote_deleteaccount(QString()); }
+
+QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount(QString id)
 {
     const QString job = QStringLiteral("DeleteAccount");
-    const http_job::field_list f = [this] {
-        return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("id"), currentuser.AccountId});
+    if (id.isEmpty())
+        id = currentuser.AccountId;
+    const http_job::field_list f = [&id] {
+        return fields({QStringLiteral("platform"), platform_tag(), QStringLiteral("id"), id});
     }();
     const server_reply r = co_await send_get(job, QStringLiteral("_delete_account.php"), f);
     QVariantMap result;
@@ -164,22 +168,69 @@ bool dbuseraccount::deleted(const QVariantMap& result)
 
 bool dbuseraccount::answered(const QVariantMap& result) { return result.value(QStringLiteral("answered")).toBool(); }
 
-QCoro::Task<QVariantMap> dbuseraccount::delete_account()
+QCoro::Task<QVariantMap> dbuseraccount::delete_account() { return delete_account(QString()); }
+
+QCoro::Task<QVariantMap> dbuseraccount::delete_account(QString id)
 {
-    QVariantMap result = co_await remote_deleteaccount();
-    // Only the server's "Success" deletes anything here.
-    if (deleted(result)) {
-        bool cleared = false;
-        try {
-            cleared = misc::get().clearthedatanow();
-        } catch (const std::exception& e) {
-            rt::log(log_id, QStringLiteral("DeleteAccount: clearing failed: ") + QString::fromUtf8(e.what()),
-                    0xFFFF0000);
-        }
-        rt::log(log_id, QStringLiteral("DeleteAccount: the data on this device cleared: ") + rt::to_text(cleared));
-        result.insert(QStringLiteral("cleared"), cleared);
+    if (id.isEmpty())
+        id = currentuser.AccountId;
+    // Nothing is sent without a server, so there is nothing to finish later either.
+    const bool marked = has_server() && !blank(id);
+    if (marked)
+        write_deletion_mark({id, false});
+    QVariantMap result = co_await remote_deleteaccount(id);
+    // Only the server's "Success" deletes anything here. Without a reply the server may have done
+    // it all the same: the mark stays, and the next start asks again.
+    if (!deleted(result)) {
+        if (marked && result.value(QStringLiteral("success")).toBool())
+            remove_deletion_mark();
+        co_return result;
     }
+    if (marked)
+        write_deletion_mark({id, true});
+    const bool cleared = clear_device();
+    rt::log(log_id, QStringLiteral("DeleteAccount: the data on this device cleared: ") + rt::to_text(cleared));
+    result.insert(QStringLiteral("cleared"), cleared);
     co_return result;
+}
+
+bool dbuseraccount::clear_device()
+{
+    try {
+        return misc::get().clearthedatanow();
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("DeleteAccount: clearing failed: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+    }
+    return false;
+}
+
+std::optional<dbuseraccount::deletion_mark> dbuseraccount::read_deletion_mark()
+{
+    const QVariantMap m = appstate::get().globalkvs.get(QString::fromLatin1(deletion_mark_key)).toMap();
+    const QString account = m.value(QStringLiteral("account")).toString();
+    if (m.isEmpty())
+        return std::nullopt;
+    return deletion_mark{account, m.value(QStringLiteral("serverdeleted")).toBool()};
+}
+
+void dbuseraccount::write_deletion_mark(const deletion_mark& mark)
+{
+    try {
+        appstate::get().globalkvs.put(QString::fromLatin1(deletion_mark_key),
+                                      QVariantMap{{QStringLiteral("account"), mark.account},
+                                                  {QStringLiteral("serverdeleted"), mark.server_deleted}});
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("DeleteAccount: the mark not kept: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+void dbuseraccount::remove_deletion_mark()
+{
+    try {
+        appstate::get().globalkvs.remove(QString::fromLatin1(deletion_mark_key));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("DeleteAccount: the mark not removed: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QString newnickname)

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <algorithm>
 
+#include "accounts/account_deletion.h"
 #include "accounts/account_form.h"
 #include "accounts/appleauthbutton.h"
 #include "accounts/dbuseraccount.h"
@@ -177,7 +178,6 @@ const rt::layout_script_registrar no_oauth_landscape("Welcome_No_Oauth", "568x32
 
 const QString server_error =
     QStringLiteral("The action could not be completed due to a server error. Please try again later.");
-const QString server_unreached = QStringLiteral("The server could not be reached. Please try again later.");
 
 }  // namespace
 
@@ -561,26 +561,7 @@ QCoro::Task<void> login::btndeleteaccount_click()
     rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(r.ButtonValue));
     if (r.ButtonResponse != rt::dialog_host::positive)
         co_return;
-    // The server's part cannot be undone: while it runs, the progress display keeps the page (taps
-    // and Escape), and the device's part runs in the request's own task.
-    rt::hud::scope calling(t(QStringLiteral("Calling server...")));
-    const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(page_life());
-    calling.end();
-    if (dbuseraccount::deleted(result)) {
-        co_await rt::msgbox::show(t(QStringLiteral("Account deleted.")), t(QStringLiteral("Success")),
-                                  t(QStringLiteral("OK")), QString(), QString())
-            .wait(page_life());
-        if (!result.value(QStringLiteral("cleared")).toBool())
-            co_await rt::msgbox::show(t(QStringLiteral("Some of the data could not be cleared.")),
-                                      t(QStringLiteral("Error")), t(QStringLiteral("OK")), QString(), QString())
-                .wait(page_life());
-        pagestack::get().exitapplication();
-        co_return;
-    }
-    co_await dialogs
-        ->showdialog(t(QStringLiteral("Failed")), t(dbuseraccount::answered(result) ? server_error : server_unreached),
-                     t(QStringLiteral("OK")), QString(), QString())
-        .wait(page_life());
+    co_await account_deletion::run(page_life());
 }
 
 QCoro::Task<void> login::provider_login_failed(QString message)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "accounts/account_deletion.h"
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
 #include "app/main.h"
@@ -457,21 +458,30 @@ void starter::open_first_page(const std::function<void()>& open)
 
 void starter::signedin()
 {
-    open_first_page([] { main::get().usersignedin_startapp(); });
-    if (stored_true(db.playername + QStringLiteral("YOBUpdateNeeded"))) {
-        rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
-        rt::start(db.update_remote_yob());
-    }
+    const auto open = [this] {
+        open_first_page([] { main::get().usersignedin_startapp(); });
+        if (stored_true(db.playername + QStringLiteral("YOBUpdateNeeded"))) {
+            rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
+            rt::start(db.update_remote_yob());
+        }
+    };
+    // A deletion of this account that an earlier run left unfinished comes first.
+    if (!account_deletion::finish_pending(open))
+        open();
 }
 
 void starter::dbuseraccount_noaccountfound()
 {
-    open_first_page([this] {
-        if (stored_true(QStringLiteral("AccountSkip")))
-            main::get().usersignedin_startapp();
-        else
-            pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
-    });
+    const auto open = [this] {
+        open_first_page([this] {
+            if (stored_true(QStringLiteral("AccountSkip")))
+                main::get().usersignedin_startapp();
+            else
+                pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
+        });
+    };
+    if (!account_deletion::finish_pending(open))
+        open();
 }
 
 void starter::dbuseraccount_loginsucceeded()

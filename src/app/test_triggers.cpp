@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "accounts/account_deletion.h"
 #include "accounts/dbuseraccount.h"
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
@@ -92,6 +93,19 @@ void install_signin_trigger()
     });
 }
 
+// QUORVEL_TEST_DELETE_ACCOUNT=1: the stored account's deletion runs once over the first main menu, as
+// after the person's Yes on the account page.
+void install_delete_account_trigger()
+{
+    if (qEnvironmentVariable("QUORVEL_TEST_DELETE_ACCOUNT") != QLatin1String("1"))
+        return;
+    rt::log(log_id, QStringLiteral("Test trigger: the account is deleted once the main menu shows"));
+    on_first_main_menu([] {
+        static rt::lifetime life;
+        rt::start(account_deletion::run(life));
+    });
+}
+
 // QUORVEL_TEST_PLAY_GAME=<page key>: that game opens over the first main menu and its play starts,
 // then the stop point "game-playing" comes.
 void install_play_trigger()
@@ -159,7 +173,7 @@ void install_test_triggers()
     if (!rt::test_triggers_allowed()) {
         for (const char* name :
              {"QUORVEL_TEST_RESTORE", "QUORVEL_TEST_END_GAME", "QUORVEL_TEST_PLAY_GAME", "QUORVEL_TEST_SIGNIN",
-              "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE", "QUORVEL_TEST_CLEAR"})
+              "QUORVEL_TEST_STOP", "QUORVEL_TEST_OPEN_PAGE", "QUORVEL_TEST_CLEAR", "QUORVEL_TEST_DELETE_ACCOUNT"})
             if (qEnvironmentVariableIsSet(name))
                 rt::log(log_id, QStringLiteral("Test trigger %1 ignored: this is not a test run (QUORVEL_TESTING)")
                                     .arg(QString::fromLatin1(name)));
@@ -168,6 +182,7 @@ void install_test_triggers()
     install_restore_trigger();
     install_clear_trigger();
     install_signin_trigger();
+    install_delete_account_trigger();
     install_play_trigger();
     install_open_trigger();
     const QString game = qEnvironmentVariable("QUORVEL_TEST_END_GAME").toUpper();

@@ -10,6 +10,8 @@
 // QUORVEL_TEST_STOP=game-playing a test catches the program in the middle of a game.
 // QUORVEL_TEST_SIGNIN=<e-mail> (QUORVEL_TEST_PASSWORD=<password>): once the main menu shows, that
 // account signs in; QUORVEL_TEST_STOP=signin-loading or signin-stored catches its download.
+// QUORVEL_TEST_DELETE_ACCOUNT=1: once the main menu shows, the stored account's deletion runs as
+// after the person's Yes on the account page.
 // QUORVEL_TEST_OPEN_PAGE=<page key>: once the main menu shows, that page opens; each of its web views logs
 // "Test trigger: a web page of <key> loaded" when its page has loaded.
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "accounts/dbuseraccount.h"
+#include "accounts/account_deletion.h"
 #include "accounts/scoresync.h"
 #include "data/appstate.h"
 #include "dialogs/floattextfield2.h"
@@ -20,7 +20,6 @@
 #include "platform_ui/desktop.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/dropdown.h"
-#include "platform_ui/hud.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
@@ -230,24 +229,7 @@ QCoro::Task<void> adminactivity::swiftbutton_deleteaccount_click()
     if (answer != rt::dialog_host::positive)
         co_return;
     rt::log(log_id, QStringLiteral("deleting the account"));
-    // As on the account page: the page is kept while the server works, and the device's data follows
-    // the server's answer.
-    rt::hud::scope calling(QStringLiteral("Calling server..."));
-    const QVariantMap result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(life);
-    calling.end();
-    if (!dbuseraccount::deleted(result)) {
-        const QString why = !dbuseraccount::instance().has_server()
-                                ? QStringLiteral("This installation has no account server.")
-                            : dbuseraccount::answered(result)
-                                ? QStringLiteral("The server did not delete the account.")
-                                : QStringLiteral("The server could not be reached. Please try again later.");
-        co_await rt::msgbox::show(why, QStringLiteral("Failed"), QStringLiteral("OK"), QString(), QString()).wait(life);
-        co_return;
-    }
-    co_await rt::msgbox::show(QStringLiteral("Account deleted."), QStringLiteral("Success"), QStringLiteral("OK"),
-                              QString(), QString())
-        .wait(life);
-    pagestack::get().exitapplication();
+    co_await account_deletion::run(life);
 }
 
 void adminactivity::swiftbutton_testcrash_click()

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QImage>
 
+#include "accounts/account_deletion.h"
 #include "app/main2.h"
 #include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "login_fixture.h"
+#include "misc/misc.h"
 #include "platform/values.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
@@ -388,6 +390,122 @@ TEST_F(login_test, a_quit_while_the_deletion_is_told_does_not_run_the_page_on)
     advance(300);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(window().nav()->pages().isEmpty());
+}
+
+// The account page and the admin page delete the account through one flow: each tells what could
+// not be cleared on this device after "Account deleted.", then starts afresh.
+TEST_F(login_test, both_deleting_pages_tell_what_could_not_be_cleared)
+{
+    const struct {
+        const char* name;
+        const char* page;
+        const char* button;
+    } cases[] = {{"account page", "Login", "btndeleteaccount"},
+                 {"admin page", "AdminActivity", "swiftbutton_deleteaccount"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        sign_in_with_provider();
+        if (QLatin1String(c.page) == QLatin1String("Login"))
+            open_from_settings();
+        else
+            pagestack::get().startactivity(QString::fromLatin1(c.page));
+        advance(300);
+        ASSERT_EQ(top_key(), c.page);
+        // A piece of the clearing reports a failure (the sign-out, once it has signed out).
+        const auto signout = misc::get().links.signout;
+        misc::get().links.signout = [signout] {
+            signout();
+            throw rt::error("the provider did not confirm the sign-out");
+        };
+        press(QString::fromLatin1(c.button));
+        press(QStringLiteral("btnpositive"));
+        ASSERT_TRUE(wait_for([&] { return message() == QLatin1String("Account deleted."); }))
+            << message().toStdString();
+        misc::get().links.signout = signout;
+        EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), 0);
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(message(), "Some of the data could not be cleared.");
+        press(QStringLiteral("btnpositive"));
+        advance(300);
+        EXPECT_EQ(top_key(), "Login");
+        EXPECT_EQ(users(), QStringList());
+        EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
+        start_over();
+    }
+}
+
+// A deletion whose run ended before its end (the mark left in the settings) is finished at the next
+// start, for the account it names only: asked again, or cleared when the server had said so; a
+// refusal is the person's to decide, and without an answer the mark waits for the next start.
+TEST_F(login_test, a_deletion_left_unfinished_is_finished_at_the_next_start_for_its_own_account_only)
+{
+    enum class server_side { keeps_it, deleted_it, unreachable };
+    const QString script = QStringLiteral("_delete_account.php");
+    const QString refused = QString::fromUtf8(account_deletion::refused_text);
+    const QString unreached = QString::fromUtf8(account_deletion::unreached_text);
+    const struct {
+        const char* name;
+        bool other_account;  // the mark names an account this device does not keep
+        bool server_said;    // the mark says the server had deleted it
+        server_side server;
+        QString told;        // the message the start shows ("" none)
+        const char* answer;  // the button pressed on it
+        bool cleared;
+        bool marked_after;
+    } cases[] = {
+        {"asked again, deleted now", false, false, server_side::keeps_it, "Account deleted.", "btnpositive", true,
+         false},
+        {"the server had said so", false, true, server_side::deleted_it, "Account deleted.", "btnpositive", true,
+         false},
+        {"refused, the data kept", false, false, server_side::deleted_it, refused, "btnpositive", false, false},
+        {"refused, the data cleared", false, false, server_side::deleted_it, refused, "btnnegative", true, false},
+        {"no answer", false, false, server_side::unreachable, unreached, "btnpositive", false, true},
+        {"another account's mark", true, false, server_side::keeps_it, "", nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        sign_in_with_provider();
+        const QString id = account().currentuser.AccountId;
+        ASSERT_FALSE(id.isEmpty());
+        const QString marked = c.other_account ? QStringLiteral("999999") : id;
+        st().globalkvs.put(
+            QStringLiteral("AccountDeletion"),
+            QVariantMap{{QStringLiteral("account"), marked}, {QStringLiteral("serverdeleted"), c.server_said}});
+        if (c.server == server_side::deleted_it) {
+            const rt::handle<QVariantMap> h = rt::start(account().remote_deleteaccount());
+            ASSERT_TRUE(wait_for([&] { return h.done(); }));
+            ASSERT_EQ(server->account_id(QStringLiteral("ann@example.com")), 0);
+        }
+        if (c.server == server_side::unreachable)
+            server->inject(test::loopback_server::fault::status_500, 1, script);
+        const qsizetype asked = server->requests_to(script).size();
+
+        pagestack::get().exitapplication();  // the next start
+        settle();
+        advance(300);
+        if (!c.told.isEmpty()) {
+            ASSERT_TRUE(wait_for([&] { return message() == c.told; })) << message().toStdString();
+            save_png(QStringLiteral("deletion_next_start_%1.png").arg(&c - cases));
+            press(QString::fromLatin1(c.answer));
+            advance(300);
+        }
+        ASSERT_TRUE(wait_for([&] { return !rt::hud::showing() && message().isEmpty(); })) << message().toStdString();
+        const bool sent = !c.other_account && !c.server_said;
+        EXPECT_EQ(server->requests_to(script).size(), asked + (sent ? 1 : 0));
+        if (sent) {
+            EXPECT_EQ(server->requests_to(script).last().field(QStringLiteral("id")), marked);
+        }
+        EXPECT_EQ(users().isEmpty(), c.cleared);
+        EXPECT_EQ(st().globalkvs.containskey(QStringLiteral("ServerAccountID")), !c.cleared);
+        EXPECT_EQ(st().globalkvs.containskey(QStringLiteral("AccountDeletion")), c.marked_after);
+        EXPECT_EQ(top_key(), c.cleared ? "Login" : "Main2");
+        if (c.server == server_side::keeps_it && !c.cleared) {
+            EXPECT_GT(server->account_id(QStringLiteral("ann@example.com")), 0);
+        }
+        start_over();
+    }
 }
 
 TEST_F(login_test, keys_work_as_on_a_desktop)

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "accounts/dbuseraccount.h"
 #include "data/dbclass.h"
 #include "platform/files.h"
 #include "platform/kvstore.h"
@@ -97,6 +98,36 @@ protected:
             [&] { return p.state() != QProcess::Running || process_state(p.processId()) == 'T'; }, 60000);
         ASSERT_TRUE(stopped && p.state() == QProcess::Running) << "the program did not stop at " << point << ":\n"
                                                                << p.readAll().toStdString();
+    }
+    // The built assets, copied under the home with that address as the account server ("" on failure).
+    QString assets_with_server(const QString& address) const
+    {
+        const QString assets = QDir(home()).filePath(QStringLiteral("assets"));
+        const QDir built(test::built_assets_dir());
+        QDirIterator files(built.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString from = files.next();
+            const QString to = QDir(assets).filePath(built.relativeFilePath(from));
+            QFile::remove(to);
+            if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(from, to)) {
+                ADD_FAILURE() << "not copied: " << to.toStdString();
+                return {};
+            }
+        }
+        QFile config(QDir(assets).filePath(QStringLiteral("config/server.json")));
+        if (!config.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no server.json";
+            return {};
+        }
+        QJsonObject values = QJsonDocument::fromJson(config.readAll()).object();
+        config.close();
+        values.insert(QStringLiteral("weburl"), address);
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ADD_FAILURE() << "server.json not written";
+            return {};
+        }
+        config.write(QJsonDocument(values).toJson());
+        return assets;
     }
     static void kill_now(QProcess& p)
     {
@@ -249,24 +280,9 @@ TEST_F(kill_restart_test, a_kill_during_a_sign_in_download_leaves_the_whole_sign
     constexpr int scores = 5000;
     server.add_scores(account, scores, {QStringLiteral("MentalRot"), QStringLiteral("Word Memory")},
                       {QStringLiteral("Zoe"), QStringLiteral("Kid")});
-    // The built assets with the loopback server as the account server.
-    const QString assets = QDir(home()).filePath(QStringLiteral("assets"));
-    const QDir built(test::built_assets_dir());
-    QDirIterator files(built.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString from = files.next();
-        const QString to = QDir(assets).filePath(built.relativeFilePath(from));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
-        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
-    }
-    QFile config(QDir(assets).filePath(QStringLiteral("config/server.json")));
-    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-    QJsonObject values = QJsonDocument::fromJson(config.readAll()).object();
-    config.close();
-    values.insert(QStringLiteral("weburl"), server.base_url());
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    config.write(QJsonDocument(values).toJson());
-    config.close();
+    const QString assets = assets_with_server(server.base_url());
+    if (assets.isEmpty())
+        return;
 
     const struct {
         const char* stop;
@@ -495,6 +511,108 @@ TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_re
         if (c.unwritable_store) {
             test::make_writable(store);
             EXPECT_TRUE(rt::files::read_bytes(folder, "qvsettings.txt") == before);
+        }
+    }
+}
+
+// An account's deletion that a quit (a logout's SIGTERM) ended before the server's answer: the mark
+// left before the request names the account, and the next start finishes it. A request that never
+// reached the server is sent again, and its "Success" clears the device; when the server had
+// deleted the account, the repeated request is refused and the person is asked (the mark stays
+// until an answer), never left signed in to it unaware.
+TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_finished_at_the_next_start)
+{
+    test::loopback_server server;
+    const QString assets = assets_with_server(server.base_url());
+    if (assets.isEmpty())
+        return;
+    const QString script = QStringLiteral("_delete_account.php");
+    const struct {
+        const char* name;
+        bool server_deleted;  // the held request goes on after the quit
+        const char* next_start;
+    } cases[] = {
+        // First: the only released hold; the second case's request is held until the server ends.
+        {"deleted-by-the-server", true, "The server refuses the repeated deletion"},
+        {"not-reached", false, "DeleteAccount: the data on this device cleared: true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QString::fromLatin1(c.name) + QStringLiteral("@example.com");
+        server.add_account(email, QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
+        const QString id = QString::number(server.account_id(email));
+        const QString folder = QDir(home()).filePath(QString::fromLatin1(c.name));
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 3);
+        {
+            rt::sql db;
+            db.initialize(folder, QStringLiteral("gamedb.db"), false);
+            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
+            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
+                                   "('Zoe', ?, 'ID-1', ?, 1980)"),
+                    {email, id});
+            rt::kvstore kvs;
+            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+            kvs.put(QStringLiteral("ServerAccountID"), id);
+            kvs.put(QStringLiteral("ServerAccountLoggedIn"), true);
+        }
+
+        server.inject(test::loopback_server::fault::hold, 1, script);
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_ASSETS"), assets}, {QStringLiteral("QUORVEL_TEST_DELETE_ACCOUNT"), "1"}});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(test::wait_until([&] { return server.held_count() == 1; }, 30000)) << first.readAll().toStdString();
+        ::kill(pid_t(first.processId()), SIGTERM);
+        expect_a_quit(first);
+        if (c.server_deleted) {
+            server.release();
+            ASSERT_TRUE(test::wait_until([&] { return server.account_id(email) == 0; }, 30000));
+        }
+        {
+            rt::kvstore kvs;
+            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+            const QVariantMap mark = kvs.get(QStringLiteral("AccountDeletion")).toMap();
+            EXPECT_EQ(mark.value(QStringLiteral("account")).toString(), id);
+            EXPECT_FALSE(mark.value(QStringLiteral("serverdeleted")).toBool());
+        }
+
+        QProcess again;
+        start(again, folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}});
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QByteArray out;
+        const bool finished = test::wait_until(
+            [&] {
+                again.waitForReadyRead(20);
+                out += again.readAll();
+                return out.contains(c.next_start) || again.state() != QProcess::Running;
+            },
+            30000);
+        EXPECT_TRUE(finished && out.contains(c.next_start)) << out.toStdString();
+        kill_now(again);
+        EXPECT_EQ(server.requests_to(script).last().field(QStringLiteral("id")), id);
+
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        const int users =
+            db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='USERS'"))
+                        .toInt() > 0
+                ? db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM USERS")).toInt()
+                : 0;
+        const int scores = db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt();
+        if (c.server_deleted) {  // asked, not answered: all kept, the mark too
+            EXPECT_EQ(users, 1);
+            EXPECT_EQ(scores, 3);
+            EXPECT_EQ(kvs.get(QStringLiteral("ServerAccountID")).toString(), id);
+            EXPECT_TRUE(kvs.containskey(QStringLiteral("AccountDeletion")));
+        } else {  // deleted now, and the device cleared
+            EXPECT_EQ(server.account_id(email), 0);
+            EXPECT_EQ(users, 0);
+            EXPECT_EQ(scores, 0);
+            EXPECT_FALSE(kvs.containskey(QStringLiteral("ServerAccountID")));
+            EXPECT_FALSE(kvs.containskey(QStringLiteral("AccountDeletion")));
         }
     }
 }

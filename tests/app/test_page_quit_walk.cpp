@@ -1,7 +1,8 @@
 // The quit over every page that waits for a dialog or a message: the dialog is open when the
 // program's end deletes the pages where they stand (as the end of the window does after a
 // SIGTERM, SIGINT, SIGHUP or a closed window). The page's waits end before its views go, so
-// nothing of the page runs on: no crash, no restart, no page built again.
+// nothing of the page runs on: no crash, no restart, no page built again. The walk watches that order
+// itself: a dialog completing as cancel before the page's waits end would resume the page's code.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,9 +60,21 @@ TEST_P(page_quit_walk, a_quit_with_the_pages_dialog_open_runs_nothing_of_the_pag
     activityclass* shown = pagestack::get().current();
     ASSERT_NE(shown, nullptr);
     const QPointer<page_module> module = qobject_cast<page_module*>(shown->parentmodule.data());
+    // Whatever of the page goes first, its waits have ended and it has left the stack by then.
+    const std::shared_ptr<rt::detail::life_state> waits = module ? module->page_life().state() : nullptr;
+    rt::page* const going_page = shown->activityview;
+    ASSERT_NE(going_page, nullptr);
+    int views_gone = 0;
+    for (QObject* first_to_go : {static_cast<QObject*>(going_page->root()), static_cast<QObject*>(find("dialogcover"))})
+        QObject::connect(first_to_go, &QObject::destroyed, [&, going_page] {
+            ++views_gone;
+            EXPECT_TRUE(waits && waits->ended()) << "a view of the page went before the page's waits ended";
+            EXPECT_FALSE(window().nav()->pages().contains(going_page)) << "a view went while the page was stacked";
+        });
     int restarts = 0;
     pagestack::get().restart = [&restarts] { ++restarts; };
     delete_pages_as_the_quit_does();
+    EXPECT_EQ(views_gone, 2);
     advance(1000);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(window().nav()->pages().isEmpty());

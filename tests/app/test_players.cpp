@@ -230,6 +230,49 @@ TEST_F(players_test, a_stored_player_without_its_row_gets_one_or_takes_the_row_o
     }
 }
 
+// A stored player whose year is still to be asked is saved before the question. The question
+// given up (its page closed, or deleted by the program's quit) leaves the player before current in
+// the run and in the settings store alike: the next score and the next start agree.
+TEST_F(players_test, a_choice_given_up_at_the_year_question_after_the_player_was_saved_keeps_the_player_before)
+{
+    const struct {
+        const char* name;
+        const char* year;  // Bob's stored year: none that can be read
+        bool quit;
+    } cases[] = {{"year never asked, page closed", "-1", false}, {"unreadable year, the quit", "abc", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_player("Zoe", "ID-Z", "31-40", 1990);
+        start_menu();
+        db().sql1.exec(
+            "INSERT INTO GAMERS (NAME, UNIQUEID, EDUC, AGE, TIMESPLAYED, SCORE1, SCORE2, langno, YOB) "
+            "VALUES ('Bob', 'ID-B', '', '25-30', 0, 0, 0, 1, ?)",
+            {QString::fromLatin1(c.year)});
+        pagestack::get().startactivity("SettingsPage");
+        advance(300);
+        click("btnchangeplayer");
+        advance(300);
+        choose("Bob");
+        const rt::kvstore& kvs = starter::get().globalkvs;
+        ASSERT_TRUE(input_showing());  // the year question, after Bob was saved
+        ASSERT_EQ(kvs.get("playername").toString(), "Bob");
+        if (c.quit)
+            delete_pages_as_the_quit_does();
+        else
+            pagestack::get().navcontrol->pop();
+        advance(300);
+        EXPECT_EQ(db().playername, "Zoe");
+        EXPECT_EQ(db().uniqueid, "ID-Z");
+        EXPECT_EQ(db().yob, 1990);
+        EXPECT_EQ(kvs.get("playername").toString(), "Zoe");
+        EXPECT_EQ(kvs.get("uniqueid").toString(), "ID-Z");
+        EXPECT_EQ(kvs.get("age").toString(), "31-40");
+        EXPECT_EQ(kvs.get("yob").toInt(), 1990);
+        db().sql1.exec("DELETE FROM GAMERS");
+        stop();
+    }
+}
+
 TEST_F(players_test, the_year_of_birth_is_checked_at_input)
 {
     store_player();
