@@ -317,8 +317,7 @@ QString starter::problem_text(const start_problem& p)
     if (p.kind == start_problem::step_failed)
         text = text.arg(isolated_left_to_right(p.why));
     else
-        text =
-            p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
+        text = p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
     return text;
 }
 

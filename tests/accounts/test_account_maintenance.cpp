@@ -34,16 +34,20 @@ TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
 {
     const int id = sign_in();
     EXPECT_EQ(run(account().remote_deleteaccount()),
-              (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Success")}}));
+              (QVariantMap{{QStringLiteral("success"), true},
+                           {QStringLiteral("answered"), true},
+                           {QStringLiteral("status"), QStringLiteral("Success")}}));
     EXPECT_TRUE(server->account(id).isEmpty());
     EXPECT_EQ(server->requests().last().field(QStringLiteral("id")), QString::number(id));
     // The account is gone now: the server answers "failed".
-    EXPECT_EQ(
-        run(account().remote_deleteaccount()),
-        (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), QStringLiteral("Server Error")}}));
+    EXPECT_EQ(run(account().remote_deleteaccount()),
+              (QVariantMap{{QStringLiteral("success"), true},
+                           {QStringLiteral("answered"), true},
+                           {QStringLiteral("status"), QStringLiteral("Server Error")}}));
     EXPECT_TRUE(account().currentuser.IsInitialized);  // the page clears the data, not the request
 
-    const QVariantMap failed{{QStringLiteral("success"), false}};
+    // The server answered, but not with a deletion's answer.
+    const QVariantMap failed{{QStringLiteral("success"), false}, {QStringLiteral("answered"), true}};
     server->inject(fault::status_500);
     EXPECT_EQ(run(account().remote_deleteaccount()), failed);
     server->set_reply(QStringLiteral("_delete_account.php"), R"({"message":"no status"})");
@@ -68,8 +72,9 @@ TEST_F(maintenance_test, only_the_status_success_itself_counts_as_a_deletion)
     };
     for (const auto& c : cases) {
         server->set_reply(QStringLiteral("_delete_account.php"), c.reply);
-        EXPECT_EQ(run(account().remote_deleteaccount()),
-                  (QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), c.status}}))
+        EXPECT_EQ(run(account().remote_deleteaccount()), (QVariantMap{{QStringLiteral("success"), true},
+                                                                      {QStringLiteral("answered"), true},
+                                                                      {QStringLiteral("status"), c.status}}))
             << c.reply;
     }
 }

@@ -157,12 +157,12 @@ TEST_F(request_frame_test, a_request_times_out_on_the_scheduler_clock)
     EXPECT_FALSE(h.done());
     clock_->advance(1);
     ASSERT_TRUE(h.done());
-    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
+    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("answered"), false}}));
     EXPECT_TRUE(logged(QStringLiteral("time-out")));
     // The late reply is dropped.
     server->release();
     EXPECT_TRUE(wait([this] { return server->handled_count() == 1; }));
-    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}}));
+    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("answered"), false}}));
 }
 
 TEST_F(request_frame_test, reply_texts_become_maps_and_versions_whole_numbers)

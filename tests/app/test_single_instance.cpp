@@ -269,12 +269,12 @@ TEST_F(single_instance_test, a_start_waits_for_a_run_that_keeps_the_folder_witho
     EXPECT_EQ(start.start({}, 5000), start_result::run_here);
 }
 
-// Each start that ends without running says why in a window (pictures for a person to judge:
-// build/test-pngs/single_instance_<reason>.png).
-TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_and_ends_with_its_code)
+namespace {
+// The text of the window a start that ends shows, its picture saved as
+// build/test-pngs/single_instance_<picture>.png for a person to judge.
+QString window_of(const single_instance& start, start_result result, const QString& picture)
 {
     QString shown;
-    QString picture;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -285,22 +285,34 @@ TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_
         }
     });
     look.start(20);
+    EXPECT_EQ(start.end_start(result), single_instance::not_run_exit_code) << picture.toStdString();
+    return shown;
+}
+
+QByteArray note_of(uid_t uid, const QString& host, const QString& socket)
+{
+    QByteArray note = "quorvel run\nuid " + QByteArray::number(uid) + "\nhost " + host.toUtf8() + "\npid 4242\n";
+    if (!socket.isEmpty())
+        note += "socket " + QFile::encodeName(socket) + '\n';
+    return note;
+}
+}  // namespace
+
+// Each start that ends without running says why in a window (pictures for a person to judge:
+// build/test-pngs/single_instance_<reason>.png).
+TEST_F(single_instance_test, a_start_that_gives_up_tells_the_person_in_a_window_and_ends_with_its_code)
+{
     single_instance start;
-    picture = "gave_up";
-    EXPECT_EQ(start.end_start(start_result::gave_up), single_instance::not_run_exit_code);
+    QString shown = window_of(start, start_result::gave_up, "gave_up");
     EXPECT_NE(single_instance::not_run_exit_code, 0);
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Another Quorvel is using its data folder and does not answer")) << shown.toStdString();
-    shown.clear();
-    picture = "unreachable";
-    EXPECT_EQ(start.end_start(start_result::unreachable), single_instance::not_run_exit_code);
+    shown = window_of(start, start_result::unreachable, "unreachable");
     EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Another Quorvel is using its data folder")) << shown.toStdString();
-    shown.clear();
-    picture = "lock_unusable";
     ASSERT_TRUE(QFile::link("/nowhere/quorvel.lock", single_instance::lock_path()));
     ASSERT_EQ(start.take_folder(0), folder::unusable);
-    EXPECT_EQ(start.end_start(start_result::lock_unusable), single_instance::not_run_exit_code);
+    shown = window_of(start, start_result::lock_unusable, "lock_unusable");
     EXPECT_TRUE(shown.contains("lock file is a link to /nowhere/quorvel.lock")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(single_instance::lock_path())) << shown.toStdString();
     EXPECT_EQ(start.end_start(start_result::handed_over), 0);
@@ -498,35 +510,6 @@ TEST_F(single_instance_test, a_data_folder_of_any_length_has_a_socket_a_later_st
     rt::folders::reset();
     EXPECT_EQ(single_instance::socket_path(), path);
 }
-
-namespace {
-// The text of the window a start that ends shows, its picture saved as
-// build/test-pngs/single_instance_<picture>.png for a person to judge.
-QString window_of(const single_instance& start, start_result result, const QString& picture)
-{
-    QString shown;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            QDir().mkpath(test::binary_path("test-pngs"));
-            box->grab().save(test::binary_path("test-pngs") + "/single_instance_" + picture + ".png");
-            box->accept();
-        }
-    });
-    look.start(20);
-    start.end_start(result);
-    return shown;
-}
-
-QByteArray note_of(uid_t uid, const QString& host, const QString& socket)
-{
-    QByteArray note = "quorvel run\nuid " + QByteArray::number(uid) + "\nhost " + host.toUtf8() + "\npid 4242\n";
-    if (!socket.isEmpty())
-        note += "socket " + QFile::encodeName(socket) + '\n';
-    return note;
-}
-}  // namespace
 
 // The run that keeps the folder, as the note beside its lock tells: a run of this user's that
 // quits (its socket closed) is waited for; one this start cannot reach ends it at once, and the

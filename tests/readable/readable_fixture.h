@@ -28,8 +28,25 @@ inline std::vector<look> looks()
     return out;
 }
 
+// A language's look (the first one where none has that code).
+inline look look_of(const char* code)
+{
+    for (const look& l : looks())
+        if (std::string(l.lang.code) == code)
+            return l;
+    return looks().front();
+}
+
 class pages_test : public games_list_test, public ::testing::WithParamInterface<look> {
 protected:
+    // The window at that size, its layout settled.
+    void show_at(const window_size& s)
+    {
+        resize_window(s.w, s.h);
+        settle();
+        advance(200);
+        settle();
+    }
     void start_in(const look& l)
     {
         store(QStringLiteral("playername"), QStringLiteral("Ann"));

@@ -63,10 +63,7 @@ TEST_P(menu_captions_text, the_six_captions_read_at_one_size_inside_their_tiles)
 {
     start_in(GetParam());
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        settle();
-        advance(200);
-        settle();
+        show_at(s);
         ASSERT_EQ(pagestack::get().current_key(), "Main2") << where(s);
         main2& m = main2::get();
         ASSERT_NE(m.pnlgridholder, nullptr) << where(s);

@@ -24,14 +24,6 @@ using namespace qv::test::readable;
 
 namespace {
 
-look look_of(const char* code)
-{
-    for (const look& l : looks())
-        if (std::string(l.lang.code) == code)
-            return l;
-    return looks().front();
-}
-
 // A text's capital height at each window size.
 struct measured {
     window_size s;
@@ -94,10 +86,7 @@ TEST_P(menu_across_windows, a_larger_window_draws_no_caption_markedly_smaller)
 {
     start_in(GetParam());
     for (const window_size& s : window_sizes) {
-        resize_window(s.w, s.h);
-        settle();
-        advance(200);
-        settle();
+        show_at(s);
         main2& m = main2::get();
         for (const rt::label* l : {m.l1.data(), m.l2.data(), m.l3.data(), m.l4.data(), m.l7.data(), m.l8.data()})
             if (l && l->isVisible())

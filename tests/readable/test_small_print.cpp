@@ -29,14 +29,6 @@ using namespace qv::test::readable;
 
 namespace {
 
-look look_of(const char* code)
-{
-    for (const look& l : looks())
-        if (std::string(l.lang.code) == code)
-            return l;
-    return looks().front();
-}
-
 class small_print_test : public pages_test {
 protected:
     void open_page(const char* key)
