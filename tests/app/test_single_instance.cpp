@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -84,6 +85,14 @@ private:
 };
 
 namespace {
+// Becomes another user in a forked child. Raw calls: the C library's wrappers would signal the
+// parent's other threads, which the child does not have (one of them may hold a lock it needs).
+bool become_user(uid_t uid)
+{
+    return ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, uid, uid, uid) == 0 &&
+           ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+}
+
 // A live process that holds the data folder's lock (as another run does) until it is killed,
 // with the note such a run writes beside it when `note` is given.
 class lock_holder {
@@ -1200,8 +1209,7 @@ public:
         if (pid_ == 0) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-                            ::setgroups(0, nullptr) == 0 && ::setresgid(other_uid, other_uid, other_uid) == 0 &&
-                            ::setresuid(other_uid, other_uid, other_uid) == 0 && ::listen(fd, 16) == 0;
+                            become_user(other_uid) && ::listen(fd, 16) == 0;
             const char c = ok ? '1' : '0';
             (void)!::write(ready[1], &c, 1);
             for (;;) {
@@ -1312,8 +1320,7 @@ TEST_F(single_instance_test, a_run_hears_no_program_of_another_user)
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(other_uid, other_uid, other_uid) != 0 ||
-            ::setresuid(other_uid, other_uid, other_uid) != 0)
+        if (!become_user(other_uid))
             ::_exit(3);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
