@@ -223,9 +223,13 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
         return;
     }
     // Read, but it refuses writes: its values are this run's, kept in memory.
-    add_file_problem(
-        store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full : start_problem::unwritable,
-        store.path(), QString(), true);
+    add_file_problem(refused_kind(store), store.path(), QString(), true);
+}
+
+starter::start_problem::kind_t starter::refused_kind(const rt::kvstore& store)
+{
+    return store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full
+                                                                   : start_problem::unwritable;
 }
 
 void starter::add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why, bool read)
@@ -353,9 +357,7 @@ void starter::show_start_problems()
 
 void starter::tell_refused_writes(const rt::kvstore& store)
 {
-    const start_problem p{
-        store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full : start_problem::unwritable,
-        store.path()};
+    const start_problem p{refused_kind(store), store.path()};
     rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
     // After the write that found it: the page that asked goes on first.
     rt::post([this, p] {

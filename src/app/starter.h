@@ -113,6 +113,8 @@ private:
     // A file that could not be used: told as what stands in its place where that is no file.
     // read: the file's values were read (only its changes are not kept).
     void add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why = {}, bool read = false);
+    // How a settings file that was read but refuses writes is told: a full disk, or a file not written.
+    static start_problem::kind_t refused_kind(const rt::kvstore& store);
     // Shows the start problems' message box once per start (over the page showing).
     void show_start_problems();
     bool start_problems_shown_ = false;

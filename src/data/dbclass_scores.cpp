@@ -416,12 +416,13 @@ bool dbclass::populateplayhistoryfortc()
 
 void dbclass::set_last_played(const QString& game)
 {
+    // This run's mark (its store keeps a write its file refuses in memory).
+    appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0);
     // Remembered for later runs; a store that cannot take them (a lock that stays) never keeps
     // the game from opening.
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
         kvs.put(QStringLiteral("lastplayed") + uniqueid, game);
-        appstate::get().globalkvstemp.put(QStringLiteral("returning"), 0);
         kvs.put(QStringLiteral("uniqueid"), uniqueid);
         kvs.put(QStringLiteral("playername"), playername);
         kvs.put(QStringLiteral("age"), age);

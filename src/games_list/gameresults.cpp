@@ -178,7 +178,6 @@ QString not_saved_text(score_saving saved)
         case score_saving::refused:
             return db().translate(
                 QStringLiteral("This score could not be saved: the tables in its data file do not accept it."));
-
         case score_saving::failed:
             break;
     }

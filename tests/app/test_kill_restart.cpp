@@ -75,7 +75,12 @@ protected:
     static void start_to_the_main_menu(const QString& folder, const QList<std::pair<QString, QString>>& extra = {},
                                        const QByteArray& page = "Main2")
     {
-        const QByteArray shown_line = "first page shown (" + page + ")";
+        start_until(folder, extra, "first page shown (" + page + ")");
+    }
+    // The program started again on the folder writes that line to its log (then it is killed).
+    static void start_until(const QString& folder, const QList<std::pair<QString, QString>>& extra,
+                            const QByteArray& shown_line)
+    {
         QProcess again;
         start(again, folder, extra);
         ASSERT_TRUE(again.waitForStarted(10000));
@@ -577,19 +582,7 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_finished_at_the
             EXPECT_FALSE(mark.value(QStringLiteral("serverdeleted")).toBool());
         }
 
-        QProcess again;
-        start(again, folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}});
-        ASSERT_TRUE(again.waitForStarted(10000));
-        QByteArray out;
-        const bool finished = test::wait_until(
-            [&] {
-                again.waitForReadyRead(20);
-                out += again.readAll();
-                return out.contains(c.next_start) || again.state() != QProcess::Running;
-            },
-            30000);
-        EXPECT_TRUE(finished && out.contains(c.next_start)) << out.toStdString();
-        kill_now(again);
+        start_until(folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}}, c.next_start);
         EXPECT_EQ(server.requests_to(script).last().field(QStringLiteral("id")), id);
 
         rt::kvstore kvs;
