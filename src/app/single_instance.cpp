@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMessageBox>
-#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -22,11 +21,11 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/file_place.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/run_files.h"
 #include "platform/scheduler.h"
 #include "platform/stop_point.h"
 
@@ -70,28 +69,6 @@ bool sender_gone(const QLocalSocket* s)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Lets those who may write the data folder open the lock file (and the note) to lock it too (a
-// folder a group shares): the folder's group, readable by the group or others only where they
-// may write the folder. A reader could otherwise hold the lock and keep the writers out.
-void share_like_folder(int fd)
-{
-    struct stat folder {};
-    if (::stat(QFile::encodeName(rt::folders::documents()).constData(), &folder) != 0)
-        return;
-    struct stat file {};
-    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid())
-        return;  // only its owner sets it
-    if (file.st_gid != folder.st_gid)
-        (void)!::fchown(fd, uid_t(-1), folder.st_gid);  // only a group this user is in
-    mode_t mode = 0600;
-    if ((folder.st_mode & 0030) == 0030)
-        mode |= 0040;
-    if ((folder.st_mode & 0003) == 0003)
-        mode |= 0004;
-    if ((file.st_mode & 07777) != mode)
-        ::fchmod(fd, mode);
-}
-
 // This user may not make files in the data folder (its permissions, not a read-only file system).
 bool folder_not_writable()
 {
@@ -111,8 +88,6 @@ std::optional<uid_t> peer_user(qintptr fd)
 }
 
 bool is_own_peer(qintptr fd) { return peer_user(fd) == ::geteuid(); }
-
-QString this_host() { return QSysInfo::machineHostName(); }
 
 QString user_name(uid_t uid)
 {
@@ -178,8 +153,6 @@ single_instance::~single_instance()
         return;  // the lock's and the note's descriptors stay open: the system lets them go at the process's end
     }
     stop_listening();
-    if (note_fd_ >= 0)
-        ::close(note_fd_);  // the note's run has ended for every later start
     if (lock_fd_ >= 0)
         ::close(lock_fd_);  // the lock goes with it; the file stays (removing it could let two runs lock two files)
 }
@@ -188,98 +161,9 @@ QString single_instance::socket_path() { return rt::folders::data_socket(); }
 
 QString single_instance::lock_path() { return rt::folders::lock_file(); }
 
-QString single_instance::note_path() { return rt::folders::run_note(); }
+QString single_instance::note_path() { return run_note::path(); }
 
-bool single_instance::keeper::ours() const { return known && uid == ::geteuid() && host == this_host(); }
-
-namespace {
-// A note's lines: "quorvel run", then "<key> <value>" (uid, host, pid, socket).
-single_instance::keeper parse_note(const QByteArray& text)
-{
-    single_instance::keeper k;
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.first() != "quorvel run")
-        return k;
-    bool has_uid = false;
-    for (const QByteArray& line : lines) {
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0)
-            continue;
-        const QByteArray key = line.left(space), value = line.mid(space + 1);
-        if (key == "uid")
-            k.uid = uid_t(value.toULong(&has_uid));
-        else if (key == "host")
-            k.host = QString::fromUtf8(value);
-        else if (key == "pid")
-            k.pid = value.toLongLong();
-        else if (key == "socket")
-            k.socket = QFile::decodeName(value);
-    }
-    k.known = has_uid;
-    return k;
-}
-
-// The note's text as it is at its path, whether its run lives or not (empty: none to read).
-QByteArray read_note(int fd)
-{
-    QByteArray text(4096, Qt::Uninitialized);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + at, size_t(text.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        at += n;
-    }
-    text.truncate(at);
-    return text;
-}
-
-int open_note()
-{
-    const QByteArray path = QFile::encodeName(rt::folders::run_note());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A socket this user's run left at `path` (it ended without closing it): removed when nothing
-// answers there, with the private folder made for it.
-void remove_left_socket(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (path.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(200)) {
-        probe.abort();
-        return;
-    }
-    ::unlink(name.constData());
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QFileInfo(folder).fileName().startsWith(QStringLiteral("quorvel-%1-").arg(::geteuid())))
-        ::rmdir(QFile::encodeName(folder).constData());
-}
-}  // namespace
-
-single_instance::keeper single_instance::folder_keeper()
-{
-    const int fd = open_note();
-    if (fd < 0)
-        return {};
-    // Its run holds a shared lock on it while it lives; the note of a run that ended is free.
-    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    keeper k = alive ? parse_note(read_note(fd)) : keeper{};
-    ::close(fd);
-    return k;
-}
+single_instance::keeper single_instance::folder_keeper() { return run_note::keeper(); }
 
 QString single_instance::reach_path()
 {
@@ -347,7 +231,7 @@ single_instance::opening single_instance::open_lock()
     const QByteArray path = QFile::encodeName(lock_path());
     lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0600);
     if (lock_fd_ >= 0) {
-        share_like_folder(lock_fd_);
+        run_note::share_like_folder(lock_fd_);
         return opening::opened;
     }
     int error = errno;
@@ -366,7 +250,7 @@ single_instance::opening single_instance::open_lock()
     }
     struct stat st {};
     if (lock_fd_ >= 0 && ::fstat(lock_fd_, &st) == 0 && S_ISREG(st.st_mode)) {
-        share_like_folder(lock_fd_);  // an older run's file of this user's, made readable to readers
+        run_note::share_like_folder(lock_fd_);  // an older run's file of this user's, made readable to readers
         return opening::opened;
     }
     if (lock_fd_ >= 0) {
@@ -428,46 +312,17 @@ bool single_instance::write_note()
 {
     if (!locked_)
         return false;
-    const QByteArray path = QFile::encodeName(note_path());
-    const QByteArray fresh = path + ".new";
-    // The note of the run before (it has ended: this run holds the lock): its socket goes.
-    if (const int old = open_note(); old >= 0) {
-        const keeper before = parse_note(read_note(old));
-        ::close(old);
-        if (before.ours() && before.socket != listening_path_)
-            remove_left_socket(before.socket);
-    }
-    ::unlink(fresh.constData());  // one a run that was killed while writing left
-    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    QByteArray text = "quorvel run\nuid " + QByteArray::number(::geteuid()) + "\nhost " + this_host().toUtf8() +
-                      "\npid " + QByteArray::number(::getpid()) + '\n';
-    if (!listening_path_.isEmpty())
-        text += "socket " + QFile::encodeName(listening_path_) + '\n';
-    bool ok = fd >= 0;
-    if (ok) {
-        share_like_folder(fd);
-        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::flock(fd, LOCK_SH) == 0 &&
-             ::rename(fresh.constData(), path.constData()) == 0;
-    }
-    const int error = errno;
-    if (!ok) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(fresh.constData());
-        }
-        rt::log(log_id, QStringLiteral("No note beside the lock (%1): later starts look for this run at %2")
-                            .arg(QString::fromLocal8Bit(std::strerror(error)), socket_path()));
-        return false;
-    }
-    if (note_fd_ >= 0)
-        ::close(note_fd_);
-    note_fd_ = fd;
-    return true;
+    int error = 0;
+    if (note_.write(listening_path_, &error))
+        return true;
+    rt::log(log_id, QStringLiteral("No note beside the lock (%1): later starts look for this run at %2")
+                        .arg(QString::fromLocal8Bit(std::strerror(error)), socket_path()));
+    return false;
 }
 
-bool single_instance::judge_keeper(const keeper& k, handed last, uid_t stranger)
+bool single_instance::worth_waiting_for(const keeper& k, handed last, uid_t stranger)
 {
-    if (k.known && k.host != this_host()) {
+    if (k.known && k.host != run_note::host()) {
         unreached_ = unreached::other_computer;
         unreached_who_ = k.host;
     } else if (k.known && k.uid != ::geteuid()) {
@@ -488,91 +343,108 @@ bool single_instance::judge_keeper(const keeper& k, handed last, uid_t stranger)
     return false;
 }
 
-single_instance::start_result single_instance::start(const QStringList& urls, int wait_ms)
-{
-    wait_ms = wait_ms_or_default(wait_ms);
+// A start's tries, from its first to its end.
+struct single_instance::waiting {
+    explicit waiting(int ms) : wait_ms(ms) { waited.start(); }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);  // one for all its tries
+    const int wait_ms;
     QElapsedTimer waited;
-    waited.start();
     QElapsedTimer unheard;  // since when the folder is kept by a run that no note nor answer tells of
     bool told = false;
     bool stranger_told = false;
+};
+
+single_instance::start_result single_instance::start(const QStringList& urls, int wait_ms)
+{
+    waiting w(wait_ms_or_default(wait_ms));
     for (;;) {
-        uid_t stranger = uid_t(-1);
-        const QString path = reach_path();
-        const handed last = hand_over(urls, 2000, id, path, &stranger);
-        switch (last) {
-            case handed::taken:
-                return start_result::handed_over;
-            case handed::too_long:
-                return start_result::refused;
-            case handed::stranger:
-                if (!stranger_told)
-                    rt::log(log_id, QStringLiteral("A program of user \"%1\" listens at %2, not a Quorvel of this "
-                                                   "user's: nothing is handed to it")
-                                        .arg(user_name(stranger), path));
-                stranger_told = true;
-                break;
-            case handed::not_taken:
-            case handed::unanswered:
-                break;  // no run, or one that quits or answers nothing (it keeps the folder until its end)
-        }
-        switch (take_folder(2 * poll_ms)) {
-            case folder::taken:
-                listen();
-                write_note();
-                return start_result::run_here;
-            case folder::no_lock:
-                rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
-                                    .arg(no_lock_reason_, lock_path()));
-                listen();
-                return start_result::run_here;
-            case folder::unusable:
-                rt::log(log_id, QStringLiteral("The data folder's lock is %1, which this start cannot lock: it "
-                                               "ends: %2")
-                                    .arg(unusable_reason_, lock_path()));
-                return start_result::lock_unusable;
-            case folder::kept:
-                break;
-        }
-        // The run that keeps the folder: its note says who it is and where it listens.
-        const keeper k = folder_keeper();
-        if (!judge_keeper(k, last, stranger)) {
-            rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
-                                           "this start ends: %2")
-                                .arg(k.known ? QStringLiteral("%1's on %2, socket %3")
-                                                   .arg(user_name(k.uid), k.host,
-                                                        k.socket.isEmpty() ? QStringLiteral("none") : k.socket)
-                                             : QStringLiteral("no note of it"),
-                                     lock_path()));
-            return start_result::unreachable;
-        }
-        if (k.known || last == handed::unanswered)
-            unheard.invalidate();
-        else if (!unheard.isValid())
-            unheard.start();
-        if (!told) {
-            rt::log(log_id, QStringLiteral("Another run keeps the data folder: waiting up to %1 s for its end: %2")
-                                .arg(wait_ms / 1000.0)
-                                .arg(lock_path()));
-            told = true;
-        }
-        if (waited.elapsed() >= wait_ms) {
-            rt::log(log_id, QStringLiteral("Another run keeps the data folder and answers nothing: this start gives up "
-                                           "after %1 s: %2")
-                                .arg(waited.elapsed() / 1000.0)
-                                .arg(lock_path()));
-            return start_result::gave_up;
-        }
-        if (unheard.isValid() && unheard.elapsed() >= unreachable_after_ms) {
-            rt::log(log_id, QStringLiteral("Another run keeps the data folder and neither a note nor a socket tells "
-                                           "of it here (%1): this start gives up after %2 s: %3")
-                                .arg(path)
-                                .arg(waited.elapsed() / 1000.0)
-                                .arg(lock_path()));
-            return start_result::unreachable;
-        }
+        const try_result tried = try_hand_over(urls, w);
+        if (tried.last == handed::taken)
+            return start_result::handed_over;
+        if (tried.last == handed::too_long)
+            return start_result::refused;
+        if (const std::optional<start_result> ran = take_or_refuse())
+            return *ran;
+        if (const std::optional<start_result> ended = wait_or_end(tried, w))
+            return *ended;
     }
+}
+
+single_instance::try_result single_instance::try_hand_over(const QStringList& urls, waiting& w)
+{
+    try_result r;
+    r.path = reach_path();
+    r.last = hand_over(urls, 2000, w.id, r.path, &r.stranger);
+    if (r.last == handed::stranger && !std::exchange(w.stranger_told, true))
+        rt::log(log_id, QStringLiteral("A program of user \"%1\" listens at %2, not a Quorvel of this user's: "
+                                       "nothing is handed to it")
+                            .arg(user_name(r.stranger), r.path));
+    return r;
+}
+
+// The folder taken (or no lock to be had): the run goes on here; a lock it cannot use ends it.
+std::optional<single_instance::start_result> single_instance::take_or_refuse()
+{
+    switch (take_folder(2 * poll_ms)) {
+        case folder::taken:
+            listen();
+            write_note();
+            return start_result::run_here;
+        case folder::no_lock:
+            rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
+                                .arg(no_lock_reason_, lock_path()));
+            listen();
+            return start_result::run_here;
+        case folder::unusable:
+            rt::log(log_id, QStringLiteral("The data folder's lock is %1, which this start cannot lock: it ends: %2")
+                                .arg(unusable_reason_, lock_path()));
+            return start_result::lock_unusable;
+        case folder::kept:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Another run keeps the folder: the start waits for its end, or ends when that run cannot be
+// reached or the wait is over.
+std::optional<single_instance::start_result> single_instance::wait_or_end(const try_result& tried, waiting& w)
+{
+    // The run that keeps the folder: its note says who it is and where it listens.
+    const keeper k = folder_keeper();
+    if (!worth_waiting_for(k, tried.last, tried.stranger)) {
+        rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
+                                       "this start ends: %2")
+                            .arg(k.known ? QStringLiteral("%1's on %2, socket %3")
+                                               .arg(user_name(k.uid), k.host,
+                                                    k.socket.isEmpty() ? QStringLiteral("none") : k.socket)
+                                         : QStringLiteral("no note of it"),
+                                 lock_path()));
+        return start_result::unreachable;
+    }
+    if (k.known || tried.last == handed::unanswered)
+        w.unheard.invalidate();
+    else if (!w.unheard.isValid())
+        w.unheard.start();
+    if (!std::exchange(w.told, true))
+        rt::log(log_id, QStringLiteral("Another run keeps the data folder: waiting up to %1 s for its end: %2")
+                            .arg(w.wait_ms / 1000.0)
+                            .arg(lock_path()));
+    if (w.waited.elapsed() >= w.wait_ms) {
+        rt::log(log_id, QStringLiteral("Another run keeps the data folder and answers nothing: this start gives up "
+                                       "after %1 s: %2")
+                            .arg(w.waited.elapsed() / 1000.0)
+                            .arg(lock_path()));
+        return start_result::gave_up;
+    }
+    if (w.unheard.isValid() && w.unheard.elapsed() >= unreachable_after_ms) {
+        rt::log(log_id, QStringLiteral("Another run keeps the data folder and neither a note nor a socket tells "
+                                       "of it here (%1): this start gives up after %2 s: %3")
+                            .arg(tried.path)
+                            .arg(w.waited.elapsed() / 1000.0)
+                            .arg(lock_path()));
+        return start_result::unreachable;
+    }
+    return std::nullopt;
 }
 
 QString single_instance::ended_text(start_result result) const
@@ -710,7 +582,7 @@ bool single_instance::listen()
             if (const listening at = listen_at(path); at != listening::not_here)
                 return at == listening::here;
     // A private folder of its own as the last resort: the note tells later starts where it is.
-    QByteArray made = "/tmp/quorvel-" + QByteArray::number(::geteuid()) + "-XXXXXX";
+    QByteArray made = QFile::encodeName(QStringLiteral("/tmp/") + rt::folders::user_folder_name() + "-XXXXXX");
     if (::mkdtemp(made.data())) {
         own_folder_ = QFile::decodeName(made);
         if (listen_at(own_folder_ + u'/' + file) == listening::here)

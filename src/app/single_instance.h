@@ -13,6 +13,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "app/run_note.h"
 
 class QLocalSocket;
 
@@ -43,15 +46,7 @@ public:
         too_long,    // the message is over max_message_bytes: nothing was sent
     };
     // The run that keeps the data folder, as the note beside its lock tells while that run lives.
-    struct keeper {
-        bool known = false;  // a note whose run is alive
-        uid_t uid = 0;
-        QString host;
-        qint64 pid = 0;
-        QString socket;  // empty: the run has no socket
-        // This user's run on this computer.
-        bool ours() const;
-    };
+    using keeper = run_keeper;
 
     explicit single_instance(QObject* parent = nullptr);
     ~single_instance() override;
@@ -94,7 +89,11 @@ public:
     // or a file this user cannot open in a folder it may write.
     folder take_folder(int timeout_ms);
     // The lock and the note are kept to the process's end, past this object (the stores close after it).
-    void keep_folder_until_exit() { kept_until_exit_ = true; }
+    void keep_folder_until_exit()
+    {
+        kept_until_exit_ = true;
+        note_.keep_until_exit();
+    }
     // Listens for later starts: at socket_path(), else in the next of the socket folders, else in
     // a private folder of its own (a stale socket of a run that ended is replaced).
     bool listen();
@@ -134,11 +133,22 @@ private:
     void deliver(const QList<QByteArray>& lines);
     opening open_lock();
     listening listen_at(const QString& path);
-    bool judge_keeper(const keeper& k, handed last, uid_t stranger);
+    struct waiting;
+    struct try_result {
+        handed last = handed::not_taken;
+        uid_t stranger = uid_t(-1);  // the listener's user, when it was another user's
+        QString path;                // where it was tried
+    };
+    try_result try_hand_over(const QStringList& urls, waiting& w);
+    std::optional<start_result> take_or_refuse();
+    std::optional<start_result> wait_or_end(const try_result& tried, waiting& w);
+    // Records why the run that keeps the folder cannot be reached; true while it is worth waiting
+    // for (a run of this user's, there or quitting, or one no note tells of yet).
+    bool worth_waiting_for(const keeper& k, handed last, uid_t stranger);
 
     QLocalServer server_;
     int lock_fd_ = -1;  // held open for the run's life: the system lets the lock go when the process ends
-    int note_fd_ = -1;  // its shared lock tells that the note's run lives
+    run_note note_;
     bool locked_ = false;
     bool kept_until_exit_ = false;
     QString listening_path_;

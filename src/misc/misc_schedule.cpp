@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
-#include "platform/run_files.h"
 #include "platform/scheduler.h"
 
 namespace qv {

@@ -1,5 +1,4 @@
 #include "platform/folders.h"
-#include "platform/run_files.h"
 
 #include "qv_build_paths.h"
 
@@ -43,7 +42,7 @@ constexpr qsizetype max_runtime_bytes = 64;
 bool is_private_folder(const QByteArray& path)
 {
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & 077) == 0;
 }
 }  // namespace
@@ -111,7 +110,7 @@ QString xdg_runtime()
 
 QString own_tmp()
 {
-    const QByteArray own = "/tmp/quorvel-" + QByteArray::number(::getuid());
+    const QByteArray own = QFile::encodeName(QStringLiteral("/tmp/") + user_folder_name());
     ::mkdir(own.constData(), 0700);  // one that exists is used only when it is this user's and private
     return is_private_folder(own) ? QFile::decodeName(own) : QString();
 }
@@ -149,6 +148,8 @@ QString data_socket()
     return (folder.isEmpty() ? data : folder) + QStringLiteral("/quorvel-") + QString::fromLatin1(name) +
            QStringLiteral(".socket");
 }
+
+QString user_folder_name() { return QStringLiteral("quorvel-%1").arg(::geteuid()); }
 
 QString lock_file() { return documents() + QStringLiteral("/quorvel.lock"); }
 

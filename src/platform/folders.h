@@ -17,6 +17,19 @@ QString runtime();
 // path>.socket" in the runtime folder (in the data folder when there is none), short whatever the
 // data folder's path.
 QString data_socket();
+// The places a run keeps to its process's end, which nothing else removes: its lock ("quorvel.lock")
+// and the note beside it ("quorvel.run": which run keeps the folder and where its socket is, written
+// whole through "quorvel.run.new"), in the data folder.
+QString lock_file();
+QString run_note();
+// A name of the data folder that a run keeps: its lock, its note and its socket when it lies there.
+bool is_run_file(const QString& name);
+// "quorvel-<uid>", the name of this user's private folders in /tmp (the effective user's, who owns
+// what the process makes).
+QString user_folder_name();
+// The folders a run may listen in, best first: $XDG_RUNTIME_DIR (as runtime()), a private
+// "/tmp/quorvel-<uid>", the data folder. A run that can listen in none makes a private folder.
+QStringList socket_folders();
 // Where the application's own loadable libraries are looked for: next to the binary, its
 // "../lib/quorvel", then the build tree.
 QStringList library_dirs();

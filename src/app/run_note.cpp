@@ -1,0 +1,177 @@
+#include "app/run_note.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSysInfo>
+#include <cerrno>
+
+#include "platform/folders.h"
+
+namespace qv {
+
+namespace {
+// A note's lines: "quorvel run", then "<key> <value>" (uid, host, pid, socket).
+run_keeper parse_note(const QByteArray& text)
+{
+    run_keeper k;
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.first() != "quorvel run")
+        return k;
+    bool has_uid = false;
+    for (const QByteArray& line : lines) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        const QByteArray key = line.left(space), value = line.mid(space + 1);
+        if (key == "uid")
+            k.uid = uid_t(value.toULong(&has_uid));
+        else if (key == "host")
+            k.host = QString::fromUtf8(value);
+        else if (key == "pid")
+            k.pid = value.toLongLong();
+        else if (key == "socket")
+            k.socket = QFile::decodeName(value);
+    }
+    k.known = has_uid;
+    return k;
+}
+
+// The note's text as it is at its path, whether its run lives or not (empty: none to read).
+QByteArray read_note(int fd)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + at, size_t(text.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    text.truncate(at);
+    return text;
+}
+
+int open_note()
+{
+    const QByteArray path = QFile::encodeName(run_note::path());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket this user's run left at `path` (it ended without closing it): removed when nothing
+// answers there, with the private folder made for it.
+void remove_left_socket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(name.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(200)) {
+        probe.abort();
+        return;
+    }
+    ::unlink(name.constData());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).fileName().startsWith(rt::folders::user_folder_name() + u'-'))
+        ::rmdir(QFile::encodeName(folder).constData());
+}
+}  // namespace
+
+bool run_keeper::ours() const { return known && uid == ::geteuid() && host == run_note::host(); }
+
+run_note::~run_note()
+{
+    if (fd_ >= 0 && !kept_until_exit_)
+        ::close(fd_);  // the note's run has ended for every later start
+}
+
+QString run_note::path() { return rt::folders::run_note(); }
+
+QString run_note::host() { return QSysInfo::machineHostName(); }
+
+// The folder's group, readable by the group or others only where they may write the folder: a
+// reader could otherwise hold the lock and keep the writers out.
+void run_note::share_like_folder(int fd)
+{
+    struct stat folder {};
+    if (::stat(QFile::encodeName(rt::folders::documents()).constData(), &folder) != 0)
+        return;
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid())
+        return;  // only its owner sets it
+    if (file.st_gid != folder.st_gid)
+        (void)!::fchown(fd, uid_t(-1), folder.st_gid);  // only a group this user is in
+    mode_t mode = 0600;
+    if ((folder.st_mode & 0030) == 0030)
+        mode |= 0040;
+    if ((folder.st_mode & 0003) == 0003)
+        mode |= 0004;
+    if ((file.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
+}
+
+run_keeper run_note::keeper()
+{
+    const int fd = open_note();
+    if (fd < 0)
+        return {};
+    // Its run holds a shared lock on it while it lives; the note of a run that ended is free.
+    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    run_keeper k = alive ? parse_note(read_note(fd)) : run_keeper{};
+    ::close(fd);
+    return k;
+}
+
+bool run_note::write(const QString& socket, int* error)
+{
+    const QByteArray at = QFile::encodeName(path());
+    const QByteArray fresh = at + ".new";
+    // The note of the run before (it has ended: this run holds the lock): its socket goes.
+    if (const int old = open_note(); old >= 0) {
+        const run_keeper before = parse_note(read_note(old));
+        ::close(old);
+        if (before.ours() && before.socket != socket)
+            remove_left_socket(before.socket);
+    }
+    ::unlink(fresh.constData());  // one a run that was killed while writing left
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    QByteArray text = "quorvel run\nuid " + QByteArray::number(::geteuid()) + "\nhost " + host().toUtf8() + "\npid " +
+                      QByteArray::number(::getpid()) + '\n';
+    if (!socket.isEmpty())
+        text += "socket " + QFile::encodeName(socket) + '\n';
+    bool ok = fd >= 0;
+    if (ok) {
+        share_like_folder(fd);
+        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::flock(fd, LOCK_SH) == 0 &&
+             ::rename(fresh.constData(), at.constData()) == 0;
+    }
+    *error = errno;
+    if (!ok) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(fresh.constData());
+        }
+        return false;
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    return true;
+}
+
+}  // namespace qv
