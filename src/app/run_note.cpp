@@ -1,7 +1,6 @@
 #include "app/run_note.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSysInfo>
+#include <QUuid>
 #include <cerrno>
 
 #include "platform/folders.h"
@@ -16,7 +16,7 @@
 namespace qv {
 
 namespace {
-// A note's lines: "quorvel run", then "<key> <value>" (uid, host, pid, socket).
+// A note's lines: "quorvel run", then "<key> <value>" (uid, host, pid, folder, socket).
 run_keeper parse_note(const QByteArray& text)
 {
     run_keeper k;
@@ -35,6 +35,8 @@ run_keeper parse_note(const QByteArray& text)
             k.host = QString::fromUtf8(value);
         else if (key == "pid")
             k.pid = value.toLongLong();
+        else if (key == "folder")
+            k.folder = QFile::decodeName(value);
         else if (key == "socket")
             k.socket = QFile::decodeName(value);
     }
@@ -71,6 +73,60 @@ int open_note()
     return fd;
 }
 
+// The note at `fd`, when its file's owner is the user it names (anyone who may write the folder
+// could put a file there: another user's file tells of nobody).
+run_keeper read_owned(int fd)
+{
+    run_keeper k = parse_note(read_note(fd));
+    struct stat st {};
+    if (k.known && (::fstat(fd, &st) != 0 || st.st_uid != k.uid))
+        k.known = false;
+    return k;
+}
+
+enum class note_lock { held, free, cannot_judge };
+
+// Whether a run holds the note's read lock, asked without taking any lock (two checkers at once
+// each see a free note as free).
+note_lock lock_on(int fd)
+{
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &query) != 0)
+        return note_lock::cannot_judge;  // a file system without locks (ENOLCK), or none asked here
+    return query.l_type == F_UNLCK ? note_lock::free : note_lock::held;
+}
+
+// A process `pid` of user `uid` lives on this computer (as this process's system sees it).
+bool process_lives(qint64 pid, uid_t uid)
+{
+    struct stat st {};
+    return pid > 0 && ::stat(QByteArray("/proc/" + QByteArray::number(pid)).constData(), &st) == 0 && st.st_uid == uid;
+}
+
+// `folder` is this run's data folder, reached some other way or not: the same path, or a file made
+// here is seen there. False where nothing can be made here to tell.
+bool is_this_folder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString here = rt::folders::documents();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(here).canonicalFilePath())
+        return true;
+    const QString name = QStringLiteral("quorvel.probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray made = QFile::encodeName(here + u'/' + name);
+    const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    struct stat st {};
+    const bool seen = ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0;
+    ::unlink(made.constData());
+    return seen;
+}
+
 // A socket this user's run left at `path` (it ended without closing it): removed when nothing
 // answers there, with the private folder made for it.
 void remove_left_socket(const QString& path)
@@ -93,6 +149,8 @@ void remove_left_socket(const QString& path)
 }  // namespace
 
 bool run_keeper::ours() const { return known && uid == ::geteuid() && host == run_note::host(); }
+
+bool run_keeper::reachable() const { return known && uid == ::geteuid() && !socket.isEmpty(); }
 
 run_note::~run_note()
 {
@@ -130,10 +188,28 @@ run_keeper run_note::keeper()
     const int fd = open_note();
     if (fd < 0)
         return {};
-    // Its run holds a shared lock on it while it lives; the note of a run that ended is free.
-    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    run_keeper k = alive ? parse_note(read_note(fd)) : run_keeper{};
+    run_keeper k = read_owned(fd);
+    const note_lock lock = lock_on(fd);
     ::close(fd);
+    // Where the note cannot be locked, its run lives while its process does (one on another computer
+    // cannot be asked: believed, as the folder's lock says kept).
+    if (lock == note_lock::free ||
+        (lock == note_lock::cannot_judge && k.host == host() && !process_lives(k.pid, k.uid)))
+        k.known = false;
+    return k;
+}
+
+run_keeper run_note::unlocked_keeper()
+{
+    const int fd = open_note();
+    if (fd < 0)
+        return {};
+    run_keeper k = read_owned(fd);
+    ::close(fd);
+    // The host name is not asked: a process of this computer's answers at its socket (the computer may
+    // have been renamed since the note).
+    if (!k.reachable() || k.pid == ::getpid() || !process_lives(k.pid, k.uid) || !is_this_folder(k.folder))
+        k.known = false;
     return k;
 }
 
@@ -149,15 +225,21 @@ bool run_note::write(const QString& socket, int* error)
             remove_left_socket(before.socket);
     }
     ::unlink(fresh.constData());  // one a run that was killed while writing left
-    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Readable and writable: the read lock needs a descriptor open for reading.
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     QByteArray text = "quorvel run\nuid " + QByteArray::number(::geteuid()) + "\nhost " + host().toUtf8() + "\npid " +
-                      QByteArray::number(::getpid()) + '\n';
+                      QByteArray::number(::getpid()) + "\nfolder " + QFile::encodeName(rt::folders::documents()) + '\n';
     if (!socket.isEmpty())
         text += "socket " + QFile::encodeName(socket) + '\n';
     bool ok = fd >= 0;
     if (ok) {
         share_like_folder(fd);
-        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::flock(fd, LOCK_SH) == 0 &&
+        // Where the system gives no lock, the note is written all the same: starts then judge by its process.
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) &&
+             (::fcntl(fd, F_OFD_SETLK, &lock) == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) &&
              ::rename(fresh.constData(), at.constData()) == 0;
     }
     *error = errno;

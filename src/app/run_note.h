@@ -1,8 +1,10 @@
 #pragma once
 // The note a run keeps beside its data folder's lock ("quorvel.run"): "quorvel run", then lines
-// "uid", "host", "pid" and "socket" (none when the run has no socket). The run that keeps the folder
-// writes it whole (through "quorvel.run.new") and holds it to its process's end, so a start in
-// another environment finds where the run listens, and one that cannot reach it says whose it is.
+// "uid", "host", "pid", "folder" (the data folder as the run names it) and "socket" (none when the
+// run has no socket). The run writes it whole (through "quorvel.run.new") and holds it to its
+// process's end (an open-file-description read lock on it while the system gives one), so a start
+// in another environment finds where the run listens, and one that cannot reach it says whose it
+// is. It is written also where the folder cannot be locked: there it is the only word of the run.
 #include <sys/types.h>
 
 #include <QString>
@@ -15,9 +17,12 @@ struct run_keeper {
     uid_t uid = 0;
     QString host;
     qint64 pid = 0;
+    QString folder;  // the data folder as the run names it (empty: a note without it)
     QString socket;  // empty: the run has no socket
     // This user's run on this computer.
     bool ours() const;
+    // This user's run with a socket: worth trying whatever the host name says (a computer renamed).
+    bool reachable() const;
 };
 
 class run_note {
@@ -30,8 +35,15 @@ public:
     static QString path();
     // This computer's name, as a note gives it.
     static QString host();
-    // The run that keeps the folder, from its note (known only while that run lives).
+    // The run that keeps the folder, from its note, once the folder's lock says kept: believed while
+    // the note's own lock says its run lives (a query: no checker takes it), or, where the note
+    // cannot be locked, while its process lives. A note whose file is not the user's it names is none.
     static run_keeper keeper();
+    // The run the note names where the folder's lock cannot judge (refused, or taken where another run
+    // may hold it unseen): only a living process of this user's on this computer, whose note file is
+    // this user's, that keeps this very folder (a file made here is seen in its folder). Its socket's
+    // answer (that process's) is the last proof, left to the hand-over.
+    static run_keeper unlocked_keeper();
     // Notes this run (listening at `socket`, empty: nowhere) in place of the note of the run before,
     // whose socket goes when nothing answers there. False: no note (why in *error).
     bool write(const QString& socket, int* error);
@@ -43,7 +55,7 @@ public:
     static void share_like_folder(int fd);
 
 private:
-    int fd_ = -1;  // its shared lock tells that the note's run lives
+    int fd_ = -1;  // its read lock tells that the note's run lives
     bool kept_until_exit_ = false;
 };
 

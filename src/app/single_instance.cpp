@@ -77,15 +77,24 @@ bool folder_not_writable()
            (errno == EACCES || errno == EPERM);
 }
 
-// The user of the process at the other end of a connected local socket.
-std::optional<uid_t> peer_user(qintptr fd)
+// The process at the other end of a connected local socket (for a listener: the one that listened).
+std::optional<ucred> peer_of(qintptr fd)
 {
     ucred cred{};
     socklen_t size = sizeof(cred);
     if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
         return std::nullopt;
-    return cred.uid;
+    return cred;
 }
+
+std::optional<uid_t> peer_user(qintptr fd)
+{
+    const std::optional<ucred> peer = peer_of(fd);
+    return peer ? std::optional<uid_t>(peer->uid) : std::nullopt;
+}
+
+// This process runs on a folder it cannot lock.
+bool unlocked_run = false;
 
 bool is_own_peer(qintptr fd) { return peer_user(fd) == ::geteuid(); }
 
@@ -148,11 +157,12 @@ single_instance::single_instance(QObject* parent) : QObject(parent)
 
 single_instance::~single_instance()
 {
-    if (kept_until_exit_) {
-        stop_listening();
-        return;  // the lock's and the note's descriptors stay open: the system lets them go at the process's end
-    }
     stop_listening();
+    server_.close();  // the socket goes
+    if (!own_folder_.isEmpty())
+        ::rmdir(QFile::encodeName(own_folder_).constData());
+    if (kept_until_exit_)
+        return;  // the lock's and the note's descriptors stay open: the system lets them go at the process's end
     if (lock_fd_ >= 0)
         ::close(lock_fd_);  // the lock goes with it; the file stays (removing it could let two runs lock two files)
 }
@@ -168,13 +178,24 @@ single_instance::keeper single_instance::folder_keeper() { return run_note::keep
 QString single_instance::reach_path()
 {
     const keeper k = folder_keeper();
-    return k.ours() && !k.socket.isEmpty() ? k.socket : socket_path();
+    return k.reachable() ? k.socket : socket_path();
 }
+
+bool single_instance::runs_unlocked() { return unlocked_run; }
 
 bool single_instance::own_run_here()
 {
     if (folder_keeper().ours())
         return true;
+    // A run on a folder that cannot be locked: its process answers at its noted socket.
+    if (const keeper k = run_note::unlocked_keeper(); k.known) {
+        QLocalSocket s;
+        s.connectToServer(k.socket);
+        const std::optional<ucred> peer = s.waitForConnected(1000) ? peer_of(s.socketDescriptor()) : std::nullopt;
+        s.abort();
+        if (peer && peer->uid == ::geteuid() && peer->pid == k.pid)
+            return true;
+    }
     // A run that could write no note (a read-only folder) listens at the usual path.
     QLocalSocket s;
     s.connectToServer(socket_path());
@@ -184,19 +205,24 @@ bool single_instance::own_run_here()
 }
 
 single_instance::handed single_instance::hand_over(const QStringList& urls, int timeout_ms, const QString& id,
-                                                   const QString& path, uid_t* stranger_uid)
+                                                   const QString& path, uid_t* stranger_uid, qint64 pid)
 {
     QLocalSocket s;
     s.connectToServer(path.isEmpty() ? reach_path() : path);
     if (!s.waitForConnected(timeout_ms))
         return handed::not_taken;
     // Only to a run of this user's: whatever else listens there is told nothing.
-    const std::optional<uid_t> peer = peer_user(s.socketDescriptor());
-    if (peer != ::geteuid()) {
+    const std::optional<ucred> peer = peer_of(s.socketDescriptor());
+    if (!peer || peer->uid != ::geteuid()) {
         s.abort();
         if (stranger_uid)
-            *stranger_uid = peer.value_or(uid_t(-1));
+            *stranger_uid = peer ? peer->uid : uid_t(-1);
         return handed::stranger;
+    }
+    // The note's run, not a process its note did not name (a note copied from a folder another run keeps).
+    if (pid > 0 && peer->pid != pid) {
+        s.abort();
+        return handed::other_process;
     }
     QByteArray message = id_mark + (id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id).toUtf8();
     message += '\n';
@@ -296,6 +322,7 @@ single_instance::folder single_instance::take_folder(int timeout_ms)
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK) {
+            locks_refused_ = true;  // ENOLCK (a network folder without its lock service), or no locks at all
             no_lock_reason_ = QString::fromLocal8Bit(std::strerror(errno));
             ::close(lock_fd_);
             lock_fd_ = -1;
@@ -310,7 +337,7 @@ single_instance::folder single_instance::take_folder(int timeout_ms)
 
 bool single_instance::write_note()
 {
-    if (!locked_)
+    if (!locked_ && !locks_refused_ && !lock_untrusted_)
         return false;
     int error = 0;
     if (note_.write(listening_path_, &error))
@@ -322,6 +349,13 @@ bool single_instance::write_note()
 
 bool single_instance::worth_waiting_for(const keeper& k, handed last, uid_t stranger)
 {
+    if (last == handed::unanswered) {
+        // A process of this user's answered at the socket (the note's run, where the note named it):
+        // it is on this computer, whatever its note's host name; there, held, or quitting.
+        unreached_ = unreached::unknown;
+        unreached_who_.clear();
+        return true;
+    }
     if (k.known && k.host != run_note::host()) {
         unreached_ = unreached::other_computer;
         unreached_who_ = k.host;
@@ -338,7 +372,7 @@ bool single_instance::worth_waiting_for(const keeper& k, handed last, uid_t stra
     } else {
         unreached_ = unreached::unknown;
         unreached_who_.clear();
-        return true;  // a run of this user's, there or quitting; or one no note tells of yet
+        return true;  // a run of this user's that ends now; or one no note tells of yet
     }
     return false;
 }
@@ -357,60 +391,86 @@ struct single_instance::waiting {
 single_instance::start_result single_instance::start(const QStringList& urls, int wait_ms)
 {
     waiting w(wait_ms_or_default(wait_ms));
-    for (;;) {
-        const try_result tried = try_hand_over(urls, w);
+    for (int timeout = 0;; timeout = 2 * poll_ms) {
+        const folder f = take_folder(timeout);
+        if (f == folder::unusable) {
+            rt::log(log_id, QStringLiteral("The data folder's lock is %1, which this start cannot lock: it ends: %2")
+                                .arg(unusable_reason_, lock_path()));
+            return start_result::lock_unusable;
+        }
+        // The note is believed as the lock says kept; where the lock says free or cannot judge, only as
+        // far as it proves a living run of this user's that keeps this very folder.
+        const keeper k = f == folder::kept ? folder_keeper() : run_note::unlocked_keeper();
+        const try_result tried = try_hand_over(urls, k, w);
         if (tried.last == handed::taken)
             return start_result::handed_over;
         if (tried.last == handed::too_long)
             return start_result::refused;
-        if (const std::optional<start_result> ran = take_or_refuse())
-            return *ran;
-        if (const std::optional<start_result> ended = wait_or_end(tried, w))
+        if (f != folder::kept) {
+            // Nobody's word, or the note's process does not answer at its socket: the folder is this run's.
+            if (!k.known || tried.last != handed::unanswered)
+                return run_here(f);
+            if (f == folder::taken)
+                distrust_lock();  // it answers, and keeps the folder though the lock taken here said free
+        }
+        if (const std::optional<start_result> ended = wait_or_end(k, tried, w))
             return *ended;
     }
 }
 
-single_instance::try_result single_instance::try_hand_over(const QStringList& urls, waiting& w)
+single_instance::try_result single_instance::try_hand_over(const QStringList& urls, const keeper& k, waiting& w)
 {
+    // The note's socket is tried first, whatever its host name says: only its own process is handed to.
     try_result r;
-    r.path = reach_path();
-    r.last = hand_over(urls, 2000, w.id, r.path, &r.stranger);
+    r.path = k.reachable() ? k.socket : socket_path();
+    r.last = hand_over(urls, 2000, w.id, r.path, &r.stranger, k.reachable() ? k.pid : 0);
     if (r.last == handed::stranger && !std::exchange(w.stranger_told, true))
         rt::log(log_id, QStringLiteral("A program of user \"%1\" listens at %2, not a Quorvel of this user's: "
                                        "nothing is handed to it")
                             .arg(user_name(r.stranger), r.path));
+    if (r.last == handed::other_process && !std::exchange(w.stranger_told, true))
+        rt::log(log_id, QStringLiteral("Another process than the run its note names (%1) listens at %2: nothing "
+                                       "is handed to it")
+                            .arg(k.pid)
+                            .arg(r.path));
     return r;
 }
 
-// The folder taken (or no lock to be had): the run goes on here; a lock it cannot use ends it.
-std::optional<single_instance::start_result> single_instance::take_or_refuse()
+// The folder is this run's, locked or not (a lock the system refuses, or one that did not keep a run out).
+single_instance::start_result single_instance::run_here(folder f)
 {
-    switch (take_folder(2 * poll_ms)) {
-        case folder::taken:
-            listen();
-            write_note();
-            return start_result::run_here;
-        case folder::no_lock:
-            rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
-                                .arg(no_lock_reason_, lock_path()));
-            listen();
-            return start_result::run_here;
-        case folder::unusable:
-            rt::log(log_id, QStringLiteral("The data folder's lock is %1, which this start cannot lock: it ends: %2")
-                                .arg(unusable_reason_, lock_path()));
-            return start_result::lock_unusable;
-        case folder::kept:
-            break;
+    if (f == folder::no_lock)
+        rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
+                            .arg(no_lock_reason_, lock_path()));
+    listen();
+    write_note();
+    if (locks_refused_ || lock_untrusted_) {
+        unlocked_run = true;
+        rt::log(log_id, QStringLiteral("The data folder cannot be locked here: its note alone keeps later starts "
+                                       "from running beside this run: %1")
+                            .arg(note_path()));
     }
-    return std::nullopt;
+    return start_result::run_here;
+}
+
+// A lock taken here that did not keep out the run the note proves (the folder reached another way,
+// through a view that does not pass locks on): it is let go, and counts for nothing from now on.
+void single_instance::distrust_lock()
+{
+    if (locked_)
+        ::flock(lock_fd_, LOCK_UN);
+    locked_ = false;
+    if (!std::exchange(lock_untrusted_, true))
+        rt::log(log_id, QStringLiteral("The data folder's lock was taken here though another run keeps the folder: "
+                                       "the lock does not reach it: %1")
+                            .arg(lock_path()));
 }
 
 // Another run keeps the folder: the start waits for its end, or ends when that run cannot be
 // reached or the wait is over.
-std::optional<single_instance::start_result> single_instance::wait_or_end(const try_result& tried, waiting& w)
+std::optional<single_instance::start_result> single_instance::wait_or_end(const keeper& k, const try_result& tried,
+                                                                          waiting& w)
 {
-    // The run that keeps the folder: its note says who it is and where it listens.
-    const keeper k = folder_keeper();
     if (!worth_waiting_for(k, tried.last, tried.stranger)) {
         rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
                                        "this start ends: %2")
@@ -519,14 +579,10 @@ int single_instance::end_start(start_result result) const
 
 void single_instance::stop_listening()
 {
-    if (server_.isListening()) {
+    // The socket stays and answers nothing: a later start waits for this run's end (where no lock
+    // tells, the answerless socket of the note's process shows that the run lives).
+    if (server_.isListening() && !std::exchange(quitting_, true))
         rt::log(log_id, QStringLiteral("Quitting: later starts wait for this run's end"));
-        server_.close();  // the socket goes; the note stays this run's to its end: later starts wait for it
-    }
-    if (!own_folder_.isEmpty()) {
-        ::rmdir(QFile::encodeName(own_folder_).constData());
-        own_folder_.clear();
-    }
 }
 
 single_instance::listening single_instance::listen_at(const QString& path)
@@ -572,7 +628,7 @@ single_instance::listening single_instance::listen_at(const QString& path)
 bool single_instance::listen()
 {
     if (server_.isListening())
-        return true;
+        return !quitting_;
     // A run of this user's that answers already (one without the lock beside this one) keeps its socket.
     if (const listening at = listen_at(socket_path()); at != listening::not_here)
         return at == listening::here;
@@ -605,6 +661,11 @@ void single_instance::on_connection()
             s->deleteLater();
             continue;
         }
+        if (quitting_) {
+            s->abort();  // a quitting run takes nothing: the start is told at once
+            s->deleteLater();
+            continue;
+        }
         auto* in = new incoming(s);
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, [this, s, in] { read_message(s, *in); });
@@ -625,9 +686,9 @@ void single_instance::read_message(QLocalSocket* s, incoming& in)
     in.deadline.set_enabled(false);
     if (too_long) {
         rt::log(log_id, QStringLiteral("A hand-over over %1 bytes is refused whole").arg(max_message_bytes));
-    } else if (whole && server_.isListening() && sender_gone(s)) {
+    } else if (whole && !quitting_ && sender_gone(s)) {
         rt::log(log_id, QStringLiteral("A hand-over whose start no longer waits is dropped"));
-    } else if (whole && server_.isListening()) {
+    } else if (whole && !quitting_) {
         take_message(s, in.bytes);
         return;
     }

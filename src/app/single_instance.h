@@ -2,11 +2,15 @@
 // One running application per data folder. A later start hands its addresses (a sign-in
 // redirect, for example) to the running one over a local socket and exits; the running one
 // receives them as if they had been given to it, and answers that it did. The run notes beside
-// its lock who it is and where it listens ("quorvel.run", alive while the run is), so a start in
-// another environment still finds it, and one that cannot reach it says why. A run that is
-// quitting takes no more hand-overs; the data folder stays its own (a lock the system holds on
-// "quorvel.lock" for the process) until the process ends, and a later start then waits for that
-// end and runs itself. Both ends talk only to a process of their own user.
+// its lock who it is and where it listens (run_note), so a start in another environment still
+// finds it, and one that cannot reach it says why. A run that is quitting takes no more
+// hand-overs (its socket answers nothing); the data folder stays its own (a lock the system holds
+// on "quorvel.lock" for the process) until the process ends, and a later start then waits for
+// that end and runs itself. Where the folder cannot be locked (the system refuses, or a lock taken
+// here does not reach a run that keeps the folder another way), the note alone keeps the rule: a
+// living process of this user's that it names and that answers at its socket keeps the folder, and
+// the run says once over its first page that the folder cannot be locked. Both ends talk only to a
+// process of their own user.
 #include <sys/types.h>
 
 #include <QLocalServer>
@@ -26,7 +30,7 @@ class single_instance : public QObject {
 public:
     // What a start came to.
     enum class start_result {
-        run_here,       // the data folder is this run's (or it cannot be locked at all): the run goes on
+        run_here,       // the data folder is this run's (or it cannot be locked and no run's note proves it kept)
         handed_over,    // a running run took the addresses: the start ends (exit 0)
         gave_up,        // a run keeps the folder and answers nothing: the person is told, the start ends
         unreachable,    // a run keeps the folder and cannot be reached from here (another user's, another
@@ -39,11 +43,12 @@ public:
     enum class folder { taken, kept, no_lock, unusable };
     // A hand-over's end.
     enum class handed {
-        taken,       // the running run answered that it took the addresses
-        not_taken,   // nothing listens there
-        unanswered,  // something of this user's listens and took nothing (a held run, one that ends now)
-        stranger,    // a process of another user listens there: nothing was written to it
-        too_long,    // the message is over max_message_bytes: nothing was sent
+        taken,          // the running run answered that it took the addresses
+        not_taken,      // nothing listens there
+        unanswered,     // something of this user's listens and took nothing (a held run, one that ends now)
+        stranger,       // a process of another user listens there: nothing was written to it
+        other_process,  // a process of this user's that is not the note's run listens there: nothing written
+        too_long,       // the message is over max_message_bytes: nothing was sent
     };
     // The run that keeps the data folder, as the note beside its lock tells while that run lives.
     using keeper = run_keeper;
@@ -62,16 +67,21 @@ public:
     static keeper folder_keeper();
     // Where a start of this user's finds the running run: its noted socket, else socket_path().
     static QString reach_path();
-    // A run of this user's keeps the data folder (its note, or its answer at the usual path).
+    // A run of this user's keeps the data folder (its note, believed as a start believes it, or its
+    // answer at the usual path).
     static bool own_run_here();
+    // This process runs on a data folder it cannot lock (the system refuses locks there, or a lock
+    // taken there did not keep out a run that kept it): start-up says so once.
+    static bool runs_unlocked();
     // Where this run listens (empty: nowhere).
     QString listening_path() const { return listening_path_; }
     // Sends the addresses to a running application (at `path`, else reach_path()): taken only when
     // it answered that it took them. A message over max_message_bytes is not sent (too_long,
-    // logged); nor is one to a listener of another user (stranger, its user in *stranger_uid).
+    // logged); nor is one to a listener of another user (stranger, its user in *stranger_uid), nor,
+    // when `pid` is given (the note's run), to a process other than that one (other_process).
     // Every message of one start carries that start's id: a running run takes one id once.
     static handed hand_over(const QStringList& urls, int timeout_ms = 2000, const QString& id = {},
-                            const QString& path = {}, uid_t* stranger_uid = nullptr);
+                            const QString& path = {}, uid_t* stranger_uid = nullptr, qint64 pid = 0);
     // A start: hands the addresses over to the running application, or takes the data folder for
     // this run, listens and writes its note (run_here). While another run of this user's keeps the
     // folder without answering, it waits for that run's end, up to wait_ms (-1: 60 s, or
@@ -97,10 +107,12 @@ public:
     // Listens for later starts: at socket_path(), else in the next of the socket folders, else in
     // a private folder of its own (a stale socket of a run that ended is replaced).
     bool listen();
-    bool is_listening() const { return server_.isListening(); }
-    // Notes beside the lock which run keeps the folder and where it listens (the lock's holder only).
+    bool is_listening() const { return server_.isListening() && !quitting_; }
+    // Notes beside the lock which run keeps the folder and where it listens (the lock's holder, or a
+    // run on a folder it cannot lock).
     bool write_note();
-    // The run quits: no more hand-overs are taken (a later start waits for this run's end).
+    // The run quits: no more hand-overs are taken (a later start waits for this run's end). The socket
+    // stays to the end of this object and answers nothing: where no lock tells, it shows that the run lives.
     void stop_listening();
 
     static constexpr qint64 max_message_bytes = 64 * 1024;
@@ -139,9 +151,10 @@ private:
         uid_t stranger = uid_t(-1);  // the listener's user, when it was another user's
         QString path;                // where it was tried
     };
-    try_result try_hand_over(const QStringList& urls, waiting& w);
-    std::optional<start_result> take_or_refuse();
-    std::optional<start_result> wait_or_end(const try_result& tried, waiting& w);
+    try_result try_hand_over(const QStringList& urls, const keeper& k, waiting& w);
+    start_result run_here(folder f);
+    void distrust_lock();
+    std::optional<start_result> wait_or_end(const keeper& k, const try_result& tried, waiting& w);
     // Records why the run that keeps the folder cannot be reached; true while it is worth waiting
     // for (a run of this user's, there or quitting, or one no note tells of yet).
     bool worth_waiting_for(const keeper& k, handed last, uid_t stranger);
@@ -150,6 +163,9 @@ private:
     int lock_fd_ = -1;  // held open for the run's life: the system lets the lock go when the process ends
     run_note note_;
     bool locked_ = false;
+    bool locks_refused_ = false;   // the system refuses locks on the folder's files
+    bool lock_untrusted_ = false;  // a lock taken here did not keep out a run the note proves
+    bool quitting_ = false;
     bool kept_until_exit_ = false;
     QString listening_path_;
     QString own_folder_;  // a private folder made for the socket, removed with it

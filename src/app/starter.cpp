@@ -12,6 +12,7 @@
 #include "accounts/scoresync.h"
 #include "accounts/server_config.h"
 #include "app/main.h"
+#include "app/single_instance.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
 #include "misc/misc.h"
@@ -116,6 +117,9 @@ void starter::service_create()
 {
     main& m = main::get();
     start_problems.clear();
+    // Told once in the process's life (a restart does not tell it again).
+    if (single_instance::runs_unlocked() && !std::exchange(no_lock_told_, true))
+        start_problems.append({start_problem::no_lock, rt::folders::documents()});
     start_step(QStringLiteral("system"), [this] {
         getapilevel();
         // Analytics that cannot be written cost the person nothing: only logged.
@@ -305,6 +309,13 @@ QString starter::problem_text(const start_problem& p)
                     break;
             }
             break;
+        case start_problem::no_lock:
+            text = db.translate(QStringLiteral(
+                "Quorvel cannot lock its data folder %1 on this computer: its file system refuses locks, or does "
+                "not pass them on. Quorvel still looks for another Quorvel using this folder on this computer "
+                "before it starts, but not for one on another computer. Use this folder from one Quorvel at a "
+                "time."));
+            break;
         case start_problem::step_failed:
             text = p.stores ? db.translate(QStringLiteral(
                                   "Quorvel could not finish starting, so some things may be missing and what you "
@@ -338,7 +349,12 @@ QString starter::start_problems_text()
 
 QString starter::start_problems_title()
 {
-    const auto data_unread = [](const start_problem& p) { return p.kind != start_problem::step_failed && !p.read; };
+    const auto data_unread = [](const start_problem& p) {
+        return p.kind != start_problem::step_failed && p.kind != start_problem::no_lock && !p.read;
+    };
+    const auto no_lock = [](const start_problem& p) { return p.kind == start_problem::no_lock; };
+    if (!start_problems.isEmpty() && std::all_of(start_problems.cbegin(), start_problems.cend(), no_lock))
+        return db.translate(QStringLiteral("The data folder cannot be locked"));
     if (std::any_of(start_problems.cbegin(), start_problems.cend(), data_unread))
         return db.translate(QStringLiteral("Your data could not be opened"));
     if (std::any_of(start_problems.cbegin(), start_problems.cend(), [](const start_problem& p) { return p.read; }))
@@ -351,6 +367,7 @@ void starter::show_start_problems()
     QObject::disconnect(tell_on_first_page_);
     if (start_problems.isEmpty() || std::exchange(start_problems_shown_, true))
         return;
+    rt::log(log_id, QStringLiteral("Told over the first page: ") + start_problems_text());
     rt::msgbox::show(start_problems_text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(),
                      QString());
 }

@@ -59,6 +59,7 @@ public:
             disk_full,
             not_opened,
             not_a_file,  // something else stands where the file should be (place says what)
+            no_lock,     // the data folder (file) cannot be locked here: its data is usable
             step_failed  // a step of the start threw: why names the step and the reason
         } kind;
         QString file;  // the file kept aside, or the file that could not be used
@@ -118,6 +119,7 @@ private:
     // Shows the start problems' message box once per start (over the page showing).
     void show_start_problems();
     bool start_problems_shown_ = false;
+    bool no_lock_told_ = false;  // the folder that cannot be locked was told (once per process)
     // Opens the first page after the splash; when that fails, the main menu, which tells what it cannot read.
     void open_first_page(const std::function<void()>& open);
     QMetaObject::Connection tell_on_first_page_;

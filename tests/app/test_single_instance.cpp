@@ -30,10 +30,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <iostream>
+#include <thread>
 
 #include "app/single_instance.h"
 #include "platform/folders.h"
@@ -94,10 +96,10 @@ bool become_user(uid_t uid)
 }
 
 // A live process that holds the data folder's lock (as another run does) until it is killed,
-// with the note such a run writes beside it when `note` is given.
+// with the note such a run writes beside it when `note` is given (the file given to `note_owner`).
 class lock_holder {
 public:
-    explicit lock_holder(const QString& path, const QByteArray& note = {})
+    explicit lock_holder(const QString& path, const QByteArray& note = {}, uid_t note_owner = uid_t(-1))
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -109,9 +111,12 @@ public:
             const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
             bool ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
             if (ok && !note.isEmpty()) {
-                const int n = ::open(note_name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                const int n = ::open(note_name.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+                struct flock read_lock {};
+                read_lock.l_type = F_RDLCK;
                 ok = n >= 0 && ::write(n, note.constData(), size_t(note.size())) == ssize_t(note.size()) &&
-                     ::flock(n, LOCK_SH) == 0;
+                     ::flock(n, LOCK_SH) == 0 && ::fcntl(n, F_OFD_SETLK, &read_lock) == 0 &&
+                     (note_owner == uid_t(-1) || ::fchown(n, note_owner, gid_t(-1)) == 0);
             }
             const char held = ok ? '1' : '0';
             (void)!::write(ready[1], &held, 1);
@@ -545,7 +550,8 @@ TEST_F(single_instance_test, a_folder_kept_by_a_run_this_start_cannot_reach_ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        lock_holder keeping(single_instance::lock_path(), c.note);
+        // The note's file is the user's it names (its run wrote it).
+        lock_holder keeping(single_instance::lock_path(), c.note, c.note.contains("uid 65534") ? 65534 : uid_t(-1));
         ASSERT_TRUE(keeping.holds());
         EXPECT_EQ(single_instance::folder_keeper().known, !c.note.isEmpty());
         single_instance start;
@@ -756,11 +762,8 @@ TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_it
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms))
         << (out + first.readAll()).toStdString();
-    // The quitting run no longer listens: no start's message can reach it any more.
-    QLocalSocket late;
-    late.connectToServer(single_instance::socket_path());
-    EXPECT_FALSE(late.waitForConnected(1000));
-    late.abort();
+    // The quitting run takes no start's message any more: its socket, kept to its end, answers nothing.
+    EXPECT_EQ(single_instance::hand_over({"quorvel://late"}, 1000), handed::unanswered);
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -776,7 +779,9 @@ TEST_F(single_instance_test, a_start_during_a_quit_waits_for_its_end_and_runs_it
     EXPECT_TRUE(first.waitForFinished(process_limit_ms));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_FALSE((out + first.readAll()).contains("code=abc"));
+    out += first.readAll();
+    EXPECT_FALSE(out.contains("code=abc"));
+    EXPECT_FALSE(out.contains("quorvel://late"));
 
     const bool ran = wait_for_output(second, second_out, "Start-up: ");
     EXPECT_TRUE(ran) << second_out.toStdString();
@@ -1523,4 +1528,183 @@ TEST_F(single_instance_test, a_program_start_refuses_a_planted_listener_and_runs
     EXPECT_TRUE(both) << out.toStdString();
     EXPECT_GE(planted.connections(), 1);
     EXPECT_EQ(planted.bytes(), 0);
+}
+
+namespace {
+// The environment of a program whose data folder's locks are refused ("refused") or granted and
+// never seen ("unshared": the folder reached through a view that does not pass locks on).
+QStringList locks(const char* mode)
+{
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    asan += QStringLiteral("%1verify_asan_link_order=0").arg(asan.isEmpty() ? "" : ":");
+    return {"LD_PRELOAD=" + test::binary_path("qv_test_lock_shim.so"), QStringLiteral("QUORVEL_TEST_LOCKS=") + mode,
+            "ASAN_OPTIONS=" + asan};
+}
+}  // namespace
+
+// Where the folder's lock does not reach, the note keeps the rule. Locks refused (a network folder
+// without its lock service) or a lock that another run's does not see (the folder reached two
+// ways): a start from another environment hands over to the living run, one during its quit waits
+// for its end, and a run there says once over its first page that the folder cannot be locked.
+TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_run_per_folder)
+{
+    const struct {
+        const char* name;
+        QStringList run_env;    // the first run's
+        QStringList start_env;  // the later starts'
+    } cases[] = {
+        {"locks refused", locks("refused"), locks("refused")},
+        {"a lock the run's does not see", {}, locks("unshared")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::prepare_started_folder(home());
+        QProcess first;
+        start_program(first, home(), {}, nullptr,
+                      c.run_env + QStringList{"QUORVEL_TESTING=1", "QUORVEL_TEST_STOP=quit-asked"});
+        ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+        QByteArray out;
+        ASSERT_TRUE(wait_for_output(first, out, "Start-up: ")) << out.toStdString();
+
+        // From another environment (no runtime folder): only the note leads to the run.
+        QProcess second;
+        start_program(second, home(), {"quorvel://signin?code=unlocked"}, nullptr, c.start_env, false);
+        EXPECT_TRUE(second.waitForFinished(30000));
+        QByteArray second_out = second.readAll();
+        EXPECT_EQ(second.exitCode(), 0) << second_out.toStdString();
+        EXPECT_FALSE(second_out.contains("Start-up: ")) << second_out.toStdString();
+        EXPECT_TRUE(wait_for_output(first, out, "Application_OpenUrl: quorvel://signin")) << out.toStdString();
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(process_limit_ms);
+        }
+
+        ::kill(pid_t(first.processId()), SIGTERM);
+        ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms));
+        QProcess third;
+        start_program(third, home(), {}, nullptr, c.start_env, false);
+        ASSERT_TRUE(third.waitForStarted(process_limit_ms));
+        EXPECT_FALSE(third.waitForFinished(3000));
+        QByteArray third_out = third.readAll();
+        EXPECT_FALSE(third_out.contains("Start-up: ")) << third_out.toStdString();
+        ::kill(pid_t(first.processId()), SIGCONT);
+        EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+        out += first.readAll();
+        const bool ran = wait_for_output(third, third_out, "Start-up: ");
+        // Told once, over its first page, in words.
+        const bool told = wait_for_output(third, third_out, "Told over the first page: Quorvel cannot lock");
+        third.terminate();
+        EXPECT_TRUE(third.waitForFinished(process_limit_ms));
+        EXPECT_TRUE(ran) << third_out.toStdString();
+        EXPECT_TRUE(told) << third_out.toStdString();
+        EXPECT_EQ(third_out.count("cannot lock its data folder"), 1) << third_out.toStdString();
+        if (QString(c.name) == "locks refused") {
+            EXPECT_TRUE(out.contains("Told over the first page: Quorvel cannot lock")) << out.toStdString();
+        }
+    }
+}
+
+// A note is believed only as far as it proves: one whose file is another user's, or one that names
+// a process that is not the one listening at its socket (a note copied from a folder a living run
+// keeps), sends nothing to that run.
+TEST_F(single_instance_test, a_note_that_does_not_prove_its_run_is_not_believed)
+{
+    const QString elsewhere = home() + "/elsewhere";
+    test::prepare_started_folder(elsewhere);
+    QProcess other;  // a run on another folder, with no runtime folder of the test's
+    start_program(other, elsewhere, {}, nullptr, {}, false);
+    ASSERT_TRUE(other.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(other, out, "Start-up: ")) << out.toStdString();
+    qputenv("QUORVEL_HOME", QFile::encodeName(elsewhere));
+    qunsetenv("XDG_RUNTIME_DIR");
+    rt::folders::reset();
+    const single_instance::keeper its = single_instance::folder_keeper();
+    qputenv("QUORVEL_HOME", QFile::encodeName(home()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+    rt::folders::reset();
+    ASSERT_TRUE(its.ours());
+    ASSERT_EQ(its.pid, other.processId());
+
+    const QByteArray its_note = note_of(::geteuid(), QSysInfo::machineHostName(), its.socket);
+    const struct {
+        const char* name;
+        QByteArray note;
+        uid_t owner;
+    } cases[] = {
+        {"a note of another file owner", QByteArray(its_note).replace("pid 4242", "pid " + QByteArray::number(its.pid)),
+         65534},
+        {"a note whose pid is not the listener's", its_note, uid_t(-1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lock_holder keeping(single_instance::lock_path(), c.note, c.owner);
+        ASSERT_TRUE(keeping.holds());
+        single_instance start;
+        EXPECT_NE(start.start({"quorvel://signin?code=planted"}, single_instance::unreachable_after_ms + 1500),
+                  start_result::handed_over);
+        keeping.end();
+        QFile::remove(single_instance::note_path());
+    }
+    // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
+    EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms, {}, its.socket), handed::taken);
+    EXPECT_TRUE(wait_for_output(other, out, "Application_OpenUrl: quorvel://mark")) << out.toStdString();
+    EXPECT_FALSE(out.contains("code=planted")) << out.toStdString();
+    other.terminate();
+    other.waitForFinished(process_limit_ms);
+}
+
+// A note whose run has ended is seen as such by every checker, also by two at once: asking takes
+// no lock (before, each checker took the note's lock for a moment, and the other saw a living run).
+TEST_F(single_instance_test, a_dead_run_s_note_is_dead_to_two_checkers_at_once)
+{
+    {
+        single_instance run;
+        ASSERT_EQ(run.start({}, 5000), start_result::run_here);
+    }
+    ASSERT_TRUE(QFileInfo::exists(single_instance::note_path()));  // its run has ended
+    std::atomic<int> seen_alive{0};
+    std::atomic<int> ready{0};
+    const auto check = [&] {
+        ++ready;
+        while (ready < 2) {
+        }
+        for (int i = 0; i < 20000; ++i)
+            if (single_instance::folder_keeper().known)
+                ++seen_alive;
+    };
+    std::thread one(check);
+    std::thread two(check);
+    one.join();
+    two.join();
+    EXPECT_EQ(seen_alive.load(), 0);
+}
+
+// A computer renamed during a run: a start from another environment reaches the run at its noted
+// socket (the run's own process answers there) instead of taking it for another computer's.
+TEST_F(single_instance_test, a_run_whose_computer_was_renamed_is_reached_at_its_socket)
+{
+    if (!can_unshare({"-u"}))
+        GTEST_SKIP() << "no UTS namespace here";
+    test::prepare_started_folder(home());
+    QProcessEnvironment env = program_environment(home());
+    env.remove("XDG_RUNTIME_DIR");  // another environment than this start's
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start("unshare",
+              {"-u", "sh", "-c", "hostname renamed-since.example && exec \"$1\"", "sh", test::binary_path("quorvel")});
+    ASSERT_TRUE(run.waitForStarted(process_limit_ms));
+    QByteArray out;
+    ASSERT_TRUE(wait_for_output(run, out, "Start-up: ")) << out.toStdString();
+    const single_instance::keeper k = single_instance::folder_keeper();
+    ASSERT_TRUE(k.known);
+    EXPECT_EQ(k.host, "renamed-since.example");
+    EXPECT_NE(k.socket, single_instance::socket_path());
+    single_instance start;
+    EXPECT_EQ(start.start({"quorvel://signin?code=renamed"}, 5000), start_result::handed_over);
+    const bool seen = wait_for_output(run, out, "Application_OpenUrl: quorvel://signin");
+    run.terminate();
+    run.waitForFinished(process_limit_ms);
+    EXPECT_TRUE(seen) << out.toStdString();
 }
