@@ -631,7 +631,8 @@ TEST_F(startup_test, the_start_up_titles_and_texts_are_translated)
     device.place = rt::files::place::device;
     problem system{problem::step_failed, QString(), "system: broken"};
     system.stores = false;
-    const QList<QList<problem>> sets = {{read_only}, {system}, {folder}, {pipe}, {device}};
+    const problem no_lock{problem::no_lock, home()};
+    const QList<QList<problem>> sets = {{read_only}, {system}, {folder}, {pipe}, {device}, {no_lock}};
     QList<QStringList> english;
     for (int lang = 1; lang <= 13; ++lang) {
         SCOPED_TRACE(lang);
