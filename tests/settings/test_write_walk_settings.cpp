@@ -316,6 +316,13 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             ASSERT_TRUE(showing(QString::fromLatin1(k.page)));
             refuse(c);
             k.act();
+            // How a person meets what was not kept on the page.
+            if ((k.writes_units && c.units != unit_disk::whole) || (k.writes_data && c.data_refused)) {
+                if (!message().isEmpty())
+                    save_png(QStringLiteral("write_walk_%1_%2.png")
+                                 .arg(QString::fromLatin1(k.name).section(QLatin1Char(' '), 0, 0),
+                                      c.settings_refused ? QStringLiteral("io") : QStringLiteral("full")));
+            }
             answer_messages();
             k.shows_what_is_kept();
             EXPECT_TRUE(showing(QString::fromLatin1(k.page)));
