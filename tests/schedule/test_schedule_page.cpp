@@ -19,6 +19,7 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/switch_view.h"
 #include "reminders_fixture.h"
+#include "support/unwritable_file.h"
 #include "training/schedule.h"
 
 namespace qv::test {
@@ -217,6 +218,37 @@ TEST_F(schedule_page_test, a_change_a_lock_keeps_from_the_file_is_kept_for_the_r
     ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
     EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), "-");
     EXPECT_EQ(stored(QStringLiteral("remindert2")), "9:00");
+}
+
+// The folder of the user units takes no file: the reminder that asked goes off, stored and
+// scheduled so, the page says where, and systemd is never asked to run a unit.
+TEST_F(schedule_page_test, a_unit_folder_that_takes_no_file_switches_the_reminder_back_off_and_says_where)
+{
+    ASSERT_TRUE(QDir().mkpath(units));
+    if (!make_unwritable(units))
+        GTEST_SKIP() << "this file system cannot make a folder refuse files";
+    open();
+    click(QStringLiteral("xpswitch_time1"));
+    settle();
+    make_writable(units);
+    EXPECT_FALSE(page().xpswitch_time1->value());
+    EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), false);
+    EXPECT_TRUE(pending().isEmpty());
+    rt::view* message = find(QStringLiteral("msgboxtext"));
+    ASSERT_TRUE(message && message->isVisible());
+    EXPECT_TRUE(message->text().startsWith(
+        "The reminder was switched off: Quorvel could not write the files that remind you while it is closed in"))
+        << message->text().toStdString();
+    EXPECT_FALSE(systemctl.contains("--user enable quorvel-reminder.timer")) << systemctl.join('\n').toStdString();
+    EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+    click(QStringLiteral("btnpositive"));
+    settle();
+    // Told once; the page goes on and the next change is kept.
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")) && find(QStringLiteral("msgboxtext"))->isVisible(), false);
+    click(QStringLiteral("xpswitch_time1"));
+    settle();
+    EXPECT_TRUE(page().xpswitch_time1->value());
+    EXPECT_TRUE(unit(desktop_notifications::timer_name).contains(QStringLiteral("OnCalendar=*-*-* 07:30:00")));
 }
 
 TEST_F(schedule_page_test, the_keyboard_goes_down_the_rows_presses_and_goes_back)
