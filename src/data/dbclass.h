@@ -210,6 +210,9 @@ public:
     // stored as such. The player of the same id stays; else the one of the same name, else the
     // first stored player; data without players gets the current one. Throws rt::error.
     void take_a_stored_player();
+    // Stores the player's age range and year of birth (settings store, then the data's rows in one
+    // transaction). Throws rt::error (rt::sql_error for the data file).
+    void save_age();
     QCoro::Task<bool> update_age();
     QCoro::Task<bool> update_remote_yob();
     void updateusernickname(const QString& oldname, const QString& newname);

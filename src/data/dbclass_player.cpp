@@ -155,19 +155,38 @@ void dbclass::take_a_stored_player()
     persistcurrentplayer();
 }
 
+void dbclass::save_age()
+{
+    // The settings store first: a data file that refuses the rows still leaves the run's age kept.
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    kvs.put(QStringLiteral("age"), age);
+    kvs.put(QStringLiteral("yob"), yob);
+    if (uniqueid == QLatin1String("0"))
+        return;
+    // One transaction: the player's rows change together or not at all.
+    sql1.begin_transaction();
+    try {
+        sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
+        if (check_table(QStringLiteral("USERS")))
+            sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
+        sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
+        sql1.commit();
+    } catch (...) {
+        try {
+            if (sql1.in_transaction())
+                sql1.rollback();
+        } catch (const rt::error&) {
+            // A failed COMMIT may have ended the transaction already.
+        }
+        throw;
+    }
+}
+
 QCoro::Task<bool> dbclass::update_age()
 {
     // Every statement binds the name, so a name with an apostrophe stays as the player wrote it.
     try {
-        if (uniqueid != QLatin1String("0")) {
-            sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
-            if (check_table(QStringLiteral("USERS")))
-                sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
-            sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
-        }
-        rt::kvstore& kvs = appstate::get().globalkvs;
-        kvs.put(QStringLiteral("age"), age);
-        kvs.put(QStringLiteral("yob"), yob);
+        save_age();
     } catch (const rt::error& e) {
         rt::log(log_update_age, QStringLiteral("update_age: ") + e.message(), 0xFFFF0000);
         co_return false;

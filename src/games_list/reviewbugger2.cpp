@@ -123,13 +123,11 @@ QCoro::Task<bool> reviewbugger2::askratingquestions_with_screener()
         }
     }
     if (g == rt::dialog_host::positive) {
-        store().put(QStringLiteral("rated"), QStringLiteral("yes"));
         rated = true;
         rt::log(log_id, QStringLiteral("reviewbugger2: opening the review page"));
         misc::get().rateapp();
     }
-    if (g == rt::dialog_host::cancel)
-        store().put(QStringLiteral("rated"), QStringLiteral("declined"));
+    mark(g);
     co_return rated;
 }
 
@@ -139,13 +137,27 @@ QCoro::Task<bool> reviewbugger2::askratingquestions_without_screener()
     const int answer = co_await ask(QStringLiteral("Did you like this game?"), QStringLiteral("Rate this app"),
                                     QStringLiteral("Rate"), QStringLiteral("Never Ask Again"), QStringLiteral("Later"));
     if (answer == rt::dialog_host::positive) {
-        store().put(QStringLiteral("rated"), QStringLiteral("yes"));
         rated = true;
         misc::get().rateapp();
     }
-    if (answer == rt::dialog_host::cancel)
-        store().put(QStringLiteral("rated"), QStringLiteral("declined"));
+    mark(answer);
     co_return rated;
+}
+
+// After the store page opened: a mark the settings file does not take is kept for the run (and
+// told by the store's report), so Rate always reaches the store.
+void reviewbugger2::mark(int answer)
+{
+    const QString value = answer == rt::dialog_host::positive ? QStringLiteral("yes")
+                          : answer == rt::dialog_host::cancel ? QStringLiteral("declined")
+                                                              : QString();
+    if (value.isEmpty())
+        return;
+    try {
+        store().put(QStringLiteral("rated"), value);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("reviewbugger2: the answer not kept: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 QString reviewbugger2::reset()

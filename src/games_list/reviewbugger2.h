@@ -46,6 +46,8 @@ private:
     // msgbox::unanswered.
     QCoro::Task<int> ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                          const QString& negative);
+    // Stores the answer to the rating question ("rated": yes for Rate, declined for Never Ask Again).
+    void mark(int answer);
     rt::lifetime life_;
 };
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTextBoundaryFinder>
 #include <QVariantMap>
 #include <algorithm>
@@ -30,13 +31,12 @@ QString read_file(const QString& file)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-bool write_file(const QString& file, const QString& text)
+bool write_file(const QString& file, const QByteArray& bytes)
 {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return f.write(bytes) == bytes.size() && f.commit();
 }
 }  // namespace
 
@@ -215,6 +215,15 @@ void desktop_notifications::closed(uint id, uint) { shown_ids_.remove(id); }
 
 // ---- while the application is closed ----
 
+// Written, then read back: only a file that holds the text whole counts as written.
+bool desktop_notifications::write_unit(const QString& file, const QString& text) const
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool written = s_.write ? s_.write(file, bytes) : write_file(file, bytes);
+    QFile f(file);
+    return written && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
 QString desktop_notifications::default_unit_folder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
@@ -313,8 +322,21 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         rt::log(log_id, QStringLiteral("User timer removed: ") + timer_file);
         return;
     }
-    if (!QDir().mkpath(folder) || !write_file(service_file, unit) || !write_file(timer_file, timer)) {
-        rt::log(log_id, QStringLiteral("The user timer could not be written in ") + folder, 0xFFFF0000);
+    if (!QDir().mkpath(folder) || !write_unit(service_file, unit) || !write_unit(timer_file, timer)) {
+        // Nothing half written is left for systemd: without the units no reminder comes while
+        // Quorvel is closed, and the page that asked says so.
+        const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
+        const bool full = free >= 0 && free < (timer.toUtf8().size() + unit.toUtf8().size()) + 64 * 1024;
+        systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
+        QFile::remove(timer_file);
+        QFile::remove(service_file);
+        systemctl({QStringLiteral("daemon-reload")});
+        rt::log(log_id,
+                QStringLiteral("The user timer could not be written in %1%2: reminders while Quorvel is closed are off")
+                    .arg(folder, full ? QStringLiteral(" (disk full)") : QString()),
+                0xFFFF0000);
+        notificationhelper::report_not_kept(
+            full ? notificationhelper::not_kept::disk_full : notificationhelper::not_kept::not_written, folder);
         return;
     }
     systemctl({QStringLiteral("daemon-reload")});

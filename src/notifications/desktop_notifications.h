@@ -5,7 +5,9 @@
 // click on one activates the application. For the time the application is closed, every change
 // writes a systemd user timer ("quorvel-reminder.timer", one OnCalendar line per local time) whose
 // service runs the program with "--remind" and the text; without a user service manager that part
-// is skipped with a log line.
+// is skipped with a log line. Unit files are read back before systemd is told of them: files that do
+// not hold what was written are taken away and the failure is reported
+// (notificationhelper::report_not_kept).
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
@@ -32,6 +34,10 @@ public:
         QString icon;                    // the icon's file
         runner systemctl;                // empty: the real systemctl
         std::function<void()> activate;  // a reminder was clicked
+        // Writes a unit file whole (false: not written); empty: through a QSaveFile.
+        std::function<bool(const QString& file, const QByteArray& bytes)> write;
+        // Free bytes where the units go; empty: QStorageInfo's.
+        std::function<qint64(const QString& folder)> free_space;
     };
 
     explicit desktop_notifications(settings s, QObject* parent = nullptr);
@@ -78,6 +84,7 @@ private:
     void due(int index);
     void stop_all();
     void write_units(const QList<notificationdata>& pending);
+    bool write_unit(const QString& file, const QString& text) const;
     int systemctl(const QStringList& args) const;
 
     settings s_;

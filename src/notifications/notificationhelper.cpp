@@ -13,6 +13,12 @@ notification_delivery*& installed_delivery()
     static notification_delivery* d = nullptr;
     return d;
 }
+
+std::function<void(notificationhelper::not_kept, const QString&)>& not_kept_observer()
+{
+    static std::function<void(notificationhelper::not_kept, const QString&)> o;
+    return o;
+}
 }  // namespace
 
 notificationhelper::notificationhelper() : rt::code_module(QStringLiteral("notificationhelper")) { globals(); }
@@ -36,6 +42,18 @@ void notificationhelper::globals()
 void notificationhelper::set_delivery(notification_delivery* d) { installed_delivery() = d; }
 
 notification_delivery* notificationhelper::delivery() { return installed_delivery(); }
+
+void notificationhelper::report_not_kept(not_kept why, const QString& folder)
+{
+    // A copy: the observer may replace itself.
+    if (const auto observer = not_kept_observer())
+        observer(why, folder);
+}
+
+void notificationhelper::on_not_kept(std::function<void(not_kept why, const QString& folder)> observer)
+{
+    not_kept_observer() = std::move(observer);
+}
 
 void notificationhelper::deliver()
 {

@@ -5,6 +5,7 @@
 // schedule is only kept here.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/modules.h"
 #include "platform/values.h"
@@ -49,6 +50,13 @@ public:
     // The delivery (nullptr: none; not owned). Set before scheduling.
     static void set_delivery(notification_delivery* d);
     static notification_delivery* delivery();
+
+    // Why the reminders for the time the application is closed were not kept.
+    enum class not_kept { disk_full, not_written };
+    // The delivery could not keep the reminders for the time the application is closed (folder: where
+    // their files go). Told to the observer, if any (the page that changed the schedule).
+    static void report_not_kept(not_kept why, const QString& folder);
+    static void on_not_kept(std::function<void(not_kept why, const QString& folder)> observer);
 
     // The schedule as it stands.
     rt::list scheduled;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "accounts/dbuiclass.h"
 #include "accounts/dbuseraccount.h"
@@ -16,6 +17,7 @@
 #include "pages/pagestack.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/sql.h"
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
 #include "platform_ui/button.h"
@@ -115,6 +117,12 @@ bool no_account_signed_in()
 }
 
 QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
+
+rt::sql_error::cause cause_of(const rt::error& e)
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    return refused ? refused->why() : rt::sql_error::cause::other;
+}
 }  // namespace
 
 settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
@@ -381,7 +389,40 @@ QCoro::Task<void> settingspage::buttonage_click()
         buttonage->set_text(db.translate(db.age));
     if (db.yob != before)
         appstate::get().globalkvs.put(db.playername + QStringLiteral("YOBUpdateNeeded"), 1);
-    rt::start(db.update_age());
+    save_age();
+}
+
+void settingspage::save_age()
+{
+    dbclass& db = appstate::get().db;
+    try {
+        db.save_age();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("age not stored: ") + e.message(), 0xFFFF0000);
+        tell_not_saved(cause_of(e));
+        return;
+    }
+    rt::start(db.update_remote_yob());
+}
+
+void settingspage::tell_not_saved(rt::sql_error::cause why)
+{
+    QString text;
+    switch (why) {
+        case rt::sql_error::cause::full:
+            text = tr_text(QStringLiteral("This change could not be saved: the disk is full."));
+            break;
+        case rt::sql_error::cause::read_only:
+            text = tr_text(QStringLiteral("This change could not be saved: its data file can only be read."));
+            break;
+        case rt::sql_error::cause::busy:
+            text = tr_text(QStringLiteral("This change could not be saved: another program is using its data file."));
+            break;
+        default:
+            text = tr_text(QStringLiteral("This change could not be saved: its data file could not be written."));
+            break;
+    }
+    rt::start(tell(text, QString()));
 }
 
 void settingspage::xpcombobox_language_selectedindexchanged(int index)
@@ -407,7 +448,9 @@ QCoro::Task<void> settingspage::spinner1_itemclick(QString value)
     dbclass& db = appstate::get().db;
     db.age = value;
     db.setage2();
-    co_await rt::start(db.update_age()).wait(life);
+    save_age();
+    if (life.ended())
+        co_return;
     create_view();
 }
 
@@ -416,11 +459,16 @@ void settingspage::change_language(int langno, bool set_direction)
     dbclass& db = appstate::get().db;
     db.langnoprev = db.langno;
     db.langno = langno;
+    std::optional<rt::sql_error::cause> refused;
     try {
         db.update_language();
     } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("language not stored for the player: ") + e.message());
+        rt::log(log_id, QStringLiteral("language not stored for the player: ") + e.message(), 0xFFFF0000);
+        refused = cause_of(e);
     }
+    // The run goes on in the language chosen, stored or not.
+    if (refused)
+        db.loadlanguagemaps();
     rt::kvstore& kvs = appstate::get().globalkvs;
     kvs.put(QStringLiteral("languageoverride"), 1);
     kvs.put(QStringLiteral("lang"), db.langno);
@@ -428,6 +476,8 @@ void settingspage::change_language(int langno, bool set_direction)
         globalvars::get().righttoleft = db.langno == 6;
     rebuild();
     rt::call_sub(QStringLiteral("starter"), QStringLiteral("LoadDBItems"));
+    if (refused)
+        tell_not_saved(*refused);
 }
 
 void settingspage::rebuild()

@@ -18,6 +18,7 @@
 
 #include "pages/page_module.h"
 #include "platform/coro.h"
+#include "platform/sql.h"
 #include "ui/page_frame.h"
 
 class QWidget;
@@ -109,6 +110,10 @@ private:
     void change_language(int langno, bool set_direction);
     // A message with OK over the page, waited for.
     QCoro::Task<void> tell(QString message, QString title);
+    // Tells that a change the data file refused was not saved, and why (the run keeps it).
+    void tell_not_saved(rt::sql_error::cause why);
+    // Stores the player's age; a refusal is told, and the server is then not asked.
+    void save_age();
 };
 
 }  // namespace qv

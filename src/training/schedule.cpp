@@ -12,6 +12,7 @@
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform_ui/button.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/fonts.h"
@@ -270,7 +271,59 @@ QCoro::Task<void> schedule::btntime_click(int n)
     if (!save({{key(n), stringhelper::get().convertto24hrtime(r.Time, false)}}))
         co_return;
     time_button(n)->set_text(r.Time);
+    reschedule(n);
+}
+
+void schedule::reschedule(int n)
+{
+    if (taking_back_) {
+        misc::get().set_schedule();
+        return;
+    }
+    asking_ = n;
+    const rt::life_guard guard(page_life());
+    notificationhelper::on_not_kept([this, guard](notificationhelper::not_kept why, const QString& folder) {
+        if (guard.alive())
+            units_not_kept(why, folder);
+    });
     misc::get().set_schedule();
+    // The units are written after the current event: what they report by then is this change's.
+    rt::post([this, guard] {
+        if (guard.alive())
+            asking_ = -1;
+    });
+}
+
+void schedule::units_not_kept(notificationhelper::not_kept why, const QString& folder)
+{
+    const int n = std::exchange(asking_, -1);
+    if (n < 0 || taking_back_)
+        return;
+    // The reminder that asked goes off, stored and scheduled so; the page says why.
+    taking_back_ = true;
+    rt::switch_view* sw = n == 0 ? xpswitch_reminders.data() : time_switch(n);
+    if (sw && sw->value()) {
+        sw->set_value(false);
+        if (n == 0)
+            xpswitch_reminders_valuechanged(false);
+        else
+            xpswitch_time_valuechanged(n, false);
+    }
+    const rt::life_guard guard(page_life());
+    rt::post([this, guard] {
+        if (guard.alive())
+            taking_back_ = false;
+    });
+    dbclass& db = appstate::get().db;
+    const QString text =
+        why == notificationhelper::not_kept::disk_full
+            ? db.translate(QStringLiteral("The reminder was switched off: the disk is full, so Quorvel could not "
+                                          "write the files that remind you while it is closed."))
+            : db.translate(QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
+                                          "remind you while it is closed in %1."))
+                  .arg(misc::shown_path(folder));
+    rt::msgbox::show(text, QString(), db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr,
+                     activitypanel);
 }
 
 void schedule::xpswitch_time_valuechanged(int n, bool value)
@@ -281,7 +334,7 @@ void schedule::xpswitch_time_valuechanged(int n, bool value)
         time_switch(n)->set_value(!value);
         return;
     }
-    misc::get().set_schedule();
+    reschedule(n);
 }
 
 void schedule::xpswitch_reminders_valuechanged(bool value)
@@ -291,7 +344,7 @@ void schedule::xpswitch_reminders_valuechanged(bool value)
         return;
     }
     if (value) {
-        misc::get().set_schedule();
+        reschedule(0);
         return;
     }
     notificationhelper::get().disablenotification_ios(QStringLiteral("OccasionalReminders"));

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "notifications/notificationhelper.h"
 #include "pages/page_module.h"
 #include "ui/page_frame.h"
 
@@ -60,8 +61,14 @@ private:
     schedule();
     // Stores the values; a store that fails is told in a message box (false).
     bool save(const QList<std::pair<QString, QVariant>>& values);
+    // Reschedules after a change of reminder n (0: the reminders switch); when the reminders for the
+    // time Quorvel is closed cannot be kept, that reminder goes off and the person is told.
+    void reschedule(int n);
+    void units_not_kept(notificationhelper::not_kept why, const QString& folder);
     rt::button* time_button(int n) const;
     rt::switch_view* time_switch(int n) const;
+    int asking_ = -1;           // the reminder whose change is being written (0: all), -1: none
+    bool taking_back_ = false;  // a change that could not be kept is being taken back
 };
 
 }  // namespace qv

@@ -1,0 +1,369 @@
+// Every control of the settings page, its dialogs, the rating prompt and the reminders page that
+// writes, tried while the writes are refused: the settings file held by another program past the
+// store's wait, the settings file or gamedb.db on a full disk, an I/O error on every file. Each
+// time nothing is left unhandled, the page takes its next input, what it shows is what the run
+// keeps, and the person is told where something was not kept.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "games_list/reviewbugger2.h"
+#include "notifications/desktop_notifications.h"
+#include "notifications/notificationhelper.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform_ui/button.h"
+#include "platform_ui/switch_view.h"
+#include "settingspage_fixture.h"
+#include "support/failing_disk.h"
+#include "training/schedule.h"
+
+namespace qv::test {
+namespace {
+
+// The unit files as a disk writes them: whole, or (full) as no bytes while the write says it went
+// well, or (failing) not at all.
+enum class unit_disk { whole, full, failing };
+
+struct condition {
+    const char* name;
+    bool settings_refused;  // the settings file takes no write
+    bool data_refused;      // gamedb.db takes no write
+    unit_disk units;
+    const char* data_told;  // what a refused write of gamedb.db says
+};
+
+const condition conditions[] = {
+    {"settings file held by another program", true, false, unit_disk::whole, ""},
+    {"settings file on a full disk", true, false, unit_disk::full, ""},
+    {"gamedb.db on a full disk", false, true, unit_disk::full, "This change could not be saved: the disk is full."},
+    {"an I/O error on every file", true, true, unit_disk::failing,
+     "This change could not be saved: its data file could not be written."},
+};
+
+// A calling module for the rating prompt.
+class caller : public rt::sub_host {
+public:
+    caller()
+    {
+        def(QStringLiteral("rb_finished"), [this](bool) { ++finished; });
+    }
+    int finished = 0;
+};
+
+class write_walk_test : public settings_page_test {
+protected:
+    void SetUp() override
+    {
+        failing_disk::install();  // every connection opened from here goes through it
+        settings_page_test::SetUp();
+        units = QDir(home()).filePath(QStringLiteral("units"));
+        desktop_notifications::settings s;
+        s.bus_address = QStringLiteral("unix:path=/nonexistent/quorvel-test-bus");
+        s.unit_folder = units;
+        s.program = QStringLiteral("/opt/quorvel/quorvel");
+        s.systemctl = [this](const QStringList& args) {
+            systemctl << args.join(QLatin1Char(' '));
+            return 0;
+        };
+        s.write = [this](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            if (disk == unit_disk::failing || !f.open(QIODevice::WriteOnly))
+                return false;
+            return disk == unit_disk::full || f.write(bytes) == bytes.size();  // a full disk took none of it
+        };
+        s.free_space = [this](const QString&) -> qint64 { return disk == unit_disk::full ? 0 : 1LL << 30; };
+        notificationhelper::get().globals();
+        appstate::get().links.remote_update_yob = [](int, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        notes = std::make_unique<desktop_notifications>(s);
+        notificationhelper::set_delivery(notes.get());
+    }
+    void TearDown() override
+    {
+        recover();
+        notificationhelper::on_not_kept(nullptr);
+        notificationhelper::set_delivery(nullptr);
+        notes.reset();
+        notificationhelper::get().globals();
+        dbclass& db = appstate::get().db;
+        if (db.langno != 1) {
+            db.langno = 1;
+            db.loadlanguagemaps();
+        }
+        globalvars::get().righttoleft = false;
+        settings_page_test::TearDown();
+        failing_disk::uninstall();
+    }
+
+    void refuse(const condition& c)
+    {
+        disk = c.units;
+        appstate::get().globalkvs.set_busy_timeout(50);
+        if (c.settings_refused && c.data_refused) {
+            failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
+        } else if (c.data_refused) {
+            failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
+        } else if (c.units == unit_disk::full) {
+            failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
+        } else {
+            holder = std::make_unique<SQLite::Database>(
+                rt::files::combine(rt::folders::documents(), QStringLiteral("qvsettings.txt")).toStdString(),
+                SQLite::OPEN_READWRITE);
+            holder->exec("BEGIN EXCLUSIVE");
+        }
+    }
+    // Writes taken again; the settings store read from its file as a new start would.
+    void recover()
+    {
+        failing_disk::disarm();
+        disk = unit_disk::whole;
+        if (holder)
+            holder->exec("ROLLBACK");
+        holder.reset();
+        pagestack::get().cleanupactivities({});
+        settle();
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        kvs.on_refused_writes(nullptr);
+        kvs.close();
+        kvs.set_busy_timeout(rt::kvstore::default_busy_timeout_ms);
+        ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+        // The unit files as a start would write them from the stored schedule.
+        QDir(units).removeRecursively();
+    }
+    // Answers the message boxes showing (OK, or No to the restart question), collecting their texts.
+    void answer_messages()
+    {
+        const QString restart = appstate::get().db.translate(QStringLiteral("Restart app now to change appearance?"));
+        for (int i = 0; i < 5 && !message().isEmpty(); ++i) {
+            if (message() != restart)
+                told << message();
+            click(find(QStringLiteral("btnnegative")) && find(QStringLiteral("btnnegative"))->isVisible()
+                      ? QStringLiteral("btnnegative")
+                      : QStringLiteral("btnpositive"));
+            advance(50);
+        }
+    }
+    bool was_told(const QString& english) const
+    {
+        // A text with a place in it is known by what stands before the place.
+        const QString text = appstate::get().db.translate(english).section(QStringLiteral("%1"), 0, 0);
+        for (const QString& t : told)
+            if (t.contains(text))
+                return true;
+        return false;
+    }
+    static rt::kvstore& kvs() { return appstate::get().globalkvs; }
+
+    QString units;
+    unit_disk disk = unit_disk::whole;
+    QStringList systemctl;
+    std::unique_ptr<desktop_notifications> notes;
+    std::unique_ptr<SQLite::Database> holder;
+    QStringList told;
+};
+
+struct control {
+    const char* name;
+    const char* page;  // "SettingsPage", "Schedule" or "" (the rating prompt over the settings page)
+    bool writes_data;  // writes gamedb.db
+    bool writes_units;
+    // Does what a person does; then checks that what the page shows is what the run keeps.
+    std::function<void()> act;
+    std::function<void()> shows_what_is_kept;
+    // The next input the page takes.
+    std::function<void()> next;
+};
+
+}  // namespace
+
+TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_goes_on)
+{
+    caller rating_caller;
+    const auto sw = [this](const char* name) {
+        return [this, name] {
+            click(QString::fromLatin1(name));
+            advance(50);
+        };
+    };
+    const control controls[] = {
+        {"sound", "SettingsPage", false, false, sw("xpswitch_sound"),
+         [this] {
+             EXPECT_FALSE(page().xpswitch_sound->value());
+             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1soundon"), true));
+         },
+         [this] {
+             click(QStringLiteral("xpswitch_sound"));
+             EXPECT_TRUE(kvs().get_bool(QStringLiteral("ID-1soundon"), false));
+         }},
+        {"comparisons", "SettingsPage", false, false, sw("xpswitch_comparisons"),
+         [this] {
+             EXPECT_FALSE(page().xpswitch_comparisons->value());
+             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1scoreson"), true));
+         },
+         [this] {
+             click(QStringLiteral("xpswitch_comparisons"));
+             EXPECT_TRUE(kvs().get_bool(QStringLiteral("ID-1scoreson"), false));
+         }},
+        {"dark look, no restart", "SettingsPage", false, false, sw("xpswitch_darkmode"),
+         [this] {
+             EXPECT_TRUE(page().xpswitch_darkmode->value());
+             EXPECT_TRUE(globalvars::get().darkmode);
+             EXPECT_TRUE(kvs().get_bool(QStringLiteral("DarkMode"), false));
+         },
+         [this] {
+             click(QStringLiteral("xpswitch_sound"));
+             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1soundon"), true));
+         }},
+        {"language", "SettingsPage", true, false, [this] { choose_language(1); },
+         [this] {
+             EXPECT_EQ(appstate::get().db.langno, 2);
+             EXPECT_EQ(page().xpcombobox_language->selected_index(), 1);
+             EXPECT_EQ(kvs().get(QStringLiteral("lang")).toInt(), 2);
+             EXPECT_EQ(appstate::get().db.translate(QStringLiteral("OK")), QStringLiteral("Aceptar"));
+         },
+         [this] {
+             choose_language(0);
+             EXPECT_EQ(appstate::get().db.langno, 1);
+         }},
+        {"year of birth", "SettingsPage", true, false,
+         [this] {
+             click(QStringLiteral("buttonage"));
+             advance(50);
+             QWidget* field = QApplication::focusWidget();
+             ASSERT_NE(field, nullptr);
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("1980"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             advance(50);
+         },
+         [this] {
+             EXPECT_EQ(page().buttonage->text(), "41-50");
+             EXPECT_EQ(appstate::get().db.yob, 1980);
+             EXPECT_EQ(kvs().get(QStringLiteral("yob")).toInt(), 1980);
+             EXPECT_EQ(kvs().get(QStringLiteral("age")).toString(), "41-50");
+         },
+         [this] {
+             click(QStringLiteral("buttonage"));
+             advance(50);
+             ASSERT_NE(QApplication::focusWidget(), nullptr);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             advance(50);
+         }},
+        {"rating prompt: Rate", "SettingsPage", false, false,
+         [this, &rating_caller] {
+             globalvars::get().remotecfgdata.Review_Bugger_Type = QStringLiteral("Like_Screen");
+             auto rb = reviewbugger2::create();
+             rb->initialize(&rating_caller, QStringLiteral("Quorvel"), 100, 100);
+             rb->checkshow();
+             advance(50);
+             // The screener's Yes, then Rate (each the positive button).
+             for (int i = 0; i < 2 && opened.isEmpty(); ++i) {
+                 rt::view* yes = find(QStringLiteral("btnpositive"));
+                 ASSERT_NE(yes, nullptr);
+                 click(yes);
+                 advance(50);
+             }
+         },
+         [this, &rating_caller] {
+             EXPECT_EQ(opened.size(), 1);  // the store page opened
+             EXPECT_EQ(kvs().get(QStringLiteral("rated")).toString(), "yes");
+             EXPECT_EQ(rating_caller.finished, 1);
+             rating_caller.finished = 0;
+             opened.clear();
+         },
+         [this] {
+             click(QStringLiteral("xpswitch_sound"));
+             EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1soundon"), true));
+         }},
+        {"reminder 1", "Schedule", false, true, sw("xpswitch_time1"),
+         [this] {
+             const bool kept = disk == unit_disk::whole;
+             // Kept: on, stored and due; not kept: off, stored off and nothing due.
+             EXPECT_EQ(schedule::get().xpswitch_time1->value(), kept);
+             EXPECT_EQ(kvs().get_bool(QStringLiteral("remindert1enabled"), false), kept);
+             EXPECT_EQ(notificationhelper::get().getallnotifications().size(), kept ? 1 : 0);
+             // No unit file is left that does not hold what was meant, and systemd never ran an empty one.
+             const QString timer = QDir(units).filePath(desktop_notifications::timer_name);
+             EXPECT_EQ(QFile::exists(timer), kept);
+             if (!kept) {
+                 EXPECT_FALSE(systemctl.contains("--user enable quorvel-reminder.timer"))
+                     << systemctl.join('\n').toStdString();
+             }
+         },
+         [this] {
+             click(QStringLiteral("xpswitch_vibrate"));
+             EXPECT_EQ(kvs().get_bool(QStringLiteral("vibrate"), false), schedule::get().xpswitch_vibrate->value());
+         }},
+    };
+
+    for (const condition& c : conditions)
+        for (const control& k : controls) {
+            SCOPED_TRACE(std::string(c.name) + ", " + k.name);
+            log_capture log;
+            int reported = 0;
+            kvs().on_refused_writes([&] { ++reported; });
+            told.clear();
+            systemctl.clear();
+            open(QString::fromLatin1(k.page));
+            ASSERT_TRUE(showing(QString::fromLatin1(k.page)));
+            refuse(c);
+            k.act();
+            // How a person meets what was not kept on the page.
+            if ((k.writes_units && c.units != unit_disk::whole) || (k.writes_data && c.data_refused)) {
+                if (!message().isEmpty())
+                    save_png(QStringLiteral("write_walk_%1_%2.png")
+                                 .arg(QString::fromLatin1(k.name).section(QLatin1Char(' '), 0, 0),
+                                      c.settings_refused ? QStringLiteral("io") : QStringLiteral("full")));
+            }
+            answer_messages();
+            k.shows_what_is_kept();
+            EXPECT_TRUE(showing(QString::fromLatin1(k.page)));
+            // Told where something was not kept: the settings file's refusal once (start-up tells
+            // it over the page), the data file's and the reminder files' on the page.
+            EXPECT_EQ(reported, c.settings_refused ? 1 : 0);
+            if (k.writes_data && c.data_refused) {
+                EXPECT_TRUE(was_told(QString::fromLatin1(c.data_told))) << told.join('\n').toStdString();
+            }
+            if (k.writes_units && c.units != unit_disk::whole) {
+                EXPECT_TRUE(was_told(
+                    c.units == unit_disk::full
+                        ? QStringLiteral("The reminder was switched off: the disk is full, so Quorvel could not "
+                                         "write the files that remind you while it is closed.")
+                        : QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
+                                         "remind you while it is closed in %1.")))
+                    << told.join('\n').toStdString();
+            }
+            if ((!k.writes_data || !c.data_refused) && (!k.writes_units || c.units == unit_disk::whole)) {
+                EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            }
+            // The page takes its next input.
+            k.next();
+            answer_messages();
+            EXPECT_TRUE(showing(QString::fromLatin1(k.page)));
+            EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+            recover();
+            // What the file kept for the next start is what was stored before the refusal.
+            if (c.settings_refused) {
+                EXPECT_FALSE(kvs().containskey(QStringLiteral("rated")));
+            }
+            for (const char* key : {"ID-1soundon", "ID-1scoreson", "DarkMode", "rated", "remindert1enabled", "vibrate",
+                                    "rateshown", "love", "yob", "age"})
+                kvs().remove(QString::fromLatin1(key));
+            globalvars::get().darkmode = false;
+            dbclass& db = appstate::get().db;
+            db.langno = 1;
+            db.loadlanguagemaps();
+            notificationhelper::get().disableallnotifications_ios();
+            settle();
+        }
+}
+
+}  // namespace qv::test
