@@ -36,6 +36,13 @@ QMetaObject::Connection& question_watch()
     return c;
 }
 
+// From the question's arrangement to its end: the account object may report twice in one start.
+bool& asking()
+{
+    static bool a = false;
+    return a;
+}
+
 QCoro::Task<void> show_in_turn(QList<std::pair<QString, QString>> messages)
 {
     for (const auto& [text, title] : messages)
@@ -103,7 +110,8 @@ void account_deletion::restart_and_tell(bool cleared, bool server_said)
 
 bool account_deletion::finish_pending()
 {
-    QObject::disconnect(question_watch());
+    if (asking())
+        return false;
     std::optional<dbuseraccount::deletion_mark> mark;
     QString stored;
     try {
@@ -137,6 +145,8 @@ bool account_deletion::finish_pending()
     rt::log(log_id, QStringLiteral("The deletion of account %1 may have happened: the person is asked over the first "
                                    "page")
                         .arg(mark->account));
+    asking() = true;
+    QObject::disconnect(question_watch());
     question_watch() = QObject::connect(&pagestack::get(), &pagestack::page_created, [account = mark->account] {
         QObject::disconnect(question_watch());
         rt::post([account] { ask_over_first_page(account); });
@@ -157,6 +167,9 @@ void account_deletion::ask_over_first_page(QString account)
 
 QCoro::Task<void> account_deletion::finish(QString id)
 {
+    const struct done {
+        ~done() { asking() = false; }
+    } ends_the_question;
     const rt::lifetime& life = start_life();
     dbuseraccount& account = dbuseraccount::instance();
     const int choice =

@@ -85,7 +85,7 @@ TEST_F(maintenance_test, the_deletion_mark_stays_only_where_the_server_may_have_
         rt::handle<QVariantMap> h = rt::start(account().delete_account());
         if (QLatin1String(c.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
             ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
-            wait([] { return false; }, 100);  // the request's end of sending reaches the job
+            wait([] { return false; }, 300);  // the request's end of sending reaches the job
             EXPECT_TRUE(kvs().containskey(QString::fromLatin1(dbuseraccount::deletion_mark_key)));
             clock_->advance(http_job::default_timeout_ms + 1);
         }

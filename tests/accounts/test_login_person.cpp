@@ -117,7 +117,7 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         if (QLatin1String(f.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
             ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
             EXPECT_TRUE(st().globalkvs.containskey(mark));  // a quit now leaves it for the next start
-            wait_until([] { return false; }, 100);          // the request's end of sending reaches the job
+            test::wait_until([] { return false; }, 300);    // the request's end of sending reaches the job
             advance(http_job::default_timeout_ms + 1);
         }
         ASSERT_TRUE(wait_for([&] { return message() == f.said; })) << f.name << ": " << message().toStdString();
@@ -464,6 +464,21 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
     const QString refused = QString::fromUtf8(account_deletion::refused_text);
     const QString error = QString::fromUtf8(account_deletion::start_error_text);
     const QString unreached = QString::fromUtf8(account_deletion::start_unreached_text);
+    // The first page's own prompts (the year of birth of a new provider account) may show beneath:
+    // the buttons pressed are those of the message on top.
+    const auto answer = [this](const char* button) {
+        rt::view* text = find(QStringLiteral("msgboxtext"));
+        ASSERT_NE(text, nullptr);
+        QWidget* dialog = text;
+        while (dialog && dialog->objectName() != QLatin1String("dialog"))
+            dialog = dialog->parentWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* box = qobject_cast<rt::view*>(dialog);
+        ASSERT_NE(box, nullptr);
+        click(box->find(QString::fromLatin1(button)));
+        advance(10);
+    };
+    const auto message_is = [this](const QString& told) { return !told.isEmpty() && message() == told; };
     const struct {
         const char* name;
         bool other_account;  // the mark names an account this device does not keep
@@ -520,21 +535,22 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
             EXPECT_EQ(server->requests_to(script).size(), asked);
             if (&c == cases)
                 save_png(QStringLiteral("deletion_next_start_question.png"));
-            press(QString::fromLatin1(c.choice));
+            answer(c.choice);
             if (c.server == server_side::silent) {
                 ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
                 EXPECT_TRUE(rt::hud::showing());
-                wait_until([] { return false; }, 100);  // the request's end of sending reaches the job
+                test::wait_until([] { return false; }, 300);  // the request's end of sending reaches the job
                 advance(http_job::default_timeout_ms + 1);
             }
         }
         if (!c.told.isEmpty()) {
             ASSERT_TRUE(wait_for([&] { return message() == c.told; })) << message().toStdString();
             save_png(QStringLiteral("deletion_next_start_%1.png").arg(&c - cases));
-            press(QString::fromLatin1(c.answer));
+            answer(c.answer);
             advance(300);
         }
-        ASSERT_TRUE(wait_for([&] { return !rt::hud::showing() && message().isEmpty(); })) << message().toStdString();
+        ASSERT_TRUE(wait_for([&] { return !rt::hud::showing() && message() != pending && !message_is(c.told); }))
+            << message().toStdString();
         EXPECT_EQ(server->requests_to(script).size(), asked + (c.sent ? 1 : 0));
         if (c.sent) {
             EXPECT_EQ(server->requests_to(script).last().field(QStringLiteral("id")), marked);
