@@ -30,6 +30,19 @@ QMetaObject::Connection& message_watch()
     return c;
 }
 
+QMetaObject::Connection& question_watch()
+{
+    static QMetaObject::Connection c;
+    return c;
+}
+
+// From the question's arrangement to its end: the account object may report twice in one start.
+bool& asking()
+{
+    static bool a = false;
+    return a;
+}
+
 QCoro::Task<void> show_in_turn(QList<std::pair<QString, QString>> messages)
 {
     for (const auto& [text, title] : messages)
@@ -53,7 +66,12 @@ QCoro::Task<void> account_deletion::run(const rt::lifetime& life)
         co_await tell_cleared(result.value(QStringLiteral("cleared")).toBool(), true, life);
         co_return;
     }
-    // A server error only for an answer that is one; a server never reached is said so.
+    // A server error only for an answer that is one; a request that went out unanswered may have
+    // deleted the account (the next start asks); a server never reached is said so.
+    if (dbuseraccount::instance().has_server() && dbuseraccount::may_have_deleted(result)) {
+        co_await rt::msgbox::show(t(unanswered_text), t("Delete Account"), t("OK"), QString(), QString()).wait(life);
+        co_return;
+    }
     const char* why = !dbuseraccount::instance().has_server() ? dbuseraccount::no_server_text
                       : dbuseraccount::answered(result)
                           ? "The action could not be completed due to a server error. Please try again later."
@@ -61,24 +79,26 @@ QCoro::Task<void> account_deletion::run(const rt::lifetime& life)
     co_await rt::msgbox::show(t(why), t("Failed"), t("OK"), QString(), QString()).wait(life);
 }
 
-QCoro::Task<void> account_deletion::tell_cleared(bool cleared, bool server_said, const rt::lifetime& life)
-{
-    if (server_said)
-        co_await rt::msgbox::show(t("Account deleted."), t("Success"), t("OK"), QString(), QString()).wait(life);
-    if (!cleared)
-        co_await rt::msgbox::show(t("Some of the data could not be cleared."), t("Error"), t("OK"), QString(),
-                                  QString())
-            .wait(life);
-    pagestack::get().exitapplication();
-}
-
-void account_deletion::restart_and_tell(bool cleared, bool server_said)
+QList<std::pair<QString, QString>> account_deletion::told(bool cleared, bool server_said)
 {
     QList<std::pair<QString, QString>> messages;
     if (server_said)
         messages.append({t("Account deleted."), t("Success")});
     if (!cleared)
         messages.append({t("Some of the data could not be cleared."), t("Error")});
+    return messages;
+}
+
+QCoro::Task<void> account_deletion::tell_cleared(bool cleared, bool server_said, const rt::lifetime& life)
+{
+    for (const auto& [text, title] : told(cleared, server_said))
+        co_await rt::msgbox::show(text, title, t("OK"), QString(), QString()).wait(life);
+    pagestack::get().exitapplication();
+}
+
+void account_deletion::restart_and_tell(bool cleared, bool server_said)
+{
+    const QList<std::pair<QString, QString>> messages = told(cleared, server_said);
     QObject::disconnect(message_watch());
     if (!messages.isEmpty())
         message_watch() = QObject::connect(&pagestack::get(), &pagestack::page_created, [messages] {
@@ -88,8 +108,10 @@ void account_deletion::restart_and_tell(bool cleared, bool server_said)
     pagestack::get().exitapplication();
 }
 
-bool account_deletion::finish_pending(std::function<void()> then)
+bool account_deletion::finish_pending()
 {
+    if (asking())
+        return false;
     std::optional<dbuseraccount::deletion_mark> mark;
     QString stored;
     try {
@@ -109,57 +131,82 @@ bool account_deletion::finish_pending(std::function<void()> then)
         dbuseraccount::remove_deletion_mark();
         return false;
     }
-    rt::log(log_id, QStringLiteral("The deletion of account %1 is finished at this start").arg(mark->account));
+    if (mark->server_deleted) {  // the server had said so: only the clearing was left
+        rt::log(log_id, QStringLiteral("The deletion of account %1 is finished at this start").arg(mark->account));
+        restart_and_tell(dbuseraccount::clear_device(), true);
+        return true;
+    }
+    if (!dbuseraccount::instance().has_server()) {
+        rt::log(log_id, QStringLiteral("No account server to ask: the deletion's mark is dropped"));
+        dbuseraccount::remove_deletion_mark();
+        return false;
+    }
+    // The first page does not wait: the question shows over it once it is built.
+    rt::log(log_id, QStringLiteral("The deletion of account %1 may have happened: the person is asked over the first "
+                                   "page")
+                        .arg(mark->account));
+    asking() = true;
+    QObject::disconnect(question_watch());
+    question_watch() = QObject::connect(&pagestack::get(), &pagestack::page_created, [account = mark->account] {
+        QObject::disconnect(question_watch());
+        rt::post([account] { ask_over_first_page(account); });
+    });
+    return false;
+}
+
+void account_deletion::ask_over_first_page(QString account)
+{
+    // What the question waits for ends with the page it shows over: a quit (or anything else that
+    // takes the page) ends them before the page's dialogs complete as cancel, and the mark stays.
     start_life().renew();
     rt::main_window* w = rt::main_window::instance();
     if (rt::page* p = w ? w->current_page() : nullptr)
         QObject::connect(p, &rt::page::going, p, [] { start_life().renew(); });
-    rt::start(finish(*mark, std::move(then)));
-    return true;
+    rt::start(finish(std::move(account)));
 }
 
-QCoro::Task<void> account_deletion::finish(dbuseraccount::deletion_mark mark, std::function<void()> then)
+QCoro::Task<void> account_deletion::finish(QString id)
 {
+    const struct done {
+        ~done() { asking() = false; }
+    } ends_the_question;
     const rt::lifetime& life = start_life();
     dbuseraccount& account = dbuseraccount::instance();
-    const auto go_on = [&then] {
-        if (then)
-            then();
-    };
-    if (mark.server_deleted) {  // the server had said so: only the clearing was left
-        restart_and_tell(dbuseraccount::clear_device(), true);
-        co_return;
-    }
-    if (!account.has_server()) {
-        rt::log(log_id, QStringLiteral("No account server to ask: the deletion's mark is dropped"));
+    const int choice =
+        co_await rt::msgbox::ask(t(pending_text), t("Delete Account"), t(keep_text), QString(), t(delete_now_text))
+            .wait(life);
+    if (choice == rt::dialog_host::positive) {
+        rt::log(log_id, QStringLiteral("The account %1 kept: its deletion's mark removed").arg(id));
         dbuseraccount::remove_deletion_mark();
-        go_on();
         co_return;
     }
+    if (choice != rt::dialog_host::negative)  // closed without a choice: asked again at the next start
+        co_return;
     QVariantMap result;
     {
         const rt::hud::scope calling(t("Calling server..."));
-        result = co_await rt::start(account.delete_account(mark.account)).wait(life);
+        result = co_await rt::start(account.delete_account(id)).wait(life);
     }
     if (dbuseraccount::deleted(result)) {
         restart_and_tell(result.value(QStringLiteral("cleared")).toBool(), true);
         co_return;
     }
-    if (!result.value(QStringLiteral("success")).toBool()) {  // no answer: the mark stays
-        co_await rt::msgbox::show(t(unreached_text), t("Delete Account"), t("OK"), QString(), QString()).wait(life);
-        go_on();
+    // The earlier request's doubt stays until the person decides or the server says "Success".
+    dbuseraccount::write_deletion_mark({id, false});
+    if (!result.value(QStringLiteral("success")).toBool()) {
+        const char* why = dbuseraccount::answered(result) ? start_error_text : start_unreached_text;
+        co_await rt::msgbox::show(t(why), t("Delete Account"), t("OK"), QString(), QString()).wait(life);
         co_return;
     }
-    // The server refuses, perhaps because the first request deleted the account: the person decides.
+    // The server refuses, perhaps because the earlier request deleted the account: the person decides.
     // Until an answer the mark stays, so a quit meanwhile asks again at the next start.
-    dbuseraccount::write_deletion_mark({mark.account, false});
-    rt::log(log_id, QStringLiteral("The server refuses the repeated deletion of account %1: the person is asked")
-                        .arg(mark.account));
+    rt::log(log_id,
+            QStringLiteral("The server refuses the repeated deletion of account %1: the person is asked").arg(id));
     const int answer =
         co_await rt::msgbox::ask(t(refused_text), t("Delete Account"), t("Keep"), QString(), t("Clear Data"))
             .wait(life);
     if (answer == rt::dialog_host::negative) {
-        dbuseraccount::write_deletion_mark({mark.account, true});
+        dbuseraccount::write_deletion_mark({id, true});
         restart_and_tell(dbuseraccount::clear_device(), false);
         co_return;
     }
@@ -167,7 +214,6 @@ QCoro::Task<void> account_deletion::finish(dbuseraccount::deletion_mark mark, st
         rt::log(log_id, QStringLiteral("The account's data kept"));
         dbuseraccount::remove_deletion_mark();
     }
-    go_on();
 }
 
 }  // namespace qv

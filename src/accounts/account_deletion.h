@@ -2,13 +2,15 @@
 // The account's deletion as a person asks for it, one flow for every page that offers it (the
 // account page, the admin page): the progress display while the server works, the device's part
 // on the server's "Success" (dbuseraccount::delete_account), the answer told, then the restart.
-// A deletion that an earlier run asked for and did not see to its end (the program closed during
-// the request or the clearing) is finished at the next start: the server is asked again, or the
-// data is cleared when the server had already said so. Only the marked account is touched.
+// A deletion whose request went out and got no answer (a time-out, a lost connection, the program
+// closed meanwhile) may have happened on the server: the next start asks the person over the first
+// page whether to delete the account now or keep it. A deletion the server had confirmed before the
+// clearing was done is finished at start without a question. Only the marked account is touched.
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
+#include <utility>
 
 #include "accounts/dbuseraccount.h"
 #include "platform/lifetime.h"
@@ -20,24 +22,41 @@ public:
     // After the person's confirmation; its waits end with `life` (the asking page's).
     static QCoro::Task<void> run(const rt::lifetime& life);
 
-    // At start, once the account object has found the stored account, before the first page: a mark
-    // of that account is finished over the splash, then `then` opens the first page (unless the data
-    // was cleared: the restart opens its own). A mark of another account, or with none stored, is
-    // dropped and nothing is touched. True when `then` was left to the finishing.
-    static bool finish_pending(std::function<void()> then);
+    // At start, once the account object has found the stored account, before the first page. A mark
+    // whose server had confirmed the deletion: the data is cleared and the start restarted (true:
+    // the caller opens no page). A mark of a request left unanswered: false, the caller opens the
+    // first page and the question shows over it. A mark of another account, or with none stored,
+    // is dropped and nothing is touched (false).
+    static bool finish_pending();
 
-    // What the next start tells when the server refuses the repeated request, and when it
-    // cannot be reached (the mark then stays for the start after).
+    // What the account page tells when the request went out and no answer came.
+    static constexpr const char* unanswered_text =
+        "The server did not answer, so your account may have been deleted all the same. The deletion will be "
+        "finished the next time Quorvel starts, unless you choose then to keep your account.";
+    // The next start's question, its two buttons, and what it tells afterwards.
+    static constexpr const char* pending_text =
+        "Quorvel did not get the server’s answer when your account was being deleted, so the server may have "
+        "deleted it already. Delete the account now, or keep it? If the server has deleted it already, a kept "
+        "account’s scores stay on this computer only and are no longer saved on the server.";
+    static constexpr const char* keep_text = "Keep My Account";
+    static constexpr const char* delete_now_text = "Delete Now";
     static constexpr const char* refused_text =
-        "Quorvel was closed while your account was being deleted. The server now says that it cannot delete the "
-        "account: it may have been deleted already. Clear the account’s data from this computer?";
-    static constexpr const char* unreached_text =
-        "Quorvel was closed while your account was being deleted, and the server cannot be reached now. Quorvel "
-        "will finish the deletion at its next start.";
+        "The server says that it cannot delete the account: the earlier request may have deleted it already. Clear "
+        "the account’s data from this computer?";
+    static constexpr const char* start_error_text =
+        "The account could not be deleted now due to a server error. Quorvel will ask you again the next time it "
+        "starts.";
+    static constexpr const char* start_unreached_text =
+        "The server could not be reached or did not answer, so the deletion is not finished. Quorvel will ask you "
+        "again the next time it starts.";
 
 private:
-    static QCoro::Task<void> finish(dbuseraccount::deletion_mark mark, std::function<void()> then);
-    // "Account deleted." (when the server said so), what could not be cleared, then the restart.
+    // Over the first page: the question, then the request when the person chooses to delete.
+    static void ask_over_first_page(QString account);
+    static QCoro::Task<void> finish(QString account);
+    // "Account deleted." (when the server said so) and what could not be cleared, as (text, title).
+    static QList<std::pair<QString, QString>> told(bool cleared, bool server_said);
+    // The messages, then the restart (a page's deletion).
     static QCoro::Task<void> tell_cleared(bool cleared, bool server_said, const rt::lifetime& life);
     // The same at start, where the first page would ask for a player once the data is gone: the
     // restart first, the messages over its first page.

@@ -112,6 +112,13 @@ QCoro::Task<void> tell(page_module& page, QString message, QString title)
         .wait(page.page_life());
 }
 
+QCoro::Task<void> tell_failure(page_module& page, bool answered)
+{
+    dbclass& db = appstate::get().db;
+    co_await tell(page, dbuseraccount::failure_text(answered),
+                  db.translate(answered ? QStringLiteral("Error") : QStringLiteral("Error connecting to server.")));
+}
+
 QCoro::Task<bool> tell_no_server(page_module& page)
 {
     if (dbuseraccount::instance().has_server())

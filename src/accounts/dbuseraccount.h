@@ -37,14 +37,24 @@ struct userrecord {
     void Initialize() { *this = userrecord{true, {}, {}, {}, {}, {}, 0, 0}; }
 };
 
-// What a request brought back: success of the exchange, whether the server answered at all (an
-// HTTP status came back), and the reply's fields. A sign-in reply's
+// What a request brought back: success of the exchange, whether the server answered at all (a
+// whole reply came back, whatever its status), and the reply's fields. A sign-in reply's
 // score records ("data0", ...) stay the JSON objects the network thread read (QJsonObject values)
 // until they are stored, which keeps a large download's memory small.
 struct server_reply {
     bool success = false;
     bool answered = false;
+    bool sent = false;  // the request went out whole: unanswered, the server may still have acted
     QVariantMap fields;
+};
+
+// Whether a sign-in or an account creation was an exchange with the server (what the account
+// object reports afterwards) and, when it was not, whether the server answered at all: its
+// failure then, else the server could not be reached.
+struct exchange {
+    bool took_place = false;
+    bool answered = false;
+    operator bool() const { return took_place; }  // NOLINT: read as the exchange's truth
 };
 
 class dbuseraccount {
@@ -73,6 +83,15 @@ public:
     // background requests only log, the pages say so with `no_server_text`.
     bool has_server() const { return server_config::names_server(urlstart); }
     static constexpr const char* no_server_text = "This installation has no account server.";
+    // Why a sign-in, an account creation or a password reset failed: the server's own failure (it
+    // answered: an error status, a reply it should not give), or a server that could not be reached.
+    static constexpr const char* server_failed_text =
+        "The server had a problem and could not complete the request. Please try again later or go back and skip "
+        "account setup.";
+    static constexpr const char* unreached_text =
+        "Unable to communicate with server. Please try again later or go back and skip account setup.";
+    // The one of the two, translated.
+    static QString failure_text(bool answered);
 
     // The operating-system version the account object reports.
     static constexpr const char* os_version = "17.0";
@@ -137,10 +156,10 @@ public:
     // ---- Sign-in, account creation and score download ----------------------------------
     // True when an exchange with the server took place; the outcome follows as a delayed
     // DbUserAccount_LoginSucceeded or DbUserAccount_LoginFailed (message) on the module.
-    QCoro::Task<bool> remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule);
+    QCoro::Task<exchange> remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule);
     // True when an exchange took place; DbUserAccount_AccountCreationSucceeded ("") or
     // DbUserAccount_AccountCreationFailed (message) follows, delayed, on the module.
-    QCoro::Task<bool> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
+    QCoro::Task<exchange> remote_attemptaccountcreation(userrecord user, QString password, rt::sub_host* createmodule);
     // The reply of the e-mail sign-in: the account, its scores and its players stored (one step,
     // see processdownloadeddata), then DbUserAccount_LoginSucceeded; when they cannot be stored
     // nothing is, and DbUserAccount_LoginFailed says that the sign-in did not complete.
@@ -181,22 +200,24 @@ public:
     static void checkfixlocaluniqueid2(rowlist& rows);
 
     // ---- Maintenance -------------------------------------------------------------------
-    // "success", "answered" (the server was reached), and "status" when the exchange succeeded:
-    // "Success" only when the reply's status is exactly that word, else "Server Error".
-    QCoro::Task<QVariantMap> remote_deleteaccount();
-    // The same for the account of that id (the current one's when empty).
-    QCoro::Task<QVariantMap> remote_deleteaccount(QString id);
+    // For the account of that id (the current one's when empty): "success", "answered" (a whole
+    // reply came back), "sent" (the request went out whole), and "status" when the exchange
+    // succeeded: "Success" only when the reply's status is exactly that word, else "Server Error".
+    QCoro::Task<QVariantMap> remote_deleteaccount(QString id = {});
     // The deletion on the server and, once the server says "Success", on this device too ("cleared":
     // every piece of the data cleared). The device's part follows the server's answer in this task,
     // whatever became of the page that asked. Before the request the settings get the deletion's
     // mark: a run that ends before the answer, or before the data is cleared, leaves it for the
-    // next start to finish. A reply that refuses removes it; without a reply it stays.
-    QCoro::Task<QVariantMap> delete_account();
-    QCoro::Task<QVariantMap> delete_account(QString id);
+    // next start. Afterwards it stays only where the server may have acted unseen (the request went
+    // out and no answer came: `may_have_deleted`); any answer, or a request that never went out,
+    // removes it.
+    QCoro::Task<QVariantMap> delete_account(QString id = {});
     static bool deleted(const QVariantMap& result);
     // Whether a request's result says that the server answered: a failure is then the server's,
     // else the server could not be reached.
     static bool answered(const QVariantMap& result);
+    // The request went out and no answer came (a time-out, a connection lost after sending).
+    static bool may_have_deleted(const QVariantMap& result);
     // The mark (store key "AccountDeletion"): the account's id, and whether the server has said
     // "Success" (only the clearing was left). Writing it never stops the deletion: a store that
     // refuses it is logged.

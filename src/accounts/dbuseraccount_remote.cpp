@@ -49,6 +49,11 @@ http_job::field_list fields(const QStringList& names_and_values)
 
 QString dbuseraccount::platform_tag() { return globalvars::get().os; }
 
+QString dbuseraccount::failure_text(bool answered)
+{
+    return appstate::get().db.translate(QString::fromUtf8(answered ? server_failed_text : unreached_text));
+}
+
 QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString script, http_job::field_list fields,
                                                   bool carries_password, QByteArray bearer)
 {
@@ -62,7 +67,8 @@ QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString scri
     }
     server_reply r;
     r.success = co_await job->get(urlstart + script, fields, carries_password);
-    r.answered = job->result().status != 0;
+    r.answered = job->result().replied;
+    r.sent = job->result().sent;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -76,7 +82,8 @@ QCoro::Task<server_reply> dbuseraccount::send_post(QString job_name, QString scr
     job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post(urlstart + script + QStringLiteral("?platform=") + platform_tag(), body);
-    r.answered = job->result().status != 0;
+    r.answered = job->result().replied;
+    r.sent = job->result().sent;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -90,7 +97,8 @@ QCoro::Task<server_reply> dbuseraccount::send_form(QString job_name, QString scr
     job->fields_of = &reply_fields;
     server_reply r;
     r.success = co_await job->post_form(urlstart + script, fields, true);
-    r.answered = job->result().status != 0;
+    r.answered = job->result().replied;
+    r.sent = job->result().sent;
     if (r.success)
         r.fields = job->result().fields;
     co_return r;
@@ -136,8 +144,6 @@ QCoro::Task<void> dbuseraccount::show_connection_error()
                               QString());
 }
 
-QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount() { return remote_deleteaccount(QString()); }
-
 QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount(QString id)
 {
     const QString job = QStringLiteral("DeleteAccount");
@@ -151,6 +157,7 @@ QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount(QString id)
     const bool ok = r.success && has_field(r, QStringLiteral("status"), job);
     result.insert(QStringLiteral("success"), ok);
     result.insert(QStringLiteral("answered"), r.answered);
+    result.insert(QStringLiteral("sent"), r.sent);
     if (ok) {
         // Only the word itself means the account is gone: null, numbers, lists or other words do not.
         const QVariant status = r.fields.value(QStringLiteral("status"));
@@ -168,7 +175,10 @@ bool dbuseraccount::deleted(const QVariantMap& result)
 
 bool dbuseraccount::answered(const QVariantMap& result) { return result.value(QStringLiteral("answered")).toBool(); }
 
-QCoro::Task<QVariantMap> dbuseraccount::delete_account() { return delete_account(QString()); }
+bool dbuseraccount::may_have_deleted(const QVariantMap& result)
+{
+    return !answered(result) && result.value(QStringLiteral("sent")).toBool();
+}
 
 QCoro::Task<QVariantMap> dbuseraccount::delete_account(QString id)
 {
@@ -179,10 +189,11 @@ QCoro::Task<QVariantMap> dbuseraccount::delete_account(QString id)
     if (marked)
         write_deletion_mark({id, false});
     QVariantMap result = co_await remote_deleteaccount(id);
-    // Only the server's "Success" deletes anything here. Without a reply the server may have done
-    // it all the same: the mark stays, and the next start asks again.
+    // Only the server's "Success" deletes anything here. A request that went out unanswered may have
+    // deleted it all the same: the mark stays, and the next start asks the person. An answer, or a
+    // request that never reached the server, leaves nothing to finish.
     if (!deleted(result)) {
-        if (marked && result.value(QStringLiteral("success")).toBool())
+        if (marked && !may_have_deleted(result))
             remove_deletion_mark();
         co_return result;
     }
@@ -311,6 +322,9 @@ QCoro::Task<orderedmap> dbuseraccount::remote_requestpasswordchange(QString emai
         result.loadfrommap(r.fields);
     else
         result.put(QStringLiteral("status"), QStringLiteral("failed"));
+    // The page tells a server's failure from a server it could not reach.
+    if (r.answered && rt::to_text(result.get(QStringLiteral("status"))) == QLatin1String("failed"))
+        result.put(QStringLiteral("answered"), true);
     co_return result;
 }
 

@@ -365,22 +365,23 @@ void dbuseraccount::mark_for_upload()
 
 // ---- E-mail sign-in ----------------------------------------------------------------------
 
-QCoro::Task<bool> dbuseraccount::remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule)
+QCoro::Task<exchange> dbuseraccount::remote_attemptlogin(QString email, QString password, rt::sub_host* loginmodule)
 {
     signinmodule = loginmodule;
     const server_reply r = co_await request_login(email, password);
+    const exchange failed{false, r.answered};
     if (!r.success)
-        co_return false;
+        co_return failed;
     if (!r.fields.contains(QStringLiteral("status"))) {
         rt::log(log_id, QStringLiteral("Login: the reply lacks \"status\""), 0xFFFF0000);
-        co_return false;
+        co_return failed;
     }
     if (text_of(r.fields, "status") == QLatin1String("success") &&
         (!lacking(r.fields, QStringLiteral("Login"), {"id", "email"}).isEmpty() ||
          !download_complete(r.fields, QStringLiteral("Login"))))
-        co_return false;
+        co_return failed;
     co_await processloginresults(r.fields);
-    co_return true;
+    co_return exchange{true, true};
 }
 
 QCoro::Task<void> dbuseraccount::processloginresults(QVariantMap reply)
@@ -552,8 +553,8 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
 
 // ---- Account creation --------------------------------------------------------------------
 
-QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, QString password,
-                                                               rt::sub_host* createmodule)
+QCoro::Task<exchange> dbuseraccount::remote_attemptaccountcreation(userrecord user, QString password,
+                                                                   rt::sub_host* createmodule)
 {
     accountcreationmodule = createmodule;
     createaccountuser = user;
@@ -564,12 +565,9 @@ QCoro::Task<bool> dbuseraccount::remote_attemptaccountcreation(userrecord user, 
     if (ok) {
         processaccountcreationresults(r.fields);
     } else if (has_server()) {  // without one the page says so alone
-        rt::toast::show(appstate::get().db.translate(QStringLiteral(
-                            "Unable to communicate with server. Please try again later or go back and skip account "
-                            "setup.")),
-                        true);
+        rt::toast::show(failure_text(r.answered), true);
     }
-    co_return ok;
+    co_return exchange{ok, ok || r.answered};
 }
 
 void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)

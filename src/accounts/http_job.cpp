@@ -149,6 +149,7 @@ void http_job::send(const QNetworkRequest& request, const QByteArray& verb, cons
     auto* t = new http_transfer(request, verb, payload, max_reply_bytes, read_chunk_bytes, fields_of);
     const quint64 serial = ++serial_;
     transfer_ = t;
+    sent_ = t->sent();
     connect(
         t, &http_transfer::finished, this,
         [this, t, serial](const http_outcome& o) {
@@ -175,6 +176,9 @@ void http_job::on_outcome(http_outcome o)
         return;
     result_.received = o.received;
     result_.status = o.status;
+    result_.sent = result_.sent || o.sent || o.status != 0;
+    result_.replied =
+        o.status != 0 && (o.too_large || o.status < 200 || o.status > 299 || o.error == QNetworkReply::NoError);
     if (o.too_large) {
         rt::log(log_id, jobname_ + QStringLiteral(": the reply is longer than %1 bytes").arg(max_reply_bytes),
                 0xFFFF0000);
@@ -248,6 +252,10 @@ void http_job::drop_reply()
         return;
     http_transfer* t = transfer_;
     transfer_ = nullptr;
+    // A request dropped unanswered (a time-out, a cancel) may still have reached the server.
+    if (sent_ && sent_->load())
+        result_.sent = true;
+    sent_.reset();
     disconnect(t, nullptr, this, nullptr);
     t->release();
 }

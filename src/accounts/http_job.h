@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <atomic>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -30,12 +31,14 @@ struct http_outcome;
 // What a job brought back.
 struct http_result {
     bool success = false;
-    int status = 0;       // the HTTP status (0 without a reply)
-    QString error;        // why the job failed ("reply too large", "time-out", ...)
-    QByteArray body;      // the reply's bytes
-    qint64 received = 0;  // bytes of the reply taken in (a reply cut at the cap stops just past it)
-    QJsonObject object;   // the reply's object (empty unless success)
-    QVariantMap fields;   // the object as `fields_of` converts it (empty unless success)
+    int status = 0;        // the HTTP status (0 without a reply)
+    bool sent = false;     // the request went out whole: unanswered, the server may still have acted
+    bool replied = false;  // a whole reply came (an error status counts; a 2xx cut off on the way does not)
+    QString error;         // why the job failed ("reply too large", "time-out", ...)
+    QByteArray body;       // the reply's bytes
+    qint64 received = 0;   // bytes of the reply taken in (a reply cut at the cap stops just past it)
+    QJsonObject object;    // the reply's object (empty unless success)
+    QVariantMap fields;    // the object as `fields_of` converts it (empty unless success)
 };
 
 class http_job : public QObject {
@@ -99,7 +102,8 @@ private:
     QString jobname_;
     http_result result_;
     bool finished_ = false;
-    http_transfer* transfer_ = nullptr;  // lives on the network thread; released, never deleted here
+    http_transfer* transfer_ = nullptr;        // lives on the network thread; released, never deleted here
+    std::shared_ptr<std::atomic<bool>> sent_;  // the running transfer's
     quint64 serial_ = 0;
     std::coroutine_handle<> waiter_;
     quint64 timeout_task_ = 0;

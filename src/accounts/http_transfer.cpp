@@ -108,6 +108,7 @@ void http_transfer::send()
         if (!ended_ && length.isValid() && length.toLongLong() > max_bytes_)
             cut();
     });
+    connect(r, &QNetworkReply::requestSent, this, [this] { sent_->store(true); });
     connect(r, &QNetworkReply::readyRead, this, &http_transfer::take);
     connect(r, &QNetworkReply::finished, this, &http_transfer::complete);
 }
@@ -166,6 +167,7 @@ void http_transfer::complete()
 void http_transfer::end()
 {
     ended_ = true;
+    outcome_.sent = sent_->load();
     emit finished(outcome_);
     outcome_ = http_outcome();
 }

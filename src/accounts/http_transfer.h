@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <atomic>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -22,6 +24,7 @@ QNetworkAccessManager* new_network_manager(QObject* parent = nullptr);
 
 struct http_outcome {
     int status = 0;
+    bool sent = false;  // the request went out whole (the server may have acted on it)
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString error_text;
     QUrl redirect;           // where a 3xx reply points
@@ -46,6 +49,9 @@ public:
     void start();
     // Ends the transfer from any thread: the reply is aborted and the object deleted on its thread.
     void release();
+    // Set on the network thread once the request has gone out whole; read from any thread (a
+    // time-out on the UI thread tells with it whether the server may have acted).
+    std::shared_ptr<std::atomic<bool>> sent() const { return sent_; }
 
 signals:
     // Emitted once on the network thread; a queued connection hands the receiver its own copy.
@@ -67,6 +73,7 @@ private:
     QPointer<QNetworkReply> reply_;
     http_outcome outcome_;  // touched on the network thread only
     bool ended_ = false;
+    std::shared_ptr<std::atomic<bool>> sent_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace qv

@@ -222,18 +222,13 @@ QCoro::Task<void> regnewact::buttoncreateaccount_click()
 
 QCoro::Task<void> regnewact::inituserfromformandtrytocreateaccount()
 {
-    dbclass& db = appstate::get().db;
     const userrecord u = record_from(edittextusername->gettext(), edittextemail->gettext(), edittextyob->gettext());
-    const bool exchanged = co_await rt::start(dbuseraccount::instance().remote_attemptaccountcreation(
-                                                  u, edittextpassword->gettext(), this))
-                               .wait(page_life());
+    const exchange exchanged = co_await rt::start(dbuseraccount::instance().remote_attemptaccountcreation(
+                                                      u, edittextpassword->gettext(), this))
+                                   .wait(page_life());
     if (exchanged)
         co_return;  // the account object's event follows
-    co_await account_form::tell(
-        *this,
-        db.translate(QStringLiteral(
-            "Unable to communicate with server. Please try again later or go back and skip account setup.")),
-        db.translate(QStringLiteral("Error connecting to server.")));
+    co_await account_form::tell_failure(*this, exchanged.answered);
 }
 
 void regnewact::dbuseraccount_accountcreationsucceeded()

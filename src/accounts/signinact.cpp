@@ -166,16 +166,12 @@ QCoro::Task<void> signinact::signinbutton_click()
         co_return;
     }
     rt::hud::show(db.translate(QStringLiteral("Calling server...")));
-    const bool exchanged =
+    const exchange exchanged =
         co_await rt::start(dbuseraccount::instance().remote_attemptlogin(email, password, this)).wait(page_life());
     if (exchanged)
         co_return;  // the account object's event hides the progress display
     rt::hud::hide();
-    co_await account_form::tell(
-        *this,
-        db.translate(QStringLiteral(
-            "Unable to communicate with server. Please try again later or go back and skip account setup.")),
-        db.translate(QStringLiteral("Error connecting to server.")));
+    co_await account_form::tell_failure(*this, exchanged.answered);
 }
 
 QCoro::Task<void> signinact::remindbutton_click()
@@ -201,12 +197,9 @@ QCoro::Task<void> signinact::remindbutton_click()
         co_await account_form::tell(*this, message, db.translate(QStringLiteral("Account Not Found")));
     else if (status == QLatin1String("success"))
         co_await account_form::tell(*this, message, db.translate(QStringLiteral("Message")));
-    else
-        co_await account_form::tell(
-            *this,
-            db.translate(QStringLiteral(
-                "Unable to communicate with server. Please try again later or go back and skip account setup.")),
-            db.translate(QStringLiteral("Error connecting to server.")));
+    else  // a status of its own means the server answered
+        co_await account_form::tell_failure(
+            *this, status != QLatin1String("failed") || reply.containskey(QStringLiteral("answered")));
 }
 
 void signinact::dbuseraccount_loginsucceeded()

@@ -489,8 +489,9 @@ void starter::signedin()
             rt::start(db.update_remote_yob());
         }
     };
-    // A deletion of this account that an earlier run left unfinished comes first.
-    if (!account_deletion::finish_pending(open))
+    // A deletion of this account that the server had confirmed is cleared before any page; one left
+    // unanswered is asked about over the first page.
+    if (!account_deletion::finish_pending())
         open();
 }
 
@@ -504,7 +505,7 @@ void starter::dbuseraccount_noaccountfound()
                 pagestack::get().open(QStringLiteral("Login"), logindata{false, QStringLiteral("iconpro100.png")});
         });
     };
-    if (!account_deletion::finish_pending(open))
+    if (!account_deletion::finish_pending())
         open();
 }
 

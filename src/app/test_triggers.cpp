@@ -11,6 +11,7 @@
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
+#include "pages/page_module.h"
 #include "pages/pagestack.h"
 #include "platform/coro.h"
 #include "platform/errors.h"
@@ -101,8 +102,14 @@ void install_delete_account_trigger()
         return;
     rt::log(log_id, QStringLiteral("Test trigger: the account is deleted once the main menu shows"));
     on_first_main_menu([] {
-        static rt::lifetime life;
-        rt::start(account_deletion::run(life));
+        // Its waits are the menu's it runs over, as a page's deletion: a quit while it tells its
+        // answer ends it there, not in a restart.
+        auto* menu = dynamic_cast<page_module*>(pagestack::find_page(QStringLiteral("Main2")));
+        if (!menu) {
+            rt::log(log_id, QStringLiteral("Test trigger: no main menu to delete the account over"));
+            return;
+        }
+        rt::start(account_deletion::run(menu->page_life()));
     });
 }
 

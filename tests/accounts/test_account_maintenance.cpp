@@ -36,6 +36,7 @@ TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
     EXPECT_EQ(run(account().remote_deleteaccount()),
               (QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("answered"), true},
+                           {QStringLiteral("sent"), true},
                            {QStringLiteral("status"), QStringLiteral("Success")}}));
     EXPECT_TRUE(server->account(id).isEmpty());
     EXPECT_EQ(server->requests().last().field(QStringLiteral("id")), QString::number(id));
@@ -43,16 +44,63 @@ TEST_F(maintenance_test, delete_account_reports_the_servers_answer)
     EXPECT_EQ(run(account().remote_deleteaccount()),
               (QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("answered"), true},
+                           {QStringLiteral("sent"), true},
                            {QStringLiteral("status"), QStringLiteral("Server Error")}}));
     EXPECT_TRUE(account().currentuser.IsInitialized);  // the page clears the data, not the request
 
     // The server answered, but not with a deletion's answer.
-    const QVariantMap failed{{QStringLiteral("success"), false}, {QStringLiteral("answered"), true}};
+    const QVariantMap failed{
+        {QStringLiteral("success"), false}, {QStringLiteral("answered"), true}, {QStringLiteral("sent"), true}};
     server->inject(fault::status_500);
     EXPECT_EQ(run(account().remote_deleteaccount()), failed);
     server->set_reply(QStringLiteral("_delete_account.php"), R"({"message":"no status"})");
     EXPECT_EQ(run(account().remote_deleteaccount()), failed);
     EXPECT_TRUE(logged(QStringLiteral("lacks \"status\"")));
+}
+
+// The deletion's mark stays only where the request went out and no whole answer came: the server may
+// have deleted the account, and the next start asks. An answer of any kind, or a server never
+// reached, leaves nothing to finish.
+TEST_F(maintenance_test, the_deletion_mark_stays_only_where_the_server_may_have_acted)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool answered;
+        bool marked;  // after the reply
+    } cases[] = {
+        {"status 500", [this] { server->inject(fault::status_500); }, true, false},
+        {"not JSON", [this] { server->inject(fault::not_json); }, true, false},
+        {"refused", [this] { server->set_reply(QStringLiteral("_delete_account.php"), R"({"status":"failed"})"); },
+         true, false},
+        {"connection lost after sending", [this] { server->inject(fault::drop); }, false, true},
+        {"no answer", [this] { server->inject(fault::hold); }, false, true},
+        {"unreachable", [this] { server->stop(); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sign_in(QStringLiteral("ann%1@example.com").arg(&c - cases));
+        kvs().remove(QString::fromLatin1(dbuseraccount::deletion_mark_key));
+        c.arrange();
+        rt::handle<QVariantMap> h = rt::start(account().delete_account());
+        if (QLatin1String(c.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
+            ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
+            wait([] { return false; }, 300);  // the request's end of sending reaches the job
+            EXPECT_TRUE(kvs().containskey(QString::fromLatin1(dbuseraccount::deletion_mark_key)));
+            clock_->advance(http_job::default_timeout_ms + 1);
+        }
+        ASSERT_TRUE(wait([&] { return h.done(); }));
+        const QVariantMap result = h.result();
+        EXPECT_FALSE(dbuseraccount::deleted(result));
+        EXPECT_EQ(dbuseraccount::answered(result), c.answered);
+        EXPECT_EQ(dbuseraccount::may_have_deleted(result), c.marked);
+        EXPECT_EQ(kvs().containskey(QString::fromLatin1(dbuseraccount::deletion_mark_key)), c.marked);
+        if (c.marked) {
+            EXPECT_EQ(dbuseraccount::read_deletion_mark()->account, account().currentuser.AccountId);
+        }
+        server->clear_reply(QStringLiteral("_delete_account.php"));
+        EXPECT_TRUE(account().currentuser.IsInitialized);  // nothing cleared here
+    }
 }
 
 TEST_F(maintenance_test, only_the_status_success_itself_counts_as_a_deletion)
@@ -74,6 +122,7 @@ TEST_F(maintenance_test, only_the_status_success_itself_counts_as_a_deletion)
         server->set_reply(QStringLiteral("_delete_account.php"), c.reply);
         EXPECT_EQ(run(account().remote_deleteaccount()), (QVariantMap{{QStringLiteral("success"), true},
                                                                       {QStringLiteral("answered"), true},
+                                                                      {QStringLiteral("sent"), true},
                                                                       {QStringLiteral("status"), c.status}}))
             << c.reply;
     }
@@ -158,15 +207,22 @@ TEST_F(maintenance_test, password_reset_hands_back_the_reply_or_failed)
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "notexists");
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("message"))), "No account with this e-mail address.");
 
-    for (const fault f : {fault::status_500, fault::not_json, fault::drop}) {
+    // A server that answered is told apart from one whose reply never came whole.
+    const std::pair<fault, bool> faults[] = {{fault::status_500, true}, {fault::not_json, true}, {fault::drop, false}};
+    for (const auto& [f, answered] : faults) {
         server->inject(f);
         m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
-        EXPECT_EQ(m.count(), 1);
+        EXPECT_EQ(m.count(), answered ? 2 : 1);
         EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+        EXPECT_EQ(m.containskey(QStringLiteral("answered")), answered);
     }
     server->set_reply(QStringLiteral("_forgotpassword.php"), R"({"message":"?"})");
     m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
-    EXPECT_EQ(m.count(), 1);
+    EXPECT_EQ(m.count(), 2);
+    EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+    server->stop();
+    m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
+    EXPECT_EQ(m.count(), 1);  // never reached
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
 }
 

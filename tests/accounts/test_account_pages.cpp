@@ -142,6 +142,10 @@ private:
 const QString connection_error = QStringLiteral(
     "Error connecting to server.|Unable to communicate with server. Please try again later or go back and skip "
     "account setup.");
+// The server answered, with a failure of its own.
+const QString server_failure = QStringLiteral(
+    "Error|The server had a problem and could not complete the request. Please try again later or go back and "
+    "skip account setup.");
 
 TEST_F(account_pages_test, a_person_registers_signs_out_signs_in_and_gets_the_scores_on_a_fresh_device)
 {
@@ -321,7 +325,8 @@ TEST_F(account_pages_test, failed_sign_ins_show_a_message_and_change_nothing)
         QString box;
     };
     const failure cases[] = {
-        {"server error", [this] { server->inject(loopback_server::fault::status_500); }, connection_error},
+        {"server error", [this] { server->inject(loopback_server::fault::status_500); }, server_failure},
+        {"not JSON", [this] { server->inject(loopback_server::fault::not_json); }, server_failure},
         {"failed", [this] { server->set_reply("_login.php", R"({"status":"failed","message":"Locked."})"); },
          "Message|Locked."},
         {"no network", [this] { server->stop(); }, connection_error},
@@ -357,7 +362,12 @@ TEST_F(account_pages_test, a_reset_mail_is_asked_for_with_the_address_as_typed)
         {"zed@example.com", [] {}, "Account Not Found|No account with this e-mail address."},
         {"ann@example.com",
          [this] { server->set_reply("_forgotpassword.php", R"({"status":"notsent","message":"Later."})"); },
-         connection_error},
+         server_failure},
+        {"ann@example.com",
+         [this] { server->set_reply("_forgotpassword.php", R"({"status":"failed","message":"Later."})"); },
+         server_failure},
+        {"ann@example.com", [this] { server->inject(loopback_server::fault::status_500); }, server_failure},
+        {"ann@example.com", [this] { server->stop(); }, connection_error},
     };
     open(QStringLiteral("signinact"));
     signinact& s = signinact::get();
@@ -369,7 +379,7 @@ TEST_F(account_pages_test, a_reset_mail_is_asked_for_with_the_address_as_typed)
         EXPECT_EQ(box(), c.box) << c.email;
         close_box();
     }
-    EXPECT_EQ(server->requests_to(QStringLiteral("_forgotpassword.php")).size(), 3);
+    EXPECT_EQ(server->requests_to(QStringLiteral("_forgotpassword.php")).size(), 5);
 }
 
 TEST_F(account_pages_test, typed_texts_survive_a_rebuild_and_the_password_stays_in_memory)
@@ -483,7 +493,7 @@ TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothin
          [this] { server->set_reply("_createaccount.php", R"({"result":"failed","message":"Not now."})"); },
          "Message|Not now."},
         {"server error", "new@example.com", [this] { server->inject(loopback_server::fault::status_500, 5); },
-         connection_error},
+         server_failure},
         {"no network", "new@example.com", [this] { server->stop(); }, connection_error},
     };
     open(QStringLiteral("regnewact"));

@@ -83,33 +83,50 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     EXPECT_EQ(account().currentuser.UserName, "Annie");
     open_from_settings();
 
-    // Delete: a server error, a reply that is not "Success", a server that cannot be reached: the
-    // message says which, and nothing is deleted.
+    // Delete: a server error, a reply that is not "Success", a request that went out and got no
+    // answer, a server that cannot be reached: the message says which, nothing is deleted here, and
+    // the deletion's mark stays only where the server may have deleted the account.
     struct failure {
         const char* name;
         std::function<void()> arrange;
         QString said;
+        bool marked;        // the mark after the reply: the next start asks
+        bool server_keeps;  // the server did not act
     };
     const QString server_error =
         QStringLiteral("The action could not be completed due to a server error. Please try again later.");
+    const QString unanswered = QString::fromUtf8(account_deletion::unanswered_text);
+    const QString mark = QString::fromLatin1(dbuseraccount::deletion_mark_key);
     const failure failures[] = {
-        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500); }, server_error},
+        {"status 500", [&] { server->inject(test::loopback_server::fault::status_500); }, server_error, false, true},
         {"failed",
          [&] { server->set_reply(QStringLiteral("_delete_account.php"), R"({"status":"failed","message":"Busy."})"); },
-         server_error},
-        {"not JSON", [&] { server->inject(test::loopback_server::fault::not_json); }, server_error},
+         server_error, false, true},
+        {"not JSON", [&] { server->inject(test::loopback_server::fault::not_json); }, server_error, false, true},
+        {"no answer", [&] { server->inject(test::loopback_server::fault::hold); }, unanswered, true, true},
+        {"connection lost after sending", [&] { server->inject(test::loopback_server::fault::drop); }, unanswered, true,
+         false},
         {"unreachable", [&] { server->stop(); },
-         QStringLiteral("The server could not be reached. Please try again later.")},
+         QStringLiteral("The server could not be reached. Please try again later."), false, false},
     };
     for (const failure& f : failures) {
         f.arrange();
         press(QStringLiteral("btndeleteaccount"));
         EXPECT_EQ(message(), "Do you wish to permanently delete all of your data from our servers?") << f.name;
         press(QStringLiteral("btnpositive"));
+        if (QLatin1String(f.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
+            ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+            EXPECT_TRUE(st().globalkvs.containskey(mark));  // a quit now leaves it for the next start
+            test::wait_until([] { return false; }, 300);    // the request's end of sending reaches the job
+            advance(http_job::default_timeout_ms + 1);
+        }
         ASSERT_TRUE(wait_for([&] { return message() == f.said; })) << f.name << ": " << message().toStdString();
+        EXPECT_EQ(st().globalkvs.containskey(mark), f.marked) << f.name;
         const bool last = &f == std::end(failures) - 1;
         if (last)
             save_png(QStringLiteral("login_delete_unreachable.png"));
+        if (f.marked)
+            save_png(QStringLiteral("login_delete_unanswered.png"));
         // The progress display ended with the request: one shown meanwhile by other work stays.
         EXPECT_FALSE(rt::hud::showing()) << f.name;
         rt::hud::show(QStringLiteral("Other work"));
@@ -119,7 +136,7 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         rt::hud::hide();
         EXPECT_EQ(users().size(), 1) << f.name;
         EXPECT_EQ(top_key(), "Login") << f.name;
-        if (!last) {  // the stopped server is not asked
+        if (f.server_keeps) {
             EXPECT_EQ(server->account_id(QStringLiteral("ann@example.com")), id) << f.name;
         }
     }
@@ -435,33 +452,57 @@ TEST_F(login_test, both_deleting_pages_tell_what_could_not_be_cleared)
     }
 }
 
-// A deletion whose run ended before its end (the mark left in the settings) is finished at the next
-// start, for the account it names only: asked again, or cleared when the server had said so; a
-// refusal is the person's to decide, and without an answer the mark waits for the next start.
-TEST_F(login_test, a_deletion_left_unfinished_is_finished_at_the_next_start_for_its_own_account_only)
+// A deletion whose request went out unanswered (the mark left in the settings) is asked about at the
+// next start, over the first page, for the account it names only: kept (the mark goes, nothing is
+// sent or cleared), or deleted now; one the server had confirmed is cleared without a question. A
+// refusal is the person's to decide; a server error or no answer keeps the mark for the next start.
+TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page_at_the_next_start)
 {
-    enum class server_side { keeps_it, deleted_it, unreachable };
+    enum class server_side { keeps_it, deleted_it, fails, silent };
     const QString script = QStringLiteral("_delete_account.php");
+    const QString pending = QString::fromUtf8(account_deletion::pending_text);
     const QString refused = QString::fromUtf8(account_deletion::refused_text);
-    const QString unreached = QString::fromUtf8(account_deletion::unreached_text);
+    const QString error = QString::fromUtf8(account_deletion::start_error_text);
+    const QString unreached = QString::fromUtf8(account_deletion::start_unreached_text);
+    // The first page's own prompts (the year of birth of a new provider account) may show beneath:
+    // the buttons pressed are those of the message on top.
+    const auto answer = [this](const char* button) {
+        rt::view* text = find(QStringLiteral("msgboxtext"));
+        ASSERT_NE(text, nullptr);
+        QWidget* dialog = text;
+        while (dialog && dialog->objectName() != QLatin1String("dialog"))
+            dialog = dialog->parentWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* box = qobject_cast<rt::view*>(dialog);
+        ASSERT_NE(box, nullptr);
+        click(box->find(QString::fromLatin1(button)));
+        advance(10);
+    };
+    const auto message_is = [this](const QString& told) { return !told.isEmpty() && message() == told; };
     const struct {
         const char* name;
         bool other_account;  // the mark names an account this device does not keep
         bool server_said;    // the mark says the server had deleted it
         server_side server;
-        QString told;        // the message the start shows ("" none)
-        const char* answer;  // the button pressed on it
+        const char* choice;  // the button pressed on the question (nullptr: no question)
+        QString told;        // the message after it ("" none)
+        const char* answer;  // the button pressed on that
+        bool sent;
         bool cleared;
         bool marked_after;
     } cases[] = {
-        {"asked again, deleted now", false, false, server_side::keeps_it, "Account deleted.", "btnpositive", true,
-         false},
-        {"the server had said so", false, true, server_side::deleted_it, "Account deleted.", "btnpositive", true,
-         false},
-        {"refused, the data kept", false, false, server_side::deleted_it, refused, "btnpositive", false, false},
-        {"refused, the data cleared", false, false, server_side::deleted_it, refused, "btnnegative", true, false},
-        {"no answer", false, false, server_side::unreachable, unreached, "btnpositive", false, true},
-        {"another account's mark", true, false, server_side::keeps_it, "", nullptr, false, false},
+        {"kept", false, false, server_side::keeps_it, "btnpositive", "", nullptr, false, false, false},
+        {"deleted now", false, false, server_side::keeps_it, "btnnegative", "Account deleted.", "btnpositive", true,
+         true, false},
+        {"the server had said so", false, true, server_side::deleted_it, nullptr, "Account deleted.", "btnpositive",
+         false, true, false},
+        {"refused, the data kept", false, false, server_side::deleted_it, "btnnegative", refused, "btnpositive", true,
+         false, false},
+        {"refused, the data cleared", false, false, server_side::deleted_it, "btnnegative", refused, "btnnegative",
+         true, true, false},
+        {"server error", false, false, server_side::fails, "btnnegative", error, "btnpositive", true, false, true},
+        {"unreachable", false, false, server_side::silent, "btnnegative", unreached, "btnpositive", true, false, true},
+        {"another account's mark", true, false, server_side::keeps_it, nullptr, "", nullptr, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,23 +519,40 @@ TEST_F(login_test, a_deletion_left_unfinished_is_finished_at_the_next_start_for_
             ASSERT_TRUE(wait_for([&] { return h.done(); }));
             ASSERT_EQ(server->account_id(QStringLiteral("ann@example.com")), 0);
         }
-        if (c.server == server_side::unreachable)
+        if (c.server == server_side::fails)
             server->inject(test::loopback_server::fault::status_500, 1, script);
+        if (c.server == server_side::silent)  // accepts the request and never answers
+            server->inject(test::loopback_server::fault::hold, 1, script);
         const qsizetype asked = server->requests_to(script).size();
 
         pagestack::get().exitapplication();  // the next start
         settle();
         advance(300);
+        if (c.choice) {
+            ASSERT_TRUE(wait_for([&] { return message() == pending; })) << message().toStdString();
+            // The first page is there already; the question shows over it, nothing asked of the server.
+            EXPECT_EQ(top_key(), "Main2");
+            EXPECT_EQ(server->requests_to(script).size(), asked);
+            if (&c == cases)
+                save_png(QStringLiteral("deletion_next_start_question.png"));
+            answer(c.choice);
+            if (c.server == server_side::silent) {
+                ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+                EXPECT_TRUE(rt::hud::showing());
+                test::wait_until([] { return false; }, 300);  // the request's end of sending reaches the job
+                advance(http_job::default_timeout_ms + 1);
+            }
+        }
         if (!c.told.isEmpty()) {
             ASSERT_TRUE(wait_for([&] { return message() == c.told; })) << message().toStdString();
             save_png(QStringLiteral("deletion_next_start_%1.png").arg(&c - cases));
-            press(QString::fromLatin1(c.answer));
+            answer(c.answer);
             advance(300);
         }
-        ASSERT_TRUE(wait_for([&] { return !rt::hud::showing() && message().isEmpty(); })) << message().toStdString();
-        const bool sent = !c.other_account && !c.server_said;
-        EXPECT_EQ(server->requests_to(script).size(), asked + (sent ? 1 : 0));
-        if (sent) {
+        ASSERT_TRUE(wait_for([&] { return !rt::hud::showing() && message() != pending && !message_is(c.told); }))
+            << message().toStdString();
+        EXPECT_EQ(server->requests_to(script).size(), asked + (c.sent ? 1 : 0));
+        if (c.sent) {
             EXPECT_EQ(server->requests_to(script).last().field(QStringLiteral("id")), marked);
         }
         EXPECT_EQ(users().isEmpty(), c.cleared);
@@ -506,6 +564,28 @@ TEST_F(login_test, a_deletion_left_unfinished_is_finished_at_the_next_start_for_
         }
         start_over();
     }
+}
+
+// A quit while the question shows leaves the mark: the next start asks again.
+TEST_F(login_test, a_quit_during_the_start_question_asks_again_at_the_next_start)
+{
+    start();
+    sign_in_with_provider();
+    const QString id = account().currentuser.AccountId;
+    st().globalkvs.put(QStringLiteral("AccountDeletion"),
+                       QVariantMap{{QStringLiteral("account"), id}, {QStringLiteral("serverdeleted"), false}});
+    pagestack::get().exitapplication();
+    settle();
+    advance(300);
+    ASSERT_TRUE(wait_for([&] { return message() == QString::fromUtf8(account_deletion::pending_text); }));
+    int restarts = 0;
+    pagestack::get().restart = [&restarts] { ++restarts; };
+    delete_pages_as_the_quit_does();
+    advance(300);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
+    EXPECT_TRUE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
+    EXPECT_FALSE(users().isEmpty());
 }
 
 TEST_F(login_test, keys_work_as_on_a_desktop)

@@ -153,16 +153,20 @@ TEST_F(request_frame_test, a_request_times_out_on_the_scheduler_clock)
     server->inject(test::loopback_server::fault::hold);
     auto h = rt::start(account().remote_deleteaccount());
     ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
+    wait([] { return false; }, 300);  // the request's end of sending reaches the job
     clock_->advance(http_job::default_timeout_ms - 1);
     EXPECT_FALSE(h.done());
     clock_->advance(1);
     ASSERT_TRUE(h.done());
-    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("answered"), false}}));
+    // Sent and not answered: the server may have acted.
+    const QVariantMap unanswered{
+        {QStringLiteral("success"), false}, {QStringLiteral("answered"), false}, {QStringLiteral("sent"), true}};
+    EXPECT_EQ(h.result(), unanswered);
     EXPECT_TRUE(logged(QStringLiteral("time-out")));
     // The late reply is dropped.
     server->release();
     EXPECT_TRUE(wait([this] { return server->handled_count() == 1; }));
-    EXPECT_EQ(h.result(), (QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("answered"), false}}));
+    EXPECT_EQ(h.result(), unanswered);
 }
 
 TEST_F(request_frame_test, reply_texts_become_maps_and_versions_whole_numbers)

@@ -520,12 +520,10 @@ TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_re
     }
 }
 
-// An account's deletion that a quit (a logout's SIGTERM) ended before the server's answer: the mark
-// left before the request names the account, and the next start finishes it. A request that never
-// reached the server is sent again, and its "Success" clears the device; when the server had
-// deleted the account, the repeated request is refused and the person is asked (the mark stays
-// until an answer), never left signed in to it unaware.
-TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_finished_at_the_next_start)
+// A quit while the deletion's request waits for the server leaves the mark: the next start shows its
+// first page and asks over it, sending nothing until the person chooses; whatever the server did with
+// the first request, the device keeps its data meanwhile.
+TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_asked_about_at_the_next_start)
 {
     test::loopback_server server;
     const QString assets = assets_with_server(server.base_url());
@@ -535,11 +533,10 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_finished_at_the
     const struct {
         const char* name;
         bool server_deleted;  // the held request goes on after the quit
-        const char* next_start;
     } cases[] = {
         // First: the only released hold; the second case's request is held until the server ends.
-        {"deleted-by-the-server", true, "The server refuses the repeated deletion"},
-        {"not-reached", false, "DeleteAccount: the data on this device cleared: true"},
+        {"deleted-by-the-server", true},
+        {"not-reached", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,31 +578,70 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_finished_at_the
             EXPECT_EQ(mark.value(QStringLiteral("account")).toString(), id);
             EXPECT_FALSE(mark.value(QStringLiteral("serverdeleted")).toBool());
         }
+        const qsizetype asked = server.requests_to(script).size();
 
-        start_until(folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}}, c.next_start);
-        EXPECT_EQ(server.requests_to(script).last().field(QStringLiteral("id")), id);
+        start_until(folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}}, "the person is asked over the first page");
+        start_to_the_main_menu(folder, {{QStringLiteral("QUORVEL_ASSETS"), assets}});
+        EXPECT_EQ(server.requests_to(script).size(), asked);  // nothing sent before the person chooses
 
         rt::kvstore kvs;
         ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
         rt::sql db;
         db.initialize(folder, QStringLiteral("gamedb.db"), false);
-        const int users =
-            db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='USERS'"))
-                        .toInt() > 0
-                ? db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM USERS")).toInt()
-                : 0;
-        const int scores = db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt();
-        if (c.server_deleted) {  // asked, not answered: all kept, the mark too
-            EXPECT_EQ(users, 1);
-            EXPECT_EQ(scores, 3);
-            EXPECT_EQ(kvs.get(QStringLiteral("ServerAccountID")).toString(), id);
-            EXPECT_TRUE(kvs.containskey(QStringLiteral("AccountDeletion")));
-        } else {  // deleted now, and the device cleared
-            EXPECT_EQ(server.account_id(email), 0);
-            EXPECT_EQ(users, 0);
-            EXPECT_EQ(scores, 0);
-            EXPECT_FALSE(kvs.containskey(QStringLiteral("ServerAccountID")));
-            EXPECT_FALSE(kvs.containskey(QStringLiteral("AccountDeletion")));
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM USERS")).toInt(), 1);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 3);
+        EXPECT_EQ(kvs.get(QStringLiteral("ServerAccountID")).toString(), id);
+        EXPECT_TRUE(kvs.containskey(QStringLiteral("AccountDeletion")));
+    }
+}
+
+// The test trigger's deletion answered "Success": a quit while "Account deleted." shows ends the
+// program cleanly, not in the restart that the message's OK would start.
+TEST_F(kill_restart_test, a_quit_while_the_test_trigger_tells_the_deletion_ends_cleanly)
+{
+    test::loopback_server server;
+    const QString assets = assets_with_server(server.base_url());
+    if (assets.isEmpty())
+        return;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const QString email = QStringLiteral("told%1@example.com").arg(run);
+        server.add_account(email, QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
+        const QString id = QString::number(server.account_id(email));
+        const QString folder = QDir(home()).filePath(QStringLiteral("told-%1").arg(run));
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 3);
+        {
+            rt::sql db;
+            db.initialize(folder, QStringLiteral("gamedb.db"), false);
+            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
+            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
+                                   "('Zoe', ?, 'ID-1', ?, 1980)"),
+                    {email, id});
+            rt::kvstore kvs;
+            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+            kvs.put(QStringLiteral("ServerAccountID"), id);
+            kvs.put(QStringLiteral("ServerAccountLoggedIn"), true);
         }
+        QProcess first;
+        start(first, folder,
+              {{QStringLiteral("QUORVEL_ASSETS"), assets}, {QStringLiteral("QUORVEL_TEST_DELETE_ACCOUNT"), "1"}});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        QByteArray out;
+        ASSERT_TRUE(test::wait_until(
+            [&] {
+                first.waitForReadyRead(20);
+                out += first.readAll();
+                return out.contains("DeleteAccount: the data on this device cleared");
+            },
+            30000))
+            << out.toStdString();
+        test::wait_until([] { return false; }, 300);  // "Account deleted." on the screen
+        ::kill(pid_t(first.processId()), SIGTERM);
+        EXPECT_TRUE(first.waitForFinished(60000));
+        out += first.readAll();
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(first.exitCode(), 0) << out.toStdString();
+        EXPECT_EQ(server.account_id(email), 0);
     }
 }
