@@ -6,9 +6,9 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/page.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 

@@ -6,8 +6,8 @@
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 

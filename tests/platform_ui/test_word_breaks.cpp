@@ -8,7 +8,6 @@
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/toast.h"
 #include "platform_ui/word_breaks.h"
