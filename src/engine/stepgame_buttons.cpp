@@ -224,6 +224,8 @@ void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, c
         buttons[i]->set_font(QStringLiteral("FontAwesome"), buttons[i]->text_size());
     }
     misc_theme::normalizetext({buttons[0], buttons[1], buttons[2], buttons[3]});
+    // Arrows of one set size drew at 65 and 58 where an arrow's width made it shrink.
+    draw_answers_at_one_size(buttons);
 }
 
 void stepgame::set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4)

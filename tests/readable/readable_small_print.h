@@ -454,8 +454,7 @@ inline QStringList line_break_faults(const QWidget* window)
             QString plain = l->text();
             plain.remove(QChar(0x00AD));
             plain.remove(QChar(0x200B));
-            if (l->whole_words())
-                plain = rt::join_words(plain);
+            plain = l->whole_words() ? rt::join_words(plain) : rt::kept_line_ends(plain);
             if (wraps_into(wrap_text(plain, t.drawn.font, room.width()), room.size()))
                 f << QStringLiteral("a word broken at a joint where a break between words fits");
         }

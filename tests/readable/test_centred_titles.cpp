@@ -11,6 +11,7 @@
 
 #include "app/main2.h"
 #include "pages/pagestack.h"
+#include "platform_ui/image_view.h"
 #include "readable_centred.h"
 #include "readable_fixture.h"
 #include "readable_small_print.h"
