@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
@@ -233,6 +234,15 @@ TEST_F(game_type_test, four_word_answers_are_drawn_at_one_size_inside_their_butt
             stepgame* g = play(page, 1500);
             ASSERT_NE(g, nullptr) << what;
             const rt::label* first = g->response1;
+            std::cout << "[ measured ] " << what << ":";
+            for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()})
+                if (b)
+                    std::cout << " \"" << b->text().toStdString() << "\" at " << b->drawn_text_size() << " (capital "
+                              << std::lround(QFontMetricsF(rt::fonts::make(b->font_family(), b->drawn_text_size(),
+                                                                           b->bold(), b->italic()))
+                                                 .capHeight())
+                              << " px)";
+            std::cout << "\n";
             for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()}) {
                 ASSERT_TRUE(b && b->isVisible()) << what;
                 expect_inside(b, what);
