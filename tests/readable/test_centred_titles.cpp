@@ -7,9 +7,11 @@
 //                                                                1024 x 600, 375 x 667, 360 x 640
 //   Training Center "Not yet played"     en, ar                  667 x 375, 375 x 667
 //   main menu caption "О программе"      ru                      640 x 360, 700 x 390, 736 x 414
+//   title bars of the menu's pages       en, ar                  375 x 667, 736 x 414
 #include <iostream>
 
 #include "app/main2.h"
+#include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform_ui/image_view.h"
 #include "readable_centred.h"
@@ -38,6 +40,7 @@ protected:
 class tc_title_centred : public centred_test {};
 class tc_not_yet_played : public centred_test {};
 class one_letter_words : public centred_test {};
+class title_bar_centred : public centred_test {};
 
 // The landscape phones between 667 x 375 and 812 x 375, the other shared sizes.
 constexpr window_size title_sizes[] = {{667, 375}, {700, 390},  {736, 414}, {812, 375},
@@ -124,11 +127,40 @@ TEST_P(one_letter_words, a_one_letter_word_stays_with_the_next_in_the_menus_capt
     }
 }
 
+TEST_P(title_bar_centred, a_title_bars_title_stands_in_the_middle_of_its_bar)
+{
+    start_in(GetParam());
+    for (const window_size s : {window_size{375, 667}, window_size{736, 414}}) {
+        show_at(s);
+        for (const char* key : {"GamesList", "Schedule", "ScoresByArea2", "LearningList", "About", "SettingsPage"}) {
+            pagestack::get().startactivity(QString::fromLatin1(key));
+            settle();
+            advance(300);
+            settle();
+            const QList<headed_title> titles = titles_in_sight(&window());
+            ASSERT_FALSE(titles.isEmpty()) << where(s) << " " << key;
+            for (const headed_title& t : titles) {
+                const QRectF ink = ink_box(&window(), t.title);
+                std::cout << "[ measured ] " << where(s) << " " << key << " " << quoted(t.title->text()) << " ink "
+                          << ink_text(ink).toStdString() << " over " << ink_text(t.heads).toStdString() << "\n";
+            }
+            const QStringList f = title_centring_faults(&window());
+            EXPECT_TRUE(f.isEmpty()) << where(s) << " " << key << ":\n  "
+                                     << f.join(QStringLiteral("\n  ")).toStdString();
+            pagestack::get().current()->finish();
+            settle();
+            advance(300);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, tc_title_centred,
                          ::testing::Values(look_of("en"), look_of("de"), look_of("in"), look_of("zh"), look_of("ar"),
                                            look_of("ru")),
                          [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(cases, tc_not_yet_played, ::testing::Values(look_of("en"), look_of("ar")),
+                         [](const auto& info) { return info.param.name(); });
+INSTANTIATE_TEST_SUITE_P(cases, title_bar_centred, ::testing::Values(look_of("en"), look_of("ar")),
                          [](const auto& info) { return info.param.name(); });
 INSTANTIATE_TEST_SUITE_P(cases, one_letter_words, ::testing::Values(look_of("ru")),
                          [](const auto& info) { return info.param.name(); });
