@@ -5,10 +5,11 @@
 //   ink_box(window, label)          the box of the label's ink in the window (its shadow left out);
 //   title_centring_faults(window)   each title in sight whose ink is not centred over what it heads
 //                                   (a title bar's title over its bar, the Training Center's title
-//                                   over its band), more than `centring_slack` px off.
+//                                   over its band), more than `centring_slack_for` its width off.
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform_ui/label.h"
@@ -16,8 +17,10 @@
 
 namespace qv::test::readable {
 
-// A title's ink may stand this far off the middle (a glyph's side bearings differ by a pixel).
+// A title's ink may stand this far off the middle: 3 px, or 1.5 % of its width where its glyphs'
+// side bearings differ more (a Japanese title ending in a prolonged-sound mark at 40 points).
 inline constexpr double centring_slack = 3;
+inline double centring_slack_for(double ink_width) { return std::max(centring_slack, ink_width * 0.015); }
 
 // The box of the label's ink in the window's coordinates: the pixels that differ between the window
 // drawn with the label's text and without it, its shadow off in both. Empty when none shows.
@@ -57,15 +60,18 @@ struct headed_title {
     QRectF heads;
 };
 
-// The titles in sight: a title bar's (over its bar) and the Training Center's (over its band).
+// The titles in sight (not under a dialog's shade): a title bar's (over its bar) and the Training
+// Center's (over its band).
 inline QList<headed_title> titles_in_sight(QWidget* window)
 {
     QList<headed_title> out;
     for (rt::label* l : window->findChildren<rt::label*>()) {
         if (!l->isVisible() || l->text().trimmed().isEmpty() || !(l->alignment() & Qt::AlignHCenter))
             continue;
+        // Under a dialog's shade a title is out of sight (readable_walk.h).
         const rt::view* holder = l->parent_view();
-        if (!holder || shown_room(l, window).isEmpty())
+        const QRectF room = shown_room(l, window);
+        if (!holder || room.isEmpty() || covered(l, room, window))
             continue;
         if (l->name() == QLatin1String("titlelbl")) {
             out << headed_title{l, box_in(holder, window)};
@@ -87,7 +93,7 @@ inline QStringList title_centring_faults(QWidget* window)
         if (ink.isEmpty())
             continue;
         const double off = ink.center().x() - t.heads.center().x();
-        if (std::abs(off) > centring_slack)
+        if (std::abs(off) > centring_slack_for(ink.width()))
             out << QStringLiteral(
                        "%1 \"%2\": its ink from x = %3 to %4 stands %5 px off the middle of what it heads "
                        "(%6 to %7)")

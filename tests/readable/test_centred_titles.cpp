@@ -62,7 +62,7 @@ TEST_P(tc_title_centred, the_training_centers_title_stands_in_the_middle_of_its_
                   << ink_text(ink).toStdString() << " of " << s.w << ", band centre " << band.center().x()
                   << ", drawn at " << tc.lbltctitle->drawn_text_size() << "\n";
         ASSERT_FALSE(ink.isEmpty()) << where(s);
-        EXPECT_NEAR(ink.center().x(), band.center().x(), centring_slack)
+        EXPECT_NEAR(ink.center().x(), band.center().x(), centring_slack_for(ink.width()))
             << where(s) << " " << quoted(tc.lbltctitle->text()) << " ink " << ink_text(ink).toStdString();
         const QStringList f = title_centring_faults(&window());
         EXPECT_TRUE(f.isEmpty()) << where(s) << ":\n  " << f.join(QStringLiteral("\n  ")).toStdString();
