@@ -57,7 +57,8 @@ void wrap_long_title(rt::label* title, rt::view* field, const QString& text)
     title->set_lines(0);
     title->set_text_size(wrapped_size);
     const QFontMetricsF fm(title->text_font());
-    const double needed = fm.boundingRect(QRectF(0, 0, title->width(), 1e6), Qt::TextWordWrap, text).height() + gap;
+    const double needed =
+        fm.boundingRect(QRectF(0, 0, title->width(), 1e6), Qt::TextWordWrap, title->laid_out_text()).height() + gap;
     const double height = std::ceil(std::min(needed, most_lines * fm.lineSpacing() + gap));
     field->set_top(field->top() + std::max(0.0, height - title->height()));
     title->set_height(height);
@@ -70,7 +71,7 @@ void grow_to_fit(rt::label* l, rt::view* content, double panel_height)
 {
     constexpr double title_and_buttons = 140;
     const QFontMetricsF fm(rt::fonts::make(l->font_family(), l->drawn_text_size(), l->bold(), l->italic()));
-    const QRectF need = fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->text());
+    const QRectF need = fm.boundingRect(QRectF(0, 0, l->width(), 1e6), Qt::TextWordWrap, l->laid_out_text());
     const double room = panel_height - title_and_buttons - content->height();
     const double extra = std::min(std::ceil(need.height()) - l->height(), room);
     if (extra <= 0)

@@ -221,8 +221,8 @@ private:
     // The first count response buttons; empty (logged) when the loaded layout lacks one of them,
     // so a call made for more buttons than the game has does nothing.
     QList<rt::label*> present_buttons(int count, const char* call) const;
-    // Buttons of one set size are drawn at one size.
-    static void draw_equal_sizes_alike(const QList<rt::label*>& buttons);
+    // One question's answers are drawn at one size.
+    static void draw_answers_at_one_size(const QList<rt::label*>& buttons);
 
     QCoro::Task<void> answer_task(bool correct);
     QCoro::Task<void> finish_task();

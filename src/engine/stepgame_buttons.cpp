@@ -1,5 +1,5 @@
 // Response buttons: their look, texts and tags, switching them on and off, and the start panel.
-#include <QMap>
+#include <algorithm>
 
 #include "data/appstate.h"
 #include "engine/stepgame.h"
@@ -22,6 +22,8 @@ constexpr int log_id = 6001;
 constexpr QRgb black = 0xFF000000;
 constexpr QRgb dark_text = 0xFF282828;  // RGB(40, 40, 40)
 constexpr QRgb white = 0xFFFFFFFF;
+// An answer's caption shrinks to half its set size at most (a label's own minimum scale).
+constexpr double answer_minimum_scale = 0.5;
 }  // namespace
 
 QList<rt::label*> stepgame::responsebuttons(int count) const
@@ -136,16 +138,28 @@ void stepgame::apply4buttonbackground()
             misc_theme::applybackground(b, buttonlook().face);
 }
 
-void stepgame::draw_equal_sizes_alike(const QList<rt::label*>& buttons)
+void stepgame::draw_answers_at_one_size(const QList<rt::label*>& buttons)
 {
-    // Buttons given one size stay at one size where a caption shrinks to keep room from its
-    // button's rounded ends; a button given a size of its own keeps it.
-    QMap<double, QList<rt::label*>> by_size;
+    // The answers of one question are read side by side: a long word ("People" beside "Cards") is
+    // not set apart by a smaller size. They all take the sizing rule's common size (the largest it
+    // gives) and are drawn at one size, the largest at which each fits its button, no smaller
+    // than the smallest size the rule gave could shrink to.
+    double common = 0, smallest = 0;
     for (rt::label* b : buttons)
-        if (b)
-            by_size[b->text_size()] << b;
-    for (const QList<rt::label*>& group : std::as_const(by_size))
-        rt::label::draw_at_one_size(group);
+        if (b && !b->text().isEmpty()) {
+            common = std::max(common, b->text_size());
+            smallest = smallest > 0 ? std::min(smallest, b->text_size()) : b->text_size();
+        }
+    if (common <= 0)
+        return;
+    const double least = smallest * answer_minimum_scale;
+    for (rt::label* b : buttons)
+        if (b) {
+            b->set_text_size(common);
+            b->set_minimum_scale(least / common);
+            b->set_shrink_to_fit(true);
+        }
+    rt::label::draw_at_one_size(buttons);
 }
 
 void stepgame::set1buttontext(const QString& text)
@@ -178,7 +192,7 @@ void stepgame::set4buttontext(const QString& t1, const QString& t2, const QStrin
         lx.autosizetextwithmaxdontautofit(buttons[i], texts[i], 50, 0);
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
-    draw_equal_sizes_alike(buttons);
+    draw_answers_at_one_size(buttons);
 }
 
 void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
@@ -194,7 +208,7 @@ void stepgame::set4buttontextcourier(const QString& t1, const QString& t2, const
         lx.autosizetext(buttons[i], texts[i]);
     apply4buttonbackground();
     misc_theme::normalizetext2({buttons[0], buttons[1], buttons[2], buttons[3]}, 1.2f, true);
-    draw_equal_sizes_alike(buttons);
+    draw_answers_at_one_size(buttons);
 }
 
 void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, const QString& t3, const QString& t4)
@@ -210,6 +224,8 @@ void stepgame::set4buttontextfontawesome(const QString& t1, const QString& t2, c
         buttons[i]->set_font(QStringLiteral("FontAwesome"), buttons[i]->text_size());
     }
     misc_theme::normalizetext({buttons[0], buttons[1], buttons[2], buttons[3]});
+    // Arrows of one set size drew at 65 and 58 where an arrow's width made it shrink.
+    draw_answers_at_one_size(buttons);
 }
 
 void stepgame::set4buttontags(const QVariant& t1, const QVariant& t2, const QVariant& t3, const QVariant& t4)

@@ -140,7 +140,8 @@ void fit_above(rt::label* l, double bottom)
     double size = largest;
     const auto height_at = [&](double s) {
         const QFontMetricsF fm(rt::fonts::make(l->font_family(), s, l->bold(), l->italic()));
-        return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap), l->text())
+        return fm
+            .boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap), l->laid_out_text())
             .height();
     };
     while (size > smallest && height_at(size) > room)

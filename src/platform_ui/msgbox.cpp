@@ -6,9 +6,9 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/page.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 
@@ -48,9 +48,10 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     // As high as its lines need broken where they read best (words whole, Japanese between
     // phrases): a box as high as letters broken anywhere need breaks a phrase. A word longer than
     // a line still breaks where the line fills, and its lines count too.
-    const double need = std::max(
-        msg->reading_need(msg->text_size(), text_w).height(),
-        QFontMetricsF(msg->text_font()).boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, text).height());
+    const double need = std::max(msg->reading_need(msg->text_size(), text_w).height(),
+                                 QFontMetricsF(msg->text_font())
+                                     .boundingRect(QRectF(0, 0, text_w, 1e6), Qt::TextWordWrap, msg->laid_out_text())
+                                     .height());
     const double max_h = over ? std::max(60.0, over->height() - 200) : 300;
     const double h = std::min(max_h, std::max(icon_side, std::ceil(need) + 4));
     msg->set_shrink_to_fit(need > max_h);

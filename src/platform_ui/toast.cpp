@@ -6,8 +6,8 @@
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
+#include "platform_ui/word_breaks.h"
 
 namespace qv::rt {
 
@@ -46,7 +46,7 @@ void toast::show(const QString& text, bool long_duration)
     l->set_color_and_border(0xDD323232, 0, 0, 12);
     l->set_user_interaction(false);
     const QRectF need =
-        QFontMetricsF(l->text_font()).boundingRect(QRectF(0, 0, max_w - 24, 1e6), Qt::TextWordWrap, shown);
+        QFontMetricsF(l->text_font()).boundingRect(QRectF(0, 0, max_w - 24, 1e6), Qt::TextWordWrap, l->laid_out_text());
     const double bw = std::min(max_w, std::ceil(need.width()) + 24);
     const double bh = std::ceil(need.height()) + 16;
     l->set_frame((layer->width() - bw) / 2, layer->height() - bh - 60, bw, bh);

@@ -6,8 +6,6 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "platform_ui/long_words.h"
-
 namespace qv::rt {
 
 bool breaks_inside_words(char32_t c)
@@ -161,11 +159,24 @@ bool has_kana(const QString& text)
 }
 }  // namespace
 
+QString kept_one_letter_words(const QString& text)
+{
+    // A Cyrillic letter standing alone (no letter, mark, digit, joiner or hyphen before it) and
+    // followed by a space and more text.
+    static const QRegularExpression one_letter(QStringLiteral(
+        "(?<![\\p{L}\\p{M}\\p{N}\\x{00AD}\\x{200B}\\x{2060}'\\x{2019}.-])(?=\\p{L})(\\p{Cyrillic}) (?=\\S)"));
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }))
+        return text;
+    QString kept = text;
+    kept.replace(one_letter, QStringLiteral("\\1") + QChar(0x00A0));
+    return kept;
+}
+
 QString join_words(const QString& text)
 {
     // A number stays with the word before it ("Level 1", "Stufe 2").
     static const QRegularExpression number_after_space(QStringLiteral(" (?=\\d+(\\s|$))"));
-    QString kept = text;
+    QString kept = kept_one_letter_words(text);
     kept.replace(number_after_space, QString(QChar(0x00A0)));
     return joined(kept,
                   [](char32_t a, char32_t b, qsizetype) { return breaks_inside_words(a) || breaks_inside_words(b); });
@@ -174,7 +185,7 @@ QString join_words(const QString& text)
 QString kept_line_ends(const QString& text)
 {
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return breaks_inside_words(c.unicode()); }))
-        return text;
+        return kept_one_letter_words(text);
     return joined_except(text, [](char32_t a, char32_t b, qsizetype) { return may_break(a, b); });
 }
 
@@ -188,7 +199,7 @@ QString kept_words(const QString& text)
 QString caption_words(const QString& text)
 {
     if (!has_kana(text))
-        return text;
+        return kept_one_letter_words(text);
     return joined_except(text, [](char32_t a, char32_t b, qsizetype) {
         return may_break(a, b) && ((katakana_letter(a) && han(b)) || (han(a) && katakana_letter(b)));
     });

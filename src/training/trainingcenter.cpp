@@ -344,32 +344,16 @@ void trainingcenter::fit_band()
         if (band.width() > 2 * side)
             lbltctitle->set_frame_exact(QRectF(band.left() + side, t.top(), band.width() - 2 * side, t.height()));
     }
-    // The title ends before the picture where they stand side by side (landscape, mirrored or not).
+    // Where the picture stands in the title's way (landscape, mirrored or not): a centred title
+    // stays in the middle of the band, over the picture and the introduction centred under it.
     QRectF brain = imgtcbrain->frame();
     const QRectF title = lbltctitle->frame();
-    // A centred title keeps its place in the middle of the band: it gives up the same width on the
-    // other side too, where its text keeps its size so.
     if (brain.width() > 0 && brain.intersects(title)) {
-        const double across = lbltctitle->drawn_text_size();
-        const QRectF beside =
-            brain.center().x() >= title.center().x()
-                ? QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height())
-                : QRectF(brain.right() + gap, title.top(), title.right() - brain.right() - gap, title.height());
-        lbltctitle->set_frame_exact(beside);
-        const double size = lbltctitle->drawn_text_size();
-        const double cut = title.width() - beside.width();
-        if (lbltctitle->horizontal_alignment() == QLatin1String("CENTER") && 2 * cut < title.width()) {
-            lbltctitle->set_frame_exact(
-                QRectF(title.left() + cut, title.top(), title.width() - 2 * cut, title.height()));
-            if (lbltctitle->drawn_text_size() < size)
-                lbltctitle->set_frame_exact(beside);
-        }
-        // Beside the picture markedly smaller than across the band (a smaller window without the
-        // picture drew it larger): the picture goes under the title instead.
-        if (lbltctitle->drawn_text_size() < across * 4 / 5 && picture_under(title)) {
-            lbltctitle->set_frame_exact(title);
-            brain = imgtcbrain->frame();
-        }
+        if (lbltctitle->horizontal_alignment() == QLatin1String("CENTER"))
+            clear_centred_title(title);
+        else
+            title_beside_picture(title);
+        brain = imgtcbrain->frame();
     }
     take_a_second_line();
     // The introduction shrinks to its floor, then grows upward as far as under the title; the
@@ -402,6 +386,40 @@ void trainingcenter::fit_band()
         imgtcbrain->set_frame_exact(QRectF(brain.center(), QSizeF(0, 0)));
     else
         imgtcbrain->set_frame_exact(QRectF(brain.center().x() - side / 2, cy - side / 2, side, side));
+}
+
+void trainingcenter::clear_centred_title(const QRectF& title)
+{
+    // It gives up the same width on both sides to clear the picture where its text keeps four
+    // fifths of its size so; else the picture goes under it, or, without room there, goes (beside
+    // it, the title stood off the middle, next to the Back button).
+    const double across = lbltctitle->drawn_text_size();
+    const QRectF brain = imgtcbrain->frame();
+    const double middle = title.center().x();
+    const double half = brain.center().x() >= middle ? brain.left() - gap - middle : middle - brain.right() - gap;
+    if (half > 0) {
+        lbltctitle->set_frame_exact(QRectF(middle - half, title.top(), 2 * half, title.height()));
+        if (lbltctitle->drawn_text_size() >= across * 4 / 5)
+            return;
+        lbltctitle->set_frame_exact(title);
+    }
+    if (!picture_under(title))
+        imgtcbrain->set_frame_exact(QRectF(brain.center(), QSizeF(0, 0)));
+}
+
+void trainingcenter::title_beside_picture(const QRectF& title)
+{
+    // The title ends before the picture; markedly smaller so than across the band (a smaller
+    // window without the picture drew it larger), the picture goes under the title instead.
+    const double across = lbltctitle->drawn_text_size();
+    const QRectF brain = imgtcbrain->frame();
+    const QRectF beside =
+        brain.center().x() >= title.center().x()
+            ? QRectF(title.left(), title.top(), brain.left() - gap - title.left(), title.height())
+            : QRectF(brain.right() + gap, title.top(), title.right() - brain.right() - gap, title.height());
+    lbltctitle->set_frame_exact(beside);
+    if (lbltctitle->drawn_text_size() < across * 4 / 5 && picture_under(title))
+        lbltctitle->set_frame_exact(title);
 }
 
 bool trainingcenter::picture_under(const QRectF& title)
@@ -544,9 +562,13 @@ bool trainingcenter::fill_card()
                 v->set_visible(false);
             // A game never played says so instead of leaving the card's middle empty.
             // It takes its row's whole width: the value beside it is empty.
+            // It starts at the card's edge, under the picture, as the name's column does: from the
+            // right in the mirrored card (its caption's alignment put it in the card's middle).
             if (!played) {
                 lblscore->set_text(d.mnotytplayed);
                 lblscore->set_frame_exact(lblscore->frame().united(lblscoreval->frame()));
+                if (globalvars::get().righttoleft)
+                    lblscore->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
             }
         }
     } catch (const rt::error& e) {

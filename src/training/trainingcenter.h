@@ -110,6 +110,11 @@ private:
     void fit_band();
     // A title shrunk by its width takes a second line instead, where the band has the room.
     void take_a_second_line();
+    // A centred title kept in the middle of the band where the picture stands in its way (its box
+    // `title`, across the band).
+    void clear_centred_title(const QRectF& title);
+    // A title not centred ends before the picture.
+    void title_beside_picture(const QRectF& title);
     // The picture moved under the title (from beside it), above the introduction's text; false
     // where that room is under a third of its side.
     bool picture_under(const QRectF& title);

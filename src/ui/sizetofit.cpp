@@ -17,7 +17,9 @@ void size_to_fit(rt::label* l)
     const QFontMetricsF fm(l->text_font());
     double w, h;
     if (l->multiline()) {
-        const QRectF need = fm.boundingRect(QRectF(0, 0, l->width(), 1e9), Qt::TextWordWrap, l->text());
+        // Laid out as the label lays it out: words it keeps together (a Russian one-letter word
+        // with the next, Japanese marks with their letters) take their room here too.
+        const QRectF need = fm.boundingRect(QRectF(0, 0, l->width(), 1e9), Qt::TextWordWrap, l->laid_out_text());
         w = std::min(l->width(), need.width());
         h = l->text().isEmpty() ? fm.height() : need.height();
     } else {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 
 #include "engine/griditem.h"
 #include "engine/gridresponse.h"
@@ -219,10 +220,9 @@ TEST_F(game_type_test, answer_captions_keep_inside_their_buttons_at_one_size)
     }
 }
 
-// Four answers with words: each is sized by its estimate (height, or width per letter), then the
-// small outliers take the smallest size and the others one common size; the captions of one size
-// are drawn at one size, inside their buttons.
-TEST_F(game_type_test, four_word_answers_are_drawn_at_the_sizes_their_rule_gives_inside_their_buttons)
+// The answers of one question are drawn at one size, inside their buttons: a long word ("People"
+// beside "Cards", "Dice" and "Cars") is not set apart by a smaller size.
+TEST_F(game_type_test, four_word_answers_are_drawn_at_one_size_inside_their_buttons)
 {
     for (const type_look& l : type_looks) {
         globalvars::get().darkmode = l.dark;
@@ -233,22 +233,72 @@ TEST_F(game_type_test, four_word_answers_are_drawn_at_the_sizes_their_rule_gives
             const std::string what = std::string(p) + ", " + l.name;
             stepgame* g = play(page, 1500);
             ASSERT_NE(g, nullptr) << what;
-            QMap<double, double> drawn;  // set size: drawn size
+            const rt::label* first = g->response1;
+            std::cout << "[ measured ] " << what << ":";
+            for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()})
+                if (b)
+                    std::cout << " \"" << b->text().toStdString() << "\" at " << b->drawn_text_size() << " (capital "
+                              << std::lround(QFontMetricsF(rt::fonts::make(b->font_family(), b->drawn_text_size(),
+                                                                           b->bold(), b->italic()))
+                                                 .capHeight())
+                              << " px)";
+            std::cout << "\n";
             for (rt::label* b : {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()}) {
                 ASSERT_TRUE(b && b->isVisible()) << what;
                 expect_inside(b, what);
-                // The rule may give a long word a small size; a caption is never drawn smaller than 8
-                // on top of it.
-                EXPECT_GE(b->drawn_text_size(), std::min(8.0, b->text_size())) << what;
-                if (!drawn.contains(b->text_size()))
-                    drawn.insert(b->text_size(), b->drawn_text_size());
-                EXPECT_EQ(b->drawn_text_size(), drawn.value(b->text_size()))
-                    << what << ": \"" << b->text().toStdString() << "\"";
+                EXPECT_GE(b->drawn_text_size(), 8) << what << ": \"" << b->text().toStdString() << "\"";
+                EXPECT_EQ(b->drawn_text_size(), first->drawn_text_size())
+                    << what << ": \"" << b->text().toStdString() << "\" beside \"" << first->text().toStdString()
+                    << "\"";
             }
-            EXPECT_LE(drawn.size(), 2) << what;
             save_png(QStringLiteral("type_%1_%2.png").arg(page.toLower(), QLatin1String(l.name)));
             leave();
         }
+    }
+}
+
+// Every game's answer sets, question after question: the answers in sight are drawn at one size.
+TEST_F(game_type_test, every_games_answers_of_one_question_are_drawn_at_one_size)
+{
+    constexpr int questions = 6;
+    for (const type_look& l : {type_looks[0], type_looks[2], type_looks[4]}) {
+        resize_window(l.w, l.h);
+        use_language(l.langno, l.langno == 6);
+        int sets = 0;
+        for (const QString& page : game_pages()) {
+            globalvars::get().beta = true;
+            open(page);
+            stepgame* g = shown_engine();
+            if (!g) {
+                leave();
+                continue;
+            }
+            start(*g);
+            advance(1500);
+            for (int q = 0; q < questions && shown_engine() == g; ++q) {
+                QList<rt::label*> answers;
+                for (rt::label* b :
+                     {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()})
+                    if (b && b->isVisibleTo(&window()) && !b->text().trimmed().isEmpty())
+                        answers << b;
+                if (answers.size() > 1) {
+                    ++sets;
+                    QStringList drawn;
+                    for (const rt::label* b : answers)
+                        drawn << QStringLiteral("\"%1\" at %2").arg(b->text()).arg(b->drawn_text_size());
+                    for (const rt::label* b : answers)
+                        EXPECT_EQ(b->drawn_text_size(), answers.first()->drawn_text_size())
+                            << page.toStdString() << ", " << l.name << ", question " << q + 1 << ": "
+                            << drawn.join(QStringLiteral(", ")).toStdString();
+                }
+                // Answered, the next question comes.
+                if (!answers.isEmpty() && answers.first()->isEnabled())
+                    click(answers.first());
+                advance(2500);
+            }
+            leave();
+        }
+        EXPECT_GE(sets, 20) << l.name;
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
-#include "platform_ui/long_words.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/toast.h"
 #include "platform_ui/word_breaks.h"
@@ -155,6 +154,49 @@ TEST_F(word_breaks_test, the_shown_text_follows_the_text_the_font_and_the_width)
         EXPECT_EQ(l->shown_text(), shown) << st.name;
     }
     EXPECT_TRUE(l->shown_text() == l->text());
+}
+
+// Russian typesetting keeps a one-letter preposition or conjunction with the next word: a label,
+// with its words whole or not, and a button's caption never end a line with it; other languages'
+// one-letter words and a letter that is no word stay as they are.
+TEST_F(word_breaks_test, a_russian_one_letter_word_stays_with_the_next)
+{
+    const QString nb(QChar(0x00A0));
+    struct kept_case {
+        QString text, kept;
+    };
+    const kept_case cases[] = {
+        {QStringLiteral("О программе"), "О" + nb + "программе"},
+        {QStringLiteral("Дом и в саду"), "Дом и" + nb + "в" + nb + "саду"},
+        {QStringLiteral("Игры с картами (и кубиками)"), "Игры с" + nb + "картами (и" + nb + "кубиками)"},
+        {QStringLiteral("«В путь»"), "«В" + nb + "путь»"},
+        {QStringLiteral("Я"), QStringLiteral("Я")},
+        {QStringLiteral("т. е. так"), QStringLiteral("т. е. так")},
+        {QStringLiteral("Б-2 и"), QStringLiteral("Б-2 и")},
+        {QStringLiteral("Juego y diversión a la vez"), QStringLiteral("Juego y diversión a la vez")},
+    };
+    for (const kept_case& c : cases) {
+        EXPECT_EQ(rt::kept_one_letter_words(c.text), c.kept) << c.text.toStdString();
+        for (const QString& laid : {rt::join_words(c.text), rt::kept_line_ends(c.text), rt::caption_words(c.text)})
+            EXPECT_EQ(laid, c.kept) << c.text.toStdString();
+    }
+    // Drawn at every width from one line down to the longest word, the two stay on one line.
+    const QFont font = rt::fonts::make(QString(), 16, true);
+    const QFontMetricsF fm(font);
+    for (bool whole : {true, false}) {
+        rt::label* l = add_label(200, 60);
+        l->set_font(QString(), 16, true);
+        l->set_lines(0);
+        l->set_whole_words(whole);
+        l->set_text(QStringLiteral("О программе"));
+        for (int width = int(fm.horizontalAdvance(QStringLiteral("О программе"))) + 1;
+             width > fm.horizontalAdvance(QStringLiteral("программе")); --width) {
+            l->resize(width, 60);
+            const QStringList lines = test::drawn_lines(l);
+            EXPECT_FALSE(lines.size() > 1 && lines.first().trimmed() == QStringLiteral("О"))
+                << width << ": " << lines.join('|').toStdString();
+        }
+    }
 }
 
 // A word wider than a line (a file's name) may break between any two of its letters, so it breaks

@@ -20,7 +20,7 @@
 //                               where the word fits a line;
 //                               a line ending more than a third short of its room before a break
 //                               inside a word; an abbreviation parted from the number it names
-//                               ("n.|1").
+//                               ("n.|1"); a Russian one-letter word left at a line's end ("О|программе").
 //   sizes_across_windows        a text drawn at a larger window (no side shorter) with a capital
 //                               height under four fifths of what it had at a smaller one, and a
 //                               whole pixel less: the larger window gave the smaller text. A fault
@@ -383,6 +383,7 @@ inline QStringList word_break_faults(const rt::label* l, const drawn_text& d, co
     for (const drawn_line& line : d.lines)
         drawn += line.text;
     static const QRegularExpression abbreviation(QStringLiteral("(^|\\s)(\\p{L}{1,3}\\.|n°|№)$"));
+    static const QRegularExpression one_letter(QStringLiteral("(^|\\s)\\p{Cyrillic}$"));
     qsizetype at = 0;
     for (qsizetype i = 0; i + 1 < d.lines.size(); ++i) {
         QString line = d.lines[i].text;
@@ -414,6 +415,8 @@ inline QStringList word_break_faults(const rt::label* l, const drawn_text& d, co
             broken = true;
         if (first.isDigit() && abbreviation.match(shown).hasMatch())
             f << QStringLiteral("an abbreviation parted from its number after \"%1\"").arg(shown);
+        if (at_space && one_letter.match(shown).hasMatch())
+            f << QStringLiteral("a one-letter word left at the end of \"%1\"").arg(shown);
         if (broken && l->room_radius() <= 0 && d.lines[i].box.width() < width * 2 / 3)
             f << QStringLiteral("line \"%1\" ends %2 px short of its room (%3 px) before a break inside a word")
                      .arg(shown)
@@ -451,8 +454,7 @@ inline QStringList line_break_faults(const QWidget* window)
             QString plain = l->text();
             plain.remove(QChar(0x00AD));
             plain.remove(QChar(0x200B));
-            if (l->whole_words())
-                plain = rt::join_words(plain);
+            plain = l->whole_words() ? rt::join_words(plain) : rt::kept_line_ends(plain);
             if (wraps_into(wrap_text(plain, t.drawn.font, room.width()), room.size()))
                 f << QStringLiteral("a word broken at a joint where a break between words fits");
         }

@@ -1,7 +1,8 @@
 // Every page and dialog a person can open, in the 13 languages (every other one dark) at each
 // window size: each text the window shows is drawn whole inside its room, not elided, clear of the
 // texts beside it and at or above the floor (readable_walk.h), and no smaller at a larger window than
-// at a smaller one (readable_small_print.h). One test per group of pages and language, so that
+// at a smaller one (readable_small_print.h); a title stands in the middle of what it heads
+// (readable_centred.h); a game's answers are drawn at one size. One test per group of pages and language, so that
 // ctest runs them side by side.
 //
 //   group       page or dialog                      how it is opened          what is measured
@@ -44,6 +45,7 @@
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "readable_centred.h"
 #include "readable_faces.h"
 #include "readable_fixture.h"
 #include "readable_small_print.h"
@@ -67,6 +69,8 @@ protected:
         // A larger window does not give a text markedly smaller than a smaller one where the order
         // of its line breaks sets its size; other such texts are noted in the report.
         f << sizes_.record(&window(), QString::fromStdString(what), s, &smaller_);
+        // A title stands in the middle of what it heads (its drawn pixels measured).
+        f << title_centring_faults(&window());
         // Texts drawn, pictures whole, captions read on their faces (readable_faces.h).
         const QStringList g = face_faults(&window());
         faults_ += int(f.size() + g.size());
@@ -79,6 +83,24 @@ protected:
                                   .remove(QLatin1Char('\''))));
         EXPECT_TRUE(f.isEmpty()) << where(s) << " " << what << ":\n  " << f.join(QStringLiteral("\n  ")).toStdString();
         EXPECT_TRUE(g.isEmpty()) << where(s) << " " << what << ":\n  " << g.join(QStringLiteral("\n  ")).toStdString();
+    }
+    // The engine's answers in sight are drawn at one size.
+    void expect_answers_at_one_size(const std::string& what, const window_size& s)
+    {
+        activityclass* a = pagestack::get().current();
+        auto* g = a ? qobject_cast<stepgame*>(a->property("qv_stepgame").value<QObject*>()) : nullptr;
+        if (!g)
+            return;
+        const rt::label* first = nullptr;
+        for (const rt::label* b :
+             {g->response1.data(), g->response2.data(), g->response3.data(), g->response4.data()}) {
+            if (!b || !b->isVisibleTo(&window()) || b->text().trimmed().isEmpty())
+                continue;
+            if (!first)
+                first = b;
+            EXPECT_EQ(b->drawn_text_size(), first->drawn_text_size())
+                << where(s) << " " << what << ": " << quoted(b->text()) << " beside " << quoted(first->text());
+        }
     }
     // Opens the page by its key (with its record, when it takes one) over the main menu.
     template <class... R>
@@ -290,6 +312,7 @@ TEST_P(walk_games_pages, every_text_reads_on_each_games_how_to_play_and_results_
             settle();
             advance(300);
             expect_texts_read(what + " play", s);
+            expect_answers_at_one_size(what + " play", s);
             back_to(QStringLiteral("GamesList"));
             resultsdata r;
             r.Initialize();
