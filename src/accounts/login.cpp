@@ -532,7 +532,8 @@ QCoro::Task<void> login::cleardata()
         co_await rt::msgbox::show(t(QStringLiteral("All scoring data and game progress will be erased from your "
                                                    "device for Quorvel. Do you wish to continue?")),
                                   t(QStringLiteral("Warning")), t(QStringLiteral("Clear Data")),
-                                  t(QStringLiteral("Cancel")), QString(), QImage(), nullptr, activitypanel)
+                                  t(QStringLiteral("Cancel")), QString(), QImage(), nullptr, activitypanel,
+                                  rt::dialog_host::cancel)  // Enter keeps the data
             .wait(page_life());
     if (answer != rt::dialog_host::positive)
         co_return;
@@ -555,7 +556,8 @@ QCoro::Task<void> login::btndeleteaccount_click()
             ->showdialog(t(QStringLiteral("Delete Account")),
                          t(QStringLiteral("Do you wish to permanently delete all of your data "
                                           "from our servers?")),
-                         t(QStringLiteral("Yes")), t(QStringLiteral("No")), t(QStringLiteral("Cancel")), icon)
+                         t(QStringLiteral("Yes")), t(QStringLiteral("No")), t(QStringLiteral("Cancel")), icon,
+                         rt::dialog_host::negative)  // Enter keeps the account
             .wait(page_life());
     rt::log(log_id, QStringLiteral("DialogResult.ButtonResponse = ") + QString::number(r.ButtonResponse));
     rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(r.ButtonValue));

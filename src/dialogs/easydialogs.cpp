@@ -205,14 +205,22 @@ QCoro::Task<int> easydialogs::show_content(rt::view* content, const QString& yes
 // ---- message dialog ----
 
 rt::handle<dialogresult> easydialogs::showdialog(const QString& title, const QString& message, const QString& yes,
-                                                 const QString& no, const QString& cancel, const QImage& bmp)
+                                                 const QString& no, const QString& cancel, const QImage& bmp,
+                                                 int default_button)
 {
-    return rt::start(run_dialog(title, message, yes, no, cancel, bmp));
+    return rt::start(run_dialog(title, message, yes, no, cancel, bmp, default_button));
 }
 
 QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message, QString yes, QString no,
-                                                  QString cancel, QImage bmp)
+                                                  QString cancel, QImage bmp, int default_button)
 {
+    // One message at a time: it waits for a dialog on screen.
+    if (!co_await rt::msgbox::wait_turn(theparentpanel, this)) {
+        dialogresult gone;
+        gone.Initialize();
+        gone.ButtonResponse = rt::dialog_host::cancel;
+        co_return gone;
+    }
     rt::view* panel = new_panel(parent_width() - 30, 220);
     if (panel) {
         try {
@@ -242,7 +250,13 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
             }
         }
     }
-    co_return co_await show_for_result(panel, yes, no, cancel);
+    if (dialog)
+        dialog->set_default_button(default_button);
+    const QPointer<rt::dialog_host> host = dialog;
+    dialogresult r = co_await show_for_result(panel, yes, no, cancel);
+    if (host)
+        host->set_default_button(rt::dialog_host::positive);  // the other dialogs' default
+    co_return r;
 }
 
 // ---- text and number dialogs ----

@@ -616,7 +616,7 @@ void gameresults::easytabber1_tabchanged(int index)
         return;
     webviewextras::get().setbackgroundtransparent(wkwebview1);
     const int h = activity ? activity->getheight() : 0, w = activity ? activity->getwidth() : 0;
-    QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true);
+    QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true, resultsinfo.ScoreSaved != score_saving::saved);
     // Both values are fixed texts of this page, never outside input.
     const QString colour =
         globalvars::get().darkmode ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)");

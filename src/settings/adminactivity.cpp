@@ -224,7 +224,8 @@ QCoro::Task<void> adminactivity::swiftbutton_deleteaccount_click()
     const int answer = co_await rt::msgbox::ask(QStringLiteral("Delete the signed-in account on the server, with "
                                                                "its scores? This cannot be undone."),
                                                 QStringLiteral("Delete account"), QStringLiteral("Delete"),
-                                                QStringLiteral("Cancel"), QString())
+                                                QStringLiteral("Cancel"), QString(), {}, nullptr,
+                                                rt::dialog_host::cancel)  // Enter keeps the account
                            .wait(life);
     if (answer != rt::dialog_host::positive)
         co_return;
