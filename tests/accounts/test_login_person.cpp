@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "misc/misc.h"
 #include "platform/values.h"
+#include "platform_ui/button.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
@@ -390,6 +391,48 @@ TEST_F(login_test, a_quit_while_the_deletion_is_told_does_not_run_the_page_on)
     advance(300);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(window().nav()->pages().isEmpty());
+}
+
+// Every question of the account and admin pages that deletes has its focus ring, its bold caption
+// and Enter on the answer that keeps the data, wherever that answer stands in the row.
+TEST_F(login_test, enter_on_every_question_that_deletes_keeps_the_data)
+{
+    const struct {
+        const char* name;
+        const char* page;
+        const char* asks;   // the page's button
+        const char* keeps;  // the answer that keeps the data
+    } cases[] = {{"delete account", "Login", "btndeleteaccount", "btnnegative"},
+                 {"clear data", "Login", "btnsignout", "btncancel"},
+                 {"admin delete account", "AdminActivity", "swiftbutton_deleteaccount", "btncancel"}};
+    start();
+    sign_in_with_provider();
+    const QStringList before = users();
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.page) == QLatin1String("Login"))
+            open_from_settings();
+        else
+            pagestack::get().startactivity(QString::fromLatin1(c.page));
+        advance(300);
+        ASSERT_EQ(top_key(), c.page);
+        press(QString::fromLatin1(c.asks));
+        ASSERT_NE(message(), "");
+        auto* keeps = find_as<rt::button>(QString::fromLatin1(c.keeps));
+        ASSERT_NE(keeps, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), keeps);
+        EXPECT_TRUE(keeps->bold());
+        save_png(QStringLiteral("question_keeps_%1.png").arg(QString::fromLatin1(c.asks)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(300);
+        EXPECT_EQ(message(), "");
+        EXPECT_EQ(top_key(), c.page);
+        EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
+        EXPECT_EQ(users(), before);
+        pagestack::get().navcontrol->pop();
+        advance(300);
+    }
 }
 
 // The account page and the admin page delete the account through one flow: each tells what could
