@@ -12,7 +12,7 @@
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/values.h"
-#include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 
 namespace qv {
 
@@ -134,8 +134,8 @@ QCoro::Task<void> dbuseraccount::show_connection_error()
     // display, no other message), so it never comes over another piece of work.
     rt::log(log_id, QStringLiteral("a background request could not reach the server"), 0xFFFF0000);
     dbclass& db = appstate::get().db;
-    co_await rt::msgbox::show_unasked(db.translate(QStringLiteral("Error connecting to server.")),
-                                      db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")));
+    co_await rt::msgbox_turns::show_unasked(db.translate(QStringLiteral("Error connecting to server.")),
+                                            db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")));
 }
 
 QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount() { return remote_deleteaccount(QString()); }

@@ -547,6 +547,7 @@ QCoro::Task<void> login::btndeleteaccount_click()
         co_return;
     auto* dialogs = new easydialogs(activitypanel);
     dialogs->initialize(activitypanel);
+    dialogs->dialog->set_default_button(rt::dialog_host::negative);  // Enter keeps the account
     // The bin of the icon font, black made red.
     const QImage icon = panelhelper::replacecolor(
         ratingbar::glyph_picture(QChar(0xE872), QStringLiteral("Material Icons"), 48, 0xFF000000), 0xFF000000,
@@ -556,8 +557,7 @@ QCoro::Task<void> login::btndeleteaccount_click()
             ->showdialog(t(QStringLiteral("Delete Account")),
                          t(QStringLiteral("Do you wish to permanently delete all of your data "
                                           "from our servers?")),
-                         t(QStringLiteral("Yes")), t(QStringLiteral("No")), t(QStringLiteral("Cancel")), icon,
-                         rt::dialog_host::negative)  // Enter keeps the account
+                         t(QStringLiteral("Yes")), t(QStringLiteral("No")), t(QStringLiteral("Cancel")), icon)
             .wait(page_life());
     rt::log(log_id, QStringLiteral("DialogResult.ButtonResponse = ") + QString::number(r.ButtonResponse));
     rt::log(log_id, QStringLiteral("DialogResult.ButtonValue = ") + rt::to_text(r.ButtonValue));

@@ -18,6 +18,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
@@ -205,17 +206,16 @@ QCoro::Task<int> easydialogs::show_content(rt::view* content, const QString& yes
 // ---- message dialog ----
 
 rt::handle<dialogresult> easydialogs::showdialog(const QString& title, const QString& message, const QString& yes,
-                                                 const QString& no, const QString& cancel, const QImage& bmp,
-                                                 int default_button)
+                                                 const QString& no, const QString& cancel, const QImage& bmp)
 {
-    return rt::start(run_dialog(title, message, yes, no, cancel, bmp, default_button));
+    return rt::start(run_dialog(title, message, yes, no, cancel, bmp));
 }
 
 QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message, QString yes, QString no,
-                                                  QString cancel, QImage bmp, int default_button)
+                                                  QString cancel, QImage bmp)
 {
-    // One message at a time: it waits for a dialog on screen.
-    if (!co_await rt::msgbox::wait_turn(theparentpanel, this)) {
+    // One message at a time: it waits while a dialog is on screen.
+    if (!co_await rt::msgbox_turns::wait_turn(theparentpanel, this)) {
         dialogresult gone;
         gone.Initialize();
         gone.ButtonResponse = rt::dialog_host::cancel;
@@ -250,13 +250,7 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
             }
         }
     }
-    if (dialog)
-        dialog->set_default_button(default_button);
-    const QPointer<rt::dialog_host> host = dialog;
-    dialogresult r = co_await show_for_result(panel, yes, no, cancel);
-    if (host)
-        host->set_default_button(rt::dialog_host::positive);  // the other dialogs' default
-    co_return r;
+    co_return co_await show_for_result(panel, yes, no, cancel);
 }
 
 // ---- text and number dialogs ----

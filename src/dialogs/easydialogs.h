@@ -46,12 +46,8 @@ public:
     // showing moves there as it is.
     void follow_panel(rt::view* panel);
 
-    // A message waits while another dialog is on screen (rt::msgbox). default_button: the answer
-    // that keeps the data, for a question whose yes deletes or overwrites (it has the focus ring
-    // and answers Enter).
     rt::handle<dialogresult> showdialog(const QString& title, const QString& message, const QString& yes,
-                                        const QString& no, const QString& cancel, const QImage& bmp = {},
-                                        int default_button = rt::dialog_host::positive);
+                                        const QString& no, const QString& cancel, const QImage& bmp = {});
     rt::handle<inputdialogresult> showtextinputdialog(const QString& title, const QString& yes, const QString& no,
                                                       const QString& cancel, const QString& regexpattern);
     rt::handle<inputdialogresult> shownumberinputdialog(const QString& title, const QString& yes, const QString& no,
@@ -125,7 +121,7 @@ private:
     // The width the dialogs' contents are sized from (the covered panel's, as a message box sees it).
     double parent_width() const;
     QCoro::Task<dialogresult> run_dialog(QString title, QString message, QString yes, QString no, QString cancel,
-                                         QImage bmp, int default_button);
+                                         QImage bmp);
     QCoro::Task<inputdialogresult> run_input(QString title, QString yes, QString no, QString cancel, bool numbers,
                                              bool allowdecimals, bool allownegative, QString regexpattern);
     QCoro::Task<inputlistresult> run_sheet_list(QString title, QVariantList list, bool cancelable);

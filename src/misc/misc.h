@@ -101,18 +101,10 @@ public:
     // ---- score-history page ----
     // The page leaves "*color", "*align*" and, without setwidth, "*WIDTH" to its caller. When
     // its templates or the plays cannot be read, it is unreadable_html with these placeholders.
-    // With no score to chart it is a sentence that says why (no_scores_html): nothing saved for the
-    // game yet, or, with play_unsaved (the results page of a play whose score row was refused),
-    // this play's score could not be saved.
-    QString ts_html(const QString& topscore, int height, int width, bool setwidth, bool play_unsaved = false);
+    QString ts_html(const QString& topscore, int height, int width, bool setwidth);
     // A page whose only text says, in the player's language, that the page's data could not be read.
     QString unreadable_html(const QString& colour, const QString& align);
     static constexpr const char* unreadable_text = "The data for this page could not be read.";
-    // A page whose only text says why there is no score to show.
-    QString no_scores_html(const QString& colour, const QString& align, bool play_unsaved);
-    static constexpr const char* no_scores_text = "No score has been saved for this game yet.";
-    static constexpr const char* play_unsaved_text =
-        "The score of this play could not be saved, so there is no score to show yet.";
     // The page with every placeholder that is still in it ("*NAME", "*color", "*align*") removed:
     // the last step before a filled template is shown.
     static QString without_placeholders(QString page);

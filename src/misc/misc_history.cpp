@@ -11,6 +11,7 @@
 #include "helpers/stringhelper.h"
 #include "helpers/text_parts.h"
 #include "misc/misc.h"
+#include "misc/no_scores.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -77,7 +78,7 @@ QString fill(const QString& page, const QHash<QString, QString>& values)
 }
 }  // namespace
 
-QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool setwidth, bool play_unsaved)
+QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool setwidth)
 {
     dbclass& db = appstate::get().db;
     QString page;
@@ -126,7 +127,7 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
             data1 = raw_all;  // a raw-only page charts raw scores throughout
         }
         if (data1.isEmpty())  // headings over nothing: the page says why instead
-            return no_scores_html(QStringLiteral("*color"), QStringLiteral("*align*"), play_unsaved);
+            return no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), false);
         page.replace(QStringLiteral("&lt;"), QStringLiteral("<"));  // the template's own text only
 
         QHash<QString, QString> values;
@@ -178,11 +179,13 @@ QString misc::unreadable_html(const QString& colour, const QString& align)
     return sentence_html(QStringLiteral("unreadable"), colour, align, QString::fromLatin1(unreadable_text));
 }
 
-QString misc::no_scores_html(const QString& colour, const QString& align, bool play_unsaved)
+QString no_scores::html(const QString& colour, const QString& align, bool play_unsaved)
 {
     return sentence_html(QStringLiteral("noscores"), colour, align,
-                         QString::fromLatin1(play_unsaved ? play_unsaved_text : no_scores_text));
+                         QString::fromLatin1(play_unsaved ? unsaved_text : none_text));
 }
+
+bool no_scores::is_page(const QString& page) { return page.contains(QStringLiteral("<p id=\"noscores\"")); }
 
 QString misc::without_placeholders(QString page)
 {

@@ -11,7 +11,7 @@
 #include "platform_ui/button.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
-#include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
@@ -220,7 +220,7 @@ protected:
     void hideEvent(QHideEvent* e) override
     {
         view::hideEvent(e);
-        msgbox::next_turn();
+        msgbox_turns::next_turn();
     }
     bool focusNextPrevChild(bool next) override
     {
@@ -240,7 +240,7 @@ dialog_host::look dialog_host::current_look() { return look_source() ? look_sour
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
-bool dialog_host::on_screen()
+bool msgbox_turns::dialog_on_screen()
 {
     auto& hosts = showing_hosts();
     hosts.removeAll(nullptr);
@@ -686,7 +686,7 @@ void dialog_host::finish(int result)
     buttons_.clear();
     if (t)
         put_at_top_ = false;
-    msgbox::next_turn();  // the next message waiting for the screen
+    msgbox_turns::next_turn();  // the next message waiting for the screen
     QPointer<dialog_host> self(this);
     emit closed(result);
     if (self)

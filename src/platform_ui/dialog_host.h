@@ -108,9 +108,6 @@ public:
 
     // Whether a dialog showing has the keyboard (its cover is on screen).
     static bool keyboard_taken();
-    // Whether a dialog is on screen: its cover shows in its window (also before the window itself
-    // is shown); a dialog of a page that another page covers is not.
-    static bool on_screen();
     // A key for the dialog (every key is taken).
     void handle_key(int key);
     // Moves the keyboard focus to the next (step 1) or previous (-1) field or button.

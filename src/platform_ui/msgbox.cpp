@@ -11,6 +11,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/long_words.h"
 #include "platform_ui/main_window.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/page.h"
 
 namespace qv::rt {
@@ -51,10 +52,10 @@ bool asked_box_waiting()
 
 // Whether a box that comes now waits: a dialog on screen, a box before it; a box nobody asked
 // for also waits for the progress display.
-bool busy(bool unasked)
+bool busy_now(bool unasked)
 {
     waiting_boxes().removeAll(nullptr);
-    if (dialog_host::on_screen())
+    if (msgbox_turns::dialog_on_screen())
         return true;
     if (!unasked)
         return asked_box_waiting();
@@ -77,7 +78,7 @@ void give_turns()
     auto& boxes = waiting_boxes();
     for (;;) {
         boxes.removeAll(nullptr);
-        if (boxes.isEmpty() || dialog_host::on_screen())
+        if (boxes.isEmpty() || msgbox_turns::dialog_on_screen())
             return;
         QPointer<waiting_box> next;
         for (const auto& b : boxes)
@@ -100,7 +101,7 @@ void give_turns()
 // The wait ends cancelled when `owner` goes first.
 QCoro::Task<bool> turn_for(QPointer<view> over, bool unasked, QPointer<QObject> owner = {})
 {
-    if (!over || !busy(unasked))
+    if (!over || !busy_now(unasked))
         co_return true;
     QPointer<waiting_box> box = new waiting_box(page_of(over), unasked);
     waiting_boxes() << box;
@@ -216,23 +217,25 @@ handle<int> msgbox::show(const QString& message, const QString& title, const QSt
 }
 
 handle<int> msgbox::ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
-                        const QString& negative, const QImage& icon, view* over, int default_button)
+                        const QString& negative, const QImage& icon, view* over)
 {
     if (!over)
         over = default_panel();
-    return start(
-        queued_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered, default_button, false));
+    return start(queued_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered,
+                            dialog_host::positive, false));
 }
 
-handle<int> msgbox::show_unasked(const QString& message, const QString& title, const QString& positive)
+handle<int> msgbox_turns::show_unasked(const QString& message, const QString& title, const QString& positive)
 {
-    return start(queued_box(message, title, positive, QString(), QString(), {}, nullptr, default_panel(),
-                            dialog_host::cancel, positive_code, true));
+    return start(queued_box(message, title, positive, QString(), QString(), {}, nullptr, msgbox::default_panel(),
+                            dialog_host::cancel, dialog_host::positive, true));
 }
 
-QCoro::Task<bool> msgbox::wait_turn(view* over, QObject* owner) { return turn_for(over, false, owner); }
+QCoro::Task<bool> msgbox_turns::wait_turn(view* over, QObject* owner) { return turn_for(over, false, owner); }
 
-void msgbox::next_turn()
+bool msgbox_turns::busy(bool unasked) { return busy_now(unasked); }
+
+void msgbox_turns::next_turn()
 {
     if (turn_posted || waiting_boxes().isEmpty())
         return;
@@ -240,7 +243,7 @@ void msgbox::next_turn()
     post(give_turns);
 }
 
-int msgbox::waiting()
+int msgbox_turns::waiting()
 {
     waiting_boxes().removeAll(nullptr);
     return int(waiting_boxes().size());

@@ -435,6 +435,54 @@ TEST_F(login_test, enter_on_every_question_that_deletes_keeps_the_data)
     }
 }
 
+// A server that takes requests and never answers: the start's year-of-birth update times out
+// under the deletion's progress display. Its box waits: nothing over the display, the deletion's
+// own message first and alone, then the update's.
+TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deletion_s_message)
+{
+    start();
+    sign_in_with_provider();
+    st().globalkvs.put(db().playername + QStringLiteral("YOBUpdateNeeded"), 1);
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_update_yob.php"));
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_delete_account.php"));
+    pagestack::get().exitapplication();  // the next start sends the update
+    settle();
+    advance(300);
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+    open_from_settings();
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 2; }));
+    ASSERT_TRUE(rt::hud::showing());
+    const auto boxes = [this] {
+        QStringList texts;
+        for (auto* v : window().findChildren<rt::view*>())
+            if ((v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel")) &&
+                v->isVisible())
+                texts << v->text();
+        return texts;
+    };
+    advance(25000);  // the update's time is out, the deletion's not yet
+    settle();
+    EXPECT_TRUE(rt::hud::showing());
+    EXPECT_EQ(boxes(), QStringList());
+    advance(10000);  // the deletion's too
+    settle();
+    advance(10);
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(boxes(), QStringList({"The server could not be reached. Please try again later."}));
+    save_png("deletion_unreached_first.png");
+    press(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_EQ(boxes(), QStringList({"Error connecting to server."}));
+    save_png("deletion_unreached_then_update.png");
+    press(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(top_key(), "Login");
+    server->release();
+}
+
 // The account page and the admin page delete the account through one flow: each tells what could
 // not be cleared on this device after "Account deleted.", then starts afresh.
 TEST_F(login_test, both_deleting_pages_tell_what_could_not_be_cleared)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "misc/misc.h"
+#include "misc/no_scores.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "results_fixture.h"
@@ -214,7 +215,7 @@ TEST_F(results_writes_test, the_score_history_of_a_play_that_could_not_be_saved_
     advance(20);
     ASSERT_TRUE(page().built);
     const QString shown = history_tab_says(QStringLiteral("document.body.innerText.trim()"));
-    EXPECT_EQ(shown, QString::fromLatin1(misc::play_unsaved_text));
+    EXPECT_EQ(shown, QString::fromLatin1(no_scores::unsaved_text));
     advance(1500);
     save_png("results_history_unsaved.png");
     failing_disk::disarm();

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "misc/no_scores.h"
 #include "misc_fixture.h"
 #include "platform_ui/view.h"
 #include "platform_ui/web_view.h"
@@ -335,7 +336,7 @@ TEST_F(misc_test, history_page_without_a_saved_score_says_why_in_every_language)
     rt::page* page = show_window();
     auto* web = new rt::web_view;
     page->root()->add_view(web, 0, 0, page->width(), page->height());
-    const QString english[] = {QString::fromLatin1(misc::no_scores_text), QString::fromLatin1(misc::play_unsaved_text)};
+    const QString english[] = {QString::fromLatin1(no_scores::none_text), QString::fromLatin1(no_scores::unsaved_text)};
     for (int langno = 1; langno <= 13; ++langno) {
         set_language(langno);
         for (const bool unsaved : {false, true}) {
@@ -343,7 +344,11 @@ TEST_F(misc_test, history_page_without_a_saved_score_says_why_in_every_language)
             const QString said = appstate::get().db.translate(english[unsaved ? 1 : 0]);
             if (langno != 1)
                 EXPECT_NE(said, english[unsaved ? 1 : 0]);  // a translation of its own
-            QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), true, unsaved);
+            // The game's page; the results page puts the other sentence in its place after a refused score.
+            QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), true);
+            ASSERT_TRUE(no_scores::is_page(html));
+            if (unsaved)
+                html = no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), true);
             html.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
             html.replace(QStringLiteral("*align*"), langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
             bool loaded = false;

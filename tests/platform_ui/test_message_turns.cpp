@@ -8,6 +8,7 @@
 #include "platform_ui/hud.h"
 #include "platform_ui/label.h"
 #include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/nav_controller.h"
 #include "support/ui_fixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(message_turns_test, a_second_box_waits_until_the_first_is_closed)
     rt::handle<int> second = rt::msgbox::show("Second", "", "OK", "Cancel", "");
     settle();
     EXPECT_EQ(boxes_on_screen(), QStringList({"First"}));
-    EXPECT_EQ(rt::msgbox::waiting(), 1);
+    EXPECT_EQ(rt::msgbox_turns::waiting(), 1);
     save_png("message_turns_first.png");
 
     press_ok();
@@ -67,7 +68,7 @@ TEST_F(message_turns_test, a_second_box_waits_until_the_first_is_closed)
 TEST_F(message_turns_test, a_message_nobody_asked_for_waits_for_the_progress_display_and_the_boxes_of_the_work)
 {
     rt::hud::show("Calling server...");
-    rt::handle<int> unasked = rt::msgbox::show_unasked("Error connecting to server.", "Error", "OK");
+    rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_EQ(boxes_on_screen(), QStringList());  // nothing over the work
     EXPECT_FALSE(unasked.done());
@@ -86,7 +87,7 @@ TEST_F(message_turns_test, a_message_nobody_asked_for_waits_for_the_progress_dis
 
 TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle_page_and_waits_for_a_dialog)
 {
-    rt::handle<int> at_once = rt::msgbox::show_unasked("Error connecting to server.", "Error", "OK");
+    rt::handle<int> at_once = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_EQ(boxes_on_screen(), QStringList({"Error connecting to server."}));
     press_ok();
@@ -94,7 +95,7 @@ TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle
 
     rt::dialog_host question(root);
     rt::handle<int> asked = question.show(nullptr, "Yes", "No", "");
-    rt::handle<int> later = rt::msgbox::show_unasked("Error connecting to server.", "Error", "OK");
+    rt::handle<int> later = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_EQ(boxes_on_screen(), QStringList());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -108,7 +109,7 @@ TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle
 TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
 {
     rt::handle<int> first = rt::msgbox::show("First", "", "OK", "", "");
-    rt::handle<int> unasked = rt::msgbox::show_unasked("Error connecting to server.", "Error", "OK");
+    rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_FALSE(unasked.done());
     window().nav()->pop();  // the page closes with both
@@ -117,6 +118,6 @@ TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
     ASSERT_TRUE(first.done());
     ASSERT_TRUE(unasked.done());
     EXPECT_EQ(unasked.result(), rt::dialog_host::cancel);
-    EXPECT_EQ(rt::msgbox::waiting(), 0);
+    EXPECT_EQ(rt::msgbox_turns::waiting(), 0);
     EXPECT_EQ(boxes_on_screen(), QStringList());
 }
