@@ -668,6 +668,17 @@ void gameresults::playagaintimer_tick()
 
 rt::view* gameresults::back_view() const { return swiftbutton_back; }
 
+void gameresults::back_key()
+{
+    // The bar with the arrow waits for the numbers (playagaintimer); the page's Back is there all
+    // the same.
+    if (swiftbutton_back && bottompanel && !bottompanel->isVisible() && activity) {
+        swiftbutton_back_click();
+        return;
+    }
+    page_module::back_key();
+}
+
 void gameresults::swiftbutton_back_click()
 {
     if (holderpanel)

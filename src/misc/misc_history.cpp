@@ -167,7 +167,7 @@ QString sentence_html(const QString& id, const QString& colour, const QString& a
     return QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n</head>\n"
-               "<body style=\"margin: 0; padding: 6px 8px; background: transparent; color: %1; "
+               "<body data-align=\"%2\" style=\"margin: 0; padding: 6px 8px; background: transparent; color: %1; "
                "text-align: %2; font-family: 'DejaVu Sans', 'Helvetica Neue', Arial, sans-serif; "
                "font-size: 15px;\">\n<p id=\"%3\" dir=\"auto\">%4</p>\n</body>\n</html>\n")
         .arg(colour, align, id, text);

@@ -430,7 +430,7 @@ TEST_F(login_test, enter_on_every_question_that_deletes_keeps_the_data)
         EXPECT_EQ(top_key(), c.page);
         EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
         EXPECT_EQ(users(), before);
-        pagestack::get().navcontrol->pop();
+        press(QStringLiteral("btnback"));
         advance(300);
     }
 }

@@ -174,13 +174,12 @@ TEST_F(results_test, scrolling_to_the_end_hides_the_torn_edge_and_shows_the_divi
     EXPECT_TRUE(page().bottombar.edge()->is_visible());
 }
 
-}  // namespace qv::test
-
-// The results page a played game opens: Escape does what the back arrow does, on the results tab
-// and on the score history tab, whichever widget has the keyboard.
+// The results page a played game opens: Escape does what the back arrow does, before the arrow
+// shows, on the results tab and on the score history tab, whichever widget has the keyboard.
 TEST_F(results_test, escape_after_a_played_game_goes_back_as_the_back_arrow_does)
 {
-    for (const int tab : {0, 1}) {
+    // -1: at once, before the bar with the arrow shows; 0: the results tab; 1: the score history.
+    for (const int tab : {-1, 0, 1}) {
         SCOPED_TRACE(tab);
         pagestack::get().startactivity(QStringLiteral("Main2"));
         settle();
@@ -191,8 +190,12 @@ TEST_F(results_test, escape_after_a_played_game_goes_back_as_the_back_arrow_does
         tap(1);
         advance(1000);
         ASSERT_TRUE(results_opened());
-        advance(1500);  // the back arrow shows
-        ASSERT_TRUE(page().swiftbutton_back->isVisible());
+        if (tab >= 0) {
+            advance(1500);  // the back arrow shows
+            ASSERT_TRUE(page().swiftbutton_back->isVisible());
+        } else {
+            ASSERT_FALSE(page().swiftbutton_back->isVisible());
+        }
         if (tab == 1) {  // a click into the chart: the page has the keyboard
             ASSERT_NE(history_tab_says(QStringLiteral("1")), QString());
             QWidget* web = test::render_widget(page().wkwebview1);
@@ -210,3 +213,5 @@ TEST_F(results_test, escape_after_a_played_game_goes_back_as_the_back_arrow_does
         settle();
     }
 }
+
+}  // namespace qv::test

@@ -342,8 +342,9 @@ TEST_F(misc_test, history_page_without_a_saved_score_says_why_in_every_language)
         for (const bool unsaved : {false, true}) {
             SCOPED_TRACE(QStringLiteral("language %1, %2").arg(langno).arg(unsaved).toStdString());
             const QString said = appstate::get().db.translate(english[unsaved ? 1 : 0]);
-            if (langno != 1)
+            if (langno != 1) {
                 EXPECT_NE(said, english[unsaved ? 1 : 0]);  // a translation of its own
+            }
             // The game's page; the results page puts the other sentence in its place after a refused score.
             QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), true);
             ASSERT_TRUE(no_scores::is_page(html));
