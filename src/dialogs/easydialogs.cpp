@@ -250,7 +250,14 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
             }
         }
     }
-    co_return co_await show_for_result(panel, yes, no, cancel);
+    // A message for the turns of the others (the host's other dialogs are none).
+    const QPointer<rt::dialog_host> host = dialog;
+    if (host)
+        host->setProperty(rt::msgbox_turns::message_property, true);
+    dialogresult r = co_await show_for_result(panel, yes, no, cancel);
+    if (host)
+        host->setProperty(rt::msgbox_turns::message_property, false);
+    co_return r;
 }
 
 // ---- text and number dialogs ----

@@ -240,12 +240,13 @@ dialog_host::look dialog_host::current_look() { return look_source() ? look_sour
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
 
-bool msgbox_turns::dialog_on_screen()
+bool msgbox_turns::dialog_on_screen(bool messages_only)
 {
     auto& hosts = showing_hosts();
     hosts.removeAll(nullptr);
     for (const auto& h : hosts)
-        if (const view* cover = h->overlay(); cover && cover->isVisibleTo(cover->window()))
+        if (const view* cover = h->overlay();
+            cover && cover->isVisibleTo(cover->window()) && (!messages_only || h->property(message_property).toBool()))
             return true;
     return false;
 }

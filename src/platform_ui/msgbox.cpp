@@ -50,16 +50,14 @@ bool asked_box_waiting()
     return false;
 }
 
-// Whether a box that comes now waits: a dialog on screen, a box before it; a box nobody asked
-// for also waits for the progress display.
+// Whether a box that comes now waits: a message on screen, a box before it; a box nobody asked
+// for also waits for any dialog and the progress display.
 bool busy_now(bool unasked)
 {
     waiting_boxes().removeAll(nullptr);
-    if (msgbox_turns::dialog_on_screen())
-        return true;
     if (!unasked)
-        return asked_box_waiting();
-    return hud::showing() || !waiting_boxes().isEmpty();
+        return msgbox_turns::dialog_on_screen(true) || asked_box_waiting();
+    return msgbox_turns::dialog_on_screen() || hud::showing() || !waiting_boxes().isEmpty();
 }
 
 // The page a panel belongs to (the panel itself when it is in none): waiting boxes go with it.
@@ -78,7 +76,7 @@ void give_turns()
     auto& boxes = waiting_boxes();
     for (;;) {
         boxes.removeAll(nullptr);
-        if (boxes.isEmpty() || msgbox_turns::dialog_on_screen())
+        if (boxes.isEmpty() || msgbox_turns::dialog_on_screen(true))
             return;
         QPointer<waiting_box> next;
         for (const auto& b : boxes)
@@ -86,7 +84,7 @@ void give_turns()
                 next = b;
                 break;
             }
-        if (!next && !hud::showing())
+        if (!next && !hud::showing() && !msgbox_turns::dialog_on_screen())
             next = boxes.first();
         if (!next)
             return;
@@ -137,6 +135,7 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     if (!over)
         over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
+    host->setProperty(msgbox_turns::message_property, true);
     host->set_title(title);
     host->set_unanswered_result(unanswered);
     host->set_default_button(default_button);

@@ -1,11 +1,13 @@
 #pragma once
-// One message at a time. A message box (rt::msgbox::show, ask) that comes while a dialog is on
-// screen, or while other boxes wait, waits until the screen is free, then shows, oldest first; a
-// page closed meanwhile takes its waiting boxes along (they complete as unanswered, logged).
-// A message the person did not ask for (a request's failure in the background) waits also while
-// the progress display shows and while any asked-for box waits, so it never comes over a page
-// that is busy with other work. Busy is a dialog on screen; the progress display holds only the
-// messages nobody asked for (a flow ends its display before its own message).
+// One message at a time. A message box (rt::msgbox::show, ask) that comes while another message is
+// on screen, or while other boxes wait, waits until that one is closed, then shows, oldest first;
+// a page closed meanwhile takes its waiting boxes along (they complete as unanswered, logged). A
+// message is a host whose property "message" is true: the boxes, easydialogs' message dialog; a
+// chooser or a field (the start's player list) is no message, and a box may come over it.
+// A message the person did not ask for (a request's failure in the background) waits while any
+// dialog is on screen, while the progress display shows and while any asked-for box waits, so it
+// never comes over a page that is busy with other work (a flow ends its display before its own
+// message).
 #include <QString>
 
 #include "platform/coro.h"
@@ -34,9 +36,11 @@ public:
     static void next_turn();
     // The boxes waiting for their turn.
     static int waiting();
-    // Whether a dialog is on screen: its cover shows in its window (also before the window itself
-    // is shown); a dialog of a page that another page covers is not (dialog_host.cpp).
-    static bool dialog_on_screen();
+    // Whether a dialog (a message, with messages_only) is on screen: its cover shows in its window
+    // (also before the window itself is shown); a dialog of a page that another page covers is not
+    // (dialog_host.cpp).
+    static bool dialog_on_screen(bool messages_only = false);
+    static constexpr const char* message_property = "message";
 };
 
 }  // namespace qv::rt
