@@ -12,7 +12,7 @@
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/values.h"
-#include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 
 namespace qv {
 
@@ -138,10 +138,12 @@ QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, 
 
 QCoro::Task<void> dbuseraccount::show_connection_error()
 {
+    // The request ran in the background: its box waits until the page is idle (no progress
+    // display, no other message), so it never comes over another piece of work.
+    rt::log(log_id, QStringLiteral("a background request could not reach the server"), 0xFFFF0000);
     dbclass& db = appstate::get().db;
-    co_await rt::msgbox::show(db.translate(QStringLiteral("Error connecting to server.")),
-                              db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")), QString(),
-                              QString());
+    co_await rt::msgbox_turns::show_unasked(db.translate(QStringLiteral("Error connecting to server.")),
+                                            db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")));
 }
 
 QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount(QString id)

@@ -532,7 +532,8 @@ QCoro::Task<void> login::cleardata()
         co_await rt::msgbox::show(t(QStringLiteral("All scoring data and game progress will be erased from your "
                                                    "device for Quorvel. Do you wish to continue?")),
                                   t(QStringLiteral("Warning")), t(QStringLiteral("Clear Data")),
-                                  t(QStringLiteral("Cancel")), QString(), QImage(), nullptr, activitypanel)
+                                  t(QStringLiteral("Cancel")), QString(), QImage(), nullptr, activitypanel,
+                                  rt::dialog_host::cancel)  // Enter keeps the data
             .wait(page_life());
     if (answer != rt::dialog_host::positive)
         co_return;
@@ -546,6 +547,7 @@ QCoro::Task<void> login::btndeleteaccount_click()
         co_return;
     auto* dialogs = new easydialogs(activitypanel);
     dialogs->initialize(activitypanel);
+    dialogs->dialog->set_default_button(rt::dialog_host::negative);  // Enter keeps the account
     // The bin of the icon font, black made red.
     const QImage icon = panelhelper::replacecolor(
         ratingbar::glyph_picture(QChar(0xE872), QStringLiteral("Material Icons"), 48, 0xFF000000), 0xFF000000,

@@ -18,6 +18,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
 #include "ui/labelsextra.h"
@@ -214,6 +215,13 @@ rt::handle<dialogresult> easydialogs::showdialog(const QString& title, const QSt
 QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message, QString yes, QString no,
                                                   QString cancel, QImage bmp)
 {
+    // One message at a time: it waits while a dialog is on screen.
+    if (!co_await rt::msgbox_turns::wait_turn(theparentpanel, this)) {
+        dialogresult gone;
+        gone.Initialize();
+        gone.ButtonResponse = rt::dialog_host::cancel;
+        co_return gone;
+    }
     rt::view* panel = new_panel(parent_width() - 30, 220);
     if (panel) {
         try {
@@ -243,7 +251,14 @@ QCoro::Task<dialogresult> easydialogs::run_dialog(QString title, QString message
             }
         }
     }
-    co_return co_await show_for_result(panel, yes, no, cancel);
+    // A message for the turns of the others (the host's other dialogs are none).
+    const QPointer<rt::dialog_host> host = dialog;
+    if (host)
+        host->setProperty(rt::msgbox_turns::message_property, true);
+    dialogresult r = co_await show_for_result(panel, yes, no, cancel);
+    if (host)
+        host->setProperty(rt::msgbox_turns::message_property, false);
+    co_return r;
 }
 
 // ---- text and number dialogs ----

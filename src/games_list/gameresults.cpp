@@ -11,6 +11,7 @@
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
 #include "misc/misc.h"
+#include "misc/no_scores.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
@@ -617,6 +618,9 @@ void gameresults::easytabber1_tabchanged(int index)
     webviewextras::get().setbackgroundtransparent(wkwebview1);
     const int h = activity ? activity->getheight() : 0, w = activity ? activity->getwidth() : 0;
     QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true);
+    // Nothing to chart after a play whose score was refused: the sentence says so.
+    if (resultsinfo.ScoreSaved != score_saving::saved && no_scores::is_page(html))
+        html = no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), true);
     // Both values are fixed texts of this page, never outside input.
     const QString colour =
         globalvars::get().darkmode ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("rgb(0,0,0)");
@@ -663,6 +667,17 @@ void gameresults::playagaintimer_tick()
 }
 
 rt::view* gameresults::back_view() const { return swiftbutton_back; }
+
+void gameresults::back_key()
+{
+    // The bar with the arrow waits for the numbers (playagaintimer); the page's Back is there all
+    // the same.
+    if (swiftbutton_back && bottompanel && !bottompanel->isVisible() && activity) {
+        swiftbutton_back_click();
+        return;
+    }
+    page_module::back_key();
+}
 
 void gameresults::swiftbutton_back_click()
 {

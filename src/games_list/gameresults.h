@@ -43,6 +43,8 @@ public:
     void activity_resume() override;
     void activity_pause(bool user_closed) override;
     rt::view* back_view() const override;
+    // Escape goes back as the back arrow does, also in the 1.5 s before the arrow shows.
+    void back_key() override;
 
     // Takes the record and opens the page (misc.links.startactivity).
     void open(const resultsdata& record);

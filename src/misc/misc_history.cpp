@@ -11,6 +11,7 @@
 #include "helpers/stringhelper.h"
 #include "helpers/text_parts.h"
 #include "misc/misc.h"
+#include "misc/no_scores.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -125,6 +126,8 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
             page = rawonlypage;
             data1 = raw_all;  // a raw-only page charts raw scores throughout
         }
+        if (data1.isEmpty())  // headings over nothing: the page says why instead
+            return no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), false);
         page.replace(QStringLiteral("&lt;"), QStringLiteral("<"));  // the template's own text only
 
         QHash<QString, QString> values;
@@ -156,17 +159,33 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
     return page;
 }
 
-QString misc::unreadable_html(const QString& colour, const QString& align)
+namespace {
+// A page of one sentence in the page's colour and alignment.
+QString sentence_html(const QString& id, const QString& colour, const QString& align, const QString& english)
 {
-    const QString text = appstate::get().db.translate(QString::fromLatin1(unreadable_text)).toHtmlEscaped();
+    const QString text = appstate::get().db.translate(english).toHtmlEscaped();
     return QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n</head>\n"
-               "<body style=\"margin: 0; padding: 6px 8px; background: transparent; color: %1; "
+               "<body data-align=\"%2\" style=\"margin: 0; padding: 6px 8px; background: transparent; color: %1; "
                "text-align: %2; font-family: 'DejaVu Sans', 'Helvetica Neue', Arial, sans-serif; "
-               "font-size: 15px;\">\n<p id=\"unreadable\" dir=\"auto\">%3</p>\n</body>\n</html>\n")
-        .arg(colour, align, text);
+               "font-size: 15px;\">\n<p id=\"%3\" dir=\"auto\">%4</p>\n</body>\n</html>\n")
+        .arg(colour, align, id, text);
 }
+}  // namespace
+
+QString misc::unreadable_html(const QString& colour, const QString& align)
+{
+    return sentence_html(QStringLiteral("unreadable"), colour, align, QString::fromLatin1(unreadable_text));
+}
+
+QString no_scores::html(const QString& colour, const QString& align, bool play_unsaved)
+{
+    return sentence_html(QStringLiteral("noscores"), colour, align,
+                         QString::fromLatin1(play_unsaved ? unsaved_text : none_text));
+}
+
+bool no_scores::is_page(const QString& page) { return page.contains(QStringLiteral("<p id=\"noscores\"")); }
 
 QString misc::without_placeholders(QString page)
 {

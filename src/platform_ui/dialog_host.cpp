@@ -11,6 +11,7 @@
 #include "platform_ui/button.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
@@ -215,6 +216,12 @@ protected:
         e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+    // Covered by another page (or going): a message waiting for the screen may have it.
+    void hideEvent(QHideEvent* e) override
+    {
+        view::hideEvent(e);
+        msgbox_turns::next_turn();
+    }
     bool focusNextPrevChild(bool next) override
     {
         if (host_ && host_->overlay() == this)
@@ -232,6 +239,17 @@ void dialog_host::set_look_source(std::function<look()> source) { look_source() 
 dialog_host::look dialog_host::current_look() { return look_source() ? look_source()() : look{}; }
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
+
+bool msgbox_turns::dialog_on_screen(bool messages_only)
+{
+    auto& hosts = showing_hosts();
+    hosts.removeAll(nullptr);
+    for (const auto& h : hosts)
+        if (const view* cover = h->overlay();
+            cover && cover->isVisibleTo(cover->window()) && (!messages_only || h->property(message_property).toBool()))
+            return true;
+    return false;
+}
 
 dialog_host::dialog_host(view* parent_panel, QObject* parent)
     : sub_host(parent), parent_(parent_panel), parent_object_(parent_panel)
@@ -669,6 +687,7 @@ void dialog_host::finish(int result)
     buttons_.clear();
     if (t)
         put_at_top_ = false;
+    msgbox_turns::next_turn();  // the next message waiting for the screen
     QPointer<dialog_host> self(this);
     emit closed(result);
     if (self)

@@ -8,6 +8,7 @@
 #include "platform/scheduler.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
+#include "platform_ui/msgbox_turns.h"
 
 namespace qv::rt {
 
@@ -141,6 +142,7 @@ void hud::hide()
         s.cover->remove_view();
     s.cover = nullptr;
     s.text = nullptr;
+    msgbox_turns::next_turn();  // a message held while the work ran
 }
 
 bool hud::showing() { return !st().cover.isNull(); }

@@ -2,11 +2,15 @@
 
 #include <QFontMetricsF>
 
+#include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/page.h"
 #include "platform_ui/word_breaks.h"
 
@@ -22,6 +26,108 @@ view* msgbox::default_panel()
 }
 
 namespace {
+// A box waiting for its turn. It is a child of the page it is for, so a page closed meanwhile
+// takes it along (its wait ends cancelled).
+class waiting_box : public sub_host {
+public:
+    waiting_box(QObject* page, bool unasked) : sub_host(page), unasked(unasked) {}
+    const bool unasked;
+};
+
+QList<QPointer<waiting_box>>& waiting_boxes()
+{
+    static QList<QPointer<waiting_box>> boxes;
+    return boxes;
+}
+
+bool turn_posted = false;
+
+bool asked_box_waiting()
+{
+    for (const auto& b : waiting_boxes())
+        if (b && !b->unasked)
+            return true;
+    return false;
+}
+
+// Whether a box that comes now waits: a message on screen, a box before it; a box nobody asked
+// for also waits for any dialog and the progress display.
+bool busy_now(bool unasked)
+{
+    waiting_boxes().removeAll(nullptr);
+    if (!unasked)
+        return msgbox_turns::dialog_on_screen(true) || asked_box_waiting();
+    return msgbox_turns::dialog_on_screen() || hud::showing() || !waiting_boxes().isEmpty();
+}
+
+// The page a panel belongs to (the panel itself when it is in none): waiting boxes go with it.
+QObject* page_of(view* panel)
+{
+    for (QWidget* w = panel; w; w = w->parentWidget())
+        if (qobject_cast<page*>(w))
+            return w;
+    return panel;
+}
+
+// Gives the waiting boxes their turns, the asked-for ones first, while nothing is on screen.
+void give_turns()
+{
+    turn_posted = false;
+    auto& boxes = waiting_boxes();
+    for (;;) {
+        boxes.removeAll(nullptr);
+        if (boxes.isEmpty() || msgbox_turns::dialog_on_screen(true))
+            return;
+        QPointer<waiting_box> next;
+        for (const auto& b : boxes)
+            if (!b->unasked) {
+                next = b;
+                break;
+            }
+        if (!next && !hud::showing() && !msgbox_turns::dialog_on_screen())
+            next = boxes.first();
+        if (!next)
+            return;
+        boxes.removeAll(next);
+        next->deliver_to_waiters(QStringLiteral("msgbox_turn"), {});  // shows it at once
+        if (next)
+            next->deleteLater();
+    }
+}
+
+// Waits until a box over that panel may show; false when its page went first.
+// The wait ends cancelled when `owner` goes first.
+QCoro::Task<bool> turn_for(QPointer<view> over, bool unasked, QPointer<QObject> owner = {})
+{
+    if (!over || !busy_now(unasked))
+        co_return true;
+    QPointer<waiting_box> box = new waiting_box(page_of(over), unasked);
+    waiting_boxes() << box;
+    const bool bound = !owner.isNull();
+    try {
+        if (bound)
+            co_await wait_for(box.data(), QStringLiteral("msgbox_turn"), owner.data());
+        else
+            co_await wait_for(box.data(), QStringLiteral("msgbox_turn"));
+    } catch (const cancelled&) {
+        if (bound && !owner) {
+            delete box.data();
+            throw;  // the waiting code is gone
+        }
+        co_return false;  // its page is gone: the box is dropped
+    }
+    co_return true;
+}
+
+// The panel to cover when a box's turn comes: the one asked for, else (rebuilt away) the root
+// of its page.
+view* panel_now(const QPointer<view>& over, const QPointer<page>& owner)
+{
+    if (over && !over->removed())
+        return over;
+    return owner ? owner->root() : over.data();
+}
+
 handle<int> open_box(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                      const QString& negative, const QImage& icon, sub_host* owner, view* over, int unanswered,
                      int default_button)
@@ -29,6 +135,7 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     if (!over)
         over = msgbox::default_panel();
     auto* host = new dialog_host(over, over);  // goes with the page if never answered
+    host->setProperty(msgbox_turns::message_property, true);
     host->set_title(title);
     host->set_unanswered_result(unanswered);
     host->set_default_button(default_button);
@@ -77,6 +184,25 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     });
     return result;
 }
+
+// Shows the box when its turn comes; a box whose page went first completes as unanswered.
+QCoro::Task<int> queued_box(QString message, QString title, QString positive, QString cancel, QString negative,
+                            QImage icon, QPointer<sub_host> owner, QPointer<view> over, int unanswered,
+                            int default_button, bool unasked)
+{
+    if (!over)  // no window: the host says so and completes at once
+        co_return co_await open_box(message, title, positive, cancel, negative, icon, owner, nullptr, unanswered,
+                                    default_button);
+    QPointer<page> owner_page = qobject_cast<page*>(page_of(over));
+    if (!co_await turn_for(over, unasked) || !panel_now(over, owner_page)) {
+        log(0, QStringLiteral("message not shown (its page closed while it waited): ") + message);
+        if (owner)
+            raise_event(owner, QStringLiteral("msgbox"), QStringLiteral("result"), {unanswered});
+        co_return unanswered;
+    }
+    co_return co_await open_box(message, title, positive, cancel, negative, icon, owner, panel_now(over, owner_page),
+                                unanswered, default_button);
+}
 }  // namespace
 
 double msgbox::content_width(double panel_width) { return std::clamp(panel_width - 80, 160.0, 420.0); }
@@ -84,13 +210,43 @@ double msgbox::content_width(double panel_width) { return std::clamp(panel_width
 handle<int> msgbox::show(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                          const QString& negative, const QImage& icon, sub_host* owner, view* over, int default_button)
 {
-    return open_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel, default_button);
+    if (!over)
+        over = default_panel();
+    return start(queued_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel,
+                            default_button, false));
 }
 
 handle<int> msgbox::ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
                         const QString& negative, const QImage& icon, view* over)
 {
-    return open_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered, dialog_host::positive);
+    if (!over)
+        over = default_panel();
+    return start(queued_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered,
+                            dialog_host::positive, false));
+}
+
+handle<int> msgbox_turns::show_unasked(const QString& message, const QString& title, const QString& positive)
+{
+    return start(queued_box(message, title, positive, QString(), QString(), {}, nullptr, msgbox::default_panel(),
+                            dialog_host::cancel, dialog_host::positive, true));
+}
+
+QCoro::Task<bool> msgbox_turns::wait_turn(view* over, QObject* owner) { return turn_for(over, false, owner); }
+
+bool msgbox_turns::busy(bool unasked) { return busy_now(unasked); }
+
+void msgbox_turns::next_turn()
+{
+    if (turn_posted || waiting_boxes().isEmpty())
+        return;
+    turn_posted = true;
+    post(give_turns);
+}
+
+int msgbox_turns::waiting()
+{
+    waiting_boxes().removeAll(nullptr);
+    return int(waiting_boxes().size());
 }
 
 }  // namespace qv::rt

@@ -221,10 +221,11 @@ void adminactivity::show_table(const QString& table)
 QCoro::Task<void> adminactivity::swiftbutton_deleteaccount_click()
 {
     const rt::lifetime& life = page_life();
-    const int answer = co_await rt::msgbox::ask(QStringLiteral("Delete the signed-in account on the server, with "
-                                                               "its scores? This cannot be undone."),
-                                                QStringLiteral("Delete account"), QStringLiteral("Delete"),
-                                                QStringLiteral("Cancel"), QString())
+    const int answer = co_await rt::msgbox::show(QStringLiteral("Delete the signed-in account on the server, with "
+                                                                "its scores? This cannot be undone."),
+                                                 QStringLiteral("Delete account"), QStringLiteral("Delete"),
+                                                 QStringLiteral("Cancel"), QString(), {}, nullptr, nullptr,
+                                                 rt::dialog_host::cancel)  // Enter keeps the account
                            .wait(life);
     if (answer != rt::dialog_host::positive)
         co_return;

@@ -242,6 +242,8 @@ void crosspromotional::clickoverlaypanel_click()
     openappinstore();
 }
 
+rt::view* crosspromotional::back_view() const { return closebutton; }
+
 void crosspromotional::closebutton_click()
 {
     rt::log(log_id, QStringLiteral("CloseButton_Click"));

@@ -47,6 +47,8 @@ public:
     void globals() override;
     void activity_create(bool first_time) override;
     void activity_resume() override;
+    // Escape closes the card as its close button does (the card has no back arrow).
+    rt::view* back_view() const override;
     void activity_pause(bool) override {}
 
     void show(const cp_ad_settings& cp);

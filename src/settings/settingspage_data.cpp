@@ -136,7 +136,7 @@ QCoro::Task<void> settingspage::btnrestore_click()
                 "This will overwrite any existing data with data from the backup file. Do you wish to continue?")),
             tr_text(QStringLiteral("Backup file found. Do you wish to import this data?")),
             tr_text(QStringLiteral("Yes")), tr_text(QStringLiteral("Cancel")), tr_text(QStringLiteral("No")), {},
-            nullptr, activitypanel)
+            nullptr, activitypanel, rt::dialog_host::negative)  // Enter keeps the data
             .wait(life);
     if (answer != rt::dialog_host::positive)
         co_return;

@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "misc/misc.h"
 #include "platform/values.h"
+#include "platform_ui/button.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
@@ -407,6 +408,96 @@ TEST_F(login_test, a_quit_while_the_deletion_is_told_does_not_run_the_page_on)
     advance(300);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(window().nav()->pages().isEmpty());
+}
+
+// Every question of the account and admin pages that deletes has its focus ring, its bold caption
+// and Enter on the answer that keeps the data, wherever that answer stands in the row.
+TEST_F(login_test, enter_on_every_question_that_deletes_keeps_the_data)
+{
+    const struct {
+        const char* name;
+        const char* page;
+        const char* asks;   // the page's button
+        const char* keeps;  // the answer that keeps the data
+    } cases[] = {{"delete account", "Login", "btndeleteaccount", "btnnegative"},
+                 {"clear data", "Login", "btnsignout", "btncancel"},
+                 {"admin delete account", "AdminActivity", "swiftbutton_deleteaccount", "btncancel"}};
+    start();
+    sign_in_with_provider();
+    const QStringList before = users();
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.page) == QLatin1String("Login"))
+            open_from_settings();
+        else
+            pagestack::get().startactivity(QString::fromLatin1(c.page));
+        advance(300);
+        ASSERT_EQ(top_key(), c.page);
+        press(QString::fromLatin1(c.asks));
+        ASSERT_NE(message(), "");
+        auto* keeps = find_as<rt::button>(QString::fromLatin1(c.keeps));
+        ASSERT_NE(keeps, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), keeps);
+        EXPECT_TRUE(keeps->bold());
+        save_png(QStringLiteral("question_keeps_%1.png").arg(QString::fromLatin1(c.asks)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(300);
+        EXPECT_EQ(message(), "");
+        EXPECT_EQ(top_key(), c.page);
+        EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
+        EXPECT_EQ(users(), before);
+        press(QStringLiteral("btnback"));
+        advance(300);
+    }
+}
+
+// A server that takes requests and never answers: the start's year-of-birth update times out
+// under the deletion's progress display. Its box waits: nothing over the display, the deletion's
+// own message first and alone, then the update's.
+TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deletion_s_message)
+{
+    start();
+    sign_in_with_provider();
+    st().globalkvs.put(db().playername + QStringLiteral("YOBUpdateNeeded"), 1);
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_update_yob.php"));
+    server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_delete_account.php"));
+    pagestack::get().exitapplication();  // the next start sends the update
+    settle();
+    advance(300);
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
+    open_from_settings();
+    press(QStringLiteral("btndeleteaccount"));
+    press(QStringLiteral("btnpositive"));
+    ASSERT_TRUE(wait_for([&] { return server->held_count() == 2; }));
+    ASSERT_TRUE(rt::hud::showing());
+    const auto boxes = [this] {
+        QStringList texts;
+        for (auto* v : window().findChildren<rt::view*>())
+            if ((v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel")) &&
+                v->isVisible())
+                texts << v->text();
+        return texts;
+    };
+    advance(25000);  // the update's time is out, the deletion's not yet
+    settle();
+    EXPECT_TRUE(rt::hud::showing());
+    EXPECT_EQ(boxes(), QStringList());
+    advance(10000);  // the deletion's too
+    settle();
+    advance(10);
+    EXPECT_FALSE(rt::hud::showing());
+    EXPECT_EQ(boxes(), QStringList({"The server could not be reached. Please try again later."}));
+    save_png("deletion_unreached_first.png");
+    press(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_EQ(boxes(), QStringList({"Error connecting to server."}));
+    save_png("deletion_unreached_then_update.png");
+    press(QStringLiteral("btnpositive"));
+    advance(10);
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(top_key(), "Login");
+    server->release();
 }
 
 // The account page and the admin page delete the account through one flow: each tells what could

@@ -52,6 +52,21 @@ void open_howto(games_list_test& t)
     static_cast<escape_test&>(t).advance(200);
 }
 
+void open_results(games_list_test& t, int wait_ms)
+{
+    static_cast<escape_test&>(t).open(QStringLiteral("GamesList"));
+    resultsdata r;
+    r.Initialize();
+    r.Scores->initialize();
+    r.GameName = QStringLiteral("Math Flow");
+    r.topscore = QStringLiteral("MATHFLOW");
+    r.Level = QStringLiteral("%");
+    r.CallingActivityStringName = QStringLiteral("MATHFLOW");
+    r.Scores->put(QStringLiteral("Raw Score"), 40);
+    gameresults::get().open(r);
+    static_cast<escape_test&>(t).advance(wait_ms);  // the bar with Back shows 1.5 s after the numbers
+}
+
 const escape_case escape_cases[] = {
     {"main_menu", [](games_list_test&) {}, {"Main2"}, {"Main2"}},
     {"games_list",
@@ -67,20 +82,13 @@ const escape_case escape_cases[] = {
      },
      {"Main2", "GamesList", "HowTo2", "MATHFLOW"},
      {"Main2", "GamesList", "HowTo2"}},
+    // Escape goes back as soon as the page shows, also before its bar with the back arrow comes.
     {"results",
-     [](games_list_test& t) {
-         static_cast<escape_test&>(t).open(QStringLiteral("GamesList"));
-         resultsdata r;
-         r.Initialize();
-         r.Scores->initialize();
-         r.GameName = QStringLiteral("Math Flow");
-         r.topscore = QStringLiteral("MATHFLOW");
-         r.Level = QStringLiteral("%");
-         r.CallingActivityStringName = QStringLiteral("MATHFLOW");
-         r.Scores->put(QStringLiteral("Raw Score"), 40);
-         gameresults::get().open(r);
-         static_cast<escape_test&>(t).advance(3000);  // the bar with Back shows after the numbers
-     },
+     [](games_list_test& t) { open_results(t, 3000); },
+     {"Main2", "GamesList", "GameResults"},
+     {"Main2", "GamesList"}},
+    {"results_before_its_arrow",
+     [](games_list_test& t) { open_results(t, 20); },
      {"Main2", "GamesList", "GameResults"},
      {"Main2", "GamesList"}},
     {"admin",

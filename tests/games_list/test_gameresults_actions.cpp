@@ -2,10 +2,14 @@
 // score-history tab and the return to the last tab.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "misc/misc.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/web_view.h"
 #include "results_fixture.h"
+#include "support/web_page.h"
 
 namespace qv::test {
 
@@ -168,6 +172,46 @@ TEST_F(results_test, scrolling_to_the_end_hides_the_torn_edge_and_shows_the_divi
     settle();
     EXPECT_FALSE(page().dividerpanelbottom->is_visible());
     EXPECT_TRUE(page().bottombar.edge()->is_visible());
+}
+
+// The results page a played game opens: Escape does what the back arrow does, before the arrow
+// shows, on the results tab and on the score history tab, whichever widget has the keyboard.
+TEST_F(results_test, escape_after_a_played_game_goes_back_as_the_back_arrow_does)
+{
+    // -1: at once, before the bar with the arrow shows; 0: the results tab; 1: the score history.
+    for (const int tab : {-1, 0, 1}) {
+        SCOPED_TRACE(tab);
+        pagestack::get().startactivity(QStringLiteral("Main2"));
+        settle();
+        open_game();
+        start();
+        for (int i = 0; i < 9; ++i)
+            answer(true);
+        tap(1);
+        advance(1000);
+        ASSERT_TRUE(results_opened());
+        if (tab >= 0) {
+            advance(1500);  // the back arrow shows
+            ASSERT_TRUE(page().swiftbutton_back->isVisible());
+        } else {
+            ASSERT_FALSE(page().swiftbutton_back->isVisible());
+        }
+        if (tab == 1) {  // a click into the chart: the page has the keyboard
+            ASSERT_NE(history_tab_says(QStringLiteral("1")), QString());
+            QWidget* web = test::render_widget(page().wkwebview1);
+            ASSERT_NE(web, nullptr);
+            web->setFocus(Qt::MouseFocusReason);
+            advance(100);
+        }
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : &window(), Qt::Key_Escape);
+        settle();
+        advance(300);
+        EXPECT_FALSE(results_opened()) << (w ? w->metaObject()->className() : "no focus");
+        EXPECT_EQ(pagestack::get().keys().last(), QStringLiteral("Main2"));
+        pagestack::get().cleanupactivities({});
+        settle();
+    }
 }
 
 }  // namespace qv::test

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "misc/misc.h"
+#include "misc/no_scores.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "results_fixture.h"
@@ -199,6 +200,26 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
         pagestack::get().cleanupactivities({});
         settle();
     }
+}
+
+// The score history after a play whose score a full disk refused, with no earlier score: the tab
+// says why there is nothing to chart instead of showing bare headings.
+TEST_F(results_writes_test, the_score_history_of_a_play_that_could_not_be_saved_says_why_it_is_empty)
+{
+    ASSERT_EQ(saved_scores(), 0);
+    open_game();
+    start();
+    failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
+    play_to_the_end();
+    ASSERT_TRUE(results_opened());
+    advance(20);
+    ASSERT_TRUE(page().built);
+    const QString shown = history_tab_says(QStringLiteral("document.body.innerText.trim()"));
+    EXPECT_EQ(shown, QString::fromLatin1(no_scores::unsaved_text));
+    advance(1500);
+    save_png("results_history_unsaved.png");
+    failing_disk::disarm();
+    EXPECT_EQ(saved_scores(), 0);
 }
 
 }  // namespace qv::test

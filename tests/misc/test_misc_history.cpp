@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "misc/no_scores.h"
 #include "misc_fixture.h"
 #include "platform/log.h"
 #include "support/log_capture.h"
@@ -22,21 +23,17 @@ QString series(const QString& page, const QString& id)
 QString q(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 }  // namespace
 
+// Without a play there is nothing to chart: one sentence says so, no headings over nothing; the
+// colour and the alignment are left for the caller.
 TEST_F(misc_test, history_without_plays)
 {
     start_player();
     const QString page = m().ts_html("WORDMEMORY2", 500, 300, false);
-    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"en\">")));  // the English template
-    EXPECT_TRUE(page.contains(QStringLiteral(">") + str(120) + QStringLiteral("</h3>")));
-    EXPECT_EQ(series(page, "d1"), "\"\"");
-    EXPECT_EQ(series(page, "d2"), "\"\"");
-    EXPECT_EQ(series(page, "d3"), "\"\"");
-    EXPECT_TRUE(page.contains(QStringLiteral("height: 50px")));
-    EXPECT_TRUE(page.contains(QStringLiteral("parseFloat(\"*WIDTH\")")));  // left for the caller
+    EXPECT_TRUE(no_scores::is_page(page));
+    EXPECT_TRUE(page.contains(QString::fromLatin1(no_scores::none_text)));
+    EXPECT_FALSE(page.contains(QStringLiteral("<h3")));
     EXPECT_TRUE(page.contains(QStringLiteral("*color")));
-    EXPECT_TRUE(page.contains(QStringLiteral("\"*align*\"")));
-    // The chart script is the one in the assets folder.
-    EXPECT_TRUE(page.contains(QStringLiteral("file://") + assets() + QStringLiteral("/html/chart.min.js")));
+    EXPECT_TRUE(page.contains(QStringLiteral("*align*")));
     EXPECT_FALSE(page.contains(QStringLiteral("android_asset")));
 }
 
@@ -107,6 +104,7 @@ TEST_F(misc_test, history_shows_scores_as_stored_and_plays_without_a_time)
 TEST_F(misc_test, history_templates_by_language)
 {
     start_player();
+    add_play("WORDMEMORY2", "31.5", "2021-03-04 10:20:05");
     set_language(6);
     QString page = m().ts_html("WORDMEMORY2", 0, 0, false);
     EXPECT_TRUE(page.contains(QStringLiteral("dir=\"rtl\"")));
@@ -141,6 +139,7 @@ TEST_F(misc_test, history_values_cannot_break_the_page)
 TEST_F(misc_test, history_entity_repair_applies_to_the_template_only)
 {
     start_player();
+    add_play("WORDMEMORY2", "31.5", "2021-03-04 10:20:05");
     rt::files::write_string(assets() + QStringLiteral("/html"), QStringLiteral("index1.html"),
                             QStringLiteral("&lt;h1>*TITLE2&lt;/h1>"));
     rt::sql cat;

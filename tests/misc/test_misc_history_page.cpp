@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "misc/no_scores.h"
 #include "misc_fixture.h"
 #include "platform_ui/view.h"
 #include "platform_ui/web_view.h"
@@ -323,5 +324,45 @@ TEST_F(misc_test, history_page_numbers_keep_their_sign_on_the_left)
         save_picture(&window(), name + QStringLiteral(".png"));
         run_script(web, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
         save_picture(&window(), name + QStringLiteral("_end.png"));
+    }
+}
+
+// A game without a saved score shows no bare headings: a sentence in the player's language says
+// why, that nothing is saved for the game yet or that this play's score could not be saved.
+TEST_F(misc_test, history_page_without_a_saved_score_says_why_in_every_language)
+{
+    use_built_catalogue();
+    start_player();
+    rt::page* page = show_window();
+    auto* web = new rt::web_view;
+    page->root()->add_view(web, 0, 0, page->width(), page->height());
+    const QString english[] = {QString::fromLatin1(no_scores::none_text), QString::fromLatin1(no_scores::unsaved_text)};
+    for (int langno = 1; langno <= 13; ++langno) {
+        set_language(langno);
+        for (const bool unsaved : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("language %1, %2").arg(langno).arg(unsaved).toStdString());
+            const QString said = appstate::get().db.translate(english[unsaved ? 1 : 0]);
+            if (langno != 1) {
+                EXPECT_NE(said, english[unsaved ? 1 : 0]);  // a translation of its own
+            }
+            // The game's page; the results page puts the other sentence in its place after a refused score.
+            QString html = misc::get().ts_html("WORDMEMORY2", page->height(), page->width(), true);
+            ASSERT_TRUE(no_scores::is_page(html));
+            if (unsaved)
+                html = no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), true);
+            html.replace(QStringLiteral("*color"), QStringLiteral("rgb(0,0,0)"));
+            html.replace(QStringLiteral("*align*"), langno == 6 ? QStringLiteral("right") : QStringLiteral("left"));
+            bool loaded = false;
+            const auto finished = QObject::connect(web, &rt::web_view::page_finished, [&](bool ok) { loaded = ok; });
+            web->load_html(html, rt::folders::assets() + QStringLiteral("/html"));
+            ASSERT_TRUE(test::wait_until([&] { return loaded; }, 30000));
+            QObject::disconnect(finished);
+            // What the page shows is the sentence alone, no heading.
+            EXPECT_EQ(run_script(web, QStringLiteral("document.body.innerText.trim()")), said);
+            if (langno == 1 || langno == 6 || langno == 8)
+                save_picture(&window(), QStringLiteral("score_history_empty_lang%1_%2.png")
+                                            .arg(langno)
+                                            .arg(unsaved ? QStringLiteral("unsaved") : QStringLiteral("none")));
+        }
     }
 }

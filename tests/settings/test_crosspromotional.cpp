@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "data/appstate.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
@@ -107,6 +110,19 @@ TEST_F(crosspromotional_test, a_tap_on_the_card_opens_the_store_and_close_only_c
     EXPECT_TRUE(log.has(QStringLiteral("CloseButton_Click"))) << log.lines.join('\n').toStdString();
     EXPECT_FALSE(showing(QStringLiteral("CrossPromotional")));
     EXPECT_EQ(opened.size(), 1);
+}
+
+// The card has no back arrow: Escape closes it as its close button does.
+TEST_F(crosspromotional_test, escape_closes_the_card_as_its_close_button_does)
+{
+    open(QStringLiteral("CrossPromotional"));
+    ASSERT_TRUE(showing(QStringLiteral("CrossPromotional")));
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : static_cast<QWidget*>(&window()), Qt::Key_Escape);
+    settle();
+    advance(300);
+    EXPECT_FALSE(showing(QStringLiteral("CrossPromotional")));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(crosspromotional_test, another_language_names_the_app_over_the_picture_and_dark_mode_rounds_the_card)

@@ -280,6 +280,37 @@ TEST_F(settings_page, enter_on_the_clear_data_question_is_cancel_and_keeps_the_d
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM GAMERS").toInt(), 1);
 }
 
+// Every question of the page that deletes or overwrites has its focus ring, its bold caption and
+// Enter on the answer that keeps the data, wherever that answer stands in the row.
+TEST_F(settings_page, enter_on_every_question_that_deletes_or_overwrites_keeps_the_data)
+{
+    add_scores(5);
+    const QString before = stored_data();
+    const struct {
+        const char* name;
+        const char* asks;   // the page's button
+        const char* keeps;  // the answer that keeps the data
+    } cases[] = {{"clear data", "btncleardata", "btncancel"}, {"restore", "btnrestore", "btnnegative"}};
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_file(outside("backup.db"));
+        click(QString::fromLatin1(c.asks));
+        advance(50);
+        ASSERT_NE(message(), "");
+        auto* keeps = find_as<rt::button>(QString::fromLatin1(c.keeps));
+        ASSERT_NE(keeps, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), keeps);
+        EXPECT_TRUE(keeps->bold());
+        save_png(QStringLiteral("settings_question_keeps_%1.png").arg(QString::fromLatin1(c.asks)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(50);
+        EXPECT_EQ(message(), "");
+        EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+        EXPECT_EQ(stored_data(), before);
+    }
+}
+
 TEST_F(settings_page, the_wheel_and_a_drag_scroll_the_form_when_it_is_taller_than_the_page)
 {
     open_settings(667, 375);

@@ -1,0 +1,123 @@
+// One message at a time: a box waits while another dialog is on screen, and a message nobody
+// asked for also waits for the progress display and goes with its page.
+#include <QApplication>
+#include <QTest>
+
+#include "platform_ui/button.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/label.h"
+#include "platform_ui/msgbox.h"
+#include "platform_ui/msgbox_turns.h"
+#include "platform_ui/nav_controller.h"
+#include "support/ui_fixture.h"
+
+using namespace qv;
+using qv::test::ui_test;
+
+namespace {
+
+class message_turns_test : public ui_test {
+protected:
+    void SetUp() override
+    {
+        ui_test::SetUp();
+        root = push_page()->root();
+    }
+    // The texts of the boxes on screen, oldest first.
+    QStringList boxes_on_screen() const
+    {
+        QStringList texts;
+        for (auto* l : window().findChildren<rt::label*>())
+            if (l->name() == "msgboxtext" && l->isVisible())
+                texts << l->text();
+        return texts;
+    }
+    void press_ok()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    rt::view* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(message_turns_test, a_second_box_waits_until_the_first_is_closed)
+{
+    rt::handle<int> first = rt::msgbox::show("First", "", "OK", "", "");
+    rt::handle<int> second = rt::msgbox::show("Second", "", "OK", "Cancel", "");
+    settle();
+    EXPECT_EQ(boxes_on_screen(), QStringList({"First"}));
+    EXPECT_EQ(rt::msgbox_turns::waiting(), 1);
+    save_png("message_turns_first.png");
+
+    press_ok();
+    ASSERT_TRUE(first.done());
+    EXPECT_FALSE(second.done());
+    EXPECT_EQ(boxes_on_screen(), QStringList({"Second"}));  // its turn, alone
+    save_png("message_turns_second.png");
+    press_ok();
+    ASSERT_TRUE(second.done());
+    EXPECT_EQ(second.result(), rt::dialog_host::positive);
+    EXPECT_EQ(boxes_on_screen(), QStringList());
+}
+
+// A flow that shows its next box as it closes one keeps the screen: a message nobody asked for
+// comes after the flow's boxes.
+TEST_F(message_turns_test, a_message_nobody_asked_for_waits_for_the_progress_display_and_the_boxes_of_the_work)
+{
+    rt::hud::show("Calling server...");
+    rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
+    settle();
+    EXPECT_EQ(boxes_on_screen(), QStringList());  // nothing over the work
+    EXPECT_FALSE(unasked.done());
+
+    rt::hud::hide();
+    rt::handle<int> told = rt::msgbox::show("The server could not be reached.", "Delete Account", "OK", "", "");
+    settle();
+    EXPECT_EQ(boxes_on_screen(), QStringList({"The server could not be reached."}));
+    press_ok();
+    ASSERT_TRUE(told.done());
+    EXPECT_EQ(boxes_on_screen(), QStringList({"Error connecting to server."}));
+    press_ok();
+    ASSERT_TRUE(unasked.done());
+    EXPECT_EQ(unasked.result(), rt::dialog_host::positive);
+}
+
+TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle_page_and_waits_for_a_dialog)
+{
+    rt::handle<int> at_once = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
+    settle();
+    EXPECT_EQ(boxes_on_screen(), QStringList({"Error connecting to server."}));
+    press_ok();
+    ASSERT_TRUE(at_once.done());
+
+    rt::dialog_host question(root);
+    rt::handle<int> asked = question.show(nullptr, "Yes", "No", "");
+    rt::handle<int> later = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
+    settle();
+    EXPECT_EQ(boxes_on_screen(), QStringList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(asked.done());
+    EXPECT_EQ(boxes_on_screen(), QStringList({"Error connecting to server."}));
+    press_ok();
+    EXPECT_TRUE(later.done());
+}
+
+TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
+{
+    rt::handle<int> first = rt::msgbox::show("First", "", "OK", "", "");
+    rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
+    settle();
+    EXPECT_FALSE(unasked.done());
+    window().nav()->pop();  // the page closes with both
+    settle();
+    advance(10);
+    ASSERT_TRUE(first.done());
+    ASSERT_TRUE(unasked.done());
+    EXPECT_EQ(unasked.result(), rt::dialog_host::cancel);
+    EXPECT_EQ(rt::msgbox_turns::waiting(), 0);
+    EXPECT_EQ(boxes_on_screen(), QStringList());
+}
