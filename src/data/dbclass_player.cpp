@@ -158,12 +158,22 @@ void dbclass::take_a_stored_player()
 QCoro::Task<bool> dbclass::update_age()
 {
     // Every statement binds the name, so a name with an apostrophe stays as the player wrote it.
+    const auto write_rows = [this] {
+        if (uniqueid == QLatin1String("0"))
+            return;
+        sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
+        if (check_table(QStringLiteral("USERS")))
+            sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
+        sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
+    };
     try {
-        if (uniqueid != QLatin1String("0")) {
-            sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
-            if (check_table(QStringLiteral("USERS")))
-                sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
-            sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
+        try {
+            write_rows();
+        } catch (const rt::sql_error& e) {
+            // A disk that refuses it: this run keeps its data in memory (told) and the age goes there.
+            if (!keep_in_memory_after(e))
+                throw;
+            write_rows();
         }
         rt::kvstore& kvs = appstate::get().globalkvs;
         kvs.put(QStringLiteral("age"), age);
