@@ -175,7 +175,7 @@ public:
         ASSERT_EQ(top_key(), "HowTo2");
         EXPECT_EQ(howto2::get().howtoinfo.PlayActivity.toString(), game);
         EXPECT_EQ(settings().get(QStringLiteral("lastplayed") + db().uniqueid).toString(), game);
-        click(QStringLiteral("btnback"));
+        click(QStringLiteral("backswiftbutton"));
         advance(300);
         EXPECT_NE(top_key(), "HowTo2");
     }
@@ -253,7 +253,9 @@ public:
              both},
             {"the_menu_puts_an_age_range_of_an_older_version", false,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
-                 t.db().age = QStringLiteral("21-30");  // a norms range, as an older version stored it
+                 // A norms range, as an older version stored it.
+                 t.db().age = QStringLiteral("21-30");
+                 t.db().sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE='21-30' WHERE UNIQUEID=?"), {t.db().uniqueid});
                  fail();
                  t.visit_and_return();
              },
@@ -340,8 +342,9 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
         });
         EXPECT_EQ(naming, expected ? 1 : 0) << file.toStdString() << ": " << told.join("\n").toStdString();
     }
-    if (c == condition::gamedb_full && f.writes.contains(QString::fromLatin1(gamedb_file)))
+    if (c == condition::gamedb_full && f.writes.contains(QString::fromLatin1(gamedb_file))) {
         EXPECT_TRUE(told.join(' ').contains(QLatin1String("is full"))) << told.join("\n").toStdString();
+    }
     save_png(QStringLiteral("write_walk_players_%1_%2.png").arg(f.name, name_of(c)));
     dismiss_boxes();
 
