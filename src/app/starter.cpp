@@ -228,8 +228,14 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
 
 starter::start_problem::kind_t starter::refused_kind(const rt::kvstore& store)
 {
-    return store.refused_writes() == rt::kvstore::unwritable::full ? start_problem::disk_full
-                                                                   : start_problem::unwritable;
+    switch (store.refused_writes()) {
+        case rt::kvstore::unwritable::full:
+            return start_problem::disk_full;
+        case rt::kvstore::unwritable::in_use:
+            return start_problem::in_use;
+        default:
+            return start_problem::unwritable;
+    }
 }
 
 void starter::add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why, bool read)

@@ -236,9 +236,9 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
         step(*db_);
         return;
     } catch (const SQLite::Exception& e) {
-        // A lock is another program's for a while: the file stays this store's, unless its
-        // values are this run's only. Memory that refuses a write has nowhere else to go.
-        if (in_memory_ || (is_busy(e.getErrorCode()) && !run_only_))
+        // A lock that outlasts the busy wait is refused as a full disk is: the file keeps what it
+        // held and the run's values go on in memory. Memory that refuses a write has nowhere else to go.
+        if (in_memory_)
             throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
         move_into_memory(e.getErrorCode(), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
@@ -249,8 +249,16 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
     } catch (const std::exception& e) {
         throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
     }
-    if (on_refused_)
+    // The temporary store's values are this run's only: nothing is lost, nothing is told.
+    if (on_refused_ && !run_only_)
         on_refused_();
+}
+
+void kvstore::set_busy_timeout(int ms)
+{
+    busy_timeout_ms_ = ms;
+    if (db_ && !in_memory_)
+        db_->setBusyTimeout(ms);
 }
 
 void kvstore::move_into_memory(int sqlite_code, const QString& why)

@@ -3,7 +3,8 @@
 // so values come back with the type they were stored with. Every put is in the file when
 // the call returns. A file that SQLite reports as corrupt or not a database is moved aside
 // and the store starts empty; a store locked by another connection is waited for (busy
-// time-out) and, when the lock stays, left closed and untouched.
+// time-out) and, when the lock stays, left closed and untouched (a write it keeps out later in
+// the run moves the store into memory, as a full disk does).
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,23 +42,24 @@ public:
     bool open_in_memory();
     bool in_memory() const { return in_memory_; }
     // Why the store keeps its values in memory: the file refused a write, at the open or later
-    // (in_use: another program's lock stayed, which only a store of this run's values gives up for).
+    // (in_use: another program's lock outlasted the busy wait).
     enum class unwritable { no, read_only, full, in_use };
     unwritable refused_writes() const { return refused_writes_; }
     // Called once when a write the file refuses moves the store into memory (not at the open).
     void on_refused_writes(std::function<void()> observer) { on_refused_ = std::move(observer); }
     // A store of values that only this run needs (the temporary store): a write its file does not
-    // take, a lock that stays included, moves it into memory and never fails. Kept across opens.
+    // take moves it into memory as any store's does, but is not reported. Kept across opens.
     void set_run_only(bool on) { run_only_ = on; }
     bool run_only() const { return run_only_; }
 
-    // How long a statement waits for another connection's lock before failing (ms).
-    void set_busy_timeout(int ms) { busy_timeout_ms_ = ms; }
+    // How long a statement waits for another connection's lock before failing (ms); also for an
+    // open store.
+    void set_busy_timeout(int ms);
     static constexpr int default_busy_timeout_ms = 2000;
 
-    // A write the file refuses (full, read-only, an I/O error) moves the store into memory for the
-    // rest of the run and the value is kept there. Throws rt::error for a value that cannot be
-    // stored, a closed store, and (unless run-only) a lock of another connection that stays.
+    // A write the file refuses (full, read-only, an I/O error, another connection's lock that
+    // outlasts the busy wait) moves the store into memory for the rest of the run and the value is
+    // kept there. Throws rt::error for a value that cannot be stored and a closed store.
     // A null text is stored as the empty text: no text key is ever null.
     // A value equal to the stored one (same type) writes nothing.
     void put(const QString& key, const QVariant& value);

@@ -293,34 +293,55 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
     });
 
-// The settings file refuses a write later in the run (the disk fills): the write is kept for the
-// run and the page goes on; the person is told once, with the words of the start.
+// The settings file refuses a write later in the run (the disk fills, another program holds it
+// past the store's wait): the write is kept for the run and the page goes on; the person is told
+// once, with the words of the start.
 TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told_once_and_the_run_goes_on)
 {
-    test::failing_disk::install();  // the stores open through it
-    start();
-    advance(10);
-    ASSERT_FALSE(stack_keys().isEmpty());
-    EXPECT_EQ(message(), "");
-    test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
-    EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
-    EXPECT_EQ(st().globalkvs.get("probe").toInt(), 1);
-    EXPECT_TRUE(st().globalkvs.in_memory());
-    advance(10);
-    const QString shown = message();
-    EXPECT_TRUE(shown.contains("The disk that holds")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(home() + "/qvsettings.txt"))) << shown.toStdString();
-    ASSERT_NE(find("dialogtitle"), nullptr);
-    EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
-    save_png(QStringLiteral("settings_refused_later_message.png"));
-    click(QStringLiteral("btnpositive"));
-    advance(10);
-    EXPECT_EQ(message(), "");
-    // Told once: later writes go to memory without a word.
-    EXPECT_NO_THROW(st().globalkvs.put("probe", 2));
-    advance(10);
-    EXPECT_EQ(message(), "");
-    test::failing_disk::disarm();
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "full disk");
+        test::failing_disk::install();  // the stores open through it
+        start();
+        advance(10);
+        ASSERT_FALSE(stack_keys().isEmpty());
+        EXPECT_EQ(message(), "");
+        std::unique_ptr<rt::sql> holder;
+        if (locked) {
+            st().globalkvs.set_busy_timeout(20);
+            holder = std::make_unique<rt::sql>();
+            holder->initialize(home(), QStringLiteral("qvsettings.txt"), false);
+            holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else {
+            test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
+        }
+        EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
+        EXPECT_EQ(st().globalkvs.get("probe").toInt(), 1);
+        EXPECT_TRUE(st().globalkvs.in_memory());
+        advance(10);
+        const QString shown = message();
+        EXPECT_TRUE(shown.contains(locked ? "Another program is using" : "The disk that holds")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(home() + "/qvsettings.txt"))) << shown.toStdString();
+        ASSERT_NE(find("dialogtitle"), nullptr);
+        EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
+        save_png(locked ? QStringLiteral("settings_locked_later_message.png")
+                        : QStringLiteral("settings_refused_later_message.png"));
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        EXPECT_EQ(message(), "");
+        // Told once: later writes go to memory without a word.
+        EXPECT_NO_THROW(st().globalkvs.put("probe", 2));
+        advance(10);
+        EXPECT_EQ(message(), "");
+        test::failing_disk::disarm();
+        if (holder)
+            holder->exec(QStringLiteral("ROLLBACK"));
+        holder.reset();
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+    }
 }
 
 TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)

@@ -186,23 +186,39 @@ TEST_F(kvstore_test, opening_waits_for_a_short_lock)
     EXPECT_TRUE(s.containskey(QStringLiteral("other")));
 }
 
-TEST_F(kvstore_test, write_lock_of_another_connection_fails_the_put_only)
+// Another connection's lock that outlasts the busy wait is refused as a full disk is: the write is
+// kept in memory, reported once, and the file keeps what it held.
+TEST_F(kvstore_test, a_write_a_lock_keeps_out_is_kept_in_memory_and_reported_once)
 {
     const QString path = make_store();
-    rt::kvstore s;
-    s.set_busy_timeout(50);
-    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    const QString d = rt::folders::documents();
     {
+        rt::kvstore s;
+        int reported = 0;
+        s.on_refused_writes([&] { ++reported; });
+        ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+        s.put(QStringLiteral("other"), 1);
+        s.set_busy_timeout(50);
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("BEGIN IMMEDIATE");
-        EXPECT_THROW(s.put(QStringLiteral("DarkMode"), false), rt::error);
-        EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // the cache keeps what the file has
+        EXPECT_NO_THROW(s.put(QStringLiteral("DarkMode"), false));
+        EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true));
+        EXPECT_TRUE(s.in_memory());
+        EXPECT_EQ(s.refused_writes(), rt::kvstore::unwritable::in_use);
+        EXPECT_EQ(reported, 1);
+        EXPECT_NO_THROW(s.remove(QStringLiteral("other")));
+        EXPECT_NO_THROW(s.put(QStringLiteral("later"), 2));
+        EXPECT_FALSE(s.containskey(QStringLiteral("other")));
+        EXPECT_EQ(s.get(QStringLiteral("later")).toInt(), 2);
+        EXPECT_EQ(reported, 1);
         other.exec("ROLLBACK");
     }
-    s.put(QStringLiteral("DarkMode"), false);
-    s.close();
-    ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
-    EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true));
+    rt::kvstore again;
+    ASSERT_TRUE(again.open(d, QStringLiteral("qvsettings.txt")));
+    EXPECT_FALSE(again.in_memory());
+    EXPECT_TRUE(again.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_TRUE(again.containskey(QStringLiteral("other")));
+    EXPECT_FALSE(again.containskey(QStringLiteral("later")));
 }
 
 TEST_F(kvstore_test, hash_maps_keep_their_type)
@@ -367,11 +383,13 @@ TEST_F(kvstore_test, a_write_the_file_refuses_later_is_kept_in_memory_and_report
 }
 
 // A store of values that only this run needs (the temporary store) takes a write that another
-// program's lock keeps from its file; a settings store fails that put and keeps its file.
+// program's lock keeps from its file, and reports nothing: nothing is lost.
 TEST_F(kvstore_test, a_store_of_this_runs_values_takes_a_write_a_lock_keeps_from_its_file)
 {
     const QString path = make_store();
     rt::kvstore s;
+    int reported = 0;
+    s.on_refused_writes([&] { ++reported; });
     s.set_run_only(true);
     s.set_busy_timeout(50);
     ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
@@ -386,6 +404,7 @@ TEST_F(kvstore_test, a_store_of_this_runs_values_takes_a_write_a_lock_keeps_from
     EXPECT_FALSE(s.containskey(QStringLiteral("DarkMode")));
     EXPECT_TRUE(s.in_memory());
     EXPECT_EQ(s.refused_writes(), rt::kvstore::unwritable::in_use);
+    EXPECT_EQ(reported, 0);
     // Run-only stays so across opens.
     s.close();
     EXPECT_TRUE(s.run_only());

@@ -185,41 +185,38 @@ TEST_F(schedule_page_test, switching_every_reminder_off_leaves_nothing_pending)
     EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
 }
 
-TEST_F(schedule_page_test, a_change_the_store_cannot_keep_is_told_and_changes_nothing)
+// Another program holds the settings file past the store's wait: the changes are kept for the run
+// (the store goes into memory and reports it once, for start-up to tell), the file keeps its values.
+TEST_F(schedule_page_test, a_change_a_lock_keeps_from_the_file_is_kept_for_the_run_and_reported_once)
 {
     rt::kvstore& kvs = appstate::get().globalkvs;
-    kvs.close();
     kvs.set_busy_timeout(50);
-    ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+    int reported = 0;
+    kvs.on_refused_writes([&] { ++reported; });
     reminder(2, true, QStringLiteral("9:00"));
     reschedule();
     open();
     {
-        // Another program holds the settings file.
         SQLite::Database other(
             rt::files::combine(rt::folders::documents(), QStringLiteral("qvsettings.txt")).toStdString(),
             SQLite::OPEN_READWRITE);
         other.exec("BEGIN EXCLUSIVE");
         click(QStringLiteral("xpswitch_time1"));
-        EXPECT_FALSE(page().xpswitch_time1->value());
-        rt::view* message = find(QStringLiteral("msgboxtext"));
-        ASSERT_TRUE(message && message->isVisible());
-        EXPECT_EQ(message->text(), "The reminder could not be saved.");
-        save_png(QStringLiteral("schedule_not_saved.png"));
-        click(QStringLiteral("btnpositive"));
-        settle();
+        EXPECT_TRUE(page().xpswitch_time1->value());
+        EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
         choose_time(2, 5, QStringLiteral("05"), QStringLiteral("PM"));
-        EXPECT_EQ(page().btntime2->text(), "09:00 AM");
-        click(QStringLiteral("btnpositive"));
-        settle();
-        click(QStringLiteral("xpswitch_reminders"));
-        EXPECT_TRUE(page().xpswitch_reminders->value());
+        EXPECT_EQ(page().btntime2->text(), "05:05 PM");
+        EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), true);
+        EXPECT_EQ(stored(QStringLiteral("remindert2")), "17:05");
+        EXPECT_EQ(pending(), (QList<qint64>{local(day, 17, 5), local(day.addDays(1), 7, 30)}));
+        EXPECT_EQ(reported, 1);
         other.exec("ROLLBACK");
     }
+    kvs.on_refused_writes(nullptr);
+    kvs.close();
+    ASSERT_TRUE(kvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
     EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), "-");
     EXPECT_EQ(stored(QStringLiteral("remindert2")), "9:00");
-    EXPECT_EQ(stored(QStringLiteral("reminders")), "-");
-    EXPECT_EQ(pending(), QList<qint64>{local(day.addDays(1), 9, 0)});
 }
 
 TEST_F(schedule_page_test, the_keyboard_goes_down_the_rows_presses_and_goes_back)

@@ -70,6 +70,10 @@ protected:
         s.db.initialize();
         s.globalkvs.close();
         s.globalkvstemp.close();
+        for (rt::kvstore* store : {&s.globalkvs, &s.globalkvstemp}) {
+            store->set_busy_timeout(rt::kvstore::default_busy_timeout_ms);
+            store->on_refused_writes(nullptr);
+        }
         gameresults::get().globals();
         globalvars::get().globals();
         clear_layer_links();
