@@ -32,27 +32,33 @@ QString translated(const QString& english) { return db().translate(english); }
 // next number whose text no entry shows: "(1) Ann" of a player so named is never a number of "Ann".
 QStringList chooser_texts(const QStringList& names, qsizetype fixed)
 {
-    QStringList shown;
+    // The players' names as a page shows them (isolated, nothing in them turns their letters
+    // around); entries are told apart by what they read, the isolates' marks drawing nothing.
+    QStringList shown, reads;
     shown.reserve(names.size());
+    reads.reserve(names.size());
     QHash<QString, int> alike;
     bool numbered = false;
-    // The players' names as a page shows them (isolated, nothing in them turns their letters around).
-    for (qsizetype i = 0; i < names.size(); ++i)
-        numbered |= ++alike[shown.emplace_back(i < fixed ? names[i] : shown_player_name(names[i]))] > 1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        shown << (i < fixed ? names[i] : shown_player_name(names[i]));
+        QString read = shown.last();
+        read.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+        numbered |= ++alike[reads.emplace_back(read)] > 1;
+    }
     if (!numbered)
         return shown;
-    QSet<QString> taken(shown.begin(), shown.end());
+    QSet<QString> taken(reads.begin(), reads.end());
     QHash<QString, int> last_number;
     for (qsizetype i = fixed; i < shown.size(); ++i) {
-        if (alike.value(shown[i]) < 2)
+        if (alike.value(reads[i]) < 2)
             continue;
-        int& number = last_number[shown[i]];
+        int& number = last_number[reads[i]];
         QString text;
         do
-            text = QStringLiteral("(%1) ").arg(++number) + shown[i];
+            text = QStringLiteral("(%1) ").arg(++number) + reads[i];
         while (taken.contains(text));
         taken.insert(text);
-        shown[i] = text;
+        shown[i] = QStringLiteral("(%1) ").arg(number) + shown[i];
     }
     return shown;
 }

@@ -588,7 +588,8 @@ TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_lo
     ASSERT_EQ(top_key(), "SettingsPage");
     EXPECT_EQ(settingspage::get().lblplayer->text(), "\u2068" + cut + "\u2069");
     EXPECT_LT(log.longest(), 1000);
-    EXPECT_TRUE(log.has("Name selected " + cut));
+    // The entry as shown (isolated), cut for the log.
+    EXPECT_TRUE(log.has("Name selected " + cut_player_name("\u2068" + cut)));
     settingspage::reset_dialogs();
 }
 
