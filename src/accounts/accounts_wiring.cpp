@@ -5,6 +5,7 @@
 #include "accounts/server_config.h"
 #include "data/appstate.h"
 #include "misc/misc.h"
+#include "platform/log.h"
 
 namespace qv {
 
@@ -14,6 +15,13 @@ void connect_accounts_layer()
     d.upload_scores = [] { scoresync::get().service_create(); };
     d.remote_update_yob = [](int yob, QString age, QString nick) -> QCoro::Task<bool> {
         return dbuseraccount::instance().remote_update_yob(yob, std::move(age), std::move(nick));
+    };
+    d.reopen_account_data = [] {
+        try {
+            dbuseraccount::instance().reopen_database();
+        } catch (const rt::error& e) {
+            rt::log(15020, QStringLiteral("The account's table not opened again: ") + e.message(), 0xFFFF0000);
+        }
     };
     misc_links& m = misc::get().links;
     m.signout = [] {

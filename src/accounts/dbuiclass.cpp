@@ -32,26 +32,33 @@ QString translated(const QString& english) { return db().translate(english); }
 // next number whose text no entry shows: "(1) Ann" of a player so named is never a number of "Ann".
 QStringList chooser_texts(const QStringList& names, qsizetype fixed)
 {
-    QStringList shown;
+    // The players' names as a page shows them (isolated, nothing in them turns their letters
+    // around); entries are told apart by what they read, the isolates' marks drawing nothing.
+    QStringList shown, reads;
     shown.reserve(names.size());
+    reads.reserve(names.size());
     QHash<QString, int> alike;
     bool numbered = false;
-    for (const QString& n : names)
-        numbered |= ++alike[shown.emplace_back(cut_player_name(n))] > 1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        shown << (i < fixed ? names[i] : shown_player_name(names[i]));
+        QString read = shown.last();
+        read.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+        numbered |= ++alike[reads.emplace_back(read)] > 1;
+    }
     if (!numbered)
         return shown;
-    QSet<QString> taken(shown.begin(), shown.end());
+    QSet<QString> taken(reads.begin(), reads.end());
     QHash<QString, int> last_number;
     for (qsizetype i = fixed; i < shown.size(); ++i) {
-        if (alike.value(shown[i]) < 2)
+        if (alike.value(reads[i]) < 2)
             continue;
-        int& number = last_number[shown[i]];
+        int& number = last_number[reads[i]];
         QString text;
         do
-            text = QStringLiteral("(%1) ").arg(++number) + shown[i];
+            text = QStringLiteral("(%1) ").arg(++number) + reads[i];
         while (taken.contains(text));
         taken.insert(text);
-        shown[i] = text;
+        shown[i] = QStringLiteral("(%1) ").arg(number) + shown[i];
     }
     return shown;
 }
@@ -72,7 +79,40 @@ QList<std::pair<QString, QVariant>> stored_player_keys()
 }
 }  // namespace
 
+dbuiclass::player_before::player_before(dbclass& d)
+    : d(d), name(d.playername), id(d.uniqueid), age(d.age), age2(d.age2), yob(d.yob), stored(stored_player_keys())
+{
+}
+
+void dbuiclass::player_before::put_back()
+{
+    if (std::exchange(chosen, true))
+        return;
+    d.playername = name;
+    d.uniqueid = id;
+    d.age = age;
+    d.age2 = age2;
+    d.yob = yob;
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    for (const auto& [key, value] : stored) {
+        try {
+            if (value.isNull())
+                kvs.remove(key);
+            else
+                kvs.put(key, value);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("The player's key %1 not put back: %2").arg(key, e.message()), 0xFFFF0000);
+        }
+    }
+}
+
 dbuiclass::dbuiclass(QObject* parent) : rt::sub_host(parent) {}
+
+dbuiclass::~dbuiclass()
+{
+    if (before_)
+        before_->put_back();
+}
 
 int dbuiclass::latest_year() { return rt::datetime::to_local(rt::clock::now()).date().year(); }
 
@@ -129,36 +169,14 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
     dbclass& d = db();
     // A choice given up (its page gone, a quit) leaves the player that was current, in this run and
     // in the settings store: a player saved before a later question was given up is not kept as
-    // the current one there either.
-    struct keep_unless_chosen {
-        dbclass& d;
-        QString name, id, age, age2;
-        int yob;
-        QList<std::pair<QString, QVariant>> stored;  // the store's player keys (null: missing)
-        bool chosen = false;
-        ~keep_unless_chosen()
-        {
-            if (chosen)
-                return;
-            d.playername = name;
-            d.uniqueid = id;
-            d.age = age;
-            d.age2 = age2;
-            d.yob = yob;
-            rt::kvstore& kvs = appstate::get().globalkvs;
-            for (const auto& [key, value] : stored) {
-                try {
-                    if (value.isNull())
-                        kvs.remove(key);
-                    else
-                        kvs.put(key, value);
-                } catch (const rt::error& e) {
-                    rt::log(log_id, QStringLiteral("The player's key %1 not put back: %2").arg(key, e.message()),
-                            0xFFFF0000);
-                }
-            }
-        }
-    } keep{d, d.playername, d.uniqueid, d.age, d.age2, d.yob, stored_player_keys()};
+    // the current one there either. The object puts it back when it goes with its page (a quit
+    // deletes the window and runs no event after it, so this coroutine never resumes there).
+    auto before = std::make_shared<player_before>(d);
+    before_ = before;
+    struct put_back_unless_chosen {
+        std::shared_ptr<player_before> before;
+        ~put_back_unless_chosen() { before->put_back(); }
+    } keep{before};
     if (!loaddefault) {
         d.playername.clear();
         d.uniqueid.clear();
@@ -192,7 +210,13 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
                 back = !(co_await run_loaduserfromdb());
             }
         }
-        d.saveusertodb();
+        // A player the disk does not take (full, read-only, another program's lock, an I/O error)
+        // still plays: this run keeps it in memory, and the person is told.
+        try {
+            d.saveusertodb();
+        } catch (const rt::error& e) {
+            keep_for_this_run(e, [&d] { d.saveusertodb(); });
+        }
     }
     ensure_row();
 
@@ -210,9 +234,31 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
         d.age2 = skip;
     }
     d.setage2();
-    keep.chosen = true;
+    before->chosen = true;
     // A copy: QCoro moves from a non-const lvalue given to co_return (the player's name stays).
     co_return QString(d.playername);
+}
+
+void dbuiclass::keep_for_this_run(const rt::error& e, const std::function<void()>& write)
+{
+    dbclass& d = db();
+    rt::log(log_id, QStringLiteral("The player was not saved: ") + e.message(), 0xFFFF0000);
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    QString why = e.message();
+    if (refused && d.keep_in_memory_after(*refused)) {
+        try {
+            write();  // into this run's data in memory
+            return;
+        } catch (const rt::error& again) {
+            why = again.message();
+            rt::log(log_id, QStringLiteral("The player was not kept in memory either: ") + why, 0xFFFF0000);
+        }
+    }
+    // Not kept at all (the tables refused it, or the settings store): the run goes on with the
+    // player it chose, and the person hears what was not saved.
+    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+        tell({dbclass::setup_problem::not_opened, refused ? d.sql1.path() : appstate::get().globalkvs.path(),
+              refused ? refused->reason() : why});
 }
 
 void dbuiclass::ensure_row()
@@ -226,7 +272,11 @@ void dbuiclass::ensure_row()
             {d.playername}, 1);
         if (rows.isEmpty()) {
             rt::log(log_id, QStringLiteral("The player has no row; saving it"));
-            d.saveusertodb();
+            try {
+                d.saveusertodb();
+            } catch (const rt::error& e) {
+                keep_for_this_run(e, [&d] { d.saveusertodb(); });
+            }
             return;
         }
         // The player of that name is the current player, with its own id and age.

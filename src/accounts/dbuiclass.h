@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "data/dbutils2.h"
 #include "dialogs/easydialogs.h"
@@ -34,11 +35,14 @@ namespace rt {
 class view;
 }
 class activityclass;
+class dbclass;
 
 class dbuiclass : public rt::sub_host {
     Q_OBJECT
 public:
     explicit dbuiclass(QObject* parent = nullptr);
+    // A choice still asking when the object goes (its page closed, a quit) puts the player before back.
+    ~dbuiclass() override;
 
     // Keeps both, builds agelist and makes the dialog object over the panel.
     void initialize(rt::view* callingactivity, rt::sub_host* callingmodule);
@@ -127,8 +131,23 @@ private:
     int row_named(const QString& name) const;
     // The current player gets a GAMERS row: the row of that name, or a new one.
     void ensure_row();
+    // A write of the chosen player failed with e: where the disk refused it, the run's data moves
+    // into memory and write runs again there; whatever is still not kept is told.
+    void keep_for_this_run(const rt::error& e, const std::function<void()>& write);
 
     int chosenrow_ = no_entry;  // the entry chosen last: a row, add_entry or guest_entry
+    // The current player when a choice began (its fields and the settings store's keys, null: missing).
+    struct player_before {
+        explicit player_before(dbclass& d);
+        // Once, unless the choice was made: the fields and the keys as they were.
+        void put_back();
+        dbclass& d;
+        QString name, id, age, age2;
+        int yob;
+        QList<std::pair<QString, QVariant>> stored;
+        bool chosen = false;
+    };
+    std::shared_ptr<player_before> before_;  // the last choice begun
 };
 
 template <class T>

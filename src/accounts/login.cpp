@@ -398,7 +398,7 @@ void login::setwelcomelabeltext()
     QString text;
     if (u.UserEmail.isEmpty())
         text = t(QStringLiteral("Welcome")) + QStringLiteral(": ") +
-               isolated(cut_player_name(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName));
+               shown_player_name(u.UserName.isEmpty() ? appstate::get().db.playername : u.UserName);
     else
         text = t(QStringLiteral("Account")) + QStringLiteral(": ") + isolated_left_to_right(u.UserEmail);
     if (lblname)

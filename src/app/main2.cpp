@@ -5,7 +5,6 @@
 #include "app/starter.h"
 #include "crashreport/crashreport.h"
 #include "globals/globalvars.h"
-#include "helpers/isolated.h"
 #include "helpers/player_name.h"
 #include "misc/howtodata.h"
 #include "misc/misc.h"
@@ -185,8 +184,14 @@ void main2::prepare_menu() { rt::start(Prepare_Menu()); }
 
 QCoro::Task<void> main2::Prepare_Menu()
 {
-    const rt::handle<QString> player = setplayer();
-    co_await player.wait(page_life());
+    try {
+        const rt::handle<QString> player = setplayer();
+        co_await player.wait(page_life());
+    } catch (const rt::error& e) {
+        // The menu is built whatever the player's set-up met; it told what it could not keep, and
+        // a player still missing is asked for at the next pass.
+        rt::log(log_id, QStringLiteral("Player set-up: ") + e.message(), 0xFFFF0000);
+    }
     try {
         starter::get().db.get_score_data_with_event(this, QStringLiteral("prepare_menu_step2"));
     } catch (const rt::error& e) {
@@ -227,7 +232,11 @@ QCoro::Task<QString> main2::SetPlayer()
     if (db.agelist2.contains(db.age) && !db.agelist.contains(db.age) && db.yob > 0) {
         db.age = db.calcagerangefromyob(db.yob);
         db.setage2();
-        starter::get().globalkvs.put(db.playername + QStringLiteral("YOBUpdateNeeded"), 1);
+        try {
+            starter::get().globalkvs.put(db.playername + QStringLiteral("YOBUpdateNeeded"), 1);
+        } catch (const rt::error& e) {  // the server is asked all the same (an absent flag reads as set)
+            rt::log(log_id, QStringLiteral("YOBUpdateNeeded: ") + e.message(), 0xFFFF0000);
+        }
         co_await rt::start(db.update_age()).wait(page_life());
     }
     co_return name;
@@ -283,7 +292,7 @@ void main2::setwelcomedata()
     if (name == QLatin1String("Guest") || name == QLatin1String("Default user"))
         label2->set_text(db.langno != 1 ? db.translate(name) : name);
     else
-        label2->set_text(isolated(cut_player_name(name)));
+        label2->set_text(shown_player_name(name));
 }
 
 // ---- tiles and buttons ----

@@ -399,6 +399,20 @@ void starter::tell_start_problems()
     });
 }
 
+void starter::tell_data_kept_in_memory(const dbclass::setup_problem& problem)
+{
+    constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
+                                               start_problem::unwritable, start_problem::disk_full,
+                                               start_problem::not_opened};
+    start_problem p{kinds[problem.kind], problem.file, problem.why};
+    p.read = true;
+    // After the write that found it: the page that asked goes on first.
+    rt::post([this, p] {
+        rt::msgbox::show(problem_text(p), db.translate(QStringLiteral("Your changes cannot be saved")),
+                         db.translate(QStringLiteral("OK")), QString(), QString());
+    });
+}
+
 void starter::getapilevel()
 {
     const QString version = rt::os_version_text();

@@ -3,6 +3,7 @@
 #include "accounts/accounts_wiring.h"
 #include "app/main.h"
 #include "app/starter.h"
+#include "data/appstate.h"
 #include "dataimport/dataimport.h"
 #include "dataimport/dataimport_wiring.h"
 #include "games_list/games_list_wiring.h"
@@ -22,6 +23,10 @@ void connect_layers()
     connect_training_layer();
     connect_games_list_layer();
     connect_dataimport_layer();
+    // A write "gamedb.db" refused later in the run is told in the start's words.
+    appstate::get().links.tell_kept_in_memory = [](const dbclass::setup_problem& p) {
+        starter::get().tell_data_kept_in_memory(p);
+    };
 
     // The import of the older edition and start-up call each other only through these.
     import_hooks& start = main::get().import;

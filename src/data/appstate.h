@@ -24,6 +24,11 @@ struct data_links {
     std::function<QCoro::Task<bool>(int yob, QString age, QString nick)> remote_update_yob;
     // "ss", "percentile" and "classification" of a play of a game at a level.
     std::function<orderedmap(const QString& game, const QString& level, double raw)> calc_all_scores;
+    // "gamedb.db" refused a write and this run keeps its data in memory from now on: the person is
+    // told (once a run: later writes go to memory).
+    std::function<void(const dbclass::setup_problem&)> tell_kept_in_memory;
+    // The account object's connection to "gamedb.db" opened again (the data moved into memory).
+    std::function<void()> reopen_account_data;
 };
 
 class appstate : public rt::code_module {

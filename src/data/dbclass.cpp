@@ -338,6 +338,37 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
     setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why});
 }
 
+bool dbclass::keep_in_memory_after(const rt::sql_error& e)
+{
+    const QString docs = rt::folders::documents();
+    if (e.why() == rt::sql_error::cause::refused || e.why() == rt::sql_error::cause::damaged ||
+        !sql1.is_initialized() || rt::sql::kept_in_memory(docs, gamedb_file))
+        return false;
+    rt::log(log_gamedb_recovery,
+            QStringLiteral("gamedb.db refused a write (%1); this run keeps its data in memory").arg(e.reason()),
+            0xFFFF0000);
+    rt::sql::keep_in_memory(docs, gamedb_file, true);
+    {
+        // The shared database in memory lives while a connection to it is open.
+        rt::sql memory;
+        memory.initialize(docs, gamedb_file, true);
+        try {
+            sql1.copy_to(memory);
+        } catch (const rt::error& c) {  // a lock that stays: this run starts from empty tables
+            rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db could not be read: ") + c.message(), 0xFFFF0000);
+        }
+        sql1.initialize(docs, gamedb_file, true);
+    }
+    upgrade_gamedb_schema(sql1);
+    const data_links& links = appstate::get().links;
+    if (links.reopen_account_data)
+        links.reopen_account_data();
+    if (links.tell_kept_in_memory)
+        links.tell_kept_in_memory(
+            {problem_of(rt::sql::health_of(e.why())), rt::files::combine(docs, gamedb_file), e.reason()});
+    return true;
+}
+
 bool dbclass::move_aside_and_start_fresh()
 {
     const QString docs = rt::folders::documents();

@@ -126,6 +126,12 @@ public:
     // Leaves "gamedb.db" as it is and keeps this run's players and scores in memory (every
     // connection to the file, the account object's too, goes there); told as `kind`.
     void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why);
+    // A write "gamedb.db" refused for a reason that is not its tables (a full disk, a file that can
+    // only be read, another program's lock that stays, an I/O error): from now on this run keeps its
+    // players and scores in memory, starting from what the file holds (all connections, the account
+    // object's too), the file is left as it is, and the person is told once (data_links). The caller
+    // then writes again. False when the tables refused it or the data is already in memory.
+    bool keep_in_memory_after(const rt::sql_error& e);
     static void upgrade_in_transaction(rt::sql& db);
     void check_create_scores_table();
     bool check_table(const QString& table);  // guarded: false on failure

@@ -163,28 +163,38 @@ void dbclass::save_age()
     kvs.put(QStringLiteral("yob"), yob);
     if (uniqueid == QLatin1String("0"))
         return;
-    // One transaction: the player's rows change together or not at all.
-    sql1.begin_transaction();
-    try {
-        sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
-        if (check_table(QStringLiteral("USERS")))
-            sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
-        sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
-        sql1.commit();
-    } catch (...) {
+    // One transaction: the player's rows change together or not at all. Every statement binds the
+    // name, so a name with an apostrophe stays as the player wrote it.
+    const auto write_rows = [this] {
+        sql1.begin_transaction();
         try {
-            if (sql1.in_transaction())
-                sql1.rollback();
-        } catch (const rt::error&) {
-            // A failed COMMIT may have ended the transaction already.
+            sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
+            if (check_table(QStringLiteral("USERS")))
+                sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
+            sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
+            sql1.commit();
+        } catch (...) {
+            try {
+                if (sql1.in_transaction())
+                    sql1.rollback();
+            } catch (const rt::error&) {
+                // A failed COMMIT may have ended the transaction already.
+            }
+            throw;
         }
-        throw;
+    };
+    try {
+        write_rows();
+    } catch (const rt::sql_error& e) {
+        // A disk that refuses it: this run keeps its data in memory (told) and the age goes there.
+        if (!keep_in_memory_after(e))
+            throw;
+        write_rows();
     }
 }
 
 QCoro::Task<bool> dbclass::update_age()
 {
-    // Every statement binds the name, so a name with an apostrophe stays as the player wrote it.
     try {
         save_age();
     } catch (const rt::error& e) {

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "helpers/isolated.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -42,6 +43,13 @@ QString cut_player_name(const QString& name, int max_chars)
 }
 
 bool player_name_too_long(const QString& name, int max_chars) { return cut_at(name, qMax(0, max_chars)) >= 0; }
+
+QString shown_player_name(const QString& name)
+{
+    QString shown = cut_player_name(name);
+    shown.removeIf([](QChar c) { return c.unicode() >= 0x202A && c.unicode() <= 0x202E; });
+    return isolated(shown);
+}
 
 QString held_player_name(const QString& name, bool* cut)
 {

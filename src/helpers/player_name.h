@@ -20,6 +20,12 @@ QString cut_player_name(const QString& name, int max_chars = player_name_max_cha
 // True when cut_player_name would change the name.
 bool player_name_too_long(const QString& name, int max_chars = player_name_max_chars);
 
+// A player's name as a page shows it, among other text or in a list: cut as above, without the
+// marks that would turn its own letters around (embeddings and overrides, U+202A..U+202E, which a
+// name from a backup, the server or the older edition may hold: "Imp" U+202E "evil" reads "Impevil",
+// as its letters were typed), and set apart as a bidirectional isolate (helpers/isolated.h).
+QString shown_player_name(const QString& name);
+
 // A name from outside (a sign-in provider, the account server, the older edition) as a player's
 // name: made valid text (rt::repair_text), then cut to player_name_max_chars. `cut` is set when
 // the name was longer.

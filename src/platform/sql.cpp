@@ -329,6 +329,28 @@ bool sql::kept_in_memory(const QString& dir, const QString& name)
     return memory_names().contains(files::combine(dir, name));
 }
 
+void sql::copy_to(sql& target)
+{
+    sqlite3* from = require().getHandle();
+    sqlite3* to = target.require().getHandle();
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(to))),
+                        cause_of(sqlite3_errcode(to)), QString::fromUtf8(sqlite3_errmsg(to)));
+    int rc = SQLITE_OK;
+    int waits = 0;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        // A lock of another connection: waited for as a statement waits for it.
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && busy_wait(this, waits++) == 0)
+            break;
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
+                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
 {
     close();

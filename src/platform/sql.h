@@ -86,6 +86,9 @@ public:
     // memory instead (the file cannot be used this run and stays untouched); off: the file again.
     static void keep_in_memory(const QString& dir, const QString& name, bool on);
     static bool kept_in_memory(const QString& dir, const QString& name);
+    // Copies this connection's database whole (its schema, rows and version) over target's, waiting
+    // for another connection's lock as long as this connection's busy time-out allows.
+    void copy_to(sql& target);
     // Opens dir/name, a file from outside, read-only and distrusted: see distrust_schema; its
     // triggers and views are not used either. Writable (a private copy of such a file) lets
     // SQLite roll back a hot journal beside it when it is first read.

@@ -161,7 +161,7 @@ settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
     def(QStringLiteral("togglescores_CheckedChange"), [this](bool v) { xpswitch_comparisons_valuechanged(v); });
     def(QStringLiteral("dbui_playerchanged"), [this] {
         if (lblplayer)
-            lblplayer->set_text(isolated(cut_player_name(appstate::get().db.playername)));
+            lblplayer->set_text(shown_player_name(appstate::get().db.playername));
     });
     def(QStringLiteral("spinner1_ItemClick"),
         [this](int, const QString& value) { rt::start(spinner1_itemclick(value)); });
@@ -352,7 +352,7 @@ void settingspage::loadsettingsvaluestoui()
     xpswitch_darkmode->set_value(globalvars::get().darkmode);
     xpswitch_sound->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("soundon")), 1), true));
     const bool generic = db.playername == QLatin1String("Guest") || db.playername == QLatin1String("Default user");
-    lblplayer->set_text(generic ? db.translate(db.playername) : isolated(cut_player_name(db.playername)));
+    lblplayer->set_text(generic ? db.translate(db.playername) : shown_player_name(db.playername));
     xpswitch_comparisons->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("scoreson")), 1), true));
 }
 

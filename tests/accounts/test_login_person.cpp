@@ -930,7 +930,7 @@ TEST_F(login_test, a_name_or_address_in_the_welcome_line_keeps_its_direction_to_
         const char* email;
         const char* shown;
     } cases[] = {
-        {"reversing_mark", "Ann\u202Eevil", "", "Welcome: \u2068Ann\u202Eevil\u2069"},
+        {"reversing_mark", "Ann\u202Eevil", "", "Welcome: \u2068Annevil\u2069"},  // the letters as typed
         {"arabic_name", "أحمد", "", "Welcome: \u2068أحمد\u2069"},
         {"address_with_mark", "Bob", "bob\u202E@example.com", "Account: \u2066bob\u202E@example.com\u2069"},
     };

@@ -230,7 +230,8 @@ TEST_F(menu_test, the_heading_greets_the_player_and_translates_the_guest)
         // A person's name is set apart from the heading's direction ("\u2068" ... "\u2069"), so a
         // reversing mark in it or its own direction reaches no further.
         {4, "Ann", "Bienvenue", "\u2068Ann\u2069", "a_menu_pro_noneng_0"},
-        {1, "Ann\u202Eevil", "Welcome", "\u2068Ann\u202Eevil\u2069", "a_menu_pro_eng_0", "reversing_mark"},
+        // A reversing mark from outside is left out: the letters read as typed.
+        {1, "Ann\u202Eevil", "Welcome", "\u2068Annevil\u2069", "a_menu_pro_eng_0", "reversing_mark"},
         {1, "أحمد", "Welcome", "\u2068أحمد\u2069", "a_menu_pro_eng_0", "arabic_name"},
         {6, "Ann", "مرحبًا", "\u2068Ann\u2069", "a_menu_pro_noneng_0", "arabic_heading"},
     };

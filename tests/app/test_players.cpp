@@ -256,10 +256,17 @@ TEST_F(players_test, a_choice_given_up_at_the_year_question_after_the_player_was
         const rt::kvstore& kvs = starter::get().globalkvs;
         ASSERT_TRUE(input_showing());  // the year question, after Bob was saved
         ASSERT_EQ(kvs.get("playername").toString(), "Bob");
-        if (c.quit)
-            delete_pages_as_the_quit_does();
-        else
+        if (c.quit) {
+            // As the program's end does: the window's pages deleted after the event loop ended, so
+            // nothing posted runs any more. The player before is back at once.
+            for (rt::page* p : window().nav()->pages())
+                delete p;
+            EXPECT_EQ(db().playername, "Zoe");
+            EXPECT_EQ(kvs.get("playername").toString(), "Zoe");
+            EXPECT_EQ(kvs.get("uniqueid").toString(), "ID-Z");
+        } else {
             pagestack::get().navcontrol->pop();
+        }
         advance(300);
         EXPECT_EQ(db().playername, "Zoe");
         EXPECT_EQ(db().uniqueid, "ID-Z");
@@ -581,6 +588,36 @@ TEST_F(players_test, a_stored_name_longer_than_a_person_can_type_is_shown_and_lo
     ASSERT_EQ(top_key(), "SettingsPage");
     EXPECT_EQ(settingspage::get().lblplayer->text(), "\u2068" + cut + "\u2069");
     EXPECT_LT(log.longest(), 1000);
-    EXPECT_TRUE(log.has("Name selected " + cut));
+    // The entry as shown (isolated), cut for the log.
+    EXPECT_TRUE(log.has("Name selected " + cut_player_name("\u2068" + cut)));
     settingspage::reset_dialogs();
+}
+
+TEST_F(players_test, a_name_from_outside_shows_its_letters_as_typed_and_set_apart)
+{
+    // "Imp" U+202E "evil", as a backup or the server may bring it: the override would show "Implive".
+    const QString name = QStringLiteral("Imp") + QChar(0x202E) + QStringLiteral("evil");
+    store_player(name, "ID-I", "25-30", 1999);
+    add_gamer_before_start(name, "ID-I");
+    add_gamer_before_start("Bob", "ID-B");
+    start_menu();
+    const QString shown = shown_player_name(name);
+    EXPECT_EQ(shown, QChar(0x2068) + QStringLiteral("Impevil") + QChar(0x2069));
+    EXPECT_EQ(menu().label2->text(), shown);  // the welcome
+    pagestack::get().startactivity("SettingsPage");
+    advance(300);
+    click("btnchangeplayer");
+    advance(300);
+    // The chooser's rows: no name turns its letters around, each set apart from the rest.
+    QStringList rows;
+    for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
+        rows << v->text();
+    EXPECT_TRUE(rows.contains(shown)) << rows.join(", ").toStdString();
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.contains(QChar(0x202E))) << row.toStdString();
+    save_png("players_name_from_outside.png");
+    choose("Impevil");
+    advance(300);
+    EXPECT_EQ(db().playername, name);  // the stored name is kept as it came
+    EXPECT_EQ(db().uniqueid, "ID-I");
 }

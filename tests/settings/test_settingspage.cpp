@@ -453,7 +453,8 @@ TEST_F(settings_page, the_player_s_name_is_set_apart_from_the_direction_around_i
         db.loadlanguagemaps();
         globalvars::get().righttoleft = c.arabic;
         open_settings();
-        EXPECT_EQ(page().lblplayer->text(), isolated(db.playername));
+        // Isolated, and a reversing mark left out: the letters read as typed ("Annevil").
+        EXPECT_EQ(page().lblplayer->text(), isolated(QString(db.playername).remove(QChar(0x202E))));
         save_png(QStringLiteral("settings_player_name_%1.png").arg(QString::fromLatin1(c.png)));
         page().btnback_click();
         advance(300);

@@ -91,21 +91,30 @@ QListView* ui_test::sheet_list() const
     return nullptr;
 }
 
+namespace {
+// An entry's text without the isolate marks around a player's name (the names read as typed).
+QString plain_entry(QString text)
+{
+    text.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    return text;
+}
+}  // namespace
+
 QStringList ui_test::choices() const
 {
     QStringList out;
     for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i)
-        out << v->text();
+        out << plain_entry(v->text());
     if (QListView* list = out.isEmpty() ? sheet_list() : nullptr)
         for (int r = 0; r < list->model()->rowCount(); ++r)
-            out << list->model()->index(r, 0).data().toString();
+            out << plain_entry(list->model()->index(r, 0).data().toString());
     return out;
 }
 
 void ui_test::choose_action(const QString& text, qint64 ms)
 {
     for (int i = 0; rt::view* v = find(QStringLiteral("choice%1").arg(i)); ++i) {
-        if (v->text() == text) {
+        if (plain_entry(v->text()) == text) {
             click(v);
             advance(ms);
             return;
@@ -113,12 +122,14 @@ void ui_test::choose_action(const QString& text, qint64 ms)
     }
     if (QListView* list = sheet_list()) {
         // A long sheet's row: scrolled into sight, then tapped.
-        const QModelIndexList found =
-            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            list->scrollTo(found.first());
+        QAbstractItemModel* model = list->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex row = model->index(r, 0);
+            if (plain_entry(row.data().toString()) != text)
+                continue;
+            list->scrollTo(row);
             settle();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.first()).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
             settle();
             advance(ms);
             return;

@@ -1,0 +1,363 @@
+// Every write a person's action makes on the players' dialogs (the first start's questions, Change
+// Player), the main menu's own puts and the three ways a game opens (a games-list tile, the menu's
+// entry, the Training Center), each made to fail as another program holding the settings file, a
+// full disk under the player data or the settings, or a failing disk would. Each case: nothing is
+// left unhandled, the page answers its next input, what it shows is what the run keeps, and the
+// person is told about each file that did not take what they did.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
+#include "games_list/howto2.h"
+#include "helpers/player_name.h"
+#include "menu_fixture.h"
+#include "platform/files.h"
+#include "settings/settingspage.h"
+#include "support/failing_disk.h"
+#include "support/log_capture.h"
+
+using namespace qv;
+
+namespace {
+
+enum class condition { settings_held, gamedb_full, settings_full, io_error };
+constexpr const char* settings_file = "qvsettings.txt";
+constexpr const char* gamedb_file = "gamedb.db";
+
+const char* name_of(condition c)
+{
+    switch (c) {
+        case condition::settings_held:
+            return "settings_held_by_another_program";
+        case condition::gamedb_full:
+            return "player_data_on_a_full_disk";
+        case condition::settings_full:
+            return "settings_on_a_full_disk";
+        case condition::io_error:
+            return "an_io_error";
+    }
+    return "";
+}
+
+class write_walk_players_test;
+
+// One action a person takes, from the main menu as the start leaves it.
+struct flow {
+    const char* name;
+    bool first_start;  // no player stored: the start asks for one
+    // The action under the condition, armed by `fail` at the moment the disk turns.
+    std::function<void(write_walk_players_test&, const std::function<void()>& fail)> act;
+    // The page answers the next input and shows what the run keeps.
+    std::function<void(write_walk_players_test&)> check;
+    QStringList writes;  // the files the action writes
+};
+
+class write_walk_players_test : public qv::test::menu_test,
+                                public ::testing::WithParamInterface<std::tuple<int, condition>> {
+public:
+    void SetUp() override
+    {
+        // Every connection of the run goes through the disk that can be made to fail.
+        qv::test::failing_disk::install();
+        menu_test::SetUp();
+    }
+    void TearDown() override
+    {
+        qv::test::failing_disk::disarm();
+        if (holder)
+            holder->exec("ROLLBACK");
+        holder.reset();
+        menu_test::TearDown();
+        qv::test::failing_disk::uninstall();
+    }
+    void fail(condition c)
+    {
+        switch (c) {
+            case condition::settings_held:
+                appstate::get().globalkvs.set_busy_timeout(50);
+                holder = std::make_unique<SQLite::Database>(
+                    rt::files::combine(home(), QString::fromLatin1(settings_file)).toStdString(),
+                    SQLite::OPEN_READWRITE);
+                holder->exec("BEGIN EXCLUSIVE");
+                break;
+            case condition::gamedb_full:
+                qv::test::failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
+                break;
+            case condition::settings_full:
+                qv::test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
+                break;
+            case condition::io_error:
+                qv::test::failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
+                break;
+        }
+    }
+    // The files a condition refuses writes to.
+    static QStringList refused(condition c)
+    {
+        switch (c) {
+            case condition::settings_held:
+            case condition::settings_full:
+                return {QString::fromLatin1(settings_file)};
+            case condition::gamedb_full:
+                return {QString::fromLatin1(gamedb_file)};
+            case condition::io_error:
+                return {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)};
+        }
+        return {};
+    }
+    // The message boxes showing, their texts without isolate marks and break opportunities.
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const rt::view* v : window().findChildren<rt::view*>())
+            if (v->name() == QStringLiteral("msgboxtext") && !v->removed() && v->isVisible())
+                out << v->text().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
+        return out;
+    }
+    // Answers every message box showing with OK, as the person does.
+    void dismiss_boxes()
+    {
+        for (int i = 0; i < 4 && !boxes().isEmpty(); ++i) {
+            rt::view* ok = nullptr;
+            for (rt::view* v : window().findChildren<rt::view*>())
+                if (v->name() == QStringLiteral("btnpositive") && !v->removed() && v->isVisible())
+                    ok = v;
+            ASSERT_NE(ok, nullptr);
+            click(ok);
+            advance(300);
+        }
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+    rt::kvstore& settings() const { return starter::get().globalkvs; }
+    QString welcome() const { return menu().label2 ? menu().label2->text() : QString(); }
+    // The current player: shown as stored, with its row in the run's data.
+    void expect_current_player(const QString& name, int yob)
+    {
+        EXPECT_EQ(db().playername, name);
+        EXPECT_EQ(db().yob, yob);
+        EXPECT_TRUE(db().check_id(db().uniqueid)) << "the player has a row in this run's data";
+        EXPECT_EQ(settings().get(QStringLiteral("playername")).toString(), name);
+        EXPECT_EQ(settings().get(QStringLiteral("uniqueid")).toString(), db().uniqueid);
+        EXPECT_EQ(settings().get(QStringLiteral("yob")).toInt(), yob);
+    }
+    // Back on the main menu: its welcome names the player the run keeps.
+    void expect_menu_names(const QString& name)
+    {
+        ASSERT_EQ(top_key(), "Main2");
+        EXPECT_EQ(welcome(), shown_player_name(name));
+    }
+    // A tile of the menu still opens its page, and Back returns.
+    void expect_menu_answers()
+    {
+        ASSERT_EQ(top_key(), "Main2");
+        click(QStringLiteral("pnlback4"));
+        advance(300);
+        EXPECT_EQ(top_key(), "About");
+        click(QStringLiteral("btnback"));
+        advance(300);
+        EXPECT_EQ(top_key(), "Main2");
+    }
+    void open_from_menu(const char* tile, const char* key)
+    {
+        click(QString::fromLatin1(tile));
+        advance(300);
+        ASSERT_EQ(top_key(), key);
+    }
+    // The game opened: its how-to page shows, and the last game played is the run's.
+    void expect_game_opened(const QString& game)
+    {
+        ASSERT_EQ(top_key(), "HowTo2");
+        EXPECT_EQ(howto2::get().howtoinfo.PlayActivity.toString(), game);
+        EXPECT_EQ(settings().get(QStringLiteral("lastplayed") + db().uniqueid).toString(), game);
+        click(QStringLiteral("backswiftbutton"));
+        advance(300);
+        EXPECT_NE(top_key(), "HowTo2");
+    }
+
+    std::unique_ptr<SQLite::Database> holder;
+
+    // Each flow, with what it writes.
+    static const QList<flow>& flows()
+    {
+        const QStringList both = {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)};
+        const QStringList settings_only = {QString::fromLatin1(settings_file)};
+        static const QList<flow> all = {
+            {"first_start_adds_a_player", true,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 fail();
+                 t.choose(QStringLiteral("Add player name"));
+                 t.enter(QStringLiteral("Newbie"));
+                 t.enter(QStringLiteral("1990"));
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_current_player(QStringLiteral("Newbie"), 1990);
+                 t.expect_menu_names(QStringLiteral("Newbie"));
+                 t.expect_menu_answers();
+             },
+             both},
+            {"first_start_plays_as_the_guest", true,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 fail();
+                 t.choose(QStringLiteral("Play as guest"));
+                 t.enter(QStringLiteral("1985"));
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_current_player(QStringLiteral("Guest"), 1985);
+                 t.expect_menu_answers();
+             },
+             both},
+            {"change_player_to_a_stored_player", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 t.add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-B"), QStringLiteral("41-50"), 1980);
+                 t.open_from_menu("pnlback2", "SettingsPage");
+                 fail();
+                 t.click(QStringLiteral("btnchangeplayer"));
+                 t.advance(300);
+                 t.choose(QStringLiteral("Bob"));
+                 t.advance(300);
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_current_player(QStringLiteral("Bob"), 1980);
+                 EXPECT_EQ(settingspage::get().lblplayer->text(), shown_player_name(QStringLiteral("Bob")));
+                 t.click(QStringLiteral("btnback"));
+                 t.advance(300);
+                 t.expect_menu_names(QStringLiteral("Bob"));
+                 t.expect_menu_answers();
+             },
+             settings_only},
+            {"change_player_to_a_new_player", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 t.open_from_menu("pnlback2", "SettingsPage");
+                 fail();
+                 t.click(QStringLiteral("btnchangeplayer"));
+                 t.advance(300);
+                 t.choose(QStringLiteral("Add player name"));
+                 t.enter(QStringLiteral("Cleo"));
+                 t.enter(QStringLiteral("1970"));
+                 t.advance(300);
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_current_player(QStringLiteral("Cleo"), 1970);
+                 EXPECT_EQ(settingspage::get().lblplayer->text(), shown_player_name(QStringLiteral("Cleo")));
+                 t.click(QStringLiteral("btnback"));
+                 t.advance(300);
+                 t.expect_menu_names(QStringLiteral("Cleo"));
+                 t.expect_menu_answers();
+             },
+             both},
+            {"the_menu_puts_an_age_range_of_an_older_version", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 // A norms range, as an older version stored it.
+                 t.db().age = QStringLiteral("21-30");
+                 t.db().sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE='21-30' WHERE UNIQUEID=?"), {t.db().uniqueid});
+                 fail();
+                 t.visit_and_return();
+             },
+             [](write_walk_players_test& t) {
+                 const QString range = t.db().calcagerangefromyob(1999);
+                 EXPECT_EQ(t.db().age, range);
+                 EXPECT_EQ(t.settings().get(QStringLiteral("age")).toString(), range);
+                 EXPECT_EQ(rt::to_text(t.db().sql1.exec_query_single_result(
+                               QStringLiteral("SELECT AGE FROM GAMERS WHERE UNIQUEID=?"), {t.db().uniqueid})),
+                           range);
+                 t.expect_menu_names(QStringLiteral("Ann"));
+                 t.expect_menu_answers();
+             },
+             both},
+            {"a_games_list_tile_opens_its_game", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 t.open_from_menu("pnlback3", "GamesList");
+                 gamepanel2* tile = gameslist::get().gamepnls.value(QStringLiteral("VOVIZADEZIVE"));
+                 ASSERT_NE(tile, nullptr);
+                 fail();
+                 t.click(tile->panelclick);
+                 t.advance(300);
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_game_opened(QStringLiteral("VOVIZADEZIVE"));
+                 EXPECT_EQ(t.top_key(), "GamesList");
+             },
+             settings_only},
+            {"the_menu_opens_a_game", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 fail();
+                 rt::call_sub(&t.menu(), QStringLiteral("startgamefortesting"), {QStringLiteral("ZOZORIDOVA2")});
+                 t.advance(300);
+             },
+             [](write_walk_players_test& t) {
+                 t.expect_game_opened(QStringLiteral("ZOZORIDOVA2"));
+                 t.expect_menu_answers();
+             },
+             settings_only},
+            {"the_training_center_opens_its_game", false,
+             [](write_walk_players_test& t, const std::function<void()>& fail) {
+                 t.open_from_menu("pnlback1", "TrainingCenter");
+                 fail();
+                 t.click(QStringLiteral("btnplay"));
+                 t.advance(300);
+             },
+             [](write_walk_players_test& t) {
+                 ASSERT_EQ(t.top_key(), "HowTo2");
+                 t.expect_game_opened(howto2::get().howtoinfo.PlayActivity.toString());
+                 EXPECT_EQ(t.top_key(), "TrainingCenter");
+             },
+             settings_only},
+        };
+        return all;
+    }
+};
+
+}  // namespace
+
+TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_and_is_told)
+{
+    const flow& f = flows()[std::get<0>(GetParam())];
+    const condition c = std::get<1>(GetParam());
+    if (!f.first_start)
+        store_player();
+    start_menu();
+    if (f.first_start)
+        ASSERT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+    else
+        ASSERT_EQ(welcome(), shown_player_name(QStringLiteral("Ann")));
+    qv::test::log_capture log;
+    f.act(*this, [this, c] { fail(c); });
+    advance(300);
+
+    // Told once about each file that did not take what the person did, in the start's words.
+    const QStringList told = boxes();
+    for (const QString& file : {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)}) {
+        const bool expected = refused(c).contains(file) && f.writes.contains(file);
+        // A settings file that is not written is told as its data folder that cannot be written.
+        const qsizetype naming = std::count_if(told.cbegin(), told.cend(), [&](const QString& t) {
+            const bool names = t.contains(QLatin1Char('/') + file) || (file == QLatin1String(settings_file) &&
+                                                                       t.contains(QLatin1String("in its data folder")));
+            return names && t.contains(QLatin1String("nothing you do now will be saved"));
+        });
+        EXPECT_EQ(naming, expected ? 1 : 0) << file.toStdString() << ": " << told.join("\n").toStdString();
+    }
+    if (c == condition::gamedb_full && f.writes.contains(QString::fromLatin1(gamedb_file))) {
+        EXPECT_TRUE(told.join(' ').contains(QLatin1String("is full"))) << told.join("\n").toStdString();
+    }
+    save_png(QStringLiteral("write_walk_players_%1_%2.png").arg(f.name, name_of(c)));
+    dismiss_boxes();
+
+    f.check(*this);
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << "told once: " << boxes().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(every_flow_under_every_condition, write_walk_players_test,
+                         ::testing::Combine(::testing::Range(0, int(write_walk_players_test::flows().size())),
+                                            ::testing::Values(condition::settings_held, condition::gamedb_full,
+                                                              condition::settings_full, condition::io_error)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, condition>>& info) {
+                             return std::string(write_walk_players_test::flows()[std::get<0>(info.param)].name) + "_" +
+                                    name_of(std::get<1>(info.param));
+                         });
