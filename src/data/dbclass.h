@@ -132,6 +132,18 @@ public:
     // object's too), the file is left as it is, and the person is told once (data_links). The caller
     // then writes again. False when the tables refused it or the data is already in memory.
     bool keep_in_memory_after(const rt::sql_error& e);
+    // Runs a write of gamedb.db; one the disk refuses runs again on this run's data in memory.
+    template <class F>
+    void write_or_keep_in_memory(F&& write)
+    {
+        try {
+            write();
+        } catch (const rt::sql_error& e) {
+            if (!keep_in_memory_after(e))
+                throw;
+            write();
+        }
+    }
     static void upgrade_in_transaction(rt::sql& db);
     void check_create_scores_table();
     bool check_table(const QString& table);  // guarded: false on failure

@@ -107,7 +107,9 @@ void dbclass::set_lang_from_device()
 
 void dbclass::update_language()
 {
-    sql1.exec(QStringLiteral("UPDATE GAMERS SET langno=? WHERE UNIQUEID=?"), {langno, uniqueid});
+    write_or_keep_in_memory([this] {
+        sql1.exec(QStringLiteral("UPDATE GAMERS SET langno=? WHERE UNIQUEID=?"), {langno, uniqueid});
+    });
     loadlanguagemaps();
 }
 

@@ -183,14 +183,7 @@ void dbclass::save_age()
             throw;
         }
     };
-    try {
-        write_rows();
-    } catch (const rt::sql_error& e) {
-        // A disk that refuses it: this run keeps its data in memory (told) and the age goes there.
-        if (!keep_in_memory_after(e))
-            throw;
-        write_rows();
-    }
+    write_or_keep_in_memory(write_rows);
 }
 
 QCoro::Task<bool> dbclass::update_age()
