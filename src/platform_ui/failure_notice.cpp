@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/last_resort.h"
+#include "platform/scheduler.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/view.h"
 
@@ -13,6 +14,7 @@ namespace {
 struct shown_box {
     handle<int> answer;
     QPointer<view> over;
+    bool coming = false;  // posted, not yet shown
 };
 shown_box& box()
 {
@@ -22,18 +24,24 @@ shown_box& box()
 
 void tell(const failure_notice::wording& wording, const last_resort::report_info& report)
 {
-    if (failure_notice::showing())
+    if (failure_notice::showing() || !msgbox::default_panel())
         return;  // one box at a time: the log keeps this one
-    view* over = msgbox::default_panel();
-    if (!over)
-        return;
-    const failure_notice::words w = wording(report.what);
-    box() = shown_box{msgbox::show(w.message, w.title, w.ok, QString(), QString(), {}, nullptr, over), over};
+    // Shown after the failed work has unwound (it may have failed inside a paint or a destructor).
+    box().coming = true;
+    post([wording, what = report.what] {
+        box().coming = false;
+        view* over = msgbox::default_panel();
+        if (!over)
+            return;
+        const failure_notice::words w = wording(what);
+        box() = shown_box{msgbox::show(w.message, w.title, w.ok, QString(), QString(), {}, nullptr, over), over};
+    });
 }
 }  // namespace
 
 void failure_notice::install(wording w)
 {
+    box().coming = false;
     if (!w) {
         last_resort::set_teller(nullptr);
         return;
@@ -44,7 +52,7 @@ void failure_notice::install(wording w)
 bool failure_notice::showing()
 {
     const shown_box& b = box();
-    return b.answer.valid() && !b.answer.done() && b.over;
+    return b.coming || (b.answer.valid() && !b.answer.done() && b.over);
 }
 
 }  // namespace qv::rt

@@ -9,6 +9,7 @@
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/failure_notice.h"
 #include "platform_ui/label.h"
+#include "platform_ui/nav_controller.h"
 #include "support/last_resort_witness.h"
 #include "support/log_capture.h"
 #include "support/ui_fixture.h"

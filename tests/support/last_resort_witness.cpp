@@ -20,8 +20,9 @@ std::atomic<int> late_reports{0};
 class end_of_tests : public ::testing::EmptyTestEventListener {
     void OnTestProgramEnd(const ::testing::UnitTest&) override { tests_over = true; }
 };
+}  // namespace
 
-void hear(const rt::last_resort::report_info& r)
+void last_resort_witness::hear(const rt::last_resort::report_info& r)
 {
     const QString line = r.context + QStringLiteral(": ") + r.what;
     {
@@ -40,7 +41,6 @@ void hear(const rt::last_resort::report_info& r)
     ADD_FAILURE() << "The last resort caught an exception " << (t ? "" : "between tests ") << "in "
                   << line.toStdString();
 }
-}  // namespace
 
 expect_last_resort::expect_last_resort()
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/last_resort.h"
+
 namespace qv::test {
 
 class expect_last_resort {
@@ -33,6 +35,9 @@ public:
     static void install();
     // Called after RUN_ALL_TESTS: the exit code, 1 when a report came after the tests ended.
     static int result(int tests_result);
+
+private:
+    static void hear(const rt::last_resort::report_info& r);
 };
 
 }  // namespace qv::test
