@@ -15,20 +15,20 @@ namespace {
 
 class failure_words_test : public startup_test {
 protected:
-    // Starts in the language, then puts a view on the main menu whose tap throws what `fail` throws.
+    // Starts in the language, then opens a page with a view whose tap throws what `fail` throws.
     void start_with_a_failing_view(int langno, std::function<void()> fail)
     {
         store("AccountSkip", 1);
         store("languageoverride", 1);
         store("lang", langno);
         start();
-        ASSERT_EQ(top_key(), "Main2");
         owner.def("fails_click", std::move(fail));
+        rt::view* root = push_page(&owner)->root();
+        root->set_color(0xFFF2F2F7);
         auto* v = new rt::view;
         v->set_name("fails");
         v->set_event(&owner, "fails");
-        current_page()->root()->add_view(v, 0, 0, 375, 60);
-        v->raise();
+        root->add_view(v, 0, 0, 375, 60);
     }
     QString box_text() const
     {

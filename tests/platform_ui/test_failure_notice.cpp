@@ -96,9 +96,16 @@ TEST_F(failure_notice_test, a_click_whose_handler_throws_is_told_once_over_the_p
     click("other");  // the page answers its next input
     EXPECT_EQ(other_clicks, 1);
 
-    // The next failure is told again.
+    // The next failure is told again; two reports in a row, before the box is built, give one box.
     click("save");
     EXPECT_EQ(boxes().size(), 1);
+    click("btnpositive");
+    for (const char* what : {"first", "second"})
+        rt::last_resort::report(QStringLiteral("a coroutine"),
+                                std::make_exception_ptr(rt::error(QString::fromLatin1(what))),
+                                rt::last_resort::origin::action);
+    settle();
+    EXPECT_EQ(boxes(), QStringList{"It failed: first"});
 }
 
 TEST_F(failure_notice_test, a_page_coroutine_that_fails_after_its_wait_is_told_over_the_page)
