@@ -67,6 +67,7 @@ TEST_F(failure_words_test, each_reason_is_told_in_a_persons_words)
         test::expect_last_resort expected;
         click("fails");
         EXPECT_EQ(expected.count(), 1);
+        ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "What you did could not be completed");
         EXPECT_TRUE(box_text().startsWith("Quorvel could not complete what you just did, so it may not have been kept"))
             << box_text().toStdString();
@@ -87,6 +88,7 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     ASSERT_TRUE(rt::failure_notice::showing());
     dbclass& db = starter::get().db;
     ASSERT_EQ(db.langno, langno);
+    ASSERT_NE(find("dialogtitle"), nullptr);
     const QString title = find("dialogtitle")->text();
     const QString text = box_text();
     EXPECT_EQ(title, db.translate(QStringLiteral("What you did could not be completed")));

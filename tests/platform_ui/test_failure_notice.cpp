@@ -75,7 +75,7 @@ TEST_F(failure_notice_test, a_click_whose_handler_throws_is_told_once_over_the_p
     test::expect_last_resort expected;
     test::log_capture log;
     click("save");
-    EXPECT_EQ(boxes(), QStringList{"It failed: database is locked"});
+    ASSERT_EQ(boxes(), QStringList{"It failed: database is locked"});
     EXPECT_EQ(find("dialogtitle")->text(), "Not done");
     save_png("failure_notice_over_the_page.png");
     // A second report while the box shows: logged, and no second box.
