@@ -113,10 +113,11 @@ private:
         s->waiters.clear();
         s->callbacks.clear();
         if (s->failure && waiters.empty())
-            last_resort::report(QStringLiteral("a coroutine"), s->failure);
+            last_resort::report(QStringLiteral("a coroutine"), s->failure, last_resort::origin::action);
         if (s->result)
             for (auto& cb : callbacks)
-                last_resort::run(QStringLiteral("a completion callback"), [&] { cb(*s->result); });
+                last_resort::run(
+                    QStringLiteral("a completion callback"), [&] { cb(*s->result); }, last_resort::origin::action);
         for (auto& w : waiters)
             w->resume();
     }

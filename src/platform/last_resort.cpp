@@ -1,9 +1,33 @@
 #include "platform/last_resort.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <utility>
+
 #include "platform/lifetime.h"
 #include "platform/log.h"
 
 namespace qv::rt {
+
+namespace {
+last_resort::hearer& teller()
+{
+    static last_resort::hearer h;
+    return h;
+}
+last_resort::hearer& listener()
+{
+    static last_resort::hearer h;
+    return h;
+}
+bool telling = false;
+
+bool on_application_thread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+}  // namespace
 
 QString last_resort::describe(std::exception_ptr e)
 {
@@ -19,16 +43,39 @@ QString last_resort::describe(std::exception_ptr e)
     }
 }
 
-void last_resort::report(const QString& context, std::exception_ptr e) noexcept
+void last_resort::set_teller(hearer h) { teller() = std::move(h); }
+
+void last_resort::set_listener(hearer h) { listener() = std::move(h); }
+
+void last_resort::report(const QString& context, std::exception_ptr e, origin from) noexcept
 {
+    report_info info;
     try {
-        const QString what = describe(e);
-        if (what.isEmpty())
+        info = report_info{context, describe(e), from};
+        if (info.what.isEmpty())
             return;
-        log(log_id, QStringLiteral("Unhandled exception in %1: %2").arg(context, what), 0xFFFF0000);
+        log(log_id, QStringLiteral("Unhandled exception in %1: %2").arg(context, info.what), 0xFFFF0000);
     } catch (...) {
-        // Logging itself failed; nothing more can be done here.
+        // Logging itself failed; the listener and the teller may still hear of it.
     }
+    try {
+        if (listener())
+            listener()(info);
+    } catch (...) {
+    }
+    if (from != origin::action || !teller() || !on_application_thread() || telling)
+        return;
+    telling = true;
+    try {
+        const hearer t = teller();  // the teller may replace itself
+        t(info);
+    } catch (...) {
+        try {
+            log(log_id, QStringLiteral("The failure above could not be told"), 0xFFFF0000);
+        } catch (...) {
+        }
+    }
+    telling = false;
 }
 
 }  // namespace qv::rt

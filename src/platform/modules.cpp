@@ -172,7 +172,7 @@ void call_sub_delayed(sub_host* target, const QString& sub, const QVariantList& 
         } catch (...) {
             last_resort::report(
                 QStringLiteral("the delayed call %1.%2").arg(guard ? guard->objectName() : QString(), sub),
-                std::current_exception());
+                std::current_exception(), last_resort::origin::action);
         }
     });
 }

@@ -48,7 +48,7 @@ bool application::notify(QObject* receiver, QEvent* e)
             QStringLiteral("the event %1 to %2 \"%3\"")
                 .arg(type ? QString::fromLatin1(type) : QString::number(int(e->type())),
                      QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName());
-        last_resort::report(context, std::current_exception());
+        last_resort::report(context, std::current_exception(), last_resort::origin::action);
         return false;
     }
 }

@@ -375,8 +375,9 @@ void layeredimageview::raise_deferred(const QString& sub)
     rt::post([owner, self, showing, sub] {
         if (!owner || !self || self->showings != showing)
             return;
-        rt::last_resort::run(QStringLiteral("the delayed call ") + sub,
-                             [&] { owner->invoke(sub, {QVariant::fromValue(self.data())}); });
+        rt::last_resort::run(
+            QStringLiteral("the delayed call ") + sub, [&] { owner->invoke(sub, {QVariant::fromValue(self.data())}); },
+            rt::last_resort::origin::action);
     });
 }
 

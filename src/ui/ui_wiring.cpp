@@ -3,8 +3,10 @@
 #include "globals/globalvars.h"
 #include "pages/pagestack.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/failure_notice.h"
 #include "platform_ui/interface_direction.h"
 #include "ui/autotextsizelabel.h"
+#include "ui/failure_words.h"
 #include "ui/unreadable_page.h"
 
 namespace qv {
@@ -18,6 +20,7 @@ void connect_ui_layer()
     });
     rt::set_interface_direction_source([] { return globalvars::get().righttoleft; });
     pagestack::get().unreadable_page = show_unreadable_page;
+    rt::failure_notice::install(failure_words);
 }
 
 }  // namespace qv

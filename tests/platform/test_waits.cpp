@@ -9,6 +9,7 @@
 #include "platform/modules.h"
 #include "platform/scheduler.h"
 #include "support/fixtures.h"
+#include "support/last_resort_witness.h"
 
 using namespace qv;
 
@@ -189,6 +190,7 @@ TEST(waits_test, timers_stop_and_drop_their_handler_when_the_owner_goes)
 
 TEST(last_resort_test, throwing_work_is_logged_and_the_rest_of_the_batch_runs)
 {
+    test::expect_last_resort expected;
     resort_log logged;
     test::virtual_time vt;
     QStringList ran;
@@ -206,6 +208,7 @@ TEST(last_resort_test, throwing_work_is_logged_and_the_rest_of_the_batch_runs)
 
 TEST(last_resort_test, qt_scheduler_batch_carries_on)
 {
+    test::expect_last_resort expected;
     resort_log logged;
     rt::qt_scheduler s;
     QStringList ran;
@@ -221,6 +224,7 @@ TEST(last_resort_test, qt_scheduler_batch_carries_on)
 
 TEST(last_resort_test, timer_ticks_and_delayed_calls_carry_on)
 {
+    test::expect_last_resort expected;
     resort_log logged;
     test::virtual_time vt;
     rt::lifetime life;
@@ -255,6 +259,7 @@ static QCoro::Task<int> failing(rt::owner_ref owner)
 
 TEST(last_resort_test, a_failed_coroutine_ends_its_handle_and_is_logged_when_nobody_waits)
 {
+    test::expect_last_resort expected;
     resort_log logged;
     test::virtual_time vt;
     rt::lifetime life;

@@ -4,6 +4,7 @@
 #include "platform/coro.h"
 #include "platform/last_resort.h"
 #include "platform/log.h"
+#include "support/last_resort_witness.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -90,6 +91,7 @@ TEST_F(runtime_ui_test, a_rotation_cancels_the_old_engines_sleeps)
 
 TEST_F(runtime_ui_test, an_exception_from_an_event_handler_is_logged_and_the_loop_goes_on)
 {
+    test::expect_last_resort expected;
     QStringList logged;
     rt::set_log_sink([&](int id, const QString& text, QRgb) {
         if (id == rt::last_resort::log_id)

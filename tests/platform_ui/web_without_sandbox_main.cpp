@@ -6,6 +6,7 @@
 #include "platform_ui/application.h"
 #include "platform_ui/web_engine.h"
 #include "support/build_paths.h"
+#include "support/last_resort_witness.h"
 #include "support/run_folder.h"
 
 int main(int argc, char** argv)
@@ -19,7 +20,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     qv::rt::web_engine::prepare(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
-    qv::rt::application app(argc, argv);
-    qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
-    return RUN_ALL_TESTS();
+    qv::test::last_resort_witness::install();                    // a report of the last resort fails its test
+    int result = 0;
+    {
+        qv::rt::application app(argc, argv);
+        qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
+        result = RUN_ALL_TESTS();
+    }
+    return qv::test::last_resort_witness::result(result);
 }

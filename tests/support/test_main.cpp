@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform_ui/application.h"
 #include "support/build_paths.h"
+#include "support/last_resort_witness.h"
 #include "support/run_folder.h"
 
 int main(int argc, char** argv)
@@ -18,7 +19,12 @@ int main(int argc, char** argv)
     const auto temporary = qv::test::run_folder(argv[0]);  // removed after the application
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for web views, before QApplication
-    qv::rt::application app(argc, argv);                         // exceptions escaping event handlers are logged
-    qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
-    return RUN_ALL_TESTS();
+    qv::test::last_resort_witness::install();                    // a report of the last resort fails its test
+    int result = 0;
+    {
+        qv::rt::application app(argc, argv);  // exceptions escaping event handlers are reported
+        qv::rt::set_log_quiet(qEnvironmentVariableIsEmpty("QV_TEST_LOG"));
+        result = RUN_ALL_TESTS();
+    }
+    return qv::test::last_resort_witness::result(result);
 }

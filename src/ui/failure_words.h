@@ -1,0 +1,12 @@
+#pragma once
+// The words of a person's action that failed (the last resort's box over the page), in the
+// interface language: what happened and, where the exception's text is readable, why (a lock,
+// a full disk, a file that can only be read, a disk that fails are said in a person's words;
+// any other reason is given as it stands).
+#include "platform_ui/failure_notice.h"
+
+namespace qv {
+
+rt::failure_notice::words failure_words(const QString& what);
+
+}  // namespace qv
