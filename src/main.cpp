@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <csignal>
 
 #include "app/application.h"
@@ -34,9 +35,20 @@ int main(int argc, char** argv)
         return qv::main::remind(app.arguments());
     // Developers' pages (admin, table viewer) only with this switch; no menu leads to them.
     qv::main::get().open_admin = app.arguments().contains(QStringLiteral("--admin"));
-    // An installation missing its own files could show no page: told before the data folder is taken.
-    if (!qv::installation::check_and_tell())
-        return qv::single_instance::not_run_exit_code;
+    // An installation missing its own files, or holding them damaged, could show no page: told
+    // before the data folder is taken. A start that hands over to a running run needs no check.
+    const bool checked = !qv::single_instance::own_run_here();
+    if (checked) {
+        QElapsedTimer took;
+        took.start();
+        const QStringList missing = qv::installation::missing_files();
+        qv::rt::log(1, QStringLiteral("Start-up: the installation's check took %1 ms")
+                           .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2));
+        if (!missing.isEmpty()) {
+            qv::installation::tell(missing);
+            return qv::single_instance::not_run_exit_code;
+        }
+    }
 
     // A second start hands its addresses to the running application and ends; while a run quits
     // it waits for that run's end and then runs itself. The data folder is this run's to the end.
@@ -45,6 +57,13 @@ int main(int argc, char** argv)
     const auto started = instance.start(urls);
     if (started != qv::single_instance::start_result::run_here)
         return instance.end_start(started);  // a start that ends without running tells the person
+    // The run it found ended meanwhile: checked now, later starts waiting while the window shows.
+    if (!checked)
+        if (const QStringList missing = qv::installation::missing_files(); !missing.isEmpty()) {
+            instance.stop_listening();
+            qv::installation::tell(missing);
+            return qv::single_instance::not_run_exit_code;
+        }
     // Held past `instance`, to the process's end: the stores write and close after main() returns.
     instance.keep_folder_until_exit();
     // However the run quits, later starts are no longer taken from then on.

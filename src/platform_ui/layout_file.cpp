@@ -67,18 +67,29 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
     const QJsonObject root = doc.object();
     layout_file f;
     f.name = name;
-    for (const auto& v : root.value(QStringLiteral("variants")).toArray()) {
+    const QJsonValue variants = root.value(QStringLiteral("variants"));
+    if (!variants.isUndefined() && !variants.isArray())
+        throw error(QStringLiteral("layout %1: \"variants\" is not a list").arg(name));
+    for (const auto& v : variants.toArray()) {
         const QSize s = parse_variant(v.toString());
-        if (s.isEmpty())
+        if (!v.isString() || s.isEmpty())
             throw error(QStringLiteral("layout %1: bad variant \"%2\"").arg(name, v.toString()));
         f.variants << s;
     }
     if (f.variants.isEmpty())
         f.variants << QSize(320, 568);
 
+    const QJsonValue views = root.value(QStringLiteral("views"));
+    if (!views.isArray())
+        throw error(QStringLiteral("layout %1: no list of views").arg(name));
     QHash<QString, int> index;
-    for (const auto& entry : root.value(QStringLiteral("views")).toArray()) {
+    for (const auto& entry : views.toArray()) {
+        if (!entry.isObject())
+            throw error(QStringLiteral("layout %1: a view that is not an object").arg(name));
         const QJsonObject o = entry.toObject();
+        for (const char* key : {"name", "kind", "parent", "event"})
+            if (const QJsonValue t = o.value(QLatin1String(key)); !t.isUndefined() && !t.isString())
+                throw error(QStringLiteral("layout %1: a view's \"%2\" is not a text").arg(name, QLatin1String(key)));
         layout_file_entry s;
         s.name = o.value(QStringLiteral("name")).toString();
         s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
@@ -145,6 +156,14 @@ static QString find_file(const QString& name)
     return {};
 }
 
+QString layout_file::path_of(const QString& name)
+{
+    const QString found = find_file(name);
+    return found.isEmpty()
+               ? QDir(folders::assets()).filePath(QStringLiteral("layouts/") + name + QStringLiteral(".json"))
+               : found;
+}
+
 std::shared_ptr<const layout_file> layout_file::load(const QString& name)
 {
     const QString key = name.toLower();
@@ -153,11 +172,20 @@ std::shared_ptr<const layout_file> layout_file::load(const QString& name)
         return *it;
     const QString path = find_file(name);
     if (path.isEmpty())
-        throw error(QStringLiteral("layout %1: file not found").arg(name));
+        throw layout_damaged(QStringLiteral("layout %1: file not found").arg(name), path_of(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw error(QStringLiteral("layout %1: cannot read %2").arg(name, path));
-    auto parsed = std::make_shared<const layout_file>(parse(file.readAll(), name));
+        throw layout_damaged(QStringLiteral("layout %1: cannot read %2").arg(name, path), path);
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw layout_damaged(QStringLiteral("layout %1: cannot read %2: %3").arg(name, path, file.errorString()), path);
+    std::shared_ptr<layout_file> parsed;
+    try {
+        parsed = std::make_shared<layout_file>(parse(json, name));
+    } catch (const error& e) {
+        throw layout_damaged(e.message(), path);
+    }
+    parsed->path = path;
     s.cache.insert(key, parsed);
     return parsed;
 }

@@ -19,8 +19,23 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+
+#include "platform/errors.h"
 
 namespace qv::rt {
+
+// A layout file of the installation that is missing, cannot be read or does not read as a layout
+// (its JSON, its views, or a page's use of them): the installation is damaged.
+class layout_damaged : public error {
+public:
+    layout_damaged(const QString& what, QString file) : error(what), file_(std::move(file)) {}
+    // The file's path (where it was looked for when it is missing).
+    const QString& file() const { return file_; }
+
+private:
+    QString file_;
+};
 
 struct layout_file_entry {
     enum class h_anchor { left, right, both };
@@ -39,16 +54,21 @@ struct layout_file_entry {
 class layout_file {
 public:
     QString name;
+    QString path;  // the file it was read from (empty: parsed from memory)
     QList<QSize> variants;
     QList<layout_file_entry> views;
 
     // The designed frame of a view for a variant.
     QRectF frame_of(const layout_file_entry& entry, QSize variant) const;
 
-    // Parses a layout file; throws rt::error with the reason.
+    // Parses a layout file; throws rt::error with the reason. The file is one JSON object whose
+    // "views" is a list of objects (and "variants", when there, a list of texts).
     static layout_file parse(const QByteArray& json, const QString& name);
-    // Finds, reads and parses NAME.json (cached); throws rt::error when missing or invalid.
+    // Finds, reads and parses NAME.json (cached); throws layout_damaged when it is missing,
+    // unreadable or invalid.
     static std::shared_ptr<const layout_file> load(const QString& name);
+    // Where NAME.json is: the file found in the folders, else where the assets folder would hold it.
+    static QString path_of(const QString& name);
     // Folders searched before assets/layouts (tests and tools).
     static void add_folder(const QString& dir);
     static QStringList folders();
