@@ -65,7 +65,7 @@ void report_phases(benchmark::State& state, const QByteArray& log)
         state.counters[m.captured(1).toStdString()] = m.captured(2).toDouble();
     }
     // The check of the installation's files, before anything else (its own time).
-    static const QRegularExpression check(QStringLiteral(R"(the installation's check took ([\d.]+) ms)"));
+    static const QRegularExpression check(QStringLiteral(R"(installation's check took ([\d.]+) ms)"));
     if (const auto m = check.match(QString::fromUtf8(log)); m.hasMatch())
         state.counters["installation check"] = m.captured(1).toDouble();
 }

@@ -42,8 +42,8 @@ int main(int argc, char** argv)
         QElapsedTimer took;
         took.start();
         const QStringList missing = qv::installation::missing_files();
-        qv::rt::log(1, QStringLiteral("Start-up: the installation's check took %1 ms")
-                           .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2));
+        qv::rt::log(
+            1, QStringLiteral("The installation's check took %1 ms").arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2));
         if (!missing.isEmpty()) {
             qv::installation::tell(missing);
             return qv::single_instance::not_run_exit_code;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/stop_point.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/layout_file.h"
 
@@ -156,6 +158,8 @@ void tell(const QStringList& missing)
                 .arg(rt::folders::assets(), missing.join(QStringLiteral(", "))),
             0xFFFF0000);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), damaged_text(missing), QMessageBox::Ok);
+    if (rt::test_triggers_allowed() && qgetenv("QUORVEL_TEST_CLOSE_WINDOW") == "1")
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
     box.exec();
 }
 

@@ -1,6 +1,5 @@
 #include "pages/activityclass.h"
 
-#include <QTimer>
 #include <QVariantMap>
 #include <exception>
 #include <utility>
@@ -39,22 +38,29 @@ void activityclass::installation_damaged(const QString& file)
     if (!std::exchange(damage_pending_, file).isEmpty())
         return;
     // After the code that loaded the layout has stopped (it may go on to its catch).
-    QTimer::singleShot(0, this, [this] {
-        pagestack& s = pagestack::get();
-        const QString file = std::exchange(damage_pending_, QString());
-        damaged_file = file;
-        const auto tell = [file] {
-            if (const auto& t = pagestack::get().tell_damaged_installation)
-                t(file);
-        };
-        if (activityevent != QLatin1String("Main2") && s.current() == this) {
-            s.goback(activityevent, this).on_complete([tell](const auto&) { tell(); });
-            return;
-        }
-        if (!unreadable)
-            show_unreadable(QStringLiteral("damaged installation file ") + file);
-        tell();
+    rt::post([self = QPointer<activityclass>(this)] {
+        if (self)
+            self->damaged_now();
     });
+}
+
+void activityclass::damaged_now()
+{
+    pagestack& s = pagestack::get();
+    const QString file = std::exchange(damage_pending_, QString());
+    damaged_file = file;
+    const auto tell = [file] {
+        if (const auto& t = pagestack::get().tell_damaged_installation)
+            t(file);
+    };
+    // Back where the person came from, and told there (a box over a closing page would close with it).
+    if (activityevent != QLatin1String("Main2") && s.current() == this) {
+        s.goback(activityevent, this).on_complete([tell](const auto&) { tell(); });
+        return;
+    }
+    if (!unreadable)
+        show_unreadable(QStringLiteral("damaged installation file ") + file);
+    tell();
 }
 
 void activityclass::initialize(rt::sub_host* module, const QString& event_name)

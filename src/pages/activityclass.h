@@ -80,6 +80,7 @@ public:
 
 private:
     void resume(bool forced);
+    void damaged_now();
     QString damage_pending_;  // the file told once the loading code has stopped
     void close_without_module();
 };

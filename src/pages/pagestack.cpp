@@ -1,7 +1,6 @@
 #include "pages/pagestack.h"
 
 #include <QHash>
-#include <QTimer>
 
 #include "pages/activityclass.h"
 #include "pages/page_module.h"
@@ -246,9 +245,9 @@ void pagestack::layout_damaged(rt::view* panel, const QString& file)
         return;
     }
     // Told once the code that loaded it has stopped.
-    QTimer::singleShot(0, this, [this, file] {
-        if (tell_damaged_installation)
-            tell_damaged_installation(file);
+    rt::post([file] {
+        if (const auto& tell = pagestack::get().tell_damaged_installation)
+            tell(file);
     });
 }
 

@@ -197,6 +197,12 @@ void layout_file::add_folder(const QString& dir)
     clear_cache();
 }
 
+void layout_file::remove_folder(const QString& dir)
+{
+    st().extra.removeAll(dir);
+    clear_cache();
+}
+
 QStringList layout_file::folders()
 {
     QStringList out = st().extra;

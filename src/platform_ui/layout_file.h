@@ -71,6 +71,7 @@ public:
     static QString path_of(const QString& name);
     // Folders searched before assets/layouts (tests and tools).
     static void add_folder(const QString& dir);
+    static void remove_folder(const QString& dir);
     static QStringList folders();
     static void clear_cache();
 
