@@ -65,9 +65,12 @@ void report_phases(benchmark::State& state, const QByteArray& log)
         state.counters[m.captured(1).toStdString()] = m.captured(2).toDouble();
     }
     // The check of the installation's files, before anything else (its own time).
-    static const QRegularExpression check(QStringLiteral(R"(installation's check took ([\d.]+) ms)"));
-    if (const auto m = check.match(QString::fromUtf8(log)); m.hasMatch())
+    static const QRegularExpression check(
+        QStringLiteral(R"(installation's check took ([\d.]+) ms \(([\d.]+) ms of CPU\))"));
+    if (const auto m = check.match(QString::fromUtf8(log)); m.hasMatch()) {
         state.counters["installation check"] = m.captured(1).toDouble();
+        state.counters["installation check CPU"] = m.captured(2).toDouble();
+    }
 }
 
 void run(benchmark::State& state, bool warm, bool skipped_account)

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <csignal>
+#include <ctime>
 
 #include "app/application.h"
 #include "app/installation.h"
@@ -13,6 +14,15 @@
 #include "platform/stop_point.h"
 #include "platform_ui/application.h"
 #include "platform_ui/web_engine.h"
+
+namespace {
+qint64 thread_cpu_ns()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,11 +49,14 @@ int main(int argc, char** argv)
     // before the data folder is taken. A start that hands over to a running run needs no check.
     const bool checked = !qv::single_instance::own_run_here();
     if (checked) {
+        // Its own time, and its thread's CPU time (the same on a machine not busy with others).
         QElapsedTimer took;
         took.start();
+        const qint64 cpu_before = thread_cpu_ns();
         const QStringList missing = qv::installation::missing_files();
-        qv::rt::log(
-            1, QStringLiteral("The installation's check took %1 ms").arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2));
+        qv::rt::log(1, QStringLiteral("The installation's check took %1 ms (%2 ms of CPU)")
+                           .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2)
+                           .arg(double(thread_cpu_ns() - cpu_before) / 1e6, 0, 'f', 2));
         if (!missing.isEmpty()) {
             qv::installation::tell(missing);
             return qv::single_instance::not_run_exit_code;

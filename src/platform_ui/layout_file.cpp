@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -38,11 +37,25 @@ QString layout_file::variant_text(QSize s) { return QStringLiteral("%1x%2").arg(
 
 QSize layout_file::parse_variant(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s*x\\s*(\\d+)\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // "W x H": digits on both sides of the x, blanks around them (read at every start: no pattern).
+    const qsizetype x = text.indexOf(QLatin1Char('x'));
+    if (x < 0)
         return {};
-    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    const auto number = [](QStringView part) {
+        part = part.trimmed();
+        if (part.isEmpty())
+            return -1;
+        for (QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        return ok ? n : 0;
+    };
+    const int w = number(QStringView(text).left(x)), h = number(QStringView(text).mid(x + 1));
+    if (w < 0 || h < 0)
+        return {};
+    return QSize(w, h);
 }
 
 QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) const

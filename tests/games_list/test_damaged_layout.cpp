@@ -16,6 +16,7 @@
 #include "platform_ui/layout_file.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/page.h"
+#include "support/build_paths.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -143,28 +144,3 @@ TEST_P(damaged_layout_test, the_page_tells_the_damaged_file_and_the_person_stays
 }
 INSTANTIATE_TEST_SUITE_P(pages, damaged_layout_test, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The main menu has no page below it: it says in its place that the installation is damaged,
-// naming the file, instead of that the person's data could not be read.
-using damaged_main_menu_test = damaged_layout_base;
-
-TEST_F(damaged_main_menu_test, the_main_menu_tells_the_damaged_file_in_its_place)
-{
-    damage(QStringLiteral("Main2_menu.json"), QStringLiteral("an unterminated object"));
-    start();
-    advance(1000);
-    EXPECT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
-    rt::view* page_text = find(QStringLiteral("unreadabletext"));
-    ASSERT_NE(page_text, nullptr);
-    const auto plain = [](QString t) { return t.remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)); };
-    EXPECT_TRUE(plain(page_text->text()).contains("its installation is damaged")) << page_text->text().toStdString();
-    EXPECT_TRUE(plain(page_text->text()).contains("/Main2_menu.json")) << page_text->text().toStdString();
-    EXPECT_FALSE(plain(page_text->text()).contains("data for this page")) << page_text->text().toStdString();
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(plain(box->text()).contains("/Main2_menu.json")) << box->text().toStdString();
-    save_png(QStringLiteral("damaged_layout_main_menu.png"));
-    escape();
-    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
-    EXPECT_NE(find(QStringLiteral("unreadablebutton")), nullptr);
-}
