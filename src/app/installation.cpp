@@ -7,9 +7,14 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "data/percentiles_file.h"
 #include "misc/misc.h"
@@ -37,24 +42,47 @@ quint32 big_endian(const QByteArray& b, int at, int bytes)
     return v;
 }
 
-// A layout file reads as the pages read it: the reader's parse, and every view its pages bind.
-bool layout_whole(const QString& name)
+// A layout file read as the pages read it (the reader's parse), or what failed.
+struct layout_read {
+    QString name;  // as the file is named
+    QString path;
+    std::shared_ptr<const rt::layout_file> file;
+    QString fault;
+};
+
+// Reads the layout files on a few threads: most of the check's time, and each file on its own.
+void read_layouts(std::vector<layout_read>& reads)
 {
-    try {
-        const std::shared_ptr<const rt::layout_file> file = rt::layout_file::load(name);
-        QSet<QString> names;
-        for (const rt::layout_file_entry& e : file->views)
-            names.insert(e.name.toLower());
-        for (const rt::bound_name& b : rt::layout::bound_names(name))
-            if (!names.contains(b.name.toLower())) {
-                rt::log(log_id, QStringLiteral("layout %1: no view %2, which its page binds").arg(name, b.name));
-                return false;
+    const size_t threads = size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
+    const auto work = [&reads, threads](size_t first) {
+        for (size_t i = first; i < reads.size(); i += threads) {
+            try {
+                reads[i].file = rt::layout_file::read(reads[i].path, reads[i].name);
+            } catch (const std::exception& e) {
+                reads[i].fault = QString::fromUtf8(e.what());
             }
-        return true;
-    } catch (const rt::error& e) {
-        rt::log(log_id, e.message());
-        return false;
-    }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads && t < reads.size(); ++t)
+        helpers.emplace_back(work, t);
+    work(0);
+    for (std::thread& h : helpers)
+        h.join();
+}
+
+// Every view the pages bind from the layout is in the file.
+bool binds_found(const rt::layout_file& file)
+{
+    QSet<QString> names;
+    for (const rt::layout_file_entry& e : file.views)
+        names.insert(e.name.toLower());
+    for (const rt::bound_name& b : rt::layout::bound_names(file.name))
+        if (!names.contains(b.name.toLower())) {
+            rt::log(log_id, QStringLiteral("layout %1: no view %2, which its page binds").arg(file.name, b.name));
+            return false;
+        }
+    return true;
 }
 
 bool percentiles_whole(const QString& path)
@@ -108,22 +136,28 @@ QStringList missing_files()
     // Every layout a page of this program loads (the pages register them by name) and every other
     // file of the layout folders, found as the layouts are: NAME.json, the name's case aside.
     QHash<QString, QString> layout_files;  // lower-case name -> its file
-    QStringList names;                     // as found or registered
+    std::vector<layout_read> reads;
     for (const QString& dir : rt::layout_file::folders())
         for (const QString& file : QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files))
             if (!layout_files.contains(file.toLower())) {
                 layout_files.insert(file.toLower(), QDir(dir).filePath(file));
-                names << file.chopped(5);
+                reads.push_back({file.chopped(5), QDir(dir).filePath(file), nullptr, QString()});
             }
     for (const QString& name : rt::layout::registered_layouts()) {
         const QString path = layout_files.value(name.toLower() + QStringLiteral(".json"));
         if (path.isEmpty() || !readable_file(path))
             missing << QStringLiteral("layouts/") + name + QStringLiteral(".json");
     }
-    for (const QString& name : std::as_const(names)) {
-        const QString entry = QStringLiteral("layouts/") + name + QStringLiteral(".json");
-        const QString registered = QStringLiteral("layouts/") + name.toLower() + QStringLiteral(".json");
-        if (!missing.contains(entry) && !missing.contains(registered) && !layout_whole(name))
+    read_layouts(reads);
+    for (const layout_read& r : reads) {
+        if (r.file && binds_found(*r.file)) {
+            rt::layout_file::keep(r.file);
+            continue;
+        }
+        if (!r.fault.isEmpty())
+            rt::log(log_id, r.fault);
+        const QString entry = QStringLiteral("layouts/") + r.name + QStringLiteral(".json");
+        if (!missing.contains(entry, Qt::CaseInsensitive))
             missing << entry;
     }
     // The catalogue: games, norms, languages and texts; percentiles beside it.

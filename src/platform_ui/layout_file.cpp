@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -21,19 +22,24 @@ store& st()
     return s;
 }
 
-QRectF parse_rect(const QJsonValue& v, const QString& where)
+// `where` names the view for a message (made only when there is one to give).
+template <class Where>
+QRectF parse_rect(const QJsonValue& v, const Where& where)
 {
     const QJsonArray a = v.toArray();
     if (!v.isArray() || a.size() != 4)
-        throw error(QStringLiteral("%1: a frame is [left, top, width, height]").arg(where));
+        throw error(QStringLiteral("%1: a frame is [left, top, width, height]").arg(where()));
     for (const auto& x : a)
         if (!x.isDouble())
-            throw error(QStringLiteral("%1: frame values must be numbers").arg(where));
+            throw error(QStringLiteral("%1: frame values must be numbers").arg(where()));
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 }  // namespace
 
-QString layout_file::variant_text(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString layout_file::variant_text(QSize s)
+{
+    return QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height());
+}
 
 QSize layout_file::parse_variant(const QString& text)
 {
@@ -108,15 +114,16 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
         s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
         s.parent = o.value(QStringLiteral("parent")).toString();
         s.event = o.value(QStringLiteral("event")).toString();
-        const QString where = QStringLiteral("layout %1, view %2").arg(name, s.name);
+        const auto where = [&] { return QStringLiteral("layout %1, view %2").arg(name, s.name); };
         if (s.name.isEmpty())
             throw error(QStringLiteral("layout %1: a view without a name").arg(name));
-        if (index.contains(s.name.toLower()))
-            throw error(QStringLiteral("%1: the name is used twice").arg(where));
+        const QString key = s.name.toLower();
+        if (index.contains(key))
+            throw error(QStringLiteral("%1: the name is used twice").arg(where()));
         if (!s.parent.isEmpty()) {
             s.parent_index = index.value(s.parent.toLower(), -1);
             if (s.parent_index < 0)
-                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where, s.parent));
+                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where(), s.parent));
         }
         const QJsonValue frame = o.value(QStringLiteral("frame"));
         if (frame.isArray()) {
@@ -126,11 +133,11 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
             for (auto it = fo.begin(); it != fo.end(); ++it) {
                 const QSize vs = parse_variant(it.key());
                 if (vs.isEmpty())
-                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where, it.key()));
+                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where(), it.key()));
                 s.frames.insert(variant_text(vs), parse_rect(it.value(), where));
             }
         } else {
-            throw error(QStringLiteral("%1: no frame").arg(where));
+            throw error(QStringLiteral("%1: no frame").arg(where()));
         }
         const QJsonObject anchor = o.value(QStringLiteral("anchor")).toObject();
         const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
@@ -140,16 +147,16 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
         else if (h == QLatin1String("both"))
             s.h = layout_file_entry::h_anchor::both;
         else if (h != QLatin1String("left"))
-            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where, h));
+            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where(), h));
         if (v == QLatin1String("bottom"))
             s.v = layout_file_entry::v_anchor::bottom;
         else if (v == QLatin1String("both"))
             s.v = layout_file_entry::v_anchor::both;
         else if (v != QLatin1String("top"))
-            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where, v));
+            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where(), v));
         s.props = o;
-        index.insert(s.name.toLower(), int(f.views.size()));
-        f.views << s;
+        index.insert(key, int(f.views.size()));
+        f.views.append(std::move(s));
     }
     return f;
 }
@@ -177,15 +184,8 @@ QString layout_file::path_of(const QString& name)
                : found;
 }
 
-std::shared_ptr<const layout_file> layout_file::load(const QString& name)
+std::shared_ptr<const layout_file> layout_file::read(const QString& path, const QString& name)
 {
-    const QString key = name.toLower();
-    auto& s = st();
-    if (auto it = s.cache.constFind(key); it != s.cache.constEnd())
-        return *it;
-    const QString path = find_file(name);
-    if (path.isEmpty())
-        throw layout_damaged(QStringLiteral("layout %1: file not found").arg(name), path_of(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw layout_damaged(QStringLiteral("layout %1: cannot read %2").arg(name, path), path);
@@ -199,6 +199,25 @@ std::shared_ptr<const layout_file> layout_file::load(const QString& name)
         throw layout_damaged(e.message(), path);
     }
     parsed->path = path;
+    return parsed;
+}
+
+void layout_file::keep(std::shared_ptr<const layout_file> file)
+{
+    const QString key = file->name.toLower();
+    st().cache.insert(key, std::move(file));
+}
+
+std::shared_ptr<const layout_file> layout_file::load(const QString& name)
+{
+    const QString key = name.toLower();
+    auto& s = st();
+    if (auto it = s.cache.constFind(key); it != s.cache.constEnd())
+        return *it;
+    const QString path = find_file(name);
+    if (path.isEmpty())
+        throw layout_damaged(QStringLiteral("layout %1: file not found").arg(name), path_of(name));
+    auto parsed = read(path, name);
     s.cache.insert(key, parsed);
     return parsed;
 }

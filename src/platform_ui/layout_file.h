@@ -67,6 +67,11 @@ public:
     // Finds, reads and parses NAME.json (cached); throws layout_damaged when it is missing,
     // unreadable or invalid.
     static std::shared_ptr<const layout_file> load(const QString& name);
+    // Reads and parses the file at the path as the layout NAME, without the cache; throws
+    // layout_damaged. Safe on any thread.
+    static std::shared_ptr<const layout_file> read(const QString& path, const QString& name);
+    // Keeps a file read for its name: load() gives it from now on.
+    static void keep(std::shared_ptr<const layout_file> file);
     // Where NAME.json is: the file found in the folders, else where the assets folder would hold it.
     static QString path_of(const QString& name);
     // Folders searched before assets/layouts (tests and tools).
