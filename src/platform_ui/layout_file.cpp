@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <utility>
 
 #include "platform/errors.h"
@@ -64,17 +65,23 @@ QSize layout_file::parse_variant(const QString& text)
     return QSize(w, h);
 }
 
+const QRectF* layout_file_entry::frame(const QString& variant) const
+{
+    for (const auto& f : frames)
+        if (f.first == variant)
+            return &f.second;
+    return nullptr;
+}
+
 QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) const
 {
-    auto it = entry.frames.constFind(variant_text(variant));
-    if (it != entry.frames.constEnd())
-        return *it;
-    for (const QSize& v : variants) {
-        auto f = entry.frames.constFind(variant_text(v));
-        if (f != entry.frames.constEnd())
+    if (const QRectF* f = entry.frame(variant_text(variant)))
+        return *f;
+    for (const QSize& v : variants)
+        if (const QRectF* f = entry.frame(variant_text(v)))
             return *f;
-    }
-    return entry.frames.value(QString());
+    const QRectF* every = entry.frame(QString());
+    return every ? *every : QRectF();
 }
 
 layout_file layout_file::parse(const QByteArray& json, const QString& name)
@@ -127,14 +134,22 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
         }
         const QJsonValue frame = o.value(QStringLiteral("frame"));
         if (frame.isArray()) {
-            s.frames.insert(QString(), parse_rect(frame, where));
+            s.frames.append({QString(), parse_rect(frame, where)});
         } else if (frame.isObject()) {
             const QJsonObject fo = frame.toObject();
             for (auto it = fo.begin(); it != fo.end(); ++it) {
                 const QSize vs = parse_variant(it.key());
                 if (vs.isEmpty())
                     throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where(), it.key()));
-                s.frames.insert(variant_text(vs), parse_rect(it.value(), where));
+                const QString text = variant_text(vs);
+                const QRectF r = parse_rect(it.value(), where);
+                // "320x568" and " 320 x 568" name one variant: the last one counts.
+                auto same =
+                    std::find_if(s.frames.begin(), s.frames.end(), [&](const auto& f) { return f.first == text; });
+                if (same != s.frames.end())
+                    same->second = r;
+                else
+                    s.frames.append({text, r});
             }
         } else {
             throw error(QStringLiteral("%1: no frame").arg(where()));

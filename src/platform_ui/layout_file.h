@@ -45,7 +45,9 @@ struct layout_file_entry {
     QString parent;  // empty: the layout's panel
     int parent_index = -1;
     QString event;
-    QHash<QString, QRectF> frames;  // by variant text "WxH"
+    // The designed frames by variant text "WxH" ("" for every variant): a few, looked up in order.
+    QList<std::pair<QString, QRectF>> frames;
+    const QRectF* frame(const QString& variant) const;
     h_anchor h = h_anchor::left;
     v_anchor v = v_anchor::top;
     QJsonObject props;  // the whole entry, for the kind's own properties
