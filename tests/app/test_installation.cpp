@@ -142,7 +142,10 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
          [this] { return assets_with("layouts/resultsnew.json", random_bytes()); },
          {"layouts/resultsnew.json"}},
         {"a layout's object unterminated",
-         [this] { return assets_with("layouts/a_menu_pro_eng_0.json", whole_file("layouts/a_menu_pro_eng_0.json").chopped(2)); },
+         [this] {
+             return assets_with("layouts/a_menu_pro_eng_0.json",
+                                whole_file("layouts/a_menu_pro_eng_0.json").chopped(2));
+         },
          {"layouts/a_menu_pro_eng_0.json"}},
         {"a layout of JSON of another shape",
          [this] { return assets_with("layouts/a_menu_pro_eng_0.json", R"({"variants": ["320x568"], "views": {}})"); },
@@ -250,7 +253,8 @@ TEST_F(installation_test, the_program_with_a_damaged_file_names_it_and_ends_with
     };
     const damage_case cases[] = {
         {"a layout of random bytes", "layouts/resultsnew.json", random_bytes()},
-        {"a layout's object unterminated", "layouts/a_menu_pro_eng_0.json", whole_file("layouts/a_menu_pro_eng_0.json").chopped(2)},
+        {"a layout's object unterminated", "layouts/a_menu_pro_eng_0.json",
+         whole_file("layouts/a_menu_pro_eng_0.json").chopped(2)},
         {"a layout of JSON of another shape", "layouts/a_menu_pro_eng_0.json", R"({"views": "none"})"},
         {"the catalogue cut after 16 bytes", "norms.db", whole_file("norms.db").left(16)},
         {"percentiles that do not parse", "percentiles.csv", random_bytes()},
