@@ -2,7 +2,7 @@
 // page shown (the account page at a first start, the main menu after a skip). "Warm" starts
 // reuse one data folder after an untimed first start, as every start but the first does.
 // The application logs its start-up phases with their times; the last run's are reported as
-// counters (ms since the process began).
+// counters (ms since the process began), and the installation check's own time in ms.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,6 +63,13 @@ void report_phases(benchmark::State& state, const QByteArray& log)
     while (it.hasNext()) {
         const auto m = it.next();
         state.counters[m.captured(1).toStdString()] = m.captured(2).toDouble();
+    }
+    // The check of the installation's files, before anything else (its own time).
+    static const QRegularExpression check(
+        QStringLiteral(R"(installation's check took ([\d.]+) ms \(([\d.]+) ms of CPU\))"));
+    if (const auto m = check.match(QString::fromUtf8(log)); m.hasMatch()) {
+        state.counters["installation check"] = m.captured(1).toDouble();
+        state.counters["installation check CPU"] = m.captured(2).toDouble();
     }
 }
 

@@ -5,11 +5,24 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
+#include <QSet>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "data/percentiles_file.h"
 #include "misc/misc.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/stop_point.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/layout_file.h"
 
@@ -21,37 +34,136 @@ constexpr qsizetype listed_at_most = 8;
 
 bool readable_file(const QString& path) { return QFileInfo(path).isFile() && QFileInfo(path).isReadable(); }
 
-// A SQLite file begins with its format's name; an empty or cut file does not.
-bool readable_database(const QString& path)
+quint32 big_endian(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// A layout file read as the pages read it (the reader's parse), or what failed.
+struct layout_read {
+    QString name;  // as the file is named
+    QString path;
+    std::shared_ptr<const rt::layout_file> file;
+    QString fault;
+};
+
+// Reads the layout files on a few threads: most of the check's time, and each file on its own.
+void read_layouts(std::vector<layout_read>& reads)
+{
+    const size_t threads = size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
+    const auto work = [&reads, threads](size_t first) {
+        for (size_t i = first; i < reads.size(); i += threads) {
+            try {
+                reads[i].file = rt::layout_file::read(reads[i].path, reads[i].name);
+            } catch (const std::exception& e) {
+                reads[i].fault = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads && t < reads.size(); ++t)
+        helpers.emplace_back(work, t);
+    work(0);
+    for (std::thread& h : helpers)
+        h.join();
+}
+
+// Every view the pages bind from the layout is in the file.
+bool binds_found(const rt::layout_file& file)
+{
+    QSet<QString> names;
+    for (const rt::layout_file_entry& e : file.views)
+        names.insert(e.name.toLower());
+    for (const rt::bound_name& b : rt::layout::bound_names(file.name))
+        if (!names.contains(b.name.toLower())) {
+            rt::log(log_id, QStringLiteral("layout %1: no view %2, which its page binds").arg(file.name, b.name));
+            return false;
+        }
+    return true;
+}
+
+bool percentiles_whole(const QString& path)
 {
     QFile f(path);
     if (!readable_file(path) || !rt::files::open_regular(f, path))
         return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
+    QStringDecoder utf8(QStringConverter::Utf8, flags);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    QStringList faults;
+    const bool whole = !percentiles_file::parse(text, &faults).isEmpty() && faults.isEmpty();
+    if (!faults.isEmpty())
+        rt::log(log_id, QStringLiteral("percentiles.csv: ") + faults.first());
+    return whole;
 }
 }  // namespace
+
+bool whole_database(const QString& path)
+{
+    QFile f(path);
+    if (!readable_file(path) || !rt::files::open_regular(f, path))
+        return false;
+    // The header: its format's name, the page size (offset 16, 1 for 65536), the change counter
+    // (24), the size in pages (28) and the counter it is valid for (92).
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3", 16)))
+        return false;
+    const quint32 page_size = big_endian(h, 16, 2) == 1 ? 65536 : big_endian(h, 16, 2);
+    if (page_size < 512 || (page_size & (page_size - 1)) != 0)
+        return false;
+    const qint64 size = f.size();
+    const quint32 pages = big_endian(h, 28, 4);
+    if (pages != 0 && big_endian(h, 24, 4) == big_endian(h, 92, 4))
+        return size == qint64(pages) * page_size;
+    // A header whose count is not kept (an older writer): whole pages.
+    return size >= page_size && size % page_size == 0;
+}
 
 QStringList missing_files()
 {
     const QString assets = rt::folders::assets();
     QStringList missing;
-    // Every layout a page of this program loads (the pages register them by name), found as the
-    // layouts are: NAME.json in a layout folder, the name's case aside.
-    QHash<QString, QString> layout_files;
+    // Read afresh: the pages then take the layouts read here.
+    rt::layout_file::clear_cache();
+    // Every layout a page of this program loads (the pages register them by name) and every other
+    // file of the layout folders, found as the layouts are: NAME.json, the name's case aside.
+    QHash<QString, QString> layout_files;  // lower-case name -> its file
+    std::vector<layout_read> reads;
     for (const QString& dir : rt::layout_file::folders())
-        for (const QString& file : QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable))
-            if (!layout_files.contains(file.toLower()))
+        for (const QString& file : QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files))
+            if (!layout_files.contains(file.toLower())) {
                 layout_files.insert(file.toLower(), QDir(dir).filePath(file));
+                reads.push_back({file.chopped(5), QDir(dir).filePath(file), nullptr, QString()});
+            }
     for (const QString& name : rt::layout::registered_layouts()) {
         const QString path = layout_files.value(name.toLower() + QStringLiteral(".json"));
         if (path.isEmpty() || !readable_file(path))
             missing << QStringLiteral("layouts/") + name + QStringLiteral(".json");
     }
+    read_layouts(reads);
+    for (const layout_read& r : reads) {
+        if (r.file && binds_found(*r.file)) {
+            rt::layout_file::keep(r.file);
+            continue;
+        }
+        if (!r.fault.isEmpty())
+            rt::log(log_id, r.fault);
+        const QString entry = QStringLiteral("layouts/") + r.name + QStringLiteral(".json");
+        if (!missing.contains(entry, Qt::CaseInsensitive))
+            missing << entry;
+    }
     // The catalogue: games, norms, languages and texts; percentiles beside it.
-    if (!readable_database(rt::files::combine(assets, QStringLiteral("norms.db"))))
+    if (!whole_database(rt::files::combine(assets, QStringLiteral("norms.db"))))
         missing << QStringLiteral("norms.db");
-    const QString percentiles = rt::files::combine(assets, QStringLiteral("percentiles.csv"));
-    if (!readable_file(percentiles) || QFileInfo(percentiles).size() == 0)
+    if (!percentiles_whole(rt::files::combine(assets, QStringLiteral("percentiles.csv"))))
         missing << QStringLiteral("percentiles.csv");
     return missing;
 }
@@ -72,18 +184,25 @@ QString damaged_text(const QStringList& missing)
     return text + QStringLiteral("Install Quorvel again, then start it.");
 }
 
+void tell(const QStringList& missing)
+{
+    rt::log(log_id,
+            QStringLiteral("The installation is damaged: %1 files missing, unreadable or damaged in %2: %3")
+                .arg(missing.size())
+                .arg(rt::folders::assets(), missing.join(QStringLiteral(", "))),
+            0xFFFF0000);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), damaged_text(missing), QMessageBox::Ok);
+    if (rt::test_triggers_allowed() && qgetenv("QUORVEL_TEST_CLOSE_WINDOW") == "1")
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+}
+
 bool check_and_tell()
 {
     const QStringList missing = missing_files();
     if (missing.isEmpty())
         return true;
-    rt::log(log_id,
-            QStringLiteral("The installation is damaged: %1 files missing or unreadable in %2: %3")
-                .arg(missing.size())
-                .arg(rt::folders::assets(), missing.join(QStringLiteral(", "))),
-            0xFFFF0000);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), damaged_text(missing), QMessageBox::Ok);
-    box.exec();
+    tell(missing);
     return false;
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 // The program's own files: the designed layouts its pages load and the game catalogue. An
-// installation missing any of them (an empty assets folder, a package half removed) cannot show
-// its pages; the start checks them before anything else and says so in a window.
+// installation missing any of them, or holding one damaged (an empty assets folder, a package
+// half removed, a file cut short or overwritten), cannot show its pages; the start checks them
+// before anything else and says so in a window. The check reads each file as its reader will:
+// every layout through the layout reader (kept for the pages, which then read no file again),
+// the catalogue's size against its header, the percentiles' lines.
 #include <QString>
 #include <QStringList>
 
 namespace qv::installation {
 
-// The files of the assets folder that are missing or cannot be read, relative to that folder.
+// The files of the assets folder that are missing, cannot be read or are damaged, relative to
+// that folder.
 QStringList missing_files();
+// Whether the catalogue "norms.db" at the path is whole: a SQLite header whose page size and
+// page count agree with the file's size.
+bool whole_database(const QString& path);
 // What the window says about them: the assets folder, the files, what to do.
 QString damaged_text(const QStringList& missing);
-// Checks the files; where some are missing, logs them and shows the window until it is closed.
-// True when the installation is whole.
+// Logs the files and shows the window until it is closed.
+void tell(const QStringList& missing);
+// Checks the files; where some are missing or damaged, tells them. True when the installation is whole.
 bool check_and_tell();
 
 }  // namespace qv::installation

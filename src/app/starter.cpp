@@ -120,7 +120,7 @@ void starter::service_create()
     // Told once in the process's life (a restart does not tell it again).
     if (single_instance::runs_unlocked() && !std::exchange(no_lock_told_, true))
         start_problems.append({start_problem::no_lock, rt::folders::documents()});
-    start_step(QStringLiteral("system"), [this] {
+    start_step(QStringLiteral("system"), step_keeps::nothing, [this] {
         getapilevel();
         // Analytics that cannot be written cost the person nothing: only logged.
         try {
@@ -132,7 +132,7 @@ void starter::service_create()
         }
     });
     const QString docs = rt::folders::documents();
-    start_step(QStringLiteral("settings"), [&] {
+    start_step(QStringLiteral("settings"), step_keeps::persons_data, [&] {
         open_store(globalkvs, docs, settings_file);
         globalkvstemp.close();
         rt::kvstore::delete_files(docs, temp_settings_file);
@@ -151,7 +151,7 @@ void starter::service_create()
 
     // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
     // else fails here is told, and the account object still decides the first page.
-    start_step(QStringLiteral("data"), [this] {
+    start_step(QStringLiteral("data"), step_keeps::persons_data, [this] {
         // A restore that never finished leaves its files beside the database; they go before it opens.
         gamedb_backup::remove_leftovers();
         setlanguageandinitdb();
@@ -164,7 +164,7 @@ void starter::service_create()
     }
     m.mark(QStringLiteral("databases and language"));
 
-    start_step(QStringLiteral("appearance"), [this] {
+    start_step(QStringLiteral("appearance"), step_keeps::nothing, [this] {
         // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
         if (!globalkvs.containskey(QStringLiteral("DarkMode")) && globalvars::get().remotecfgdata.ForceDarkMode)
             globalvars::get().darkmode = true;
@@ -172,8 +172,8 @@ void starter::service_create()
             panelhelper::decide_darkmode();
         panelhelper::get().follow_desktop_appearance();
     });
-    start_step(QStringLiteral("texts"), [this] { loaddbitems(); });
-    const bool account = start_step(QStringLiteral("account"), [this, &m] {
+    start_step(QStringLiteral("texts"), step_keeps::persons_data, [this] { loaddbitems(); });
+    const bool account = start_step(QStringLiteral("account"), step_keeps::persons_data, [this, &m] {
         // Older data is imported behind the first page (after the splash wait): the sign-in goes on
         // at once, and "ImportComplete" is left to the import.
         if (m.import_available() && m.import.due()) {
@@ -186,12 +186,12 @@ void starter::service_create()
     // The account object decides the first page; without it the main menu opens.
     if (!account)
         rt::call_sub_delayed(this, QStringLiteral("SignedIn"));
-    start_step(QStringLiteral("catalogue"), [this] { loadgames(); });
+    start_step(QStringLiteral("catalogue"), step_keeps::persons_data, [this] { loadgames(); });
     m.mark(QStringLiteral("account and catalogue"));
-    start_step(QStringLiteral("remote configuration"), [this] { getremoteconfig(); });
+    start_step(QStringLiteral("remote configuration"), step_keeps::nothing, [this] { getremoteconfig(); });
 }
 
-bool starter::start_step(const QString& step, const std::function<void()>& run)
+bool starter::start_step(const QString& step, step_keeps keeps, const std::function<void()>& run)
 {
     QString why;
     try {
@@ -205,10 +205,8 @@ bool starter::start_step(const QString& step, const std::function<void()>& run)
     }
     rt::log(log_id, QStringLiteral("Start-up step \"%1\" failed: %2").arg(step, why), 0xFFFF0000);
     start_problem p{start_problem::step_failed, QString(), step + QStringLiteral(": ") + why};
-    // Steps that keep nothing of the person's: their failure loses nothing the person does.
-    p.stores =
-        !QStringList{QStringLiteral("system"), QStringLiteral("appearance"), QStringLiteral("remote configuration")}
-             .contains(step);
+    // A step that keeps nothing of the person's: its failure loses nothing the person does.
+    p.stores = keeps == step_keeps::persons_data;
     start_problems.append(p);
     return false;
 }
@@ -483,7 +481,7 @@ void starter::loadgames()
 
 void starter::open_first_page(const std::function<void()>& open)
 {
-    if (start_step(QStringLiteral("first page"), open))
+    if (start_step(QStringLiteral("first page"), step_keeps::persons_data, open))
         return;
     // The main menu says itself what it cannot read; a failure to open it at all is told over the splash.
     try {

@@ -111,9 +111,12 @@ private:
     bool stored_true(const QString& key) const;
     // Opens a settings store; one whose file cannot be used keeps its values in memory this run.
     void open_store(rt::kvstore& store, const QString& dir, const QString& name);
+    // What a step of the start keeps: the person's data (settings, players, scores, what the run
+    // writes later), or nothing of the person's (its failure loses nothing the person does).
+    enum class step_keeps { persons_data, nothing };
     // Runs one step of the start: a failure is logged and becomes a start problem, and the start goes
     // on. False when the step failed.
-    bool start_step(const QString& step, const std::function<void()>& run);
+    bool start_step(const QString& step, step_keeps keeps, const std::function<void()>& run);
     // A file that could not be used: told as what stands in its place where that is no file.
     // read: the file's values were read (only its changes are not kept).
     void add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why = {}, bool read = false);

@@ -14,6 +14,8 @@
 // after the person's Yes on the account page.
 // QUORVEL_TEST_OPEN_PAGE=<page key>: once the main menu shows, that page opens; each of its web views logs
 // "Test trigger: a web page of <key> loaded" when its page has loaded.
+// QUORVEL_TEST_CLOSE_WINDOW=1: the window of a damaged installation closes as soon as it shows, as
+// the person's OK would (installation.cpp).
 
 namespace qv {
 

@@ -5,6 +5,7 @@
 
 #include "data/appstate.h"
 #include "data/dbclass.h"
+#include "data/percentiles_file.h"
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
 #include "platform/datetime.h"
@@ -294,13 +295,13 @@ void dbclass::get_score_data()
 
     percentiles = orderedmap::make();
     try {
-        for (QString line : rt::files::read_lines(rt::folders::assets(), QStringLiteral("percentiles.csv"))) {
-            line.remove(QLatin1Char('\r'));
-            const int comma = line.indexOf(QLatin1Char(','));
-            if (comma < 0)
-                continue;
-            percentiles.put(line.left(comma), line.mid(comma + 1).section(QLatin1Char(','), 0, 0));
-        }
+        QStringList faults;
+        const QString text =
+            rt::files::read_lines(rt::folders::assets(), QStringLiteral("percentiles.csv")).join(QLatin1Char('\n'));
+        for (const percentiles_file::row& row : percentiles_file::parse(text, &faults))
+            percentiles.put(row.score, row.percentile);
+        for (const QString& fault : faults)
+            rt::log(log_percentiles, QStringLiteral("percentiles.csv: ") + fault, 0xFFFF0000);
     } catch (const rt::error& e) {
         rt::log(log_percentiles, QStringLiteral("percentiles.csv: ") + e.message(), 0xFFFF0000);
     }

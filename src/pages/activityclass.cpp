@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 #include <exception>
+#include <utility>
 
 #include "pages/page_module.h"
 #include "pages/pagestack.h"
@@ -16,6 +17,50 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 21;
+// The page whose module is building it now (its creation runs).
+QPointer<activityclass> building;
+}  // namespace
+
+activityclass* activityclass::holding(rt::view* v)
+{
+    for (QWidget* w = v; w; w = w->parentWidget())
+        if (auto* p = qobject_cast<rt::page*>(w))
+            return p->findChild<activityclass*>(QString(), Qt::FindDirectChildrenOnly);
+    // A panel not yet placed in its page: the page being built.
+    return building;
+}
+
+void activityclass::installation_damaged(const QString& file)
+{
+    rt::log(log_id, QStringLiteral("ActivityClass %1: the installation's file %2 is damaged").arg(activityevent, file),
+            0xFFFF0000);
+    damaged_file = file;
+    if (!std::exchange(damage_pending_, file).isEmpty())
+        return;
+    // After the code that loaded the layout has stopped (it may go on to its catch).
+    rt::post([self = QPointer<activityclass>(this)] {
+        if (self)
+            self->damaged_now();
+    });
+}
+
+void activityclass::damaged_now()
+{
+    pagestack& s = pagestack::get();
+    const QString file = std::exchange(damage_pending_, QString());
+    damaged_file = file;
+    const auto tell = [file] {
+        if (const auto& t = pagestack::get().tell_damaged_installation)
+            t(file);
+    };
+    // Back where the person came from, and told there (a box over a closing page would close with it).
+    if (activityevent != QLatin1String("Main2") && s.current() == this) {
+        s.goback(activityevent, this).on_complete([tell](const auto&) { tell(); });
+        return;
+    }
+    if (!unreadable)
+        show_unreadable(QStringLiteral("damaged installation file ") + file);
+    tell();
 }
 
 void activityclass::initialize(rt::sub_host* module, const QString& event_name)
@@ -95,6 +140,12 @@ void activityclass::startactivity()
     else
         s.activitiesopenedduringsession.emplace();  // the first page after a start
     unreadable = false;
+    damaged_file.clear();
+    const QPointer<activityclass> outer = std::exchange(building, this);
+    struct restore {
+        const QPointer<activityclass>& to;
+        ~restore() { building = to; }
+    } restore_building{outer};
     try {
         rt::call_sub(m, QStringLiteral("Activity_Create"), {first});
         if (!self)

@@ -35,6 +35,8 @@ public:
     // resume (coming back to it) or layout tries to build it again.
     bool unreadable = false;
     qint64 ar_last_time = 0;  // ticks of the last accepted resume
+    // The installation's file whose damage stopped the page (empty: none).
+    QString damaged_file;
 
     static constexpr qint64 resume_debounce_ms = 100;
 
@@ -47,6 +49,12 @@ public:
     // The page's data could not be read (its module says so, or its creation threw): the page is
     // emptied and shows pagestack::unreadable_page.
     void show_unreadable(const QString& why);
+    // A layout file of the page failed to load (pagestack::layout_damaged): once the code that
+    // loaded it has stopped, the page closes and the damage is told over the page below; the main
+    // menu, or a page that is no longer current, shows the damage in its place.
+    void installation_damaged(const QString& file);
+    // The page whose root panel holds the view, or nullptr.
+    static activityclass* holding(rt::view* v);
     // Dropped when the last accepted resume was resume_debounce_ms ago or less.
     void activity_resume();
     // A failure inside the module's pause is logged; the pause counts as done.
@@ -72,6 +80,8 @@ public:
 
 private:
     void resume(bool forced);
+    void damaged_now();
+    QString damage_pending_;  // the file told once the loading code has stopped
     void close_without_module();
 };
 

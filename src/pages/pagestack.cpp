@@ -6,6 +6,7 @@
 #include "pages/page_module.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform_ui/layout.h"
 #include "platform_ui/nav_controller.h"
 
 namespace qv {
@@ -30,7 +31,12 @@ QStringList& game_keys()
 QString list_text(const QStringList& items) { return QLatin1Char('[') + items.join(QStringLiteral(", ")) + ']'; }
 }  // namespace
 
-pagestack::pagestack() : rt::code_module(QStringLiteral("pagestack")) { globals(); }
+pagestack::pagestack() : rt::code_module(QStringLiteral("pagestack"))
+{
+    globals();
+    rt::layout::set_damaged_handler(
+        [this](rt::view* panel, const rt::layout_damaged& e) { layout_damaged(panel, e.file()); });
+}
 
 pagestack& pagestack::get()
 {
@@ -230,6 +236,19 @@ QCoro::Task<void> pagestack::goback_task(QString event, QPointer<const activityc
             rt::log(log_id, QStringLiteral("Main.GoBack resume failed: ") + QString::fromUtf8(e.what()));
         }
     }
+}
+
+void pagestack::layout_damaged(rt::view* panel, const QString& file)
+{
+    if (activityclass* a = activityclass::holding(panel)) {
+        a->installation_damaged(file);
+        return;
+    }
+    // Told once the code that loaded it has stopped.
+    rt::post([file] {
+        if (const auto& tell = pagestack::get().tell_damaged_installation)
+            tell(file);
+    });
 }
 
 void pagestack::cleanupactivities(const QStringList& allowed)

@@ -19,7 +19,8 @@ namespace qv {
 
 namespace rt {
 class nav_controller;
-}
+class view;
+}  // namespace rt
 
 class activityclass;
 
@@ -60,6 +61,14 @@ public:
     // Fills the emptied root of a page whose module failed to build it: a text that its data
     // could not be read and a way on (the ui layer sets it; unset, the page stays empty).
     std::function<void(activityclass* page)> unreadable_page;
+    // Tells the person that the installation is damaged: the file named could not be read (the
+    // ui layer sets it; shown over the page current when it is called).
+    std::function<void(const QString& file)> tell_damaged_installation;
+    // A layout file failed as it was loaded into the panel: the page that holds the panel closes
+    // (the person is back on the page below, Back and Escape as before) and the damage is told;
+    // the main menu, with nothing below it, shows the damage instead. A panel outside any page
+    // (a dialog's) is only told. Set as the layouts' damaged handler.
+    void layout_damaged(rt::view* panel, const QString& file);
 
     QStringList keys() const;
     int count() const { return int(stack_.size()); }

@@ -33,6 +33,7 @@ struct registry {
     QHash<QString, layout::custom_factory> custom_kinds;
     QHash<QString, QList<bound_name>> bound;  // layout -> names its pages bind
     QSize screen;
+    layout::damaged_handler damaged;
 };
 registry& reg()
 {
@@ -93,6 +94,8 @@ QStringList layout::script_variants(const QString& layout_name)
     out.sort();
     return out;
 }
+
+void layout::set_damaged_handler(damaged_handler handler) { reg().damaged = std::move(handler); }
 
 void layout::set_screen_size(QSize s) { reg().screen = s; }
 QSize layout::screen_override() { return reg().screen; }
@@ -387,8 +390,19 @@ layout layout::load(view* panel, const QString& name, sub_host* owner, const QLi
 {
     if (!panel)
         throw error(QStringLiteral("layout %1: no panel to load into").arg(name));
+    // Whatever the file makes fail is the installation's damage: told, then thrown.
+    const auto damaged = [&](const layout_damaged& e) {
+        log(0, QStringLiteral("The installation is damaged: ") + e.message(), 0xFFFF0000);
+        if (const auto tell = reg().damaged)
+            tell(panel, e);
+    };
     auto d = std::make_shared<state>();
-    d->file = layout_file::load(name);
+    try {
+        d->file = layout_file::load(name);
+    } catch (const layout_damaged& e) {
+        damaged(e);
+        throw;
+    }
     d->panel = panel;
     d->screen = screen_size(panel);
     d->variant = d->file->variants.value(choose_variant(d->file->variants, d->screen));
@@ -428,6 +442,11 @@ layout layout::load(view* panel, const QString& name, sub_host* owner, const QLi
             (*s)(ctx);
         result.report_sizes();
         return result;
+    } catch (const error& e) {
+        undo();
+        const layout_damaged why(e.message(), d->file->path.isEmpty() ? layout_file::path_of(name) : d->file->path);
+        damaged(why);
+        throw why;
     } catch (...) {
         undo();
         throw;

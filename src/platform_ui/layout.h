@@ -95,9 +95,14 @@ public:
     layout() = default;
 
     // Loads the layout NAME into the panel (see the file comment). Throws rt::error; a load
-    // that fails removes every view it built and puts bound members back as they were.
+    // that fails removes every view it built and puts bound members back as they were. A
+    // failure of the file (missing, unreadable, invalid, or views its scripts and bindings do
+    // not find in it) is layout_damaged, told first to the damaged handler.
     static layout load(view* panel, const QString& name, sub_host* owner = nullptr,
                        const QList<layout_binding>& bindings = {});
+    // Told of every layout_damaged before load() throws it, with the panel it was loaded into.
+    using damaged_handler = std::function<void(view* panel, const layout_damaged& e)>;
+    static void set_damaged_handler(damaged_handler handler);
 
     // Scripts: variant "" is the general script, otherwise "WxH" of a declared variant.
     static void add_script(const QString& layout_name, const QString& variant, script_fn fn);

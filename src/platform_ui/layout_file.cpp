@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+#include <algorithm>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -22,40 +23,65 @@ store& st()
     return s;
 }
 
-QRectF parse_rect(const QJsonValue& v, const QString& where)
+// `where` names the view for a message (made only when there is one to give).
+template <class Where>
+QRectF parse_rect(const QJsonValue& v, const Where& where)
 {
     const QJsonArray a = v.toArray();
     if (!v.isArray() || a.size() != 4)
-        throw error(QStringLiteral("%1: a frame is [left, top, width, height]").arg(where));
+        throw error(QStringLiteral("%1: a frame is [left, top, width, height]").arg(where()));
     for (const auto& x : a)
         if (!x.isDouble())
-            throw error(QStringLiteral("%1: frame values must be numbers").arg(where));
+            throw error(QStringLiteral("%1: frame values must be numbers").arg(where()));
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 }  // namespace
 
-QString layout_file::variant_text(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString layout_file::variant_text(QSize s)
+{
+    return QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height());
+}
 
 QSize layout_file::parse_variant(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s*x\\s*(\\d+)\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // "W x H": digits on both sides of the x, blanks around them (read at every start: no pattern).
+    const qsizetype x = text.indexOf(QLatin1Char('x'));
+    if (x < 0)
         return {};
-    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    const auto number = [](QStringView part) {
+        part = part.trimmed();
+        if (part.isEmpty())
+            return -1;
+        for (QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        return ok ? n : 0;
+    };
+    const int w = number(QStringView(text).left(x)), h = number(QStringView(text).mid(x + 1));
+    if (w < 0 || h < 0)
+        return {};
+    return QSize(w, h);
+}
+
+const QRectF* layout_file_entry::frame(const QString& variant) const
+{
+    for (const auto& f : frames)
+        if (f.first == variant)
+            return &f.second;
+    return nullptr;
 }
 
 QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) const
 {
-    auto it = entry.frames.constFind(variant_text(variant));
-    if (it != entry.frames.constEnd())
-        return *it;
-    for (const QSize& v : variants) {
-        auto f = entry.frames.constFind(variant_text(v));
-        if (f != entry.frames.constEnd())
+    if (const QRectF* f = entry.frame(variant_text(variant)))
+        return *f;
+    for (const QSize& v : variants)
+        if (const QRectF* f = entry.frame(variant_text(v)))
             return *f;
-    }
-    return entry.frames.value(QString());
+    const QRectF* every = entry.frame(QString());
+    return every ? *every : QRectF();
 }
 
 layout_file layout_file::parse(const QByteArray& json, const QString& name)
@@ -67,46 +93,66 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
     const QJsonObject root = doc.object();
     layout_file f;
     f.name = name;
-    for (const auto& v : root.value(QStringLiteral("variants")).toArray()) {
+    const QJsonValue variants = root.value(QStringLiteral("variants"));
+    if (!variants.isUndefined() && !variants.isArray())
+        throw error(QStringLiteral("layout %1: \"variants\" is not a list").arg(name));
+    for (const auto& v : variants.toArray()) {
         const QSize s = parse_variant(v.toString());
-        if (s.isEmpty())
+        if (!v.isString() || s.isEmpty())
             throw error(QStringLiteral("layout %1: bad variant \"%2\"").arg(name, v.toString()));
         f.variants << s;
     }
     if (f.variants.isEmpty())
         f.variants << QSize(320, 568);
 
+    const QJsonValue views = root.value(QStringLiteral("views"));
+    if (!views.isArray())
+        throw error(QStringLiteral("layout %1: no list of views").arg(name));
     QHash<QString, int> index;
-    for (const auto& entry : root.value(QStringLiteral("views")).toArray()) {
+    for (const auto& entry : views.toArray()) {
+        if (!entry.isObject())
+            throw error(QStringLiteral("layout %1: a view that is not an object").arg(name));
         const QJsonObject o = entry.toObject();
+        for (const char* key : {"name", "kind", "parent", "event"})
+            if (const QJsonValue t = o.value(QLatin1String(key)); !t.isUndefined() && !t.isString())
+                throw error(QStringLiteral("layout %1: a view's \"%2\" is not a text").arg(name, QLatin1String(key)));
         layout_file_entry s;
         s.name = o.value(QStringLiteral("name")).toString();
         s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
         s.parent = o.value(QStringLiteral("parent")).toString();
         s.event = o.value(QStringLiteral("event")).toString();
-        const QString where = QStringLiteral("layout %1, view %2").arg(name, s.name);
+        const auto where = [&] { return QStringLiteral("layout %1, view %2").arg(name, s.name); };
         if (s.name.isEmpty())
             throw error(QStringLiteral("layout %1: a view without a name").arg(name));
-        if (index.contains(s.name.toLower()))
-            throw error(QStringLiteral("%1: the name is used twice").arg(where));
+        const QString key = s.name.toLower();
+        if (index.contains(key))
+            throw error(QStringLiteral("%1: the name is used twice").arg(where()));
         if (!s.parent.isEmpty()) {
             s.parent_index = index.value(s.parent.toLower(), -1);
             if (s.parent_index < 0)
-                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where, s.parent));
+                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where(), s.parent));
         }
         const QJsonValue frame = o.value(QStringLiteral("frame"));
         if (frame.isArray()) {
-            s.frames.insert(QString(), parse_rect(frame, where));
+            s.frames.append({QString(), parse_rect(frame, where)});
         } else if (frame.isObject()) {
             const QJsonObject fo = frame.toObject();
             for (auto it = fo.begin(); it != fo.end(); ++it) {
                 const QSize vs = parse_variant(it.key());
                 if (vs.isEmpty())
-                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where, it.key()));
-                s.frames.insert(variant_text(vs), parse_rect(it.value(), where));
+                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where(), it.key()));
+                const QString text = variant_text(vs);
+                const QRectF r = parse_rect(it.value(), where);
+                // "320x568" and " 320 x 568" name one variant: the last one counts.
+                auto same =
+                    std::find_if(s.frames.begin(), s.frames.end(), [&](const auto& f) { return f.first == text; });
+                if (same != s.frames.end())
+                    same->second = r;
+                else
+                    s.frames.append({text, r});
             }
         } else {
-            throw error(QStringLiteral("%1: no frame").arg(where));
+            throw error(QStringLiteral("%1: no frame").arg(where()));
         }
         const QJsonObject anchor = o.value(QStringLiteral("anchor")).toObject();
         const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
@@ -116,16 +162,16 @@ layout_file layout_file::parse(const QByteArray& json, const QString& name)
         else if (h == QLatin1String("both"))
             s.h = layout_file_entry::h_anchor::both;
         else if (h != QLatin1String("left"))
-            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where, h));
+            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where(), h));
         if (v == QLatin1String("bottom"))
             s.v = layout_file_entry::v_anchor::bottom;
         else if (v == QLatin1String("both"))
             s.v = layout_file_entry::v_anchor::both;
         else if (v != QLatin1String("top"))
-            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where, v));
+            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where(), v));
         s.props = o;
-        index.insert(s.name.toLower(), int(f.views.size()));
-        f.views << s;
+        index.insert(key, int(f.views.size()));
+        f.views.append(std::move(s));
     }
     return f;
 }
@@ -145,6 +191,38 @@ static QString find_file(const QString& name)
     return {};
 }
 
+QString layout_file::path_of(const QString& name)
+{
+    const QString found = find_file(name);
+    return found.isEmpty()
+               ? QDir(folders::assets()).filePath(QStringLiteral("layouts/") + name + QStringLiteral(".json"))
+               : found;
+}
+
+std::shared_ptr<const layout_file> layout_file::read(const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw layout_damaged(QStringLiteral("layout %1: cannot read %2").arg(name, path), path);
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw layout_damaged(QStringLiteral("layout %1: cannot read %2: %3").arg(name, path, file.errorString()), path);
+    std::shared_ptr<layout_file> parsed;
+    try {
+        parsed = std::make_shared<layout_file>(parse(json, name));
+    } catch (const error& e) {
+        throw layout_damaged(e.message(), path);
+    }
+    parsed->path = path;
+    return parsed;
+}
+
+void layout_file::keep(std::shared_ptr<const layout_file> file)
+{
+    const QString key = file->name.toLower();
+    st().cache.insert(key, std::move(file));
+}
+
 std::shared_ptr<const layout_file> layout_file::load(const QString& name)
 {
     const QString key = name.toLower();
@@ -153,11 +231,8 @@ std::shared_ptr<const layout_file> layout_file::load(const QString& name)
         return *it;
     const QString path = find_file(name);
     if (path.isEmpty())
-        throw error(QStringLiteral("layout %1: file not found").arg(name));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw error(QStringLiteral("layout %1: cannot read %2").arg(name, path));
-    auto parsed = std::make_shared<const layout_file>(parse(file.readAll(), name));
+        throw layout_damaged(QStringLiteral("layout %1: file not found").arg(name), path_of(name));
+    auto parsed = read(path, name);
     s.cache.insert(key, parsed);
     return parsed;
 }
@@ -166,6 +241,12 @@ void layout_file::add_folder(const QString& dir)
 {
     if (!st().extra.contains(dir))
         st().extra << dir;
+    clear_cache();
+}
+
+void layout_file::remove_folder(const QString& dir)
+{
+    st().extra.removeAll(dir);
     clear_cache();
 }
 

@@ -19,8 +19,23 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+
+#include "platform/errors.h"
 
 namespace qv::rt {
+
+// A layout file of the installation that is missing, cannot be read or does not read as a layout
+// (its JSON, its views, or a page's use of them): the installation is damaged.
+class layout_damaged : public error {
+public:
+    layout_damaged(const QString& what, QString file) : error(what), file_(std::move(file)) {}
+    // The file's path (where it was looked for when it is missing).
+    const QString& file() const { return file_; }
+
+private:
+    QString file_;
+};
 
 struct layout_file_entry {
     enum class h_anchor { left, right, both };
@@ -30,7 +45,9 @@ struct layout_file_entry {
     QString parent;  // empty: the layout's panel
     int parent_index = -1;
     QString event;
-    QHash<QString, QRectF> frames;  // by variant text "WxH"
+    // The designed frames by variant text "WxH" ("" for every variant): a few, looked up in order.
+    QList<std::pair<QString, QRectF>> frames;
+    const QRectF* frame(const QString& variant) const;
     h_anchor h = h_anchor::left;
     v_anchor v = v_anchor::top;
     QJsonObject props;  // the whole entry, for the kind's own properties
@@ -39,18 +56,29 @@ struct layout_file_entry {
 class layout_file {
 public:
     QString name;
+    QString path;  // the file it was read from (empty: parsed from memory)
     QList<QSize> variants;
     QList<layout_file_entry> views;
 
     // The designed frame of a view for a variant.
     QRectF frame_of(const layout_file_entry& entry, QSize variant) const;
 
-    // Parses a layout file; throws rt::error with the reason.
+    // Parses a layout file; throws rt::error with the reason. The file is one JSON object whose
+    // "views" is a list of objects (and "variants", when there, a list of texts).
     static layout_file parse(const QByteArray& json, const QString& name);
-    // Finds, reads and parses NAME.json (cached); throws rt::error when missing or invalid.
+    // Finds, reads and parses NAME.json (cached); throws layout_damaged when it is missing,
+    // unreadable or invalid.
     static std::shared_ptr<const layout_file> load(const QString& name);
+    // Reads and parses the file at the path as the layout NAME, without the cache; throws
+    // layout_damaged. Safe on any thread.
+    static std::shared_ptr<const layout_file> read(const QString& path, const QString& name);
+    // Keeps a file read for its name: load() gives it from now on.
+    static void keep(std::shared_ptr<const layout_file> file);
+    // Where NAME.json is: the file found in the folders, else where the assets folder would hold it.
+    static QString path_of(const QString& name);
     // Folders searched before assets/layouts (tests and tools).
     static void add_folder(const QString& dir);
+    static void remove_folder(const QString& dir);
     static QStringList folders();
     static void clear_cache();
 

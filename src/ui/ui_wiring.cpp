@@ -21,6 +21,7 @@ void connect_ui_layer()
     rt::set_interface_direction_source([] { return globalvars::get().righttoleft; });
     pagestack::get().unreadable_page = show_unreadable_page;
     rt::failure_notice::install(failure_words);
+    pagestack::get().tell_damaged_installation = tell_damaged_installation;
 }
 
 }  // namespace qv

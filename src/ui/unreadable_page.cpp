@@ -12,6 +12,7 @@
 #include "platform_ui/button.h"
 #include "platform_ui/form_keys.h"
 #include "platform_ui/label.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/view.h"
 
 namespace qv {
@@ -30,12 +31,15 @@ void show_unreadable_page(activityclass* page)
 
     auto* text = new rt::label;
     text->set_name(QStringLiteral("unreadabletext"));
-    text->set_text(db.translate(QString::fromLatin1(misc::unreadable_text)));
+    text->set_text(page->damaged_file.isEmpty() ? db.translate(QString::fromLatin1(misc::unreadable_text))
+                                                : damaged_installation_text(page->damaged_file));
     text->set_text_size(18);
     text->set_text_color(dark ? 0xFFFFFFFF : 0xFF1C1C1E);
     text->set_multiline(true);
     text->set_alignment(Qt::AlignCenter);
-    root->add_view(text, 24, h / 2 - 110, w - 48, 100);
+    // A file's path may take more lines: the text ends where it did, above the button.
+    const double text_height = page->damaged_file.isEmpty() ? 100 : 180;
+    root->add_view(text, 24, h / 2 - 10 - text_height, w - 48, text_height);
 
     auto* go = new rt::button;
     go->set_name(QStringLiteral("unreadablebutton"));
@@ -57,6 +61,22 @@ void show_unreadable_page(activityclass* page)
     });
     rt::form_keys(root);
     go->setFocus();
+}
+
+QString damaged_installation_text(const QString& file)
+{
+    return appstate::get()
+        .db
+        .translate(QStringLiteral("Quorvel could not read its file %1: its installation is damaged. Install "
+                                  "Quorvel again."))
+        .arg(misc::shown_path(file));
+}
+
+void tell_damaged_installation(const QString& file)
+{
+    dbclass& db = appstate::get().db;
+    rt::msgbox::show(damaged_installation_text(file), db.translate(QStringLiteral("The installation is damaged")),
+                     db.translate(QStringLiteral("OK")), QString(), QString());
 }
 
 }  // namespace qv

@@ -52,6 +52,34 @@ protected:
             change(dir);
         return dir;
     }
+    // The assets with the file at `relative` (linked) replaced by the bytes given.
+    QString assets_with(const QString& relative, const QByteArray& bytes)
+    {
+        return assets_without({relative}, [&](const QString& dir) {
+            QFile f(dir + "/" + relative);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        });
+    }
+    static QByteArray whole_file(const QString& relative)
+    {
+        QFile f(test::built_assets_dir() + "/" + relative);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relative.toStdString();
+        return f.readAll();
+    }
+    // 500 bytes of a fixed pseudo-random sequence (no JSON, no UTF-8).
+    static QByteArray random_bytes()
+    {
+        QByteArray out;
+        quint32 x = 2463534242u;
+        for (int i = 0; i < 500; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            out += char(x & 0xFF);
+        }
+        return out;
+    }
     static void use_assets(const QString& dir)
     {
         qputenv("QUORVEL_ASSETS", dir.toUtf8());
@@ -100,6 +128,43 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
         {"a folder in the catalogue's place",
          [this] { return assets_without({"norms.db"}, [](const QString& dir) { QDir().mkpath(dir + "/norms.db"); }); },
          {"norms.db"}},
+        {"the catalogue cut after its first 16 bytes",
+         [this] { return assets_with("norms.db", whole_file("norms.db").left(16)); },
+         {"norms.db"}},
+        {"the catalogue cut after its header",
+         [this] { return assets_with("norms.db", whole_file("norms.db").left(4096 + 100)); },
+         {"norms.db"}},
+        {"the catalogue's last page cut",
+         [this] { return assets_with("norms.db", whole_file("norms.db").chopped(1)); },
+         {"norms.db"}},
+        {"the catalogue copied whole", [this] { return assets_with("norms.db", whole_file("norms.db")); }, {}},
+        {"a layout of random bytes",
+         [this] { return assets_with("layouts/resultsnew.json", random_bytes()); },
+         {"layouts/resultsnew.json"}},
+        {"a layout's object unterminated",
+         [this] {
+             return assets_with("layouts/a_menu_pro_eng_0.json",
+                                whole_file("layouts/a_menu_pro_eng_0.json").chopped(2));
+         },
+         {"layouts/a_menu_pro_eng_0.json"}},
+        {"a layout of JSON of another shape",
+         [this] { return assets_with("layouts/a_menu_pro_eng_0.json", R"({"variants": ["320x568"], "views": {}})"); },
+         {"layouts/a_menu_pro_eng_0.json"}},
+        {"a layout of a list",
+         [this] { return assets_with("layouts/splash.json", "[1, 2, 3]"); },
+         {"layouts/splash.json"}},
+        {"a layout without the views its page binds",
+         [this] { return assets_with("layouts/splash.json", R"({"views": []})"); },
+         {"layouts/splash.json"}},
+        {"the percentiles of random bytes",
+         [this] { return assets_with("percentiles.csv", random_bytes()); },
+         {"percentiles.csv"}},
+        {"the percentiles with a line that is no number",
+         [this] { return assets_with("percentiles.csv", whole_file("percentiles.csv") + "\n100,many\n"); },
+         {"percentiles.csv"}},
+        {"the percentiles copied whole",
+         [this] { return assets_with("percentiles.csv", whole_file("percentiles.csv")); },
+         {}},
     };
     for (const install_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,4 +239,69 @@ TEST_F(installation_test, the_program_with_an_empty_assets_folder_says_so_and_ta
     EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
     EXPECT_FALSE(QFile::exists(data + "/quorvel.lock"));
     EXPECT_FALSE(QFile::exists(data + "/qvsettings.txt"));
+}
+
+// The program itself with one file damaged: the window names it (the log lists what it lists), the
+// person's OK ends the start with exit code 1, and nothing of the data folder is taken; the whole
+// installation still starts.
+TEST_F(installation_test, the_program_with_a_damaged_file_names_it_and_ends_with_exit_code_1)
+{
+    struct damage_case {
+        const char* name;
+        QString file;  // relative to the assets folder; empty: none damaged
+        QByteArray bytes;
+    };
+    const damage_case cases[] = {
+        {"a layout of random bytes", "layouts/resultsnew.json", random_bytes()},
+        {"a layout's object unterminated", "layouts/a_menu_pro_eng_0.json",
+         whole_file("layouts/a_menu_pro_eng_0.json").chopped(2)},
+        {"a layout of JSON of another shape", "layouts/a_menu_pro_eng_0.json", R"({"views": "none"})"},
+        {"the catalogue cut after 16 bytes", "norms.db", whole_file("norms.db").left(16)},
+        {"percentiles that do not parse", "percentiles.csv", random_bytes()},
+        {"a whole installation", QString(), {}},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home() + "/assets").removeRecursively();
+        const QString assets = c.file.isEmpty() ? assets_without({}) : assets_with(c.file, c.bytes);
+        const QString data = home() + "/data";
+        QDir(data).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_HOME", data);
+        env.insert("QUORVEL_ASSETS", assets);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEL_TESTING", "1");
+        env.insert("QUORVEL_TEST_CLOSE_WINDOW", "1");
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(test::binary_path("quorvel"), {});
+        ASSERT_TRUE(run.waitForStarted(10000));
+        QByteArray out;
+        for (int i = 0; i < 300 && run.state() == QProcess::Running && !out.contains("first page shown"); ++i) {
+            run.waitForReadyRead(100);
+            out += run.readAll();
+        }
+        const bool ended = run.state() != QProcess::Running || run.waitForFinished(3000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished(10000);
+        }
+        out += run.readAll();
+        if (c.file.isEmpty()) {
+            EXPECT_TRUE(out.contains("first page shown")) << out.toStdString();
+            EXPECT_FALSE(out.contains("The installation is damaged")) << out.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1) << out.toStdString();
+        const QRegularExpression told(
+            "The installation is damaged: 1 files missing, unreadable or damaged in [^\n]*: " +
+            QRegularExpression::escape(c.file) + "\n");
+        EXPECT_TRUE(QString::fromUtf8(out).contains(told)) << out.toStdString();
+        EXPECT_FALSE(out.contains("Start-up: ")) << out.toStdString();
+        EXPECT_FALSE(QFile::exists(data + "/quorvel.lock"));
+        EXPECT_FALSE(QFile::exists(data + "/qvsettings.txt"));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "games_list/howto2.h"
 #include "menu_fixture.h"
@@ -12,8 +13,10 @@
 #include "platform_ui/fonts.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/layout_file.h"
 #include "platform_ui/page.h"
 #include "platform_ui/scroll_view.h"
+#include "support/build_paths.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -497,4 +500,38 @@ TEST_F(menu_test, the_pro_layout_places_six_tiles_with_gaps)
         window().nav()->pop();
         settle();
     }
+}
+
+// The main menu's layout damaged while the program runs: with no page below it, the menu says in
+// its place that the installation is damaged, naming the file (not that the person's data could
+// not be read), and tells it in a box that Escape closes.
+TEST_F(menu_test, a_damaged_menu_layout_is_told_as_the_installations_naming_the_file)
+{
+    QTemporaryDir layouts;
+    QFile whole(test::built_assets_dir() + "/layouts/a_menu_pro_eng_0.json");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile damaged(layouts.filePath("a_menu_pro_eng_0.json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(whole.readAll().chopped(2));  // an unterminated object
+    damaged.close();
+    rt::layout_file::add_folder(layouts.path());
+    store_player();
+    start_menu();
+    advance(300);
+    EXPECT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
+    const auto plain = [](QString t) { return t.remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)); };
+    rt::view* page_text = find(QStringLiteral("unreadabletext"));
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    rt::layout_file::remove_folder(layouts.path());
+    ASSERT_NE(page_text, nullptr);
+    EXPECT_TRUE(plain(page_text->text()).contains("its installation is damaged")) << page_text->text().toStdString();
+    EXPECT_TRUE(plain(page_text->text()).contains("/a_menu_pro_eng_0.json")) << page_text->text().toStdString();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(plain(box->text()).contains("/a_menu_pro_eng_0.json")) << box->text().toStdString();
+    save_png(QStringLiteral("damaged_layout_main_menu.png"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window(), Qt::Key_Escape);
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    EXPECT_NE(find(QStringLiteral("unreadablebutton")), nullptr);
+    EXPECT_EQ(pagestack::get().keys(), QStringList({"Main2"}));
 }

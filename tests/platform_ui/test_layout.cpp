@@ -1,6 +1,10 @@
 // Designed layouts: variant choice, the scale factor, anchors, scripts, binding and events.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 
+#include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
@@ -168,6 +172,49 @@ TEST_F(layout_test, a_missing_view_ends_the_loading_with_an_error)
     EXPECT_THROW(rt::layout::load(root, "no_such_layout"), rt::error);
 }
 
+// Whatever of the file makes a load fail is the installation's damage: layout_damaged names the
+// file, and the damaged handler hears of it with the panel before the load throws.
+TEST_F(layout_test, a_file_that_fails_its_load_is_told_as_damaged_with_its_path)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("garbled.json", "\x01\x02{not json");
+    write("odd_kind.json", R"({"views": [{"name": "a", "kind": "no_such_kind", "frame": [0,0,1,1]}]})");
+    rt::layout_file::add_folder(dir.path());
+    rt::layout::add_script("odd_kind", "", [](rt::layout_script&) {});
+    QList<QPair<rt::view*, QString>> told;
+    rt::layout::set_damaged_handler([&](rt::view* panel, const rt::layout_damaged& e) {
+        told.append({panel, e.file()});
+    });
+    const struct {
+        const char* name;
+        QString file;
+    } cases[] = {{"garbled", dir.filePath("garbled.json")},
+                 {"odd_kind", dir.filePath("odd_kind.json")},
+                 {"no_such_layout", QDir(rt::folders::assets()).filePath("layouts/no_such_layout.json")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        try {
+            rt::layout::load(root, c.name);
+            ADD_FAILURE() << "no error";
+        } catch (const rt::layout_damaged& e) {
+            EXPECT_EQ(e.file(), c.file);
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].first, root);
+        EXPECT_EQ(told[0].second, c.file);
+        EXPECT_TRUE(root->child_views().isEmpty());
+    }
+    rt::layout::set_damaged_handler(nullptr);
+    rt::layout::remove_scripts("odd_kind");
+    rt::layout_file::remove_folder(dir.path());
+}
+
 TEST_F(layout_test, views_bind_to_members_by_name_and_events_reach_the_owner_by_name)
 {
     rt::sub_host owner;
@@ -204,6 +251,15 @@ TEST_F(layout_test, layout_files_are_checked_when_read)
         {R"({"variants": ["wide"], "views": []})", "bad variant"},
         {R"({"views": [{"name": "a", "frame": [0,0,1,1]}, {"name": "A", "frame": [0,0,1,1]}]})", "used twice"},
         {R"({"views": [{"name": "a", "frame": [0,0,1,1], "anchor": {"h": "middle"}}]})", "anchor"},
+        // JSON of another shape: no list of views, or views that are not objects.
+        {"{}", "no list of views"},
+        {R"({"views": {"name": "a"}})", "no list of views"},
+        {R"({"views": [1, 2]})", "not an object"},
+        {R"({"variants": "320x568", "views": []})", "\"variants\" is not a list"},
+        {R"({"variants": [320], "views": []})", "bad variant"},
+        {R"({"views": [{"name": 5, "frame": [0,0,1,1]}]})", "is not a text"},
+        {R"({"views": [{"name": "a", "kind": ["label"], "frame": [0,0,1,1]}]})", "is not a text"},
+        {R"({"views": [{"name": "a", "frame": [0,0,1,1]})", "not a JSON object"},
     };
     for (const auto& c : cases) {
         try {
