@@ -176,8 +176,8 @@ static void BM_SignIn100000ScoresResponsive(benchmark::State& state)
         base_mb = double(bench::status_kb("VmRSS:")) / 1024.0;
         state.ResumeTiming();
         bench::event_gaps gaps;
-        const auto h = rt::start(dbuseraccount::instance().remote_attemptlogin(
-            QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), &page));
+        const auto h = rt::start(dbuseraccount::instance().remote_attemptlogin(QStringLiteral("zoe@example.com"),
+                                                                               QStringLiteral("secret1"), &page));
         while (!done && !(h.done() && !h.result()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         longest_ms = gaps.longest_ms();
