@@ -187,10 +187,10 @@ QCoro::Task<void> main2::Prepare_Menu()
     try {
         const rt::handle<QString> player = setplayer();
         co_await player.wait(page_life());
-    } catch (const rt::error& e) {
-        // The menu is built whatever the player's set-up met; it told what it could not keep, and
-        // a player still missing is asked for at the next pass.
-        rt::log(log_id, QStringLiteral("Player set-up: ") + e.message(), 0xFFFF0000);
+    } catch (const std::exception& e) {
+        // The menu is built whatever the player's set-up met (a data file not open included); it
+        // told what it could not keep, and a player still missing is asked for at the next pass.
+        rt::log(log_id, QStringLiteral("Player set-up: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
     }
     try {
         starter::get().db.get_score_data_with_event(this, QStringLiteral("prepare_menu_step2"));

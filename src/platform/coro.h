@@ -7,6 +7,7 @@
 // its owner, see lifetime.h); or failed (an exception escaped the coroutine). Awaiting it
 // then gives the result, throws rt::cancelled, or rethrows the exception. result() throws an
 // rt::error while the handle is pending or when it was cancelled.
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <coroutine>
 #include <exception>
@@ -29,6 +30,8 @@ class handle {
         std::optional<stored> result;
         bool cancelled = false;
         std::exception_ptr failure;
+        bool failure_taken = false;  // an await or result() rethrew it to its caller
+        bool starting = false;       // still inside the handle's constructor
         std::vector<std::shared_ptr<detail::bound_wait>> waiters;
         std::vector<std::function<void(const stored&)>> callbacks;
         bool finished() const { return result.has_value() || cancelled || failure; }
@@ -37,7 +40,23 @@ class handle {
 public:
     handle() = default;
     // Starts following the task; the task keeps running when the handle is dropped.
-    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>()) { follow(s_, std::move(task)); }
+    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>())
+    {
+        s_->starting = true;
+        follow(s_, std::move(task));
+        s_->starting = false;
+        // Failed before its first wait: its starter may still await it (as the next statement
+        // does); reported after the current event unless somebody took the failure.
+        if (s_->failure && !s_->failure_taken) {
+            auto* app = QCoreApplication::instance();
+            if (!app) {
+                report(s_);
+                return;
+            }
+            QMetaObject::invokeMethod(
+                app, [s = s_] { report(s); }, Qt::QueuedConnection);
+        }
+    }
 
     bool valid() const { return s_ != nullptr; }
     // Ended, in any of the three ways.
@@ -48,8 +67,10 @@ public:
     {
         if (!s_ || !s_->finished())
             throw error(QStringLiteral("the coroutine has not completed yet"));
-        if (s_->failure)
+        if (s_->failure) {
+            s_->failure_taken = true;
             std::rethrow_exception(s_->failure);
+        }
         if (s_->cancelled)
             throw error(QStringLiteral("the coroutine was cancelled"));
         return *s_->result;
@@ -83,8 +104,10 @@ public:
         {
             if (wait->was_cancelled() || (s && s->cancelled))
                 throw rt::cancelled{};
-            if (s && s->failure)
+            if (s && s->failure) {
+                s->failure_taken = true;
                 std::rethrow_exception(s->failure);
+            }
             if constexpr (!std::is_void_v<T>)
                 return s ? *s->result : T{};
         }
@@ -94,6 +117,11 @@ public:
     awaiter wait(owner_ref owner) const { return awaiter{s_, owner.state()}; }
 
 private:
+    static void report(const std::shared_ptr<state>& s)
+    {
+        if (!s->failure_taken)
+            last_resort::report(QStringLiteral("a coroutine"), s->failure, last_resort::origin::action);
+    }
     static QCoro::Task<void> follow(std::shared_ptr<state> s, QCoro::Task<T> task)
     {
         try {
@@ -112,8 +140,8 @@ private:
         auto callbacks = std::move(s->callbacks);
         s->waiters.clear();
         s->callbacks.clear();
-        if (s->failure && waiters.empty())
-            last_resort::report(QStringLiteral("a coroutine"), s->failure, last_resort::origin::action);
+        if (s->failure && waiters.empty() && !s->starting)
+            report(s);
         if (s->result)
             for (auto& cb : callbacks)
                 last_resort::run(

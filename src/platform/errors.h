@@ -11,6 +11,13 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A failure its thrower has already told the person (in words, over the page): the last resort
+// only logs it.
+class told_error : public error {
+public:
+    using error::error;
+};
+
 // A text that does not read as a number.
 class number_format_error : public error {
 public:

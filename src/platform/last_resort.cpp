@@ -4,6 +4,7 @@
 #include <QThread>
 #include <utility>
 
+#include "platform/errors.h"
 #include "platform/lifetime.h"
 #include "platform/log.h"
 
@@ -57,6 +58,12 @@ void last_resort::report(const QString& context, std::exception_ptr e, origin fr
         log(log_id, QStringLiteral("Unhandled exception in %1: %2").arg(context, info.what), 0xFFFF0000);
     } catch (...) {
         // Logging itself failed; the listener and the teller may still hear of it.
+    }
+    try {
+        std::rethrow_exception(e);
+    } catch (const told_error&) {
+        return;  // told where it was thrown
+    } catch (...) {
     }
     try {
         if (listener())

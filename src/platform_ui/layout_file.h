@@ -27,9 +27,10 @@ namespace qv::rt {
 
 // A layout file of the installation that is missing, cannot be read or does not read as a layout
 // (its JSON, its views, or a page's use of them): the installation is damaged.
-class layout_damaged : public error {
+// Told by the damaged handler before it is thrown (layout::set_damaged_handler).
+class layout_damaged : public told_error {
 public:
-    layout_damaged(const QString& what, QString file) : error(what), file_(std::move(file)) {}
+    layout_damaged(const QString& what, QString file) : told_error(what), file_(std::move(file)) {}
     // The file's path (where it was looked for when it is missing).
     const QString& file() const { return file_; }
 

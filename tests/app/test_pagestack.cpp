@@ -102,7 +102,8 @@ TEST_F(pagestack_test, closing_the_last_page_opens_the_main_menu_200_ms_later)
     EXPECT_EQ(stack().keys(), QStringList({"Main2"}));
     EXPECT_EQ(stack().page("Main2")->parentmodule, &main2::get());
     EXPECT_EQ(nav_count(), 1);
-    EXPECT_NE(main2::get().activitypanel, nullptr);  // the menu page was created
+    // The menu page was created (this fixture opens no data: it says so in its place).
+    EXPECT_EQ(stack().current(), stack().page("Main2"));
     save_png(QStringLiteral("plain_main_menu.png"));
 }
 
