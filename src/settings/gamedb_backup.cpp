@@ -455,11 +455,18 @@ void gamedb_backup::take_a_stored_player()
 {
     // The settings name a player of the data that is gone: whatever happens next (the player
     // chooser closed, a quit), they name one the restored data knows.
+    // A refusal of the disk moves the run's data into memory and is told there; what is left
+    // (the tables or the settings store refused it) is told here, and the restore goes on.
     try {
         appstate::get().db.take_a_stored_player();
     } catch (const std::exception& e) {
-        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + QString::fromUtf8(e.what()),
-                0xFFFF0000);
+        const QString why = QString::fromUtf8(e.what());
+        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + why, 0xFFFF0000);
+        const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+        if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+            tell({dbclass::setup_problem::not_opened,
+                  refused ? appstate::get().db.sql1.path() : appstate::get().globalkvs.path(),
+                  refused ? refused->reason() : why});
     }
 }
 

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "games_list/reviewbugger2.h"
@@ -22,6 +24,7 @@
 #include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
 #include "support/failing_disk.h"
 #include "training/schedule.h"
@@ -365,5 +368,67 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             settle();
         }
 }
+
+// A restore of a backup without the current player, under each condition: the run keeps a
+// player of the restored data (the current one added again), the player chooser follows, and a
+// refused write is told once.
+class restore_walk_test : public write_walk_test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(restore_walk_test, a_restore_whose_player_cannot_be_stored_is_kept_for_the_run_and_told_once)
+{
+    const condition& c = conditions[GetParam()];
+    dbclass& db = appstate::get().db;
+    db.sql1.exec("DELETE FROM GAMERS");
+    gamedb_backup::write_copy(outside("backup.db"));  // no players at all
+    db.saveusertodb();
+    QStringList kept_in_memory;
+    appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) {
+        kept_in_memory << QStringLiteral("%1 %2").arg(p.kind).arg(p.file);
+    };
+    struct unset_link {
+        ~unset_link() { appstate::get().links.tell_kept_in_memory = nullptr; }
+    } unset;
+    int reported = 0;
+    kvs().on_refused_writes([&] { ++reported; });
+    log_capture log;
+    open_settings();
+    refuse(c);
+    restore_from(outside("backup.db"));
+    const bool restored = !c.settings_refused || !c.data_refused;  // an I/O error everywhere stops it
+    if (restored) {
+        // The restored data's players are offered: the current player, stored again.
+        ASSERT_EQ(choices(), QStringList({"Add player name", "Ann"}));
+        choose(QStringLiteral("Ann"));
+        advance(300);
+        EXPECT_EQ(rt::toast::text(), "Data restored.");
+    }
+    answer_messages();
+    EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+    EXPECT_EQ(page().lblplayer->text(), "\u2068Ann\u2069");
+    EXPECT_EQ(db.playername, "Ann");
+    EXPECT_TRUE(db.check_id(db.uniqueid)) << "the player has a row in this run's data";
+    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), "Ann");
+    EXPECT_EQ(kvs().get(QStringLiteral("uniqueid")).toString(), db.uniqueid);
+    // Told once: the settings file's refusal by the store, gamedb.db's by the run's data in memory.
+    EXPECT_EQ(reported, restored && c.settings_refused ? 1 : 0);
+    EXPECT_EQ(kept_in_memory.size(), restored && c.data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
+    if (!restored) {
+        EXPECT_FALSE(told.isEmpty()) << "the refused restore is told";
+    }
+    // The page takes its next input.
+    click(QStringLiteral("xpswitch_sound"));
+    advance(50);
+    EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1soundon"), true));
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(every_condition, restore_walk_test, ::testing::Range(0, int(std::size(conditions))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = conditions[info.param].name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 }  // namespace qv::test
