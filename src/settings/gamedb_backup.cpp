@@ -446,6 +446,31 @@ void gamedb_backup::open_connections()
 {
     dbclass& db = appstate::get().db;
     db.local_db_init();
+    if (db.setup_problems.size() == 1 && db.sql1.is_initialized()) {
+        const dbclass::setup_problem p = db.setup_problems.first();
+        const bool refuses_writes = p.kind == dbclass::setup_problem::in_use ||
+                                    p.kind == dbclass::setup_problem::unwritable ||
+                                    p.kind == dbclass::setup_problem::full;
+        if (refuses_writes && data_in_memory()) {
+            // The file in place is whole but takes no write: this run keeps what it holds in
+            // memory, and the person hears why nothing is saved from now on.
+            const QString docs = rt::folders::documents();
+            rt::sql file;
+            rt::sql::keep_in_memory(docs, database_name, false);
+            try {
+                file.initialize(docs, database_name, false);
+            } catch (...) {
+                rt::sql::keep_in_memory(docs, database_name, true);
+                throw;
+            }
+            rt::sql::keep_in_memory(docs, database_name, true);
+            file.copy_to(db.sql1);
+            file.close();
+            db.setup_problems.clear();
+            if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+                tell(p);
+        }
+    }
     if (!db.setup_problems.isEmpty() || !db.sql1.is_initialized())
         throw rt::error(QStringLiteral("the database did not open as it stands"));
     dbuseraccount::instance().reopen_database();

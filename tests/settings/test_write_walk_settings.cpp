@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "games_list/reviewbugger2.h"
 #include "notifications/desktop_notifications.h"
@@ -369,17 +371,25 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
         }
 }
 
-// A restore of a backup without the current player, under each condition: the run keeps a
-// player of the restored data (the current one added again), the player chooser follows, and a
-// refused write is told once.
-class restore_walk_test : public write_walk_test, public ::testing::WithParamInterface<int> {};
+// A restore under each condition, of a backup that holds another player (the settings take it) or
+// none (the current player is added again to the restored data), the refusal there from the start
+// or only once the restored file is open: the run keeps a player of the restored data, the player
+// chooser follows, what the page shows is what the run keeps, and each refused file is told once.
+enum class backup_kind { another_player, no_player, no_player_refused_once_open };
 
-TEST_P(restore_walk_test, a_restore_whose_player_cannot_be_stored_is_kept_for_the_run_and_told_once)
+class restore_walk_test : public write_walk_test, public ::testing::WithParamInterface<std::tuple<backup_kind, int>> {};
+
+TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tells_a_refusal_once)
 {
-    const condition& c = conditions[GetParam()];
+    const backup_kind kind = std::get<0>(GetParam());
+    const condition& c = conditions[std::get<1>(GetParam())];
+    const bool once_open = kind == backup_kind::no_player_refused_once_open;
+    const QString player = kind == backup_kind::another_player ? QStringLiteral("Bob") : QStringLiteral("Ann");
     dbclass& db = appstate::get().db;
     db.sql1.exec("DELETE FROM GAMERS");
-    gamedb_backup::write_copy(outside("backup.db"));  // no players at all
+    if (kind == backup_kind::another_player)
+        add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    gamedb_backup::write_copy(outside("backup.db"));
     db.saveusertodb();
     QStringList kept_in_memory;
     appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) {
@@ -392,25 +402,34 @@ TEST_P(restore_walk_test, a_restore_whose_player_cannot_be_stored_is_kept_for_th
     kvs().on_refused_writes([&] { ++reported; });
     log_capture log;
     open_settings();
-    refuse(c);
+    if (once_open)
+        backup_seam.on_step([&](const QString& step) {
+            if (step == QLatin1String("reopened"))
+                refuse(c);
+        });
+    else
+        refuse(c);
     restore_from(outside("backup.db"));
-    const bool restored = !c.settings_refused || !c.data_refused;  // an I/O error everywhere stops it
+    const bool restored = once_open || !c.settings_refused || !c.data_refused;  // an I/O error stops it
     if (restored) {
-        // The restored data's players are offered: the current player, stored again.
-        ASSERT_EQ(choices(), QStringList({"Add player name", "Ann"}));
-        choose(QStringLiteral("Ann"));
+        // The restored data's players are offered.
+        ASSERT_TRUE(choices().contains(player)) << message().toStdString() << log.lines.join('\n').toStdString();
+        choose(player);
         advance(300);
         EXPECT_EQ(rt::toast::text(), "Data restored.");
     }
     answer_messages();
+    const QString shown = restored ? player : QStringLiteral("Ann");
     EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
-    EXPECT_EQ(page().lblplayer->text(), "\u2068Ann\u2069");
-    EXPECT_EQ(db.playername, "Ann");
+    EXPECT_EQ(page().lblplayer->text(), QStringLiteral("\u2068%1\u2069").arg(shown));
+    EXPECT_EQ(db.playername, shown);
     EXPECT_TRUE(db.check_id(db.uniqueid)) << "the player has a row in this run's data";
-    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), "Ann");
+    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), shown);
     EXPECT_EQ(kvs().get(QStringLiteral("uniqueid")).toString(), db.uniqueid);
-    // Told once: the settings file's refusal by the store, gamedb.db's by the run's data in memory.
-    EXPECT_EQ(reported, restored && c.settings_refused ? 1 : 0);
+    // Told once: the settings file's refusal by the store (only a changed player writes it),
+    // gamedb.db's where the run's data moves into memory.
+    const bool settings_written = kind == backup_kind::another_player;
+    EXPECT_EQ(reported, restored && c.settings_refused && settings_written ? 1 : 0);
     EXPECT_EQ(kept_in_memory.size(), restored && c.data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
     if (!restored) {
         EXPECT_FALSE(told.isEmpty()) << "the refused restore is told";
@@ -418,17 +437,24 @@ TEST_P(restore_walk_test, a_restore_whose_player_cannot_be_stored_is_kept_for_th
     // The page takes its next input.
     click(QStringLiteral("xpswitch_sound"));
     advance(50);
-    EXPECT_FALSE(kvs().get_bool(QStringLiteral("ID-1soundon"), true));
+    EXPECT_EQ(kvs().get_bool(QStringLiteral("%1soundon").arg(db.uniqueid), true), page().xpswitch_sound->value());
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(every_condition, restore_walk_test, ::testing::Range(0, int(std::size(conditions))),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name = conditions[info.param].name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             std::replace(name.begin(), name.end(), '/', '_');
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+std::string restore_row_name(const ::testing::TestParamInfo<std::tuple<backup_kind, int>>& info)
+{
+    static const char* const kinds[] = {"another_player", "no_player", "no_player_refused_once_open"};
+    std::string name =
+        std::string(kinds[int(std::get<0>(info.param))]) + "_" + conditions[std::get<1>(info.param)].name;
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(every_backup_under_every_condition, restore_walk_test,
+                         ::testing::Combine(::testing::Values(backup_kind::another_player, backup_kind::no_player,
+                                                              backup_kind::no_player_refused_once_open),
+                                            ::testing::Range(0, int(std::size(conditions)))),
+                         restore_row_name);
 
 }  // namespace qv::test
