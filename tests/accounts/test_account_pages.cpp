@@ -759,6 +759,12 @@ protected:
     {
         failing_disk::install();  // every connection opened from here goes through it
         account_pages_test::SetUp();
+        // The server's own file stays on the ordinary disk.
+        failing_disk::uninstall();
+        server = std::make_unique<loopback_server>();
+        failing_disk::install();
+        server_config::get().weburl = server->base_url();
+        account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
     }
     void TearDown() override
     {
