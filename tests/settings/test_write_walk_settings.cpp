@@ -43,15 +43,13 @@ struct condition {
     bool settings_refused;  // the settings file takes no write
     bool data_refused;      // gamedb.db takes no write
     unit_disk units;
-    const char* data_told;  // what a refused write of gamedb.db says
 };
 
 const condition conditions[] = {
-    {"settings file held by another program", true, false, unit_disk::whole, ""},
-    {"settings file on a full disk", true, false, unit_disk::full, ""},
-    {"gamedb.db on a full disk", false, true, unit_disk::full, "This change could not be saved: the disk is full."},
-    {"an I/O error on every file", true, true, unit_disk::failing,
-     "This change could not be saved: its data file could not be written."},
+    {"settings file held by another program", true, false, unit_disk::whole},
+    {"settings file on a full disk", true, false, unit_disk::full},
+    {"gamedb.db on a full disk", false, true, unit_disk::full},
+    {"an I/O error on every file", true, true, unit_disk::failing},
 };
 
 // A calling module for the rating prompt.
@@ -309,12 +307,20 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
          }},
     };
 
+    // A refused write of gamedb.db moves the run's data into memory, told once for the run.
+    int moved = 0;
+    appstate::get().links.tell_kept_in_memory = [&moved](const dbclass::setup_problem&) { ++moved; };
+    struct unset_link {
+        ~unset_link() { appstate::get().links.tell_kept_in_memory = nullptr; }
+    } unset;
     for (const condition& c : conditions)
         for (const control& k : controls) {
             SCOPED_TRACE(std::string(c.name) + ", " + k.name);
             log_capture log;
             int reported = 0;
             kvs().on_refused_writes([&] { ++reported; });
+            moved = 0;
+            const bool data_in_memory = gamedb_backup::data_in_memory();
             told.clear();
             systemctl.clear();
             open(QString::fromLatin1(k.page));
@@ -334,9 +340,7 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // Told where something was not kept: the settings file's refusal once (start-up tells
             // it over the page), the data file's and the reminder files' on the page.
             EXPECT_EQ(reported, c.settings_refused ? 1 : 0);
-            if (k.writes_data && c.data_refused) {
-                EXPECT_TRUE(was_told(QString::fromLatin1(c.data_told))) << told.join('\n').toStdString();
-            }
+            EXPECT_EQ(moved, k.writes_data && c.data_refused && !data_in_memory ? 1 : 0);
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
                     c.units == unit_disk::full
