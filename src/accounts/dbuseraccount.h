@@ -247,6 +247,12 @@ private:
     // The download: the records staged (false when they cannot be), then the one transaction
     // (with the account's USERS row when `with_account`). True when stored.
     QCoro::Task<bool> store_download(QVariantMap reply, bool with_account);
+    // One try of it; `refused`: the disk's refusal of the transaction, when that stopped it.
+    struct stored {
+        bool done = false;
+        std::optional<rt::sql_error> refused;
+    };
+    QCoro::Task<stored> store_download_once(QVariantMap reply, bool with_account);
     QCoro::Task<bool> stage_download(const QVariantList& records, download_stage& stage);
     // The transaction's parts: they throw rt::error and leave the rollback to the caller.
     // The new players' names and ids go to `tagged`: their scores still carry the ids they came with.
@@ -264,7 +270,9 @@ private:
     };
     std::optional<before_provider_login> before_provider_;
     QString guest_to_english(const QString& name) const;
-    QCoro::Task<void> show_connection_error();
+    // The box of a background request the server did not take; `text`, translated, says what was
+    // not sent ("Error connecting to server." when empty).
+    QCoro::Task<void> show_connection_error(QString text = {});
     QString stored_text(const QString& key, const QVariant& def) const;
     static bool blank(const QString& s);
     // What the score download's waits are bound to; globals() renews it.

@@ -136,14 +136,16 @@ QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, 
                       {QStringLiteral("accounttype"), server_config::get().accounttype}});
 }
 
-QCoro::Task<void> dbuseraccount::show_connection_error()
+QCoro::Task<void> dbuseraccount::show_connection_error(QString text)
 {
     // The request ran in the background: its box waits until the page is idle (no progress
     // display, no other message), so it never comes over another piece of work.
     rt::log(log_id, QStringLiteral("a background request could not reach the server"), 0xFFFF0000);
     dbclass& db = appstate::get().db;
-    co_await rt::msgbox_turns::show_unasked(db.translate(QStringLiteral("Error connecting to server.")),
-                                            db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")));
+    if (text.isEmpty())
+        text = QStringLiteral("Error connecting to server.");
+    co_await rt::msgbox_turns::show_unasked(db.translate(text), db.translate(QStringLiteral("Error")),
+                                            db.translate(QStringLiteral("OK")));
 }
 
 QCoro::Task<QVariantMap> dbuseraccount::remote_deleteaccount(QString id)
@@ -283,8 +285,13 @@ QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age_range, Q
     }();
     const server_reply r =
         co_await send_get(job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
+    // The caller keeps "YOBUpdateNeeded" set; a start signed in to the account sends it again.
     if (!r.success && has_server())
-        co_await show_connection_error();
+        co_await show_connection_error(
+            guest ? QStringLiteral("Your year of birth was not sent to the server: Quorvel could not connect to it. It "
+                                   "is kept on this computer.")
+                  : QStringLiteral("Your year of birth was not sent to the server: Quorvel could not connect to it. It "
+                                   "is kept on this computer and will be sent the next time Quorvel starts."));
     co_return r.success;
 }
 

@@ -338,6 +338,17 @@ QString not_completed_text()
                        "Please try again."));
 }
 
+// A write after the exchange that neither the file nor this run's data in memory took: told in the
+// start's words (a refusal of the disk is told where the data moves into memory).
+void tell_not_stored(const rt::error& e)
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+        tell({dbclass::setup_problem::not_opened,
+              refused ? appstate::get().db.sql1.path() : appstate::get().globalkvs.path(),
+              refused ? refused->reason() : e.message()});
+}
+
 // The progress of a download on the progress display, when one shows.
 void show_progress(qsizetype done, qsizetype total)
 {
@@ -356,10 +367,13 @@ void dbuseraccount::mark_for_upload()
 {
     dbclass& db = appstate::get().db;
     try {
-        if (db.usercount() > 0)
-            db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
+        db.write_or_keep_in_memory([&db] {
+            if (db.usercount() > 0)
+                db.sql1.exec(QStringLiteral("update scores set synced='NO'"));
+        });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Scores not marked for upload: ") + e.message(), 0xFFFF0000);
+        tell_not_stored(e);
     }
 }
 
@@ -582,10 +596,11 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
         currentuser = createaccountuser;
         currentuser.AccountId = reply_account_id(reply);
         try {
-            local_saveuserafterlogin();
+            db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+            tell_not_stored(e);
         }
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
         rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
@@ -616,9 +631,19 @@ QCoro::Task<bool> dbuseraccount::processdownloadeddata(QVariantMap reply)
 
 QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_account)
 {
+    const stored first = co_await store_download_once(reply, with_account);
+    // A disk that refused the step: this run's data moves into memory (told there) and takes it.
+    if (first.done || !first.refused || !appstate::get().db.keep_in_memory_after(*first.refused))
+        co_return first.done;
+    const stored again = co_await store_download_once(std::move(reply), with_account);
+    co_return again.done;
+}
+
+QCoro::Task<dbuseraccount::stored> dbuseraccount::store_download_once(QVariantMap reply, bool with_account)
+{
     const std::optional<QVariantList> records = score_records(reply, QStringLiteral("Download"));
     if (!records)
-        co_return false;  // nothing written
+        co_return stored{};  // nothing written
     dbclass& db = appstate::get().db;
     rt::sql& sql = db.sql1;
     const bool scores = text_of(reply, "scorestatus") == QLatin1String("success");
@@ -630,10 +655,10 @@ QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_acc
         stage->defaultname = rt::is_null(first) ? QString() : first.toString();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Download not staged: ") + e.message(), 0xFFFF0000);
-        co_return false;
+        co_return stored{};
     }
     if (scores && !co_await stage_download(*records, *stage))
-        co_return false;
+        co_return stored{};
 
     // One step, without a turn of the event loop: the account, its scores and its players.
     QString account_player_id;
@@ -660,7 +685,10 @@ QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_acc
         }
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Sign-in not stored: ") + e.message(), 0xFFFF0000);
-        co_return false;
+        stored not_stored;
+        if (const auto* refused = dynamic_cast<const rt::sql_error*>(&e))
+            not_stored.refused = *refused;
+        co_return not_stored;
     }
     rt::stop_point("signin-stored");
     if (scores)
@@ -677,7 +705,7 @@ QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_acc
         const QString newname = stage->defaultname.isEmpty() ? QString::fromLatin1(default_user) : stage->defaultname;
         rt::start(remote_update_nickname(QString(), newname));
     }
-    co_return true;
+    co_return stored{true, std::nullopt};
 }
 
 QCoro::Task<bool> dbuseraccount::stage_download(const QVariantList& records, download_stage& stage)

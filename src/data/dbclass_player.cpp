@@ -137,8 +137,9 @@ void dbclass::take_a_stored_player()
                                        "UPPER(NAME) = UPPER(?) DESC, ROWID LIMIT 1"),
                         {uniqueid, playername});
     if (!rs.next()) {
+        rs.close();  // the connection may move into memory under it
         if (!playername.isEmpty())
-            saveusertodb();
+            write_or_keep_in_memory([this] { saveusertodb(); });
         return;
     }
     const QString name = rt::to_text(rs.value(0));

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+#include <utility>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/server_config.h"
@@ -172,6 +173,7 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
     steps_.renew();
     close_views();
     running_ = true;
+    told_not_kept_ = false;
     dataimportcompleted = false;
     scoreimportlist.clear();
     playertexts.clear();
@@ -569,8 +571,18 @@ void dataimport::mark_complete()
     try {
         appstate::get().globalkvs.put(complete_key, 1);
     } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("ImportComplete not stored: ") + e.message(), log_red);
+        not_kept(QStringLiteral("ImportComplete not stored: "), e);
     }
+}
+
+void dataimport::not_kept(const QString& what, const rt::error& e)
+{
+    rt::log(log_id, what + e.message(), log_red);
+    // Told once, in the start's words for the settings file; the import goes on to its next page.
+    if (std::exchange(told_not_kept_, true))
+        return;
+    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+        tell({dbclass::setup_problem::not_opened, appstate::get().globalkvs.path(), e.message()});
 }
 
 void dataimport::close_views()
@@ -592,7 +604,7 @@ void dataimport::handover(bool mark, const QString& why)
         try {
             appstate::get().globalkvs.put(failure_key, why);
         } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Import failure not recorded: ") + e.message(), log_red);
+            not_kept(QStringLiteral("Import failure not recorded: "), e);
         }
     }
     steps_.renew();
@@ -607,7 +619,7 @@ void dataimport::handover(bool mark, const QString& why)
         try {
             appstate::get().globalkvs.remove(complete_key);
         } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("ImportComplete not cleared: ") + e.message(), log_red);
+            not_kept(QStringLiteral("ImportComplete not cleared: "), e);
         }
     }
 }

@@ -23,6 +23,7 @@
 namespace qv {
 
 namespace rt {
+class error;
 class view;
 class web_view;
 }  // namespace rt
@@ -100,6 +101,8 @@ private:
     void handover(bool mark, const QString& why);
     void end(bool imported);
     void mark_complete();
+    // A settings write that failed: logged, and told to the person once per import.
+    void not_kept(const QString& what, const rt::error& e);
     void touch();
 
     rt::lifetime session_;  // the current import; a new start or a restart ends it
@@ -107,6 +110,7 @@ private:
     QPointer<rt::view> start_root_;
     QHash<QString, QString> ids_by_name_;
     bool running_ = false;
+    bool told_not_kept_ = false;
     // What the run's records told on their way in (logged once the scores are written): player
     // names cut to the longest a person types, records with a text cut to what SCORES holds.
     int names_cut_ = 0;

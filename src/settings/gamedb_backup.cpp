@@ -446,6 +446,31 @@ void gamedb_backup::open_connections()
 {
     dbclass& db = appstate::get().db;
     db.local_db_init();
+    if (db.setup_problems.size() == 1 && db.sql1.is_initialized()) {
+        const dbclass::setup_problem p = db.setup_problems.first();
+        const bool refuses_writes = p.kind == dbclass::setup_problem::in_use ||
+                                    p.kind == dbclass::setup_problem::unwritable ||
+                                    p.kind == dbclass::setup_problem::full;
+        if (refuses_writes && data_in_memory()) {
+            // The file in place is whole but takes no write: this run keeps what it holds in
+            // memory, and the person hears why nothing is saved from now on.
+            const QString docs = rt::folders::documents();
+            rt::sql file;
+            rt::sql::keep_in_memory(docs, database_name, false);
+            try {
+                file.initialize(docs, database_name, false);
+            } catch (...) {
+                rt::sql::keep_in_memory(docs, database_name, true);
+                throw;
+            }
+            rt::sql::keep_in_memory(docs, database_name, true);
+            file.copy_to(db.sql1);
+            file.close();
+            db.setup_problems.clear();
+            if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+                tell(p);
+        }
+    }
     if (!db.setup_problems.isEmpty() || !db.sql1.is_initialized())
         throw rt::error(QStringLiteral("the database did not open as it stands"));
     dbuseraccount::instance().reopen_database();
@@ -455,11 +480,18 @@ void gamedb_backup::take_a_stored_player()
 {
     // The settings name a player of the data that is gone: whatever happens next (the player
     // chooser closed, a quit), they name one the restored data knows.
+    // A refusal of the disk moves the run's data into memory and is told there; what is left
+    // (the tables or the settings store refused it) is told here, and the restore goes on.
     try {
         appstate::get().db.take_a_stored_player();
     } catch (const std::exception& e) {
-        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + QString::fromUtf8(e.what()),
-                0xFFFF0000);
+        const QString why = QString::fromUtf8(e.what());
+        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + why, 0xFFFF0000);
+        const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+        if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+            tell({dbclass::setup_problem::not_opened,
+                  refused ? appstate::get().db.sql1.path() : appstate::get().globalkvs.path(),
+                  refused ? refused->reason() : why});
     }
 }
 

@@ -249,6 +249,47 @@ TEST_F(maintenance_test, a_failed_update_shows_the_connection_error_and_waits_fo
     EXPECT_FALSE(h.result());
 }
 
+// A year of birth the server did not take: the box says what was not sent, and whether a later
+// start sends it (an account's start does; a guest's does not).
+TEST_F(maintenance_test, a_year_of_birth_not_sent_says_so_in_its_box)
+{
+    rt::main_window window;
+    window.show();
+    auto* page = new rt::page;
+    window.nav()->push(page);
+    wait([] { return false; }, 50);
+    const struct {
+        bool guest;
+        const char* text;
+    } cases[] = {
+        {false,
+         "Your year of birth was not sent to the server: Quorvel could not connect to it. It is kept on this "
+         "computer and will be sent the next time Quorvel starts."},
+        {true,
+         "Your year of birth was not sent to the server: Quorvel could not connect to it. It is kept on this "
+         "computer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guest ? "guest" : "account");
+        if (c.guest)
+            account().currentuser = userrecord{};
+        else
+            sign_in();
+        server->inject(fault::status_500);
+        auto h = rt::start(account().remote_update_yob(1985, QStringLiteral("31-40"), QStringLiteral("Ann")));
+        ASSERT_TRUE(wait([&] { return page->root()->find(QStringLiteral("msgboxtext")) != nullptr; }));
+        EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("msgboxtext")))->text(), c.text);
+        if (!c.guest)
+            test::save_widget_png(QStringLiteral("accounts_year_of_birth_not_sent.png"), &window);
+        auto* ok = qobject_cast<QWidget*>(page->root()->find(QStringLiteral("btnpositive")));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_TRUE(wait([&] { return h.done(); }));
+        EXPECT_FALSE(h.result());
+        ASSERT_TRUE(wait([&] { return page->root()->find(QStringLiteral("msgboxtext")) == nullptr; }));
+    }
+}
+
 TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells)
 {
     rt::main_window window;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -7,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
+#include <tuple>
 
 #include "accounts/dbuseraccount.h"
 #include "accounts/regnewact.h"
@@ -15,11 +20,14 @@
 #include "dialogs/borderfloattextfield.h"
 #include "dialogs/floattextfield2.h"
 #include "misc/misc.h"
+#include "platform/folders.h"
 #include "platform/scheduler.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/toast.h"
+#include "support/failing_disk.h"
+#include "support/log_capture.h"
 #include "support/loopback_server.h"
 #include "support/player_fixture.h"
 
@@ -737,6 +745,136 @@ TEST_F(account_pages_test, pictures_of_both_pages)
     }
     set_arabic(false);
 }
+
+// Sign-in and registration while the writes after the exchange are refused: the settings file
+// held by another program past the store's wait, gamedb.db or the settings file on a full disk,
+// an I/O error on every file. The account is kept for the run, the person is told once about each
+// file that did not take it, and the page goes on.
+enum class condition { settings_held, gamedb_full, settings_full, io_error };
+
+class write_walk_accounts_test : public account_pages_test,
+                                 public ::testing::WithParamInterface<std::tuple<bool, condition>> {
+protected:
+    void SetUp() override
+    {
+        failing_disk::install();  // every connection opened from here goes through it
+        account_pages_test::SetUp();
+        // The server's own file stays on the ordinary disk.
+        failing_disk::uninstall();
+        server = std::make_unique<loopback_server>();
+        failing_disk::install();
+        server_config::get().weburl = server->base_url();
+        account().initialize(QStringLiteral("gamedb.db"), nullptr, server->base_url(), true);
+    }
+    void TearDown() override
+    {
+        failing_disk::disarm();
+        if (holder)
+            holder->exec("ROLLBACK");
+        holder.reset();
+        appstate::get().links.tell_kept_in_memory = nullptr;
+        appstate::get().globalkvs.on_refused_writes(nullptr);
+        account_pages_test::TearDown();
+        failing_disk::uninstall();
+    }
+    void fail(condition c)
+    {
+        appstate::get().globalkvs.set_busy_timeout(50);
+        switch (c) {
+            case condition::settings_held:
+                holder = std::make_unique<SQLite::Database>(
+                    (rt::folders::documents() + QStringLiteral("/qvsettings.txt")).toStdString(),
+                    SQLite::OPEN_READWRITE);
+                holder->exec("BEGIN EXCLUSIVE");
+                break;
+            case condition::gamedb_full:
+                failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
+                break;
+            case condition::settings_full:
+                failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
+                break;
+            case condition::io_error:
+                failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
+                break;
+        }
+    }
+    std::unique_ptr<SQLite::Database> holder;
+};
+
+const char* name_of(condition c)
+{
+    switch (c) {
+        case condition::settings_held:
+            return "settings_held_by_another_program";
+        case condition::gamedb_full:
+            return "player_data_on_a_full_disk";
+        case condition::settings_full:
+            return "settings_on_a_full_disk";
+        case condition::io_error:
+            return "an_io_error";
+    }
+    return "";
+}
+
+TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_write_told_once)
+{
+    const bool registers = std::get<0>(GetParam());
+    const condition c = std::get<1>(GetParam());
+    QStringList kept_in_memory;
+    appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) { kept_in_memory << p.file; };
+    int reported = 0;
+    appstate::get().globalkvs.on_refused_writes([&] { ++reported; });
+    log_capture log;
+    const QString page = registers ? QStringLiteral("regnewact") : QStringLiteral("signinact");
+    if (!registers) {
+        server->add_account(QStringLiteral("zoe@example.com"), QStringLiteral("secret1"), QStringLiteral("Zoe"), 1986);
+        server->add_scores(server->account_id(QStringLiteral("zoe@example.com")), 20,
+                           {QStringLiteral("Attention Training")}, {QStringLiteral("Zoe")});
+    }
+    open(page);
+    fail(c);
+    if (registers) {
+        regnewact& reg = regnewact::get();
+        type(reg.edittextusername, QStringLiteral("Zoe"));
+        type(reg.edittextemail, QStringLiteral("zoe@example.com"));
+        type(reg.edittextyob, QStringLiteral("1986"));
+        type(reg.edittextpassword, QStringLiteral("secret1"));
+        type(reg.edittextpasswordreentry, QStringLiteral("secret1"));
+        key(Qt::Key_Return);
+    } else {
+        signinact& s = signinact::get();
+        type(s.emailxpfloattextfield, QStringLiteral("zoe@example.com"));
+        type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
+        key(Qt::Key_Return);
+    }
+    // The flow reaches its next page.
+    ASSERT_TRUE(wait_for([&] { return !showing(page); })) << box().toStdString();
+    advance(500);
+
+    // What the run keeps: the account, its row and its scores.
+    const QString id = QString::number(server->account_id(QStringLiteral("zoe@example.com")));
+    EXPECT_EQ(account().currentuser.AccountId, id);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || ACCOUNTID FROM USERS"))), "Zoe/" + id);
+    EXPECT_EQ(rt::to_text(appstate::get().globalkvs.get(QStringLiteral("ServerAccountID"))), id);
+    if (!registers) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 20);
+    }
+    // Told once about each file that did not take it.
+    const bool settings_refused = c != condition::gamedb_full;
+    const bool data_refused = c == condition::gamedb_full || c == condition::io_error;
+    EXPECT_EQ(reported, settings_refused ? 1 : 0);
+    EXPECT_EQ(kept_in_memory.size(), data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(both_flows_under_every_condition, write_walk_accounts_test,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(condition::settings_held, condition::gamedb_full,
+                                                              condition::settings_full, condition::io_error)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, condition>>& info) {
+                             return std::string(std::get<0>(info.param) ? "registration_" : "sign_in_") +
+                                    name_of(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace qv::test

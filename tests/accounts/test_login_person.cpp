@@ -491,7 +491,9 @@ TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deleti
     save_png("deletion_unreached_first.png");
     press(QStringLiteral("btnpositive"));
     advance(10);
-    EXPECT_EQ(boxes(), QStringList({"Error connecting to server."}));
+    // What was not sent, and that it goes at the next start.
+    EXPECT_EQ(boxes(), QStringList({"Your year of birth was not sent to the server: Quorvel could not connect to it. "
+                                    "It is kept on this computer and will be sent the next time Quorvel starts."}));
     save_png("deletion_unreached_then_update.png");
     press(QStringLiteral("btnpositive"));
     advance(10);

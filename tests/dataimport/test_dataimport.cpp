@@ -314,6 +314,32 @@ TEST_F(import_test, when_the_rows_cannot_be_written_nothing_stays_and_the_import
     EXPECT_TRUE(importer().import_due());
 }
 
+// The settings store gone from under the import (closed) when its end is marked: the person is
+// told once what was not kept, and the menu opens with what was imported.
+TEST_F(import_test, an_end_mark_the_settings_do_not_take_is_told_once_and_the_menu_opens)
+{
+    QStringList told;
+    appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) { told << p.file + ": " + p.why; };
+    struct unset_link {
+        ~unset_link() { appstate::get().links.tell_kept_in_memory = nullptr; }
+    } unset;
+    importer().hooks.dbuseraccount_loginsucceeded = [this] {
+        ++login_succeeded;
+        kvs().close();
+    };
+    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
+    rt::handle<bool> h = run_import();
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.result());
+    EXPECT_TRUE(logged("ImportComplete not stored"));
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(told.first().startsWith(kvs().path())) << told.first().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1);
+    EXPECT_EQ(menu_opened, 1);
+    EXPECT_EQ(signin_started, 0);
+    ASSERT_TRUE(kvs().open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
+}
+
 TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)
 {
     importer().importchecked = true;

@@ -12,8 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "games_list/reviewbugger2.h"
 #include "notifications/desktop_notifications.h"
@@ -22,6 +26,7 @@
 #include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
 #include "support/failing_disk.h"
 #include "training/schedule.h"
@@ -38,15 +43,13 @@ struct condition {
     bool settings_refused;  // the settings file takes no write
     bool data_refused;      // gamedb.db takes no write
     unit_disk units;
-    const char* data_told;  // what a refused write of gamedb.db says
 };
 
 const condition conditions[] = {
-    {"settings file held by another program", true, false, unit_disk::whole, ""},
-    {"settings file on a full disk", true, false, unit_disk::full, ""},
-    {"gamedb.db on a full disk", false, true, unit_disk::full, "This change could not be saved: the disk is full."},
-    {"an I/O error on every file", true, true, unit_disk::failing,
-     "This change could not be saved: its data file could not be written."},
+    {"settings file held by another program", true, false, unit_disk::whole},
+    {"settings file on a full disk", true, false, unit_disk::full},
+    {"gamedb.db on a full disk", false, true, unit_disk::full},
+    {"an I/O error on every file", true, true, unit_disk::failing},
 };
 
 // A calling module for the rating prompt.
@@ -304,12 +307,20 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
          }},
     };
 
+    // A refused write of gamedb.db moves the run's data into memory, told once for the run.
+    int moved = 0;
+    appstate::get().links.tell_kept_in_memory = [&moved](const dbclass::setup_problem&) { ++moved; };
+    struct unset_link {
+        ~unset_link() { appstate::get().links.tell_kept_in_memory = nullptr; }
+    } unset;
     for (const condition& c : conditions)
         for (const control& k : controls) {
             SCOPED_TRACE(std::string(c.name) + ", " + k.name);
             log_capture log;
             int reported = 0;
             kvs().on_refused_writes([&] { ++reported; });
+            moved = 0;
+            const bool data_in_memory = gamedb_backup::data_in_memory();
             told.clear();
             systemctl.clear();
             open(QString::fromLatin1(k.page));
@@ -329,9 +340,7 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // Told where something was not kept: the settings file's refusal once (start-up tells
             // it over the page), the data file's and the reminder files' on the page.
             EXPECT_EQ(reported, c.settings_refused ? 1 : 0);
-            if (k.writes_data && c.data_refused) {
-                EXPECT_TRUE(was_told(QString::fromLatin1(c.data_told))) << told.join('\n').toStdString();
-            }
+            EXPECT_EQ(moved, k.writes_data && c.data_refused && !data_in_memory ? 1 : 0);
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
                     c.units == unit_disk::full
@@ -365,5 +374,91 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             settle();
         }
 }
+
+// A restore under each condition, of a backup that holds another player (the settings take it) or
+// none (the current player is added again to the restored data), the refusal there from the start
+// or only once the restored file is open: the run keeps a player of the restored data, the player
+// chooser follows, what the page shows is what the run keeps, and each refused file is told once.
+enum class backup_kind { another_player, no_player, no_player_refused_once_open };
+
+class restore_walk_test : public write_walk_test, public ::testing::WithParamInterface<std::tuple<backup_kind, int>> {};
+
+TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tells_a_refusal_once)
+{
+    const backup_kind kind = std::get<0>(GetParam());
+    const condition& c = conditions[std::get<1>(GetParam())];
+    const bool once_open = kind == backup_kind::no_player_refused_once_open;
+    const QString player = kind == backup_kind::another_player ? QStringLiteral("Bob") : QStringLiteral("Ann");
+    dbclass& db = appstate::get().db;
+    db.sql1.exec("DELETE FROM GAMERS");
+    if (kind == backup_kind::another_player)
+        add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    gamedb_backup::write_copy(outside("backup.db"));
+    db.saveusertodb();
+    QStringList kept_in_memory;
+    appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) {
+        kept_in_memory << QStringLiteral("%1 %2").arg(p.kind).arg(p.file);
+    };
+    struct unset_link {
+        ~unset_link() { appstate::get().links.tell_kept_in_memory = nullptr; }
+    } unset;
+    int reported = 0;
+    kvs().on_refused_writes([&] { ++reported; });
+    log_capture log;
+    open_settings();
+    if (once_open)
+        backup_seam.on_step([&](const QString& step) {
+            if (step == QLatin1String("reopened"))
+                refuse(c);
+        });
+    else
+        refuse(c);
+    restore_from(outside("backup.db"));
+    const bool restored = once_open || !c.settings_refused || !c.data_refused;  // an I/O error stops it
+    if (restored) {
+        // The restored data's players are offered.
+        ASSERT_TRUE(choices().contains(player)) << message().toStdString() << log.lines.join('\n').toStdString();
+        choose(player);
+        advance(300);
+        EXPECT_EQ(rt::toast::text(), "Data restored.");
+    }
+    answer_messages();
+    const QString shown = restored ? player : QStringLiteral("Ann");
+    EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+    EXPECT_EQ(page().lblplayer->text(), QStringLiteral("\u2068%1\u2069").arg(shown));
+    EXPECT_EQ(db.playername, shown);
+    EXPECT_TRUE(db.check_id(db.uniqueid)) << "the player has a row in this run's data";
+    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), shown);
+    EXPECT_EQ(kvs().get(QStringLiteral("uniqueid")).toString(), db.uniqueid);
+    // Told once: the settings file's refusal by the store (only a changed player writes it),
+    // gamedb.db's where the run's data moves into memory.
+    const bool settings_written = kind == backup_kind::another_player;
+    EXPECT_EQ(reported, restored && c.settings_refused && settings_written ? 1 : 0);
+    EXPECT_EQ(kept_in_memory.size(), restored && c.data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
+    if (!restored) {
+        EXPECT_FALSE(told.isEmpty()) << "the refused restore is told";
+    }
+    // The page takes its next input.
+    click(QStringLiteral("xpswitch_sound"));
+    advance(50);
+    EXPECT_EQ(kvs().get_bool(QStringLiteral("%1soundon").arg(db.uniqueid), true), page().xpswitch_sound->value());
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+}
+
+std::string restore_row_name(const ::testing::TestParamInfo<std::tuple<backup_kind, int>>& info)
+{
+    static const char* const kinds[] = {"another_player", "no_player", "no_player_refused_once_open"};
+    std::string name =
+        std::string(kinds[int(std::get<0>(info.param))]) + "_" + conditions[std::get<1>(info.param)].name;
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(every_backup_under_every_condition, restore_walk_test,
+                         ::testing::Combine(::testing::Values(backup_kind::another_player, backup_kind::no_player,
+                                                              backup_kind::no_player_refused_once_open),
+                                            ::testing::Range(0, int(std::size(conditions)))),
+                         restore_row_name);
 
 }  // namespace qv::test
