@@ -7,7 +7,6 @@
 // its owner, see lifetime.h); or failed (an exception escaped the coroutine). Awaiting it
 // then gives the result, throws rt::cancelled, or rethrows the exception. result() throws an
 // rt::error while the handle is pending or when it was cancelled.
-#include <QCoroTask>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <variant>
 #include <vector>
+#include "platform/task.h"
 
 #include "platform/errors.h"
 #include "platform/last_resort.h"
@@ -37,7 +37,11 @@ class handle {
 public:
     handle() = default;
     // Starts following the task; the task keeps running when the handle is dropped.
-    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>()) { follow(s_, std::move(task)); }
+    explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>())
+    {
+        // follow() catches everything and reports what nobody awaits: its own task may go.
+        (void)follow(s_, std::move(task));
+    }
 
     bool valid() const { return s_ != nullptr; }
     // Ended, in any of the three ways.
