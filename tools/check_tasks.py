@@ -6,8 +6,8 @@ awaits or hands to rt::start hides its failure. The compiler warns on a discarde
 src/platform/task.h declares QCoro::Task [[nodiscard]] before QCoro's header; this check keeps that
 so: QCoro's headers are included only there, and task.h still declares the attribute. It also
 finds what the compiler cannot see, a task that Qt drops: a coroutine (a function returning a
-task, or a coroutine lambda) connected to a signal or given to QTimer::singleShot or
-QMetaObject::invokeMethod.
+task, or a coroutine lambda) connected to a signal, given to QTimer::singleShot or
+QMetaObject::invokeMethod, or posted or scheduled as work (rt::post, schedule).
 
 Usage: check_tasks.py <source root>"""
 import pathlib
@@ -23,8 +23,9 @@ MEMBER_TASK = re.compile(r"QCoro::Task<[^;{}()]*>\s+([A-Za-z_]\w*)::([A-Za-z_]\w
 # A function returning a task, declared inside a class body (the class is found by position).
 DECLARED_TASK = re.compile(r"^\s*(?:static\s+|virtual\s+)*QCoro::Task<[^;{}()]*>\s+([A-Za-z_]\w*)\s*\(", re.M)
 CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)[^;]*$", re.M)
-# A statement that hands a callable to Qt, which calls it and drops what it returns.
-HANDS_TO_QT = re.compile(r"\b(?:connect|singleShot|invokeMethod)\s*\(")
+# A call that hands a callable on to be called later, its result dropped: Qt's slots and the
+# runtime's posted and scheduled work.
+HANDS_TO_QT = re.compile(r"\b(?:connect|singleShot|invokeMethod|post|schedule)\s*\(")
 CORO_LAMBDA = re.compile(r"\)\s*(?:mutable\s*)?->\s*QCoro::Task\b")
 SLOT = re.compile(r"&\s*(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)::([A-Za-z_]\w*)")
 
@@ -80,10 +81,10 @@ def main():
             call = statement_at(text, m.start())
             line = text.count("\n", 0, m.start()) + 1
             if CORO_LAMBDA.search(call):
-                faults.append(f"{name}:{line}: a coroutine lambda handed to Qt drops its task; rt::start it inside")
+                faults.append(f"{name}:{line}: a coroutine lambda called later drops its task; rt::start it in a plain lambda")
             for cls, fn in SLOT.findall(call):
                 if (cls, fn) in coroutines:
-                    faults.append(f"{name}:{line}: {cls}::{fn} returns a task that Qt drops; rt::start it in a slot")
+                    faults.append(f"{name}:{line}: {cls}::{fn} returns a task dropped by its caller; rt::start it in a plain slot")
 
     for f in faults:
         print(f)
