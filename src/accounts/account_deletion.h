@@ -6,11 +6,11 @@
 // closed meanwhile) may have happened on the server: the next start asks the person over the first
 // page whether to delete the account now or keep it. A deletion the server had confirmed before the
 // clearing was done is finished at start without a question. Only the marked account is touched.
-#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <utility>
+#include "platform/task.h"
 
 #include "accounts/dbuseraccount.h"
 #include "platform/lifetime.h"

@@ -3,10 +3,10 @@
 // whose scroll view carries the form, the theme, mirroring and translation of the three panels,
 // message boxes bound to the page, the keys of a desktop form (Escape goes back), and the page
 // module around them (account_form_page).
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include "platform/task.h"
 
 #include "pages/page_module.h"
 #include "platform_ui/layout.h"

@@ -4,11 +4,11 @@
 // row, and sends the account requests (request frame: base address + script, platform
 // field, GET query fields in order or a POST body, a JSON object as reply).
 #include <QByteArray>
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include "platform/task.h"
 
 #include "accounts/auth_service.h"
 #include "accounts/http_job.h"

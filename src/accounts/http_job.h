@@ -6,7 +6,6 @@
 // reply past the cap or the time-out (on rt::scheduler) fail the job.
 // A request that carries a password goes only to an https address (or a loopback host).
 #include <QByteArray>
-#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -17,6 +16,7 @@
 #include <coroutine>
 #include <memory>
 #include <utility>
+#include "platform/task.h"
 
 #include "platform/lifetime.h"
 

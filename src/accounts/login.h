@@ -6,9 +6,9 @@
 // opens it with userrequestedopen true. The openers open it with a logindata record.
 // Layout "Welcome" when a provider is configured (assets/config/oauth.json), else
 // "Welcome_No_Oauth".
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include "platform/task.h"
 
 #include "pages/page_module.h"
 

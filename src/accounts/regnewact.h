@@ -3,9 +3,9 @@
 // password twice, checked together before the account object creates the account. Closes itself
 // once the account exists. Typed texts are kept in the temporary store while the page is
 // rebuilt or in the background; the two passwords only in memory.
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include "platform/task.h"
 
 #include "accounts/account_form.h"
 #include "accounts/dbuseraccount.h"

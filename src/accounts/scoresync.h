@@ -10,9 +10,9 @@
 // (server.json "weburl" empty) nothing is sent: a log line instead.
 // A reply marks rows only while the data is the data its request was sent from: a restore, a
 // clearing or another account (a sign-in or a sign-out) disowns every pass in flight.
-#include <QCoroTask>
 #include <QSet>
 #include <QString>
+#include "platform/task.h"
 
 #include "data/dbutils2.h"
 #include "platform/modules.h"

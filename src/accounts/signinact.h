@@ -3,9 +3,9 @@
 // account object signs in; a reset e-mail on request. Closes itself once signed in. The typed
 // address is kept in the temporary store while the page is rebuilt or in the background; the
 // password only in memory.
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include "platform/task.h"
 
 #include "accounts/account_form.h"
 

@@ -2,10 +2,10 @@
 // The event-log client: one application event sent to the server's "_event_log.php" as a GET
 // with nine query fields (no platform field); the owner hears "<prefix>_Sent" (success) when it
 // has that sub. And `httphelper`: a map as the field list of a GET, and that GET started on a job.
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include "platform/task.h"
 
 #include "accounts/http_job.h"
 #include "containers/orderedmap.h"

@@ -3,10 +3,10 @@
 // appstate), the account object, the analytics service and the remote configuration, brought
 // up in a fixed order by service_create. The account object reports here, by name, whether a
 // user is known; that decides between the main menu and the account page.
-#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include "platform/task.h"
 
 #include "accounts/dbuseraccount.h"
 #include "app/analytics.h"

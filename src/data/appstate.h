@@ -1,9 +1,9 @@
 #pragma once
 // The state every layer above the data object shares: the two settings stores, the data
 // object, and what the data object needs from higher layers (set by start-up).
-#include <QCoroTask>
 #include <QString>
 #include <functional>
+#include "platform/task.h"
 
 #include "containers/orderedmap.h"
 #include "data/dbclass.h"

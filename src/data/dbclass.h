@@ -6,13 +6,13 @@
 //
 // Failures: the subs documented as guarded return their neutral value; the others let
 // rt::sql_error (an rt::error) reach the caller, who catches rt::error where it must not fail.
-#include <QCoroTask>
 #include <QHash>
 #include <QRgb>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include "platform/task.h"
 
 #include "containers/orderedmap.h"
 #include "data/dbutils2.h"

@@ -8,7 +8,6 @@
 // then gives the result, throws rt::cancelled, or rethrows the exception. result() throws an
 // rt::error while the handle is pending or when it was cancelled.
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <optional>
 #include <variant>
 #include <vector>
+#include "platform/task.h"
 
 #include "platform/errors.h"
 #include "platform/last_resort.h"
@@ -43,7 +43,8 @@ public:
     explicit handle(QCoro::Task<T>&& task) : s_(std::make_shared<state>())
     {
         s_->starting = true;
-        follow(s_, std::move(task));
+        // follow() catches everything and reports what nobody awaits: its own task may go.
+        (void)follow(s_, std::move(task));
         s_->starting = false;
         // Failed before its first wait: its starter may still await it (as the next statement
         // does); reported after the current event unless somebody took the failure.

@@ -5,11 +5,11 @@
 // deleted after a confirmation, the table viewer, two buttons that raise errors) and the table
 // viewer ("DbTableViewer": SCORES, GAMERS or USERS of the local database, read-only, a page of
 // rows at a time).
-#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include "platform/task.h"
 
 #include "pages/page_module.h"
 #include "ui/page_frame.h"

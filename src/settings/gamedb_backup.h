@@ -23,9 +23,9 @@
 // A worker on its own thread (rt::worker_run) does the copying, checking, building and the
 // safety copy and tells its progress and its end by signals; only the close, rename and open run
 // on the UI thread.
-#include <QCoroTask>
 #include <QString>
 #include <functional>
+#include "platform/task.h"
 
 #include "platform/lifetime.h"
 

@@ -11,10 +11,10 @@
 //
 // Keys: Escape goes back (the window's Back); Tab and Shift+Tab move through the form in reading order; Enter or
 // Space press the focused button or switch. The first control has the focus.
-#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include "platform/task.h"
 
 #include "pages/page_module.h"
 #include "platform/coro.h"

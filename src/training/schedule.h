@@ -4,11 +4,11 @@
 // change is stored at once in the settings store (keys "remindert1".."remindert3" as "H:mm",
 // "remindert1enabled".."remindert3enabled", "reminders", "vibrate") and the reminders are
 // scheduled again (misc.set_schedule); "reminders" off cancels every reminder.
-#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <utility>
+#include "platform/task.h"
 
 #include "notifications/notificationhelper.h"
 #include "pages/page_module.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <QCoroTask>
+#include "platform/task.h"
 
 #include "platform/coro.h"
 #include "platform/scheduler.h"

@@ -1,6 +1,6 @@
 // Waits bound to owners, handles that end cancelled or failed, and the last-resort handler.
 #include <gtest/gtest.h>
-#include <QCoroTask>
+#include "platform/task.h"
 
 #include "platform/coro.h"
 #include "platform/errors.h"
