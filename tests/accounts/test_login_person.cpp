@@ -487,7 +487,8 @@ TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deleti
     settle();
     advance(10);
     EXPECT_FALSE(rt::hud::showing());
-    EXPECT_EQ(boxes(), QStringList({"The server could not be reached. Please try again later."}));
+    // The request went out and no answer came: the server may have acted.
+    EXPECT_EQ(boxes(), QStringList({QString::fromUtf8(account_deletion::unanswered_text)}));
     save_png("deletion_unreached_first.png");
     press(QStringLiteral("btnpositive"));
     advance(10);

@@ -120,10 +120,13 @@ public:
                 out << v->text().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
         return out;
     }
-    // Answers every message box showing with OK, as the person does.
+    // Answers every message box showing with OK, as the person does; the texts answered, one box
+    // at a time (a second waits for the first).
+    QStringList answered;
     void dismiss_boxes()
     {
         for (int i = 0; i < 4 && !boxes().isEmpty(); ++i) {
+            answered << boxes();
             rt::view* ok = nullptr;
             for (rt::view* v : window().findChildren<rt::view*>())
                 if (v->name() == QStringLiteral("btnpositive") && !v->removed() && v->isVisible())
@@ -331,7 +334,10 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
     advance(300);
 
     // Told once about each file that did not take what the person did, in the start's words.
-    const QStringList told = boxes();
+    save_png(QStringLiteral("write_walk_players_%1_%2.png").arg(f.name, name_of(c)));
+    answered.clear();
+    dismiss_boxes();
+    const QStringList told = answered;
     for (const QString& file : {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)}) {
         const bool expected = refused(c).contains(file) && f.writes.contains(file);
         // A settings file that is not written is told as its data folder that cannot be written.
@@ -345,8 +351,6 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
     if (c == condition::gamedb_full && f.writes.contains(QString::fromLatin1(gamedb_file))) {
         EXPECT_TRUE(told.join(' ').contains(QLatin1String("is full"))) << told.join("\n").toStdString();
     }
-    save_png(QStringLiteral("write_walk_players_%1_%2.png").arg(f.name, name_of(c)));
-    dismiss_boxes();
 
     f.check(*this);
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
