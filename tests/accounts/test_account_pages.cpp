@@ -30,6 +30,7 @@
 #include "support/log_capture.h"
 #include "support/loopback_server.h"
 #include "support/player_fixture.h"
+#include "support/write_conditions.h"
 
 namespace qv::test {
 namespace {
@@ -750,7 +751,8 @@ TEST_F(account_pages_test, pictures_of_both_pages)
 // held by another program past the store's wait, gamedb.db or the settings file on a full disk,
 // an I/O error on every file. The account is kept for the run, the person is told once about each
 // file that did not take it, and the page goes on.
-enum class condition { settings_held, gamedb_full, settings_full, io_error };
+using condition = qv::test::write_condition;
+using qv::test::name_of;
 
 class write_walk_accounts_test : public account_pages_test,
                                  public ::testing::WithParamInterface<std::tuple<bool, condition>> {
@@ -777,44 +779,9 @@ protected:
         account_pages_test::TearDown();
         failing_disk::uninstall();
     }
-    void fail(condition c)
-    {
-        appstate::get().globalkvs.set_busy_timeout(50);
-        switch (c) {
-            case condition::settings_held:
-                holder = std::make_unique<SQLite::Database>(
-                    (rt::folders::documents() + QStringLiteral("/qvsettings.txt")).toStdString(),
-                    SQLite::OPEN_READWRITE);
-                holder->exec("BEGIN EXCLUSIVE");
-                break;
-            case condition::gamedb_full:
-                failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
-                break;
-            case condition::settings_full:
-                failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
-                break;
-            case condition::io_error:
-                failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
-                break;
-        }
-    }
+    void fail(condition c) { qv::test::refuse_writes(c, rt::folders::documents(), holder); }
     std::unique_ptr<SQLite::Database> holder;
 };
-
-const char* name_of(condition c)
-{
-    switch (c) {
-        case condition::settings_held:
-            return "settings_held_by_another_program";
-        case condition::gamedb_full:
-            return "player_data_on_a_full_disk";
-        case condition::settings_full:
-            return "settings_on_a_full_disk";
-        case condition::io_error:
-            return "an_io_error";
-    }
-    return "";
-}
 
 TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_write_told_once)
 {

@@ -21,29 +21,16 @@
 #include "settings/settingspage.h"
 #include "support/failing_disk.h"
 #include "support/log_capture.h"
+#include "support/write_conditions.h"
 
 using namespace qv;
 
 namespace {
 
-enum class condition { settings_held, gamedb_full, settings_full, io_error };
+using condition = qv::test::write_condition;
+using qv::test::name_of;
 constexpr const char* settings_file = "qvsettings.txt";
 constexpr const char* gamedb_file = "gamedb.db";
-
-const char* name_of(condition c)
-{
-    switch (c) {
-        case condition::settings_held:
-            return "settings_held_by_another_program";
-        case condition::gamedb_full:
-            return "player_data_on_a_full_disk";
-        case condition::settings_full:
-            return "settings_on_a_full_disk";
-        case condition::io_error:
-            return "an_io_error";
-    }
-    return "";
-}
 
 class write_walk_players_test;
 
@@ -76,27 +63,7 @@ public:
         menu_test::TearDown();
         qv::test::failing_disk::uninstall();
     }
-    void fail(condition c)
-    {
-        switch (c) {
-            case condition::settings_held:
-                appstate::get().globalkvs.set_busy_timeout(50);
-                holder = std::make_unique<SQLite::Database>(
-                    rt::files::combine(home(), QString::fromLatin1(settings_file)).toStdString(),
-                    SQLite::OPEN_READWRITE);
-                holder->exec("BEGIN EXCLUSIVE");
-                break;
-            case condition::gamedb_full:
-                qv::test::failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
-                break;
-            case condition::settings_full:
-                qv::test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
-                break;
-            case condition::io_error:
-                qv::test::failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
-                break;
-        }
-    }
+    void fail(condition c) { qv::test::refuse_writes(c, home(), holder); }
     // The files a condition refuses writes to.
     static QStringList refused(condition c)
     {

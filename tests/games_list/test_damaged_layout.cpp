@@ -12,7 +12,7 @@
 #include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
 #include "games_list_fixture.h"
-#include "misc/resultsdata.h"
+#include "math_flow_results.h"
 #include "platform_ui/layout_file.h"
 #include "platform_ui/nav_controller.h"
 #include "platform_ui/page.h"
@@ -84,15 +84,7 @@ class damaged_layout_test : public damaged_layout_base, public ::testing::WithPa
 void open_results(damaged_layout_base&)
 {
     // As at a game's end: the game's page has left the stack.
-    resultsdata r;
-    r.Initialize();
-    r.Scores->initialize();
-    r.GameName = QStringLiteral("Math Flow");
-    r.topscore = QStringLiteral("MATHFLOW");
-    r.Level = QStringLiteral("%");
-    r.CallingActivityStringName = QStringLiteral("MATHFLOW");
-    r.Scores->put(QStringLiteral("Raw Score"), 40);
-    gameresults::get().open(r);
+    qv::test::open_math_flow_results();
 }
 
 void open_howto(damaged_layout_base& t)

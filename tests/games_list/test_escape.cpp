@@ -10,7 +10,7 @@
 #include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
 #include "games_list_fixture.h"
-#include "misc/resultsdata.h"
+#include "math_flow_results.h"
 #include "platform_ui/dialog_host.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/msgbox.h"
@@ -55,15 +55,7 @@ void open_howto(games_list_test& t)
 void open_results(games_list_test& t, int wait_ms)
 {
     static_cast<escape_test&>(t).open(QStringLiteral("GamesList"));
-    resultsdata r;
-    r.Initialize();
-    r.Scores->initialize();
-    r.GameName = QStringLiteral("Math Flow");
-    r.topscore = QStringLiteral("MATHFLOW");
-    r.Level = QStringLiteral("%");
-    r.CallingActivityStringName = QStringLiteral("MATHFLOW");
-    r.Scores->put(QStringLiteral("Raw Score"), 40);
-    gameresults::get().open(r);
+    qv::test::open_math_flow_results();
     static_cast<escape_test&>(t).advance(wait_ms);  // the bar with Back shows 1.5 s after the numbers
 }
 
