@@ -21,6 +21,7 @@
 #include "platform/values.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/msgbox_turns.h"
 #include "platform_ui/view.h"
 #include "platform_ui/web_view.h"
 #include "ui/webviewextras.h"
@@ -554,6 +555,7 @@ void dataimport::finish()
     touch();
     if (!write_rows()) {
         handover(false, QStringLiteral("the rows were not written"));
+        tell_rows_not_written();
         return;
     }
     for (const QString& p : std::as_const(playertexts))
@@ -583,6 +585,27 @@ void dataimport::not_kept(const QString& what, const rt::error& e)
         return;
     if (const auto& tell = appstate::get().links.tell_kept_in_memory)
         tell({dbclass::setup_problem::not_opened, appstate::get().globalkvs.path(), e.message()});
+}
+
+void dataimport::tell_rows_not_written()
+{
+    // Nothing of it was written; a later start imports again while attempts are left.
+    dbclass& db = appstate::get().db;
+    int attempts = max_attempts;
+    try {
+        attempts = rt::read_int_or(appstate::get().globalkvs.getdefault(attempts_key, 0), 0);
+    } catch (const rt::error&) {
+    }
+    const QString text =
+        attempts < max_attempts
+            ? QStringLiteral(
+                  "The scores of the earlier edition could not be written to this computer’s data file, so "
+                  "they were not imported. Quorvel will try again the next time it starts.")
+            : QStringLiteral(
+                  "The scores of the earlier edition could not be written to this computer’s data file, so "
+                  "they were not imported.");
+    rt::msgbox_turns::show_unasked(db.translate(text), db.translate(QStringLiteral("Your changes cannot be saved")),
+                                   db.translate(QStringLiteral("OK")));
 }
 
 void dataimport::close_views()

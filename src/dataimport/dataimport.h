@@ -96,6 +96,8 @@ private:
     bool write_rows();
     void finish();
     // Stops the watchdog, removes the start page's views and hides the progress display.
+    // The older edition's rows that the data file did not take, told to the person.
+    void tell_rows_not_written();
     void close_views();
     // Hands over to the normal sign-in; mark: the import ended for good ("ImportComplete").
     void handover(bool mark, const QString& why);

@@ -340,6 +340,29 @@ TEST_F(import_test, an_end_mark_the_settings_do_not_take_is_told_once_and_the_me
     ASSERT_TRUE(kvs().open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
 }
 
+// The data file takes none of the rows (as a full disk would): nothing of it is written, the
+// person is told, and a later start imports again.
+TEST_F(import_test, rows_the_data_file_refuses_are_told_and_imported_again_later)
+{
+    appstate::get().db.sql1.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER refuse_scores BEFORE INSERT ON SCORES BEGIN SELECT RAISE(ABORT, 'database or disk is "
+        "full'); END"));
+    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
+    rt::handle<bool> h = run_import();
+    ASSERT_TRUE(h.done());
+    EXPECT_FALSE(h.result());
+    advance(300);
+    rt::view* text = find(QStringLiteral("msgboxtext"));
+    ASSERT_TRUE(text && text->isVisible());
+    EXPECT_EQ(text->text().remove(QChar(0x200B)),
+              QStringLiteral("The scores of the earlier edition could not be written to this computer’s data file, so "
+                             "they were not imported. Quorvel will try again the next time it starts."));
+    save_png(QStringLiteral("import_rows_not_written.png"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 0);
+    EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    EXPECT_TRUE(importer().import_due());
+}
+
 TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)
 {
     importer().importchecked = true;
