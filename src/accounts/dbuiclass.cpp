@@ -244,21 +244,17 @@ void dbuiclass::keep_for_this_run(const rt::error& e, const std::function<void()
     dbclass& d = db();
     rt::log(log_id, QStringLiteral("The player was not saved: ") + e.message(), 0xFFFF0000);
     const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-    QString why = e.message();
     if (refused && d.keep_in_memory_after(*refused)) {
         try {
             write();  // into this run's data in memory
             return;
         } catch (const rt::error& again) {
-            why = again.message();
-            rt::log(log_id, QStringLiteral("The player was not kept in memory either: ") + why, 0xFFFF0000);
+            rt::log(log_id, QStringLiteral("The player was not kept in memory either: ") + again.message(), 0xFFFF0000);
         }
     }
     // Not kept at all (the tables refused it, or the settings store): the run goes on with the
     // player it chose, and the person hears what was not saved.
-    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-        tell({dbclass::setup_problem::not_opened, refused ? d.sql1.path() : appstate::get().globalkvs.path(),
-              refused ? refused->reason() : why});
+    d.tell_not_kept(e);
 }
 
 void dbuiclass::ensure_row()

@@ -338,17 +338,6 @@ QString not_completed_text()
                        "Please try again."));
 }
 
-// A write after the exchange that neither the file nor this run's data in memory took: told in the
-// start's words (a refusal of the disk is told where the data moves into memory).
-void tell_not_stored(const rt::error& e)
-{
-    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-        tell({dbclass::setup_problem::not_opened,
-              refused ? appstate::get().db.sql1.path() : appstate::get().globalkvs.path(),
-              refused ? refused->reason() : e.message()});
-}
-
 // The progress of a download on the progress display, when one shows.
 void show_progress(qsizetype done, qsizetype total)
 {
@@ -373,7 +362,7 @@ void dbuseraccount::mark_for_upload()
         });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Scores not marked for upload: ") + e.message(), 0xFFFF0000);
-        tell_not_stored(e);
+        appstate::get().db.tell_not_kept(e);
     }
 }
 
@@ -600,7 +589,7 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
-            tell_not_stored(e);
+            appstate::get().db.tell_not_kept(e);
         }
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
         rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),

@@ -369,6 +369,14 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
     return true;
 }
 
+void dbclass::tell_not_kept(const std::exception& e)
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+        tell({setup_problem::not_opened, refused ? sql1.path() : appstate::get().globalkvs.path(),
+              refused ? refused->reason() : QString::fromUtf8(e.what())});
+}
+
 bool dbclass::move_aside_and_start_fresh()
 {
     const QString docs = rt::folders::documents();

@@ -132,6 +132,9 @@ public:
     // object's too), the file is left as it is, and the person is told once (data_links). The caller
     // then writes again. False when the tables refused it or the data is already in memory.
     bool keep_in_memory_after(const rt::sql_error& e);
+    // A write that neither the file nor this run's data in memory took (the tables refused it, or the
+    // settings store), told once in the start's words with the file and the reason.
+    void tell_not_kept(const std::exception& e);
     // Runs a write of gamedb.db; one the disk refuses runs again on this run's data in memory.
     template <class F>
     void write_or_keep_in_memory(F&& write)

@@ -485,13 +485,9 @@ void gamedb_backup::take_a_stored_player()
     try {
         appstate::get().db.take_a_stored_player();
     } catch (const std::exception& e) {
-        const QString why = QString::fromUtf8(e.what());
-        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + why, 0xFFFF0000);
-        const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-        if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-            tell({dbclass::setup_problem::not_opened,
-                  refused ? appstate::get().db.sql1.path() : appstate::get().globalkvs.path(),
-                  refused ? refused->reason() : why});
+        rt::log(log_id, QStringLiteral("restore: the current player not stored: ") + QString::fromUtf8(e.what()),
+                0xFFFF0000);
+        appstate::get().db.tell_not_kept(e);
     }
 }
 
