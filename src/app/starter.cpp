@@ -380,6 +380,11 @@ void starter::tell_refused_writes(const rt::kvstore& store)
 {
     const start_problem p{refused_kind(store), store.path()};
     rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
+    tell_changes_not_saved(p);
+}
+
+void starter::tell_changes_not_saved(const start_problem& p)
+{
     // After the write that found it: the page that asked goes on first.
     rt::post([this, p] {
         rt::msgbox::show(problem_text(p), db.translate(QStringLiteral("Your changes cannot be saved")),
@@ -404,11 +409,7 @@ void starter::tell_data_kept_in_memory(const dbclass::setup_problem& problem)
                                                start_problem::not_opened};
     start_problem p{kinds[problem.kind], problem.file, problem.why};
     p.read = true;
-    // After the write that found it: the page that asked goes on first.
-    rt::post([this, p] {
-        rt::msgbox::show(problem_text(p), db.translate(QStringLiteral("Your changes cannot be saved")),
-                         db.translate(QStringLiteral("OK")), QString(), QString());
-    });
+    tell_changes_not_saved(p);
 }
 
 void starter::getapilevel()

@@ -105,6 +105,8 @@ public:
     static QStringList split_remote_list(const QString& text);
 
 private:
+    // A refused write of the run told over the page, after the event that found it.
+    void tell_changes_not_saved(const start_problem& p);
     starter();
     void reset_values();
     void log_analytics_event(const QString& name);
