@@ -264,7 +264,16 @@ void main::install_desktop_notifications(rt::main_window* window)
     static desktop_notifications* notes = nullptr;
     delete notes;
     notes = new desktop_notifications(std::move(s));
-    notificationhelper::set_delivery(notes);
+    start_reminders(notes);
+}
+
+void main::start_reminders(notification_delivery* delivery)
+{
+    notificationhelper::set_delivery(delivery);
+    // What no page asked for (the start's own scheduling) is told in the start's words.
+    notificationhelper::on_not_kept_unasked([](notificationhelper::not_kept why, const QString& folder) {
+        starter::get().tell_reminders_not_kept(why == notificationhelper::not_kept::disk_full, folder);
+    });
     misc::get().set_schedule();
 }
 

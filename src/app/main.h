@@ -22,6 +22,7 @@ class main_window;
 class nav_controller;
 class page;
 }  // namespace rt
+class notification_delivery;
 
 // Where the import of the older edition's data plugs into start-up (set by the import's own
 // code). Unset: no import. The first page never waits for the import: it runs behind it.
@@ -77,6 +78,9 @@ public:
     // The desktop's notifications below notificationhelper, the reminders scheduled again from the
     // store; a click on one raises the window. Only the program calls it.
     static void install_desktop_notifications(rt::main_window* window);
+    // Schedules the stored reminders through the delivery (not owned); a failure to keep them for the
+    // time Quorvel is closed is told in the start's words.
+    static void start_reminders(notification_delivery* delivery);
 
     // The running splash sequence (tests wait for it).
     rt::handle<void> splash_sequence_handle() const { return splash_; }

@@ -320,6 +320,18 @@ QString starter::problem_text(const start_problem& p)
                 "before it starts, but not for one on another computer. Use this folder from one Quorvel at a "
                 "time."));
             break;
+        case start_problem::reminders_disk_full:
+            text = db.translate(QStringLiteral(
+                "The disk that holds %1 is full, so Quorvel could not write the files that remind you while it is "
+                "closed. The Schedule page shows the reminders that come only while Quorvel runs. Make room on the "
+                "disk, then start Quorvel again."));
+            break;
+        case start_problem::reminders_not_written:
+            text = db.translate(QStringLiteral(
+                "Quorvel could not write the files that remind you while it is closed in %1. The Schedule page "
+                "shows the reminders that come only while Quorvel runs. Make sure the folder can be written, then "
+                "start Quorvel again."));
+            break;
         case start_problem::step_failed:
             text = p.stores ? db.translate(QStringLiteral(
                                   "Quorvel could not finish starting, so some things may be missing and what you "
@@ -381,6 +393,20 @@ void starter::tell_refused_writes(const rt::kvstore& store)
     const start_problem p{refused_kind(store), store.path()};
     rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
     tell_changes_not_saved(p);
+}
+
+void starter::tell_reminders_not_kept(bool disk_full, const QString& folder)
+{
+    start_problem p{disk_full ? start_problem::reminders_disk_full : start_problem::reminders_not_written, folder};
+    p.read = true;  // what Quorvel keeps is read: only the reminders' files were not written
+    if (start_problems_shown_) {
+        tell_changes_not_saved(p);
+        return;
+    }
+    start_problems.append(p);
+    // The first page has opened without a message: it is told now.
+    if (!tell_on_first_page_)
+        show_start_problems();
 }
 
 void starter::tell_changes_not_saved(const start_problem& p)

@@ -58,9 +58,11 @@ public:
             unwritable,
             disk_full,
             not_opened,
-            not_a_file,  // something else stands where the file should be (place says what)
-            no_lock,     // the data folder (file) cannot be locked here: its data is usable
-            step_failed  // a step of the start threw: why names the step and the reason
+            not_a_file,           // something else stands where the file should be (place says what)
+            no_lock,              // the data folder (file) cannot be locked here: its data is usable
+            step_failed,          // a step of the start threw: why names the step and the reason
+            reminders_disk_full,  // the reminders' files for the time Quorvel is closed (file: their folder)
+            reminders_not_written
         } kind;
         QString file;  // the file kept aside, or the file that could not be used
         QString why;   // what stopped it, for not_opened
@@ -85,6 +87,9 @@ public:
     // Tells, with the words of the start, that the settings file refused a write and the run's
     // settings are kept in memory from now on.
     void tell_refused_writes(const rt::kvstore& store);
+    // Tells, with the words of the start, that the files that remind while Quorvel is closed could not
+    // be written in folder (over the first page, or at once when it has shown).
+    void tell_reminders_not_kept(bool disk_full, const QString& folder);
 
     // ---- account events (also reached by name) ----
     void signedin();

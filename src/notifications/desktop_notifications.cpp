@@ -6,7 +6,9 @@
 #include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -14,6 +16,9 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+
+#include <unistd.h>
 
 #include "platform/datetime.h"
 #include "platform/log.h"
@@ -281,37 +286,117 @@ QString desktop_notifications::unit_text(const QString& text)
     return text.left(std::max<qsizetype>(0, graphemes.position())) + QChar(0x2026);
 }
 
+namespace {
+const QString timer_head = QStringLiteral("[Unit]\nDescription=Quorvel daily training reminders\n\n[Timer]\n");
+const QString service_head = QStringLiteral(
+    "[Unit]\nDescription=Quorvel training reminder\n\n[Service]\nType=oneshot\n"
+    "Environment=QT_QPA_PLATFORM=offscreen\nExecStart=");
+
+QString timer_text(const QStringList& times)
+{
+    QString timer = timer_head;
+    for (const QString& t : times)
+        timer += QStringLiteral("OnCalendar=*-*-* %1\n").arg(t);
+    return timer + QStringLiteral("Persistent=false\nUnit=%1\n\n[Install]\nWantedBy=timers.target\n")
+                       .arg(desktop_notifications::service_name);
+}
+
+// The times of a timer as this program writes it; none when the text is not such a timer whole.
+QStringList timer_times(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("^OnCalendar=\\*-\\*-\\* (\\d\\d:\\d\\d:\\d\\d)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList times;
+    for (auto it = line.globalMatch(text); it.hasNext();)
+        times << it.next().captured(1);
+    return !times.isEmpty() && timer_text(times) == text ? times : QStringList();
+}
+
+// A service as this program writes it: its head and one ExecStart line with "--remind".
+bool service_whole(const QString& text)
+{
+    if (!text.startsWith(service_head) || !text.endsWith(QLatin1Char('\n')))
+        return false;
+    const QString exec = text.mid(service_head.size()).chopped(1);
+    return !exec.contains(QLatin1Char('\n')) && exec.contains(QStringLiteral("\"--remind\""));
+}
+
+// Beside the unit, hidden and with a suffix systemd reads as no unit.
+QString beside(const QString& file, const char* suffix)
+{
+    const QFileInfo info(file);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(suffix));
+}
+
+bool move_file(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+}  // namespace
+
+bool desktop_notifications::reminds_while_closed(const QTime& at) const
+{
+    return !units_failed_ || in_place_.contains(at.toString(QStringLiteral("HH:mm:ss")));
+}
+
+// The new units go beside the earlier ones and are checked whole before they replace them, so a
+// rewrite that fails (a full disk) leaves the earlier pair as it was, enabled as it was.
+bool desktop_notifications::replace_units(const QString& timer_file, const QString& timer, const QString& service_file,
+                                          const QString& unit) const
+{
+    const QString timer_new = beside(timer_file, ".new"), service_new = beside(service_file, ".new");
+    const QString service_old = beside(service_file, ".old");
+    const auto move = [this](const QString& from, const QString& to) {
+        return s_.move ? s_.move(from, to) : move_file(from, to);
+    };
+    bool replaced = false;
+    if (write_unit(service_new, unit) && write_unit(timer_new, timer)) {
+        // The earlier service stays reachable until the timer is in place too.
+        QFile::remove(service_old);
+        const bool kept_aside = QFile::exists(service_file) && ::link(QFile::encodeName(service_file).constData(),
+                                                                      QFile::encodeName(service_old).constData()) == 0;
+        if (move(service_new, service_file)) {
+            replaced = move(timer_new, timer_file);
+            if (!replaced && kept_aside && !move(service_old, service_file))
+                rt::log(log_id, QStringLiteral("The earlier service could not be put back: ") + service_file,
+                        0xFFFF0000);
+        }
+    }
+    for (const QString& f : {timer_new, service_new, service_old})
+        QFile::remove(f);
+    return replaced;
+}
+
 void desktop_notifications::write_units(const QList<notificationdata>& pending)
 {
     const QString folder = s_.unit_folder.isEmpty() ? default_unit_folder() : s_.unit_folder;
     const QString timer_file = QDir(folder).filePath(timer_name);
     const QString service_file = QDir(folder).filePath(service_name);
     QString timer, unit;
+    QStringList times;
     if (!pending.isEmpty()) {
-        QStringList times;
         for (const notificationdata& n : pending)
             times << rt::datetime::to_local(n.Ticks).time().toString(QStringLiteral("HH:mm:ss"));
         times.removeDuplicates();
         std::sort(times.begin(), times.end());
-        timer = QStringLiteral("[Unit]\nDescription=Quorvel daily training reminders\n\n[Timer]\n");
-        for (const QString& t : times)
-            timer += QStringLiteral("OnCalendar=*-*-* %1\n").arg(t);
-        timer += QStringLiteral("Persistent=false\nUnit=%1\n\n[Install]\nWantedBy=timers.target\n").arg(service_name);
+        timer = timer_text(times);
         QStringList words{s_.program.isEmpty() ? QCoreApplication::applicationFilePath() : s_.program,
                           QStringLiteral("--remind"), unit_text(pending.first().Message)};
         if (!pending.first().WithSound)
             words << QStringLiteral("--silent");
         // The reminder needs no window, so it asks for no display.
-        unit = QStringLiteral(
-                   "[Unit]\nDescription=Quorvel training reminder\n\n[Service]\nType=oneshot\n"
-                   "Environment=QT_QPA_PLATFORM=offscreen\nExecStart=%1\n")
-                   .arg(exec_line(words));
+        unit = service_head + exec_line(words) + QLatin1Char('\n');
     }
     const bool present = QFile::exists(timer_file) || QFile::exists(service_file);
-    if (timer.isEmpty() ? !present : read_file(timer_file) == timer && read_file(service_file) == unit)
+    const QString old_timer = read_file(timer_file), old_service = read_file(service_file);
+    if (timer.isEmpty() ? !present : old_timer == timer && old_service == unit) {
+        units_failed_ = false;
+        in_place_ = times;
         return;  // the user timer is as it should be
+    }
     if (systemctl({QStringLiteral("show-environment")}) != 0) {
         rt::log(log_id, QStringLiteral("No user service manager: reminders while Quorvel is closed are skipped"));
+        units_failed_ = false;
         return;
     }
     if (timer.isEmpty()) {
@@ -320,30 +405,47 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         QFile::remove(service_file);
         systemctl({QStringLiteral("daemon-reload")});
         rt::log(log_id, QStringLiteral("User timer removed: ") + timer_file);
+        units_failed_ = false;
+        in_place_.clear();
         return;
     }
-    if (!QDir().mkpath(folder) || !write_unit(service_file, unit) || !write_unit(timer_file, timer)) {
-        // Nothing half written is left for systemd: without the units no reminder comes while
-        // Quorvel is closed, and the page that asked says so.
-        const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
-        const bool full = free >= 0 && free < (timer.toUtf8().size() + unit.toUtf8().size()) + 64 * 1024;
+    if (QDir().mkpath(folder) && replace_units(timer_file, timer, service_file, unit)) {
+        systemctl({QStringLiteral("daemon-reload")});
+        const int enabled = systemctl({QStringLiteral("enable"), timer_name});
+        const int started = systemctl({QStringLiteral("restart"), timer_name});
+        rt::log(
+            log_id,
+            QStringLiteral("User timer written: %1 (enable %2, restart %3)").arg(timer_file).arg(enabled).arg(started));
+        units_failed_ = false;
+        in_place_ = times;
+        return;
+    }
+    const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
+    const bool full = free >= 0 && free < (timer.toUtf8().size() + unit.toUtf8().size()) + 64 * 1024;
+    const QString why = full ? QStringLiteral(" (disk full)") : QString();
+    units_failed_ = true;
+    in_place_ = service_whole(old_service) ? timer_times(old_timer) : QStringList();
+    if (!in_place_.isEmpty()) {
+        // The earlier units still remind at their times (with their words) while Quorvel is closed.
+        rt::log(log_id,
+                QStringLiteral("The user timer could not be written in %1%2: the earlier one is kept (%3)")
+                    .arg(folder, why, in_place_.join(QStringLiteral(", "))),
+                0xFFFF0000);
+    } else {
+        // Nothing half written is left for systemd.
         systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
         QFile::remove(timer_file);
         QFile::remove(service_file);
         systemctl({QStringLiteral("daemon-reload")});
         rt::log(log_id,
                 QStringLiteral("The user timer could not be written in %1%2: reminders while Quorvel is closed are off")
-                    .arg(folder, full ? QStringLiteral(" (disk full)") : QString()),
+                    .arg(folder, why),
                 0xFFFF0000);
+    }
+    // Told only when a reminder now comes only while Quorvel runs.
+    if (std::any_of(times.cbegin(), times.cend(), [this](const QString& t) { return !in_place_.contains(t); }))
         notificationhelper::report_not_kept(
             full ? notificationhelper::not_kept::disk_full : notificationhelper::not_kept::not_written, folder);
-        return;
-    }
-    systemctl({QStringLiteral("daemon-reload")});
-    const int enabled = systemctl({QStringLiteral("enable"), timer_name});
-    const int started = systemctl({QStringLiteral("restart"), timer_name});
-    rt::log(log_id,
-            QStringLiteral("User timer written: %1 (enable %2, restart %3)").arg(timer_file).arg(enabled).arg(started));
 }
 
 }  // namespace qv

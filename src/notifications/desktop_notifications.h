@@ -5,9 +5,10 @@
 // click on one activates the application. For the time the application is closed, every change
 // writes a systemd user timer ("quorvel-reminder.timer", one OnCalendar line per local time) whose
 // service runs the program with "--remind" and the text; without a user service manager that part
-// is skipped with a log line. Unit files are read back before systemd is told of them: files that do
-// not hold what was written are taken away and the failure is reported
-// (notificationhelper::report_not_kept).
+// is skipped with a log line. New unit files are written beside the earlier ones and read back before
+// they replace them and systemd is told: a rewrite that fails keeps the earlier whole pair (enabled as
+// it was), else takes away what is there. A reminder that then comes only while the application runs
+// is reported (notificationhelper::report_not_kept).
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
@@ -38,6 +39,8 @@ public:
         std::function<bool(const QString& file, const QByteArray& bytes)> write;
         // Free bytes where the units go; empty: QStorageInfo's.
         std::function<qint64(const QString& folder)> free_space;
+        // Moves a written unit over the one in its place (false: not moved); empty: rename(2).
+        std::function<bool(const QString& from, const QString& to)> move;
     };
 
     explicit desktop_notifications(settings s, QObject* parent = nullptr);
@@ -48,6 +51,7 @@ public:
     // Shows one notification now. With wait, the service's answer is awaited (the process ends
     // afterwards); false when the service did not take it.
     bool show(const QString& text, bool sound, bool wait = false);
+    bool reminds_while_closed(const QTime& at) const override;
     // When each pending reminder shows next, in the order they were given.
     QList<qint64> next_times() const;
 
@@ -85,6 +89,8 @@ private:
     void stop_all();
     void write_units(const QList<notificationdata>& pending);
     bool write_unit(const QString& file, const QString& text) const;
+    bool replace_units(const QString& timer_file, const QString& timer, const QString& service_file,
+                       const QString& unit) const;
     int systemctl(const QStringList& args) const;
 
     settings s_;
@@ -94,6 +100,8 @@ private:
     QSet<uint> shown_ids_;
     quint64 epoch_ = 0;
     bool units_due_ = false;
+    bool units_failed_ = false;  // the last write of the units failed
+    QStringList in_place_;       // the times ("HH:mm:ss") of the user timer in place
     rt::lifetime alive_;
 };
 

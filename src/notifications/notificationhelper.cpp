@@ -14,7 +14,13 @@ notification_delivery*& installed_delivery()
     return d;
 }
 
-std::function<void(notificationhelper::not_kept, const QString&)>& not_kept_observer()
+std::function<bool(notificationhelper::not_kept, const QString&)>& not_kept_observer()
+{
+    static std::function<bool(notificationhelper::not_kept, const QString&)> o;
+    return o;
+}
+
+std::function<void(notificationhelper::not_kept, const QString&)>& unasked_observer()
 {
     static std::function<void(notificationhelper::not_kept, const QString&)> o;
     return o;
@@ -45,14 +51,26 @@ notification_delivery* notificationhelper::delivery() { return installed_deliver
 
 void notificationhelper::report_not_kept(not_kept why, const QString& folder)
 {
-    // A copy: the observer may replace itself.
-    if (const auto observer = not_kept_observer())
-        observer(why, folder);
+    // Copies: an observer may replace itself.
+    if (const auto observer = not_kept_observer(); observer && observer(why, folder))
+        return;
+    if (const auto otherwise = unasked_observer())
+        otherwise(why, folder);
 }
 
-void notificationhelper::on_not_kept(std::function<void(not_kept why, const QString& folder)> observer)
+void notificationhelper::on_not_kept(std::function<bool(not_kept why, const QString& folder)> observer)
 {
     not_kept_observer() = std::move(observer);
+}
+
+void notificationhelper::on_not_kept_unasked(std::function<void(not_kept why, const QString& folder)> observer)
+{
+    unasked_observer() = std::move(observer);
+}
+
+bool notificationhelper::reminds_while_closed(const QTime& at)
+{
+    return !delivery() || delivery()->reminds_while_closed(at);
 }
 
 void notificationhelper::deliver()

@@ -5,6 +5,7 @@
 // schedule is only kept here.
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <functional>
 
 #include "platform/modules.h"
@@ -26,6 +27,9 @@ class notification_delivery {
 public:
     virtual ~notification_delivery() = default;
     virtual void replace(const QList<notificationdata>& pending) = 0;
+    // False when a reminder at that local time comes only while the application runs (its files for
+    // the time the application is closed could not be written).
+    virtual bool reminds_while_closed(const QTime&) const { return true; }
 };
 
 class notificationhelper : public rt::code_module {
@@ -54,9 +58,13 @@ public:
     // Why the reminders for the time the application is closed were not kept.
     enum class not_kept { disk_full, not_written };
     // The delivery could not keep the reminders for the time the application is closed (folder: where
-    // their files go). Told to the observer, if any (the page that changed the schedule).
+    // their files go). Told to the observer (the page that changed the schedule: true when it asked),
+    // else to the one that tells it otherwise (start-up).
     static void report_not_kept(not_kept why, const QString& folder);
-    static void on_not_kept(std::function<void(not_kept why, const QString& folder)> observer);
+    static void on_not_kept(std::function<bool(not_kept why, const QString& folder)> observer);
+    static void on_not_kept_unasked(std::function<void(not_kept why, const QString& folder)> observer);
+    // False when the delivery's reminder at that local time comes only while the application runs.
+    static bool reminds_while_closed(const QTime& at);
 
     // The schedule as it stands.
     rt::list scheduled;

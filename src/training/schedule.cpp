@@ -94,6 +94,7 @@ void schedule::globals()
     btntime1 = btntime2 = btntime3 = nullptr;
     xpswitch_time1 = xpswitch_time2 = xpswitch_time3 = nullptr;
     xpswitch_reminders = xpswitch_vibrate = nullptr;
+    lblwhileclosed = nullptr;
     dialogs = nullptr;
 }
 
@@ -126,6 +127,7 @@ void schedule::activity_create(bool)
         scheduleholderpanel->set_top(0);
         schedule_scrollview->set_content_size(w, std::max<double>(content_height(h), scheduleholderpanel->height()));
     }
+    form_height_ = scheduleholderpanel ? scheduleholderpanel->height() : 0;
 
     const bool dark = globalvars::get().darkmode;
     if (dark) {
@@ -162,6 +164,7 @@ void schedule::activity_create(bool)
             QWidget::setTabOrder(order[i - 1], order[i]);
     }
     btntime1->setFocus();
+    show_while_closed();
     title.panel->set_color(accent);
     title.btnback->xlbl()->set_text_color(0xFF000000);
     title.titlelbl->set_text_color(0xFF000000);
@@ -283,22 +286,25 @@ void schedule::reschedule(int n)
     asking_ = n;
     const rt::life_guard guard(page_life());
     notificationhelper::on_not_kept([this, guard](notificationhelper::not_kept why, const QString& folder) {
-        if (guard.alive())
-            units_not_kept(why, folder);
+        return guard.alive() && units_not_kept(why, folder);
     });
     misc::get().set_schedule();
     // The units are written after the current event: what they report by then is this change's.
     rt::post([this, guard] {
-        if (guard.alive())
-            asking_ = -1;
+        if (!guard.alive())
+            return;
+        asking_ = -1;
+        show_while_closed();
     });
 }
 
-void schedule::units_not_kept(notificationhelper::not_kept why, const QString& folder)
+bool schedule::units_not_kept(notificationhelper::not_kept why, const QString& folder)
 {
+    if (taking_back_)
+        return true;
     const int n = std::exchange(asking_, -1);
-    if (n < 0 || taking_back_)
-        return;
+    if (n < 0)
+        return false;
     // The reminder that asked goes off, stored and scheduled so; the page says why.
     taking_back_ = true;
     rt::switch_view* sw = n == 0 ? xpswitch_reminders.data() : time_switch(n);
@@ -324,6 +330,54 @@ void schedule::units_not_kept(notificationhelper::not_kept why, const QString& f
                   .arg(misc::shown_path(folder));
     rt::msgbox::show(text, QString(), db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr,
                      activitypanel);
+    return true;
+}
+
+// The reminders that are on but come only while Quorvel runs are named under the form.
+void schedule::show_while_closed()
+{
+    if (!scheduleholderpanel || !xpswitch_vibrate || !schedule_scrollview || !activity)
+        return;
+    QStringList names;
+    for (int n = 1; n <= 3 && xpswitch_reminders->value(); ++n) {
+        const QTime at = QTime::fromString(stringhelper::get().convertto24hrtime(time_button(n)->text(), false),
+                                           QStringLiteral("H:mm"));
+        auto* name = scheduleholderpanel->findChild<rt::label*>(QStringLiteral("lblreminder%1").arg(n));
+        if (time_switch(n)->value() && at.isValid() && name && !notificationhelper::reminds_while_closed(at))
+            names << name->unmarked_text();
+    }
+    dbclass& db = appstate::get().db;
+    const QString text = names.isEmpty()
+                             ? QString()
+                             : db.translate(QStringLiteral("%1: only while Quorvel runs. Quorvel could not write the "
+                                                           "files that remind you while it is closed."))
+                                   .arg(names.join(db.langno == 6                      ? QStringLiteral("، ")
+                                                   : db.langno == 8 || db.langno == 12 ? QStringLiteral("、")
+                                                                                       : QStringLiteral(", ")));
+    if (text == (lblwhileclosed ? lblwhileclosed->text() : QString()))
+        return;
+    if (!lblwhileclosed) {
+        lblwhileclosed = new rt::label;
+        lblwhileclosed->set_name(QStringLiteral("lblwhileclosed"));
+        lblwhileclosed->set_lines(0);
+        lblwhileclosed->set_text_size(15);
+        lblwhileclosed->set_text_color(globalvars::get().darkmode ? 0xFFE6E6E6 : 0xFF1E1E1E);
+        lblwhileclosed->set_alignment((db.langno == 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        scheduleholderpanel->add_view(lblwhileclosed, 0, 0, 0, 0);
+    }
+    const QRectF below = xpswitch_vibrate->frame().united(
+        scheduleholderpanel->findChild<rt::view*>(QStringLiteral("lblvibrate"))->frame());
+    const QRectF across = scheduleholderpanel->findChild<rt::view*>(QStringLiteral("pnldivider"))->frame();
+    lblwhileclosed->set_text(text);
+    const double h = text.isEmpty() ? 0 : std::ceil(lblwhileclosed->reading_need(15, across.width()).height()) + 4;
+    lblwhileclosed->set_frame(across.left(), below.bottom() + 10, across.width(), h);
+    lblwhileclosed->set_visible(!text.isEmpty());
+    // The form grows by the note and stays in the middle of the content (at its top when taller).
+    const double form = text.isEmpty() ? form_height_ : std::max(form_height_, below.bottom() + 20 + h);
+    const double content = std::max<double>(content_height(activity->getheight()), form);
+    const QRectF f = scheduleholderpanel->frame();
+    scheduleholderpanel->set_frame_exact(QRectF(f.left(), std::floor((content - form) / 2), f.width(), form));
+    schedule_scrollview->set_content_size(activity->getwidth(), content);
 }
 
 void schedule::xpswitch_time_valuechanged(int n, bool value)

@@ -18,6 +18,7 @@ namespace qv {
 
 namespace rt {
 class button;
+class label;
 class scroll_view;
 class switch_view;
 class view;
@@ -55,6 +56,7 @@ public:
     QPointer<rt::button> btntime1, btntime2, btntime3;
     QPointer<rt::switch_view> xpswitch_time1, xpswitch_time2, xpswitch_time3;
     QPointer<rt::switch_view> xpswitch_reminders, xpswitch_vibrate;
+    QPointer<rt::label> lblwhileclosed;  // the reminders that come only while Quorvel runs
     QPointer<easydialogs> dialogs;
 
 private:
@@ -64,11 +66,15 @@ private:
     // Reschedules after a change of reminder n (0: the reminders switch); when the reminders for the
     // time Quorvel is closed cannot be kept, that reminder goes off and the person is told.
     void reschedule(int n);
-    void units_not_kept(notificationhelper::not_kept why, const QString& folder);
+    // True when the page asked for the write that was not kept.
+    bool units_not_kept(notificationhelper::not_kept why, const QString& folder);
+    void show_while_closed();
     rt::button* time_button(int n) const;
     rt::switch_view* time_switch(int n) const;
-    int asking_ = -1;           // the reminder whose change is being written (0: all), -1: none
-    bool taking_back_ = false;  // a change that could not be kept is being taken back
+    int asking_ = -1;  // the reminder whose change is being written (0: all), -1: none
+    bool taking_back_ = false;
+    double form_height_ =
+        0;  // the form's height without the note  // a change that could not be kept is being taken back
 };
 
 }  // namespace qv

@@ -130,6 +130,154 @@ TEST_F(reminders_test, with_every_reminder_off_nothing_is_pending_and_the_user_t
     EXPECT_TRUE(bus.calls().isEmpty());
 }
 
+// A rewrite of the user timer that fails at any step leaves the earlier units as they were, byte for
+// byte and enabled as they were (no disable, no daemon-reload); nothing is left beside them and no
+// reminder is reported lost, since each still comes at its time.
+TEST_F(reminders_test, a_rewrite_that_fails_at_any_step_keeps_the_earlier_units_byte_for_byte)
+{
+    enum class fault { refused, short_write, not_moved };
+    const struct {
+        const char* name;
+        const char* file;  // the unit whose step fails
+        fault how;
+    } steps[] = {
+        {"service not written", "quorvel-reminder.service", fault::refused},
+        {"service written short", "quorvel-reminder.service", fault::short_write},
+        {"timer not written", "quorvel-reminder.timer", fault::refused},
+        {"timer written short", "quorvel-reminder.timer", fault::short_write},
+        {"service not moved into place", "quorvel-reminder.service", fault::not_moved},
+        {"timer not moved into place", "quorvel-reminder.timer", fault::not_moved},
+    };
+    int reported = 0;
+    notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept, const QString&) { ++reported; });
+    dbclass& db = appstate::get().db;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        db.langno = 1;
+        db.loadlanguagemaps();
+        reminder(1, true, QStringLiteral("12:30"));
+        reminder(2, false, QStringLiteral("17:05"));
+        reschedule();
+        const QByteArray timer = unit(desktop_notifications::timer_name).toUtf8();
+        const QByteArray service = unit(desktop_notifications::service_name).toUtf8();
+        ASSERT_TRUE(timer.contains("OnCalendar=*-*-* 12:30:00"));
+
+        // The next start in Spanish: the service's words differ; its write fails at this step.
+        desktop_notifications::settings s = settings();
+        const QString failing = QString::fromLatin1(step.file);
+        s.write = [&](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            if (!QFileInfo(file).fileName().contains(failing))
+                return f.write(bytes) == bytes.size();
+            if (step.how == fault::short_write)
+                return f.write(bytes.left(bytes.size() / 2)) >= 0;  // the disk filled and the write said nothing
+            return step.how != fault::refused && f.write(bytes) == bytes.size();
+        };
+        s.move = [&](const QString& from, const QString& to) {
+            if (step.how == fault::not_moved && to.endsWith(failing))
+                return false;
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        s.free_space = [](const QString&) -> qint64 { return 0; };
+        notificationhelper::set_delivery(nullptr);
+        notes = std::make_unique<desktop_notifications>(s);
+        notificationhelper::set_delivery(notes.get());
+        db.langno = 2;
+        db.loadlanguagemaps();
+        systemctl.clear();
+        log_capture log;
+        reschedule();
+
+        EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+        EXPECT_EQ(unit(desktop_notifications::service_name).toUtf8(), service);
+        EXPECT_EQ(QDir(units).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"quorvel-reminder.service", "quorvel-reminder.timer"}));
+        EXPECT_EQ(systemctl, QStringList{"--user show-environment"});
+        EXPECT_TRUE(log.has(QStringLiteral("the earlier one is kept (12:30:00)")))
+            << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(notes->reminds_while_closed(QTime(12, 30)));
+        EXPECT_EQ(reported, 0);
+
+        // A reminder added then is not in the kept units: it is reported, and the earlier ones stay.
+        reminder(2, true, QStringLiteral("17:05"));
+        reschedule();
+        EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+        EXPECT_FALSE(notes->reminds_while_closed(QTime(17, 5)));
+        EXPECT_TRUE(notes->reminds_while_closed(QTime(12, 30)));
+        EXPECT_EQ(reported, 1);
+        reported = 0;
+
+        // A later start that finds room writes the new units.
+        notificationhelper::set_delivery(nullptr);
+        notes = std::make_unique<desktop_notifications>(settings());
+        notificationhelper::set_delivery(notes.get());
+        systemctl.clear();
+        reschedule();
+        EXPECT_TRUE(unit(desktop_notifications::service_name).contains(QStringLiteral("\"Recordatorio ")));
+        EXPECT_TRUE(unit(desktop_notifications::timer_name).contains(QStringLiteral("OnCalendar=*-*-* 17:05:00")));
+        EXPECT_TRUE(systemctl.contains("--user enable quorvel-reminder.timer"));
+        EXPECT_TRUE(notes->reminds_while_closed(QTime(17, 5)));
+    }
+    notificationhelper::on_not_kept_unasked(nullptr);
+    db.langno = 1;
+    db.loadlanguagemaps();
+}
+
+// Where no whole units can be kept (none before, or the earlier ones half written), a failed write
+// leaves none for systemd and is reported: every reminder then comes only while Quorvel runs.
+TEST_F(reminders_test, a_failed_write_without_whole_earlier_units_leaves_none_and_is_reported)
+{
+    const struct {
+        const char* name;
+        QByteArray timer, service;  // what stands there before ("" with no file)
+    } earlier[] = {
+        {"none", {}, {}},
+        {"an empty timer", "", "[Unit]\n"},
+        {"a timer without its service",
+         "[Unit]\nDescription=Quorvel daily training reminders\n\n[Timer]\n"
+         "OnCalendar=*-*-* 12:30:00\nPersistent=false\nUnit=quorvel-reminder.service\n"
+         "\n[Install]\nWantedBy=timers.target\n",
+         {}},
+    };
+    QList<notificationhelper::not_kept> reported;
+    notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept why, const QString&) { reported << why; });
+    desktop_notifications::settings s = settings();
+    s.write = [](const QString&, const QByteArray&) { return false; };
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    notificationhelper::set_delivery(notes.get());
+    reminder(1, true, QStringLiteral("12:30"));
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(QDir().mkpath(units));
+        if (!e.timer.isNull()) {
+            QFile t(QDir(units).filePath(desktop_notifications::timer_name));
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly) && t.write(e.timer) == e.timer.size());
+        }
+        if (!e.service.isNull()) {
+            QFile f(QDir(units).filePath(desktop_notifications::service_name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(e.service) == e.service.size());
+        }
+        systemctl.clear();
+        reported.clear();
+        notificationhelper::get().disableallnotifications_ios();
+        reschedule();
+        EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
+        EXPECT_FALSE(unit_exists(desktop_notifications::service_name));
+        EXPECT_TRUE(QDir(units).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(systemctl, (QStringList{"--user show-environment", "--user disable --now quorvel-reminder.timer",
+                                          "--user daemon-reload"}));
+        EXPECT_EQ(reported, QList<notificationhelper::not_kept>{notificationhelper::not_kept::not_written});
+        EXPECT_FALSE(notes->reminds_while_closed(QTime(12, 30)));
+        EXPECT_FALSE(notificationhelper::reminds_while_closed(QTime(12, 30)));
+        // The running application still reminds.
+        EXPECT_EQ(pending().size(), 1);
+    }
+    notificationhelper::on_not_kept_unasked(nullptr);
+}
+
 // A damaged translation of the reminder text (a NUL, an escape) or one of over a megabyte still
 // gives units that systemd takes: control characters are left out of the service line and the
 // text is cut short.

@@ -251,6 +251,116 @@ TEST_F(schedule_page_test, a_unit_folder_that_takes_no_file_switches_the_reminde
     EXPECT_TRUE(unit(desktop_notifications::timer_name).contains(QStringLiteral("OnCalendar=*-*-* 07:30:00")));
 }
 
+// Reminder 1 is on; the next start speaks another language, so the service's words differ, and the
+// disk is full. The earlier units stay whole and enabled (their words are old, their time is right):
+// nothing is told and the page shows Reminder 1 on.
+TEST_F(schedule_page_test, a_start_on_a_full_disk_keeps_the_earlier_units_and_the_page_shows_reminder_1_on)
+{
+    open();
+    click(QStringLiteral("xpswitch_time1"));
+    settle();
+    const QByteArray timer = unit(desktop_notifications::timer_name).toUtf8();
+    const QByteArray service = unit(desktop_notifications::service_name).toUtf8();
+    ASSERT_TRUE(timer.contains("OnCalendar=*-*-* 07:30:00"));
+    page().activity->finish();
+    advance(300);
+
+    desktop_notifications::settings s = settings();
+    s.write = [](const QString& file, const QByteArray&) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly);  // a full disk took none of it
+    };
+    s.free_space = [](const QString&) -> qint64 { return 0; };
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    dbclass& db = appstate::get().db;
+    db.langno = 4;
+    db.loadlanguagemaps();
+    int told = 0;
+    notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept, const QString&) { ++told; });
+    systemctl.clear();
+    log_capture log;
+    notificationhelper::set_delivery(notes.get());
+    reschedule();  // as the start schedules
+
+    EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+    EXPECT_EQ(unit(desktop_notifications::service_name).toUtf8(), service);
+    EXPECT_EQ(systemctl, QStringList{"--user show-environment"});
+    EXPECT_TRUE(log.has(QStringLiteral("(disk full): the earlier one is kept"))) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(told, 0);
+    open();
+    EXPECT_TRUE(page().xpswitch_time1->value());
+    EXPECT_EQ(page().lblwhileclosed, nullptr);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    notificationhelper::on_not_kept_unasked(nullptr);
+}
+
+// No earlier units and a full disk: the reminders that are on come only while Quorvel runs, and the
+// page says which, in every language; once the units are written the note goes.
+TEST_F(schedule_page_test, the_page_names_the_reminders_that_come_only_while_quorvel_runs)
+{
+    reminder(1, true, QStringLiteral("7:30"));
+    reminder(3, true, QStringLiteral("17:15"));
+    bool full = true;
+    desktop_notifications::settings s = settings();
+    s.write = [&full](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && (full || f.write(bytes) == bytes.size());
+    };
+    s.free_space = [&full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    notificationhelper::set_delivery(notes.get());
+    reschedule();
+    ASSERT_FALSE(unit_exists(desktop_notifications::timer_name));
+    dbclass& db = appstate::get().db;
+    for (int lang = 1; lang <= 13; ++lang) {
+        SCOPED_TRACE(lang);
+        db.langno = lang;
+        db.loadlanguagemaps();
+        globalvars::get().righttoleft = lang == 6;
+        open();
+        ASSERT_NE(page().lblwhileclosed, nullptr);
+        const QString note = page().lblwhileclosed->text();
+        EXPECT_TRUE(page().lblwhileclosed->isVisible());
+        EXPECT_FALSE(note.contains(QStringLiteral("%1")));
+        for (const char* name : {"lblreminder1", "lblreminder3"})
+            EXPECT_TRUE(note.contains(qobject_cast<rt::label*>(find(QString::fromLatin1(name)))->unmarked_text()))
+                << note.toStdString();
+        EXPECT_FALSE(note.contains(qobject_cast<rt::label*>(find(QStringLiteral("lblreminder2")))->unmarked_text()));
+        EXPECT_NE(note, db.translate(QStringLiteral("%1: only while Quorvel runs. Quorvel could not write the files "
+                                                    "that remind you while it is closed.")
+                                         .arg(QString())));
+        // The note stands under the form, whole, inside the scroll content.
+        const QRect form = page().scheduleholderpanel->geometry();
+        EXPECT_GE(page().lblwhileclosed->y(), find(QStringLiteral("lblvibrate"))->geometry().bottom());
+        EXPECT_LE(page().lblwhileclosed->geometry().bottom(), form.height());
+        EXPECT_LE(form.bottom(), page().schedule_scrollview->content_height());
+        EXPECT_GE(page().lblwhileclosed->height(),
+                  page()
+                      .lblwhileclosed->reading_need(page().lblwhileclosed->text_size(), page().lblwhileclosed->width())
+                      .height());
+        if (lang == 1 || lang == 6 || lang == 7)
+            save_png(QStringLiteral("schedule_while_closed_lang%1.png").arg(lang));
+        page().activity->finish();
+        advance(300);
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
+    globalvars::get().righttoleft = false;
+    open();
+    EXPECT_EQ(page().lblwhileclosed->text(),
+              "Reminder 1, Reminder 3: only while Quorvel runs. Quorvel could not write the files that remind you "
+              "while it is closed.");
+    // Room again: switching Reminder 3 off writes the units, and the note goes.
+    full = false;
+    click(QStringLiteral("xpswitch_time3"));
+    settle();
+    EXPECT_TRUE(unit(desktop_notifications::timer_name).contains(QStringLiteral("OnCalendar=*-*-* 07:30:00")));
+    EXPECT_FALSE(page().lblwhileclosed->isVisible());
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+}
+
 TEST_F(schedule_page_test, the_keyboard_goes_down_the_rows_presses_and_goes_back)
 {
     open();
