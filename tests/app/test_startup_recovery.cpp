@@ -20,11 +20,13 @@
 #include <optional>
 
 #include "app_fixture.h"
+#include "notifications/desktop_notifications.h"
 #include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
 #include "platform_ui/label.h"
+#include "platform_ui/switch_view.h"
 #include "process_fixture.h"
 #include "support/failing_disk.h"
 
@@ -344,6 +346,83 @@ TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told
     }
 }
 
+// Reminder 1 is on and no unit of the user timer was written before; the disk that takes them is
+// full or refuses them. The start tells it over its first page with its other refused writes, no
+// half unit is left for systemd, and the Schedule page names Reminder 1 as one that comes only
+// while Quorvel runs.
+TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units_tells_it_over_the_first_page)
+{
+    const struct {
+        const char* name;
+        bool full;
+        const char* told;
+    } cases[] = {
+        {"full disk", true, "The disk that holds %1 is full, so Quorvel could not write the files that remind you"},
+        {"refused", false, "Quorvel could not write the files that remind you while it is closed in %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString units = home() + "/units";
+        store("remindert1enabled", true);
+        store("remindert1", "7:30");
+        QStringList systemctl;
+        desktop_notifications::settings s;
+        s.bus_address = QStringLiteral("unix:path=/nonexistent/quorvel-test-bus");
+        s.unit_folder = units;
+        s.program = QStringLiteral("/opt/quorvel/quorvel");
+        s.systemctl = [&systemctl](const QStringList& args) {
+            systemctl << args.join(QLatin1Char(' '));
+            return 0;
+        };
+        s.write = [full = c.full](const QString& file, const QByteArray&) {
+            QFile f(file);
+            return full && f.open(QIODevice::WriteOnly);  // full: none of it taken, and no word of it
+        };
+        s.free_space = [full = c.full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
+        desktop_notifications notes(s);
+        start();
+        main::start_reminders(&notes);
+        advance(10);
+        ASSERT_FALSE(stack_keys().isEmpty());
+        const QString shown = message();
+        const QString expected = QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(units));
+        EXPECT_TRUE(shown.contains(expected)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("The Schedule page shows the reminders that come only while Quorvel runs."));
+        ASSERT_NE(find("dialogtitle"), nullptr);
+        EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
+        save_png(QStringLiteral("reminders_not_kept_at_start_%1.png").arg(c.full ? "full" : "refused"));
+        EXPECT_FALSE(QFile::exists(units + "/quorvel-reminder.timer"));
+        EXPECT_FALSE(QFile::exists(units + "/quorvel-reminder.service"));
+        EXPECT_FALSE(systemctl.contains("--user enable quorvel-reminder.timer")) << systemctl.join('\n').toStdString();
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        EXPECT_EQ(message(), "");
+
+        // The Schedule page shows Reminder 1 on, and that it comes only while Quorvel runs.
+        globalvars::get().runcount = 1;  // as after the main menu
+        pagestack::get().startactivity(QStringLiteral("Schedule"));
+        advance(500);
+        ASSERT_EQ(top_key(), "Schedule");
+        auto* on = find_as<rt::switch_view>(QStringLiteral("xpswitch_time1"));
+        ASSERT_NE(on, nullptr);
+        EXPECT_TRUE(on->value());
+        rt::view* note = find(QStringLiteral("lblwhileclosed"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith("Reminder 1: only while Quorvel runs.")) << note->text().toStdString();
+        EXPECT_EQ(message(), "");
+
+        notificationhelper::set_delivery(nullptr);
+        notificationhelper::on_not_kept_unasked(nullptr);
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        QDir(units).removeRecursively();
+    }
+}
+
 TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
 {
     struct look {
@@ -653,7 +732,12 @@ TEST_F(startup_test, the_start_up_titles_and_texts_are_translated)
     problem system{problem::step_failed, QString(), "system: broken"};
     system.stores = false;
     const problem no_lock{problem::no_lock, home()};
-    const QList<QList<problem>> sets = {{read_only}, {system}, {folder}, {pipe}, {device}, {no_lock}};
+    problem reminders_full{problem::reminders_disk_full, home() + "/units"};
+    reminders_full.read = true;
+    problem reminders_unwritten = reminders_full;
+    reminders_unwritten.kind = problem::reminders_not_written;
+    const QList<QList<problem>> sets = {{read_only}, {system},  {folder},         {pipe},
+                                        {device},    {no_lock}, {reminders_full}, {reminders_unwritten}};
     QList<QStringList> english;
     for (int lang = 1; lang <= 13; ++lang) {
         SCOPED_TRACE(lang);
