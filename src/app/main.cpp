@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "misc/misc.h"
 #include "notifications/desktop_notifications.h"
 #include "pages/pagestack.h"
+#include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/last_resort.h"
@@ -270,9 +272,14 @@ void main::install_desktop_notifications(rt::main_window* window)
 void main::start_reminders(notification_delivery* delivery)
 {
     notificationhelper::set_delivery(delivery);
-    // What no page asked for (the start's own scheduling) is told in the start's words.
+    // What no page asked for (the start's own scheduling) is told in the start's words when a reminder
+    // comes only while Quorvel runs.
     notificationhelper::on_not_kept_unasked([](notificationhelper::not_kept why, const QString& folder) {
-        starter::get().tell_reminders_not_kept(why == notificationhelper::not_kept::disk_full, folder);
+        const QList<notificationdata> pending = notificationhelper::get().getallnotifications();
+        if (std::any_of(pending.cbegin(), pending.cend(), [](const notificationdata& n) {
+                return !notificationhelper::reminds_while_closed(rt::datetime::to_local(n.Ticks).time());
+            }))
+            starter::get().tell_reminders_not_kept(why == notificationhelper::not_kept::disk_full, folder);
     });
     misc::get().set_schedule();
 }

@@ -433,17 +433,19 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
                 0xFFFF0000);
     } else {
         // Nothing half written is left for systemd.
-        systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
-        QFile::remove(timer_file);
-        QFile::remove(service_file);
-        systemctl({QStringLiteral("daemon-reload")});
+        if (present) {
+            systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
+            QFile::remove(timer_file);
+            QFile::remove(service_file);
+            systemctl({QStringLiteral("daemon-reload")});
+        }
         rt::log(log_id,
                 QStringLiteral("The user timer could not be written in %1%2: reminders while Quorvel is closed are off")
                     .arg(folder, why),
                 0xFFFF0000);
     }
-    // Told only when a reminder now comes only while Quorvel runs.
-    if (std::any_of(times.cbegin(), times.cend(), [this](const QString& t) { return !in_place_.contains(t); }))
+    // Reported when the units in place do not remind at the times asked (both are sorted).
+    if (in_place_ != times)
         notificationhelper::report_not_kept(
             full ? notificationhelper::not_kept::disk_full : notificationhelper::not_kept::not_written, folder);
 }

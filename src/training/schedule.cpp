@@ -271,9 +271,12 @@ QCoro::Task<void> schedule::btntime_click(int n)
     const timedialogresult r = co_await h.wait(page_life());
     if (r.ButtonResponse != rt::dialog_host::positive || r.Time.isEmpty())
         co_return;
+    const QString earlier = stringhelper::get().convertto24hrtime(time_button(n)->text(), false);
     if (!save({{key(n), stringhelper::get().convertto24hrtime(r.Time, false)}}))
         co_return;
     time_button(n)->set_text(r.Time);
+    if (time_switch(n)->value() && !taking_back_)
+        earlier_time_ = earlier;
     reschedule(n);
 }
 
@@ -294,6 +297,7 @@ void schedule::reschedule(int n)
         if (!guard.alive())
             return;
         asking_ = -1;
+        earlier_time_.clear();
         show_while_closed();
     });
 }
@@ -305,10 +309,22 @@ bool schedule::units_not_kept(notificationhelper::not_kept why, const QString& f
     const int n = std::exchange(asking_, -1);
     if (n < 0)
         return false;
-    // The reminder that asked goes off, stored and scheduled so; the page says why.
     taking_back_ = true;
     rt::switch_view* sw = n == 0 ? xpswitch_reminders.data() : time_switch(n);
-    if (sw && sw->value()) {
+    // A time the change took away that the kept units still remind at: the change is taken back, so
+    // the page shows what reminds while Quorvel is closed.
+    const QTime earlier = QTime::fromString(std::exchange(earlier_time_, QString()), QStringLiteral("H:mm"));
+    const bool left_as_it_was = n > 0 && sw && earlier.isValid() && notificationhelper::reminds_while_closed(earlier);
+    if (left_as_it_was && !sw->value()) {
+        sw->set_value(true);
+        xpswitch_time_valuechanged(n, true);
+    } else if (left_as_it_was) {
+        const QString time = earlier.toString(QStringLiteral("H:mm"));
+        if (save({{key(n), time}}))
+            time_button(n)->set_text(stringhelper::get().convertto12hrtime(time, true));
+        reschedule(n);
+    } else if (sw && sw->value()) {
+        // Else the reminder that asked goes off, stored and scheduled so; the page says why.
         sw->set_value(false);
         if (n == 0)
             xpswitch_reminders_valuechanged(false);
@@ -321,13 +337,20 @@ bool schedule::units_not_kept(notificationhelper::not_kept why, const QString& f
             taking_back_ = false;
     });
     dbclass& db = appstate::get().db;
-    const QString text =
-        why == notificationhelper::not_kept::disk_full
-            ? db.translate(QStringLiteral("The reminder was switched off: the disk is full, so Quorvel could not "
-                                          "write the files that remind you while it is closed."))
-            : db.translate(QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
-                                          "remind you while it is closed in %1."))
-                  .arg(misc::shown_path(folder));
+    const bool full = why == notificationhelper::not_kept::disk_full;
+    QString text;
+    if (left_as_it_was)
+        text = full ? db.translate(QStringLiteral("The reminder was left as it was: the disk is full, so Quorvel "
+                                                  "could not write the files that remind you while it is closed."))
+                    : db.translate(QStringLiteral("The reminder was left as it was: Quorvel could not write the "
+                                                  "files that remind you while it is closed in %1."));
+    else
+        text = full ? db.translate(QStringLiteral("The reminder was switched off: the disk is full, so Quorvel "
+                                                  "could not write the files that remind you while it is closed."))
+                    : db.translate(QStringLiteral("The reminder was switched off: Quorvel could not write the "
+                                                  "files that remind you while it is closed in %1."));
+    if (!full)
+        text = text.arg(misc::shown_path(folder));
     rt::msgbox::show(text, QString(), db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr,
                      activitypanel);
     return true;
@@ -388,6 +411,8 @@ void schedule::xpswitch_time_valuechanged(int n, bool value)
         time_switch(n)->set_value(!value);
         return;
     }
+    if (!value && !taking_back_)
+        earlier_time_ = stringhelper::get().convertto24hrtime(time_button(n)->text(), false);
     reschedule(n);
 }
 

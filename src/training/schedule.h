@@ -71,10 +71,10 @@ private:
     void show_while_closed();
     rt::button* time_button(int n) const;
     rt::switch_view* time_switch(int n) const;
-    int asking_ = -1;  // the reminder whose change is being written (0: all), -1: none
-    bool taking_back_ = false;
-    double form_height_ =
-        0;  // the form's height without the note  // a change that could not be kept is being taken back
+    int asking_ = -1;           // the reminder whose change is being written (0: all), -1: none
+    bool taking_back_ = false;  // a change that could not be kept is being taken back
+    QString earlier_time_;      // the time ("H:mm") the change being written took away, if any
+    double form_height_ = 0;    // the form's height without the note
 };
 
 }  // namespace qv

@@ -267,8 +267,12 @@ TEST_F(reminders_test, a_failed_write_without_whole_earlier_units_leaves_none_an
         EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
         EXPECT_FALSE(unit_exists(desktop_notifications::service_name));
         EXPECT_TRUE(QDir(units).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        EXPECT_EQ(systemctl, (QStringList{"--user show-environment", "--user disable --now quorvel-reminder.timer",
-                                          "--user daemon-reload"}));
+        // What stood there is taken away (nothing to take away: systemd is not asked).
+        EXPECT_EQ(systemctl,
+                  e.timer.isNull() && e.service.isNull()
+                      ? QStringList{"--user show-environment"}
+                      : (QStringList{"--user show-environment", "--user disable --now quorvel-reminder.timer",
+                                     "--user daemon-reload"}));
         EXPECT_EQ(reported, QList<notificationhelper::not_kept>{notificationhelper::not_kept::not_written});
         EXPECT_FALSE(notes->reminds_while_closed(QTime(12, 30)));
         EXPECT_FALSE(notificationhelper::reminds_while_closed(QTime(12, 30)));

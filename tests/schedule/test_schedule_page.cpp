@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QTest>
+#include <functional>
 
 #include "dialogs/easydialogs.h"
 #include "misc/misc.h"
@@ -293,6 +294,72 @@ TEST_F(schedule_page_test, a_start_on_a_full_disk_keeps_the_earlier_units_and_th
     EXPECT_EQ(page().lblwhileclosed, nullptr);
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
     notificationhelper::on_not_kept_unasked(nullptr);
+}
+
+// The earlier units are kept on a full disk and a change would take one of their times away (a
+// reminder switched off, a time moved): the change is taken back, so the page shows what still
+// reminds while Quorvel is closed, and it says why. A reminder switched on then goes off.
+TEST_F(schedule_page_test, a_change_the_kept_units_cannot_follow_is_taken_back_and_told)
+{
+    const QString left = QStringLiteral(
+        "The reminder was left as it was: the disk is full, so Quorvel could not write the files that "
+        "remind you while it is closed.");
+    const QString off = QStringLiteral(
+        "The reminder was switched off: the disk is full, so Quorvel could not write the files that remind you "
+        "while it is closed.");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool on1, on3;  // the switches of reminders 1 and 3 afterwards
+        const char* time1;
+        QString told;
+    } cases[] = {
+        {"reminder 1 switched off", [this] { click(QStringLiteral("xpswitch_time1")); }, true, false, "07:30 AM", left},
+        {"reminder 1 moved to 09:45 AM", [this] { choose_time(1, 9, QStringLiteral("45"), QStringLiteral("AM")); },
+         true, false, "07:30 AM", left},
+        {"reminder 3 switched on", [this] { click(QStringLiteral("xpswitch_time3")); }, true, false, "07:30 AM", off},
+    };
+    bool full = false;
+    desktop_notifications::settings s = settings();
+    s.write = [&full](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && (full || f.write(bytes) == bytes.size());
+    };
+    s.free_space = [&full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    notificationhelper::set_delivery(notes.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        full = false;
+        reminder(1, true, QStringLiteral("7:30"));
+        reminder(2, true, QStringLiteral("12:30"));
+        reminder(3, false, QStringLiteral("17:15"));
+        reschedule();
+        const QByteArray timer = unit(desktop_notifications::timer_name).toUtf8();
+        ASSERT_TRUE(timer.contains("07:30:00") && timer.contains("12:30:00"));
+        open();
+        full = true;
+        c.act();
+        settle();
+        rt::view* message = find(QStringLiteral("msgboxtext"));
+        ASSERT_TRUE(message && message->isVisible());
+        EXPECT_EQ(message->text(), c.told);
+        click(QStringLiteral("btnpositive"));
+        settle();
+        EXPECT_EQ(page().xpswitch_time1->value(), c.on1);
+        EXPECT_EQ(page().xpswitch_time3->value(), c.on3);
+        EXPECT_EQ(page().btntime1->text(), c.time1);
+        EXPECT_EQ(stored(QStringLiteral("remindert1enabled")), c.on1);
+        EXPECT_EQ(stored(QStringLiteral("remindert1")), "7:30");
+        EXPECT_EQ(stored(QStringLiteral("remindert3enabled")), c.on3);
+        EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+        EXPECT_EQ(pending().size(), 2);
+        // What the page shows is what reminds while Quorvel is closed: no note.
+        EXPECT_FALSE(page().lblwhileclosed && page().lblwhileclosed->isVisible());
+        page().activity->finish();
+        advance(300);
+    }
 }
 
 // No earlier units and a full disk: the reminders that are on come only while Quorvel runs, and the
