@@ -36,6 +36,19 @@ const QString norms_file = QStringLiteral("norms.db");
 
 using problem = dbclass::setup_problem;
 
+// A copy of the catalogue is current only while it holds the shipped file's bytes: a new
+// version of the program ships new texts and rows under the same version number.
+bool same_as_shipped(const QString& docs, const QString& assets)
+{
+    if (rt::files::size(docs, norms_file) != rt::files::size(assets, norms_file))
+        return false;
+    try {
+        return rt::files::read_bytes(docs, norms_file) == rt::files::read_bytes(assets, norms_file);
+    } catch (const rt::error&) {
+        return false;
+    }
+}
+
 // What a file that is not damaged but cannot be used is told as.
 problem::kind_t problem_of(rt::sql::health h)
 {
@@ -240,11 +253,14 @@ void dbclass::open_norms()
         } catch (const rt::error&) {
             version = 0;
         }
-        if (version >= globalvars::get().dbversion)
+        const bool current = version >= globalvars::get().dbversion;
+        if (current && same_as_shipped(docs, assets))
             return;
-        rt::log(log_norms_copy, QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
-                                    .arg(version)
-                                    .arg(globalvars::get().dbversion));
+        rt::log(log_norms_copy,
+                current ? QStringLiteral("norms.db differs from the shipped catalogue: copying it from the assets")
+                        : QStringLiteral("norms.db version %1 is older than %2: copying it from the assets")
+                              .arg(version)
+                              .arg(globalvars::get().dbversion));
         sqlnorms.close();
         if (rt::files::copy(assets, norms_file, docs, norms_file) && open_copy())
             return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "db_fixture.h"
 
@@ -79,33 +81,37 @@ TEST_F(db_setup_test, an_older_gamedb_gains_its_missing_columns_once_and_keeps_i
     EXPECT_EQ(kvs().get(QStringLiteral("freshinstall")).toInt(), 0);
 }
 
-TEST_F(db_setup_test, norms_below_the_expected_version_is_replaced_and_one_at_or_above_is_kept)
+// A copy is current only while it is the shipped file: a newer program ships new texts under
+// the same version number.
+TEST_F(db_setup_test, a_norms_copy_other_than_the_shipped_file_is_replaced_and_the_shipped_one_is_kept)
 {
-    struct version_case {
-        QVariant stored;
-        bool general_table;
-        bool replaced;
-    };
-    const version_case cases[] = {
-        {188, true, true},        {189, true, false},      {190, true, false},
-        {QVariant(), true, true}, {QString(), true, true}, {QStringLiteral("abc"), true, true},
-        {189, false, true},
-    };
-    for (const auto& c : cases) {
-        db().initialize();
-        test::catalogue_options o;
-        o.dbversion = c.stored;
-        o.general_table = c.general_table;
-        o.marker = QStringLiteral("documents_copy");
-        test::write_catalogue(docs(), QStringLiteral("norms.db"), o);
-        db().local_db_init();
-        const bool marker = rt::to_text(db().sqlnorms.exec_query_single_result(
-                                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='documents_copy'"))) ==
-                            QLatin1String("1");
-        EXPECT_EQ(!marker, c.replaced) << rt::to_text(c.stored).toStdString() << " general " << c.general_table;
-        EXPECT_EQ(rt::to_text(db().sqlnorms.exec_query_single_result(QStringLiteral("select dbversion from general"))),
-                  c.replaced ? QStringLiteral("189") : rt::to_text(c.stored));
+    const QVariant versions[] = {188, 189, 190, QVariant(), QString(), QStringLiteral("abc")};
+    for (const auto& v : versions) {
+        for (const bool general_table : {true, false}) {
+            db().initialize();
+            test::catalogue_options o;
+            o.dbversion = v;
+            o.general_table = general_table;
+            o.marker = QStringLiteral("documents_copy");
+            test::write_catalogue(docs(), QStringLiteral("norms.db"), o);
+            db().local_db_init();
+            EXPECT_EQ(rt::to_text(db().sqlnorms.exec_query_single_result(
+                          QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='documents_copy'"))),
+                      QStringLiteral("0"))
+                << rt::to_text(v).toStdString() << " general " << general_table;
+            EXPECT_EQ(rt::files::read_bytes(docs(), QStringLiteral("norms.db")),
+                      rt::files::read_bytes(rt::folders::assets(), QStringLiteral("norms.db")));
+        }
     }
+    db().initialize();
+    const QString copy = rt::files::combine(docs(), QStringLiteral("norms.db"));
+    const QDateTime before = QDateTime::fromMSecsSinceEpoch(1000000000000);
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(before, QFileDevice::FileModificationTime));
+    f.close();
+    db().local_db_init();
+    EXPECT_EQ(QFileInfo(copy).lastModified(), before) << "the shipped copy was written again";
 }
 
 TEST_F(db_setup_test, play_count_view_counts_earlier_rows_per_game_and_overall)
