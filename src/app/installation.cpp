@@ -1,6 +1,7 @@
 #include "app/installation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,12 +11,14 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/single_instance.h"
 #include "data/percentiles_file.h"
 #include "misc/misc.h"
 #include "platform/errors.h"
@@ -31,6 +34,13 @@ namespace qv::installation {
 namespace {
 constexpr int log_id = 1;
 constexpr qsizetype listed_at_most = 8;
+
+qint64 thread_cpu_ns()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 bool readable_file(const QString& path) { return QFileInfo(path).isFile() && QFileInfo(path).isReadable(); }
 
@@ -197,11 +207,21 @@ void tell(const QStringList& missing)
     box.exec();
 }
 
-bool check_and_tell()
+bool check_and_tell(check_time when, single_instance* started)
 {
+    // Its own time, and its thread's CPU time (the same on a machine not busy with others).
+    QElapsedTimer took;
+    took.start();
+    const qint64 cpu_before = thread_cpu_ns();
     const QStringList missing = missing_files();
+    if (when == check_time::before_start)
+        rt::log(log_id, QStringLiteral("The installation's check took %1 ms (%2 ms of CPU)")
+                            .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2)
+                            .arg(double(thread_cpu_ns() - cpu_before) / 1e6, 0, 'f', 2));
     if (missing.isEmpty())
         return true;
+    if (started)
+        started->stop_listening();
     tell(missing);
     return false;
 }

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace qv {
+class single_instance;
+}
+
 namespace qv::installation {
 
 // The files of the assets folder that are missing, cannot be read or are damaged, relative to
@@ -20,7 +24,11 @@ bool whole_database(const QString& path);
 QString damaged_text(const QStringList& missing);
 // Logs the files and shows the window until it is closed.
 void tell(const QStringList& missing);
-// Checks the files; where some are missing or damaged, tells them. True when the installation is whole.
-bool check_and_tell();
+// When the start checks: before it takes the data folder (the check's time is logged), or after it
+// took the folder from a run that ended meanwhile.
+enum class check_time { before_start, after_start };
+// Checks the files; where some are missing or damaged, tells them. After the start, `started` first
+// takes no more later starts (they wait while the window shows). True when the installation is whole.
+bool check_and_tell(check_time when, single_instance* started = nullptr);
 
 }  // namespace qv::installation
