@@ -16,14 +16,14 @@ namespace qv::installation {
 
 // The files of the assets folder that are missing, cannot be read or are damaged, relative to
 // that folder.
-QStringList missing_files();
+QStringList missing_or_damaged_files();
 // Whether the catalogue "norms.db" at the path is whole: a SQLite header whose page size and
 // page count agree with the file's size.
 bool whole_database(const QString& path);
 // What the window says about them: the assets folder, the files, what to do.
-QString damaged_text(const QStringList& missing);
+QString damaged_text(const QStringList& files);
 // Logs the files and shows the window until it is closed.
-void tell(const QStringList& missing);
+void tell(const QStringList& files);
 // When the start checks: before it takes the data folder (the check's time is logged), or after it
 // took the folder from a run that ended meanwhile.
 enum class check_time { before_start, after_start };

@@ -91,7 +91,7 @@ protected:
 
 }  // namespace
 
-TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
+TEST_F(installation_test, the_files_missing_or_damaged_in_the_assets_folder_are_named)
 {
     const QStringList layouts = [] {
         QStringList out;
@@ -103,7 +103,7 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
     struct install_case {
         const char* name;
         std::function<QString()> folder;
-        QStringList missing;
+        QStringList faulty;
     };
     const install_case cases[] = {
         {"the built assets", [] { return test::built_assets_dir(); }, {}},
@@ -172,7 +172,7 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
         SCOPED_TRACE(c.name);
         QDir(home() + "/assets").removeRecursively();
         use_assets(c.folder());
-        EXPECT_EQ(installation::missing_files(), c.missing);
+        EXPECT_EQ(installation::missing_or_damaged_files(), c.faulty);
     }
 }
 
