@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -180,14 +181,9 @@ static QRgb parse_color(const QJsonValue& v, const QString& where)
 {
     if (v.isDouble())
         return QRgb(quint32(qint64(v.toDouble())));
-    QString s = v.toString().trimmed();
-    if (s.startsWith(QLatin1Char('#')))
-        s.remove(0, 1);
-    bool ok = false;
-    const quint32 n = s.toUInt(&ok, 16);
-    if (!ok || (s.size() != 6 && s.size() != 8))
-        throw error(QStringLiteral("%1: bad colour \"%2\"").arg(where, v.toString()));
-    return s.size() == 6 ? (0xFF000000u | n) : n;
+    if (const std::optional<QRgb> c = custom_view::hex_color(v.toString()))
+        return *c;
+    throw error(QStringLiteral("%1: bad colour \"%2\"").arg(where, v.toString()));
 }
 
 static view* create_builtin(const QString& kind)
