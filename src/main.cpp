@@ -1,6 +1,4 @@
-#include <QElapsedTimer>
 #include <csignal>
-#include <ctime>
 
 #include "app/application.h"
 #include "app/installation.h"
@@ -14,15 +12,6 @@
 #include "platform/stop_point.h"
 #include "platform_ui/application.h"
 #include "platform_ui/web_engine.h"
-
-namespace {
-qint64 thread_cpu_ns()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,20 +37,8 @@ int main(int argc, char** argv)
     // An installation missing its own files, or holding them damaged, could show no page: told
     // before the data folder is taken. A start that hands over to a running run needs no check.
     const bool checked = !qv::single_instance::own_run_here();
-    if (checked) {
-        // Its own time, and its thread's CPU time (the same on a machine not busy with others).
-        QElapsedTimer took;
-        took.start();
-        const qint64 cpu_before = thread_cpu_ns();
-        const QStringList missing = qv::installation::missing_files();
-        qv::rt::log(1, QStringLiteral("The installation's check took %1 ms (%2 ms of CPU)")
-                           .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2)
-                           .arg(double(thread_cpu_ns() - cpu_before) / 1e6, 0, 'f', 2));
-        if (!missing.isEmpty()) {
-            qv::installation::tell(missing);
-            return qv::single_instance::not_run_exit_code;
-        }
-    }
+    if (checked && !qv::installation::check_and_tell(qv::installation::check_time::before_start))
+        return qv::single_instance::not_run_exit_code;
 
     // A second start hands its addresses to the running application and ends; while a run quits
     // it waits for that run's end and then runs itself. The data folder is this run's to the end.
@@ -71,12 +48,8 @@ int main(int argc, char** argv)
     if (started != qv::single_instance::start_result::run_here)
         return instance.end_start(started);  // a start that ends without running tells the person
     // The run it found ended meanwhile: checked now, later starts waiting while the window shows.
-    if (!checked)
-        if (const QStringList missing = qv::installation::missing_files(); !missing.isEmpty()) {
-            instance.stop_listening();
-            qv::installation::tell(missing);
-            return qv::single_instance::not_run_exit_code;
-        }
+    if (!checked && !qv::installation::check_and_tell(qv::installation::check_time::after_start, &instance))
+        return qv::single_instance::not_run_exit_code;
     // Held past `instance`, to the process's end: the stores write and close after main() returns.
     instance.keep_folder_until_exit();
     // However the run quits, later starts are no longer taken from then on.

@@ -1,6 +1,7 @@
 #include "app/installation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,12 +11,14 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/single_instance.h"
 #include "data/percentiles_file.h"
 #include "misc/misc.h"
 #include "platform/errors.h"
@@ -31,6 +34,13 @@ namespace qv::installation {
 namespace {
 constexpr int log_id = 1;
 constexpr qsizetype listed_at_most = 8;
+
+qint64 thread_cpu_ns()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 bool readable_file(const QString& path) { return QFileInfo(path).isFile() && QFileInfo(path).isReadable(); }
 
@@ -127,10 +137,10 @@ bool whole_database(const QString& path)
     return size >= page_size && size % page_size == 0;
 }
 
-QStringList missing_files()
+QStringList missing_or_damaged_files()
 {
     const QString assets = rt::folders::assets();
-    QStringList missing;
+    QStringList faulty;
     // Read afresh: the pages then take the layouts read here.
     rt::layout_file::clear_cache();
     // Every layout a page of this program loads (the pages register them by name) and every other
@@ -146,7 +156,7 @@ QStringList missing_files()
     for (const QString& name : rt::layout::registered_layouts()) {
         const QString path = layout_files.value(name.toLower() + QStringLiteral(".json"));
         if (path.isEmpty() || !readable_file(path))
-            missing << QStringLiteral("layouts/") + name + QStringLiteral(".json");
+            faulty << QStringLiteral("layouts/") + name + QStringLiteral(".json");
     }
     read_layouts(reads);
     for (const layout_read& r : reads) {
@@ -157,22 +167,22 @@ QStringList missing_files()
         if (!r.fault.isEmpty())
             rt::log(log_id, r.fault);
         const QString entry = QStringLiteral("layouts/") + r.name + QStringLiteral(".json");
-        if (!missing.contains(entry, Qt::CaseInsensitive))
-            missing << entry;
+        if (!faulty.contains(entry, Qt::CaseInsensitive))
+            faulty << entry;
     }
     // The catalogue: games, norms, languages and texts; percentiles beside it.
     if (!whole_database(rt::files::combine(assets, QStringLiteral("norms.db"))))
-        missing << QStringLiteral("norms.db");
+        faulty << QStringLiteral("norms.db");
     if (!percentiles_whole(rt::files::combine(assets, QStringLiteral("percentiles.csv"))))
-        missing << QStringLiteral("percentiles.csv");
-    return missing;
+        faulty << QStringLiteral("percentiles.csv");
+    return faulty;
 }
 
-QString damaged_text(const QStringList& missing)
+QString damaged_text(const QStringList& files)
 {
-    QStringList listed = missing.mid(0, listed_at_most);
-    if (missing.size() > listed_at_most)
-        listed << QStringLiteral("and %1 more").arg(missing.size() - listed_at_most);
+    QStringList listed = files.mid(0, listed_at_most);
+    if (files.size() > listed_at_most)
+        listed << QStringLiteral("and %1 more").arg(files.size() - listed_at_most);
     QString text = QStringLiteral(
                        "Quorvel cannot start: its installation is damaged. Its folder\n%1\nlacks files it needs "
                        "(or holds them damaged):\n%2\n\n")
@@ -184,25 +194,35 @@ QString damaged_text(const QStringList& missing)
     return text + QStringLiteral("Install Quorvel again, then start it.");
 }
 
-void tell(const QStringList& missing)
+void tell(const QStringList& files)
 {
     rt::log(log_id,
             QStringLiteral("The installation is damaged: %1 files missing, unreadable or damaged in %2: %3")
-                .arg(missing.size())
-                .arg(rt::folders::assets(), missing.join(QStringLiteral(", "))),
+                .arg(files.size())
+                .arg(rt::folders::assets(), files.join(QStringLiteral(", "))),
             0xFFFF0000);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), damaged_text(missing), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), damaged_text(files), QMessageBox::Ok);
     if (rt::test_triggers_allowed() && qgetenv("QUORVEL_TEST_CLOSE_WINDOW") == "1")
         QTimer::singleShot(0, &box, &QMessageBox::accept);
     box.exec();
 }
 
-bool check_and_tell()
+bool check_and_tell(check_time when, single_instance* started)
 {
-    const QStringList missing = missing_files();
-    if (missing.isEmpty())
+    // Its own time, and its thread's CPU time (the same on a machine not busy with others).
+    QElapsedTimer took;
+    took.start();
+    const qint64 cpu_before = thread_cpu_ns();
+    const QStringList faulty = missing_or_damaged_files();
+    if (when == check_time::before_start)
+        rt::log(log_id, QStringLiteral("The installation's check took %1 ms (%2 ms of CPU)")
+                            .arg(double(took.nsecsElapsed()) / 1e6, 0, 'f', 2)
+                            .arg(double(thread_cpu_ns() - cpu_before) / 1e6, 0, 'f', 2));
+    if (faulty.isEmpty())
         return true;
-    tell(missing);
+    if (started)
+        started->stop_listening();
+    tell(faulty);
     return false;
 }
 

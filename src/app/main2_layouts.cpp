@@ -2,6 +2,8 @@
 // "a_menu_pro_noneng_0", rule for rule the same), the holder layouts ("MenuScrollViewHolder",
 // "main2_menu") and "menupro" (six tiles with gaps). Every value written is truncated toward
 // zero by the setters; the scripts' own numbers (gap, tile size, width limit) keep fractions.
+#include <array>
+
 #include "platform_ui/layout.h"
 
 namespace qv {
@@ -71,6 +73,18 @@ void size_part_views(layout_script& s)
     }
 }
 
+// The six tiles (1 to 4, then `fifth` and `sixth`), made squares of `size`.
+std::array<rt::script_view, 6> square_tiles(layout_script& s, int fifth, int sixth, double size)
+{
+    const auto tile = [&](int i) {
+        rt::script_view t = s[n("pnlback", i)];
+        t.set_width(size);
+        t.set_height(size);
+        return t;
+    };
+    return {tile(1), tile(2), tile(3), tile(4), tile(fifth), tile(sixth)};
+}
+
 // Portrait: two columns, three rows under the headings.
 void portrait(layout_script& s, grid_rules rules)
 {
@@ -87,12 +101,7 @@ void portrait(layout_script& s, grid_rules rules)
         size = (holder.width() - 3 * g) / 2;
 
     const int last_left = rules.pro ? 5 : 7, last_right = rules.pro ? 6 : 8;
-    auto p1 = s["pnlback1"], p2 = s["pnlback2"], p3 = s["pnlback3"], p4 = s["pnlback4"];
-    auto p5 = s[n("pnlback", last_left)], p6 = s[n("pnlback", last_right)];
-    for (auto* t : {&p1, &p3, &p2, &p4, &p5, &p6}) {
-        t->set_width(size);
-        t->set_height(size);
-    }
+    auto [p1, p2, p3, p4, p5, p6] = square_tiles(s, last_left, last_right, size);
     p1.set_top(g);
     p1.set_left(g);
     p3.set_top(p1.bottom() + g);
@@ -131,12 +140,7 @@ void landscape(layout_script& s, grid_rules rules)
     const double size = (s.H() - b - 4 * g) / 2;
 
     const int top_right = rules.pro ? 5 : 7, bottom_right = rules.pro ? 6 : 8;
-    auto p1 = s["pnlback1"], p2 = s["pnlback2"], p3 = s["pnlback3"], p4 = s["pnlback4"];
-    auto p5 = s[n("pnlback", top_right)], p6 = s[n("pnlback", bottom_right)];
-    for (auto* t : {&p1, &p3, &p2, &p4, &p5, &p6}) {
-        t->set_width(size);
-        t->set_height(size);
-    }
+    auto [p1, p2, p3, p4, p5, p6] = square_tiles(s, top_right, bottom_right, size);
     p1.set_top(g);
     p1.set_left(g);
     p3.set_top(g);

@@ -179,13 +179,17 @@ void chart_view::draw_chart()
         c->removeAxis(a);
         delete a;
     }
+    QCategoryAxis* x = make_x_axis();
+    QValueAxis* y = make_y_axis();
+    style_axes({x, y});
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    add_series(x, y);
+    update();
+}
 
-    const chart_colours pal = colours(dark_);
-    QFont axis_font = font();
-    axis_font.setPointSizeF(std::max(6.0, text_size_ * 0.7));
-    QFont name_font = axis_font;
-    name_font.setBold(true);
-
+QCategoryAxis* chart_view::make_x_axis()
+{
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setStartValue(-1);
@@ -203,7 +207,11 @@ void chart_view::draw_chart()
     x->setRange(-0.5, std::max(0, n - 1) + 0.5);  // half a step beside the first and last points
     x->setTitleText(x_name_);
     x->setGridLineVisible(false);
+    return x;
+}
 
+QValueAxis* chart_view::make_y_axis()
+{
     auto* y = new QValueAxis;
     QList<QList<double>> all;
     for (const line& l : lines_)
@@ -219,8 +227,17 @@ void chart_view::draw_chart()
     y->setTitleText(y_name_);
     shown_min_ = y->min();
     shown_max_ = y->max();
+    return y;
+}
 
-    for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
+void chart_view::style_axes(std::initializer_list<QAbstractAxis*> axes) const
+{
+    const chart_colours pal = colours(dark_);
+    QFont axis_font = font();
+    axis_font.setPointSizeF(std::max(6.0, text_size_ * 0.7));
+    QFont name_font = axis_font;
+    name_font.setBold(true);
+    for (QAbstractAxis* a : axes) {
         a->setLabelsColor(QColor::fromRgba(pal.secondary));
         a->setLabelsFont(axis_font);
         a->setTitleBrush(QColor::fromRgba(pal.text));
@@ -228,9 +245,11 @@ void chart_view::draw_chart()
         a->setLinePenColor(QColor::fromRgba(pal.axis));
         a->setGridLineColor(QColor::fromRgba(pal.grid));
     }
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
+}
 
+void chart_view::add_series(QAbstractAxis* x, QAbstractAxis* y)
+{
+    QChart* c = plot_->chart();
     for (const line& l : lines_) {
         auto* s = new QLineSeries;
         s->setName(l.name);
@@ -245,7 +264,6 @@ void chart_view::draw_chart()
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    update();
 }
 
 }  // namespace qv::rt

@@ -13,11 +13,15 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <initializer_list>
 
 #include "platform_ui/view.h"
 
+class QAbstractAxis;
+class QCategoryAxis;
 class QChart;
 class QChartView;
+class QValueAxis;
 
 namespace qv::rt {
 
@@ -79,6 +83,11 @@ private:
     double header_height() const;
     void place_plot();
     void apply_theme();
+    // The steps of draw_chart(): the axes with their labels and range, their look, the lines.
+    QCategoryAxis* make_x_axis();
+    QValueAxis* make_y_axis();
+    void style_axes(std::initializer_list<QAbstractAxis*> axes) const;
+    void add_series(QAbstractAxis* x, QAbstractAxis* y);
 
     QChartView* plot_;
     QList<line> lines_;

@@ -40,13 +40,18 @@ QRgb custom_view::designer_color(const QVariant& value, QRgb fallback)
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
         value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt)
         return QRgb(quint32(value.toLongLong()));
-    QString s = value.toString().trimmed();
+    return hex_color(value.toString()).value_or(fallback);
+}
+
+std::optional<QRgb> custom_view::hex_color(const QString& text)
+{
+    QString s = text.trimmed();
     if (s.startsWith(QLatin1Char('#')))
         s.remove(0, 1);
     bool ok = false;
     const quint32 n = s.toUInt(&ok, 16);
     if (!ok || (s.size() != 6 && s.size() != 8))
-        return fallback;
+        return std::nullopt;
     return s.size() == 6 ? (0xFF000000u | n) : n;
 }
 

@@ -14,6 +14,7 @@
 #include <QRgb>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 #include "platform/modules.h"
 #include "platform_ui/label.h"
@@ -44,6 +45,8 @@ public:
 
     // A designer colour ("#RRGGBB", "#AARRGGBB" or a number) as ARGB; fallback when unreadable.
     static QRgb designer_color(const QVariant& value, QRgb fallback);
+    // A colour's text, "RRGGBB" or "AARRGGBB" with or without "#", as ARGB; none when unreadable.
+    static std::optional<QRgb> hex_color(const QString& text);
     // The control kept in a view's tag, or nullptr.
     static custom_view* of(const view* v);
 

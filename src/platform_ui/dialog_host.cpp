@@ -443,12 +443,33 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     }
     const look lk = current_look();
     rtl_ = lk.right_to_left;
+    add_cover(lk);
+    add_body(lk, content);
+    add_buttons(positive_caption, cancel_caption, negative_caption);
+    place();
+    take_keyboard();
+
+    auto h = start(wait_result());
+    if (template_)
+        template_->show(*this);
+    // Content that did not take the focus itself gives it to the default button (or the first
+    // field or button).
+    if (open_ && (!holds_focus() || QApplication::focusWidget() == overlay_))
+        focus_first();
+    return h;
+}
+
+void dialog_host::add_cover(const look& lk)
+{
     overlay_ = new dialog_cover(this);
     overlay_->set_name(QStringLiteral("dialogcover"));
     overlay_->set_color(lk.dark ? 0x99000000 : 0x66000000);
     overlay_->set_clickable(true);  // taps outside the dialog go nowhere
     parent_->add_view(overlay_, 0, 0, parent_->width(), parent_->height());
+}
 
+void dialog_host::add_body(const look& lk, view* content)
+{
     dialog_ = new view;
     dialog_->set_name(QStringLiteral("dialog"));
     dialog_->set_clickable(true);
@@ -471,7 +492,11 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
         if (rtl_)
             mirror_content();
     }
+}
 
+void dialog_host::add_buttons(const QString& positive_caption, const QString& cancel_caption,
+                              const QString& negative_caption)
+{
     buttons_.clear();
     const std::pair<int, QString> captions[] = {
         {cancel, cancel_caption}, {negative, negative_caption}, {positive, positive_caption}};
@@ -492,8 +517,10 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
         dialog_->add_view(b, 0, 0, 1, buttons_height - 8);
         buttons_ << b;
     }
-    place();
+}
 
+void dialog_host::take_keyboard()
+{
     open_ = true;
     shown_in_key_ = application::key_in_delivery();
     // The page was closed under the dialog: it completes as unanswered before anything of the
@@ -508,15 +535,6 @@ handle<int> dialog_host::show(view* content, const QString& positive_caption, co
     qApp->installEventFilter(this);
     focus_before_ = QApplication::focusWidget();
     overlay_->setFocus(Qt::OtherFocusReason);
-
-    auto h = start(wait_result());
-    if (template_)
-        template_->show(*this);
-    // Content that did not take the focus itself gives it to the default button (or the first
-    // field or button).
-    if (open_ && (!holds_focus() || QApplication::focusWidget() == overlay_))
-        focus_first();
-    return h;
 }
 
 handle<int> dialog_host::show_template(dialog_template* t, const QString& positive_caption,

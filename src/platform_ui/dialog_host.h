@@ -121,6 +121,12 @@ protected:
 
 private:
     QCoro::Task<int> wait_result();
+    // The steps of show(): the cover over the parent panel, the dialog's body (title and
+    // content), its buttons, and then the dialog open with the keyboard its own.
+    void add_cover(const look& lk);
+    void add_body(const look& lk, view* content);
+    void add_buttons(const QString& positive_caption, const QString& cancel_caption, const QString& negative_caption);
+    void take_keyboard();
     void place();
     void finish(int result);
     void mirror_content();

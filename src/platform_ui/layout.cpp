@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -180,14 +181,9 @@ static QRgb parse_color(const QJsonValue& v, const QString& where)
 {
     if (v.isDouble())
         return QRgb(quint32(qint64(v.toDouble())));
-    QString s = v.toString().trimmed();
-    if (s.startsWith(QLatin1Char('#')))
-        s.remove(0, 1);
-    bool ok = false;
-    const quint32 n = s.toUInt(&ok, 16);
-    if (!ok || (s.size() != 6 && s.size() != 8))
-        throw error(QStringLiteral("%1: bad colour \"%2\"").arg(where, v.toString()));
-    return s.size() == 6 ? (0xFF000000u | n) : n;
+    if (const std::optional<QRgb> c = custom_view::hex_color(v.toString()))
+        return *c;
+    throw error(QStringLiteral("%1: bad colour \"%2\"").arg(where, v.toString()));
 }
 
 static view* create_builtin(const QString& kind)
@@ -264,9 +260,9 @@ static void apply_text_props(view* v, const QJsonObject& o, const QString& where
         v->set_text_color(parse_color(o.value(QStringLiteral("text_color")), where));
 }
 
-static void apply_props(view* v, const layout_file_entry& entry, const QString& where)
+// The properties every view has: colour, border, alpha, visibility, interaction.
+static void apply_view_props(view* v, const QJsonObject& o, const QString& where)
 {
-    const QJsonObject& o = entry.props;
     const QRgb color =
         o.contains(QStringLiteral("color")) ? parse_color(o.value(QStringLiteral("color")), where) : v->color();
     const double bw = o.value(QStringLiteral("border_width")).toDouble(0);
@@ -283,8 +279,13 @@ static void apply_props(view* v, const layout_file_entry& entry, const QString& 
         v->set_user_interaction(o.value(QStringLiteral("user_interaction")).toBool(true));
     if (o.value(QStringLiteral("clickable")).toBool(false))
         v->set_clickable(true);
-    const QVariant tag = o.contains(QStringLiteral("tag")) ? o.value(QStringLiteral("tag")).toVariant() : QVariant();
+}
 
+// The tag, where the kind keeps its own (a depth button, a switch, a drop-down), with that kind's
+// state; else on the view.
+static void apply_tag_and_state(view* v, const QJsonObject& o, const QString& where)
+{
+    const QVariant tag = o.contains(QStringLiteral("tag")) ? o.value(QStringLiteral("tag")).toVariant() : QVariant();
     if (auto* db = qobject_cast<depth_button*>(v)) {
         db->set_button_tag(tag);
         if (o.contains(QStringLiteral("primary")) || o.contains(QStringLiteral("secondary")))
@@ -307,7 +308,11 @@ static void apply_props(view* v, const layout_file_entry& entry, const QString& 
     } else if (!tag.isNull()) {
         v->set_tag(tag);
     }
+}
 
+// The properties of an image, scroll, web or chart view.
+static void apply_kind_props(view* v, const QJsonObject& o, const QString& where)
+{
     if (auto* iv = qobject_cast<image_view*>(v)) {
         const QString mode = o.value(QStringLiteral("mode")).toString(QStringLiteral("fill")).toLower();
         iv->set_content_mode(mode == QLatin1String("fit")      ? image_view::mode::fit
@@ -329,6 +334,14 @@ static void apply_props(view* v, const layout_file_entry& entry, const QString& 
         cv->set_x_axis_name(o.value(QStringLiteral("x_axis_name")).toString());
         cv->set_y_axis_name(o.value(QStringLiteral("y_axis_name")).toString());
     }
+}
+
+static void apply_props(view* v, const layout_file_entry& entry, const QString& where)
+{
+    const QJsonObject& o = entry.props;
+    apply_view_props(v, o, where);
+    apply_tag_and_state(v, o, where);
+    apply_kind_props(v, o, where);
     apply_text_props(v, o, where);
 }
 

@@ -23,9 +23,14 @@ store& st()
     return s;
 }
 
-// `where` names the view for a message (made only when there is one to give).
-template <class Where>
-QRectF parse_rect(const QJsonValue& v, const Where& where)
+// Names a view in a message (made only when there is one to give).
+struct view_place {
+    const QString& layout;
+    const QString& view;
+    QString operator()() const { return QStringLiteral("layout %1, view %2").arg(layout, view); }
+};
+
+QRectF parse_rect(const QJsonValue& v, const view_place& where)
 {
     const QJsonArray a = v.toArray();
     if (!v.isArray() || a.size() != 4)
@@ -34,6 +39,109 @@ QRectF parse_rect(const QJsonValue& v, const Where& where)
         if (!x.isDouble())
             throw error(QStringLiteral("%1: frame values must be numbers").arg(where()));
     return QRectF(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+}
+
+QJsonObject parse_root(const QByteArray& json, const QString& name)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (doc.isNull() || !doc.isObject())
+        throw error(QStringLiteral("layout %1: not a JSON object (%2)").arg(name, err.errorString()));
+    return doc.object();
+}
+
+// "variants": a list of "WxH" texts; none: the one variant 320x568.
+QList<QSize> parse_variants(const QJsonObject& root, const QString& name)
+{
+    const QJsonValue variants = root.value(QStringLiteral("variants"));
+    if (!variants.isUndefined() && !variants.isArray())
+        throw error(QStringLiteral("layout %1: \"variants\" is not a list").arg(name));
+    QList<QSize> out;
+    for (const auto& v : variants.toArray()) {
+        const QSize s = layout_file::parse_variant(v.toString());
+        if (!v.isString() || s.isEmpty())
+            throw error(QStringLiteral("layout %1: bad variant \"%2\"").arg(name, v.toString()));
+        out << s;
+    }
+    if (out.isEmpty())
+        out << QSize(320, 568);
+    return out;
+}
+
+// One [l, t, w, h] for every variant (""), or one per variant text.
+QList<std::pair<QString, QRectF>> parse_frames(const QJsonValue& frame, const view_place& where)
+{
+    QList<std::pair<QString, QRectF>> frames;
+    if (frame.isArray()) {
+        frames.append({QString(), parse_rect(frame, where)});
+        return frames;
+    }
+    if (!frame.isObject())
+        throw error(QStringLiteral("%1: no frame").arg(where()));
+    const QJsonObject fo = frame.toObject();
+    for (auto it = fo.begin(); it != fo.end(); ++it) {
+        const QSize vs = layout_file::parse_variant(it.key());
+        if (vs.isEmpty())
+            throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where(), it.key()));
+        const QString text = layout_file::variant_text(vs);
+        const QRectF r = parse_rect(it.value(), where);
+        // "320x568" and " 320 x 568" name one variant: the last one counts.
+        auto same = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.first == text; });
+        if (same != frames.end())
+            same->second = r;
+        else
+            frames.append({text, r});
+    }
+    return frames;
+}
+
+void parse_anchors(const QJsonObject& o, layout_file_entry& s, const view_place& where)
+{
+    const QJsonObject anchor = o.value(QStringLiteral("anchor")).toObject();
+    const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
+    const QString v = anchor.value(QStringLiteral("v")).toString(QStringLiteral("top")).toLower();
+    if (h == QLatin1String("right"))
+        s.h = layout_file_entry::h_anchor::right;
+    else if (h == QLatin1String("both"))
+        s.h = layout_file_entry::h_anchor::both;
+    else if (h != QLatin1String("left"))
+        throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where(), h));
+    if (v == QLatin1String("bottom"))
+        s.v = layout_file_entry::v_anchor::bottom;
+    else if (v == QLatin1String("both"))
+        s.v = layout_file_entry::v_anchor::both;
+    else if (v != QLatin1String("top"))
+        throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where(), v));
+}
+
+// A view of the list; `index` holds the earlier views by lower-case name.
+layout_file_entry parse_view(const QJsonValue& entry, const QString& name, const QHash<QString, int>& index)
+{
+    if (!entry.isObject())
+        throw error(QStringLiteral("layout %1: a view that is not an object").arg(name));
+    const QJsonObject o = entry.toObject();
+    for (const char* key : {"name", "kind", "parent", "event"})
+        if (const QJsonValue t = o.value(QLatin1String(key)); !t.isUndefined() && !t.isString())
+            throw error(QStringLiteral("layout %1: a view's \"%2\" is not a text").arg(name, QLatin1String(key)));
+    layout_file_entry s;
+    s.name = o.value(QStringLiteral("name")).toString();
+    s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
+    s.parent = o.value(QStringLiteral("parent")).toString();
+    s.event = o.value(QStringLiteral("event")).toString();
+    const view_place where{name, s.name};
+    if (s.name.isEmpty())
+        throw error(QStringLiteral("layout %1: a view without a name").arg(name));
+    if (index.contains(s.name.toLower()))
+        throw error(QStringLiteral("%1: the name is used twice").arg(where()));
+    if (!s.parent.isEmpty()) {
+        s.parent_index = index.value(s.parent.toLower(), -1);
+        if (s.parent_index < 0)
+            throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where(), s.parent));
+    }
+    s.frames = parse_frames(o.value(QStringLiteral("frame")), where);
+    parse_anchors(o, s, where);
+    s.props = o;
+    return s;
 }
 }  // namespace
 
@@ -86,92 +194,18 @@ QRectF layout_file::frame_of(const layout_file_entry& entry, QSize variant) cons
 
 layout_file layout_file::parse(const QByteArray& json, const QString& name)
 {
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (doc.isNull() || !doc.isObject())
-        throw error(QStringLiteral("layout %1: not a JSON object (%2)").arg(name, err.errorString()));
-    const QJsonObject root = doc.object();
+    const QJsonObject root = parse_root(json, name);
     layout_file f;
     f.name = name;
-    const QJsonValue variants = root.value(QStringLiteral("variants"));
-    if (!variants.isUndefined() && !variants.isArray())
-        throw error(QStringLiteral("layout %1: \"variants\" is not a list").arg(name));
-    for (const auto& v : variants.toArray()) {
-        const QSize s = parse_variant(v.toString());
-        if (!v.isString() || s.isEmpty())
-            throw error(QStringLiteral("layout %1: bad variant \"%2\"").arg(name, v.toString()));
-        f.variants << s;
-    }
-    if (f.variants.isEmpty())
-        f.variants << QSize(320, 568);
-
+    f.variants = parse_variants(root, name);
     const QJsonValue views = root.value(QStringLiteral("views"));
     if (!views.isArray())
         throw error(QStringLiteral("layout %1: no list of views").arg(name));
-    QHash<QString, int> index;
+    QHash<QString, int> index;  // lower-case name -> its place in f.views
     for (const auto& entry : views.toArray()) {
-        if (!entry.isObject())
-            throw error(QStringLiteral("layout %1: a view that is not an object").arg(name));
-        const QJsonObject o = entry.toObject();
-        for (const char* key : {"name", "kind", "parent", "event"})
-            if (const QJsonValue t = o.value(QLatin1String(key)); !t.isUndefined() && !t.isString())
-                throw error(QStringLiteral("layout %1: a view's \"%2\" is not a text").arg(name, QLatin1String(key)));
-        layout_file_entry s;
-        s.name = o.value(QStringLiteral("name")).toString();
-        s.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("panel")).toLower();
-        s.parent = o.value(QStringLiteral("parent")).toString();
-        s.event = o.value(QStringLiteral("event")).toString();
-        const auto where = [&] { return QStringLiteral("layout %1, view %2").arg(name, s.name); };
-        if (s.name.isEmpty())
-            throw error(QStringLiteral("layout %1: a view without a name").arg(name));
-        const QString key = s.name.toLower();
-        if (index.contains(key))
-            throw error(QStringLiteral("%1: the name is used twice").arg(where()));
-        if (!s.parent.isEmpty()) {
-            s.parent_index = index.value(s.parent.toLower(), -1);
-            if (s.parent_index < 0)
-                throw error(QStringLiteral("%1: parent %2 must be declared before it").arg(where(), s.parent));
-        }
-        const QJsonValue frame = o.value(QStringLiteral("frame"));
-        if (frame.isArray()) {
-            s.frames.append({QString(), parse_rect(frame, where)});
-        } else if (frame.isObject()) {
-            const QJsonObject fo = frame.toObject();
-            for (auto it = fo.begin(); it != fo.end(); ++it) {
-                const QSize vs = parse_variant(it.key());
-                if (vs.isEmpty())
-                    throw error(QStringLiteral("%1: bad variant \"%2\"").arg(where(), it.key()));
-                const QString text = variant_text(vs);
-                const QRectF r = parse_rect(it.value(), where);
-                // "320x568" and " 320 x 568" name one variant: the last one counts.
-                auto same =
-                    std::find_if(s.frames.begin(), s.frames.end(), [&](const auto& f) { return f.first == text; });
-                if (same != s.frames.end())
-                    same->second = r;
-                else
-                    s.frames.append({text, r});
-            }
-        } else {
-            throw error(QStringLiteral("%1: no frame").arg(where()));
-        }
-        const QJsonObject anchor = o.value(QStringLiteral("anchor")).toObject();
-        const QString h = anchor.value(QStringLiteral("h")).toString(QStringLiteral("left")).toLower();
-        const QString v = anchor.value(QStringLiteral("v")).toString(QStringLiteral("top")).toLower();
-        if (h == QLatin1String("right"))
-            s.h = layout_file_entry::h_anchor::right;
-        else if (h == QLatin1String("both"))
-            s.h = layout_file_entry::h_anchor::both;
-        else if (h != QLatin1String("left"))
-            throw error(QStringLiteral("%1: bad horizontal anchor \"%2\"").arg(where(), h));
-        if (v == QLatin1String("bottom"))
-            s.v = layout_file_entry::v_anchor::bottom;
-        else if (v == QLatin1String("both"))
-            s.v = layout_file_entry::v_anchor::both;
-        else if (v != QLatin1String("top"))
-            throw error(QStringLiteral("%1: bad vertical anchor \"%2\"").arg(where(), v));
-        s.props = o;
-        index.insert(key, int(f.views.size()));
-        f.views.append(std::move(s));
+        layout_file_entry view = parse_view(entry, name, index);
+        index.insert(view.name.toLower(), int(f.views.size()));
+        f.views.append(std::move(view));
     }
     return f;
 }

@@ -13,10 +13,12 @@
 #include <functional>
 
 #include "app/installation.h"
+#include "app/single_instance.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform_ui/layout.h"
 #include "support/build_paths.h"
+#include "support/log_capture.h"
 #include "support/ui_fixture.h"
 
 using namespace qv;
@@ -89,7 +91,7 @@ protected:
 
 }  // namespace
 
-TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
+TEST_F(installation_test, the_files_missing_or_damaged_in_the_assets_folder_are_named)
 {
     const QStringList layouts = [] {
         QStringList out;
@@ -101,7 +103,7 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
     struct install_case {
         const char* name;
         std::function<QString()> folder;
-        QStringList missing;
+        QStringList faulty;
     };
     const install_case cases[] = {
         {"the built assets", [] { return test::built_assets_dir(); }, {}},
@@ -170,34 +172,46 @@ TEST_F(installation_test, the_files_missing_from_the_assets_folder_are_named)
         SCOPED_TRACE(c.name);
         QDir(home() + "/assets").removeRecursively();
         use_assets(c.folder());
-        EXPECT_EQ(installation::missing_files(), c.missing);
+        EXPECT_EQ(installation::missing_or_damaged_files(), c.faulty);
     }
 }
 
 // The window names the folder, the files (the first of a long list) and what to do, and the start
-// ends (build/test-pngs/installation_damaged.png).
+// ends (build/test-pngs/installation_damaged.png). Before the start the check's time is logged;
+// after it, the run takes no more later starts while the window shows.
 TEST_F(installation_test, a_damaged_installation_is_told_in_a_window_and_a_whole_one_is_not)
 {
+    single_instance started;
+    ASSERT_TRUE(started.listen());
     QString shown;
     int windows = 0;
+    bool listening_while_shown = true;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             ++windows;
             shown = box->text();
+            listening_while_shown = started.is_listening();
             test::save_widget_png("installation_damaged.png", box);
             box->accept();
         }
     });
     look.start(20);
-    use_assets(test::built_assets_dir());
-    EXPECT_TRUE(installation::check_and_tell());
-    EXPECT_EQ(windows, 0);
+    using installation::check_time;
+    for (const check_time when : {check_time::before_start, check_time::after_start}) {
+        test::log_capture log;
+        use_assets(test::built_assets_dir());
+        EXPECT_TRUE(installation::check_and_tell(when, &started));
+        EXPECT_EQ(windows, 0);
+        EXPECT_TRUE(started.is_listening());
+        EXPECT_EQ(log.has("The installation's check took"), when == check_time::before_start);
+    }
 
     QDir().mkpath(home() + "/empty");
     use_assets(home() + "/empty");
-    EXPECT_FALSE(installation::check_and_tell());
+    EXPECT_FALSE(installation::check_and_tell(check_time::after_start, &started));
     EXPECT_EQ(windows, 1);
+    EXPECT_FALSE(listening_while_shown);
     const QString plain = QString(shown).remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
     EXPECT_TRUE(plain.contains("its installation is damaged")) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QDir::toNativeSeparators(home() + "/empty"))) << plain.toStdString();

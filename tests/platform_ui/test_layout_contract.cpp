@@ -2,6 +2,7 @@
 // nothing behind, and the check of the names scripts and pages use.
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform_ui/button.h"
 #include "platform_ui/custom_view.h"
@@ -257,6 +258,37 @@ TEST_F(contract_test, layout_bindings_bind_a_page_class_members_by_name)
     EXPECT_EQ(page.btnok, l.find("btnok"));
     EXPECT_EQ(page.pnlhead, l.find("pnlhead"));
     EXPECT_TRUE(rt::layout_check::check("checked_bindings").isEmpty());
+}
+
+// A colour's text reads alike in a layout file and in a custom control's properties: "RRGGBB"
+// (opaque) or "AARRGGBB", with or without "#"; anything else is refused.
+TEST_F(contract_test, a_colour_text_reads_alike_in_layout_files_and_designer_properties)
+{
+    struct colour_case {
+        const char* text;
+        std::optional<QRgb> argb;
+    };
+    const colour_case cases[] = {
+        {"#FF0000", 0xFFFF0000},   {"80ff0000", 0x80FF0000}, {" #00FF00 ", 0xFF00FF00}, {"#FFF", std::nullopt},
+        {"#GG0000", std::nullopt}, {"red", std::nullopt},    {"", std::nullopt},
+    };
+    for (const colour_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rt::custom_view::designer_color(QString(c.text), 0x12345678), c.argb.value_or(0x12345678));
+        write_layout("coloured",
+                     QStringLiteral(R"({"views": [{"name": "pnlc", "color": "%1", "frame": [0, 0, 10, 10]}]})")
+                         .arg(c.text)
+                         .toUtf8());
+        if (!c.argb) {
+            EXPECT_THROW(rt::layout::load(root, "coloured", &owner), rt::layout_damaged);
+            continue;
+        }
+        rt::layout l = rt::layout::load(root, "coloured", &owner);
+        rt::view* v = l.find("pnlc");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->color(), *c.argb);
+        v->remove_view();
+    }
 }
 
 #include "test_layout_contract.moc"
