@@ -66,17 +66,21 @@ QCoro::Task<void> account_deletion::run(const rt::lifetime& life)
         co_await tell_cleared(result.value(QStringLiteral("cleared")).toBool(), true, life);
         co_return;
     }
-    // A server error only for an answer that is one; a request that went out unanswered may have
-    // deleted the account (the next start asks); a server never reached is said so.
-    if (dbuseraccount::instance().has_server() && dbuseraccount::may_have_deleted(result)) {
-        co_await rt::msgbox::show(t(unanswered_text), t("Delete Account"), t("OK"), QString(), QString()).wait(life);
+    if (!dbuseraccount::instance().has_server()) {
+        co_await rt::msgbox::show(t(dbuseraccount::no_server_text), t("Failed"), t("OK"), QString(), QString())
+            .wait(life);
         co_return;
     }
-    const char* why = !dbuseraccount::instance().has_server() ? dbuseraccount::no_server_text
-                      : dbuseraccount::answered(result)
-                          ? "The action could not be completed due to a server error. Please try again later."
-                          : "The server could not be reached. Please try again later.";
-    co_await rt::msgbox::show(t(why), t("Failed"), t("OK"), QString(), QString()).wait(life);
+    // A request that went out unanswered may have deleted the account (the next start asks).
+    const request_failure failure = failure_of(result);
+    if (failure == request_failure::unanswered) {
+        co_await rt::msgbox::show(failure_message(failure, unanswered_text), t("Delete Account"), t("OK"), QString(),
+                                  QString())
+            .wait(life);
+        co_return;
+    }
+    co_await rt::msgbox::show(failure_message(failure, not_deleted_text), t("Failed"), t("OK"), QString(), QString())
+        .wait(life);
 }
 
 QList<std::pair<QString, QString>> account_deletion::told(bool cleared, bool server_said)
@@ -171,33 +175,49 @@ QCoro::Task<void> account_deletion::finish(QString id)
         ~done() { asking() = false; }
     } ends_the_question;
     const rt::lifetime& life = start_life();
-    dbuseraccount& account = dbuseraccount::instance();
-    const int choice =
-        co_await rt::msgbox::ask(t(pending_text), t("Delete Account"), t(keep_text), QString(), t(delete_now_text))
-            .wait(life);
-    if (choice == rt::dialog_host::positive) {
-        rt::log(log_id, QStringLiteral("The account %1 kept: its deletion's mark removed").arg(id));
-        dbuseraccount::remove_deletion_mark();
+    if (!co_await chosen_to_delete(id, life))
         co_return;
-    }
-    if (choice != rt::dialog_host::negative)  // closed without a choice: asked again at the next start
-        co_return;
-    QVariantMap result;
-    {
-        const rt::hud::scope calling(t("Calling server..."));
-        result = co_await rt::start(account.delete_account(id)).wait(life);
-    }
+    const QVariantMap result = co_await delete_on_server(id, life);
     if (dbuseraccount::deleted(result)) {
         restart_and_tell(result.value(QStringLiteral("cleared")).toBool(), true);
         co_return;
     }
     // The earlier request's doubt stays until the person decides or the server says "Success".
     dbuseraccount::write_deletion_mark({id, false});
-    if (!result.value(QStringLiteral("success")).toBool()) {
-        const char* why = dbuseraccount::answered(result) ? start_error_text : start_unreached_text;
-        co_await rt::msgbox::show(t(why), t("Delete Account"), t("OK"), QString(), QString()).wait(life);
-        co_return;
+    if (!result.value(QStringLiteral("success")).toBool())
+        co_await tell_unfinished(result, life);
+    else
+        co_await ask_after_refusal(id, life);
+}
+
+QCoro::Task<bool> account_deletion::chosen_to_delete(QString id, const rt::lifetime& life)
+{
+    const int choice =
+        co_await rt::msgbox::ask(t(pending_text), t("Delete Account"), t(keep_text), QString(), t(delete_now_text))
+            .wait(life);
+    if (choice == rt::dialog_host::positive) {
+        rt::log(log_id, QStringLiteral("The account %1 kept: its deletion's mark removed").arg(id));
+        dbuseraccount::remove_deletion_mark();
     }
+    // Closed without a choice: asked again at the next start.
+    co_return choice == rt::dialog_host::negative;
+}
+
+QCoro::Task<QVariantMap> account_deletion::delete_on_server(QString id, const rt::lifetime& life)
+{
+    const rt::hud::scope calling(t("Calling server..."));
+    co_return co_await rt::start(dbuseraccount::instance().delete_account(id)).wait(life);
+}
+
+QCoro::Task<void> account_deletion::tell_unfinished(QVariantMap result, const rt::lifetime& life)
+{
+    co_await rt::msgbox::show(failure_message(failure_of(result), start_unfinished_text), t("Delete Account"), t("OK"),
+                              QString(), QString())
+        .wait(life);
+}
+
+QCoro::Task<void> account_deletion::ask_after_refusal(QString id, const rt::lifetime& life)
+{
     // The server refuses, perhaps because the earlier request deleted the account: the person decides.
     // Until an answer the mark stays, so a quit meanwhile asks again at the next start.
     rt::log(log_id,
@@ -208,9 +228,7 @@ QCoro::Task<void> account_deletion::finish(QString id)
     if (answer == rt::dialog_host::negative) {
         dbuseraccount::write_deletion_mark({id, true});
         restart_and_tell(dbuseraccount::clear_device(), false);
-        co_return;
-    }
-    if (answer == rt::dialog_host::positive) {
+    } else if (answer == rt::dialog_host::positive) {
         rt::log(log_id, QStringLiteral("The account's data kept"));
         dbuseraccount::remove_deletion_mark();
     }

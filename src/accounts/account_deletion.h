@@ -29,10 +29,12 @@ public:
     // is dropped and nothing is touched (false).
     static bool finish_pending();
 
-    // What the account page tells when the request went out and no answer came.
+    // What follows the reason (request_failure) on the account page: when the request went out and
+    // no answer came, and when the server was not reached or had a problem.
     static constexpr const char* unanswered_text =
-        "The server did not answer, so your account may have been deleted all the same. The deletion will be "
-        "finished the next time Quorvel starts, unless you choose then to keep your account.";
+        "Your account may have been deleted all the same. The deletion will be finished the next time Quorvel "
+        "starts, unless you choose then to keep your account.";
+    static constexpr const char* not_deleted_text = "Your account was not deleted. Please try again later.";
     // The next start's question, its two buttons, and what it tells afterwards.
     static constexpr const char* pending_text =
         "Quorvel did not get the server’s answer when your account was being deleted, so the server may have "
@@ -43,17 +45,20 @@ public:
     static constexpr const char* refused_text =
         "The server says that it cannot delete the account: the earlier request may have deleted it already. Clear "
         "the account’s data from this computer?";
-    static constexpr const char* start_error_text =
-        "The account could not be deleted now due to a server error. Quorvel will ask you again the next time it "
-        "starts.";
-    static constexpr const char* start_unreached_text =
-        "The server could not be reached or did not answer, so the deletion is not finished. Quorvel will ask you "
-        "again the next time it starts.";
+    // What follows the reason when the next start's request failed.
+    static constexpr const char* start_unfinished_text =
+        "The deletion is not finished. Quorvel will ask you again the next time it starts.";
 
 private:
     // Over the first page: the question, then the request when the person chooses to delete.
     static void ask_over_first_page(QString account);
     static QCoro::Task<void> finish(QString account);
+    // The steps of finish: the question (true: delete now; keeping removes the mark), the request
+    // under the progress display, a failed request told, the server's refusal asked about.
+    static QCoro::Task<bool> chosen_to_delete(QString account, const rt::lifetime& life);
+    static QCoro::Task<QVariantMap> delete_on_server(QString account, const rt::lifetime& life);
+    static QCoro::Task<void> tell_unfinished(QVariantMap result, const rt::lifetime& life);
+    static QCoro::Task<void> ask_after_refusal(QString account, const rt::lifetime& life);
     // "Account deleted." (when the server said so) and what could not be cleared, as (text, title).
     static QList<std::pair<QString, QString>> told(bool cleared, bool server_said);
     // The messages, then the restart (a page's deletion).

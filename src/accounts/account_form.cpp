@@ -112,11 +112,9 @@ QCoro::Task<void> tell(page_module& page, QString message, QString title)
         .wait(page.page_life());
 }
 
-QCoro::Task<void> tell_failure(page_module& page, bool answered)
+QCoro::Task<void> tell_failure(page_module& page, request_failure failure)
 {
-    dbclass& db = appstate::get().db;
-    co_await tell(page, dbuseraccount::failure_text(answered),
-                  db.translate(answered ? QStringLiteral("Error") : QStringLiteral("Error connecting to server.")));
+    co_await tell(page, dbuseraccount::failure_text(failure), appstate::get().db.translate(QStringLiteral("Error")));
 }
 
 QCoro::Task<bool> tell_no_server(page_module& page)

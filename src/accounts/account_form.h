@@ -8,6 +8,7 @@
 #include <QString>
 #include "platform/task.h"
 
+#include "accounts/request_failure.h"
 #include "pages/page_module.h"
 #include "platform_ui/layout.h"
 #include "ui/page_frame.h"
@@ -42,9 +43,8 @@ void finish(page_module& page, const frame& f, rt::view* content, rt::view* form
 
 // A message box with one button "OK", waited for; it ends with the page.
 QCoro::Task<void> tell(page_module& page, QString message, QString title);
-// A request that failed: the server's failure ("Error") when it answered, else "Error connecting to
-// server." with the text that it could not be reached.
-QCoro::Task<void> tell_failure(page_module& page, bool answered);
+// A request that failed: why (request_failure's reason) and what the person can do, titled "Error".
+QCoro::Task<void> tell_failure(page_module& page, request_failure failure);
 
 // Without an account server the page says so in a message box (waited for) and sends nothing:
 // true then.

@@ -12,6 +12,7 @@
 
 #include "accounts/auth_service.h"
 #include "accounts/http_job.h"
+#include "accounts/request_failure.h"
 #include "accounts/server_config.h"
 #include "containers/orderedmap.h"
 #include "data/dbclass.h"
@@ -54,7 +55,9 @@ struct server_reply {
 struct exchange {
     bool took_place = false;
     bool answered = false;
+    bool sent = false;                            // the request went out whole
     operator bool() const { return took_place; }  // NOLINT: read as the exchange's truth
+    request_failure failure() const { return failure_of(sent, answered); }
 };
 
 class dbuseraccount {
@@ -83,15 +86,10 @@ public:
     // background requests only log, the pages say so with `no_server_text`.
     bool has_server() const { return server_config::names_server(urlstart); }
     static constexpr const char* no_server_text = "This installation has no account server.";
-    // Why a sign-in, an account creation or a password reset failed: the server's own failure (it
-    // answered: an error status, a reply it should not give), or a server that could not be reached.
-    static constexpr const char* server_failed_text =
-        "The server had a problem and could not complete the request. Please try again later or go back and skip "
-        "account setup.";
-    static constexpr const char* unreached_text =
-        "Unable to communicate with server. Please try again later or go back and skip account setup.";
-    // The one of the two, translated.
-    static QString failure_text(bool answered);
+    // Why a sign-in, an account creation or a password reset failed (request_failure's reason),
+    // translated, with what the person can do.
+    static constexpr const char* setup_failed_text = "Please try again later or go back and skip account setup.";
+    static QString failure_text(request_failure f);
 
     // The operating-system version the account object reports.
     static constexpr const char* os_version = "17.0";
@@ -270,9 +268,9 @@ private:
     };
     std::optional<before_provider_login> before_provider_;
     QString guest_to_english(const QString& name) const;
-    // The box of a background request the server did not take; `text`, translated, says what was
-    // not sent ("Error connecting to server." when empty).
-    QCoro::Task<void> show_connection_error(QString text = {});
+    // The box of a background request the server did not take; `message` (translated) says why and
+    // what became of what was sent (failure_message).
+    QCoro::Task<void> show_connection_error(QString message);
     QString stored_text(const QString& key, const QVariant& def) const;
     static bool blank(const QString& s);
     // What the score download's waits are bound to; globals() renews it.

@@ -49,10 +49,7 @@ http_job::field_list fields(const QStringList& names_and_values)
 
 QString dbuseraccount::platform_tag() { return globalvars::get().os; }
 
-QString dbuseraccount::failure_text(bool answered)
-{
-    return appstate::get().db.translate(QString::fromUtf8(answered ? server_failed_text : unreached_text));
-}
+QString dbuseraccount::failure_text(request_failure f) { return failure_message(f, setup_failed_text); }
 
 QCoro::Task<server_reply> dbuseraccount::send_get(QString job_name, QString script, http_job::field_list fields,
                                                   bool carries_password, QByteArray bearer)
@@ -136,15 +133,13 @@ QCoro::Task<server_reply> dbuseraccount::request_createaccount(userrecord user, 
                       {QStringLiteral("accounttype"), server_config::get().accounttype}});
 }
 
-QCoro::Task<void> dbuseraccount::show_connection_error(QString text)
+QCoro::Task<void> dbuseraccount::show_connection_error(QString message)
 {
     // The request ran in the background: its box waits until the page is idle (no progress
     // display, no other message), so it never comes over another piece of work.
-    rt::log(log_id, QStringLiteral("a background request could not reach the server"), 0xFFFF0000);
+    rt::log(log_id, QStringLiteral("a background request failed: ") + message, 0xFFFF0000);
     dbclass& db = appstate::get().db;
-    if (text.isEmpty())
-        text = QStringLiteral("Error connecting to server.");
-    co_await rt::msgbox_turns::show_unasked(db.translate(text), db.translate(QStringLiteral("Error")),
+    co_await rt::msgbox_turns::show_unasked(message, db.translate(QStringLiteral("Error")),
                                             db.translate(QStringLiteral("OK")));
 }
 
@@ -260,7 +255,9 @@ QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QSt
     }();
     const server_reply r = co_await send_get(QStringLiteral("NicknameUpdate"), QStringLiteral("_update_name.php"), f);
     if (!r.success && has_server())
-        co_await show_connection_error();
+        co_await show_connection_error(failure_message(failure_of(r.sent, r.answered),
+                                                       "Your new name is kept on this computer, but the server "
+                                                       "may not have it."));
     co_return r.success;
 }
 
@@ -287,11 +284,11 @@ QCoro::Task<bool> dbuseraccount::remote_update_yob(int yob, QString age_range, Q
         co_await send_get(job, guest ? QStringLiteral("_update_yob_guest.php") : QStringLiteral("_update_yob.php"), f);
     // The caller keeps "YOBUpdateNeeded" set; a start signed in to the account sends it again.
     if (!r.success && has_server())
-        co_await show_connection_error(
-            guest ? QStringLiteral("Your year of birth was not sent to the server: Quorvel could not connect to it. It "
-                                   "is kept on this computer.")
-                  : QStringLiteral("Your year of birth was not sent to the server: Quorvel could not connect to it. It "
-                                   "is kept on this computer and will be sent the next time Quorvel starts."));
+        co_await show_connection_error(failure_message(
+            failure_of(r.sent, r.answered),
+            guest
+                ? "Your year of birth is kept on this computer, but the server may not have it."
+                : "Your year of birth is kept on this computer and will be sent again the next time Quorvel starts."));
     co_return r.success;
 }
 
@@ -331,9 +328,11 @@ QCoro::Task<orderedmap> dbuseraccount::remote_requestpasswordchange(QString emai
         result.loadfrommap(r.fields);
     else
         result.put(QStringLiteral("status"), QStringLiteral("failed"));
-    // The page tells a server's failure from a server it could not reach.
-    if (r.answered && rt::to_text(result.get(QStringLiteral("status"))) == QLatin1String("failed"))
-        result.put(QStringLiteral("answered"), true);
+    // The page tells a server's failure from a server it could not reach or that did not answer.
+    if (rt::to_text(result.get(QStringLiteral("status"))) == QLatin1String("failed")) {
+        result.put(QStringLiteral("answered"), r.answered);
+        result.put(QStringLiteral("sent"), r.sent);
+    }
     co_return result;
 }
 

@@ -372,7 +372,7 @@ QCoro::Task<exchange> dbuseraccount::remote_attemptlogin(QString email, QString 
 {
     signinmodule = loginmodule;
     const server_reply r = co_await request_login(email, password);
-    const exchange failed{false, r.answered};
+    const exchange failed{false, r.answered, r.sent};
     if (!r.success)
         co_return failed;
     if (!r.fields.contains(QStringLiteral("status"))) {
@@ -480,8 +480,8 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
         }
-        rt::toast::show(db.translate(has_server() ? QStringLiteral("Error connecting to server.")
-                                                  : QString::fromLatin1(no_server_text)),
+        rt::toast::show(has_server() ? failure_text(failure_of(r.sent, r.answered))
+                                     : db.translate(QString::fromLatin1(no_server_text)),
                         true);
         forget_provider_user();
     }
@@ -568,9 +568,9 @@ QCoro::Task<exchange> dbuseraccount::remote_attemptaccountcreation(userrecord us
     if (ok) {
         processaccountcreationresults(r.fields);
     } else if (has_server()) {  // without one the page says so alone
-        rt::toast::show(failure_text(r.answered), true);
+        rt::toast::show(failure_text(failure_of(r.sent, r.answered)), true);
     }
-    co_return exchange{ok, ok || r.answered};
+    co_return exchange{ok, ok || r.answered, r.sent};
 }
 
 void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)

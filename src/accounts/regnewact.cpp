@@ -228,7 +228,7 @@ QCoro::Task<void> regnewact::inituserfromformandtrytocreateaccount()
                                    .wait(page_life());
     if (exchanged)
         co_return;  // the account object's event follows
-    co_await account_form::tell_failure(*this, exchanged.answered);
+    co_await account_form::tell_failure(*this, exchanged.failure());
 }
 
 void regnewact::dbuseraccount_accountcreationsucceeded()

@@ -8,6 +8,7 @@
 #include "pages/pagestack.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/values.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/label.h"
@@ -171,7 +172,7 @@ QCoro::Task<void> signinact::signinbutton_click()
     if (exchanged)
         co_return;  // the account object's event hides the progress display
     rt::hud::hide();
-    co_await account_form::tell_failure(*this, exchanged.answered);
+    co_await account_form::tell_failure(*this, exchanged.failure());
 }
 
 QCoro::Task<void> signinact::remindbutton_click()
@@ -199,7 +200,10 @@ QCoro::Task<void> signinact::remindbutton_click()
         co_await account_form::tell(*this, message, db.translate(QStringLiteral("Message")));
     else  // a status of its own means the server answered
         co_await account_form::tell_failure(
-            *this, status != QLatin1String("failed") || reply.containskey(QStringLiteral("answered")));
+            *this, status != QLatin1String("failed")
+                       ? request_failure::server_problem
+                       : failure_of(rt::read_bool(reply.getdefault(QStringLiteral("sent"), false), false),
+                                    rt::read_bool(reply.getdefault(QStringLiteral("answered"), false), false)));
 }
 
 void signinact::dbuseraccount_loginsucceeded()

@@ -284,6 +284,15 @@ void gamepanel2::get_local_scores()
     fit_name();
 }
 
+namespace {
+// The block a label's text takes at a size, wrapped at the label's width.
+QRectF block_at(const rt::label* l, double size, const QString& text)
+{
+    const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
+    return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap), text);
+}
+}  // namespace
+
 void gamepanel2::fit_name()
 {
     if (!lblgamename || !lblpercentile || !panelbackground)
@@ -296,32 +305,69 @@ void gamepanel2::fit_name()
     lblgamename->set_text_size(name_size);
     lblpercentile->set_top(status_top);
     lblpercentile->set_height(status_height);
-    // The bars and the score-history area stand at fixed places under the caption.
-    if (lblpercentile->text().isEmpty() || pnlbattery || bestpercentile.fullpanel)
+    const bool bars = bestpercentile.fullpanel;
+    // Scores off, or the tap area over "Standard Score Unavailable": the designed places.
+    if (lblpercentile->text().isEmpty() || (pnlbattery && !bars))
         return;
-    if (lblgamename->drawn_text_size() >= lblpercentile->drawn_text_size())
-        return;
-    // A little more than the designed point between them, so that the two read as two texts.
-    const double gap = std::max(4.0, status_top - (name_top + name_height));
-    // The status line ends 4 points above the area strip.
-    const double bottom = panelbackground->bottom() - 4;
-    const auto need = [](const rt::label* l, double size) {
-        const QFontMetricsF fm(rt::fonts::make(l->font_family(), size, l->bold(), l->italic()));
-        return fm.boundingRect(QRectF(0, 0, l->width(), 1e6), int(l->alignment() | Qt::TextWordWrap),
-                               l->laid_out_text());
-    };
-    for (double size = std::min(lblgamename->text_size(), lblpercentile->text_size()); size >= 1; size -= 0.5) {
-        const QRectF name = need(lblgamename, size), status = need(lblpercentile, size);
+    // Under a name grown past its designed height, a little more than the designed point between
+    // the two, so that they read as two texts.
+    const double designed_gap = status_top - (name_top + name_height);
+    // The status line ends 4 points above the area strip; the bars (at +25 and +50, 20 high) on it.
+    const double bottom = panelbackground->bottom() - (bars ? 0 : 4);
+    const QString status = bars ? lblpercentile->laid_out_text().section(QLatin1Char('\n'), 0, 0).trimmed()
+                                : lblpercentile->laid_out_text();
+    constexpr double bar_offset = 25, bars_height = 70;
+    // The name, then the line under it, at one size: the largest at which the name's words, on as
+    // many lines as they need, and that line fit the tile's text column.
+    for (double size = std::min(name_size, caption_limit_.value_or(name_size)); size >= 1; size -= 0.5) {
+        const QRectF name = block_at(lblgamename, size, lblgamename->laid_out_text());
+        const QRectF under = block_at(lblpercentile, size, status);
         const double height = std::max(name_height, std::ceil(name.height()));
-        if (name.width() > lblgamename->width() || status.width() > lblpercentile->width() ||
-            name_top + height + gap + status.height() > bottom)
+        const double gap = height > name_height ? std::max(4.0, designed_gap) : designed_gap;
+        const double under_height =
+            bars ? std::max(bars_height, under.height() + bars_height - bar_offset) : under.height();
+        if (name.width() > lblgamename->width() || under.width() > lblpercentile->width() ||
+            (bars && under.height() > bar_offset) || name_top + height + gap + under_height > bottom)
             continue;
         lblgamename->set_height(height);
         lblgamename->set_text_size(size);
         lblpercentile->set_top(name_top + height + gap);
         lblpercentile->set_height(status_top + status_height - lblpercentile->top());
         lblpercentile->set_text_size(size);
+        // "Percentile:" over the bars is drawn at the caption's size on its first line.
+        lblpercentile->set_shrink_to_fit(!bars);
+        if (bars)
+            place_bars();
         return;
+    }
+}
+
+double gamepanel2::caption_size() const
+{
+    double size = lblgamename ? lblgamename->drawn_text_size() : 0;
+    if (lblpercentile && !lblpercentile->text().isEmpty())
+        size = std::min(size, lblpercentile->drawn_text_size());
+    return size;
+}
+
+void gamepanel2::limit_caption(std::optional<double> size)
+{
+    caption_limit_ = size;
+    fit_name();
+}
+
+void gamepanel2::place_bars()
+{
+    const double top = lblpercentile->top();
+    if (bestpercentile.fullpanel)
+        bestpercentile.fullpanel->set_top(top + 25);
+    if (todaypercentile.fullpanel)
+        todaypercentile.fullpanel->set_top(top + 50);
+    if (pnlbattery) {
+        pnlbattery->set_top(top);
+        pnlbattery->set_height(std::max(0.0, lblpercentile->height() - 20));
+        if (lblclickbattery)
+            lblclickbattery->set_height(pnlbattery->height());
     }
 }
 

@@ -67,6 +67,9 @@ public:
     QImage geticon() const { return gameicon; }
     // Shows the bitmap in the icon view (gameicon stays).
     void seticon(const QImage& bmp);
+    // The size the caption is drawn at, and the largest the list allows it (its row's), fitted again.
+    double caption_size() const;
+    void limit_caption(std::optional<double> size);
 
     // Whether a tap's wait before play is running (on any tile): one play at a time.
     static bool play_pending();
@@ -118,9 +121,13 @@ private:
     void style_caption();
     // The score display of get_local_scores.
     void show_local_scores();
-    // A long name takes its second line before it is drawn smaller than the status line under it:
-    // its label grows down into the status label's room, both at the largest size they fit at.
+    // The caption (the name and the line under it: the status, or "Percentile:" over the bars) at
+    // one size, the largest at which the name, on as many lines as its words need, and that line
+    // fit the tile's text column: a long name takes another line before its type gets smaller.
     void fit_name();
+    // The bars and the score-history area under "Percentile:", where fit_name put it.
+    void place_bars();
+    std::optional<double> caption_limit_;  // the largest caption size the list allows
     // A bar drawn after the tile was mirrored (a later score display) is mirrored inside itself.
     void mirror_later_bar(const percentilebar& bar);
 

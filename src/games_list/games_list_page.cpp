@@ -159,8 +159,28 @@ void games_list_page::check_refresh_view()
     if (k.isEmpty())
         return;
     const auto it = gamepnls.constFind(k);
-    if (it != gamepnls.constEnd() && *it)
+    if (it != gamepnls.constEnd() && *it) {
         (*it)->get_local_scores();
+        share_caption_sizes();
+    }
+}
+
+void games_list_page::share_caption_sizes()
+{
+    QHash<const rt::view*, QList<gamepanel2*>> rows;
+    for (gamepanel2* t : std::as_const(gamepnls))
+        if (t && t->tilepanel && t->tilepanel->parent_view())
+            rows[t->tilepanel->parent_view()->parent_view()] << t;
+    for (const QList<gamepanel2*>& row : std::as_const(rows)) {
+        double least = 1e9;
+        for (gamepanel2* t : row) {
+            t->limit_caption(std::nullopt);
+            least = std::min(least, t->caption_size());
+        }
+        for (gamepanel2* t : row)
+            if (t->caption_size() > least)
+                t->limit_caption(least);
+    }
 }
 
 void games_list_page::create_view_new()
@@ -205,6 +225,7 @@ void games_list_page::create_view_new()
     const int lowest = extended ? gamepanel2::extended_height : 125;
     grid->initialize(item_count(), this, fgholder, QStringLiteral("gamelisting"), QStringLiteral("CreateGridItem"),
                      lowest, 240, std::max(lowest, max_item_height()), 5);
+    share_caption_sizes();
     built();
     ++runcount;
 }

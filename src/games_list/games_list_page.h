@@ -71,6 +71,8 @@ protected:
     virtual bool for_filtered_list() const { return false; }
     virtual void holder_added() {}
     virtual void built() {}
+    // The tiles of one grid row draw their captions at one size: the smallest any of them fits at.
+    void share_caption_sizes();
 
     void create_view_new();
     void check_refresh_view();

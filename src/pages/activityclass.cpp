@@ -141,6 +141,7 @@ void activityclass::startactivity()
         s.activitiesopenedduringsession.emplace();  // the first page after a start
     unreadable = false;
     damaged_file.clear();
+    unreadable_why.clear();
     const QPointer<activityclass> outer = std::exchange(building, this);
     struct restore {
         const QPointer<activityclass>& to;
@@ -174,6 +175,7 @@ void activityclass::show_unreadable(const QString& why)
 {
     rt::log(log_id, QStringLiteral("ActivityClass %1 could not be built: %2").arg(activityevent, why), 0xFFFF0000);
     unreadable = true;
+    unreadable_why = why;
     if (rt::view* r = root())
         r->remove_all_views();
     if (pagestack::get().unreadable_page)

@@ -37,6 +37,8 @@ public:
     qint64 ar_last_time = 0;  // ticks of the last accepted resume
     // The installation's file whose damage stopped the page (empty: none).
     QString damaged_file;
+    // Why the page's data could not be read, as the failure said it (the page names the reason).
+    QString unreadable_why;
 
     static constexpr qint64 resume_debounce_ms = 100;
 

@@ -14,6 +14,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/view.h"
+#include "ui/failure_words.h"
 
 namespace qv {
 
@@ -31,14 +32,17 @@ void show_unreadable_page(activityclass* page)
 
     auto* text = new rt::label;
     text->set_name(QStringLiteral("unreadabletext"));
-    text->set_text(page->damaged_file.isEmpty() ? db.translate(QString::fromLatin1(misc::unreadable_text))
+    text->set_text(page->damaged_file.isEmpty() ? unreadable_page_text(page->unreadable_why)
                                                 : damaged_installation_text(page->damaged_file));
     text->set_text_size(18);
+    text->set_shrink_to_fit(true);
     text->set_text_color(dark ? 0xFFFFFFFF : 0xFF1C1C1E);
     text->set_multiline(true);
     text->set_alignment(Qt::AlignCenter);
-    // A file's path may take more lines: the text ends where it did, above the button.
-    const double text_height = page->damaged_file.isEmpty() ? 100 : 180;
+    // A reason or a file's path takes more lines: the text ends where it did, above the button.
+    const bool short_text =
+        page->damaged_file.isEmpty() && failure_cause_of(page->unreadable_why) == failure_cause::other;
+    const double text_height = short_text ? 100 : 180;
     root->add_view(text, 24, h / 2 - 10 - text_height, w - 48, text_height);
 
     auto* go = new rt::button;
@@ -61,6 +65,41 @@ void show_unreadable_page(activityclass* page)
     });
     rt::form_keys(root);
     go->setFocus();
+}
+
+QString unreadable_page_text(const QString& why)
+{
+    const char* text = misc::unreadable_text;
+    switch (failure_cause_of(why)) {
+        case failure_cause::held:
+            text =
+                "The data for this page could not be read: another program is using Quorvel’s data file. Close "
+                "that program, then try again.";
+            break;
+        case failure_cause::full:
+            text =
+                "The data for this page could not be read: the disk is full. Make room on the disk, then try "
+                "again.";
+            break;
+        case failure_cause::read_only:
+            text =
+                "The data for this page could not be read: Quorvel’s data file can only be read. Make it "
+                "writable, then try again.";
+            break;
+        case failure_cause::disk:
+            text =
+                "The data for this page could not be read: the disk could not be read or written. Check the "
+                "disk, then try again.";
+            break;
+        case failure_cause::damaged:
+            text =
+                "The data for this page could not be read: Quorvel’s data file is damaged. In Settings you can "
+                "restore a backup or clear the data.";
+            break;
+        case failure_cause::other:
+            break;
+    }
+    return appstate::get().db.translate(QString::fromUtf8(text));
 }
 
 QString damaged_installation_text(const QString& file)

@@ -207,22 +207,28 @@ TEST_F(maintenance_test, password_reset_hands_back_the_reply_or_failed)
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "notexists");
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("message"))), "No account with this e-mail address.");
 
-    // A server that answered is told apart from one whose reply never came whole.
-    const std::pair<fault, bool> faults[] = {{fault::status_500, true}, {fault::not_json, true}, {fault::drop, false}};
-    for (const auto& [f, answered] : faults) {
+    // A server that answered is told apart from one whose reply never came whole, and from one never
+    // reached.
+    const auto failure = [](const orderedmap& reply) {
+        return failure_of(rt::read_bool(reply.getdefault(QStringLiteral("sent"), false)),
+                          rt::read_bool(reply.getdefault(QStringLiteral("answered"), false)));
+    };
+    const std::pair<fault, request_failure> faults[] = {{fault::status_500, request_failure::server_problem},
+                                                        {fault::not_json, request_failure::server_problem},
+                                                        {fault::drop, request_failure::unanswered}};
+    for (const auto& [f, said] : faults) {
         server->inject(f);
         m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
-        EXPECT_EQ(m.count(), answered ? 2 : 1);
         EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
-        EXPECT_EQ(m.containskey(QStringLiteral("answered")), answered);
+        EXPECT_EQ(failure(m), said);
     }
     server->set_reply(QStringLiteral("_forgotpassword.php"), R"({"message":"?"})");
     m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
-    EXPECT_EQ(m.count(), 2);
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
+    EXPECT_EQ(failure(m), request_failure::server_problem);
     server->stop();
     m = run(account().remote_requestpasswordchange(QStringLiteral("ann@example.com")));
-    EXPECT_EQ(m.count(), 1);  // never reached
+    EXPECT_EQ(failure(m), request_failure::unreached);
     EXPECT_EQ(rt::to_text(m.get(QStringLiteral("status"))), "failed");
 }
 
@@ -238,7 +244,8 @@ TEST_F(maintenance_test, a_failed_update_shows_the_connection_error_and_waits_fo
     auto h = rt::start(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo")));
     ASSERT_TRUE(wait([&] { return page->root()->find(QStringLiteral("msgboxtext")) != nullptr; }));
     EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("msgboxtext")))->text(),
-              "Error connecting to server.");
+              "The server had a problem and could not complete the request. Your new name is kept on this computer, "
+              "but the server may not have it.");
     EXPECT_EQ(qobject_cast<rt::label*>(page->root()->find(QStringLiteral("dialogtitle")))->text(), "Error");
     test::save_widget_png(QStringLiteral("accounts_connection_error.png"), &window);
     EXPECT_FALSE(h.done());  // waits for the box
@@ -263,11 +270,11 @@ TEST_F(maintenance_test, a_year_of_birth_not_sent_says_so_in_its_box)
         const char* text;
     } cases[] = {
         {false,
-         "Your year of birth was not sent to the server: Quorvel could not connect to it. It is kept on this "
-         "computer and will be sent the next time Quorvel starts."},
+         "The server had a problem and could not complete the request. Your year of birth is kept on this computer "
+         "and will be sent again the next time Quorvel starts."},
         {true,
-         "Your year of birth was not sent to the server: Quorvel could not connect to it. It is kept on this "
-         "computer."},
+         "The server had a problem and could not complete the request. Your year of birth is kept on this computer, "
+         "but the server may not have it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.guest ? "guest" : "account");

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 #include <tuple>
 
+#include "accounts/account_deletion.h"
 #include "accounts/dbuseraccount.h"
 #include "accounts/regnewact.h"
 #include "accounts/server_config.h"
@@ -148,9 +150,8 @@ private:
     QString saved_url_;
 };
 
-const QString connection_error = QStringLiteral(
-    "Error connecting to server.|Unable to communicate with server. Please try again later or go back and skip "
-    "account setup.");
+const QString connection_error =
+    QStringLiteral("Error|The server could not be reached. Please try again later or go back and skip account setup.");
 // The server answered, with a failure of its own.
 const QString server_failure = QStringLiteral(
     "Error|The server had a problem and could not complete the request. Please try again later or go back and "
@@ -525,6 +526,119 @@ TEST_F(account_pages_test, failed_registrations_show_a_message_and_change_nothin
         EXPECT_EQ(r.edittextemail->gettext(), QString::fromLatin1(c.email)) << c.name;
         EXPECT_EQ(local_state(), before) << c.name;
     }
+}
+
+// Every request page and background box names a failed request's reason in the same words: the
+// server could not be reached (nothing listens at its address), did not answer (it takes the
+// request and never replies: the request's time-out), or had a problem (status 500).
+TEST_F(account_pages_test, every_request_says_why_it_failed_in_the_same_words)
+{
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("pw1234"), QStringLiteral("Ann"), 1990);
+    enum class how { unreachable, no_answer, status_500 };
+    const struct {
+        how kind;
+        const char* reason;
+    } failures[] = {
+        {how::unreachable, "The server could not be reached."},
+        {how::no_answer, "The server did not answer."},
+        {how::status_500, "The server had a problem and could not complete the request."},
+    };
+    const rt::lifetime life;
+    const auto sign_in = [this] {
+        if (!showing(QStringLiteral("signinact")))
+            open(QStringLiteral("signinact"));
+        type(signinact::get().emailxpfloattextfield, QStringLiteral("ann@example.com"));
+        type(signinact::get().passwordxpfloattextfield, QStringLiteral("pw1234"));
+        click(QStringLiteral("signinbutton"));
+    };
+    const auto reset = [this] {
+        if (!showing(QStringLiteral("signinact")))
+            open(QStringLiteral("signinact"));
+        signinact::get().emailxpfloattextfield->settext(QStringLiteral("ann@example.com"));
+        click(QStringLiteral("remindbutton"));
+    };
+    const auto register_new = [this] {
+        if (!showing(QStringLiteral("regnewact")))
+            open(QStringLiteral("regnewact"));
+        regnewact& r = regnewact::get();
+        type(r.edittextusername, QStringLiteral("Zed"));
+        type(r.edittextemail, QStringLiteral("new@example.com"));
+        type(r.edittextyob, QStringLiteral("1990"));
+        type(r.edittextpassword, QStringLiteral("secret1"));
+        type(r.edittextpasswordreentry, QStringLiteral("secret1"));
+        click(QStringLiteral("buttoncreateaccount"));
+    };
+    const auto as_account = [] {
+        account().currentuser.Initialize();
+        account().currentuser.AccountId = QStringLiteral("4242");
+    };
+    const auto delete_account = [&] {
+        as_account();
+        rt::start(account_deletion::run(life));
+    };
+    const auto send_year = [&] {
+        as_account();
+        rt::start(account().remote_update_yob(1985, QStringLiteral("31-40"), QStringLiteral("Ann")));
+    };
+    const auto send_name = [&] {
+        as_account();
+        rt::start(account().remote_update_nickname(QStringLiteral("Ann"), QStringLiteral("Bo")));
+    };
+    const struct {
+        const char* name;
+        const char* script;
+        std::function<void()> send;
+        const char* then;  // what follows the reason
+    } requests[] = {
+        {"sign-in", "_login.php", sign_in, "Please try again later or go back and skip account setup."},
+        {"password reset", "_forgotpassword.php", reset, "Please try again later or go back and skip account setup."},
+        {"registration", "_createaccount.php", register_new,
+         "Please try again later or go back and skip account setup."},
+        {"account deletion", "_delete_account.php", delete_account,
+         "Your account was not deleted. Please try again later."},
+        {"year of birth", "_update_yob.php", send_year,
+         "Your year of birth is kept on this computer and will be sent again the next time Quorvel starts."},
+        {"new name", "_update_name.php", send_name,
+         "Your new name is kept on this computer, but the server may not have it."},
+    };
+    const QString reachable = account().urlstart;
+    QTcpServer closed;  // a port that was free a moment ago: nothing listens there
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1/qv_scripts/quorvel").arg(closed.serverPort());
+    closed.close();
+    for (const auto& r : requests) {
+        for (const auto& f : failures) {
+            SCOPED_TRACE(std::string(r.name) + ", " + f.reason);
+            account().urlstart = f.kind == how::unreachable ? nowhere : reachable;
+            const QString script = QString::fromLatin1(r.script);
+            if (f.kind == how::status_500)
+                server->inject(loopback_server::fault::status_500, 1, script);
+            if (f.kind == how::no_answer)
+                server->inject(loopback_server::fault::hold, 1, script);
+            r.send();
+            if (f.kind == how::no_answer) {
+                ASSERT_TRUE(wait_for([this] { return server->held_count() == 1; }));
+                wait_until([] { return false; }, 300);  // the request's end of sending reaches the job
+                advance(http_job::default_timeout_ms + 1);
+            }
+            ASSERT_TRUE(wait_for([this] { return !box().isEmpty(); }));
+            QString expected = QString::fromLatin1(f.reason) + QLatin1Char(' ') + QString::fromUtf8(r.then);
+            // A deletion that went out unanswered may have happened: that is said instead.
+            if (f.kind == how::no_answer && QLatin1String(r.name) == QLatin1String("account deletion"))
+                expected = QString::fromLatin1(f.reason) + QLatin1Char(' ') +
+                           QString::fromUtf8(account_deletion::unanswered_text);
+            EXPECT_EQ(box().section(QLatin1Char('|'), 1), expected);
+            if (f.kind == how::no_answer && QLatin1String(r.name) == QLatin1String("year of birth"))
+                save_png(QStringLiteral("request_failure_year_of_birth_no_answer.png"));
+            close_box();
+            rt::hud::hide();
+            if (f.kind == how::no_answer)
+                server->release();
+            ASSERT_TRUE(wait_for([this] { return box().isEmpty(); }));
+        }
+    }
+    account().urlstart = reachable;
+    account().currentuser = userrecord{};
 }
 
 TEST_F(account_pages_test, a_press_on_a_password_eye_keeps_the_focus_in_the_field)

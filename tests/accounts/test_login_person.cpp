@@ -94,9 +94,12 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         bool marked;        // the mark after the reply: the next start asks
         bool server_keeps;  // the server did not act
     };
-    const QString server_error =
-        QStringLiteral("The action could not be completed due to a server error. Please try again later.");
-    const QString unanswered = QString::fromUtf8(account_deletion::unanswered_text);
+    const QString server_error = QStringLiteral(
+        "The server had a problem and could not complete the request. Your account was not deleted. Please try "
+        "again later.");
+    const QString unanswered = QStringLiteral(
+        "The server did not answer. Your account may have been deleted all the same. The deletion will be finished "
+        "the next time Quorvel starts, unless you choose then to keep your account.");
     const QString mark = QString::fromLatin1(dbuseraccount::deletion_mark_key);
     const failure failures[] = {
         {"status 500", [&] { server->inject(test::loopback_server::fault::status_500); }, server_error, false, true},
@@ -108,7 +111,8 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         {"connection lost after sending", [&] { server->inject(test::loopback_server::fault::drop); }, unanswered, true,
          false},
         {"unreachable", [&] { server->stop(); },
-         QStringLiteral("The server could not be reached. Please try again later."), false, false},
+         QStringLiteral("The server could not be reached. Your account was not deleted. Please try again later."),
+         false, false},
     };
     for (const failure& f : failures) {
         f.arrange();
@@ -167,7 +171,10 @@ TEST_F(login_test, after_a_failed_server_login_the_provider_can_be_tried_again)
         ASSERT_TRUE(wait_for([&] {
             return server->requests_to(script).size() == before + 1 && !rt::hud::showing() && rt::toast::showing();
         })) << f.name;
-        EXPECT_EQ(rt::toast::text(), "Error connecting to server.") << f.name;
+        EXPECT_EQ(rt::toast::text(),
+                  "The server had a problem and could not complete the request. Please try again later or go back and "
+                  "skip account setup.")
+            << f.name;
         if (&f == failures)
             save_png(QStringLiteral("login_provider_server_failed.png"));
         EXPECT_FALSE(st().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), true)) << f.name;
@@ -258,7 +265,9 @@ TEST_F(login_test, a_failed_provider_sign_in_leaves_the_player_as_it_was_also_af
     click(QStringLiteral("btnsigningoogle"));
     ASSERT_TRUE(wait_for(
         [&] { return server->requests_to(script).size() == 1 && !rt::hud::showing() && rt::toast::showing(); }));
-    EXPECT_EQ(rt::toast::text(), "Error connecting to server.");
+    EXPECT_EQ(rt::toast::text(),
+              "The server had a problem and could not complete the request. Please try again later or go back and skip "
+              "account setup.");
     EXPECT_EQ(kept(), before);
 
     // Back on the settings page and the menu: still Bea, and her next score is hers.
@@ -488,13 +497,16 @@ TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deleti
     advance(10);
     EXPECT_FALSE(rt::hud::showing());
     // The request went out and no answer came: the server may have acted.
-    EXPECT_EQ(boxes(), QStringList({QString::fromUtf8(account_deletion::unanswered_text)}));
+    EXPECT_EQ(boxes(), QStringList({"The server did not answer. Your account may have been deleted all the same. The "
+                                    "deletion will be finished the next time Quorvel starts, unless you choose then to "
+                                    "keep your account."}));
     save_png("deletion_unreached_first.png");
     press(QStringLiteral("btnpositive"));
     advance(10);
-    // What was not sent, and that it goes at the next start.
-    EXPECT_EQ(boxes(), QStringList({"Your year of birth was not sent to the server: Quorvel could not connect to it. "
-                                    "It is kept on this computer and will be sent the next time Quorvel starts."}));
+    // The same words for the same server, and that the year goes again at the next start.
+    EXPECT_EQ(boxes(),
+              QStringList({"The server did not answer. Your year of birth is kept on this computer and will be "
+                           "sent again the next time Quorvel starts."}));
     save_png("deletion_unreached_then_update.png");
     press(QStringLiteral("btnpositive"));
     advance(10);
@@ -556,8 +568,12 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
     const QString script = QStringLiteral("_delete_account.php");
     const QString pending = QString::fromUtf8(account_deletion::pending_text);
     const QString refused = QString::fromUtf8(account_deletion::refused_text);
-    const QString error = QString::fromUtf8(account_deletion::start_error_text);
-    const QString unreached = QString::fromUtf8(account_deletion::start_unreached_text);
+    const QString error = QStringLiteral(
+        "The server had a problem and could not complete the request. The deletion is not finished. Quorvel will "
+        "ask you again the next time it starts.");
+    const QString unanswered = QStringLiteral(
+        "The server did not answer. The deletion is not finished. Quorvel will ask you again the next time it "
+        "starts.");
     // The first page's own prompts (the year of birth of a new provider account) may show beneath:
     // the buttons pressed are those of the message on top.
     const auto answer = [this](const char* button) {
@@ -595,7 +611,7 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
         {"refused, the data cleared", false, false, server_side::deleted_it, "btnnegative", refused, "btnnegative",
          true, true, false},
         {"server error", false, false, server_side::fails, "btnnegative", error, "btnpositive", true, false, true},
-        {"unreachable", false, false, server_side::silent, "btnnegative", unreached, "btnpositive", true, false, true},
+        {"no answer", false, false, server_side::silent, "btnnegative", unanswered, "btnpositive", true, false, true},
         {"another account's mark", true, false, server_side::keeps_it, nullptr, "", nullptr, false, false, false},
     };
     for (const auto& c : cases) {

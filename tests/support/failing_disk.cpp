@@ -14,6 +14,7 @@ struct armed_state {
     int code = SQLITE_OK;
     bool journals = false;
     bool every_file = false;
+    bool reads = false;  // reads fail too
 };
 armed_state armed;
 sqlite3_vfs* base = nullptr;  // the usual file system (kept: files opened through the shim still use it)
@@ -50,7 +51,12 @@ int x_close(sqlite3_file* f)
     s->path = nullptr;
     return rc;
 }
-int x_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int x_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    if (armed.reads && failing(f))
+        return armed.code;
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
 int x_write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     if (failing(f))
@@ -137,6 +143,11 @@ void failing_disk::arm(const QString& file_suffix, int code, bool journals)
 }
 
 void failing_disk::arm_every_file(int code) { armed = {QByteArray(), code, true, true}; }
+
+void failing_disk::arm_reads(const QString& file_suffix, int code)
+{
+    armed = {file_suffix.toUtf8(), code, false, false, true};
+}
 
 void failing_disk::disarm() { armed = {}; }
 

@@ -16,6 +16,9 @@ public:
     static void arm(const QString& file_suffix, int code, bool journals);
     // Writes to every file opened through it fail with code, as on a disk that is full as a whole.
     static void arm_every_file(int code);
+    // Reads and writes of the database file fail with code (SQLITE_IOERR_READ...), as on a disk that
+    // cannot be read.
+    static void arm_reads(const QString& file_suffix, int code);
     static void disarm();
 };
 
