@@ -6,12 +6,16 @@
 
 #include "data/appstate.h"
 #include "helpers/comparisonhelper.h"
+#include "helpers/isolated.h"
 #include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
+#include "misc/misc.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/sql.h"
 #include "platform_ui/dialog_host.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/view.h"
 
 namespace qv {
@@ -166,17 +170,37 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
 {
     if (!easydialogs)  // nothing could ask: no player is made up
         throw rt::error(QStringLiteral("dbuiclass: set_name2 before initialize"));
-    dbclass& d = db();
     // A choice given up (its page gone, a quit) leaves the player that was current, in this run and
     // in the settings store: a player saved before a later question was given up is not kept as
     // the current one there either. The object puts it back when it goes with its page (a quit
     // deletes the window and runs no event after it, so this coroutine never resumes there).
-    auto before = std::make_shared<player_before>(d);
-    before_ = before;
-    struct put_back_unless_chosen {
-        std::shared_ptr<player_before> before;
-        ~put_back_unless_chosen() { before->put_back(); }
-    } keep{before};
+    const put_back_unless_chosen keep{remember_player()};
+    offer_players(loaddefault);
+    bool defaultloaded = false;
+    if (loaddefault)
+        defaultloaded = co_await run_loaddefaultuser();
+    if (!defaultloaded) {
+        co_await run_ask_for_player();
+        save_chosen_player();
+    }
+    ensure_row();
+    co_await run_settle_age();
+    keep.before->chosen = true;
+    // A copy: QCoro moves from a non-const lvalue given to co_return (the player's name stays).
+    co_return QString(db().playername);
+}
+
+dbuiclass::put_back_unless_chosen::~put_back_unless_chosen() { before->put_back(); }
+
+std::shared_ptr<dbuiclass::player_before> dbuiclass::remember_player()
+{
+    before_ = std::make_shared<player_before>(db());
+    return before_;
+}
+
+void dbuiclass::offer_players(bool loaddefault)
+{
+    dbclass& d = db();
     if (!loaddefault) {
         d.playername.clear();
         d.uniqueid.clear();
@@ -185,41 +209,48 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
     d.player1 = translated(QStringLiteral("Add player name"));
     d.player2 = translated(QStringLiteral("Play as guest"));
     populateuserchoices();
-    bool defaultloaded = false;
-    if (loaddefault)
-        defaultloaded = co_await run_loaddefaultuser();
+}
 
-    if (!defaultloaded) {
-        bool back = true;
-        while (back) {
-            const bool success = co_await run_promptusertoselectname();
-            back = !success;
-            if (!success)
-                continue;
-            if (chosenrow_ == add_entry) {
-                const bool named = co_await run_promptusertoenternickname();
-                back = !named;
-                if (named)
-                    co_await run_getyob();
-            } else if (chosenrow_ == guest_entry) {
-                d.playername = guest;
-                d.uniqueid = QStringLiteral("0");
-                d.timesplayed = 0;
+QCoro::Task<void> dbuiclass::run_ask_for_player()
+{
+    dbclass& d = db();
+    bool back = true;
+    while (back) {
+        const bool success = co_await run_promptusertoselectname();
+        back = !success;
+        if (!success)
+            continue;
+        if (chosenrow_ == add_entry) {
+            const bool named = co_await run_promptusertoenternickname();
+            back = !named;
+            if (named)
                 co_await run_getyob();
-            } else {
-                back = !(co_await run_loaduserfromdb());
-            }
-        }
-        // A player the disk does not take (full, read-only, another program's lock, an I/O error)
-        // still plays: this run keeps it in memory, and the person is told.
-        try {
-            d.saveusertodb();
-        } catch (const rt::error& e) {
-            keep_for_this_run(e, [&d] { d.saveusertodb(); });
+        } else if (chosenrow_ == guest_entry) {
+            d.playername = guest;
+            d.uniqueid = QStringLiteral("0");
+            d.timesplayed = 0;
+            co_await run_getyob();
+        } else {
+            back = !(co_await run_loaduserfromdb());
         }
     }
-    ensure_row();
+}
 
+void dbuiclass::save_chosen_player()
+{
+    dbclass& d = db();
+    // A player the disk does not take (full, read-only, another program's lock, an I/O error)
+    // still plays: this run keeps it in memory, and the person is told.
+    try {
+        d.saveusertodb();
+    } catch (const rt::error& e) {
+        keep_for_this_run(e, [&d] { d.saveusertodb(); });
+    }
+}
+
+QCoro::Task<void> dbuiclass::run_settle_age()
+{
+    dbclass& d = db();
     if (d.yob > 0 && d.age.isEmpty())
         d.setagerangefromage(latest_year() - d.yob);
     if (d.yob == -1) {
@@ -234,9 +265,22 @@ QCoro::Task<QString> dbuiclass::run_set_name2(bool loaddefault)
         d.age2 = skip;
     }
     d.setage2();
-    before->chosen = true;
-    // A copy: QCoro moves from a non-const lvalue given to co_return (the player's name stays).
-    co_return QString(d.playername);
+}
+
+void dbuiclass::tell_players_not_read(const std::exception& e, bool on_menu)
+{
+    dbclass& d = db();
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    const QString why = refused ? refused->reason() : QString::fromUtf8(e.what());
+    const QString file = d.sql1.path().isEmpty() ? QStringLiteral("gamedb.db") : d.sql1.path();
+    const QString text =
+        on_menu ? d.translate(QStringLiteral("Quorvel could not read the players in %1, so no player was chosen now. "
+                                             "It asks again when you come back to the main menu. The reason given: %2"))
+                : d.translate(QStringLiteral(
+                      "Quorvel could not read the players in %1, so the player was not changed. The reason given: %2"));
+    rt::msgbox::show(text.arg(misc::shown_path(file), isolated_left_to_right(why)),
+                     d.translate(QStringLiteral("Your data could not be opened")), d.translate(QStringLiteral("OK")),
+                     QString(), QString());
 }
 
 void dbuiclass::keep_for_this_run(const rt::error& e, const std::function<void()>& write)
@@ -252,8 +296,17 @@ void dbuiclass::keep_for_this_run(const rt::error& e, const std::function<void()
             rt::log(log_id, QStringLiteral("The player was not kept in memory either: ") + again.message(), 0xFFFF0000);
         }
     }
-    // Not kept at all (the tables refused it, or the settings store): the run goes on with the
-    // player it chose, and the person hears what was not saved.
+    // Not kept at all (the tables refused it, the settings store, or another program holds the
+    // file this run stays on): the run goes on with the player it chose, and the person hears what
+    // was not saved. A held file lets go later: the settings store names the player, so the menu's
+    // next pass (or the next start) writes its row.
+    if (d.held_by_another_program(e)) {
+        try {
+            d.persistcurrentplayer();
+        } catch (const rt::error& again) {
+            rt::log(log_id, QStringLiteral("The player's keys not stored: ") + again.message(), 0xFFFF0000);
+        }
+    }
     d.tell_not_kept(e);
 }
 
@@ -424,7 +477,15 @@ QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
         // What is left of the typed text must still be a name.
         if (name.size() < 2)
             continue;
-        if (d.userexists(name)) {
+        bool taken = false;
+        try {
+            taken = d.userexists(name);
+        } catch (const rt::error& e) {
+            // The list cannot be read now (held past the wait, an I/O error): the name goes on, and
+            // saving it tells what the file refuses.
+            rt::log(log_id, QStringLiteral("Whether the name is taken is not known: ") + e.message(), 0xFFFF0000);
+        }
+        if (taken) {
             co_await tell(
                 translated(QStringLiteral("This player name is already taken. Choose it from the list or type "
                                           "another name.")));

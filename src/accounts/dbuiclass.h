@@ -64,6 +64,11 @@ public:
     rt::handle<bool> getyob();
     rt::handle<bool> getage();
 
+    // Tells that the players (their list or the stored player) could not be read, with the reason:
+    // on the main menu no player was chosen (it asks again at its next pass), elsewhere the player
+    // stays as it was.
+    static void tell_players_not_read(const std::exception& e, bool on_menu);
+
     // ---- score export ----
     // Exports the stored scores (the current player's or everyone's, asked when there are
     // several players) as "quorvel_scores.csv" in the temporary folder, then asks where to save
@@ -109,6 +114,18 @@ public:
 
 private:
     QCoro::Task<QString> run_set_name2(bool loaddefault);
+    // The steps of set_name2. The player as it was, to put back; the choices offered (the current
+    // player cleared unless the stored one is loaded, the list of players read).
+    struct player_before;
+    std::shared_ptr<player_before> remember_player();
+    void offer_players(bool loaddefault);
+    // The questions, until a player is chosen: from the list, a new name or the guest, each with
+    // its year of birth where it has none.
+    QCoro::Task<void> run_ask_for_player();
+    // The chosen player's row, kept for this run where the file refuses it.
+    void save_chosen_player();
+    // The year of birth asked where it is still unknown, and the age ranges it gives.
+    QCoro::Task<void> run_settle_age();
     QCoro::Task<bool> run_loaddefaultuser();
     QCoro::Task<bool> run_loaduserfromdb();
     QCoro::Task<bool> run_promptusertoselectname();
@@ -148,6 +165,11 @@ private:
         bool chosen = false;
     };
     std::shared_ptr<player_before> before_;  // the last choice begun
+    // Puts the player back when it goes, unless the choice was made.
+    struct put_back_unless_chosen {
+        std::shared_ptr<player_before> before;
+        ~put_back_unless_chosen();
+    };
 };
 
 template <class T>

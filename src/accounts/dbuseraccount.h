@@ -237,8 +237,8 @@ public:
 
 private:
     dbuseraccount();
-    // "update scores set synced='NO'" when GAMERS has a player.
-    void mark_for_upload();
+    // "update scores set synced='NO'" when GAMERS has a player; false when it was refused (told).
+    bool mark_for_upload();
     // The account of a sign-in reply stored with its scores and players (processdownloadeddata);
     // then the keys "ServerAccountID" and "uniqueid". False (nothing stored) when they could not be.
     QCoro::Task<bool> keep_signed_in_account(QVariantMap reply);

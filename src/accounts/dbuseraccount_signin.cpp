@@ -352,7 +352,7 @@ QString dbuseraccount::guest_to_english(const QString& name) const
     return name == appstate::get().db.translate(QStringLiteral("Guest")) ? QStringLiteral("Guest") : name;
 }
 
-void dbuseraccount::mark_for_upload()
+bool dbuseraccount::mark_for_upload()
 {
     dbclass& db = appstate::get().db;
     try {
@@ -363,7 +363,9 @@ void dbuseraccount::mark_for_upload()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Scores not marked for upload: ") + e.message(), 0xFFFF0000);
         appstate::get().db.tell_not_kept(e);
+        return false;
     }
+    return true;
 }
 
 // ---- E-mail sign-in ----------------------------------------------------------------------
@@ -580,7 +582,7 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
     const QString failed = QStringLiteral("DbUserAccount_AccountCreationFailed");
     if (result == QLatin1String("inserted")) {
         dbclass& db = appstate::get().db;
-        mark_for_upload();
+        const bool marked = mark_for_upload();
         db.age = db.calcagerangefromyob(createaccountuser.YOB);
         currentuser = createaccountuser;
         currentuser.AccountId = reply_account_id(reply);
@@ -589,7 +591,9 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
-            appstate::get().db.tell_not_kept(e);
+            // A file another program holds was told once already, where the scores met its lock.
+            if (marked || !db.held_by_another_program(e))
+                db.tell_not_kept(e);
         }
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
         rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),

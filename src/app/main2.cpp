@@ -188,9 +188,12 @@ QCoro::Task<void> main2::Prepare_Menu()
         const rt::handle<QString> player = setplayer();
         co_await player.wait(page_life());
     } catch (const std::exception& e) {
-        // The menu is built whatever the player's set-up met (a data file not open included); it
-        // told what it could not keep, and a player still missing is asked for at the next pass.
+        // What the player's dialogs do not answer themselves: the players or the stored player could
+        // not be read (the file held past the wait, an I/O error, no data file open). The player
+        // current before was put back; the person is told, the menu is built all the same, and a
+        // player still missing is asked for at the next pass.
         rt::log(log_id, QStringLiteral("Player set-up: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        dbuiclass::tell_players_not_read(e, true);
     }
     try {
         starter::get().db.get_score_data_with_event(this, QStringLiteral("prepare_menu_step2"));
@@ -206,8 +209,16 @@ QCoro::Task<QString> main2::SetPlayer()
 {
     dbclass& db = starter::get().db;
     QString name;
-    // A player without a GAMERS row (a set-up cut short, for one) is asked for again.
-    const bool has_row = db.check_id(db.uniqueid);
+    // A player without a GAMERS row (a set-up cut short, for one) is asked for again; rows that
+    // cannot be read now (another program holds the file) leave the player as it is.
+    bool has_row = true;
+    try {
+        rt::resultset rs =
+            db.sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {db.uniqueid});
+        has_row = rs.next() && rt::to_text(rs.value(0)) == db.uniqueid;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("The player's row not read: ") + e.message(), 0xFFFF0000);
+    }
     if (db.playername.isEmpty() || db.age.isEmpty() || db.uniqueid.isEmpty() || settingname || db.yob == -1 ||
         !has_row) {
         if (player_setup_running()) {

@@ -430,6 +430,19 @@ void starter::tell_start_problems()
 
 void starter::tell_data_kept_in_memory(const dbclass::setup_problem& problem)
 {
+    if (problem.kind == dbclass::setup_problem::held) {
+        // The run stays on the file: only the write that met the lock was not kept.
+        const QString text =
+            db.translate(QStringLiteral("Another program is using %1, so what you just did was not saved in "
+                                        "it. Quorvel goes on with the file as it is: close the other program, "
+                                        "and what you do next is saved."))
+                .arg(misc::shown_path(problem.file));
+        rt::post([this, text] {
+            rt::msgbox::show(text, db.translate(QStringLiteral("This change was not saved")),
+                             db.translate(QStringLiteral("OK")), QString(), QString());
+        });
+        return;
+    }
     constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
                                                start_problem::unwritable, start_problem::disk_full,
                                                start_problem::not_opened};

@@ -80,7 +80,8 @@ public:
     // Shows that message over the first page that opens after this start.
     void tell_start_problems();
     // Tells, with the words of the start, that "gamedb.db" refused a write and the run's players and
-    // scores are kept in memory from now on.
+    // scores are kept in memory from now on (held: that the run stays on the file another program
+    // holds, and only that write was not kept).
     void tell_data_kept_in_memory(const dbclass::setup_problem& problem);
     // The sentence that tells one problem, in the interface language.
     QString problem_text(const start_problem& p);

@@ -360,9 +360,7 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
     if (e.why() == rt::sql_error::cause::refused || e.why() == rt::sql_error::cause::damaged ||
         !sql1.is_initialized() || rt::sql::kept_in_memory(docs, gamedb_file))
         return false;
-    rt::log(log_gamedb_recovery,
-            QStringLiteral("gamedb.db refused a write (%1); this run keeps its data in memory").arg(e.reason()),
-            0xFFFF0000);
+    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db refused a write (%1)").arg(e.reason()), 0xFFFF0000);
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     {
         // The shared database in memory lives while a connection to it is open.
@@ -370,11 +368,18 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
         memory.initialize(docs, gamedb_file, true);
         try {
             sql1.copy_to(memory);
-        } catch (const rt::error& c) {  // a lock that stays: this run starts from empty tables
-            rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db could not be read: ") + c.message(), 0xFFFF0000);
+        } catch (const rt::error& c) {
+            // The file cannot even be read (another program's lock that stays, an I/O error): the run
+            // stays on it, as it is, rather than on empty tables, and the caller tells what was refused.
+            rt::sql::keep_in_memory(docs, gamedb_file, false);
+            rt::log(log_gamedb_recovery,
+                    QStringLiteral("gamedb.db could not be read; this run stays on the file: ") + c.message(),
+                    0xFFFF0000);
+            return false;
         }
         sql1.initialize(docs, gamedb_file, true);
     }
+    rt::log(log_gamedb_recovery, QStringLiteral("this run keeps its data in memory"), 0xFFFF8C00);
     upgrade_gamedb_schema(sql1);
     const data_links& links = appstate::get().links;
     if (links.reopen_account_data)
@@ -385,11 +390,19 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
     return true;
 }
 
+bool dbclass::held_by_another_program(const std::exception& e) const
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    return refused && refused->why() == rt::sql_error::cause::busy && sql1.is_initialized() &&
+           !rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file);
+}
+
 void dbclass::tell_not_kept(const std::exception& e)
 {
     const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    const auto kind = held_by_another_program(e) ? setup_problem::held : setup_problem::not_opened;
     if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-        tell({setup_problem::not_opened, refused ? sql1.path() : appstate::get().globalkvs.path(),
+        tell({kind, refused ? sql1.path() : appstate::get().globalkvs.path(),
               refused ? refused->reason() : QString::fromUtf8(e.what())});
 }
 

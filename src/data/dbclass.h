@@ -78,9 +78,11 @@ public:
     // kept as `file`, a fresh one in its place; in_use: another program holds it; unwritable: it or
     // its folder cannot be written; full: the disk is full; not_opened: anything else that is not
     // damage (an I/O error, a check that failed), `why` says what. In all but the first case this
-    // run keeps its data in memory and `file` stays as it is.
+    // run keeps its data in memory and `file` stays as it is. held is never a set-up's: a write
+    // another program's lock refused past the wait when the file could not be read either, so the
+    // run stays on the file and only that write was not kept.
     struct setup_problem {
-        enum kind_t { moved_aside, in_use, unwritable, full, not_opened } kind;
+        enum kind_t { moved_aside, in_use, unwritable, full, not_opened, held } kind;
         QString file;
         QString why;  // SQLite's words, for not_opened
     };
@@ -130,11 +132,17 @@ public:
     // only be read, another program's lock that stays, an I/O error): from now on this run keeps its
     // players and scores in memory, starting from what the file holds (all connections, the account
     // object's too), the file is left as it is, and the person is told once (data_links). The caller
-    // then writes again. False when the tables refused it or the data is already in memory.
+    // then writes again. False when the tables refused it, the data is already in memory, or the
+    // file cannot be read to copy it (a lock that stays): then the run stays on the file, whose
+    // next write may go through once the other program lets go, and the caller tells the refusal.
     bool keep_in_memory_after(const rt::sql_error& e);
-    // A write that neither the file nor this run's data in memory took (the tables refused it, or the
-    // settings store), told once in the start's words with the file and the reason.
+    // A write that neither the file nor this run's data in memory took (the tables refused it, the
+    // settings store, or a file another program holds that stays this run's), told in the start's
+    // words with the file and the reason.
     void tell_not_kept(const std::exception& e);
+    // Whether a write refused with `e` was refused by another program's lock on the file this run
+    // stays on (keep_in_memory_after could not copy it).
+    bool held_by_another_program(const std::exception& e) const;
     // Runs a write of gamedb.db; one the disk refuses runs again on this run's data in memory.
     template <class F>
     void write_or_keep_in_memory(F&& write)

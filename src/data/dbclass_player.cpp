@@ -193,6 +193,7 @@ QCoro::Task<bool> dbclass::update_age()
         save_age();
     } catch (const rt::error& e) {
         rt::log(log_update_age, QStringLiteral("update_age: ") + e.message(), 0xFFFF0000);
+        tell_not_kept(e);
         co_return false;
     }
     rt::log(log_yob_update, QStringLiteral("calling update_remote_yob from dbclass"));

@@ -290,7 +290,7 @@ QCoro::Task<void> settingspage::resume()
         co_return;
     if (openingaccountwithoutbeingloggedin && !no_account_signed_in() && dbui) {
         // Signed in on the account page opened from here: the local player is chosen again.
-        co_await dbui->set_name2(false).wait(life);
+        co_await choose_player().wait(life);
         openingaccountwithoutbeingloggedin = false;
     }
     if (!settingsformpanel)
@@ -356,6 +356,22 @@ void settingspage::loadsettingsvaluestoui()
     xpswitch_comparisons->set_value(rt::read_bool(kvs.getdefault(player_key(QStringLiteral("scoreson")), 1), true));
 }
 
+rt::handle<void> settingspage::choose_player() { return rt::start(run_choose_player()); }
+
+QCoro::Task<void> settingspage::run_choose_player()
+{
+    if (!dbui)
+        co_return;
+    try {
+        co_await dbui->set_name2(false).wait(page_life());
+    } catch (const std::exception& e) {
+        // The players could not be read (the file held past the wait, an I/O error): the player as
+        // it was is put back, and the person is told.
+        rt::log(log_id, QStringLiteral("Player not chosen: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+        dbuiclass::tell_players_not_read(e, false);
+    }
+}
+
 void settingspage::btnback_click()
 {
     openingaccountwithoutbeingloggedin = false;
@@ -372,7 +388,7 @@ QCoro::Task<void> settingspage::btnchangeplayer_click()
             m->setProperty("playerchanged", true);
     if (!dbui)
         co_return;
-    co_await dbui->set_name2(false).wait(life);
+    co_await choose_player().wait(life);
     appstate::get().db.changetextlangact(activitypanel, QStringLiteral("2"));
     loadsettingsvaluestoui();
 }

@@ -49,6 +49,9 @@ public:
     // ---- the form ----
     void btnback_click();
     QCoro::Task<void> btnchangeplayer_click();
+    // The player chooser (dbuiclass::set_name2) over this page; players that cannot be read are told
+    // and the player stays as it was. Completes when the choice has ended.
+    rt::handle<void> choose_player();
     QCoro::Task<void> buttonage_click();
     void xpcombobox_language_selectedindexchanged(int index);
     // The language of that display name (the writing direction stays as it is).
@@ -99,6 +102,7 @@ public:
 private:
     settingspage();
     QCoro::Task<void> resume();
+    QCoro::Task<void> run_choose_player();
     // The player's own key: unique id & name.
     static QString player_key(const QString& name);
     void place_form();

@@ -156,7 +156,7 @@ QCoro::Task<void> settingspage::btnrestore_click()
     create_view();
     // The restored data has its own players: the person chooses the current one.
     if (dbui)
-        co_await dbui->set_name2(false).wait(life);
+        co_await choose_player().wait(life);
     loadsettingsvaluestoui();
     rt::toast::show(tr_text(QStringLiteral("Data restored.")));
 }

@@ -885,9 +885,7 @@ protected:
     void TearDown() override
     {
         failing_disk::disarm();
-        if (holder)
-            holder->exec("ROLLBACK");
-        holder.reset();
+        qv::test::let_go(holder);
         appstate::get().links.tell_kept_in_memory = nullptr;
         appstate::get().globalkvs.on_refused_writes(nullptr);
         account_pages_test::TearDown();
@@ -901,6 +899,7 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
 {
     const bool registers = std::get<0>(GetParam());
     const condition c = std::get<1>(GetParam());
+    const bool held = qv::test::info_of(c).data_held;
     QStringList kept_in_memory;
     appstate::get().links.tell_kept_in_memory = [&](const dbclass::setup_problem& p) { kept_in_memory << p.file; };
     int reported = 0;
@@ -927,22 +926,42 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
         type(s.emailxpfloattextfield, QStringLiteral("zoe@example.com"));
         type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
         key(Qt::Key_Return);
+        if (held) {
+            // Nothing of the account could be stored, not even in memory: the sign-in says so and
+            // the page stays; once the other program lets go, signing in again keeps it.
+            ASSERT_TRUE(wait_for([&] { return box().contains(QLatin1String("The sign-in did not complete")); }))
+                << box().toStdString();
+            EXPECT_TRUE(showing(page));
+            EXPECT_TRUE(account().currentuser.AccountId.isEmpty());
+            close_box();
+            qv::test::let_go(holder);
+            type(s.passwordxpfloattextfield, QStringLiteral("secret1"));
+            key(Qt::Key_Return);
+        }
     }
     // The flow reaches its next page.
     ASSERT_TRUE(wait_for([&] { return !showing(page); })) << box().toStdString();
     advance(500);
+    qv::test::let_go(holder);
 
     // What the run keeps: the account, its row and its scores.
     const QString id = QString::number(server->account_id(QStringLiteral("zoe@example.com")));
     EXPECT_EQ(account().currentuser.AccountId, id);
-    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || ACCOUNTID FROM USERS"))), "Zoe/" + id);
-    EXPECT_EQ(rt::to_text(appstate::get().globalkvs.get(QStringLiteral("ServerAccountID"))), id);
+    // A registration under a held file keeps the account for the run only: its row was not saved
+    // (told), and the settings do not name an account the data lacks.
+    const bool stored = !(held && registers);
+    EXPECT_EQ(rt::to_text(scalar(QStringLiteral("SELECT NAME || '/' || ACCOUNTID FROM USERS"))),
+              stored ? "Zoe/" + id : QString());
+    EXPECT_EQ(appstate::get().globalkvs.containskey(QStringLiteral("ServerAccountID")), stored);
+    if (stored) {
+        EXPECT_EQ(rt::to_text(appstate::get().globalkvs.get(QStringLiteral("ServerAccountID"))), id);
+    }
     if (!registers) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 20);
     }
-    // Told once about each file that did not take it.
-    const bool settings_refused = c != condition::gamedb_full;
-    const bool data_refused = c == condition::gamedb_full || c == condition::io_error;
+    // Told once about each file that did not take it (a sign-in under a held file told on its page).
+    const bool settings_refused = qv::test::info_of(c).settings_refused;
+    const bool data_refused = qv::test::info_of(c).data_refused && (registers || !held);
     EXPECT_EQ(reported, settings_refused ? 1 : 0);
     EXPECT_EQ(kept_in_memory.size(), data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
@@ -951,7 +970,8 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
 INSTANTIATE_TEST_SUITE_P(both_flows_under_every_condition, write_walk_accounts_test,
                          ::testing::Combine(::testing::Bool(),
                                             ::testing::Values(condition::settings_held, condition::gamedb_full,
-                                                              condition::settings_full, condition::io_error)),
+                                                              condition::settings_full, condition::io_error,
+                                                              condition::gamedb_held)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, condition>>& info) {
                              return std::string(std::get<0>(info.param) ? "registration_" : "sign_in_") +
                                     name_of(std::get<1>(info.param));

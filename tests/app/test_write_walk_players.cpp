@@ -1,7 +1,7 @@
 // Every write a person's action makes on the players' dialogs (the first start's questions, Change
 // Player), the main menu's own puts and the three ways a game opens (a games-list tile, the menu's
-// entry, the Training Center), each made to fail as another program holding the settings file, a
-// full disk under the player data or the settings, or a failing disk would. Each case: nothing is
+// entry, the Training Center), each made to fail as another program holding the settings file or
+// the player data, a full disk under the player data or the settings, or a failing disk would. Each case: nothing is
 // left unhandled, the page answers its next input, what it shows is what the run keeps, and the
 // person is told about each file that did not take what they did.
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -43,6 +43,9 @@ struct flow {
     // The page answers the next input and shows what the run keeps.
     std::function<void(write_walk_players_test&)> check;
     QStringList writes;  // the files the action writes
+    // The action reads the players once the condition is armed: with gamedb.db held, the player
+    // stays as it was and the person is told the players could not be read.
+    bool reads_players = false;
 };
 
 class write_walk_players_test : public qv::test::menu_test,
@@ -57,9 +60,7 @@ public:
     void TearDown() override
     {
         qv::test::failing_disk::disarm();
-        if (holder)
-            holder->exec("ROLLBACK");
-        holder.reset();
+        qv::test::let_go(holder);
         menu_test::TearDown();
         qv::test::failing_disk::uninstall();
     }
@@ -67,16 +68,27 @@ public:
     // The files a condition refuses writes to.
     static QStringList refused(condition c)
     {
-        switch (c) {
-            case condition::settings_held:
-            case condition::settings_full:
-                return {QString::fromLatin1(settings_file)};
-            case condition::gamedb_full:
-                return {QString::fromLatin1(gamedb_file)};
-            case condition::io_error:
-                return {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)};
-        }
-        return {};
+        QStringList files;
+        if (qv::test::info_of(c).settings_refused)
+            files << QString::fromLatin1(settings_file);
+        if (qv::test::info_of(c).data_refused)
+            files << QString::fromLatin1(gamedb_file);
+        return files;
+    }
+    // The other program lets go of gamedb.db; a main menu that could not read its data is left
+    // for the settings and back, as the person does, and builds again.
+    void let_go_and_come_back()
+    {
+        qv::test::let_go(holder);
+        rt::view* settings_button = find(QStringLiteral("unreadablebutton"));
+        if (top_key() != "Main2" || !settings_button || settings_button->removed() || !settings_button->isVisible())
+            return;
+        click(settings_button);
+        advance(300);
+        ASSERT_EQ(top_key(), "SettingsPage");
+        click(QStringLiteral("btnback"));
+        advance(300);
+        dismiss_boxes();
     }
     // The message boxes showing, their texts without isolate marks and break opportunities.
     QStringList boxes() const
@@ -151,6 +163,7 @@ public:
     }
 
     std::unique_ptr<SQLite::Database> holder;
+    condition armed = condition::settings_held;  // the condition of the case under way
 
     // Each flow, with what it writes.
     static const QList<flow>& flows()
@@ -189,6 +202,8 @@ public:
                  fail();
                  t.click(QStringLiteral("btnchangeplayer"));
                  t.advance(300);
+                 if (t.choices().isEmpty())
+                     return;  // the players could not be read
                  t.choose(QStringLiteral("Bob"));
                  t.advance(300);
              },
@@ -200,13 +215,15 @@ public:
                  t.expect_menu_names(QStringLiteral("Bob"));
                  t.expect_menu_answers();
              },
-             settings_only},
+             settings_only, true},
             {"change_player_to_a_new_player", false,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
                  t.open_from_menu("pnlback2", "SettingsPage");
                  fail();
                  t.click(QStringLiteral("btnchangeplayer"));
                  t.advance(300);
+                 if (t.choices().isEmpty())
+                     return;  // the players could not be read
                  t.choose(QStringLiteral("Add player name"));
                  t.enter(QStringLiteral("Cleo"));
                  t.enter(QStringLiteral("1970"));
@@ -220,7 +237,7 @@ public:
                  t.expect_menu_names(QStringLiteral("Cleo"));
                  t.expect_menu_answers();
              },
-             both},
+             both, true},
             {"the_menu_puts_an_age_range_of_an_older_version", false,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
                  // A norms range, as an older version stored it.
@@ -233,9 +250,10 @@ public:
                  const QString range = t.db().calcagerangefromyob(1999);
                  EXPECT_EQ(t.db().age, range);
                  EXPECT_EQ(t.settings().get(QStringLiteral("age")).toString(), range);
+                 // A held file did not take it (told): its row keeps the range it had.
                  EXPECT_EQ(rt::to_text(t.db().sql1.exec_query_single_result(
                                QStringLiteral("SELECT AGE FROM GAMERS WHERE UNIQUEID=?"), {t.db().uniqueid})),
-                           range);
+                           qv::test::info_of(t.armed).data_held ? QStringLiteral("21-30") : range);
                  t.expect_menu_names(QStringLiteral("Ann"));
                  t.expect_menu_answers();
              },
@@ -289,6 +307,7 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
 {
     const flow& f = flows()[std::get<0>(GetParam())];
     const condition c = std::get<1>(GetParam());
+    armed = c;
     if (!f.first_start)
         store_player();
     start_menu();
@@ -305,13 +324,34 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
     answered.clear();
     dismiss_boxes();
     const QStringList told = answered;
+    const bool held = qv::test::info_of(c).data_held;
+    if (held && f.reads_players) {
+        // The players could not be read: the player stays, told once; once the other program
+        // lets go, the page goes on.
+        EXPECT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        EXPECT_TRUE(told.join(' ').contains(QLatin1String("so the player was not changed")))
+            << told.join("\n").toStdString();
+        let_go_and_come_back();
+        expect_current_player(QStringLiteral("Ann"), 1999);
+        EXPECT_EQ(settingspage::get().lblplayer->text(), shown_player_name(QStringLiteral("Ann")));
+        click(QStringLiteral("btnback"));
+        advance(300);
+        expect_menu_names(QStringLiteral("Ann"));
+        expect_menu_answers();
+        EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+        return;
+    }
     for (const QString& file : {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)}) {
         const bool expected = refused(c).contains(file) && f.writes.contains(file);
+        // A held gamedb.db stays this run's: only what met its lock was not saved.
+        const QLatin1String not_saved = held && file == QLatin1String(gamedb_file)
+                                            ? QLatin1String("what you just did was not saved in it")
+                                            : QLatin1String("nothing you do now will be saved");
         // A settings file that is not written is told as its data folder that cannot be written.
         const qsizetype naming = std::count_if(told.cbegin(), told.cend(), [&](const QString& t) {
             const bool names = t.contains(QLatin1Char('/') + file) || (file == QLatin1String(settings_file) &&
                                                                        t.contains(QLatin1String("in its data folder")));
-            return names && t.contains(QLatin1String("nothing you do now will be saved"));
+            return names && t.contains(not_saved);
         });
         EXPECT_EQ(naming, expected ? 1 : 0) << file.toStdString() << ": " << told.join("\n").toStdString();
     }
@@ -319,6 +359,8 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
         EXPECT_TRUE(told.join(' ').contains(QLatin1String("is full"))) << told.join("\n").toStdString();
     }
 
+    if (held)
+        let_go_and_come_back();
     f.check(*this);
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << "told once: " << boxes().join("\n").toStdString();
@@ -327,7 +369,8 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
 INSTANTIATE_TEST_SUITE_P(every_flow_under_every_condition, write_walk_players_test,
                          ::testing::Combine(::testing::Range(0, int(write_walk_players_test::flows().size())),
                                             ::testing::Values(condition::settings_held, condition::gamedb_full,
-                                                              condition::settings_full, condition::io_error)),
+                                                              condition::settings_full, condition::io_error,
+                                                              condition::gamedb_held)),
                          [](const ::testing::TestParamInfo<std::tuple<int, condition>>& info) {
                              return std::string(write_walk_players_test::flows()[std::get<0>(info.param)].name) + "_" +
                                     name_of(std::get<1>(info.param));

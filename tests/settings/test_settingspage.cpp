@@ -32,6 +32,7 @@
 #include "platform_ui/switch_view.h"
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
+#include "support/write_conditions.h"
 
 namespace qv::test {
 namespace {
@@ -1304,6 +1305,60 @@ TEST_F(settings_page, export_scores_saves_the_players_scores_where_the_person_ch
     QFile csv(target);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
     EXPECT_EQ(csv.readAll().count('\n'), 5);  // the titles and the four scores
+}
+
+// Another program holds gamedb.db (an exclusive lock and a row of its own) past the wait while the
+// year of birth is changed: the file cannot even be read to copy it, so the run stays on it rather
+// than on empty tables; the change is told, and once the other program lets go the run has all its
+// scores and players and the next change is saved in the file.
+TEST_F(settings_page, a_year_of_birth_refused_by_a_held_data_file_leaves_the_run_on_the_file)
+{
+    add_scores(401);
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    const auto enter_year = [this](const QString& year) {
+        click(QStringLiteral("buttonage"));
+        advance(50);
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, year);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        advance(50);
+    };
+    open_settings();
+    std::unique_ptr<SQLite::Database> holder;
+    refuse_writes(write_condition::gamedb_held, rt::folders::documents(), holder);
+    enter_year(QStringLiteral("1980"));
+    EXPECT_EQ(message(), "This change could not be saved: another program is using its data file.");
+    press(QStringLiteral("btnpositive"));
+    EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+    EXPECT_FALSE(rt::sql::kept_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db")));
+    EXPECT_EQ(page().buttonage->text(), "41-50");  // the run keeps the change
+
+    let_go(holder);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 401);
+    // The player list is whole.
+    click(QStringLiteral("btnchangeplayer"));
+    advance(50);
+    EXPECT_TRUE(choices().contains("Ann")) << choices().join(',').toStdString();
+    EXPECT_TRUE(choices().contains("Bob")) << choices().join(',').toStdString();
+    choose(QStringLiteral("Ann"));
+    advance(50);
+    // The export finds every score.
+    const QString target = outside(QStringLiteral("exported.csv"));
+    dbuiclass::set_save_path_chooser([target](const QString&, QWidget*) { return rt::start(chosen(target)); });
+    press(QStringLiteral("btnsenddata"));
+    if (find(QStringLiteral("btnpositive")) && find(QStringLiteral("btnpositive"))->isVisible())
+        press(QStringLiteral("btncancel"));  // "All Players"
+    advance(500);
+    dbuiclass::set_save_path_chooser(nullptr);
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
+    EXPECT_EQ(csv.readAll().count('\n'), 402);  // the titles and the 401 scores
+    // The next change is saved in the file.
+    enter_year(QStringLiteral("1985"));
+    EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+    EXPECT_EQ(scalar("SELECT YOB FROM GAMERS WHERE UNIQUEID='ID-1'").toString(), "1985");
 }
 
 }  // namespace

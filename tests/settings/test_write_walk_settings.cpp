@@ -1,6 +1,6 @@
 // Every control of the settings page, its dialogs, the rating prompt and the reminders page that
-// writes, tried while the writes are refused: the settings file held by another program past the
-// store's wait, the settings file or gamedb.db on a full disk, an I/O error on every file. Each
+// writes, tried while the writes are refused (support/write_conditions.h): the settings file or
+// gamedb.db held by another program past the wait, either on a full disk, an I/O error on every file. Each
 // time nothing is left unhandled, the page takes its next input, what it shows is what the run
 // keeps, and the person is told where something was not kept.
 #include <gtest/gtest.h>
@@ -29,28 +29,14 @@
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
 #include "support/failing_disk.h"
+#include "support/write_conditions.h"
 #include "training/schedule.h"
 
 namespace qv::test {
 namespace {
 
-// The unit files as a disk writes them: whole, or (full) as no bytes while the write says it went
-// well, or (failing) not at all.
-enum class unit_disk { whole, full, failing };
-
-struct condition {
-    const char* name;
-    bool settings_refused;  // the settings file takes no write
-    bool data_refused;      // gamedb.db takes no write
-    unit_disk units;
-};
-
-const condition conditions[] = {
-    {"settings file held by another program", true, false, unit_disk::whole},
-    {"settings file on a full disk", true, false, unit_disk::full},
-    {"gamedb.db on a full disk", false, true, unit_disk::full},
-    {"an I/O error on every file", true, true, unit_disk::failing},
-};
+using condition = write_condition_info;
+const auto& conditions = write_conditions;
 
 // A calling module for the rating prompt.
 class caller : public rt::sub_host {
@@ -109,28 +95,15 @@ protected:
     void refuse(const condition& c)
     {
         disk = c.units;
-        appstate::get().globalkvs.set_busy_timeout(50);
-        if (c.settings_refused && c.data_refused) {
-            failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
-        } else if (c.data_refused) {
-            failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true);
-        } else if (c.units == unit_disk::full) {
-            failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_FULL, true);
-        } else {
-            holder = std::make_unique<SQLite::Database>(
-                rt::files::combine(rt::folders::documents(), QStringLiteral("qvsettings.txt")).toStdString(),
-                SQLite::OPEN_READWRITE);
-            holder->exec("BEGIN EXCLUSIVE");
-        }
+        appstate::get().globalkvs.set_busy_timeout(held_wait_ms);
+        refuse_writes(c.condition, rt::folders::documents(), holder);
     }
     // Writes taken again; the settings store read from its file as a new start would.
     void recover()
     {
         failing_disk::disarm();
         disk = unit_disk::whole;
-        if (holder)
-            holder->exec("ROLLBACK");
-        holder.reset();
+        let_go(holder);
         pagestack::get().cleanupactivities({});
         settle();
         rt::kvstore& kvs = appstate::get().globalkvs;
@@ -340,7 +313,13 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // Told where something was not kept: the settings file's refusal once (start-up tells
             // it over the page), the data file's and the reminder files' on the page.
             EXPECT_EQ(reported, c.settings_refused ? 1 : 0);
-            EXPECT_EQ(moved, k.writes_data && c.data_refused && !data_in_memory ? 1 : 0);
+            // A held file stays the run's: the page tells the change it refused.
+            EXPECT_EQ(moved, k.writes_data && c.data_refused && !c.data_held && !data_in_memory ? 1 : 0);
+            if (k.writes_data && c.data_held && !data_in_memory) {
+                EXPECT_TRUE(
+                    was_told(QStringLiteral("This change could not be saved: another program is using its data file.")))
+                    << told.join('\n').toStdString();
+            }
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
                     c.units == unit_disk::full
@@ -414,7 +393,28 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
     else
         refuse(c);
     restore_from(outside("backup.db"));
-    const bool restored = once_open || !c.settings_refused || !c.data_refused;  // an I/O error stops it
+    // An I/O error stops it, and so does a held file (no safety copy of it can be made).
+    const bool restored = once_open || (!c.data_held && (!c.settings_refused || !c.data_refused));
+    if (restored && c.data_held) {
+        // Held once the restored file is open: its players cannot be read, which is told, with the
+        // current player that it did not take; the player stays until the other program lets go.
+        EXPECT_TRUE(choices().isEmpty());
+        answer_messages();
+        EXPECT_TRUE(was_told(QStringLiteral(
+            "Quorvel could not read the players in %1, so the player was not changed. The reason given: %2")))
+            << told.join('\n').toStdString();
+        EXPECT_EQ(kept_in_memory,
+                  QStringList{QStringLiteral("%1 %2").arg(dbclass::setup_problem::held).arg(db.sql1.path())});
+        let_go(holder);
+        EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
+        EXPECT_EQ(db.playername, "Ann");
+        EXPECT_EQ(page().lblplayer->text(), QStringLiteral("\u2068Ann\u2069"));
+        click(QStringLiteral("xpswitch_sound"));
+        advance(50);
+        EXPECT_EQ(kvs().get_bool(QStringLiteral("%1soundon").arg(db.uniqueid), true), page().xpswitch_sound->value());
+        EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+        return;
+    }
     if (restored) {
         // The restored data's players are offered.
         ASSERT_TRUE(choices().contains(player)) << message().toStdString() << log.lines.join('\n').toStdString();
@@ -423,6 +423,7 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
         EXPECT_EQ(rt::toast::text(), "Data restored.");
     }
     answer_messages();
+    let_go(holder);  // a held file's data reads again
     const QString shown = restored ? player : QStringLiteral("Ann");
     EXPECT_TRUE(showing(QStringLiteral("SettingsPage")));
     EXPECT_EQ(page().lblplayer->text(), QStringLiteral("\u2068%1\u2069").arg(shown));
