@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTextBoundaryFinder>
@@ -16,6 +15,7 @@
 #include <atomic>
 
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qv {
@@ -33,10 +33,13 @@ QString read_file(const QString& file)
 
 bool write_file(const QString& file, const QByteArray& bytes)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        rt::files::write_bytes(QString(), file, bytes);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, e.message());
         return false;
-    return f.write(bytes) == bytes.size() && f.commit();
+    }
 }
 }  // namespace
 
