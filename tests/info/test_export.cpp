@@ -317,8 +317,9 @@ TEST_F(score_export_test, a_copy_that_cannot_be_saved_is_told_and_a_cancelled_sa
             click(QStringLiteral("btnpositive"));
         advance(20);
         EXPECT_TRUE(h.done());
-        if (c.file_stays)
+        if (c.file_stays) {
             EXPECT_EQ(file(), QStringLiteral("earlier copy"));
+        }
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
                   QStringList());
     }
