@@ -1,6 +1,7 @@
 // The person's words for a file write that did not reach the disk.
 #include <QList>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 #include "data/appstate.h"
@@ -74,10 +75,13 @@ QString why_text(const std::exception& e)
     return why;
 }
 
-// What the writes of the current event left unkept, in the order found, and the first reason.
+// What the writes of the current event left unkept, in the order found, and the first reason;
+// `posted` lives while the box that tells them waits to be shown (a scheduler that drops it
+// lets the next failure start afresh).
 struct unkept_now {
     QList<unkept> what;
     QString why;
+    std::weak_ptr<char> posted;
 };
 unkept_now& pending()
 {
@@ -95,14 +99,15 @@ void misc::tell_not_kept(unkept what, const std::exception& e)
 {
     rt::log(log_id, QStringLiteral("Not kept: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
     unkept_now& p = pending();
-    if (p.what.contains(what))
+    if (!p.posted.expired()) {
+        if (!p.what.contains(what))
+            p.what.append(what);
         return;
-    p.what.append(what);
-    if (p.what.size() > 1)
-        return;
-    p.why = why_text(e);
+    }
+    auto token = std::make_shared<char>();
+    p = {{what}, why_text(e), token};
     // After the event that wrote, one box for all it left unkept: the page that asked goes on first.
-    rt::post([] {
+    rt::post([token] {
         const unkept_now told = std::exchange(pending(), {});
         QStringList lines;
         for (const unkept w : told.what)
