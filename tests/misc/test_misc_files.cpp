@@ -1,5 +1,10 @@
+#include <optional>
+
 #include "misc_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/log.h"
+#include "support/failing_writes.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -130,4 +135,38 @@ TEST_F(misc_test, a_value_that_cannot_be_stored_leaves_the_previous_file)
     const rt::hashmap back = m().data_map_restore("ExtraStringDataMap");
     EXPECT_EQ(back.size(), 1);
     EXPECT_EQ(back.value(QStringLiteral("a")).toInt(), 1);
+}
+
+TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_said_in_a_persons_words)
+{
+    start_player("ID-1");
+    ASSERT_TRUE(m().data_list_persist(rt::list::of({1, 2}), "conceptids", qv::unkept::hidden_item));
+    const struct {
+        rt::files::write_step step;
+        int code;
+        const char* why;
+    } cases[] = {
+        {rt::files::write_step::write, ENOSPC, "The disk is full; what was kept before is unchanged."},
+        {rt::files::write_step::open, EROFS, "Its folder can only be read; what was kept before is unchanged."},
+        {rt::files::write_step::sync, EIO, "The disk could not be read or written; what was kept before is unchanged."},
+        {rt::files::write_step::rename, EBUSY, "What was kept before is unchanged. The reason given: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::optional<qv::test::failing_writes> disk(std::in_place, c.step, c.code);
+        EXPECT_FALSE(m().data_list_persist(rt::list::of({3}), "conceptids", qv::unkept::hidden_item));
+        disk.reset();
+        EXPECT_EQ(m().data_list_restore("conceptids").to_text(), "[1, 2]");
+        try {
+            rt::files::write_bytes(rt::folders::documents(), "x", "1");
+            std::optional<qv::test::failing_writes> again(std::in_place, c.step, c.code);
+            rt::files::write_bytes(rt::folders::documents(), "x", "2");
+            ADD_FAILURE() << "no error";
+        } catch (const rt::files::write_error& e) {
+            const QString words = misc::not_kept_words(qv::unkept::hidden_item, e);
+            EXPECT_TRUE(words.startsWith("Quorvel could not keep which items you hid in the Learning Center. " +
+                                         QString::fromLatin1(c.why)))
+                << words.toStdString();
+        }
+    }
 }
