@@ -75,9 +75,9 @@ public:
     // a copy. Each row is scored against its own player's age norms and comparison setting.
     // Returns at once; the handle completes when the export has ended.
     rt::handle<void> sendscoredata(activityclass* parentpage);
-    // Writes the title line and one line per row (its values in title order); false when the
-    // file could not be written whole.
-    static bool savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
+    // Writes the title line and one line per row (its values in title order); throws
+    // rt::files::write_error when the file could not be written whole (the earlier one stays).
+    static void savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
                                     const QStringList& titles);
     static QUrl createfileurl(const QString& dir, const QString& file_name);
     void avc_complete(bool success, const QString& activitytype);

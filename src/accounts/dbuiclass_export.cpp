@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <optional>
 
@@ -172,7 +171,7 @@ QString dbuiclass::csv_field(const QString& value)
     return v;
 }
 
-bool dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
+void dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name, const QList<QStringList>& rows,
                                     const QStringList& titles)
 {
     const auto line = [](const QStringList& values) {
@@ -187,17 +186,7 @@ bool dbuiclass::savelistofmapstocsv(const QString& dir, const QString& file_name
     QString text = line(titles);
     for (const QStringList& row : rows)
         text += line(row);
-    QSaveFile f(rt::files::combine(dir, file_name));
-    if (!f.open(QIODevice::WriteOnly)) {
-        rt::log(log_id, QStringLiteral("export: cannot write %1: %2").arg(f.fileName(), f.errorString()));
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        rt::log(log_id, QStringLiteral("export: writing %1 failed: %2").arg(f.fileName(), f.errorString()));
-        return false;
-    }
-    return true;
+    rt::files::write_string(dir, file_name, text);
 }
 
 QList<QStringList> dbuiclass::score_rows(const QList<QVariantList>& stored)
@@ -316,7 +305,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         co_return;
     }
     const QString dir = rt::folders::temporary();
-    bool written = false;
+    QString not_written;
     {
         rt::hud::scope loading(translated(QStringLiteral("Loading")));
         co_await rt::sleep(this, 10);  // the progress display is drawn
@@ -333,10 +322,15 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
             co_await tell(none, message);
             co_return;
         }
-        written = savelistofmapstocsv(dir, export_file_name, rows, titles);
+        try {
+            savelistofmapstocsv(dir, export_file_name, rows, titles);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("export: ") + e.message());
+            not_written = misc::not_kept_words(unkept::export_file, e);
+        }
     }
-    if (!written) {
-        co_await tell(failed);
+    if (!not_written.isEmpty()) {
+        co_await tell(not_written);
         co_return;
     }
 
@@ -348,15 +342,19 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         avc_complete(false, QString());
         co_return;
     }
-    bool saved = QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath();
-    if (!saved) {
-        QFile::remove(target);  // the dialog asked before replacing it
-        saved = QFile::copy(source, target);
+    // The dialog asked before replacing it; a copy that fails leaves it as it was.
+    QString not_saved;
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(source).absoluteFilePath()) {
+        try {
+            rt::files::copy_checked(QString(), source, QString(), target, 0666);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("export: could not save a copy as %1: %2").arg(target, e.message()));
+            not_saved = misc::not_kept_words(unkept::export_file, e);
+        }
     }
-    avc_complete(saved, QStringLiteral("save"));
-    if (!saved) {
-        rt::log(log_id, QStringLiteral("export: could not save a copy as ") + target);
-        co_await tell(failed);
+    avc_complete(not_saved.isEmpty(), QStringLiteral("save"));
+    if (!not_saved.isEmpty()) {
+        co_await tell(not_saved);
         co_return;
     }
     rt::toast::show(translated(QStringLiteral("Scores saved as %1.")).arg(misc::shown_path(target)), true);

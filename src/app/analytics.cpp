@@ -1,10 +1,10 @@
 #include "app/analytics.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/scheduler.h"
 
@@ -14,9 +14,7 @@ QString analytics::log_path() { return rt::folders::documents() + QStringLiteral
 
 void analytics::initialize()
 {
-    QFile f(log_path());
-    if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
-        throw rt::error(QStringLiteral("analytics log not writable: ") + f.errorString());
+    rt::files::append_bytes(QString(), log_path(), QByteArray(), false);
     initialized_ = true;
 }
 
@@ -25,12 +23,7 @@ void analytics::logevent(const QString& name)
     if (!initialized_)
         throw rt::error(QStringLiteral("analytics not initialised"));
     const QJsonObject line{{QStringLiteral("ticks"), double(rt::clock::now())}, {QStringLiteral("event"), name}};
-    QFile f(log_path());
-    if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
-        throw rt::error(QStringLiteral("analytics log not writable: ") + f.errorString());
-    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-    if (f.write(bytes) != bytes.size())
-        throw rt::error(QStringLiteral("analytics event not written: ") + f.errorString());
+    rt::files::append_bytes(QString(), log_path(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n', false);
 }
 
 }  // namespace qv

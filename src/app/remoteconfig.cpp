@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 #include <cmath>
 
 #include "accounts/http_job.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -129,11 +129,11 @@ QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
         fetched = ok;
         if (ok) {
             doc = job.result().object;
-            QSaveFile cache(cache_path());
-            if (cache.open(QIODevice::WriteOnly)) {
-                cache.write(QJsonDocument(doc).toJson(QJsonDocument::Compact));
-                if (!cache.commit())
-                    rt::log(log_id, QStringLiteral("Remote configuration not cached: ") + cache.errorString());
+            try {
+                rt::files::write_bytes(QString(), cache_path(), QJsonDocument(doc).toJson(QJsonDocument::Compact));
+            } catch (const rt::error& e) {
+                // Only a copy for a later failed fetch: the values fetched apply all the same.
+                rt::log(log_id, QStringLiteral("Remote configuration not cached: ") + e.message());
             }
         } else {
             error = job.result().error.isEmpty() ? QStringLiteral("The remote configuration could not be fetched.")

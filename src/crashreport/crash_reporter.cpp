@@ -97,19 +97,6 @@ const char* signal_name(int sig)
     }
 }
 
-void write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t w = ::write(fd, data, size);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
-        data += w;
-        size -= size_t(w);
-    }
-}
-
 // Only async-signal-safe calls from here on.
 void write_report(int sig, const siginfo_t* info)
 {
@@ -155,14 +142,17 @@ void write_report(int sig, const siginfo_t* info)
     head.add(mem.crumb);
     head.add("\nBacktrace:\n");
 
-    const int fd = ::open(mem.part_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = rt::files::in_handler::open_temporary(mem.part_path);
     if (fd < 0)
         return;
-    write_all(fd, mem.head, head.n);
+    if (!rt::files::in_handler::write_all(fd, mem.head, head.n)) {
+        ::close(fd);
+        ::unlink(mem.part_path);
+        return;
+    }
     const int frames = backtrace(mem.frames, int(sizeof mem.frames / sizeof mem.frames[0]));
     backtrace_symbols_fd(mem.frames, frames, fd);
-    ::close(fd);
-    ::rename(mem.part_path, mem.report_path);
+    rt::files::in_handler::finish(fd, mem.part_path, mem.report_path);
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*)

@@ -291,10 +291,11 @@ void stepgame::data_persist(bool userclosed)
     }
     // The files carry the game's name: a game never reads another game's lists.
     misc& m = misc::get();
-    m.data_list_persist(trialdata, snapshot_file(QStringLiteral("TrialData")));
+    m.data_list_persist(trialdata, snapshot_file(QStringLiteral("TrialData")), unkept::saved_place);
     const rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
     for (int i = 0; i < 4; ++i)
-        m.data_list_persist(*lists[i], snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)));
+        m.data_list_persist(*lists[i], snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)),
+                            unkept::saved_place);
     const QString mapfile = snapshot_file(QStringLiteral("ExtraStringDataMap"));
     try {
         if (extrastringdatamap)
@@ -303,6 +304,7 @@ void stepgame::data_persist(bool userclosed)
             m.data_list_clear(mapfile);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("stepgame: writing the snapshot map: ") + e.message(), 0xFFFF0000);
+        m.tell_not_kept(unkept::saved_place, e);
     }
 }
 

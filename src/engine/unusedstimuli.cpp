@@ -113,7 +113,7 @@ rt::list unusedstimuli::get_uu_list(const QString& listname, int count, int maxn
         if (pool.empty())
             pool = replenish_list(maxnum, zerobased, result);
     }
-    misc::get().data_list_persist(pool, listname);
+    misc::get().data_list_persist(pool, listname, unkept::pool);
     return result;
 }
 
@@ -161,7 +161,7 @@ rt::list unusedstimuli::get_uu_list_with_exclude(const QString& listname, int co
                 pool.add(*n);
         }
     }
-    misc::get().data_list_persist(pool, listname);
+    misc::get().data_list_persist(pool, listname, unkept::pool);
     return result;
 }
 

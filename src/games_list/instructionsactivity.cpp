@@ -132,13 +132,15 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
     // exactly that one address.
     const QString page = QStringLiteral("instructions.html");
     const QString dir = rt::folders::temporary();
-    QFile f(rt::files::combine(dir, page));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(catalogue_html(body, globalvars::get().darkmode, globalvars::get().righttoleft).toUtf8()) < 0) {
-        rt::log(log_id, QStringLiteral("instructions: the page was not written: ") + f.errorString());
+    try {
+        // A page of the temporary folder: it needs no power cut's survival.
+        rt::files::write_string_unsynced(
+            dir, page, catalogue_html(body, globalvars::get().darkmode, globalvars::get().righttoleft));
+    } catch (const rt::error& e) {
+        // The page stays blank under the message; back goes on as ever.
+        misc::get().tell_not_kept(unkept::instructions, e);
         return;
     }
-    f.close();
     wkwebview1->load_file(dir, page);
 }
 

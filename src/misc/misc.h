@@ -49,6 +49,9 @@ struct misc_links {
     QString developer_page_url = QStringLiteral("https://store.example.com/developer/quorvel");
 };
 
+// What a file write that did not reach the disk leaves unkept, for the words that tell the person.
+enum class unkept { exclusion, hidden_item, saved_place, pool, thirds, export_file, instructions };
+
 class misc : public rt::code_module {
     Q_OBJECT
 public:
@@ -113,7 +116,8 @@ public:
     bool assetsfileexists(const QString& filename);
 
     // ---- per-player object files ("r" + player id + name in the documents folder) ----
-    void data_list_persist(const rt::list& list, const QString& name);
+    // A write that fails leaves the earlier file, is told as `what` and gives false.
+    bool data_list_persist(const rt::list& list, const QString& name, unkept what);
     rt::list data_list_restore(const QString& name);
     void data_list_clear(const QString& name);
     // An uninitialised (nullopt) map changes nothing; a failure throws rt::error.
@@ -122,6 +126,12 @@ public:
     // The file name of the current player's object of that name; "" when the player id is
     // empty or the name is not a plain file name.
     QString player_file_name(const QString& name) const;
+    // The words of a write that failed: what was not kept, then why (a full disk, a folder that
+    // can only be read, a failing disk in a person's words; any other reason as it stands).
+    static QString not_kept_words(unkept what, const std::exception& e);
+    // Tells them over the page after the current event, once for all the writes of that event
+    // that left the same thing unkept; the page goes on.
+    void tell_not_kept(unkept what, const std::exception& e);
 
     // ---- reminders and clearing ----
     // Replaces every scheduled notification by the reminders that are switched on.

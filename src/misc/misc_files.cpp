@@ -87,16 +87,16 @@ QString misc::player_file_name(const QString& name) const
     return QStringLiteral("r") + safe_id + name;
 }
 
-void misc::data_list_persist(const rt::list& list, const QString& name)
+bool misc::data_list_persist(const rt::list& list, const QString& name, unkept what)
 {
     const QString file = player_file_name(name);
     if (file.isEmpty()) {
         rt::log(log_id, QStringLiteral("data_list_persist: no player file for \"%1\"").arg(name), 0xFFFF0000);
-        return;
+        return false;
     }
     if (!list.is_initialized()) {
         rt::files::remove(rt::folders::documents(), file);
-        return;
+        return true;
     }
     try {
         QVariantList back;
@@ -104,7 +104,10 @@ void misc::data_list_persist(const rt::list& list, const QString& name)
             file, kind_list, [&](QDataStream& out) { out << list.items(); }, [&](QDataStream& in) { in >> back; });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("data_list_persist: ") + e.message(), 0xFFFF0000);
+        tell_not_kept(what, e);
+        return false;
     }
+    return true;
 }
 
 rt::list misc::data_list_restore(const QString& name)

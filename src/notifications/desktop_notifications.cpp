@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTextBoundaryFinder>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace qv {
@@ -38,10 +38,13 @@ QString read_file(const QString& file)
 
 bool write_file(const QString& file, const QByteArray& bytes)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        rt::files::write_bytes(QString(), file, bytes);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, e.message());
         return false;
-    return f.write(bytes) == bytes.size() && f.commit();
+    }
 }
 }  // namespace
 

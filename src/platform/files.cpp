@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,14 +30,12 @@ bool exists(const QString& dir, const QString& name) { return QFileInfo::exists(
 
 bool copy(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name)
 {
-    const QString from = combine(dir, name), to = combine(to_dir, to_name);
-    if (!QFileInfo(from).isFile())
-        return false;
-    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+    try {
+        copy_checked(dir, name, to_dir, to_name);
         return true;
-    if (QFileInfo::exists(to) && !QFile::remove(to))
+    } catch (const error&) {
         return false;
-    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 bool remove(const QString& dir, const QString& name) { return QFile::remove(combine(dir, name)); }
@@ -102,11 +103,178 @@ QStringList read_lines(const QString& dir, const QString& name)
     return lines;
 }
 
-void write_bytes(const QString& dir, const QString& name, const QByteArray& data)
+namespace {
+write_seam seam;
+
+// The seam's errno for a step, or 0.
+int seam_fails(write_step step) { return seam.fail ? seam.fail(step) : 0; }
+
+const char* step_name(write_step step)
 {
-    QSaveFile f(combine(dir, name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw error(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    switch (step) {
+        case write_step::open:
+            return "open";
+        case write_step::write:
+            return "write";
+        case write_step::sync:
+            return "sync";
+        case write_step::close:
+            return "close";
+        case write_step::rename:
+            return "rename";
+        case write_step::sync_folder:
+            return "sync the folder";
+    }
+    return "";
+}
+
+// One step's system call, failed instead by the seam when it says so; EINTR is retried.
+template <typename Call>
+auto step_call(write_step step, Call call)
+{
+    for (;;) {
+        if (const int e = seam_fails(step)) {
+            errno = e;
+            if (e == EINTR)
+                continue;
+            return decltype(call())(-1);
+        }
+        const auto r = call();
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r;
+    }
+}
+
+// Writes every byte, looping on short writes; false with errno set.
+bool write_all(int fd, const QByteArray& data)
+{
+    const char* at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const size_t chunk = size_t(seam.write_limit > 0 ? std::min(left, seam.write_limit) : left);
+        const ssize_t n = step_call(write_step::write, [&] { return ::write(fd, at, chunk); });
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Closes a descriptor; on Linux the descriptor is gone even when close reports EINTR.
+bool close_checked(int fd)
+{
+    if (const int e = seam_fails(write_step::close)) {
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool sync_folder(const QByteArray& folder)
+{
+    const int dfd = step_call(write_step::sync_folder,
+                              [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dfd < 0)
+        return false;
+    const bool synced = step_call(write_step::sync_folder, [&] { return ::fsync(dfd); }) == 0 ||
+                        errno == EINVAL;  // a file system that cannot sync a folder
+    const int e = errno;
+    ::close(dfd);
+    errno = e;
+    return synced;
+}
+
+// `next` gives the bytes piece by piece, empty at the end. `keep_mode`: a target already there
+// keeps its mode.
+void write_file(const QString& named, const std::function<QByteArray()>& next, int mode, bool synced,
+                bool keep_mode = true)
+{
+    // A link is written through, as before: its target is replaced, the link stays.
+    const QFileInfo as_named(named);
+    const QString path =
+        as_named.isSymLink() && !as_named.canonicalFilePath().isEmpty() ? as_named.canonicalFilePath() : named;
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat existing {};
+    keep_mode = keep_mode && ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    static std::atomic<unsigned> serial{0};
+    QByteArray temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                 QStringLiteral(".%1-%2.part").arg(::getpid()).arg(serial++));
+        fd = step_call(write_step::open, [&] {
+            return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        });
+        if (fd < 0 && errno != EEXIST)
+            throw write_error(path, write_step::open, errno);
+    }
+    if (fd < 0)
+        throw write_error(path, write_step::open, EEXIST);
+    const auto fail = [&](write_step step, int e, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temp.constData());
+        throw write_error(path, step, e);
+    };
+    if (keep_mode && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        fail(write_step::open, errno, true);
+    try {
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+            if (!write_all(fd, piece))
+                fail(write_step::write, errno, true);
+    } catch (const write_error&) {
+        throw;
+    } catch (...) {
+        // The source failed: nothing of it stays.
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
+    if (synced && step_call(write_step::sync, [&] { return ::fsync(fd); }) != 0)
+        fail(write_step::sync, errno, true);
+    if (!close_checked(fd))
+        fail(write_step::close, errno, false);
+    if (step_call(write_step::rename, [&] { return ::rename(temp.constData(), target.constData()); }) != 0)
+        fail(write_step::rename, errno, false);
+    if (synced && !sync_folder(folder))
+        throw write_error(path, write_step::sync_folder, errno);
+}
+
+void write_file(const QString& path, const QByteArray& data, int mode, bool synced, bool keep_mode = true)
+{
+    bool given = false;
+    write_file(
+        path, [&] { return std::exchange(given, true) ? QByteArray() : data; }, mode, synced, keep_mode);
+}
+}  // namespace
+
+write_error::write_error(const QString& path, write_step step, int code)
+    : error(QStringLiteral("Cannot write %1: %2 (%3)")
+                .arg(path, QString::fromLocal8Bit(std::strerror(code)), QLatin1String(step_name(step)))),
+      path_(path),
+      step_(step),
+      code_(code)
+{
+}
+
+bool write_error::disk_full() const { return code_ == ENOSPC || code_ == EDQUOT; }
+bool write_error::read_only() const { return code_ == EROFS || code_ == EACCES || code_ == EPERM; }
+bool write_error::disk_failed() const { return code_ == EIO; }
+
+void set_write_seam(write_seam s) { seam = std::move(s); }
+
+void write_bytes(const QString& dir, const QString& name, const QByteArray& data, int mode)
+{
+    write_file(combine(dir, name), data, mode, true);
 }
 
 void write_string(const QString& dir, const QString& name, const QString& text)
@@ -116,22 +284,89 @@ void write_string(const QString& dir, const QString& name, const QString& text)
 
 void write_string_unsynced(const QString& dir, const QString& name, const QString& text)
 {
-    const QString path = combine(dir, name);
-    const QByteArray data = text.toUtf8();
-    QFile f(path + QStringLiteral(".part"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
-        const QString why = f.errorString();
-        f.close();
-        f.remove();
-        throw error(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    }
-    f.close();
-    // rename() replaces the old file in one step: a reader finds the old text or the new one.
-    if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = qt_error_string();
-        f.remove();
-        throw error(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    }
+    write_file(combine(dir, name), text.toUtf8(), 0666, false);
 }
+
+void append_bytes(const QString& dir, const QString& name, const QByteArray& data, bool sync, int mode)
+{
+    const QString path = combine(dir, name);
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = step_call(write_step::open,
+                             [&] { return ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode); });
+    if (fd < 0)
+        throw write_error(path, write_step::open, errno);
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    const auto fail = [&](write_step step, int e) {
+        // A line half written is taken back: the file ends as it did.
+        if (sized) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+        }
+        ::close(fd);
+        throw write_error(path, step, e);
+    };
+    if (!write_all(fd, data))
+        fail(write_step::write, errno);
+    if (sync && step_call(write_step::sync, [&] { return ::fdatasync(fd); }) != 0)
+        fail(write_step::sync, errno);
+    if (!close_checked(fd))
+        throw write_error(path, write_step::close, errno);
+}
+
+void write_pieces(const QString& dir, const QString& name, const std::function<QByteArray()>& next, int mode)
+{
+    write_file(combine(dir, name), next, mode, true);
+}
+
+void copy_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name, int mode)
+{
+    const QString from = combine(dir, name), to = combine(to_dir, to_name);
+    QFile source;
+    if (!open_regular(source, from))
+        throw error(QStringLiteral("Cannot read %1").arg(from));
+    const QByteArray data = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw error(QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()));
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return;
+    // A copy is private to the owner, whatever the target was.
+    write_file(to, data, mode, true, false);
+}
+
+namespace in_handler {
+int open_temporary(const char* temp)
+{
+    ::unlink(temp);
+    int fd;
+    do
+        fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool write_all(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        size -= size_t(w);
+    }
+    return true;
+}
+
+bool finish(int fd, const char* temp, const char* target)
+{
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    if (synced && closed && ::rename(temp, target) == 0)
+        return true;
+    ::unlink(temp);
+    return false;
+}
+}  // namespace in_handler
 
 }  // namespace qv::rt::files

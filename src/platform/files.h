@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "platform/errors.h"
 
 namespace qv::rt::files {
 
 QString combine(const QString& dir, const QString& name);
 bool exists(const QString& dir, const QString& name);
-// Copies, replacing an existing target. Returns false on failure.
+// Copies through the writer (copy_checked), replacing an existing target. Returns false on failure.
 bool copy(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name);
 bool remove(const QString& dir, const QString& name);
 QStringList list(const QString& dir);  // file and folder names, sorted
@@ -25,12 +28,61 @@ QString move_aside(const QString& dir, const QString& name);
 QStringList read_lines(const QString& dir, const QString& name);
 QString read_string(const QString& dir, const QString& name);
 QByteArray read_bytes(const QString& dir, const QString& name);
-// Writes through a temporary file and renames it into place. Throws rt::error on failure.
+// The one writer of every file the program keeps outside SQLite. A whole-file write goes to a
+// temporary beside the target (the target's mode when it exists, else `mode` under the umask),
+// writes every byte, syncs, closes and renames it into place, then syncs the folder. A failure
+// at any step removes the temporary, leaves the earlier file byte for byte and throws
+// write_error; after the rename (the folder's sync) the new bytes stand.
+enum class write_step { open, write, sync, close, rename, sync_folder };
+class write_error : public error {
+public:
+    write_error(const QString& path, write_step step, int code);
+    const QString& path() const { return path_; }
+    write_step step() const { return step_; }
+    int code() const { return code_; }  // the errno: ENOSPC is a full disk
+    bool disk_full() const;
+    bool read_only() const;    // EROFS, EACCES, EPERM
+    bool disk_failed() const;  // EIO
+
+private:
+    QString path_;
+    write_step step_;
+    int code_;
+};
+void write_bytes(const QString& dir, const QString& name, const QByteArray& data, int mode = 0666);
 void write_string(const QString& dir, const QString& name, const QString& text);
-void write_bytes(const QString& dir, const QString& name, const QByteArray& data);
 // The same, without waiting for the disk: the new text survives a crash of the process but not
 // of the machine. For a small file rewritten often (the breadcrumb), where each flush to the
-// disk would cost milliseconds.
+// disk would cost milliseconds. Every other step is checked.
 void write_string_unsynced(const QString& dir, const QString& name, const QString& text);
+// The same for bytes given piece by piece by `next` (empty at the end); an exception from `next`
+// leaves the earlier file and goes on to the caller.
+void write_pieces(const QString& dir, const QString& name, const std::function<QByteArray()>& next, int mode = 0666);
+// Adds to the end of a file (made with `mode` when missing); a failed write cuts the file back to
+// its earlier length and throws write_error. `sync`: waits for the disk.
+void append_bytes(const QString& dir, const QString& name, const QByteArray& data, bool sync, int mode = 0666);
+// Copies through the writer (the target gets `mode` under the umask). Throws write_error when the
+// target cannot be written and rt::error when the source cannot be read.
+void copy_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name,
+                  int mode = 0600);
+
+// The writer's steps for a signal handler: async-signal-safe, no allocation, no exception.
+namespace in_handler {
+// Makes `temp` afresh (0600); -1 when it cannot.
+int open_temporary(const char* temp);
+// Writes every byte (short writes, EINTR); false when one failed.
+bool write_all(int fd, const char* data, size_t size);
+// Syncs and closes `fd`, then renames `temp` over `target`; on a failure removes `temp`.
+bool finish(int fd, const char* temp, const char* target);
+}  // namespace in_handler
+
+// Used only by tests: called before each step of every write with that step; an errno returned
+// fails the step as the system would (EINTR is retried as the system's would be). `write_limit`
+// > 0 cuts each write() call short to that many bytes.
+struct write_seam {
+    std::function<int(write_step)> fail;
+    qsizetype write_limit = 0;
+};
+void set_write_seam(write_seam seam);
 
 }  // namespace qv::rt::files

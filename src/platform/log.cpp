@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 #include <QDateTime>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <cstdio>
+
+#include "platform/errors.h"
+#include "platform/files.h"
 
 namespace qv::rt {
 
@@ -52,11 +53,15 @@ void log(int id, const QString& text, QRgb colour)
             std::fprintf(stderr, "[%d] %s\n", id, utf8.constData());
     }
     if (!s.file_path.isEmpty()) {
-        QFile f(s.file_path);
-        if (f.open(QIODevice::Append | QIODevice::Text)) {
-            QTextStream ts(&f);
-            ts << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << " [" << id << "] #"
-               << QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')) << ' ' << line << '\n';
+        const QString entry = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" [") +
+                              QString::number(id) + QStringLiteral("] #") +
+                              QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')) +
+                              QLatin1Char(' ') + line + QLatin1Char('\n');
+        try {
+            files::append_bytes(QString(), s.file_path, entry.toUtf8(), false);
+        } catch (const error& e) {
+            // The log cannot log its own failure: the terminal has it.
+            std::fprintf(stderr, "%s\n", e.what());
         }
     }
 }

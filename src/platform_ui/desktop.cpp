@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/modules.h"
 #include "platform_ui/main_window.h"
@@ -87,9 +89,11 @@ static QCoro::Task<QString> share(QString source, QFileDialog* dlg)
         co_return QString();
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         co_return target;
-    QFile::remove(target);  // the dialog has asked before replacing it
-    if (!QFile::copy(source, target)) {
-        log(0, QStringLiteral("Could not save a copy as %1").arg(target));
+    // The dialog has asked before replacing it; a copy that fails leaves it as it was.
+    try {
+        files::copy_checked(QString(), source, QString(), target, 0666);
+    } catch (const error& e) {
+        log(0, QStringLiteral("Could not save a copy as %1: %2").arg(target, e.message()));
         co_return QString();
     }
     co_return target;

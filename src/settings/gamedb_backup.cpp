@@ -300,33 +300,25 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
     QFile in;
     if (!rt::files::open_regular(in, from))
         return gamedb_backup::outcome::unreadable;
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return gamedb_backup::outcome::unwritable;
-    // Read right after the failed write.
-    const auto not_written = [] {
-        return errno == ENOSPC || errno == EFBIG ? gamedb_backup::outcome::no_room : gamedb_backup::outcome::unwritable;
-    };
+    struct unreadable {};
     qint64 copied = offset;
-    for (;;) {
-        j.go_on();
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                return gamedb_backup::outcome::unreadable;
-            break;
-        }
-        errno = 0;
-        if (out.write(chunk) != chunk.size())
-            return not_written();
-        copied += chunk.size();
-        j.at(int(copied_percent * qMin(copied, total) / qMax<qint64>(total, 1)));
+    try {
+        rt::files::write_pieces(QString(), to, [&] {
+            j.go_on();
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                throw unreadable{};
+            copied += chunk.size();
+            j.at(int(copied_percent * qMin(copied, total) / qMax<qint64>(total, 1)));
+            return chunk;
+        });
+    } catch (const unreadable&) {
+        return gamedb_backup::outcome::unreadable;
+    } catch (const rt::files::write_error& e) {
+        return e.disk_full() || e.code() == EFBIG ? gamedb_backup::outcome::no_room
+                                                  : gamedb_backup::outcome::unwritable;
     }
-    errno = 0;
-    if (!out.flush())
-        return not_written();
-    out.close();
-    return out.error() == QFileDevice::NoError ? gamedb_backup::outcome::usable : gamedb_backup::outcome::unwritable;
+    return gamedb_backup::outcome::usable;
 }
 
 // What a failure while reading the picked file's copy tells: damage the file itself holds (SQLite
@@ -627,8 +619,7 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
         close_connections();
         const QString back = rt::files::combine(docs, rollback_name);
         remove_with_journals(back);
-        if (!QFile::copy(safety, back))
-            throw rt::error(QStringLiteral("cannot copy the safety copy"));
+        rt::files::copy_checked(QString(), safety, QString(), back);
         put_in_place(back);
         open_connections();
         return outcome::failed;

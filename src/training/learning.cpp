@@ -373,22 +373,29 @@ void learning::cb_checkedchange(bool value)
     if (!hidden.is_initialized())
         hidden.initialize();
     const int at = hidden.index_of(id);
+    int moved = lid;
     if (value && at >= 0) {
         hidden.remove_at(at);
-        ++lid;
+        ++moved;
     } else if (!value && at < 0) {
         // Hidden once: a second tap on the label does not lower the position again.
         hidden.add(id);
-        if (lid >= 0)
-            --lid;
+        if (moved >= 0)
+            --moved;
     }
+    if (!misc::get().data_list_persist(hidden, QStringLiteral("conceptids"), unkept::hidden_item)) {
+        // Not kept (and told): the switch shows what is kept, the position stays.
+        if (xpswitch_cb)
+            xpswitch_cb->set_value(at < 0);
+        return;
+    }
+    lid = moved;
     try {
         appstate::get().globalkvs.put(QStringLiteral("lid"), lid);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Learning: ") + e.message());
     }
     misc::get().logm(QStringLiteral("lid ") + QString::number(lid));
-    misc::get().data_list_persist(hidden, QStringLiteral("conceptids"));
 }
 
 void learning::label_cb_click()

@@ -294,9 +294,10 @@ QString tc_funcs::populatethirds()
 QString tc_funcs::persistthirds()
 {
     misc& m = misc::get();
-    m.data_list_persist(topthird, top_name);
-    m.data_list_persist(middlethird, middle_name);
-    m.data_list_persist(bottomthird, bottom_name);
+    // One failure is told once: the rest would fail alike.
+    if (m.data_list_persist(topthird, top_name, unkept::thirds) &&
+        m.data_list_persist(middlethird, middle_name, unkept::thirds))
+        m.data_list_persist(bottomthird, bottom_name, unkept::thirds);
     return QString();
 }
 

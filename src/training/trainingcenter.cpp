@@ -617,7 +617,7 @@ QCoro::Task<void> trainingcenter::btnskip_click()
         misc& m = misc::get();
         rt::list list = m.data_list_restore(user_exclude);
         list.add(nextgame.TopScore);
-        m.data_list_persist(list, user_exclude);
+        m.data_list_persist(list, user_exclude, unkept::exclusion);
     }
     if (!activity)
         co_return;

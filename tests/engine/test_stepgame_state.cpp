@@ -258,8 +258,8 @@ TEST_F(stepgame_state_test, start_deletes_only_its_own_game_s_saved_lists)
 {
     open_game();
     misc& m = misc::get();
-    m.data_list_persist(rt::list::of({1}), QStringLiteral("Test GameExtraListInfo.List2"));
-    m.data_list_persist(rt::list::of({2}), QStringLiteral("OtherExtraListInfo.List2"));
+    m.data_list_persist(rt::list::of({1}), QStringLiteral("Test GameExtraListInfo.List2"), qv::unkept::saved_place);
+    m.data_list_persist(rt::list::of({2}), QStringLiteral("OtherExtraListInfo.List2"), qv::unkept::saved_place);
     start();
     EXPECT_EQ(m.data_list_restore(QStringLiteral("Test GameExtraListInfo.List2")).size(), 0);
     EXPECT_EQ(m.data_list_restore(QStringLiteral("OtherExtraListInfo.List2")).items(), QVariantList{2});

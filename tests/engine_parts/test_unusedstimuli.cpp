@@ -88,7 +88,7 @@ TEST_F(pools_test, every_number_comes_once_before_any_repeats)
 
 TEST_F(pools_test, a_pool_emptied_half_way_is_refilled_without_the_numbers_of_the_same_draw)
 {
-    misc::get().data_list_persist(rt::list::of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), QStringLiteral("P"));
+    misc::get().data_list_persist(rt::list::of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), QStringLiteral("P"), qv::unkept::pool);
     const rt::list drawn = pools().get_uu_list(QStringLiteral("P"), 15, 20, true);
     const QSet<int> got = numbers(drawn);
     EXPECT_EQ(got.size(), 15);
@@ -104,7 +104,7 @@ TEST_F(pools_test, a_pool_saved_for_a_larger_set_is_renewed_before_the_draw)
     rt::list big = rt::list::make();
     for (int n = 1; n <= 212; ++n)
         big.add(n);
-    misc::get().data_list_persist(big, QStringLiteral("P"));
+    misc::get().data_list_persist(big, QStringLiteral("P"), qv::unkept::pool);
     const QSet<int> got = numbers(pools().get_uu_list(QStringLiteral("P"), 6, 106, false));
     for (int n : got)
         EXPECT_TRUE(n >= 1 && n <= 106) << n;
@@ -113,7 +113,7 @@ TEST_F(pools_test, a_pool_saved_for_a_larger_set_is_renewed_before_the_draw)
 
 TEST_F(pools_test, a_draw_of_none_returns_nothing_and_keeps_the_pool)
 {
-    misc::get().data_list_persist(rt::list::of({4, 5, 6}), QStringLiteral("P"));
+    misc::get().data_list_persist(rt::list::of({4, 5, 6}), QStringLiteral("P"), qv::unkept::pool);
     const rt::list drawn = pools().get_uu_list(QStringLiteral("P"), 0, 10, true);
     EXPECT_TRUE(drawn.is_initialized());
     EXPECT_EQ(drawn.size(), 0);
@@ -134,7 +134,7 @@ TEST_F(pools_test, asking_for_more_numbers_than_the_range_holds_gives_the_whole_
 
 TEST_F(pools_test, a_pool_file_of_other_values_is_renewed)
 {
-    misc::get().data_list_persist(rt::list::of({QStringLiteral("x"), 3}), QStringLiteral("P"));
+    misc::get().data_list_persist(rt::list::of({QStringLiteral("x"), 3}), QStringLiteral("P"), qv::unkept::pool);
     EXPECT_EQ(numbers(pools().get_uu_list(QStringLiteral("P"), 10, 10, true)).size(), 10);
 }
 
@@ -152,7 +152,7 @@ TEST_F(pools_test, excluded_numbers_are_never_drawn_and_stay_available)
 
 TEST_F(pools_test, a_draw_with_exclusions_that_empties_the_pool_renews_it_without_them_and_gives_them_back)
 {
-    misc::get().data_list_persist(rt::list::of({0, 1, 2}), QStringLiteral("P"));
+    misc::get().data_list_persist(rt::list::of({0, 1, 2}), QStringLiteral("P"), qv::unkept::pool);
     const QSet<int> got =
         numbers(pools().get_uu_list_with_exclude(QStringLiteral("P"), 4, 8, true, rt::list::of({2, 99})));
     EXPECT_EQ(got.size(), 4);

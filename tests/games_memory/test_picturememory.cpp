@@ -138,7 +138,8 @@ TEST_P(picturememory_test, closing_the_page_stops_the_study_countdown_and_going_
 
 TEST_P(picturememory_test, the_next_game_shows_other_pictures)
 {
-    misc::get().data_list_persist(rt::list::make(), QString::fromLatin1(c().score_key) + QStringLiteral("STIM"));
+    misc::get().data_list_persist(rt::list::make(), QString::fromLatin1(c().score_key) + QStringLiteral("STIM"),
+                                  qv::unkept::pool);
     begin();
     const QVariantList first = g().extralistinfo.List2.items();
     close_pages();

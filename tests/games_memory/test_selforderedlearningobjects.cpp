@@ -149,7 +149,7 @@ TEST_F(selfordered_test, a_turn_resumed_after_a_pause_keeps_its_order_and_its_ma
 
 TEST_F(selfordered_test, the_objects_come_from_the_pool_of_object_memory_level_1)
 {
-    misc::get().data_list_persist(rt::list::make(), QStringLiteral("OBJECTMEMORYLEVEL1STIM"));
+    misc::get().data_list_persist(rt::list::make(), QStringLiteral("OBJECTMEMORYLEVEL1STIM"), qv::unkept::pool);
     begin();
     const QStringList first = m().allbitmaps;
     play_turn();

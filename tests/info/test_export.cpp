@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "info_fixture.h"
 #include "misc/misc.h"
@@ -20,6 +21,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
 #include "platform_ui/toast.h"
+#include "support/failing_writes.h"
 
 namespace qv::test {
 namespace {
@@ -282,16 +284,44 @@ TEST_F(score_export_test, nothing_to_export_is_told_and_no_file_is_offered)
 TEST_F(score_export_test, a_copy_that_cannot_be_saved_is_told_and_a_cancelled_save_is_not)
 {
     add_score("Ann", "ID-1", "OLDGAME", "", "1", "", "2026-01-01 10:00:00");
-    for (const QString& answer : {out.filePath("missing/folder/scores.csv"), QString()}) {
-        SCOPED_TRACE(answer.toStdString());
-        target = answer;
+    const QString not_saved = QStringLiteral("Quorvel could not save the exported scores. ");
+    const QString full =
+        QStringLiteral("The disk is full; what was kept before is unchanged. Make room on the disk, then try again.");
+    const struct {
+        QString answer;
+        int failing_write;  // the n-th write step that fails with a full disk (0: none)
+        QString told;       // its start; empty: nothing told
+        bool file_stays;    // the earlier copy where the person asked
+    } cases[] = {
+        {out.filePath("missing/folder/scores.csv"), 0, not_saved + "What was kept before is unchanged.", false},
+        {QString(), 0, QString(), false},
+        // The export's own file, then the copy the person asked for: the earlier copy stays whole.
+        {target, 1, not_saved + full, true},
+        {target, 2, not_saved + full, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString() + " " + std::to_string(c.failing_write));
+        target = c.answer.isEmpty() ? out.filePath("scores.csv") : c.answer;
+        if (c.file_stays)
+            rt::files::write_string(QString(), target, QStringLiteral("earlier copy"));
+        if (c.answer.isEmpty())
+            target.clear();
+        std::optional<qv::test::failing_writes> disk;
+        if (c.failing_write)
+            disk.emplace(rt::files::write_step::write, ENOSPC, c.failing_write);
         rt::handle<void> h = start_export();
-        EXPECT_EQ(message(), answer.isEmpty() ? QString() : QStringLiteral("The scores could not be saved."));
-        if (!answer.isEmpty())
+        disk.reset();
+        EXPECT_TRUE(message().startsWith(c.told)) << message().toStdString();
+        EXPECT_EQ(message().isEmpty(), c.told.isEmpty());
+        if (!c.told.isEmpty())
             click(QStringLiteral("btnpositive"));
         advance(20);
         EXPECT_TRUE(h.done());
-        EXPECT_TRUE(QFile::exists(rt::folders::temporary() + "/quorvel_scores.csv"));
+        if (c.file_stays) {
+            EXPECT_EQ(file(), QStringLiteral("earlier copy"));
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
+                  QStringList());
     }
 }
 

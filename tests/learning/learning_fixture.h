@@ -74,7 +74,7 @@ protected:
     QVariantList hidden() const { return misc::get().data_list_restore(QStringLiteral("conceptids")).items(); }
     void hide(const QVariantList& ids)
     {
-        misc::get().data_list_persist(rt::list::make(ids), QStringLiteral("conceptids"));
+        misc::get().data_list_persist(rt::list::make(ids), QStringLiteral("conceptids"), qv::unkept::hidden_item);
     }
     // The result of a script in the exercise page's web view ("" without a view).
     QString run(const QString& script)

@@ -5,6 +5,7 @@
 #include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
+#include "support/failing_writes.h"
 #include "support/loopback_server.h"
 #include "support/web_page.h"
 
@@ -106,6 +107,44 @@ TEST_F(learning_test, hiding_and_showing_again_leaves_the_position_and_the_list_
         EXPECT_EQ(hidden(), s.hidden);
         EXPECT_EQ(shown_id(), 4);  // the page stays on its item
     }
+}
+
+TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_position_show_what_is_kept)
+{
+    start();
+    hide({7});
+    appstate::get().globalkvs.put("lid", 2);
+    open_learning();
+    ASSERT_EQ(shown_id(), 4);
+    ASSERT_EQ(page().lid, 3);
+    {
+        qv::test::failing_writes failing_disk(rt::files::write_step::sync, EIO);
+        click("xpswitch_cb");
+        advance(10);
+    }
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
+                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
+    save_png("learning_hidden_item_not_kept.png");
+    // The switch shows the item as it is kept, shown; the position and the earlier list stay.
+    EXPECT_TRUE(page().xpswitch_cb->value());
+    EXPECT_EQ(page().lid, 3);
+    EXPECT_EQ(stored("lid").toInt(), 3);
+    EXPECT_EQ(hidden(), QVariantList({7}));
+    click(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    EXPECT_EQ(top_key(), "Learning");
+    EXPECT_EQ(shown_id(), 4);
+    // With the disk back, the same tap hides it.
+    click("xpswitch_cb");
+    advance(10);
+    EXPECT_FALSE(page().xpswitch_cb->value());
+    EXPECT_EQ(page().lid, 2);
+    EXPECT_EQ(hidden(), QVariantList({7, 4}));
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
 }
 
 TEST_F(learning_test, with_every_item_hidden_or_none_in_the_table_the_rotation_closes_the_page)

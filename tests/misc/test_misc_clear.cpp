@@ -15,7 +15,7 @@ TEST_F(misc_test, clearing_erases_everything)
     add_play("WORDMEMORY2", "30", "2021-03-04 10:20:00");
     kvs().put("anykey", 5);
     appstate::get().globalkvstemp.put("tempkey", 6);
-    m().data_list_persist(rt::list::of({1, 2}), "TrialData");
+    m().data_list_persist(rt::list::of({1, 2}), "TrialData", qv::unkept::saved_place);
     rt::files::write_string(docs(), "other.txt", "x");
     QDir(docs()).mkpath("sub/deeper");
     rt::files::write_string(docs() + "/sub/deeper", "f.txt", "x");

@@ -1,5 +1,10 @@
+#include <optional>
+
 #include "misc_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/log.h"
+#include "support/failing_writes.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -15,7 +20,7 @@ TEST_F(misc_test, lists_round_trip_per_player)
     const rt::list nested = rt::list::of({1, 2.5, 3.25f, QStringLiteral("x"), true,
                                           QVariant::fromValue(rt::list::of({QStringLiteral("a"), 7})),
                                           QVariantMap{{QStringLiteral("k"), 1}}});
-    m().data_list_persist(nested, "TrialData");
+    m().data_list_persist(nested, "TrialData", qv::unkept::saved_place);
     EXPECT_TRUE(rt::files::exists(docs(), "rID-1TrialData"));
     const rt::list back = m().data_list_restore("TrialData");
     EXPECT_TRUE(rt::values_equal(QVariant::fromValue(back), QVariant::fromValue(nested)));
@@ -30,12 +35,12 @@ TEST_F(misc_test, lists_round_trip_per_player)
     db().uniqueid = "ID-1";
     EXPECT_EQ(m().data_list_restore("TrialData").size(), 7);
 
-    m().data_list_persist(rt::list::of({9}), "TrialData");  // shorter over longer
+    m().data_list_persist(rt::list::of({9}), "TrialData", qv::unkept::saved_place);  // shorter over longer
     EXPECT_EQ(m().data_list_restore("TrialData").to_text(), "[9]");
-    m().data_list_persist(rt::list(), "TrialData");  // uninitialised: the file goes
+    m().data_list_persist(rt::list(), "TrialData", qv::unkept::saved_place);  // uninitialised: the file goes
     EXPECT_FALSE(rt::files::exists(docs(), "rID-1TrialData"));
     EXPECT_TRUE(m().data_list_restore("TrialData").empty());
-    m().data_list_persist(rt::list::of({1}), "topthird");
+    m().data_list_persist(rt::list::of({1}), "topthird", qv::unkept::thirds);
     m().data_list_clear("topthird");
     m().data_list_clear("topthird");  // a missing file is ignored
     EXPECT_TRUE(m().data_list_restore("topthird").empty());
@@ -67,15 +72,15 @@ TEST_F(misc_test, player_file_names_stay_in_the_documents_folder)
     EXPECT_EQ(m().player_file_name("TrialData"), "rID-1TrialData");
     db().uniqueid = "../../x y";
     EXPECT_EQ(m().player_file_name("TrialData"), "r2e2e2f2e2e2f782079TrialData");
-    m().data_list_persist(rt::list::of({1}), "TrialData");
+    m().data_list_persist(rt::list::of({1}), "TrialData", qv::unkept::saved_place);
     EXPECT_TRUE(rt::files::exists(docs(), "r2e2e2f2e2e2f782079TrialData"));
     EXPECT_EQ(m().data_list_restore("TrialData").size(), 1);
     EXPECT_EQ(m().player_file_name("../escape"), "");
-    m().data_list_persist(rt::list::of({1}), "a/b");
+    m().data_list_persist(rt::list::of({1}), "a/b", qv::unkept::saved_place);
     EXPECT_TRUE(m().data_list_restore("a/b").empty());
 
     db().uniqueid.clear();  // no player: refused
-    m().data_list_persist(rt::list::of({1}), "TrialData");
+    m().data_list_persist(rt::list::of({1}), "TrialData", qv::unkept::saved_place);
     EXPECT_FALSE(rt::files::exists(docs(), "rTrialData"));
     EXPECT_TRUE(m().data_list_restore("TrialData").empty());
     EXPECT_THROW(m().data_map_persist(rt::hashmap{}, "Map"), rt::error);
@@ -89,7 +94,7 @@ TEST_F(misc_test, hash_maps_in_player_files_keep_their_type)
     inner.insert(QStringLiteral("l"), QVariant::fromValue(rt::list::of({2, 3})));
     const QVariant inner_value = QVariant::fromValue(inner);
 
-    m().data_list_persist(rt::list::of({inner_value, 4}), "conceptids");
+    m().data_list_persist(rt::list::of({inner_value, 4}), "conceptids", qv::unkept::hidden_item);
     const rt::list list_back = m().data_list_restore("conceptids");
     ASSERT_EQ(list_back.size(), 2);
     EXPECT_EQ(list_back.get(0).metaType(), QMetaType::fromType<rt::hashmap>());
@@ -111,9 +116,10 @@ TEST_F(misc_test, a_value_that_cannot_be_stored_leaves_the_previous_file)
     QStringList lines;
     rt::set_log_sink([&](int, const QString& text, QRgb) { lines << text; });
 
-    m().data_list_persist(rt::list::of({1, 2}), "TrialData");
+    m().data_list_persist(rt::list::of({1, 2}), "TrialData", qv::unkept::saved_place);
     for (const QVariant& bad : {unstorable, QVariant::fromValue(rt::list::of({3, unstorable}))})
-        m().data_list_persist(rt::list::of({9, bad}), "TrialData");  // logged; the caller goes on
+        m().data_list_persist(rt::list::of({9, bad}), "TrialData",
+                              qv::unkept::saved_place);  // logged; the caller goes on
     EXPECT_EQ(m().data_list_restore("TrialData").to_text(), "[1, 2]");
     EXPECT_EQ(lines.filter(QStringLiteral("data_list_persist")).size(), 2);
     rt::set_log_sink(nullptr);
@@ -129,4 +135,38 @@ TEST_F(misc_test, a_value_that_cannot_be_stored_leaves_the_previous_file)
     const rt::hashmap back = m().data_map_restore("ExtraStringDataMap");
     EXPECT_EQ(back.size(), 1);
     EXPECT_EQ(back.value(QStringLiteral("a")).toInt(), 1);
+}
+
+TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_said_in_a_persons_words)
+{
+    start_player("ID-1");
+    ASSERT_TRUE(m().data_list_persist(rt::list::of({1, 2}), "conceptids", qv::unkept::hidden_item));
+    const struct {
+        rt::files::write_step step;
+        int code;
+        const char* why;
+    } cases[] = {
+        {rt::files::write_step::write, ENOSPC, "The disk is full; what was kept before is unchanged."},
+        {rt::files::write_step::open, EROFS, "Its folder can only be read; what was kept before is unchanged."},
+        {rt::files::write_step::sync, EIO, "The disk could not be read or written; what was kept before is unchanged."},
+        {rt::files::write_step::rename, EBUSY, "What was kept before is unchanged. The reason given: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::optional<qv::test::failing_writes> disk(std::in_place, c.step, c.code);
+        EXPECT_FALSE(m().data_list_persist(rt::list::of({3}), "conceptids", qv::unkept::hidden_item));
+        disk.reset();
+        EXPECT_EQ(m().data_list_restore("conceptids").to_text(), "[1, 2]");
+        try {
+            rt::files::write_bytes(rt::folders::documents(), "x", "1");
+            std::optional<qv::test::failing_writes> again(std::in_place, c.step, c.code);
+            rt::files::write_bytes(rt::folders::documents(), "x", "2");
+            ADD_FAILURE() << "no error";
+        } catch (const rt::files::write_error& e) {
+            const QString words = misc::not_kept_words(qv::unkept::hidden_item, e);
+            EXPECT_TRUE(words.startsWith("Quorvel could not keep which items you hid in the Learning Center. " +
+                                         QString::fromLatin1(c.why)))
+                << words.toStdString();
+        }
+    }
 }

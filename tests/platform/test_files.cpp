@@ -95,3 +95,129 @@ TEST_F(files_test, an_unsynced_write_replaces_the_whole_file_and_leaves_nothing_
     EXPECT_THROW(rt::files::write_string_unsynced(d + QStringLiteral("/missing"), QStringLiteral("line.txt"), "x"),
                  rt::error);
 }
+
+// ---- the writer: each step failing in turn ----
+
+namespace {
+using rt::files::write_step;
+
+struct failed_step {
+    const char* name;
+    write_step step;
+    int code;
+    int from;              // the step's n-th call fails
+    bool new_bytes_stand;  // after the rename, only the folder's sync is left
+};
+
+const failed_step failed_steps[] = {
+    {"open", write_step::open, EACCES, 1, false},
+    {"first_write", write_step::write, ENOSPC, 1, false},
+    {"later_write", write_step::write, ENOSPC, 3, false},
+    {"sync", write_step::sync, EIO, 1, false},
+    {"close", write_step::close, EIO, 1, false},
+    {"rename", write_step::rename, EXDEV, 1, false},
+    {"folder_sync", write_step::sync_folder, EIO, 1, true},
+};
+
+class writer_test : public test::temp_home, public ::testing::WithParamInterface<failed_step> {
+protected:
+    void SetUp() override
+    {
+        test::temp_home::SetUp();
+        dir = home() + QStringLiteral("/w");
+        ASSERT_TRUE(QDir().mkpath(dir));
+        rt::files::write_bytes(dir, QStringLiteral("kept"), earlier);
+    }
+    void TearDown() override
+    {
+        rt::files::set_write_seam({});
+        test::temp_home::TearDown();
+    }
+    QString dir;
+    const QByteArray earlier = QByteArray("earlier bytes\0\x01\xff", 16);
+    const QByteArray later = QByteArray(89, 'x');
+};
+}  // namespace
+
+TEST_P(writer_test, a_failed_step_leaves_the_earlier_file_no_temporary_and_throws)
+{
+    const failed_step& c = GetParam();
+    // Short writes make several write calls, so a later one can fail after bytes went out.
+    int seen = 0;
+    rt::files::set_write_seam({[&](write_step s) { return s == c.step && ++seen >= c.from ? c.code : 0; }, 30});
+    try {
+        rt::files::write_bytes(dir, QStringLiteral("kept"), later);
+        ADD_FAILURE() << "no error";
+    } catch (const rt::files::write_error& e) {
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_EQ(e.step(), c.step);
+        EXPECT_EQ(e.path(), dir + QStringLiteral("/kept"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("kept"))) << e.message().toStdString();
+    }
+    rt::files::set_write_seam({});
+    EXPECT_EQ(rt::files::read_bytes(dir, QStringLiteral("kept")), c.new_bytes_stand ? later : earlier);
+    EXPECT_EQ(rt::files::list(dir), QStringList{QStringLiteral("kept")});
+}
+
+TEST_P(writer_test, a_failed_step_of_a_copy_leaves_the_target_as_it_was)
+{
+    const failed_step& c = GetParam();
+    rt::files::write_bytes(dir, QStringLiteral("source"), later);
+    int seen = 0;
+    rt::files::set_write_seam({[&](write_step s) { return s == c.step && ++seen >= c.from ? c.code : 0; }, 30});
+    EXPECT_THROW(rt::files::copy_checked(dir, QStringLiteral("source"), dir, QStringLiteral("kept")),
+                 rt::files::write_error);
+    EXPECT_FALSE(rt::files::copy(dir, QStringLiteral("source"), dir, QStringLiteral("kept")));
+    rt::files::set_write_seam({});
+    EXPECT_EQ(rt::files::read_bytes(dir, QStringLiteral("kept")), c.new_bytes_stand ? later : earlier);
+    EXPECT_EQ(rt::files::list(dir), (QStringList{QStringLiteral("kept"), QStringLiteral("source")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(steps, writer_test, ::testing::ValuesIn(failed_steps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(files_test, short_and_interrupted_writes_are_carried_on_until_every_byte_is_written)
+{
+    const QString d = rt::folders::documents();
+    const QByteArray data = QByteArray(89, 'y') + QByteArray("\0end", 4);
+    int writes = 0;
+    // Each write() passes 7 bytes at most; the first one is interrupted by a signal.
+    rt::files::set_write_seam(
+        {[&](rt::files::write_step s) { return s == rt::files::write_step::write && writes++ == 0 ? EINTR : 0; }, 7});
+    rt::files::write_bytes(d, QStringLiteral("short"), data);
+    rt::files::append_bytes(d, QStringLiteral("short"), data, true);
+    rt::files::set_write_seam({});
+    EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("short")), data + data);
+    EXPECT_EQ(writes, 1 + 2 * ((data.size() + 6) / 7));
+}
+
+TEST_F(files_test, a_failed_append_cuts_the_file_back_to_its_earlier_end)
+{
+    const QString d = rt::folders::documents();
+    rt::files::append_bytes(d, QStringLiteral("log"), "first line\n", false);
+    // The third 5-byte piece fails (two went out already), or the sync after all of them.
+    for (const auto& [step, from] : {std::pair{rt::files::write_step::write, 3}, {rt::files::write_step::sync, 1}}) {
+        int seen = 0;
+        rt::files::set_write_seam({[&, step = step, from = from](rt::files::write_step s) {
+                                       return s == step && ++seen >= from ? ENOSPC : 0;
+                                   },
+                                   5});
+        EXPECT_THROW(rt::files::append_bytes(d, QStringLiteral("log"), "a second line\n", true),
+                     rt::files::write_error);
+        rt::files::set_write_seam({});
+        EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("log")), QByteArray("first line\n"));
+    }
+}
+
+TEST_F(files_test, a_written_file_keeps_the_mode_of_the_one_it_replaces_and_a_copy_is_private)
+{
+    const QString d = rt::folders::documents();
+    rt::files::write_bytes(d, QStringLiteral("m"), "1", 0600);
+    EXPECT_EQ(QFileInfo(d + QStringLiteral("/m")).permissions() & 0x0777, QFile::Permissions(0x0600));
+    ASSERT_TRUE(QFile::setPermissions(d + QStringLiteral("/m"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    rt::files::write_bytes(d, QStringLiteral("m"), "2");
+    EXPECT_EQ(QFileInfo(d + QStringLiteral("/m")).permissions() & 0x0777, QFile::Permissions(0x0644));
+    ASSERT_TRUE(rt::files::copy(d, QStringLiteral("m"), d, QStringLiteral("c")));
+    EXPECT_EQ(QFileInfo(d + QStringLiteral("/c")).permissions() & 0x0777, QFile::Permissions(0x0600));
+}

@@ -19,6 +19,7 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
 #include "support/drawn_text.h"
+#include "support/failing_writes.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
 #include "training_fixture.h"
@@ -164,6 +165,45 @@ TEST_F(training_center_test, a_person_opens_it_plays_the_proposed_game_comes_bac
     settle();
     advance(300);
     EXPECT_EQ(top(), "Main2");
+}
+
+TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earlier_ones_stay)
+{
+    start();
+    open_from_menu();
+    const QString first = tc().nextgame.TopScore;
+    answer_skip(true);
+    ASSERT_EQ(excluded(), QStringList({first}));
+    const QString second = tc().nextgame.TopScore;
+    ASSERT_NE(second, first);
+    {
+        qv::test::failing_writes full_disk;
+        answer_skip(true);
+    }
+    // One box, over the page that went on: what was not kept and why.
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    const QString told = box->text().remove(QChar(0x200B));
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("Quorvel could not keep that this game is left out of the Training Center.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(
+        QStringLiteral("The disk is full; what was kept before is unchanged. Make room on the disk, then try again.")))
+        << told.toStdString();
+    save_png("training_center_exclusion_not_kept.png");
+    click(QStringLiteral("btnpositive"));
+    settle();
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // told once
+    EXPECT_EQ(top(), "TrainingCenter");
+    // The file holds the earlier exclusion, whole; the refused one was never kept.
+    EXPECT_EQ(excluded(), QStringList({first}));
+    EXPECT_FALSE(tc().nextgame.TopScore.isEmpty());
+    // The disk has room again: the next exclusion is kept beside the first.
+    const QString third = tc().nextgame.TopScore;
+    answer_skip(true);
+    EXPECT_EQ(excluded(), QStringList({first, third}));
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
 }
 
 TEST_F(training_center_test, a_proposal_stays_until_played_today_skipped_or_the_language_changes)

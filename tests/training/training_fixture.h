@@ -29,7 +29,7 @@ inline void only(const QStringList& keys)
     for (const QString& k : all_keys())
         if (!keys.contains(k))
             ex.add(k);
-    misc::get().data_list_persist(ex, QStringLiteral("USER_EXCLUDE"));
+    misc::get().data_list_persist(ex, QStringLiteral("USER_EXCLUDE"), qv::unkept::exclusion);
 }
 // A per-player list as texts.
 inline QStringList stored(const QString& name)
@@ -44,7 +44,7 @@ inline void store_list(const QStringList& items, const QString& name)
     rt::list l = rt::list::make();
     for (const QString& s : items)
         l.add(s);
-    misc::get().data_list_persist(l, name);
+    misc::get().data_list_persist(l, name, qv::unkept::saved_place);
 }
 
 class tc_test : public player_stack_test {
