@@ -130,7 +130,7 @@ TEST_F(page_gone_test, a_call_that_fails_after_its_page_went_is_told_once_over_t
         EXPECT_EQ(expected.reports(), QStringList{"a coroutine: the reply could not be read"});
         EXPECT_TRUE(rt::failure_notice::showing());
         EXPECT_FALSE(message().isEmpty());
-        save_png(QStringLiteral("page_gone_%1.png").arg(QString::fromLatin1(f.script).section('.', 0, 0)));
+        save_png(QStringLiteral("page_gone_%1.png").arg(QString::fromLatin1(f.script).mid(1).section('.', 0, 0)));
         rt::set_log_sink(nullptr);
         rt::hud::hide();  // a page's progress display outlives a page closed under it
         start_over();
