@@ -175,10 +175,11 @@ void easytabber::activatetab(int index, bool raiseevent)
     }
     thecurrenttab = index;
     if (raiseevent)
-        rt::post([owner = QPointer<rt::sub_host>(owner()), event = event_name(), index] {
-            if (owner)
-                rt::raise_event(owner, event, QStringLiteral("TabChanged"), {index});
-        });
+        rt::post_action(QStringLiteral("the event TabChanged"),
+                        [owner = QPointer<rt::sub_host>(owner()), event = event_name(), index] {
+                            if (owner)
+                                rt::raise_event(owner, event, QStringLiteral("TabChanged"), {index});
+                        });
 }
 
 void easytabber::setcurrenttab(int index) { activatetab(index, true); }

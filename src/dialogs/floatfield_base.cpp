@@ -268,10 +268,11 @@ void floatfield_base::requestfocusandshowkeyboard()
 
 void floatfield_base::raise_later(const QString& name, const QVariantList& args)
 {
-    rt::post([owner = QPointer<rt::sub_host>(owner()), event = event_name(), name, args] {
-        if (owner)
-            rt::raise_event(owner, event, name, args);
-    });
+    rt::post_action(QStringLiteral("the event ") + name,
+                    [owner = QPointer<rt::sub_host>(owner()), event = event_name(), name, args] {
+                        if (owner)
+                            rt::raise_event(owner, event, name, args);
+                    });
 }
 
 void floatfield_base::tf_action()

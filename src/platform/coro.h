@@ -6,8 +6,11 @@
 // A handle ends in one of three ways: with a result; cancelled (a wait of the coroutine lost
 // its owner, see lifetime.h); or failed (an exception escaped the coroutine). Awaiting it
 // then gives the result, throws rt::cancelled, or rethrows the exception. result() throws an
-// rt::error while the handle is pending or when it was cancelled.
+// rt::error while the handle is pending or when it was cancelled. A failure that no waiter
+// still waits for (none came, or the owner of each went) goes to the last resort as the
+// person's action, told over the current page.
 #include <QCoreApplication>
+#include <algorithm>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -141,7 +144,9 @@ private:
         auto callbacks = std::move(s->callbacks);
         s->waiters.clear();
         s->callbacks.clear();
-        if (s->failure && waiters.empty() && !s->starting)
+        // Only a waiter still waiting takes the failure: one whose owner went was cancelled.
+        const bool awaited = std::any_of(waiters.begin(), waiters.end(), [](const auto& w) { return !w->finished(); });
+        if (s->failure && !awaited && !s->starting)
             report(s);
         if (s->result)
             for (auto& cb : callbacks)

@@ -50,21 +50,27 @@ void last_resort::set_listener(hearer h) { listener() = std::move(h); }
 
 void last_resort::report(const QString& context, std::exception_ptr e, origin from) noexcept
 {
+    bool told = false;
+    try {
+        std::rethrow_exception(e);
+    } catch (const told_error&) {
+        told = true;  // told where it was thrown: logged only
+    } catch (...) {
+    }
     report_info info;
     try {
         info = report_info{context, describe(e), from};
         if (info.what.isEmpty())
             return;
-        log(log_id, QStringLiteral("Unhandled exception in %1: %2").arg(context, info.what), 0xFFFF0000);
+        log(log_id,
+            (told ? QStringLiteral("Failure already told, in %1: %2") : QStringLiteral("Unhandled exception in %1: %2"))
+                .arg(context, info.what),
+            0xFFFF0000);
     } catch (...) {
         // Logging itself failed; the listener and the teller may still hear of it.
     }
-    try {
-        std::rethrow_exception(e);
-    } catch (const told_error&) {
-        return;  // told where it was thrown
-    } catch (...) {
-    }
+    if (told)
+        return;
     try {
         if (listener())
             listener()(info);

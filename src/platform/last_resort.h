@@ -8,7 +8,8 @@
 // delayed call by name, a completion callback) is also handed to the teller that a higher layer
 // installs (one message over the page). Work that runs on its own (posted work, scheduled
 // tasks, timer ticks, animation steps, start-up) is only logged. A listener (the tests'
-// witness) hears every report, whatever the log does with it.
+// witness) hears every report, whatever the log does with it. A failure already told where it
+// was thrown (rt::told_error) is only logged, in words of its own ("Failure already told").
 #include <QString>
 #include <exception>
 #include <functional>

@@ -157,6 +157,11 @@ void virtual_scheduler::advance(qint64 ms)
     run_pending();
 }
 
+void post_action(const QString& context, std::function<void()> fn)
+{
+    post([context, fn = std::move(fn)] { last_resort::run(context, fn, last_resort::origin::action); });
+}
+
 // ---- timer ----
 
 timer::timer(owner_ref owner, qint64 interval_ms, std::function<void()> on_tick, bool repeating)

@@ -96,6 +96,9 @@ struct clock {
 };
 
 inline void post(std::function<void()> fn) { scheduler::get().post(std::move(fn)); }
+// Posts the rest of a person's action (a tap's event raised after the current one): a failure
+// escaping fn is told as that action's (last_resort::origin::action), not only logged.
+void post_action(const QString& context, std::function<void()> fn);
 
 // A one-shot or repeating timer with an enabled flag; ticks call the tick handler. A timer
 // with an owner stops for good and drops its handler when the owner goes; a timer without

@@ -847,7 +847,7 @@ void view::cancel_touch(bool report_up)
     // Posted: the hiding may happen inside the owner's own touch handler.
     const QPointF pos = last_pos_;
     QPointer<view> self(this);
-    post([self, pos] {
+    post_action(QStringLiteral("the touch's end"), [self, pos] {
         if (self && !self->removed_)
             self->report_touch(touch_up, pos);
     });

@@ -3,11 +3,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <stdexcept>
 
 #include "platform/last_resort.h"
 #include "platform/lifetime.h"
 #include "platform/log.h"
+#include "support/build_paths.h"
 #include "support/last_resort_witness.h"
 
 using namespace qv;
@@ -16,6 +18,19 @@ namespace {
 void report_boom()
 {
     rt::last_resort::report(QStringLiteral("a test's own work"), std::make_exception_ptr(std::runtime_error("boom")));
+}
+// Runs the program whose work fails into the last resort ("fail" or "told") to its end.
+void run_reporting_child(const char* mode)
+{
+    QProcess child;
+    child.start(test::binary_path(QStringLiteral("tests/platform/qv_reporting_child")), {QString::fromLatin1(mode)});
+    ASSERT_TRUE(child.waitForFinished(30000)) << child.errorString().toStdString();
+    ASSERT_EQ(child.exitCode(), 0);
+}
+void a_started_program_reports()
+{
+    run_reporting_child("fail");
+    test::last_resort_witness::read_started_programs();  // as at the test's end
 }
 }  // namespace
 
@@ -38,4 +53,17 @@ TEST(last_resort_witness_test, a_report_the_test_expects_is_kept_and_a_cancelled
     report_boom();
     rt::last_resort::report(QStringLiteral("a coroutine"), std::make_exception_ptr(rt::cancelled{}));
     EXPECT_EQ(expected.reports(), QStringList{"a test's own work: boom"});
+}
+
+// A program the test starts logs its reports; each fails the test as one in-process does, unless
+// the test expects it. A failure already told is none.
+TEST(last_resort_witness_test, a_report_of_a_started_program_fails_the_test_unless_it_expects_it)
+{
+    EXPECT_NONFATAL_FAILURE(a_started_program_reports(),
+                            "The last resort caught an exception in a program the test started, in a started "
+                            "program's work: boom");
+    test::expect_last_resort expected;
+    run_reporting_child("told");
+    run_reporting_child("fail");
+    EXPECT_EQ(expected.reports(), QStringList{"a started program: a started program's work: boom"});
 }

@@ -68,6 +68,23 @@ protected:
     int other_clicks = 0;
 };
 
+// An account's job, bound to an owner that stays: it waits, then fails.
+QCoro::Task<void> failing_job(rt::owner_ref owner)
+{
+    co_await rt::sleep(owner, 100);
+    throw rt::error(QStringLiteral("database or disk is full"));
+}
+
+// A page that waits for the job and takes its failure.
+QCoro::Task<void> page_waits(rt::handle<void> job, rt::owner_ref page, bool* took)
+{
+    try {
+        co_await job.wait(page);
+    } catch (const rt::error&) {
+        *took = true;
+    }
+}
+
 }  // namespace
 
 TEST_F(failure_notice_test, a_click_whose_handler_throws_is_told_once_over_the_page_and_the_page_goes_on)
@@ -149,4 +166,56 @@ TEST_F(failure_notice_test, a_report_without_a_page_is_only_logged)
                             rt::last_resort::origin::action);
     EXPECT_FALSE(rt::failure_notice::showing());
     EXPECT_EQ(expected.count(), 1);
+}
+
+// The person left the page that waited for the job: its failure is no longer taken there, so it
+// is told once over the page now showing. A page still waiting takes it, and nothing is told.
+TEST_F(failure_notice_test, a_job_that_fails_after_its_waiting_page_went_is_told_once_over_the_current_page)
+{
+    test::expect_last_resort expected;
+    rt::lifetime account;
+    auto left = std::make_unique<QObject>();
+    bool took = false;
+    rt::handle<void> job = rt::start(failing_job(account));
+    rt::handle<void> waiter = rt::start(page_waits(job, left.get(), &took));
+    left.reset();
+    advance(100);
+    EXPECT_TRUE(waiter.cancelled());
+    EXPECT_FALSE(took);
+    EXPECT_EQ(boxes(), QStringList{"It failed: database or disk is full"});
+    EXPECT_EQ(expected.reports(), QStringList{"a coroutine: database or disk is full"});
+    click("btnpositive");
+
+    auto gone = std::make_unique<QObject>();
+    QObject stays;
+    rt::handle<void> second = rt::start(failing_job(account));
+    rt::handle<void> gone_waiter = rt::start(page_waits(second, gone.get(), &took));
+    rt::handle<void> staying_waiter = rt::start(page_waits(second, &stays, &took));
+    gone.reset();
+    advance(100);
+    EXPECT_TRUE(took);
+    EXPECT_TRUE(gone_waiter.cancelled());
+    EXPECT_TRUE(staying_waiter.done() && !staying_waiter.failed());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(expected.count(), 1);
+}
+
+// A tap whose end comes after the current event (the view hid under the finger): a failure in
+// its handler is still the person's action, told over the page.
+TEST_F(failure_notice_test, a_touch_ended_after_the_current_event_is_the_person_s_action)
+{
+    test::expect_last_resort expected;
+    owner.def("hold_touch", [](int action, double, double) {
+        if (action == rt::view::touch_up)
+            throw rt::error(QStringLiteral("database is locked"));
+    });
+    add_button(QStringLiteral("hold"), 300);
+    rt::view* hold = find(QStringLiteral("hold"));
+    ASSERT_NE(hold, nullptr);
+    QTest::mousePress(hold, Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    hold->set_visible(false);
+    settle();
+    EXPECT_EQ(boxes(), QStringList{"It failed: database is locked"});
+    EXPECT_EQ(expected.reports(), QStringList{"the touch's end: database is locked"});
 }
