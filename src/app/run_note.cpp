@@ -40,7 +40,7 @@ run_keeper parse_note(const QByteArray& text)
         else if (key == "socket")
             k.socket = QFile::decodeName(value);
     }
-    k.known = has_uid;
+    k.alive = has_uid;  // a whole note: its readers judge whether its run lives
     return k;
 }
 
@@ -79,8 +79,8 @@ run_keeper read_owned(int fd)
 {
     run_keeper k = parse_note(read_note(fd));
     struct stat st {};
-    if (k.known && (::fstat(fd, &st) != 0 || st.st_uid != k.uid))
-        k.known = false;
+    if (k.alive && (::fstat(fd, &st) != 0 || st.st_uid != k.uid))
+        k.alive = false;
     return k;
 }
 
@@ -148,9 +148,9 @@ void remove_left_socket(const QString& path)
 }
 }  // namespace
 
-bool run_keeper::ours() const { return known && uid == ::geteuid() && host == run_note::host(); }
+bool run_keeper::ours() const { return alive && uid == ::geteuid() && host == run_note::host(); }
 
-bool run_keeper::reachable() const { return known && uid == ::geteuid() && !socket.isEmpty(); }
+bool run_keeper::reachable() const { return alive && uid == ::geteuid() && !socket.isEmpty(); }
 
 run_note::~run_note()
 {
@@ -195,7 +195,7 @@ run_keeper run_note::keeper()
     // cannot be asked: believed, as the folder's lock says kept).
     if (lock == note_lock::free ||
         (lock == note_lock::cannot_judge && k.host == host() && !process_lives(k.pid, k.uid)))
-        k.known = false;
+        k.alive = false;
     return k;
 }
 
@@ -209,7 +209,7 @@ run_keeper run_note::unlocked_keeper()
     // The host name is not asked: a process of this computer's answers at its socket (the computer may
     // have been renamed since the note).
     if (!k.reachable() || k.pid == ::getpid() || !process_lives(k.pid, k.uid) || !is_this_folder(k.folder))
-        k.known = false;
+        k.alive = false;
     return k;
 }
 

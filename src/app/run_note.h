@@ -13,7 +13,7 @@ namespace qv {
 
 // The run that keeps the data folder, as its note tells.
 struct run_keeper {
-    bool known = false;  // a note whose run is alive
+    bool alive = false;  // the note names a run that lives (false: no note, or its run has ended)
     uid_t uid = 0;
     QString host;
     qint64 pid = 0;

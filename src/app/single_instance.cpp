@@ -188,7 +188,7 @@ bool single_instance::own_run_here()
     if (folder_keeper().ours())
         return true;
     // A run on a folder that cannot be locked: its process answers at its noted socket.
-    if (const keeper k = run_note::unlocked_keeper(); k.known) {
+    if (const keeper k = run_note::unlocked_keeper(); k.alive) {
         QLocalSocket s;
         s.connectToServer(k.socket);
         const std::optional<ucred> peer = s.waitForConnected(1000) ? peer_of(s.socketDescriptor()) : std::nullopt;
@@ -356,19 +356,19 @@ bool single_instance::worth_waiting_for(const keeper& k, handed last, uid_t stra
         unreached_who_.clear();
         return true;
     }
-    if (k.known && k.host != run_note::host()) {
+    if (k.alive && k.host != run_note::host()) {
         unreached_ = unreached::other_computer;
         unreached_who_ = k.host;
-    } else if (k.known && k.uid != ::geteuid()) {
+    } else if (k.alive && k.uid != ::geteuid()) {
         unreached_ = unreached::other_user;
         unreached_who_ = user_name(k.uid);
-    } else if (k.known && k.socket.isEmpty()) {
+    } else if (k.alive && k.socket.isEmpty()) {
         unreached_ = unreached::no_socket;
         unreached_who_.clear();
     } else if (last == handed::stranger) {
         unreached_ = unreached::stranger;
         unreached_who_ = user_name(stranger);
-        return !k.known;  // with no note, the run may be one that starts: its note tells where it listens
+        return !k.alive;  // with no note, the run may be one that starts: its note tells where it listens
     } else {
         unreached_ = unreached::unknown;
         unreached_who_.clear();
@@ -408,7 +408,7 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
             return start_result::refused;
         if (f != folder::kept) {
             // Nobody's word, or the note's process does not answer at its socket: the folder is this run's.
-            if (!k.known || tried.last != handed::unanswered)
+            if (!k.alive || tried.last != handed::unanswered)
                 return run_here(f);
             if (f == folder::taken)
                 distrust_lock();  // it answers, and keeps the folder though the lock taken here said free
@@ -474,14 +474,14 @@ std::optional<single_instance::start_result> single_instance::wait_or_end(const 
     if (!worth_waiting_for(k, tried.last, tried.stranger)) {
         rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
                                        "this start ends: %2")
-                            .arg(k.known ? QStringLiteral("%1's on %2, socket %3")
+                            .arg(k.alive ? QStringLiteral("%1's on %2, socket %3")
                                                .arg(user_name(k.uid), k.host,
                                                     k.socket.isEmpty() ? QStringLiteral("none") : k.socket)
                                          : QStringLiteral("no note of it"),
                                  lock_path()));
         return start_result::unreachable;
     }
-    if (k.known || tried.last == handed::unanswered)
+    if (k.alive || tried.last == handed::unanswered)
         w.unheard.invalidate();
     else if (!w.unheard.isValid())
         w.unheard.start();

@@ -63,7 +63,7 @@ public:
     static QString lock_path();
     // The note beside the lock: "quorvel.run".
     static QString note_path();
-    // The run that keeps the folder, from its note (known only while that run lives).
+    // The run that keeps the folder, from its note (alive only while that run lives).
     static keeper folder_keeper();
     // Where a start of this user's finds the running run: its noted socket, else socket_path().
     static QString reach_path();

@@ -553,14 +553,14 @@ TEST_F(single_instance_test, a_folder_kept_by_a_run_this_start_cannot_reach_ends
         // The note's file is the user's it names (its run wrote it).
         lock_holder keeping(single_instance::lock_path(), c.note, c.note.contains("uid 65534") ? 65534 : uid_t(-1));
         ASSERT_TRUE(keeping.holds());
-        EXPECT_EQ(single_instance::folder_keeper().known, !c.note.isEmpty());
+        EXPECT_EQ(single_instance::folder_keeper().alive, !c.note.isEmpty());
         single_instance start;
         EXPECT_EQ(start.start({"quorvel://signin?code=1"}, single_instance::unreachable_after_ms + 1500), c.result);
         const QString shown = window_of(start, c.result, QStringLiteral("kept_") + c.name);
         EXPECT_TRUE(shown.contains(c.words)) << shown.toStdString();
         EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
         keeping.end();
-        EXPECT_FALSE(single_instance::folder_keeper().known);  // its run has ended
+        EXPECT_FALSE(single_instance::folder_keeper().alive);  // its run has ended
         QFile::remove(single_instance::note_path());
     }
 }
@@ -573,7 +573,7 @@ TEST_F(single_instance_test, a_run_s_note_tells_of_it_while_it_keeps_the_folder)
         single_instance run;
         ASSERT_EQ(run.start({}, 5000), start_result::run_here);
         const single_instance::keeper k = single_instance::folder_keeper();
-        EXPECT_TRUE(k.known);
+        EXPECT_TRUE(k.alive);
         EXPECT_TRUE(k.ours());
         EXPECT_EQ(k.pid, qint64(::getpid()));
         EXPECT_EQ(k.socket, run.listening_path());
@@ -581,7 +581,7 @@ TEST_F(single_instance_test, a_run_s_note_tells_of_it_while_it_keeps_the_folder)
         EXPECT_TRUE(single_instance::own_run_here());
     }
     EXPECT_TRUE(QFileInfo::exists(single_instance::note_path()));
-    EXPECT_FALSE(single_instance::folder_keeper().known);
+    EXPECT_FALSE(single_instance::folder_keeper().alive);
     EXPECT_FALSE(single_instance::own_run_here());
     // Nothing is left in the runtime folder.
     EXPECT_EQ(QDir(runtime()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
@@ -1670,7 +1670,7 @@ TEST_F(single_instance_test, a_dead_run_s_note_is_dead_to_two_checkers_at_once)
         while (ready < 2) {
         }
         for (int i = 0; i < 20000; ++i)
-            if (single_instance::folder_keeper().known)
+            if (single_instance::folder_keeper().alive)
                 ++seen_alive;
     };
     std::thread one(check);
@@ -1698,7 +1698,7 @@ TEST_F(single_instance_test, a_run_whose_computer_was_renamed_is_reached_at_its_
     QByteArray out;
     ASSERT_TRUE(wait_for_output(run, out, "Start-up: ")) << out.toStdString();
     const single_instance::keeper k = single_instance::folder_keeper();
-    ASSERT_TRUE(k.known);
+    ASSERT_TRUE(k.alive);
     EXPECT_EQ(k.host, "renamed-since.example");
     EXPECT_NE(k.socket, single_instance::socket_path());
     single_instance start;
