@@ -162,6 +162,9 @@ void starter::service_create()
                                                    start_problem::not_opened};
         add_file_problem(kinds[p.kind], p.file, p.why);
     }
+    // Data a restore put in place whose current player the settings store did not take (a full disk):
+    // the current player follows that data, not the data before.
+    start_step(QStringLiteral("current player"), step_keeps::persons_data, [this] { db.follow_restored_data(); });
     m.mark(QStringLiteral("databases and language"));
 
     start_step(QStringLiteral("appearance"), step_keeps::nothing, [this] {
