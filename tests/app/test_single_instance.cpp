@@ -851,6 +851,20 @@ TEST_F(single_instance_test, a_run_held_for_a_while_takes_a_start_s_address_once
     ::kill(pid_t(first.processId()), SIGCONT);
     EXPECT_TRUE(second.waitForFinished(process_limit_ms));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    {
+        // Its own note copied here with its "folder" line made this folder's: no run holds this folder.
+        QFile theirs(elsewhere + "/quorvel.run");
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        QByteArray copied = theirs.readAll();
+        copied.replace("folder " + QFile::encodeName(elsewhere), "folder " + QFile::encodeName(home()));
+        ASSERT_TRUE(copied.contains("folder " + QFile::encodeName(home()) + '\n'));
+        QFile note(single_instance::note_path());
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write(copied) == copied.size());
+        note.close();
+        EXPECT_FALSE(single_instance::folder_keeper().alive);
+        single_instance start;
+        EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 5000), start_result::run_here);
+    }
     // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
     EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms), handed::taken);
     const bool marked = wait_for_output(first, out, "Application_OpenUrl: quorvel://mark");
@@ -1604,9 +1618,9 @@ TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_ru
     }
 }
 
-// A note is believed only as far as it proves: one whose file is another user's, or one that names
-// a process that is not the one listening at its socket (a note copied from a folder a living run
-// keeps), sends nothing to that run.
+// A note is believed only as far as it proves: one whose file is another user's, one that names
+// a process that is not the one listening at its socket, or a living run's note copied into a folder
+// no run holds (whatever its "folder" line says) sends nothing to that run.
 TEST_F(single_instance_test, a_note_that_does_not_prove_its_run_is_not_believed)
 {
     const QString elsewhere = home() + "/elsewhere";
