@@ -407,14 +407,19 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
         if (tried.last == handed::too_long)
             return start_result::refused;
         if (f != folder::kept) {
-            // Nobody's word, or the note's process does not answer at its socket: the folder is this run's.
-            if (!k.alive || tried.last != handed::unanswered)
-                return run_here(f);
-            if (f == folder::taken)
+            // Nobody's word, or the note's process does not answer at its socket: the folder is this run's,
+            // unless a run that started at the same instant listens already (it is handed over to next).
+            if (!k.alive || tried.last != handed::unanswered) {
+                if (const std::optional<start_result> ran = run_here(f))
+                    return *ran;
+            } else if (f == folder::taken) {
                 distrust_lock();  // it answers, and keeps the folder though the lock taken here said free
+            }
         }
         if (const std::optional<start_result> ended = wait_or_end(k, tried, w))
             return *ended;
+        if (f != folder::kept)
+            QThread::msleep(poll_ms);  // no lock to wait on: the next look comes after a while
     }
 }
 
@@ -437,12 +442,21 @@ single_instance::try_result single_instance::try_hand_over(const QStringList& ur
 }
 
 // The folder is this run's, locked or not (a lock the system refuses, or one that did not keep a run out).
-single_instance::start_result single_instance::run_here(folder f)
+// Without the lock, a run of this user's found listening at the socket is one that started at the same
+// instant: its note is not written over, and nothing (the start hands over to it instead).
+std::optional<single_instance::start_result> single_instance::run_here(folder f)
 {
+    listen();
+    if (!locked_ && other_run_listens_) {
+        rt::log(log_id, QStringLiteral("Another run of this data folder listens already (it started at the same "
+                                       "time): this start hands over to it: %1")
+                            .arg(socket_path()));
+        return std::nullopt;
+    }
+    rt::stop_point("listening");
     if (f == folder::no_lock)
         rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
                             .arg(no_lock_reason_, lock_path()));
-    listen();
     write_note();
     if (locks_refused_ || lock_untrusted_) {
         unlocked_run = true;
@@ -629,14 +643,19 @@ bool single_instance::listen()
 {
     if (server_.isListening())
         return !quitting_;
+    other_run_listens_ = false;
     // A run of this user's that answers already (one without the lock beside this one) keeps its socket.
-    if (const listening at = listen_at(socket_path()); at != listening::not_here)
+    if (const listening at = listen_at(socket_path()); at != listening::not_here) {
+        other_run_listens_ = at == listening::other_run;
         return at == listening::here;
+    }
     const QString file = QFileInfo(socket_path()).fileName();
     for (const QString& folder : rt::folders::socket_folders())
         if (const QString path = folder + u'/' + file; path != socket_path())
-            if (const listening at = listen_at(path); at != listening::not_here)
+            if (const listening at = listen_at(path); at != listening::not_here) {
+                other_run_listens_ = at == listening::other_run;
                 return at == listening::here;
+            }
     // A private folder of its own as the last resort: the note tells later starts where it is.
     QByteArray made = QFile::encodeName(QStringLiteral("/tmp/") + rt::folders::user_folder_name() + "-XXXXXX");
     if (::mkdtemp(made.data())) {

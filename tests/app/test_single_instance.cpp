@@ -1618,6 +1618,40 @@ TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_ru
     }
 }
 
+// Two starts at the same instant on a folder that refuses locks: the later one finds the earlier
+// listening before it has written its note (held there), and hands over to it once it answers
+// instead of writing its own note over it and running beside it.
+TEST_F(single_instance_test, a_start_that_finds_a_run_of_the_same_instant_listening_hands_over_to_it)
+{
+    test::prepare_started_folder(home());
+    QProcess first;
+    start_program(first, home(), {}, nullptr,
+                  locks("refused") + QStringList{"QUORVEL_TESTING=1", "QUORVEL_TEST_STOP=listening"});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms));
+    ASSERT_FALSE(QFileInfo::exists(single_instance::note_path()));
+    QProcess second;
+    start_program(second, home(), {"quorvel://signin?code=beside"}, nullptr, locks("refused"));
+    ASSERT_TRUE(second.waitForStarted(process_limit_ms));
+    EXPECT_FALSE(second.waitForFinished(3000));  // it waits for the run that listens
+    ::kill(pid_t(first.processId()), SIGCONT);
+    EXPECT_TRUE(second.waitForFinished(30000));
+    const QByteArray second_out = second.readAll();
+    EXPECT_EQ(second.exitCode(), 0) << second_out.toStdString();
+    EXPECT_FALSE(second_out.contains("Start-up: ")) << second_out.toStdString();
+    QByteArray out;
+    EXPECT_TRUE(wait_for_output(first, out, "Application_OpenUrl: quorvel://signin")) << out.toStdString();
+    QFile note(single_instance::note_path());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(note.readAll().contains("\npid " + QByteArray::number(first.processId()) + '\n'));
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(process_limit_ms);
+    }
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+}
+
 // A note is believed only as far as it proves: one whose file is another user's, one that names
 // a process that is not the one listening at its socket, or a living run's note copied into a folder
 // no run holds (whatever its "folder" line says) sends nothing to that run.
