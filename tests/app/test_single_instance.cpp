@@ -851,20 +851,6 @@ TEST_F(single_instance_test, a_run_held_for_a_while_takes_a_start_s_address_once
     ::kill(pid_t(first.processId()), SIGCONT);
     EXPECT_TRUE(second.waitForFinished(process_limit_ms));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    {
-        // Its own note copied here with its "folder" line made this folder's: no run holds this folder.
-        QFile theirs(elsewhere + "/quorvel.run");
-        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
-        QByteArray copied = theirs.readAll();
-        copied.replace("folder " + QFile::encodeName(elsewhere), "folder " + QFile::encodeName(home()));
-        ASSERT_TRUE(copied.contains("folder " + QFile::encodeName(home()) + '\n'));
-        QFile note(single_instance::note_path());
-        ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write(copied) == copied.size());
-        note.close();
-        EXPECT_FALSE(single_instance::folder_keeper().alive);
-        single_instance start;
-        EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 5000), start_result::run_here);
-    }
     // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
     EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms), handed::taken);
     const bool marked = wait_for_output(first, out, "Application_OpenUrl: quorvel://mark");
@@ -1612,8 +1598,13 @@ TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_ru
         EXPECT_TRUE(ran) << third_out.toStdString();
         EXPECT_TRUE(told) << third_out.toStdString();
         EXPECT_EQ(third_out.count("cannot lock its data folder"), 1) << third_out.toStdString();
+        // Only what is true: a lock the folder refuses is no other program's, and what is not kept is named.
+        EXPECT_FALSE(third_out.contains("Another program is using")) << third_out.toStdString();
         if (QString(c.name) == "locks refused") {
             EXPECT_TRUE(out.contains("Told over the first page: Quorvel cannot lock")) << out.toStdString();
+            EXPECT_FALSE(out.contains("Another program is using")) << out.toStdString();
+            // The settings file and gamedb.db, each once.
+            EXPECT_EQ(third_out.count("Without locks Quorvel cannot use "), 2) << third_out.toStdString();
         }
     }
 }
@@ -1693,6 +1684,20 @@ TEST_F(single_instance_test, a_note_that_does_not_prove_its_run_is_not_believed)
                   start_result::handed_over);
         keeping.end();
         QFile::remove(single_instance::note_path());
+    }
+    {
+        // Its own note copied here with its "folder" line made this folder's: no run holds this folder.
+        QFile theirs(elsewhere + "/quorvel.run");
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        QByteArray copied = theirs.readAll();
+        copied.replace("folder " + QFile::encodeName(elsewhere), "folder " + QFile::encodeName(home()));
+        ASSERT_TRUE(copied.contains("folder " + QFile::encodeName(home()) + '\n'));
+        QFile note(single_instance::note_path());
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write(copied) == copied.size());
+        note.close();
+        EXPECT_FALSE(single_instance::folder_keeper().alive);
+        single_instance start;
+        EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 5000), start_result::run_here);
     }
     // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
     EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms, {}, its.socket), handed::taken);
