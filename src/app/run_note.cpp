@@ -1,5 +1,6 @@
 #include "app/run_note.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QLocalSocket>
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/folders.h"
@@ -40,7 +42,7 @@ run_keeper parse_note(const QByteArray& text)
         else if (key == "socket")
             k.socket = QFile::decodeName(value);
     }
-    k.known = has_uid;
+    k.alive = has_uid;  // a whole note: its readers judge whether its run lives
     return k;
 }
 
@@ -79,8 +81,8 @@ run_keeper read_owned(int fd)
 {
     run_keeper k = parse_note(read_note(fd));
     struct stat st {};
-    if (k.known && (::fstat(fd, &st) != 0 || st.st_uid != k.uid))
-        k.known = false;
+    if (k.alive && (::fstat(fd, &st) != 0 || st.st_uid != k.uid))
+        k.alive = false;
     return k;
 }
 
@@ -127,6 +129,40 @@ bool is_this_folder(const QString& folder)
     return seen;
 }
 
+// The process `pid` (this user's) holds open the note at `fd`, which lies in this folder: a run
+// holds its own note to its end. The note's own "folder" line is not believed (a note copied into
+// another folder says what it likes); what counts is the file the process holds: this very one
+// (one link, so not one linked in from another folder), or the note of this folder reached another way.
+bool holds_this_note(qint64 pid, int fd)
+{
+    struct stat note {};
+    if (pid <= 0 || ::fstat(fd, &note) != 0)
+        return false;
+    const QByteArray fds = "/proc/" + QByteArray::number(pid) + "/fd";
+    DIR* dir = ::opendir(fds.constData());
+    if (!dir)
+        return false;  // not this user's process, or gone
+    const QString name = QFileInfo(run_note::path()).fileName();
+    QStringList held_notes;
+    bool same_file = false;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (e->d_name[0] == '.' || ::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_dev == note.st_dev && st.st_ino == note.st_ino) {
+            same_file = true;
+            break;
+        }
+        const QString target = QFile::decodeName(fds + '/' + e->d_name);
+        if (const QString path = QFileInfo(target).symLinkTarget(); QFileInfo(path).fileName() == name)
+            held_notes.append(QFileInfo(path).absolutePath());
+    }
+    ::closedir(dir);
+    if (same_file)
+        return note.st_nlink == 1;
+    return std::any_of(held_notes.cbegin(), held_notes.cend(), is_this_folder);
+}
+
 // A socket this user's run left at `path` (it ended without closing it): removed when nothing
 // answers there, with the private folder made for it.
 void remove_left_socket(const QString& path)
@@ -148,9 +184,9 @@ void remove_left_socket(const QString& path)
 }
 }  // namespace
 
-bool run_keeper::ours() const { return known && uid == ::geteuid() && host == run_note::host(); }
+bool run_keeper::ours() const { return alive && uid == ::geteuid() && host == run_note::host(); }
 
-bool run_keeper::reachable() const { return known && uid == ::geteuid() && !socket.isEmpty(); }
+bool run_keeper::reachable() const { return alive && uid == ::geteuid() && !socket.isEmpty(); }
 
 run_note::~run_note()
 {
@@ -190,12 +226,13 @@ run_keeper run_note::keeper()
         return {};
     run_keeper k = read_owned(fd);
     const note_lock lock = lock_on(fd);
-    ::close(fd);
-    // Where the note cannot be locked, its run lives while its process does (one on another computer
-    // cannot be asked: believed, as the folder's lock says kept).
+    // Where the note cannot be locked, its run lives while its process does and holds this note (one
+    // on another computer, or another user's, cannot be asked: believed, as the folder's lock says kept).
     if (lock == note_lock::free ||
-        (lock == note_lock::cannot_judge && k.host == host() && !process_lives(k.pid, k.uid)))
-        k.known = false;
+        (lock == note_lock::cannot_judge && k.host == host() &&
+         (!process_lives(k.pid, k.uid) || (k.uid == ::geteuid() && !holds_this_note(k.pid, fd)))))
+        k.alive = false;
+    ::close(fd);
     return k;
 }
 
@@ -205,11 +242,11 @@ run_keeper run_note::unlocked_keeper()
     if (fd < 0)
         return {};
     run_keeper k = read_owned(fd);
-    ::close(fd);
     // The host name is not asked: a process of this computer's answers at its socket (the computer may
     // have been renamed since the note).
-    if (!k.reachable() || k.pid == ::getpid() || !process_lives(k.pid, k.uid) || !is_this_folder(k.folder))
-        k.known = false;
+    if (!k.reachable() || k.pid == ::getpid() || !process_lives(k.pid, k.uid) || !holds_this_note(k.pid, fd))
+        k.alive = false;
+    ::close(fd);
     return k;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The note a run keeps beside its data folder's lock ("quorvel.run"): "quorvel run", then lines
-// "uid", "host", "pid", "folder" (the data folder as the run names it) and "socket" (none when the
+// "uid", "host", "pid", "folder" (the data folder as the run names it, for a person: a start believes
+// a note only for the folder it lies in, by the file the run holds) and "socket" (none when the
 // run has no socket). The run writes it whole (through "quorvel.run.new") and holds it to its
 // process's end (an open-file-description read lock on it while the system gives one), so a start
 // in another environment finds where the run listens, and one that cannot reach it says whose it
@@ -13,7 +14,7 @@ namespace qv {
 
 // The run that keeps the data folder, as its note tells.
 struct run_keeper {
-    bool known = false;  // a note whose run is alive
+    bool alive = false;  // the note names a run that lives (false: no note, or its run has ended)
     uid_t uid = 0;
     QString host;
     qint64 pid = 0;
@@ -37,11 +38,13 @@ public:
     static QString host();
     // The run that keeps the folder, from its note, once the folder's lock says kept: believed while
     // the note's own lock says its run lives (a query: no checker takes it), or, where the note
-    // cannot be locked, while its process lives. A note whose file is not the user's it names is none.
+    // cannot be locked, while its process lives (and, this user's, holds it). A note whose file is not
+    // the user's it names is none.
     static run_keeper keeper();
     // The run the note names where the folder's lock cannot judge (refused, or taken where another run
     // may hold it unseen): only a living process of this user's on this computer, whose note file is
-    // this user's, that keeps this very folder (a file made here is seen in its folder). Its socket's
+    // this user's, that holds this very note open (or this folder's note, reached another way: a file
+    // made here is seen beside the note it holds); the note's "folder" line counts for nothing. Its socket's
     // answer (that process's) is the last proof, left to the hand-over.
     static run_keeper unlocked_keeper();
     // Notes this run (listening at `socket`, empty: nowhere) in place of the note of the run before,

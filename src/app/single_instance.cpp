@@ -188,7 +188,7 @@ bool single_instance::own_run_here()
     if (folder_keeper().ours())
         return true;
     // A run on a folder that cannot be locked: its process answers at its noted socket.
-    if (const keeper k = run_note::unlocked_keeper(); k.known) {
+    if (const keeper k = run_note::unlocked_keeper(); k.alive) {
         QLocalSocket s;
         s.connectToServer(k.socket);
         const std::optional<ucred> peer = s.waitForConnected(1000) ? peer_of(s.socketDescriptor()) : std::nullopt;
@@ -356,19 +356,19 @@ bool single_instance::worth_waiting_for(const keeper& k, handed last, uid_t stra
         unreached_who_.clear();
         return true;
     }
-    if (k.known && k.host != run_note::host()) {
+    if (k.alive && k.host != run_note::host()) {
         unreached_ = unreached::other_computer;
         unreached_who_ = k.host;
-    } else if (k.known && k.uid != ::geteuid()) {
+    } else if (k.alive && k.uid != ::geteuid()) {
         unreached_ = unreached::other_user;
         unreached_who_ = user_name(k.uid);
-    } else if (k.known && k.socket.isEmpty()) {
+    } else if (k.alive && k.socket.isEmpty()) {
         unreached_ = unreached::no_socket;
         unreached_who_.clear();
     } else if (last == handed::stranger) {
         unreached_ = unreached::stranger;
         unreached_who_ = user_name(stranger);
-        return !k.known;  // with no note, the run may be one that starts: its note tells where it listens
+        return !k.alive;  // with no note, the run may be one that starts: its note tells where it listens
     } else {
         unreached_ = unreached::unknown;
         unreached_who_.clear();
@@ -407,14 +407,19 @@ single_instance::start_result single_instance::start(const QStringList& urls, in
         if (tried.last == handed::too_long)
             return start_result::refused;
         if (f != folder::kept) {
-            // Nobody's word, or the note's process does not answer at its socket: the folder is this run's.
-            if (!k.known || tried.last != handed::unanswered)
-                return run_here(f);
-            if (f == folder::taken)
+            // Nobody's word, or the note's process does not answer at its socket: the folder is this run's,
+            // unless a run that started at the same instant listens already (it is handed over to next).
+            if (!k.alive || tried.last != handed::unanswered) {
+                if (const std::optional<start_result> ran = run_here(f))
+                    return *ran;
+            } else if (f == folder::taken) {
                 distrust_lock();  // it answers, and keeps the folder though the lock taken here said free
+            }
         }
         if (const std::optional<start_result> ended = wait_or_end(k, tried, w))
             return *ended;
+        if (f != folder::kept)
+            QThread::msleep(poll_ms);  // no lock to wait on: the next look comes after a while
     }
 }
 
@@ -437,12 +442,21 @@ single_instance::try_result single_instance::try_hand_over(const QStringList& ur
 }
 
 // The folder is this run's, locked or not (a lock the system refuses, or one that did not keep a run out).
-single_instance::start_result single_instance::run_here(folder f)
+// Without the lock, a run of this user's found listening at the socket is one that started at the same
+// instant: its note is not written over, and nothing (the start hands over to it instead).
+std::optional<single_instance::start_result> single_instance::run_here(folder f)
 {
+    listen();
+    if (!locked_ && other_run_listens_) {
+        rt::log(log_id, QStringLiteral("Another run of this data folder listens already (it started at the same "
+                                       "time): this start hands over to it: %1")
+                            .arg(socket_path()));
+        return std::nullopt;
+    }
+    rt::stop_point("listening");
     if (f == folder::no_lock)
         rt::log(log_id, QStringLiteral("No lock on the data folder (%1): this run goes on without one: %2")
                             .arg(no_lock_reason_, lock_path()));
-    listen();
     write_note();
     if (locks_refused_ || lock_untrusted_) {
         unlocked_run = true;
@@ -474,14 +488,14 @@ std::optional<single_instance::start_result> single_instance::wait_or_end(const 
     if (!worth_waiting_for(k, tried.last, tried.stranger)) {
         rt::log(log_id, QStringLiteral("Another run keeps the data folder and cannot be reached from here (%1): "
                                        "this start ends: %2")
-                            .arg(k.known ? QStringLiteral("%1's on %2, socket %3")
+                            .arg(k.alive ? QStringLiteral("%1's on %2, socket %3")
                                                .arg(user_name(k.uid), k.host,
                                                     k.socket.isEmpty() ? QStringLiteral("none") : k.socket)
                                          : QStringLiteral("no note of it"),
                                  lock_path()));
         return start_result::unreachable;
     }
-    if (k.known || tried.last == handed::unanswered)
+    if (k.alive || tried.last == handed::unanswered)
         w.unheard.invalidate();
     else if (!w.unheard.isValid())
         w.unheard.start();
@@ -629,14 +643,19 @@ bool single_instance::listen()
 {
     if (server_.isListening())
         return !quitting_;
+    other_run_listens_ = false;
     // A run of this user's that answers already (one without the lock beside this one) keeps its socket.
-    if (const listening at = listen_at(socket_path()); at != listening::not_here)
+    if (const listening at = listen_at(socket_path()); at != listening::not_here) {
+        other_run_listens_ = at == listening::other_run;
         return at == listening::here;
+    }
     const QString file = QFileInfo(socket_path()).fileName();
     for (const QString& folder : rt::folders::socket_folders())
         if (const QString path = folder + u'/' + file; path != socket_path())
-            if (const listening at = listen_at(path); at != listening::not_here)
+            if (const listening at = listen_at(path); at != listening::not_here) {
+                other_run_listens_ = at == listening::other_run;
                 return at == listening::here;
+            }
     // A private folder of its own as the last resort: the note tells later starts where it is.
     QByteArray made = QFile::encodeName(QStringLiteral("/tmp/") + rt::folders::user_folder_name() + "-XXXXXX");
     if (::mkdtemp(made.data())) {

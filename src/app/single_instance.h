@@ -63,7 +63,7 @@ public:
     static QString lock_path();
     // The note beside the lock: "quorvel.run".
     static QString note_path();
-    // The run that keeps the folder, from its note (known only while that run lives).
+    // The run that keeps the folder, from its note (alive only while that run lives).
     static keeper folder_keeper();
     // Where a start of this user's finds the running run: its noted socket, else socket_path().
     static QString reach_path();
@@ -152,7 +152,7 @@ private:
         QString path;                // where it was tried
     };
     try_result try_hand_over(const QStringList& urls, const keeper& k, waiting& w);
-    start_result run_here(folder f);
+    std::optional<start_result> run_here(folder f);
     void distrust_lock();
     std::optional<start_result> wait_or_end(const keeper& k, const try_result& tried, waiting& w);
     // Records why the run that keeps the folder cannot be reached; true while it is worth waiting
@@ -167,6 +167,7 @@ private:
     bool lock_untrusted_ = false;  // a lock taken here did not keep out a run the note proves
     bool quitting_ = false;
     bool kept_until_exit_ = false;
+    bool other_run_listens_ = false;  // listen() found a run of this user's answering at this folder's socket
     QString listening_path_;
     QString own_folder_;  // a private folder made for the socket, removed with it
     QString no_lock_reason_;

@@ -18,6 +18,7 @@
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/pagestack.h"
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -162,6 +163,9 @@ void starter::service_create()
                                                    start_problem::not_opened};
         add_file_problem(kinds[p.kind], p.file, p.why);
     }
+    // Data a restore put in place whose current player the settings store did not take (a full disk):
+    // the current player follows that data, not the data before.
+    start_step(QStringLiteral("current player"), step_keeps::persons_data, [this] { db.follow_restored_data(); });
     m.mark(QStringLiteral("databases and language"));
 
     start_step(QStringLiteral("appearance"), step_keeps::nothing, [this] {
@@ -260,7 +264,7 @@ void starter::add_file_problem(start_problem::kind_t kind, const QString& file, 
     start_problems.append(p);
 }
 
-QString starter::problem_text(const start_problem& p)
+QString starter::problem_text(const start_problem& p, bool folder_told)
 {
     QString text;
     switch (p.kind) {
@@ -275,9 +279,19 @@ QString starter::problem_text(const start_problem& p)
                 "file was kept as %1."));
             break;
         case start_problem::in_use:
-            text = db.translate(QStringLiteral(
-                "Another program is using %1, so nothing you do now will be saved. Close the other program, "
-                "then start Quorvel again."));
+            // A lock refused by the file's system is no other program's (SQLite says busy for both).
+            if (rt::files::refuses_locks(p.file))
+                text = folder_told ? db.translate(QStringLiteral(
+                                         "Without locks Quorvel cannot use %1 either, so nothing you do now will "
+                                         "be saved."))
+                                   : db.translate(QStringLiteral(
+                                         "Quorvel cannot lock %1 on this computer: its file system refuses locks. "
+                                         "Without a lock Quorvel cannot use that file, so nothing you do now will "
+                                         "be saved."));
+            else
+                text = db.translate(QStringLiteral(
+                    "Another program is using %1, so nothing you do now will be saved. Close the other program, "
+                    "then start Quorvel again."));
             break;
         case start_problem::unwritable:
             text = db.translate(QStringLiteral(
@@ -355,8 +369,10 @@ QString starter::problem_text(const start_problem& p)
 QString starter::start_problems_text()
 {
     QStringList parts;
+    const bool folder_told = std::any_of(start_problems.cbegin(), start_problems.cend(),
+                                         [](const start_problem& p) { return p.kind == start_problem::no_lock; });
     for (const start_problem& p : std::as_const(start_problems)) {
-        const QString text = problem_text(p);
+        const QString text = problem_text(p, folder_told);
         if (!parts.contains(text))
             parts << text;
     }

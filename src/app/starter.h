@@ -83,8 +83,9 @@ public:
     // scores are kept in memory from now on (held: that the run stays on the file another program
     // holds, and only that write was not kept).
     void tell_data_kept_in_memory(const dbclass::setup_problem& problem);
-    // The sentence that tells one problem, in the interface language.
-    QString problem_text(const start_problem& p);
+    // The sentence that tells one problem, in the interface language (`folder_told`: told after the
+    // sentence that the data folder cannot be locked).
+    QString problem_text(const start_problem& p, bool folder_told = false);
     // Tells, with the words of the start, that the settings file refused a write and the run's
     // settings are kept in memory from now on.
     void tell_refused_writes(const rt::kvstore& store);

@@ -239,6 +239,13 @@ public:
     // stored as such. The player of the same id stays; else the one of the same name, else the
     // first stored player; data without players gets the current one. Throws rt::error.
     void take_a_stored_player();
+    // The table a restore leaves in the data it puts in place, until the settings store has taken the
+    // current player chosen from that data: a settings store that refused it (a full disk) still
+    // names a player of the data before.
+    static constexpr const char* choose_player_table = "CHOOSEPLAYER";
+    // Start-up: data a restore put in place whose choice of the current player the settings store
+    // did not take gets it now (take_a_stored_player for the settings' player). Throws rt::error.
+    void follow_restored_data();
     // Stores the player's age range and year of birth (settings store, then the data's rows in one
     // transaction). Throws rt::error (rt::sql_error for the data file).
     void save_age();

@@ -144,16 +144,37 @@ void dbclass::take_a_stored_player()
     }
     const QString name = rt::to_text(rs.value(0));
     const QString id = rt::to_text(rs.value(1));
+    const QVariant stored_yob = rs.value(2);
+    rs.close();  // a table dropped below waits for no statement
     if (id != uniqueid || name != playername) {
         rt::log(log_player,
                 QStringLiteral("The data has no player %1: %2 is the current player").arg(playername, name));
         playername = name;
         uniqueid = id;
-        yob = rt::read_int_or(rs.value(2), -1);
+        yob = rt::read_int_or(stored_yob, -1);
         const int year = QDateTime::fromMSecsSinceEpoch(rt::clock::now()).date().year();
         setagerangefromage(yob > 0 ? year - yob : yob);
     }
     persistcurrentplayer();
+    // The settings file names a player of this data now: a later start need not choose again.
+    if (!appstate::get().globalkvs.in_memory() && check_table(QLatin1String(choose_player_table))) {
+        try {
+            sql1.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(choose_player_table));
+        } catch (const rt::error& e) {  // the next start chooses the same player again
+            rt::log(log_player, QStringLiteral("The restore's mark stays: ") + e.message());
+        }
+    }
+}
+
+void dbclass::follow_restored_data()
+{
+    if (!check_table(QLatin1String(choose_player_table)))
+        return;
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    playername = rt::to_text(kvs.getdefault(QStringLiteral("playername"), QString()));
+    uniqueid = rt::to_text(kvs.getdefault(QStringLiteral("uniqueid"), QString()));
+    rt::log(log_player, QStringLiteral("Restored data the settings did not follow: the current player is chosen"));
+    take_a_stored_player();
 }
 
 void dbclass::save_age()

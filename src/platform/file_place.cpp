@@ -1,6 +1,10 @@
 #include "platform/file_place.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QFile>
 
@@ -22,6 +26,20 @@ place what_is_at(const QString& path)
     if (S_ISSOCK(st.st_mode))
         return place::socket;
     return place::device;
+}
+
+bool refuses_locks(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A query: it takes nothing from anyone.
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    const bool refused = ::fcntl(fd, F_GETLK, &query) != 0 && (errno == ENOLCK || errno == EOPNOTSUPP);
+    ::close(fd);
+    return refused;
 }
 
 }  // namespace qv::rt::files

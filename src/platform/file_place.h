@@ -8,5 +8,8 @@ namespace qv::rt::files {
 enum class place { missing, file, folder, link, pipe, socket, device };
 // Looked at as itself (lstat): a link to a file is a link, not a file.
 place what_is_at(const QString& path);
+// The file's system refuses locks on it (none there, or none it can give now): a lock asked for
+// it would fail whoever held what. False where it answers, and where the file cannot be opened.
+bool refuses_locks(const QString& path);
 
 }  // namespace qv::rt::files

@@ -9,7 +9,8 @@
 // end: it reports it once a quit has begun), "quit-asked" (a quit asked by the system: later starts
 // no longer taken, the event loop still running), "quitting" (the event loop ended, the process not
 // yet), "signin-loading" (half of a sign-in's scores staged, nothing stored yet), "signin-stored"
-// (the account and its scores committed), "game-playing" (a game's play started by the test
+// (the account and its scores committed), "listening" (a run listens for later starts, its note
+// not written yet), "game-playing" (a game's play started by the test
 // trigger QUORVEL_TEST_PLAY_GAME).
 
 namespace qv::rt {

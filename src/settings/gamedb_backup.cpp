@@ -268,6 +268,8 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.distrust_schema();
     dbclass::upgrade_gamedb_schema(out);
     out.exec(dbclass::create_statement(dbuseraccount::users_table()));
+    // Goes when the settings name a player of this data (a full disk may refuse them after the rename).
+    out.exec(QStringLiteral("CREATE TABLE %1 (CHOSEN INTEGER)").arg(QLatin1String(dbclass::choose_player_table)));
     out.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {source.absoluteFilePath()});
     out.begin_transaction();
     qint64 done = 0;
@@ -434,8 +436,9 @@ void gamedb_backup::close_connections()
     dbuseraccount::instance().close_database();
 }
 
-void gamedb_backup::open_connections()
+gamedb_backup::outcome gamedb_backup::open_connections(bool tell)
 {
+    outcome opened = outcome::restored;
     dbclass& db = appstate::get().db;
     db.local_db_init();
     if (db.setup_problems.size() == 1 && db.sql1.is_initialized()) {
@@ -459,13 +462,16 @@ void gamedb_backup::open_connections()
             file.copy_to(db.sql1);
             file.close();
             db.setup_problems.clear();
-            if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-                tell(p);
+            opened =
+                p.kind == dbclass::setup_problem::full ? outcome::restored_disk_full : outcome::restored_unwritable;
+            if (tell && appstate::get().links.tell_kept_in_memory)
+                appstate::get().links.tell_kept_in_memory(p);
         }
     }
     if (!db.setup_problems.isEmpty() || !db.sql1.is_initialized())
         throw rt::error(QStringLiteral("the database did not open as it stands"));
     dbuseraccount::instance().reopen_database();
+    return opened;
 }
 
 void gamedb_backup::take_a_stored_player()
@@ -605,11 +611,15 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
         step(QStringLiteral("closed"));
         put_in_place(prepared);
         step(QStringLiteral("replaced"));
-        open_connections();
+        // The data is the backup's from here on: a file that then takes no write is told as such by the caller.
+        const outcome opened = open_connections(false);
         step(QStringLiteral("reopened"));
         rt::log(log_id, QStringLiteral("database restored from ") + picked);
+        if (opened != outcome::restored)
+            rt::log(log_id, QStringLiteral("the restored database takes no write: this run keeps it in memory"),
+                    0xFFFF0000);
         take_a_stored_player();
-        return outcome::restored;
+        return opened;
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("restore failed, putting the database back: ") + QString::fromUtf8(e.what()),
                 0xFFFF0000);
@@ -621,7 +631,7 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
         remove_with_journals(back);
         rt::files::copy_checked(QString(), safety, QString(), back);
         put_in_place(back);
-        open_connections();
+        open_connections(true);
         return outcome::failed;
     } catch (const std::exception& e) {
         rt::log(log_id,

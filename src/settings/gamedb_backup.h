@@ -35,7 +35,7 @@ struct restore_work;
 
 class gamedb_backup {
 public:
-    // What a restore came to. Only `restored` changed the data.
+    // What a restore came to. Only the restored ones changed the data.
     enum class outcome {
         restored,
         usable,        // (check) the file can be restored
@@ -50,6 +50,11 @@ public:
         in_memory,     // this run keeps its data in memory: nothing is restored over the file
         failed,        // a step failed before the database was touched, or it was put back
         lost,          // the database could not be put back either (the safety copy stays)
+        // Restored, and then the disk was full: the file in place is the backup's, and this run keeps
+        // it in memory (nothing more is saved).
+        restored_disk_full,
+        // The same where the file in place takes no write for another reason.
+        restored_unwritable,
     };
 
     // Writes a consistent copy of the open database to target; throws rt::error. A run that
@@ -105,9 +110,12 @@ private:
     static outcome take_safety_copy(job& j);
     // Replaces the data with the prepared database (UI thread).
     static outcome replace(const QString& picked);
-    // Closes both connections to the database and opens them again on what is in place.
+    // Closes both connections to the database.
     static void close_connections();
-    static void open_connections();
+    // Opens them again on what is in place: restored, or where that file takes no write, kept in
+    // memory this run (restored_disk_full, restored_unwritable; told through the data's link only
+    // when `tell`). Throws rt::error.
+    static outcome open_connections(bool tell);
     // Moves a prepared file over the database (the old journal files go first).
     static void put_in_place(const QString& prepared);
     static void take_a_stored_player();

@@ -62,6 +62,18 @@ QString restore_refusal(gamedb_backup::outcome o)
             return QStringLiteral("The data could not be restored. Nothing was changed.");
     }
 }
+
+// The English text of a restore whose file took no write after it was put in place ("%1": that file).
+QString restored_not_saved(gamedb_backup::outcome o)
+{
+    if (o == gamedb_backup::outcome::restored_disk_full)
+        return QStringLiteral(
+            "The backup was restored, but then the disk that holds %1 was full, so nothing you do now will be "
+            "saved. Make room on the disk, then start Quorvel again.");
+    return QStringLiteral(
+        "The backup was restored, but then %1 could not be written, so nothing you do now will be saved. Start "
+        "Quorvel again.");
+}
 }  // namespace
 
 namespace {
@@ -146,7 +158,9 @@ QCoro::Task<void> settingspage::btnrestore_click()
     const gamedb_backup::outcome result = co_await gamedb_backup::restore_in_background(
         picked, life, [loading](int percent) { rt::hud::show(loading + QStringLiteral(" %1%").arg(percent)); });
     shown.end();
-    if (result != gamedb_backup::outcome::restored) {
+    const bool kept_in_memory =
+        result == gamedb_backup::outcome::restored_disk_full || result == gamedb_backup::outcome::restored_unwritable;
+    if (result != gamedb_backup::outcome::restored && !kept_in_memory) {
         QString text = tr_text(restore_refusal(result));
         if (result == gamedb_backup::outcome::unwritable || result == gamedb_backup::outcome::no_room)
             text = text.arg(misc::shown_path(rt::folders::documents()));
@@ -154,11 +168,16 @@ QCoro::Task<void> settingspage::btnrestore_click()
         co_return;
     }
     create_view();
+    // The data is the backup's, though its file took no write after: the person hears that first.
+    if (kept_in_memory)
+        co_await tell(tr_text(restored_not_saved(result)).arg(misc::shown_path(gamedb_backup::database_path())),
+                      tr_text(QStringLiteral("Your changes cannot be saved")));
     // The restored data has its own players: the person chooses the current one.
     if (dbui)
         co_await choose_player().wait(life);
     loadsettingsvaluestoui();
-    rt::toast::show(tr_text(QStringLiteral("Data restored.")));
+    if (!kept_in_memory)
+        rt::toast::show(tr_text(QStringLiteral("Data restored.")));
 }
 
 void settingspage::btnsenddata_click()

@@ -1,9 +1,11 @@
 // Loaded into the program by the single-instance tests (LD_PRELOAD) to stand for a data folder whose
-// locks do not work, for its lock and its note only ("quorvel.lock", "quorvel.run", "quorvel.run.new"):
-// QUORVEL_TEST_LOCKS=refused   every lock is refused (ENOLCK), as on a network folder without its lock
-//                              service;
-// QUORVEL_TEST_LOCKS=unshared  every lock is granted and none is seen, as through a view of the folder
-//                              that does not pass locks on.
+// locks do not work:
+// QUORVEL_TEST_LOCKS=refused   every lock on a file of the data folder (QUORVEL_HOME) is refused
+//                              (ENOLCK), as on a network folder without its lock service: the run's
+//                              lock and note, and the stores' and the databases' locks alike;
+// QUORVEL_TEST_LOCKS=unshared  every lock on the run's lock and note ("quorvel.lock", "quorvel.run",
+//                              "quorvel.run.new") is granted and none is seen, as through a view of the
+//                              folder that does not pass locks on.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,12 +32,18 @@ mode mode_for(int fd)
     if (n <= 0)
         return mode::real;
     path[n] = 0;
+    if (std::strcmp(m, "refused") == 0) {
+        static char* home = [] {
+            const char* h = std::getenv("QUORVEL_HOME");
+            return h ? ::realpath(h, nullptr) : nullptr;
+        }();
+        const size_t length = home ? std::strlen(home) : 0;
+        return home && std::strncmp(path, home, length) == 0 && path[length] == '/' ? mode::refused : mode::real;
+    }
     const char* name = std::strrchr(path, '/');
     name = name ? name + 1 : path;
     if (std::strcmp(name, "quorvel.lock") != 0 && std::strncmp(name, "quorvel.run", 11) != 0)
         return mode::real;
-    if (std::strcmp(m, "refused") == 0)
-        return mode::refused;
     if (std::strcmp(m, "unshared") == 0)
         return mode::unshared;
     return mode::real;

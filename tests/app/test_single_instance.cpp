@@ -553,14 +553,14 @@ TEST_F(single_instance_test, a_folder_kept_by_a_run_this_start_cannot_reach_ends
         // The note's file is the user's it names (its run wrote it).
         lock_holder keeping(single_instance::lock_path(), c.note, c.note.contains("uid 65534") ? 65534 : uid_t(-1));
         ASSERT_TRUE(keeping.holds());
-        EXPECT_EQ(single_instance::folder_keeper().known, !c.note.isEmpty());
+        EXPECT_EQ(single_instance::folder_keeper().alive, !c.note.isEmpty());
         single_instance start;
         EXPECT_EQ(start.start({"quorvel://signin?code=1"}, single_instance::unreachable_after_ms + 1500), c.result);
         const QString shown = window_of(start, c.result, QStringLiteral("kept_") + c.name);
         EXPECT_TRUE(shown.contains(c.words)) << shown.toStdString();
         EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
         keeping.end();
-        EXPECT_FALSE(single_instance::folder_keeper().known);  // its run has ended
+        EXPECT_FALSE(single_instance::folder_keeper().alive);  // its run has ended
         QFile::remove(single_instance::note_path());
     }
 }
@@ -573,7 +573,7 @@ TEST_F(single_instance_test, a_run_s_note_tells_of_it_while_it_keeps_the_folder)
         single_instance run;
         ASSERT_EQ(run.start({}, 5000), start_result::run_here);
         const single_instance::keeper k = single_instance::folder_keeper();
-        EXPECT_TRUE(k.known);
+        EXPECT_TRUE(k.alive);
         EXPECT_TRUE(k.ours());
         EXPECT_EQ(k.pid, qint64(::getpid()));
         EXPECT_EQ(k.socket, run.listening_path());
@@ -581,7 +581,7 @@ TEST_F(single_instance_test, a_run_s_note_tells_of_it_while_it_keeps_the_folder)
         EXPECT_TRUE(single_instance::own_run_here());
     }
     EXPECT_TRUE(QFileInfo::exists(single_instance::note_path()));
-    EXPECT_FALSE(single_instance::folder_keeper().known);
+    EXPECT_FALSE(single_instance::folder_keeper().alive);
     EXPECT_FALSE(single_instance::own_run_here());
     // Nothing is left in the runtime folder.
     EXPECT_EQ(QDir(runtime()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
@@ -1598,15 +1598,54 @@ TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_ru
         EXPECT_TRUE(ran) << third_out.toStdString();
         EXPECT_TRUE(told) << third_out.toStdString();
         EXPECT_EQ(third_out.count("cannot lock its data folder"), 1) << third_out.toStdString();
+        // Only what is true: a lock the folder refuses is no other program's, and what is not kept is named.
+        EXPECT_FALSE(third_out.contains("Another program is using")) << third_out.toStdString();
         if (QString(c.name) == "locks refused") {
             EXPECT_TRUE(out.contains("Told over the first page: Quorvel cannot lock")) << out.toStdString();
+            EXPECT_FALSE(out.contains("Another program is using")) << out.toStdString();
+            // The settings file and gamedb.db, each once.
+            EXPECT_EQ(third_out.count("Without locks Quorvel cannot use "), 2) << third_out.toStdString();
         }
     }
 }
 
-// A note is believed only as far as it proves: one whose file is another user's, or one that names
-// a process that is not the one listening at its socket (a note copied from a folder a living run
-// keeps), sends nothing to that run.
+// Two starts at the same instant on a folder that refuses locks: the later one finds the earlier
+// listening before it has written its note (held there), and hands over to it once it answers
+// instead of writing its own note over it and running beside it.
+TEST_F(single_instance_test, a_start_that_finds_a_run_of_the_same_instant_listening_hands_over_to_it)
+{
+    test::prepare_started_folder(home());
+    QProcess first;
+    start_program(first, home(), {}, nullptr,
+                  locks("refused") + QStringList{"QUORVEL_TESTING=1", "QUORVEL_TEST_STOP=listening"});
+    ASSERT_TRUE(first.waitForStarted(process_limit_ms));
+    ASSERT_TRUE(test::wait_until([&] { return process_state(first.processId()) == 'T'; }, process_limit_ms));
+    ASSERT_FALSE(QFileInfo::exists(single_instance::note_path()));
+    QProcess second;
+    start_program(second, home(), {"quorvel://signin?code=beside"}, nullptr, locks("refused"));
+    ASSERT_TRUE(second.waitForStarted(process_limit_ms));
+    EXPECT_FALSE(second.waitForFinished(3000));  // it waits for the run that listens
+    ::kill(pid_t(first.processId()), SIGCONT);
+    EXPECT_TRUE(second.waitForFinished(30000));
+    const QByteArray second_out = second.readAll();
+    EXPECT_EQ(second.exitCode(), 0) << second_out.toStdString();
+    EXPECT_FALSE(second_out.contains("Start-up: ")) << second_out.toStdString();
+    QByteArray out;
+    EXPECT_TRUE(wait_for_output(first, out, "Application_OpenUrl: quorvel://signin")) << out.toStdString();
+    QFile note(single_instance::note_path());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(note.readAll().contains("\npid " + QByteArray::number(first.processId()) + '\n'));
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(process_limit_ms);
+    }
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(process_limit_ms));
+}
+
+// A note is believed only as far as it proves: one whose file is another user's, one that names
+// a process that is not the one listening at its socket, or a living run's note copied into a folder
+// no run holds (whatever its "folder" line says) sends nothing to that run.
 TEST_F(single_instance_test, a_note_that_does_not_prove_its_run_is_not_believed)
 {
     const QString elsewhere = home() + "/elsewhere";
@@ -1646,6 +1685,20 @@ TEST_F(single_instance_test, a_note_that_does_not_prove_its_run_is_not_believed)
         keeping.end();
         QFile::remove(single_instance::note_path());
     }
+    {
+        // Its own note copied here with its "folder" line made this folder's: no run holds this folder.
+        QFile theirs(elsewhere + "/quorvel.run");
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        QByteArray copied = theirs.readAll();
+        copied.replace("folder " + QFile::encodeName(elsewhere), "folder " + QFile::encodeName(home()));
+        ASSERT_TRUE(copied.contains("folder " + QFile::encodeName(home()) + '\n'));
+        QFile note(single_instance::note_path());
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write(copied) == copied.size());
+        note.close();
+        EXPECT_FALSE(single_instance::folder_keeper().alive);
+        single_instance start;
+        EXPECT_EQ(start.start({"quorvel://signin?code=planted"}, 5000), start_result::run_here);
+    }
     // Hand-overs are taken in turn: once this one is in, every earlier one was dealt with.
     EXPECT_EQ(single_instance::hand_over({"quorvel://mark"}, process_limit_ms, {}, its.socket), handed::taken);
     EXPECT_TRUE(wait_for_output(other, out, "Application_OpenUrl: quorvel://mark")) << out.toStdString();
@@ -1670,7 +1723,7 @@ TEST_F(single_instance_test, a_dead_run_s_note_is_dead_to_two_checkers_at_once)
         while (ready < 2) {
         }
         for (int i = 0; i < 20000; ++i)
-            if (single_instance::folder_keeper().known)
+            if (single_instance::folder_keeper().alive)
                 ++seen_alive;
     };
     std::thread one(check);
@@ -1698,7 +1751,7 @@ TEST_F(single_instance_test, a_run_whose_computer_was_renamed_is_reached_at_its_
     QByteArray out;
     ASSERT_TRUE(wait_for_output(run, out, "Start-up: ")) << out.toStdString();
     const single_instance::keeper k = single_instance::folder_keeper();
-    ASSERT_TRUE(k.known);
+    ASSERT_TRUE(k.alive);
     EXPECT_EQ(k.host, "renamed-since.example");
     EXPECT_NE(k.socket, single_instance::socket_path());
     single_instance start;

@@ -415,12 +415,19 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
         EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
         return;
     }
+    // The restored file refused from its reopen: the page says it was restored, and what is not saved.
+    const bool restored_in_memory = restored && c.data_refused && !once_open;
+    if (restored_in_memory) {
+        answer_messages();
+        EXPECT_TRUE(was_told(QStringLiteral("The backup was restored, but then the disk that holds %1 was full")))
+            << told.join('\n').toStdString();
+    }
     if (restored) {
         // The restored data's players are offered.
         ASSERT_TRUE(choices().contains(player)) << message().toStdString() << log.lines.join('\n').toStdString();
         choose(player);
         advance(300);
-        EXPECT_EQ(rt::toast::text(), "Data restored.");
+        EXPECT_EQ(rt::toast::text() == "Data restored.", !restored_in_memory);
     }
     answer_messages();
     let_go(holder);  // a held file's data reads again
@@ -435,7 +442,8 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
     // gamedb.db's where the run's data moves into memory.
     const bool settings_written = kind == backup_kind::another_player;
     EXPECT_EQ(reported, restored && c.settings_refused && settings_written ? 1 : 0);
-    EXPECT_EQ(kept_in_memory.size(), restored && c.data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
+    EXPECT_EQ(kept_in_memory.size(), restored && c.data_refused && !restored_in_memory ? 1 : 0)
+        << kept_in_memory.join('\n').toStdString();
     if (!restored) {
         EXPECT_FALSE(told.isEmpty()) << "the refused restore is told";
     }
@@ -443,6 +451,56 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
     click(QStringLiteral("xpswitch_sound"));
     advance(50);
     EXPECT_EQ(kvs().get_bool(QStringLiteral("%1soundon").arg(db.uniqueid), true), page().xpswitch_sound->value());
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+}
+
+// A restore whose reopen meets a full disk (the data file and the settings file alike): the person
+// hears that the backup was restored and that nothing more is saved, not that the file was left as
+// it is; the settings file still names the player of the data before, and the next start takes a
+// player of the restored data as the current one instead of adding an empty one of that name.
+TEST_F(write_walk_test, a_restore_whose_reopen_meets_a_full_disk_is_told_and_the_next_start_follows_its_data)
+{
+    dbclass& db = appstate::get().db;
+    db.sql1.exec("DELETE FROM GAMERS");
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-2"), 1980);
+    gamedb_backup::write_copy(outside("backup.db"));
+    db.sql1.exec("DELETE FROM GAMERS");
+    db.saveusertodb();
+    const QString before = db.playername;
+    ASSERT_NE(before, QStringLiteral("Bob"));
+    log_capture log;
+    open_settings();
+    backup_seam.on_step([&](const QString& step) {
+        if (step == QLatin1String("replaced"))
+            failing_disk::arm_every_file(SQLITE_FULL);
+    });
+    restore_from(outside("backup.db"));
+    answer_messages();
+    EXPECT_TRUE(
+        was_told(QStringLiteral("The backup was restored, but then the disk that holds %1 was full, so nothing "
+                                "you do now will be saved. Make room on the disk, then start Quorvel again.")))
+        << told.join('\n').toStdString() << log.lines.join('\n').toStdString();
+    for (const QString& t : std::as_const(told))
+        EXPECT_FALSE(t.contains(QStringLiteral("gamedb.db")) && t.contains(QStringLiteral("left as it is")))
+            << t.toStdString();
+    choose(QStringLiteral("Bob"));
+    advance(300);
+    answer_messages();
+    EXPECT_EQ(db.playername, QStringLiteral("Bob"));
+
+    // The next start, with room on the disk: the files as they were left.
+    recover();
+    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), before) << "the settings file took nothing";
+    rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
+    db.sql1.close();
+    db.local_db_init();
+    ASSERT_TRUE(db.setup_problems.isEmpty());
+    db.follow_restored_data();
+    EXPECT_EQ(kvs().get(QStringLiteral("playername")).toString(), QStringLiteral("Bob"));
+    EXPECT_EQ(kvs().get(QStringLiteral("uniqueid")).toString(), QStringLiteral("ID-2"));
+    EXPECT_EQ(db.sql1.exec_query_single_result(QStringLiteral("SELECT group_concat(NAME) FROM GAMERS")).toString(),
+              QStringLiteral("Bob"));
+    EXPECT_FALSE(db.check_table(QLatin1String(dbclass::choose_player_table))) << "chosen once for all";
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
 }
 
