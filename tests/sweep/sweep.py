@@ -15,6 +15,7 @@ the N-th call failing with the errno, each in a fresh copy of the prepared folde
 Each failing N is reported with the rule, the file or box, and the failing call with its backtrace.
 """
 import argparse
+import ast
 import json
 import os
 import re
@@ -58,6 +59,9 @@ def learn_ids(root):
                 data = fh.read()
             KNOWN_IDS.update(m.decode() for m in ID_BYTES.findall(data))
             KNOWN_IDS.update(m[1::2].decode() for m in ID_UTF16.findall(data))
+
+
+LINE_FILES = (".service", ".timer", ".jsonl", ".csv", ".txt")
 
 
 def whole_by_kind(rel, data):
@@ -206,9 +210,10 @@ def volatile(reference, second):
     return skip
 
 
-def parse_log(path):
+def parse_log(path, root=None):
+    """The report of one run; root (the run's folder) is written "<run>" in what was told."""
     info = {"steps": [], "told": [], "notes": [], "changes": [], "unhandled": [], "last_page": None,
-            "count": None, "failing": None, "backtrace": [], "calls": []}
+            "count": None, "failing": None, "failing_step": None, "backtrace": [], "calls": []}
     failed_seen = False
     in_trace = False
     try:
@@ -229,13 +234,14 @@ def parse_log(path):
             info["calls"].append(rest)
             if rest.endswith(" FAILS"):
                 info["failing"] = rest[: -len(" FAILS")]
+                info["failing_step"] = info["steps"][-1] if info["steps"] else None
                 failed_seen = True
         elif kind == "count":
             info["count"] = int(rest)
         elif kind == "step":
             info["steps"].append(rest)
         elif kind in ("box", "toast"):
-            info["told"].append((failed_seen, kind + ": " + rest))
+            info["told"].append((failed_seen, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
         elif kind == "note":
             info["notes"].append(rest)
         elif kind == "change":
@@ -269,12 +275,27 @@ def symbolize(trace, exe):
     return out[:3] + [f for f in own if f not in out[:3]][:9]
 
 
-def check(before, reference, after, skip, info, rc, output):
+def updated(row, rows):
+    """Whether the row is still there with at most two of its values changed (a flag, a count, a
+    setting's value under its key): changed by the session, not deleted."""
+    old = ast.literal_eval(row)
+    for other in rows:
+        new = ast.literal_eval(other)
+        if len(new) == len(old) and sum(a != b for a, b in zip(old, new)) <= min(2, len(old) - 1):
+            return True
+    return False
+
+
+def check(before, reference, after, skip, info, rc, output, usual_words=()):
     """The rules broken by one run: a list of (rule, detail)."""
     broken = []
     if rc != 0:
-        failures = [l for l in output.splitlines() if "Failure" in l or "last resort" in l or "(timed out)" in l]
-        broken.append(("1 the session ended cleanly", "exit %d: %s" % (rc, " | ".join(failures[:4]) or output[-600:])))
+        marks = ("Failure", "last resort", "(timed out)", "corrupted", "double free", "free():", "malloc():",
+                 "terminate called", "what():", "ASSERT", "Fatal", "PASSED")
+        failures = [l.strip() for l in output.splitlines() if any(m in l for m in marks)]
+        signal = " (signal %d)" % -rc if rc < 0 else ""
+        broken.append(("1 the session ended cleanly", "exit %d%s: %s" % (rc, signal, " | ".join(failures[-5:])
+                                                                          or output[-300:])))
     if info["unhandled"]:
         broken.append(("1 no Unhandled exception", " | ".join(info["unhandled"][:3])))
     if "end" not in info["steps"] or info["last_page"] != "Main2":
@@ -292,7 +313,8 @@ def check(before, reference, after, skip, info, rc, output):
         for table, table_rows in entry[2].items():
             kept = set(ref.get(table, []))
             have = set(now.get(table, []))
-            lost = [r for r in table_rows if r in kept and r not in have and (rel, table, r) not in skip]
+            lost = [r for r in table_rows
+                    if r in kept and r not in have and (rel, table, r) not in skip and not updated(r, have)]
             if lost:
                 broken.append(("2 rows kept", "%s %s lost %d row(s), e.g. %s" % (rel, table, len(lost), lost[0][:160])))
     for rel in set(before) | set(reference) | set(after):
@@ -319,7 +341,10 @@ def check(before, reference, after, skip, info, rc, output):
                 missing.append("%s missing" % rel)
             continue
         if a[1] not in allowed:
-            cut = [len(x) for x in allowed if len(a[1]) < len(x) and x.startswith(a[1])]
+            # A file of lines that ends after a whole line may hold fewer lines (the session went
+            # another way); any other beginning of a longer content is a cut.
+            lines = rel.endswith(LINE_FILES) and a[1].endswith(b"\n")
+            cut = [len(x) for x in allowed if not lines and len(a[1]) < len(x) and x.startswith(a[1])]
             why = "cut: the first %d bytes of %d" % (len(a[1]), cut[0]) if cut else whole_by_kind(rel, a[1])
             if why:
                 broken.append(("3 files whole", "%s (%d bytes, earlier %s, new %s): %s" %
@@ -328,9 +353,10 @@ def check(before, reference, after, skip, info, rc, output):
             missing.append("%s keeps its earlier content" % rel)
     if info["notes"] and not missing:
         pass  # a step the page cut short: what it did not do is not stored, and it was not the person's doing
-    told_after = [t for seen, t in info["told"] if seen]
+    # Told: a box or toast after the failing call whose words a run without a failure never shows.
+    told_after = [t for seen, t in info["told"] if seen and t not in usual_words]
     if missing and not told_after:
-        broken.append(("4 told", "not stored: %s; no box or toast after the failing call" % "; ".join(missing[:4])))
+        broken.append(("4 told", "not stored: %s; no word of it after the failing call" % "; ".join(missing[:4])))
     return broken
 
 
@@ -363,19 +389,21 @@ def prepare(args):
             return 1
         counts.append(info["count"])
         states.append(snapshot(f))
+        words = sorted({t for _, t in parse_log(log, run)["told"]})
     if counts[0] != counts[1]:
         print("the two counting runs made %d and %d calls: the session is not deterministic" % tuple(counts))
         return 1
     skip = volatile(states[0], states[1])
     with open(os.path.join(state, "count.json"), "w") as fh:
-        json.dump({"count": counts[0]}, fh)
+        json.dump({"count": counts[0], "words": words}, fh)
     print("%d write-side calls per session; %d volatile rows or files left out" % (counts[0], len(skip)))
     return 0
 
 
 def slice_(args):
     state = os.path.realpath(args.state)
-    count = json.load(open(os.path.join(state, "count.json")))["count"]
+    counted = json.load(open(os.path.join(state, "count.json")))
+    count, words = counted["count"], set(counted["words"])
     template = os.path.join(state, "template")
     learn_ids(template)
     before = snapshot(make_folders(template))
@@ -391,8 +419,8 @@ def slice_(args):
             if os.path.exists(log):
                 os.remove(log)
             rc, out, secs = run_session(args.session, env_for(folders, log, n, args.errno, args.shim))
-            info = parse_log(log)
-            broken = check(before, reference, snapshot(folders), skip, info, rc, out)
+            info = parse_log(log, os.path.join(work, "run"))
+            broken = check(before, reference, snapshot(folders), skip, info, rc, out, words)
             if not broken:
                 continue
             cause = next((c for (e, lo, hi), c in KNOWN_FAILING.items() if e == args.errno and lo <= n <= hi), None)
@@ -400,7 +428,8 @@ def slice_(args):
                 known += 1
             else:
                 failures += 1
-            print("N=%d %s: %s%s" % (n, args.errno, info["failing"], "  [known: %s]" % cause if cause else ""))
+            print("N=%d %s: %s (step: %s)%s" % (n, args.errno, info["failing"], info["failing_step"],
+                                                "  [known: %s]" % cause if cause else ""))
             for rule, detail in broken:
                 print("  rule %s: %s" % (rule, detail))
             if info["told"]:
@@ -427,13 +456,14 @@ def one(args):
     log = os.path.join(keep, "run.log")
     env = env_for(folders, log, args.n, args.errno, args.shim)
     rc, out, secs = run_session(args.session, env)
-    info = parse_log(log)
+    info = parse_log(log, keep)
+    counted = json.load(open(os.path.join(state, "count.json")))
     before = snapshot(make_folders(template))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
     skip = volatile(reference, snapshot(make_folders(os.path.join(state, "count1"))))
     print(out[-4000:] if rc else "")
     print("N=%d %s: %s (%.1f s)" % (args.n, args.errno, info["failing"], secs))
-    for rule, detail in check(before, reference, snapshot(folders), skip, info, rc, out):
+    for rule, detail in check(before, reference, snapshot(folders), skip, info, rc, out, set(counted["words"])):
         print("  rule %s: %s" % (rule, detail))
     for kind in ("steps", "notes", "told", "changes"):
         print("  %s: %s" % (kind, info[kind]))

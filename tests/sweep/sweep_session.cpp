@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -173,7 +174,11 @@ protected:
     }
 
     // ---- the person's moves, each tolerant of a page that went elsewhere ----
-    void step(const char* name) { log.line(QStringLiteral("step"), QString::fromLatin1(name)); }
+    void step(const char* name)
+    {
+        log.line(QStringLiteral("step"), QString::fromLatin1(name));
+        log.line(QStringLiteral("elapsed"), QString::number(since_start_.elapsed()));
+    }
     void changed(const QString& what) { log.line(QStringLiteral("change"), what); }
     void note(const QString& what) { log.line(QStringLiteral("note"), what); }
     void tick(qint64 ms)
@@ -286,6 +291,11 @@ private:
     QMap<QString, oauth_provider> saved_providers_;
     QNetworkAccessManager browser_;
     QString last_toast_;
+    QElapsedTimer since_start_ = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
 };
 
 // The data an earlier run left: two players with scores, one game excluded from the Training
