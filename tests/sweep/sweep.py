@@ -61,6 +61,10 @@ def learn_ids(root):
             KNOWN_IDS.update(m[1::2].decode() for m in ID_UTF16.findall(data))
 
 
+# The program's own files, not a change a person made: what they miss is only logged (the analytics log, the
+# debug log, the temporary settings and folder, crash reports).
+NOT_PERSONS = ("home/analytics.jsonl", "home/debugline.txt", "home/qvsettingstemp.txt", "home/tmp/",
+               "home/crashreports/")
 LINE_FILES = (".service", ".timer", ".jsonl", ".csv", ".txt")
 
 
@@ -353,6 +357,7 @@ def check(before, reference, after, skip, info, rc, output, usual_words=()):
             missing.append("%s keeps its earlier content" % rel)
     if info["notes"] and not missing:
         pass  # a step the page cut short: what it did not do is not stored, and it was not the person's doing
+    missing = [m for m in missing if not m.startswith(NOT_PERSONS)]
     # Told: a box or toast after the failing call whose words a run without a failure never shows.
     told_after = [t for seen, t in info["told"] if seen and t not in usual_words]
     if missing and not told_after:
