@@ -26,9 +26,10 @@ import sys
 import tempfile
 import time
 
-# Failures known on this branch, to be mended after the merge of the writers' work: (errno, first N,
-# last N) -> cause. The slices report them but do not fail on them. Empty this list after the merge.
-KNOWN_FAILING = {}
+# Failures known on this branch, to be mended after the merge of the writers' work. Each entry: (errno or "*",
+# first N, last N, words of the broken rule, cause); a run whose every broken rule matches an entry that covers its N
+# is reported but does not fail its slice. Empty this list after the merge.
+KNOWN_FAILING = []
 
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
@@ -336,7 +337,7 @@ def check(before, reference, after, skip, info, rc, output, usual_words=()):
                         missing.append("%s %s: %d new row(s) missing, e.g. %s" % (rel, table, len(gone), gone[0][:120]))
             elif r and not a:
                 missing.append("%s missing" % rel)
-            elif a and a[0] != "sqlite":
+            elif a and a[0] != "sqlite" and a[1]:  # an empty file is an empty database
                 broken.append(("3 files whole", "%s is no database now (%d bytes)" % (rel, len(a[1]))))
             continue
         allowed = [e[1] for e in (b, r) if e]
@@ -428,7 +429,10 @@ def slice_(args):
             broken = check(before, reference, snapshot(folders), skip, info, rc, out, words)
             if not broken:
                 continue
-            cause = next((c for (e, lo, hi), c in KNOWN_FAILING.items() if e == args.errno and lo <= n <= hi), None)
+            causes = [next((c for e, lo, hi, words, c in KNOWN_FAILING
+                            if e in ("*", args.errno) and lo <= n <= hi and words in rule + ": " + detail), None)
+                      for rule, detail in broken]
+            cause = "; ".join(sorted(set(causes))) if all(causes) else None
             if cause:
                 known += 1
             else:
