@@ -245,7 +245,7 @@ def parse_log(path, root=None):
             info["count"] = int(rest)
         elif kind == "step":
             info["steps"].append(rest)
-        elif kind in ("box", "toast"):
+        elif kind in ("box", "toast", "page"):
             info["told"].append((failed_seen, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
         elif kind == "note":
             info["notes"].append(rest)
@@ -259,25 +259,23 @@ def parse_log(path, root=None):
 
 
 def symbolize(trace, exe):
-    """The backtrace's frames of the session's own code as function names (addr2line), the others as
-    their library; the shim's own frames left out."""
-    out = []
-    for frame in trace:
-        if "sweep_shim" in frame:
-            continue
-        if frame.startswith(exe + "(") and "+0x" in frame:
-            addr = frame.split("(", 1)[1].split(")", 1)[0]
-            if addr.startswith("+"):
-                try:
-                    name = subprocess.run(["addr2line", "-f", "-C", "-p", "-e", exe, addr[1:]], stdout=subprocess.PIPE,
-                                          stderr=subprocess.DEVNULL, timeout=20).stdout.decode().strip()
-                    frame = name.split(" at ")[0] if name else frame
-                except (OSError, subprocess.SubprocessError):
-                    pass
-        out.append(frame)
+    """The backtrace's frames of the session's own code as function names (one addr2line for them all),
+    the others as their library; the shim's own frames left out."""
+    frames = [f for f in trace if "sweep_shim" not in f]
+    own = [i for i, f in enumerate(frames) if f.startswith(exe + "(+0x")]
+    if own:
+        addrs = [frames[i].split("(+", 1)[1].split(")", 1)[0] for i in own]
+        try:
+            names = subprocess.run(["addr2line", "-f", "-C", "-e", exe] + addrs, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=60).stdout.decode().splitlines()
+            for k, i in enumerate(own):
+                if 2 * k < len(names):
+                    frames[i] = names[2 * k]
+        except (OSError, subprocess.SubprocessError):
+            pass
     # The libraries' innermost frames, then the program's own.
-    own = [f for f in out if not f.startswith("/")]
-    return out[:3] + [f for f in own if f not in out[:3]][:9]
+    mine = [frames[i] for i in own]
+    return frames[:3] + [f for f in mine if f not in frames[:3]][:9]
 
 
 def updated(row, rows):
@@ -332,7 +330,7 @@ def check(before, reference, after, skip, info, rc, output, usual_words=()):
                 for table, table_rows in r[2].items():
                     new = set(table_rows) - set(rows(before, rel).get(table, []))
                     have = set(a[2].get(table, []))
-                    gone = [x for x in new if x not in have and (rel, table, x) not in skip]
+                    gone = [x for x in new if x not in have and (rel, table, x) not in skip and not updated(x, have)]
                     if gone:
                         missing.append("%s %s: %d new row(s) missing, e.g. %s" % (rel, table, len(gone), gone[0][:120]))
             elif r and not a:
@@ -418,7 +416,8 @@ def slice_(args):
     work = tempfile.mkdtemp(prefix="sweep-%s-%d-" % (args.errno, args.index))
     failures, known, runs, started = 0, 0, 0, time.monotonic()
     try:
-        for n in range(args.index + 1, count + 1, args.of):
+        chosen = [int(x) for x in args.only.split(",")] if args.only else range(args.index + 1, count + 1, args.of)
+        for n in chosen:
             runs += 1
             folders = copy_folders(template, os.path.join(work, "run"))
             log = os.path.join(work, "run.log")
@@ -491,6 +490,7 @@ def main():
     p.add_argument("--index", type=int, default=0)
     p.add_argument("--of", type=int, default=1)
     p.add_argument("--n", type=int, default=1)
+    p.add_argument("--only", default="", help="slice: these N only (1,5,9)")
     p.add_argument("--keep", default="/tmp/sweep-one")
     args = p.parse_args()
     args.session = os.path.realpath(args.session)

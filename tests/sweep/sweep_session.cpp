@@ -27,6 +27,7 @@
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "games_list/gamepanel2.h"
+#include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
@@ -367,6 +368,9 @@ void sweep_session::session()
                 if (pagestack::get().contains(QStringLiteral("GameResults")))
                     changed(QStringLiteral("score MATHOPERATIONS"));
                 tick(1500);
+                // The results page says there when the score could not be saved.
+                if (top_key() == QLatin1String("GameResults") && gameresults::get().lblresults)
+                    log.line(QStringLiteral("page"), plain(gameresults::get().lblresults->text()));
             }
         }
     }
