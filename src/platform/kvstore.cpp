@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -135,12 +137,64 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             0xFFFF0000);
         if (is_corruption(e.getErrorCode()) || is_corruption(e.getExtendedErrorCode()))
             return open_result::corrupt;
-        return is_busy(e.getErrorCode()) ? open_result::busy : open_result::failed;
+        if (is_busy(e.getErrorCode()))
+            return open_result::busy;
+        // A full disk or an I/O error while the file is set up for writing (its journal, its
+        // shared memory) is no damage: what the file holds is read and kept in memory for the run.
+        if (file != QLatin1String(":memory:") && read_refusing_writes(file, e.getErrorCode()))
+            return open_result::opened;
+        return open_result::failed;
     } catch (const std::exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
         return open_result::failed;
     }
+}
+
+bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    // Read-only first (it sees the write-ahead log); without a log to see, the file as it stands.
+    QStringList ways = {QStringLiteral("mode=ro")};
+    if (!QFileInfo(file + QStringLiteral("-wal")).isFile() || QFileInfo(file + QStringLiteral("-wal")).size() == 0)
+        ways << QStringLiteral("immutable=1");
+    for (const QString& way : ways) {
+        QUrl uri = QUrl::fromLocalFile(file);
+        uri.setQuery(way);
+        try {
+            SQLite::Database db(uri.toString(QUrl::FullyEncoded).toStdString(),
+                                SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+            {
+                SQLite::Statement check(db, "PRAGMA quick_check");
+                if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+                    return false;
+            }
+            QHash<QString, QVariant> cache;
+            QList<std::pair<QString, QByteArray>> rows;
+            if (db.tableExists("kv")) {
+                SQLite::Statement q(db, "SELECT key, value FROM kv");
+                while (q.executeStep()) {
+                    const auto col = q.getColumn(1);
+                    const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
+                    const QString key = QString::fromStdString(q.getColumn(0).getString());
+                    cache.insert(key, deserialise(blob));
+                    rows.append({key, blob});
+                }
+            }
+            keep_in_memory(rows);
+            cache_ = std::move(cache);
+            refused_writes_ = (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full : unwritable::read_only;
+            log(2105,
+                QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
+                    .arg(file, refused_writes_ == unwritable::full ? QStringLiteral("disk full")
+                                                                   : QStringLiteral("not writable")),
+                0xFFFF0000);
+            return true;
+        } catch (const SQLite::Exception&) {
+        }
+    }
+    return false;
 }
 
 void kvstore::keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows)

@@ -78,6 +78,9 @@ private:
     enum class open_result { opened, corrupt, busy, failed };
     open_result try_open(const QString& file, bool synced);
     void keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows);
+    // Reads the values of a file that failed to open for writing (not for damage) into memory;
+    // false when it cannot be read either.
+    bool read_refusing_writes(const QString& file, int sqlite_code);
     void require() const;
     // Runs a write on the file; when the file refuses it, moves the values into memory and runs
     // it there.

@@ -318,6 +318,34 @@ TEST_F(kvstore_test, a_file_that_refuses_writes_at_the_open_is_read_and_kept_in_
     test::failing_disk::uninstall();
 }
 
+// A file whose write-ahead log cannot be made at the open (a full disk refuses the new file; here a
+// folder stands in its place) is no damage: its values are read and kept in memory for the run.
+TEST_F(kvstore_test, a_file_whose_log_cannot_be_made_at_the_open_is_read_and_kept_in_memory)
+{
+    const QString d = rt::folders::documents();
+    const QString path = make_store();
+    const QByteArray before = rt::files::read_bytes(d, QStringLiteral("qvsettings.txt"));
+    ASSERT_TRUE(QDir(d).mkdir(QStringLiteral("qvsettings.txt-wal")));
+    {
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+        EXPECT_NE(s.refused_writes(), rt::kvstore::unwritable::no);
+        EXPECT_TRUE(s.in_memory());
+        EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // read as it stood
+        EXPECT_NO_THROW(s.put(QStringLiteral("new"), 5));
+        EXPECT_EQ(s.get(QStringLiteral("new")).toInt(), 5);
+        EXPECT_TRUE(s.moved_aside().isEmpty());
+    }
+    ASSERT_TRUE(QDir(d).rmdir(QStringLiteral("qvsettings.txt-wal")));
+    EXPECT_TRUE(rt::files::read_bytes(d, QStringLiteral("qvsettings.txt")) == before);
+    rt::kvstore again;
+    ASSERT_TRUE(again.open(d, QStringLiteral("qvsettings.txt")));
+    EXPECT_EQ(again.refused_writes(), rt::kvstore::unwritable::no);
+    EXPECT_TRUE(again.get_bool(QStringLiteral("DarkMode"), false));
+    EXPECT_FALSE(again.containskey(QStringLiteral("new")));
+    (void)path;
+}
+
 // A write the file refuses later in the run (the disk fills or fails): the write is kept in memory
 // and does not fail, the store keeps its values in memory from then on, the refusal is reported
 // once, and the file holds what it held before.
