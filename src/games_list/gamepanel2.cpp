@@ -332,6 +332,7 @@ void gamepanel2::fit_name()
 {
     if (!lblgamename || !lblpercentile || !panelbackground)
         return;
+    fitted_grown_ = grown_;
     if (!designed_texts_)
         designed_texts_ = {lblgamename->top(), lblgamename->height(), lblgamename->text_size(), lblpercentile->top(),
                            lblpercentile->height()};
@@ -404,6 +405,9 @@ double gamepanel2::caption_size() const
 
 void gamepanel2::limit_caption(std::optional<double> size)
 {
+    // Fitted already at this limit and this height (the list asks again after every build).
+    if (size == caption_limit_ && fitted_grown_ == grown_)
+        return;
     caption_limit_ = size;
     fit_name();
 }

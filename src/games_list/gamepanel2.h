@@ -144,6 +144,7 @@ private:
     // Whether fit_name sizes the caption (a status line shows and no tap area covers it).
     bool caption_fits() const;
     double grown_ = 0;                     // points the list made the tile taller
+    double fitted_grown_ = 0;              // grown_ when fit_name last ran
     std::optional<double> caption_limit_;  // the largest caption size the list allows
     // A bar drawn after the tile was mirrored (a later score display) is mirrored inside itself.
     void mirror_later_bar(const percentilebar& bar);
