@@ -65,9 +65,12 @@ void gamelisting_script(rt::layout_script& s)
 {
     s.set_scale_rate(0.3);
     s.scale_all();
-    auto imgicon = s["imgicon"], panel2 = s["panel2"];
-    imgicon.set_width(panel2.top() + panel2.height() - 35);
+    auto imgicon = s["imgicon"], panel2 = s["panel2"], panelbackground = s["panelbackground"];
+    // On a narrow tile (three or four a row) the icon leaves the name a wider column, and stands
+    // in the middle of the white part.
+    imgicon.set_width(std::min(panel2.top() + panel2.height() - 35, std::trunc(0.27 * s.W())));
     imgicon.set_height(imgicon.width());
+    imgicon.set_top(std::max(imgicon.top(), std::trunc((panelbackground.height() - imgicon.height()) / 2)));
     place_tile_texts(s, panel2.top() + panel2.height());
 }
 
@@ -293,22 +296,10 @@ QRectF block_at(const rt::label* l, double size, const QString& text)
 }
 }  // namespace
 
-void gamepanel2::fit_name()
+gamepanel2::caption_fit gamepanel2::measure(double size) const
 {
-    if (!lblgamename || !lblpercentile || !panelbackground)
-        return;
-    if (!designed_texts_)
-        designed_texts_ = {lblgamename->top(), lblgamename->height(), lblgamename->text_size(), lblpercentile->top(),
-                           lblpercentile->height()};
     const auto [name_top, name_height, name_size, status_top, status_height] = *designed_texts_;
-    lblgamename->set_height(name_height);
-    lblgamename->set_text_size(name_size);
-    lblpercentile->set_top(status_top);
-    lblpercentile->set_height(status_height);
     const bool bars = bestpercentile.fullpanel;
-    // Scores off, or the tap area over "Standard Score Unavailable": the designed places.
-    if (lblpercentile->text().isEmpty() || (pnlbattery && !bars))
-        return;
     // Under a name grown past its designed height, a little more than the designed point between
     // the two, so that they read as two texts.
     const double designed_gap = status_top - (name_top + name_height);
@@ -317,22 +308,53 @@ void gamepanel2::fit_name()
     const QString status = bars ? lblpercentile->laid_out_text().section(QLatin1Char('\n'), 0, 0).trimmed()
                                 : lblpercentile->laid_out_text();
     constexpr double bar_offset = 25, bars_height = 70;
+    const QRectF name = block_at(lblgamename, size, lblgamename->laid_out_text());
+    const QRectF under = block_at(lblpercentile, size, status);
+    caption_fit f;
+    f.name_height = std::max(name_height, std::ceil(name.height()));
+    f.gap = f.name_height > name_height ? std::max(4.0, designed_gap) : designed_gap;
+    const double under_height =
+        bars ? std::max(bars_height, under.height() + bars_height - bar_offset) : under.height();
+    f.wide = name.width() > lblgamename->width() || under.width() > lblpercentile->width() ||
+             (bars && under.height() > bar_offset);
+    f.over = name_top + f.name_height + f.gap + under_height - bottom;
+    return f;
+}
+
+bool gamepanel2::caption_fits() const
+{
+    if (!lblgamename || !lblpercentile || !panelbackground || !designed_texts_ || lblpercentile->text().isEmpty())
+        return false;
+    return bestpercentile.fullpanel || !pnlbattery;
+}
+
+void gamepanel2::fit_name()
+{
+    if (!lblgamename || !lblpercentile || !panelbackground)
+        return;
+    fitted_grown_ = grown_;
+    if (!designed_texts_)
+        designed_texts_ = {lblgamename->top(), lblgamename->height(), lblgamename->text_size(), lblpercentile->top(),
+                           lblpercentile->height()};
+    const auto [name_top, name_height, name_size, status_top, status_height] = *designed_texts_;
+    lblgamename->set_height(name_height);
+    lblgamename->set_text_size(name_size);
+    lblpercentile->set_top(status_top);
+    lblpercentile->set_height(status_height + grown_);
+    // Scores off, or the tap area over "Standard Score Unavailable": the designed places.
+    if (!caption_fits())
+        return;
+    const bool bars = bestpercentile.fullpanel;
     // The name, then the line under it, at one size: the largest at which the name's words, on as
     // many lines as they need, and that line fit the tile's text column.
     for (double size = std::min(name_size, caption_limit_.value_or(name_size)); size >= 1; size -= 0.5) {
-        const QRectF name = block_at(lblgamename, size, lblgamename->laid_out_text());
-        const QRectF under = block_at(lblpercentile, size, status);
-        const double height = std::max(name_height, std::ceil(name.height()));
-        const double gap = height > name_height ? std::max(4.0, designed_gap) : designed_gap;
-        const double under_height =
-            bars ? std::max(bars_height, under.height() + bars_height - bar_offset) : under.height();
-        if (name.width() > lblgamename->width() || under.width() > lblpercentile->width() ||
-            (bars && under.height() > bar_offset) || name_top + height + gap + under_height > bottom)
+        const caption_fit f = measure(size);
+        if (f.wide || f.over > 0)
             continue;
-        lblgamename->set_height(height);
+        lblgamename->set_height(f.name_height);
         lblgamename->set_text_size(size);
-        lblpercentile->set_top(name_top + height + gap);
-        lblpercentile->set_height(status_top + status_height - lblpercentile->top());
+        lblpercentile->set_top(name_top + f.name_height + f.gap);
+        lblpercentile->set_height(status_top + status_height + grown_ - lblpercentile->top());
         lblpercentile->set_text_size(size);
         // "Percentile:" over the bars is drawn at the caption's size on its first line.
         lblpercentile->set_shrink_to_fit(!bars);
@@ -340,6 +362,37 @@ void gamepanel2::fit_name()
             place_bars();
         return;
     }
+}
+
+double gamepanel2::room_needed(double size, double floor) const
+{
+    if (extended || !caption_fits())
+        return 0;
+    // A word wider than the column at the size may be drawn a little smaller, down to the floor.
+    for (double s = size; s >= floor; s -= 0.5) {
+        const caption_fit f = measure(s);
+        if (!f.wide)
+            return std::max(0.0, std::ceil(f.over));
+    }
+    return 0;
+}
+
+void gamepanel2::grow(double by)
+{
+    if (by == 0 || !tilepanel)
+        return;
+    grown_ += by;
+    tilepanel->set_height(tilepanel->height() + by);
+    for (rt::view* v : {panel2.data(), panelbackground.data(), coverpanel1.data(), panelclick.data()})
+        if (v)
+            v->set_height(v->height() + by);
+    for (rt::view* v : {static_cast<rt::view*>(lblarea.data()), static_cast<rt::view*>(lbltrial.data())})
+        if (v)
+            v->set_top(v->top() + by);
+    if (imgicon)
+        imgicon->set_top(imgicon->top() + by / 2);
+    if (pnlbattery && !bestpercentile.fullpanel)
+        pnlbattery->set_height(pnlbattery->height() + by);
 }
 
 double gamepanel2::caption_size() const
@@ -352,6 +405,9 @@ double gamepanel2::caption_size() const
 
 void gamepanel2::limit_caption(std::optional<double> size)
 {
+    // Fitted already at this limit and this height (the list asks again after every build).
+    if (size == caption_limit_ && fitted_grown_ == grown_)
+        return;
     caption_limit_ = size;
     fit_name();
 }

@@ -70,6 +70,13 @@ public:
     // The size the caption is drawn at, and the largest the list allows it (its row's), fitted again.
     double caption_size() const;
     void limit_caption(std::optional<double> size);
+    // The points of height the caption lacks to be drawn at the size (a word wider than the text
+    // column may take down to `floor`); 0 when it fits or when more height would not help.
+    double room_needed(double size, double floor) const;
+    // Makes the tile taller (or shorter again) by the points: the text column and the white part
+    // grow, the area strip moves down.
+    void grow(double by);
+    double grown() const { return grown_; }
 
     // Whether a tap's wait before play is running (on any tile): one play at a time.
     static bool play_pending();
@@ -127,6 +134,17 @@ private:
     void fit_name();
     // The bars and the score-history area under "Percentile:", where fit_name put it.
     void place_bars();
+    struct caption_fit {
+        bool wide = false;       // a word or the line under the name is wider than the column
+        double over = 0;         // points the caption ends below its room (none when <= 0)
+        double name_height = 0;  // the name's label height and the gap under it
+        double gap = 0;
+    };
+    caption_fit measure(double size) const;
+    // Whether fit_name sizes the caption (a status line shows and no tap area covers it).
+    bool caption_fits() const;
+    double grown_ = 0;                     // points the list made the tile taller
+    double fitted_grown_ = 0;              // grown_ when fit_name last ran
     std::optional<double> caption_limit_;  // the largest caption size the list allows
     // A bar drawn after the tile was mirrored (a later score display) is mirrored inside itself.
     void mirror_later_bar(const percentilebar& bar);

@@ -1,6 +1,7 @@
 #include "games_list/games_list_page.h"
 #include "games_list/reviewbugger2.h"
 
+#include <QMap>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
+#include "platform_ui/scroll_view.h"
 #include "ui/flexgrid.h"
 #include "ui/labelsextra.h"
 #include "ui/page_frame.h"
@@ -31,6 +33,9 @@ namespace {
 constexpr int log_id = 7020;
 constexpr QRgb deep_pink = 0xFFFF1493;
 constexpr QRgb title_colour = 0xFF02558F;  // RGB(2, 85, 143)
+
+// How much smaller than the list's caption size a word too wide for its tile's column may be drawn.
+constexpr double caption_floor = 0.85;
 
 QRgb colour_value(double signed_colour) { return QRgb(quint32(qint64(signed_colour))); }
 }  // namespace
@@ -167,20 +172,62 @@ void games_list_page::check_refresh_view()
 
 void games_list_page::share_caption_sizes()
 {
-    QHash<const rt::view*, QList<gamepanel2*>> rows;
+    // The tiles by their grid row (the row view holds the tiles' cells).
+    QMap<double, QList<gamepanel2*>> by_top;
+    QHash<double, rt::view*> row_of;
     for (gamepanel2* t : std::as_const(gamepnls))
-        if (t && t->tilepanel && t->tilepanel->parent_view())
-            rows[t->tilepanel->parent_view()->parent_view()] << t;
-    for (const QList<gamepanel2*>& row : std::as_const(rows)) {
-        double least = 1e9;
+        if (t && t->tilepanel && t->tilepanel->parent_view() && t->tilepanel->parent_view()->parent_view()) {
+            rt::view* row = t->tilepanel->parent_view()->parent_view();
+            by_top[row->top()] << t;
+            row_of.insert(row->top(), row);
+        }
+    if (by_top.isEmpty())
+        return;
+    // Every row back to the grid's height, each tile at the largest size it fits at.
+    QList<double> sizes;
+    const auto resize_rows = [&](const QHash<rt::view*, double>& extra) {
+        double shift = 0;
+        QMap<double, QList<gamepanel2*>> moved;
+        for (auto it = by_top.cbegin(); it != by_top.cend(); ++it) {
+            rt::view* row = row_of.value(it.key());
+            const double by = extra.value(row) - it.value().first()->grown();
+            row->set_top(row->top() + shift);
+            row->set_height(row->height() + by);
+            for (gamepanel2* t : it.value()) {
+                t->tilepanel->parent_view()->set_height(t->tilepanel->parent_view()->height() + by);
+                t->grow(by);
+            }
+            shift += by;
+            moved.insert(row->top(), it.value());
+            row_of.insert(row->top(), row);
+        }
+        by_top = moved;
+        if (fg && fg->sv && shift != 0)
+            fg->sv->set_content_height(fg->sv->content_height() + shift);
+    };
+    resize_rows({});
+    for (const QList<gamepanel2*>& row : std::as_const(by_top))
         for (gamepanel2* t : row) {
             t->limit_caption(std::nullopt);
-            least = std::min(least, t->caption_size());
+            sizes << t->caption_size();
         }
+    // The list's size: the one most captions reach (the upper median). A caption that does not
+    // reach it gets the height it lacks, with its row; a word wider than the text column may be
+    // drawn a little smaller.
+    std::sort(sizes.begin(), sizes.end());
+    const double common = sizes.at(sizes.size() / 2);
+    QHash<rt::view*, double> extra;
+    for (const QList<gamepanel2*>& row : std::as_const(by_top))
         for (gamepanel2* t : row)
-            if (t->caption_size() > least)
-                t->limit_caption(least);
-    }
+            if (t->caption_size() < common) {
+                const double need = t->room_needed(common, common * caption_floor);
+                rt::view* r = t->tilepanel->parent_view()->parent_view();
+                extra[r] = std::max(extra.value(r), need);
+            }
+    resize_rows(extra);
+    for (const QList<gamepanel2*>& row : std::as_const(by_top))
+        for (gamepanel2* t : row)
+            t->limit_caption(common);
 }
 
 void games_list_page::create_view_new()

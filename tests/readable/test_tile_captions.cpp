@@ -1,8 +1,9 @@
 // The games list's tiles in the 13 languages at every window size of the walk, played and not:
 // each tile's caption (the game's name and the line under it, "Not yet played" or "Percentile:"
-// over the bars) is drawn about as large as the other captions of its row, and the line under the
-// name as large as the name. A long name ("Self-Ordered Learning for Objects") takes another line
-// rather than making its tile's type smaller.
+// over the bars) is drawn about as large as the captions of the whole list, and the line under the
+// name as large as the name. A long name ("Self-Ordered Learning for Objects") takes another line,
+// its tile (with its row) growing, rather than making its type smaller; a word wider than the text
+// column may be drawn a little smaller.
 // Measured as drawn: the capital height of the font each label draws at.
 #include <QHash>
 #include <QMap>
@@ -24,9 +25,10 @@ namespace {
 // The walk's sizes and three tiles a row on a landscape phone.
 const window_size caption_sizes[] = {{375, 667}, {360, 640}, {667, 375}, {640, 360}, {736, 414}, {1024, 600}};
 
-// How much smaller than the size most tiles' captions take a caption may be drawn (capital height
-// in pixels).
-constexpr double margin = 1.5;
+// How much smaller than the size most of the list's captions take a caption may be drawn: a word
+// wider than its tile's column at the list's size may take 85 % of it (capital heights in pixels,
+// with half a pixel for rounding).
+constexpr double floor_rate = 0.85, rounding = 0.5;
 
 class tile_captions : public pages_test {};
 
@@ -100,24 +102,30 @@ TEST_P(tile_captions, every_tile_s_caption_reads_about_as_large_as_the_others)
             const std::string at = where(s) + (played ? " played" : "");
             show_games_list_at(s, opened);
             ASSERT_EQ(pagestack::get().current_key(), "GamesList") << at;
-            // The tiles by their grid row.
-            QHash<const QWidget*, QList<gamepanel2*>> rows;
+            QList<gamepanel2*> tiles;
             for (gamepanel2* t : std::as_const(gameslist::get().gamepnls)) {
                 ASSERT_TRUE(t && t->lblgamename && t->lblpercentile && t->tilepanel) << at;
-                rows[t->tilepanel->parentWidget()->parentWidget()] << t;
+                tiles << t;
             }
-            ASSERT_FALSE(rows.isEmpty()) << at;
-            for (const QList<gamepanel2*>& row : std::as_const(rows)) {
-                const double common = common_cap(row);
-                for (const gamepanel2* t : row) {
-                    const std::string what = at + " " + t->gameappdata.topscore.toStdString() + described(t);
-                    if (played) {
-                        EXPECT_TRUE(t->bestpercentile.fullpanel) << what;
-                    }
-                    EXPECT_GE(smallest_cap(t), common - margin) << what << ", most of its row at " << common;
-                    // The line under the name is never drawn smaller than the name.
-                    for (const rt::label* l : caption_of(t))
-                        EXPECT_NEAR(cap_of(l), cap_of(t->lblgamename), 0.01) << what;
+            ASSERT_FALSE(tiles.isEmpty()) << at;
+            const double common = common_cap(tiles);
+            for (const gamepanel2* t : std::as_const(tiles)) {
+                const std::string what = at + " " + t->gameappdata.topscore.toStdString() + described(t);
+                if (played) {
+                    EXPECT_TRUE(t->bestpercentile.fullpanel) << what;
+                }
+                EXPECT_GE(smallest_cap(t), common * floor_rate - rounding)
+                    << what << ", most of the list at " << common;
+                // The line under the name is never drawn smaller than the name.
+                for (const rt::label* l : caption_of(t))
+                    EXPECT_NEAR(cap_of(l), cap_of(t->lblgamename), 0.01) << what;
+                // The name ends above the line under it, and "Not yet played" inside the white part.
+                EXPECT_LE(qv::test::drawn_block_in_parent(t->lblgamename).bottom(), t->lblpercentile->top() + 0.5)
+                    << what;
+                if (!played) {
+                    EXPECT_LE(qv::test::drawn_block_in_parent(t->lblpercentile).bottom(),
+                              t->panelbackground->bottom() + 0.5)
+                        << what;
                 }
             }
             if (gamepanel2* t = gameslist::get().gamepnls.value("SELFORDEREDLEARNINGOBJECTS")) {
