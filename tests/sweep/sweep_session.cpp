@@ -317,8 +317,8 @@ void sweep_session::prepare()
                        {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
                         QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
     misc::get().data_list_persist(rt::list::make(QVariantList{QStringLiteral("MATHFLOW")}),
-                                  QStringLiteral("USER_EXCLUDE"));
-    misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"));
+                                  QStringLiteral("USER_EXCLUDE"), unkept::exclusion);
+    misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"), unkept::hidden_item);
     stop();
     rt::kvstore kvs;
     ASSERT_TRUE(kvs.open(home_, QStringLiteral("qvsettings.txt")));
