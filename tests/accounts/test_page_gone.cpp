@@ -84,7 +84,7 @@ TEST_F(page_gone_test, a_call_that_fails_after_its_page_went_is_told_once_over_t
              click(QStringLiteral("remindbutton"));
          }},
         // A stored player without a year: choosing him asks for it, and the age goes to the server.
-        {"year of birth", "_update_yob_guest.php", "not json", "a background request could not reach the server",
+        {"year of birth", "_update_yob_guest.php", "not json", "a background request failed",
          [&] {
              store("AccountSkip", 1);
              store("playername", QStringLiteral("Bea"));

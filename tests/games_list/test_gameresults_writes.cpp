@@ -96,7 +96,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
         std::function<void()> fail;
         QString told;  // what the results text says first; "" when the score was saved
         bool settings_in_memory, temporary_in_memory;
-        QStringList logged;  // pieces of the log lines the failure leaves
+        QStringList logged;       // pieces of the log lines the failure leaves
+        bool place_told = false;  // the game's saved place was not kept: one box says so
     } cases[] = {
         {"score row, disk full",
          [] { failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_FULL, true); },
@@ -133,7 +134,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
          QString(),
          false,
          false,
-         {"data_list_persist"}},
+         {"data_list_persist"},
+         true},
         {"the whole disk",
          [this] {
              block_player_files();
@@ -142,7 +144,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
          full,
          true,
          true,
-         {"the score was not saved", "2106 Key-value store", "data_list_persist"}},
+         {"the score was not saved", "2106 Key-value store", "data_list_persist"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +171,18 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
             EXPECT_TRUE(html.contains(c.told)) << html.toStdString();
             EXPECT_LT(html.indexOf(c.told), html.indexOf(QStringLiteral("<p>test</p>")));
         }
+        if (c.place_told) {
+            rt::view* box = find(QStringLiteral("msgboxtext"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->text()
+                            .remove(QChar(0x200B))
+                            .startsWith(QStringLiteral(
+                                "Quorvel could not keep this game\u2019s place, so Resume may not find it.")))
+                << box->text().toStdString();
+            click(QStringLiteral("btnpositive"));
+            settle();
+        }
+        EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // told once, and only what was not kept
         // This run's values are there, in memory where the file did not take them; the snapshot is cleaned up.
         rt::kvstore& temp = appstate::get().globalkvstemp;
         EXPECT_EQ(temp.get(QStringLiteral("returning")).toInt(), 1);

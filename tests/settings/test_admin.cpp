@@ -145,7 +145,7 @@ TEST_F(admin_test, a_deletion_that_fails_says_whether_the_server_was_reached)
     const failure failures[] = {
         {"no server", QString(), QStringLiteral("This installation has no account server.")},
         {"unreachable", QStringLiteral("http://127.0.0.1:9/qv_scripts/quorvel"),
-         QStringLiteral("The server could not be reached. Please try again later.")},
+         QStringLiteral("The server could not be reached. Your account was not deleted. Please try again later.")},
     };
     const QString before = dbuseraccount::instance().urlstart;
     open(QStringLiteral("AdminActivity"));

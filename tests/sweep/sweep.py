@@ -30,13 +30,6 @@ import time
 # first N, last N, words of the broken rule, cause); a run whose every broken rule matches an entry that covers its N
 # is reported but does not fail its slice. Empty this list after the merge.
 KNOWN_FAILING = [
-    ("*", 129, 130, "home/debugline.txt", "the debug log's writer leaves a cut file when its .part is refused (writer)"),
-    ("*", 400, 430, "Vuvu Rezadarade", "a game's lists written cut through a refused write (writer)"),
-    ("*", 555, 562, "conceptids", "the hidden items' list cut or lost, and not told (writer)"),
-    ("*", 600, 615, ".csv", "Export Scores copies out a CSV whose write was refused (writer)"),
-    ("*", 700, 825, "4 told", "the sign-in's player and account kept only in memory, not told (page gone first)"),
-    ("*", 1, 825, "(signal 6)", "heap damage found at exit: a catalogue text one reference short (restore's progress)"),
-    ("*", 1, 825, "(signal 11)", "heap damage found at exit: a catalogue text one reference short (restore's progress)"),
 ]
 
 FOLDERS = ("home", "units", "out")
