@@ -110,6 +110,9 @@ public:
     void initlocaluser();
     userrecord local_getuserfromdatabase(QString accountid, const QString& uniqueid);
     void local_saveuserafterlogin();
+    // Keeps an account a provider's sign-in created: its row, the account's id and the player. A
+    // write the disk refuses runs again on this run's data in memory; one nothing takes is told.
+    void keep_provider_account();
     // The account's USERS row written on that connection (none when one of its address exists).
     void save_user_row(rt::sql& on);
     // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".

@@ -352,6 +352,21 @@ QString dbuseraccount::guest_to_english(const QString& name) const
     return name == appstate::get().db.translate(QStringLiteral("Guest")) ? QStringLiteral("Guest") : name;
 }
 
+void dbuseraccount::keep_provider_account()
+{
+    dbclass& db = appstate::get().db;
+    try {
+        db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
+        appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
+        db.persistcurrentplayer();
+        db.write_or_keep_in_memory(
+            [&] { dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), createplayerfromaccount()); });
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+        db.tell_not_kept(e);
+    }
+}
+
 bool dbuseraccount::mark_for_upload()
 {
     dbclass& db = appstate::get().db;

@@ -596,10 +596,7 @@ QCoro::Task<bool> login::dbuseraccount_oauthaccountcreated()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Year of birth not updated: ") + e.message());
     }
-    account.local_saveuserafterlogin();
-    appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), account.currentuser.AccountId);
-    db.persistcurrentplayer();
-    dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), account.createplayerfromaccount());
+    account.keep_provider_account();
     co_return true;
 }
 

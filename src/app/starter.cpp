@@ -628,10 +628,7 @@ QCoro::Task<bool> starter::dbuseraccount_oauthaccountcreated()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Year of birth not updated: ") + e.message());
     }
-    dbuseraccountclass.local_saveuserafterlogin();
-    globalkvs.put(QStringLiteral("ServerAccountID"), dbuseraccountclass.currentuser.AccountId);
-    db.persistcurrentplayer();
-    dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), dbuseraccountclass.createplayerfromaccount());
+    dbuseraccountclass.keep_provider_account();
     co_return true;
 }
 
