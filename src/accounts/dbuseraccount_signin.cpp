@@ -360,7 +360,7 @@ void dbuseraccount::keep_provider_account()
         appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         db.persistcurrentplayer();
         db.write_or_keep_in_memory(
-            [&] { dbutils2::get().insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), createplayerfromaccount()); });
+            [&] { dbutils2::get().insert_rows(db.sql1, QStringLiteral("GAMERS"), createplayerfromaccount()); });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
         db.tell_not_kept(e);

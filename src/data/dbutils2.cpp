@@ -85,7 +85,8 @@ std::pair<QString, QVariantList> insert_statement(dbutils2& u, const QString& ta
 }
 
 template <class Map>
-bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* keycol, const QList<Map>& maps)
+bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* keycol, const QList<Map>& maps,
+                bool rethrow = false)
 {
     db.begin_transaction();
     try {
@@ -147,6 +148,8 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
         }
         if (!keycol)
             rt::log(log_insert_end, QStringLiteral("DBUTILS2 End of InsertMaps"));
+        if (rethrow)
+            throw;
         return false;
     }
     if (!keycol)
@@ -225,6 +228,11 @@ rt::hashmap dbutils2::buildmapfrom2columns(const rowlist& rows, const QString& k
 bool dbutils2::insertlistofmaps(rt::sql& db, const QString& table, const rowlist& maps)
 {
     return write_rows(*this, db, table, nullptr, maps);
+}
+
+void dbutils2::insert_rows(rt::sql& db, const QString& table, const rowlist& maps)
+{
+    write_rows(*this, db, table, nullptr, maps, true);
 }
 
 bool dbutils2::insertlistofmaps(rt::sql& db, const QString& table, const QList<orderedmap>& maps)

@@ -36,6 +36,8 @@ public:
     // table; any failure rolls back the whole list and returns false.
     bool insertlistofmaps(rt::sql& db, const QString& table, const rowlist& maps);
     bool insertlistofmaps(rt::sql& db, const QString& table, const QList<orderedmap>& maps);
+    // The same, throwing the failure (after the rollback) for a caller that tells it.
+    void insert_rows(rt::sql& db, const QString& table, const rowlist& maps);
     // Per map: updates every row whose key column equals the map's key value, or inserts.
     bool insertorupdatemaps(rt::sql& db, const QString& table, const QString& keycol, const rowlist& maps);
     bool insertorupdatemaps(rt::sql& db, const QString& table, const QString& keycol, const QList<orderedmap>& maps);

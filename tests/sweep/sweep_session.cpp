@@ -8,6 +8,7 @@
 //                 the last page and each "Unhandled exception" line (the shim writes its calls to
 //                 the same file, so the lines stand in the order they happened)
 // QV_SWEEP_MODE   "prepare" fills a fresh data folder with known data; otherwise the session runs.
+// QV_SWEEP_DEBUG  set: the report also holds every line the program logged (as "applog").
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -474,6 +475,8 @@ void sweep_session::session()
     for (const QString& l : lines.lines)
         if (l.contains(QLatin1String("Unhandled exception")))
             log.line(QStringLiteral("unhandled"), l);
+        else if (qEnvironmentVariableIsSet("QV_SWEEP_DEBUG"))
+            log.line(QStringLiteral("applog"), l);
 }
 
 }  // namespace
