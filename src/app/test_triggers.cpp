@@ -45,9 +45,12 @@ void on_first_main_menu(std::function<void()> work)
 // settings page runs it, without the question; its progress is logged.
 QCoro::Task<void> restore_in_test(QString file)
 {
-    const auto outcome = co_await gamedb_backup::restore_in_background(
-        file, QCoreApplication::instance(),
-        [](int percent) { rt::log(log_id, QStringLiteral("Test trigger: restore at %1%").arg(percent)); });
+    // Started apart from its co_await: g++ 12 may destroy a temporary of a co_await's own
+    // expression twice (here the progress function).
+    auto restoring = gamedb_backup::restore_in_background(file, QCoreApplication::instance(), [](int percent) {
+        rt::log(log_id, QStringLiteral("Test trigger: restore at %1%").arg(percent));
+    });
+    const auto outcome = co_await std::move(restoring);
     rt::log(log_id, QStringLiteral("Test trigger: restore outcome %1").arg(int(outcome)));
 }
 

@@ -81,6 +81,25 @@ kvstore::unwritable refuses_writes(SQLite::Database& db)
         return (e.getErrorCode() & 0xff) == SQLITE_FULL ? kvstore::unwritable::full : kvstore::unwritable::read_only;
     }
 }
+
+// The stored values, read whole: the cache's and, as stored, the rows for a copy in memory.
+struct stored_values {
+    QHash<QString, QVariant> cache;
+    QList<std::pair<QString, QByteArray>> rows;
+};
+stored_values read_values(SQLite::Database& db)
+{
+    stored_values out;
+    SQLite::Statement q(db, "SELECT key, value FROM kv");
+    while (q.executeStep()) {
+        const auto col = q.getColumn(1);
+        const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
+        const QString key = QString::fromStdString(q.getColumn(0).getString());
+        out.cache.insert(key, deserialise(blob));
+        out.rows.append({key, blob});
+    }
+    return out;
+}
 }  // namespace
 
 kvstore::open_result kvstore::try_open(const QString& file, bool synced)
@@ -106,20 +125,9 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
         const bool has_table = db->tableExists("kv");
         if (!has_table && sqlite3_db_readonly(db->getHandle(), "main") != 1)
             db->exec(create_table);
-        QHash<QString, QVariant> cache;
-        QList<std::pair<QString, QByteArray>> rows;
-        if (has_table) {
-            SQLite::Statement q(*db, "SELECT key, value FROM kv");
-            while (q.executeStep()) {
-                const auto col = q.getColumn(1);
-                const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
-                const QString key = QString::fromStdString(q.getColumn(0).getString());
-                cache.insert(key, deserialise(blob));
-                rows.append({key, blob});
-            }
-        }
+        stored_values stored = has_table ? read_values(*db) : stored_values{};
         const unwritable refused = file == QLatin1String(":memory:") ? unwritable::no : refuses_writes(*db);
-        cache_ = std::move(cache);
+        cache_ = std::move(stored.cache);
         if (refused == unwritable::no) {
             db_ = std::move(db);
             return open_result::opened;
@@ -129,7 +137,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
                 .arg(file, refused == unwritable::full ? QStringLiteral("disk full") : QStringLiteral("read-only")),
             0xFFFF0000);
         db.reset();
-        keep_in_memory(rows);
+        keep_in_memory(stored.rows);
         refused_writes_ = refused;
         return open_result::opened;
     } catch (const SQLite::Exception& e) {
@@ -170,20 +178,9 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
                 if (!check.executeStep() || check.getColumn(0).getString() != "ok")
                     return false;
             }
-            QHash<QString, QVariant> cache;
-            QList<std::pair<QString, QByteArray>> rows;
-            if (db.tableExists("kv")) {
-                SQLite::Statement q(db, "SELECT key, value FROM kv");
-                while (q.executeStep()) {
-                    const auto col = q.getColumn(1);
-                    const QByteArray blob(static_cast<const char*>(col.getBlob()), col.getBytes());
-                    const QString key = QString::fromStdString(q.getColumn(0).getString());
-                    cache.insert(key, deserialise(blob));
-                    rows.append({key, blob});
-                }
-            }
-            keep_in_memory(rows);
-            cache_ = std::move(cache);
+            stored_values stored = db.tableExists("kv") ? read_values(db) : stored_values{};
+            keep_in_memory(stored.rows);
+            cache_ = std::move(stored.cache);
             refused_writes_ = (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full : unwritable::read_only;
             log(2105,
                 QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")

@@ -155,8 +155,11 @@ QCoro::Task<void> settingspage::btnrestore_click()
     // The progress display takes every tap while the file is read and the new data built.
     const QString loading = tr_text(QStringLiteral("Loading"));
     rt::hud::scope shown(loading);
-    const gamedb_backup::outcome result = co_await gamedb_backup::restore_in_background(
+    // Started apart from its co_await: g++ 12 may destroy a temporary of a co_await's own
+    // expression twice, and the progress function's text with it.
+    auto restoring = gamedb_backup::restore_in_background(
         picked, life, [loading](int percent) { rt::hud::show(loading + QStringLiteral(" %1%").arg(percent)); });
+    const gamedb_backup::outcome result = co_await std::move(restoring);
     shown.end();
     const bool kept_in_memory =
         result == gamedb_backup::outcome::restored_disk_full || result == gamedb_backup::outcome::restored_unwritable;

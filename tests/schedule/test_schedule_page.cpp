@@ -28,6 +28,19 @@ namespace {
 
 class schedule_page_test : public reminders_test {
 protected:
+    // The reminders' unit files go to a disk that is full while `full` says so.
+    void deliver_through_a_disk_that_fills(const bool& full)
+    {
+        desktop_notifications::settings s = settings();
+        s.write = [&full](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && (full || f.write(bytes) == bytes.size());
+        };
+        s.free_space = [&full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
+        notificationhelper::set_delivery(nullptr);
+        notes = std::make_unique<desktop_notifications>(s);
+        notificationhelper::set_delivery(notes.get());
+    }
     void SetUp() override
     {
         reminders_test::SetUp();
@@ -320,15 +333,7 @@ TEST_F(schedule_page_test, a_change_the_kept_units_cannot_follow_is_taken_back_a
         {"reminder 3 switched on", [this] { click(QStringLiteral("xpswitch_time3")); }, true, false, "07:30 AM", off},
     };
     bool full = false;
-    desktop_notifications::settings s = settings();
-    s.write = [&full](const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && (full || f.write(bytes) == bytes.size());
-    };
-    s.free_space = [&full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
-    notificationhelper::set_delivery(nullptr);
-    notes = std::make_unique<desktop_notifications>(s);
-    notificationhelper::set_delivery(notes.get());
+    deliver_through_a_disk_that_fills(full);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         full = false;
@@ -369,15 +374,7 @@ TEST_F(schedule_page_test, the_page_names_the_reminders_that_come_only_while_quo
     reminder(1, true, QStringLiteral("7:30"));
     reminder(3, true, QStringLiteral("17:15"));
     bool full = true;
-    desktop_notifications::settings s = settings();
-    s.write = [&full](const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && (full || f.write(bytes) == bytes.size());
-    };
-    s.free_space = [&full](const QString&) -> qint64 { return full ? 0 : 1LL << 30; };
-    notificationhelper::set_delivery(nullptr);
-    notes = std::make_unique<desktop_notifications>(s);
-    notificationhelper::set_delivery(notes.get());
+    deliver_through_a_disk_that_fills(full);
     reschedule();
     ASSERT_FALSE(unit_exists(desktop_notifications::timer_name));
     dbclass& db = appstate::get().db;

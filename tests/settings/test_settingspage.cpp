@@ -39,7 +39,23 @@ namespace {
 
 QCoro::Task<QString> chosen(QString path) { co_return path; }
 
-using settings_page = settings_page_test;
+class settings_page : public settings_page_test {
+protected:
+    // Export Scores for all players to a file outside the data folder; what it wrote.
+    QByteArray export_all_players()
+    {
+        const QString target = outside(QStringLiteral("exported.csv"));
+        dbuiclass::set_save_path_chooser([target](const QString&, QWidget*) { return rt::start(chosen(target)); });
+        press(QStringLiteral("btnsenddata"));
+        if (find(QStringLiteral("btnpositive")) && find(QStringLiteral("btnpositive"))->isVisible())
+            press(QStringLiteral("btncancel"));  // "All Players"
+        advance(500);
+        dbuiclass::set_save_path_chooser(nullptr);
+        QFile csv(target);
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
+        return csv.readAll();
+    }
+};
 
 TEST_F(settings_page, the_form_shows_the_player_and_his_own_settings)
 {
@@ -1295,16 +1311,7 @@ TEST_F(settings_page, export_scores_saves_the_players_scores_where_the_person_ch
 {
     add_scores(4);
     open_settings();
-    const QString target = outside(QStringLiteral("exported.csv"));
-    dbuiclass::set_save_path_chooser([target](const QString&, QWidget*) { return rt::start(chosen(target)); });
-    press(QStringLiteral("btnsenddata"));
-    if (find(QStringLiteral("btnpositive")) && find(QStringLiteral("btnpositive"))->isVisible())
-        press(QStringLiteral("btncancel"));  // "All Players"
-    advance(500);
-    dbuiclass::set_save_path_chooser(nullptr);
-    QFile csv(target);
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
-    EXPECT_EQ(csv.readAll().count('\n'), 5);  // the titles and the four scores
+    EXPECT_EQ(export_all_players().count('\n'), 5);  // the titles and the four scores
 }
 
 // Another program holds gamedb.db (an exclusive lock and a row of its own) past the wait while the
@@ -1345,16 +1352,7 @@ TEST_F(settings_page, a_year_of_birth_refused_by_a_held_data_file_leaves_the_run
     choose(QStringLiteral("Ann"));
     advance(50);
     // The export finds every score.
-    const QString target = outside(QStringLiteral("exported.csv"));
-    dbuiclass::set_save_path_chooser([target](const QString&, QWidget*) { return rt::start(chosen(target)); });
-    press(QStringLiteral("btnsenddata"));
-    if (find(QStringLiteral("btnpositive")) && find(QStringLiteral("btnpositive"))->isVisible())
-        press(QStringLiteral("btncancel"));  // "All Players"
-    advance(500);
-    dbuiclass::set_save_path_chooser(nullptr);
-    QFile csv(target);
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << message().toStdString();
-    EXPECT_EQ(csv.readAll().count('\n'), 402);  // the titles and the 401 scores
+    EXPECT_EQ(export_all_players().count('\n'), 402);  // the titles and the 401 scores
     // The next change is saved in the file.
     enter_year(QStringLiteral("1985"));
     EXPECT_TRUE(message().isEmpty()) << message().toStdString();
