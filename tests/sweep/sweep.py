@@ -28,10 +28,7 @@ import time
 
 # Failures found and not mended yet. Each entry: (errno or "*", first N, last N, words of the broken rule, cause); a
 # run whose every broken rule matches an entry that covers its N is reported but does not fail its slice.
-KNOWN_FAILING = [
-    ("*", 1, 100000, "(signal 6)", "heap damage at exit: a translated text released once too often (restore's progress)"),
-    ("*", 1, 100000, "(signal 11)", "heap damage at exit: a translated text released once too often (restore's progress)"),
-]
+KNOWN_FAILING = []
 
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
@@ -369,11 +366,6 @@ def check(before, reference, after, skip, info, rc, output, usual_words=()):
     return broken
 
 
-def exit_damage(rc, out):
-    """A run that passed and then met the heap damage at exit that KNOWN_FAILING lists."""
-    return rc in (-6, -11) and "[  PASSED  ]" in out
-
-
 def prepare(args):
     state = os.path.realpath(args.state)
     if os.path.exists(state):
@@ -392,14 +384,9 @@ def prepare(args):
     for i in range(2):
         run = os.path.join(state, "count%d" % i)
         log = os.path.join(state, "count%d.log" % i)
-        for attempt in range(3):
-            f = copy_folders(template, run)
-            rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim))
-            info = parse_log(log)
-            if not exit_damage(rc, out):
-                break
-            # The heap damage at exit listed in KNOWN_FAILING: the count is taken again.
-            print("counting run %d ended with the known heap damage at exit; run again" % (i + 1))
+        f = copy_folders(template, run)
+        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim))
+        info = parse_log(log)
         print("counting run %d: %s calls, %.1f s, steps %s, notes %s" % (i + 1, info["count"], secs,
                                                                         len(info["steps"]), info["notes"]))
         if rc != 0 or info["last_page"] != "Main2" or info["unhandled"]:
