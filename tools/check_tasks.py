@@ -7,7 +7,9 @@ src/platform/task.h declares QCoro::Task [[nodiscard]] before QCoro's header; th
 so: QCoro's headers are included only there, and task.h still declares the attribute. It also
 finds what the compiler cannot see, a task that Qt drops: a coroutine (a function returning a
 task, or a coroutine lambda) connected to a signal, given to QTimer::singleShot or
-QMetaObject::invokeMethod, or posted or scheduled as work (rt::post, schedule).
+QMetaObject::invokeMethod, or posted or scheduled as work (rt::post, schedule). And a lambda with
+captures inside a co_await expression: g++ 12 may destroy it twice (a double free of what it holds);
+the task is made in a statement of its own and awaited after.
 
 Usage: check_tasks.py <source root>"""
 import pathlib
@@ -27,6 +29,9 @@ CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)
 # runtime's posted and scheduled work.
 HANDS_TO_QT = re.compile(r"\b(?:connect|singleShot|invokeMethod|post|schedule)\s*\(")
 CORO_LAMBDA = re.compile(r"\)\s*(?:mutable\s*)?->\s*QCoro::Task\b")
+# A lambda with captures: "[x](", "[&] {", "[this, y]() mutable {".
+CAPTURING_LAMBDA = re.compile(r"\[\s*[&=A-Za-z_][^\[\];{}]*\]\s*(?:\([^()]*\))?\s*(?:mutable\s*)?(?:->[^{;]*)?\{")
+CO_AWAIT = re.compile(r"\bco_await\b")
 SLOT = re.compile(r"&\s*(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)::([A-Za-z_]\w*)")
 
 
@@ -85,6 +90,15 @@ def main():
             for cls, fn in SLOT.findall(call):
                 if (cls, fn) in coroutines:
                     faults.append(f"{name}:{line}: {cls}::{fn} returns a task dropped by its caller; rt::start it in a plain slot")
+
+    for name, text in texts.items():
+        if not name.startswith("src/"):
+            continue
+        for m in CO_AWAIT.finditer(text):
+            expression = text[m.start() : text.find(";", m.start())]
+            if CAPTURING_LAMBDA.search(expression):
+                line = text.count("\n", 0, m.start()) + 1
+                faults.append(f"{name}:{line}: a lambda with captures inside co_await (g++ 12 may destroy it twice); make the task first")
 
     for f in faults:
         print(f)
