@@ -150,10 +150,11 @@ QString dbclass::translate(const QString& english)
 {
     if (langno == -1)
         langno = 1;
+    // A catalogue that cannot be read gives the English text: a message still reaches the person.
     try {
         checklangdatavalmap();
-    } catch (const rt::error& e) {
-        rt::log(log_translate, QStringLiteral("translate: ") + e.message());
+    } catch (const std::exception& e) {
+        rt::log(log_translate, QStringLiteral("translate: ") + QString::fromUtf8(e.what()));
     }
     if (langno == 1 || !langdatastringsmap)
         return english;

@@ -31,4 +31,11 @@ QString isolated(const QString& text) { return wrapped(fsi, text); }
 
 QString isolated_left_to_right(const QString& text) { return wrapped(lri, text); }
 
+QString quoted_reason(const QString& reason)
+{
+    constexpr qsizetype longest = 300;
+    const QString text = reason.trimmed();
+    return isolated_left_to_right(text.size() > longest ? text.left(longest - 1) + QChar(0x2026) : text);
+}
+
 }  // namespace qv

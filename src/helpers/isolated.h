@@ -13,5 +13,8 @@ namespace qv {
 QString isolated(const QString& text);
 // Always left to right (U+2066 ... U+2069): paths and addresses.
 QString isolated_left_to_right(const QString& text);
+// A reason the system or a library gave, quoted in a person's message: trimmed, cut after 299
+// characters with "…", left to right.
+QString quoted_reason(const QString& reason);
 
 }  // namespace qv

@@ -16,17 +16,8 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 3004;
-constexpr qsizetype longest_reason = 300;
 
-// The catalogue's text, or the English one where the catalogue cannot be read.
-QString translated(const QString& english)
-{
-    try {
-        return appstate::get().db.translate(english);
-    } catch (...) {
-        return english;
-    }
-}
+QString translated(const QString& english) { return appstate::get().db.translate(english); }
 
 QString what_text(unkept what)
 {
@@ -67,10 +58,8 @@ QString why_text(const std::exception& e)
             translated(QStringLiteral("The disk could not be read or written; what was kept before is unchanged. "
                                       "Check the disk, then try again."));
     else {
-        const QString reason = QString::fromUtf8(e.what()).trimmed();
         why = translated(QStringLiteral("What was kept before is unchanged. The reason given: %1"))
-                  .arg(isolated_left_to_right(
-                      reason.size() > longest_reason ? reason.left(longest_reason - 1) + QChar(0x2026) : reason));
+                  .arg(quoted_reason(QString::fromUtf8(e.what())));
     }
     return why;
 }

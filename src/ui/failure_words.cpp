@@ -6,15 +6,7 @@
 namespace qv {
 
 namespace {
-// The catalogue's text, or the English one where the catalogue cannot be read.
-QString translated(const QString& english)
-{
-    try {
-        return appstate::get().db.translate(english);
-    } catch (...) {
-        return english;
-    }
-}
+QString translated(const QString& english) { return appstate::get().db.translate(english); }
 
 bool has_any(const QString& what, std::initializer_list<const char*> parts)
 {
@@ -30,8 +22,6 @@ bool readable(const QString& what)
     return !what.trimmed().isEmpty() && what != QLatin1String("unknown exception") &&
            what != QLatin1String("(no message)");
 }
-
-constexpr qsizetype longest_reason = 300;
 }  // namespace
 
 failure_cause failure_cause_of(const QString& what)
@@ -74,8 +64,7 @@ rt::failure_notice::words failure_words(const QString& what)
         message =
             translated(QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept. Try "
                                       "again. If this message comes back, the reason given may help: %1"))
-                .arg(isolated_left_to_right(what.size() > longest_reason ? what.left(longest_reason - 1) + QChar(0x2026)
-                                                                         : what.trimmed()));
+                .arg(quoted_reason(what));
     else
         message = translated(
             QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept. Try again. "
