@@ -82,6 +82,14 @@ kvstore::unwritable refuses_writes(SQLite::Database& db)
     }
 }
 
+// The file's quick check; the statement ends here (one left open would hold a read and keep the
+// file from closing).
+bool passes_quick_check(SQLite::Database& db)
+{
+    SQLite::Statement check(db, "PRAGMA quick_check");
+    return check.executeStep() && check.getColumn(0).getString() == "ok";
+}
+
 // The stored values, read whole: the cache's and, as stored, the rows for a copy in memory.
 struct stored_values {
     QHash<QString, QVariant> cache;
@@ -113,13 +121,9 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
         db->exec("PRAGMA journal_mode=WAL");
         if (synced)
             db->exec("PRAGMA synchronous=NORMAL");
-        {
-            // Its own scope: a statement left open would hold a read and keep the file from closing.
-            SQLite::Statement check(*db, "PRAGMA quick_check");
-            if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
-                log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
-                return open_result::corrupt;
-            }
+        if (!passes_quick_check(*db)) {
+            log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
+            return open_result::corrupt;
         }
         // A read-only file that lacks the table has no values: it reads as empty.
         const bool has_table = db->tableExists("kv");
@@ -173,11 +177,8 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
         try {
             SQLite::Database db(uri.toString(QUrl::FullyEncoded).toStdString(),
                                 SQLite::OPEN_READONLY | SQLite::OPEN_URI);
-            {
-                SQLite::Statement check(db, "PRAGMA quick_check");
-                if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-                    return false;
-            }
+            if (!passes_quick_check(db))
+                return false;
             stored_values stored = db.tableExists("kv") ? read_values(db) : stored_values{};
             keep_in_memory(stored.rows);
             cache_ = std::move(stored.cache);
