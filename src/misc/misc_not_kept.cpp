@@ -45,7 +45,7 @@ QString what_text(unkept what)
 
 QString why_text(const std::exception& e)
 {
-    const auto* failed = dynamic_cast<const rt::files::write_error*>(&e);
+    const auto* failed = dynamic_cast<const rt::files::io_error*>(&e);
     QString why;
     if (failed && failed->disk_full())
         why = translated(QStringLiteral(

@@ -81,12 +81,52 @@ bool open_regular(QFile& file, const QString& path)
 #endif
 }
 
+std::optional<QByteArray> read_if_present(const QString& dir, const QString& name)
+{
+    const QString path = combine(dir, name);
+    const QByteArray file = QFile::encodeName(path);
+    int fd;
+    do
+        fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw read_error(path, errno);
+    }
+    const auto fail = [&](int e) {
+        ::close(fd);
+        throw read_error(path, e);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(errno);
+    if (S_ISDIR(st.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        fail(EINVAL);  // a pipe or a device: nothing to wait for
+    QByteArray data;
+    data.reserve(qsizetype(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        if (n == 0)
+            break;
+        data.append(chunk, n);
+    }
+    ::close(fd);
+    return data;
+}
+
 QByteArray read_bytes(const QString& dir, const QString& name)
 {
-    QFile f(combine(dir, name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw error(QStringLiteral("Cannot open %1: %2").arg(f.fileName(), f.errorString()));
-    return f.readAll();
+    if (std::optional<QByteArray> data = read_if_present(dir, name))
+        return *std::move(data);
+    throw read_error(combine(dir, name), ENOENT);
 }
 
 QString read_string(const QString& dir, const QString& name) { return QString::fromUtf8(read_bytes(dir, name)); }
@@ -257,18 +297,24 @@ void write_file(const QString& path, const QByteArray& data, int mode, bool sync
 }
 }  // namespace
 
-write_error::write_error(const QString& path, write_step step, int code)
-    : error(QStringLiteral("Cannot write %1: %2 (%3)")
-                .arg(path, QString::fromLocal8Bit(std::strerror(code)), QLatin1String(step_name(step)))),
-      path_(path),
-      step_(step),
-      code_(code)
+io_error::io_error(const QString& message, const QString& path, int code) : error(message), path_(path), code_(code) {}
+
+bool io_error::disk_full() const { return code_ == ENOSPC || code_ == EDQUOT; }
+bool io_error::read_only() const { return code_ == EROFS || code_ == EACCES || code_ == EPERM; }
+bool io_error::disk_failed() const { return code_ == EIO; }
+
+read_error::read_error(const QString& path, int code)
+    : io_error(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), path, code)
 {
 }
 
-bool write_error::disk_full() const { return code_ == ENOSPC || code_ == EDQUOT; }
-bool write_error::read_only() const { return code_ == EROFS || code_ == EACCES || code_ == EPERM; }
-bool write_error::disk_failed() const { return code_ == EIO; }
+write_error::write_error(const QString& path, write_step step, int code)
+    : io_error(QStringLiteral("Cannot write %1: %2 (%3)")
+                   .arg(path, QString::fromLocal8Bit(std::strerror(code)), QLatin1String(step_name(step))),
+               path, code),
+      step_(step)
+{
+}
 
 void set_write_seam(write_seam s) { seam = std::move(s); }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/errors.h"
 
@@ -24,21 +25,11 @@ bool open_regular(QFile& file, const QString& path);
 // "-shm", "-journal"), as name + ".corrupt-<ticks>" in the same folder; nothing is deleted.
 // Returns the new name, or "" when the file could not be moved (it then stays as it is).
 QString move_aside(const QString& dir, const QString& name);
-// Whole-file reads and writes as UTF-8; reads throw rt::error for a missing file.
-QStringList read_lines(const QString& dir, const QString& name);
-QString read_string(const QString& dir, const QString& name);
-QByteArray read_bytes(const QString& dir, const QString& name);
-// The one writer of every file the program keeps outside SQLite. A whole-file write goes to a
-// temporary beside the target (the target's mode when it exists, else `mode` under the umask),
-// writes every byte, syncs, closes and renames it into place, then syncs the folder. A failure
-// at any step removes the temporary, leaves the earlier file byte for byte and throws
-// write_error; after the rename (the folder's sync) the new bytes stand.
-enum class write_step { open, write, sync, close, rename, sync_folder };
-class write_error : public error {
+// A file the system refused to read or write: its path and the errno, which tells the cause.
+class io_error : public error {
 public:
-    write_error(const QString& path, write_step step, int code);
+    io_error(const QString& message, const QString& path, int code);
     const QString& path() const { return path_; }
-    write_step step() const { return step_; }
     int code() const { return code_; }  // the errno: ENOSPC is a full disk
     bool disk_full() const;
     bool read_only() const;    // EROFS, EACCES, EPERM
@@ -46,8 +37,37 @@ public:
 
 private:
     QString path_;
-    write_step step_;
     int code_;
+};
+// A file that is there and could not be read (opened, read to its end, or it is no regular file):
+// never the same as a missing or an empty one.
+class read_error : public io_error {
+public:
+    read_error(const QString& path, int code);
+};
+// Whole-file reads as UTF-8. read_bytes and its kin throw read_error, for a missing file too
+// (code ENOENT); read_if_present gives nothing for a missing file and throws read_error for one
+// that is there and cannot be read.
+QStringList read_lines(const QString& dir, const QString& name);
+QString read_string(const QString& dir, const QString& name);
+QByteArray read_bytes(const QString& dir, const QString& name);
+std::optional<QByteArray> read_if_present(const QString& dir, const QString& name);
+// The one writer of every file the program keeps outside SQLite. A whole-file write goes to a
+// temporary beside the target (the target's mode when it exists, else `mode` under the umask),
+// writes every byte, syncs, closes and renames it into place, then syncs the folder. A failure
+// at any step removes the temporary, leaves the earlier file byte for byte and throws
+// write_error; after the rename (the folder's sync) the new bytes stand.
+enum class write_step { open, write, sync, close, rename, sync_folder };
+class write_error : public io_error {
+public:
+    write_error(const QString& path, write_step step, int code);
+    write_step step() const { return step_; }
+    // Only the folder's sync failed, after the rename: the new bytes are in place (they may not
+    // survive a crash of the machine). The caller treats the change as made.
+    bool new_bytes_stand() const { return step_ == write_step::sync_folder; }
+
+private:
+    write_step step_;
 };
 void write_bytes(const QString& dir, const QString& name, const QByteArray& data, int mode = 0666);
 void write_string(const QString& dir, const QString& name, const QString& text);
