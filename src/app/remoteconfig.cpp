@@ -1,10 +1,10 @@
 #include "app/remoteconfig.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 #include "accounts/http_job.h"
 #include "platform/files.h"
@@ -22,10 +22,15 @@ remoteconfig::deployment_settings& remoteconfig::deployment()
 {
     static deployment_settings s = [] {
         deployment_settings d;
-        QFile f(rt::folders::assets() + QStringLiteral("/config/remoteconfig.json"));
-        if (!f.open(QIODevice::ReadOnly))
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = rt::files::read_if_present(rt::folders::assets(), QStringLiteral("config/remoteconfig.json"));
+        } catch (const rt::files::read_error& e) {
+            rt::log(log_id, QStringLiteral("Remote configuration settings not read: ") + e.message(), 0xFFFF0000);
+        }
+        if (!bytes)
             return d;
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
         d.url = o.value(QStringLiteral("url")).toString();
         const double t = o.value(QStringLiteral("timeout_ms")).toDouble(0);
         if (t > 0)
@@ -98,14 +103,27 @@ void remoteconfig::fetch_and_activate() { rt::start(fetch(rt::life_guard(alive_)
 
 bool remoteconfig::read_document(const QString& path, QJsonObject& out)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = rt::files::read_if_present(QString(), path);
+    if (!bytes)
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (!doc.isObject())
         return false;
     out = doc.object();
     return true;
+}
+
+bool remoteconfig::read_cache(QJsonObject& out, QString& error)
+{
+    try {
+        return read_document(cache_path(), out);
+    } catch (const rt::files::read_error& e) {
+        // Not the same as no earlier fetch: the failure says so.
+        rt::log(log_id, QStringLiteral("Remote configuration: the earlier values could not be read: ") + e.message(),
+                0xFFFF0000);
+        error += QStringLiteral(" The values of an earlier fetch could not be read: ") + e.message();
+        return false;
+    }
 }
 
 QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
@@ -117,9 +135,13 @@ QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
     if (!initialized_) {
         error = QStringLiteral("The remote configuration is not initialised.");
     } else if (settings.url.isEmpty()) {
-        fetched = read_document(bundled_document_path(), doc);
-        if (!fetched)
-            error = QStringLiteral("The bundled remote configuration could not be read.");
+        try {
+            fetched = read_document(bundled_document_path(), doc);
+            if (!fetched)
+                error = QStringLiteral("The bundled remote configuration could not be read.");
+        } catch (const rt::files::read_error& e) {
+            error = QStringLiteral("The bundled remote configuration could not be read: ") + e.message();
+        }
     } else {
         http_job job(QStringLiteral("remoteconfig"));
         job.timeout_ms = settings.timeout_ms;
@@ -143,7 +165,7 @@ QCoro::Task<void> remoteconfig::fetch(rt::life_guard alive)
     int status = status_error;
     if (fetched) {
         status = status_fetched;
-    } else if (initialized_ && !settings.url.isEmpty() && read_document(cache_path(), doc)) {
+    } else if (initialized_ && !settings.url.isEmpty() && read_cache(doc, error)) {
         status = status_cached;  // the last good values stay
         rt::log(log_id, QStringLiteral("Remote configuration: fetch failed, using the values of an earlier fetch"));
     }

@@ -60,7 +60,11 @@ private:
     QCoro::Task<void> fetch(rt::life_guard alive);
     void answer(const QString& event, const QVariantList& args);
     QVariant value(const QString& key) const;
+    // False when the file is missing or holds no JSON object; throws rt::files::read_error when
+    // it is there and cannot be read.
     static bool read_document(const QString& path, QJsonObject& out);
+    // The cached document of an earlier fetch; a cache that cannot be read adds why to error.
+    static bool read_cache(QJsonObject& out, QString& error);
     static bool address_allowed(const QString& url);
 
     bool initialized_ = false;

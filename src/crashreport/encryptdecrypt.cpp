@@ -57,13 +57,12 @@ QString encryptdecrypt::getlastline() const
 {
     const QString dir = rt::folders::documents();
     const QString name = QString::fromLatin1(file_name);
-    if (!rt::files::exists(dir, name))
-        return QString();
     try {
-        return rt::files::read_string(dir, name);
-    } catch (const rt::error& e) {
+        return QString::fromUtf8(rt::files::read_if_present(dir, name).value_or(QByteArray()));
+    } catch (const rt::files::read_error& e) {
+        // Said in the report, which is never taken for one without a breadcrumb.
         rt::log(log_id, QStringLiteral("Breadcrumb not read: ") + e.message(), log_red);
-        return QString();
+        return QStringLiteral("(the breadcrumb could not be read: %1)").arg(e.message());
     }
 }
 

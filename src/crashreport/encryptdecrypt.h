@@ -22,7 +22,7 @@ public:
     // Records "line;module;sub" (the sub without surrounding blanks), replacing the file.
     void lastcodeline(int line, const QString& module, const QString& sub);
     void clearlastline();
-    // The breadcrumb, or "" when the file does not exist.
+    // The breadcrumb, or "" when the file does not exist; a note saying so when it cannot be read.
     QString getlastline() const;
     // The write test: 20 breadcrumbs and a clear; passes from system version 15 on.
     void benchmark();

@@ -206,12 +206,15 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
         // The older edition's storage outlives the run; the page may fetch nothing but itself.
         wkwebview1->set_persistent(true);
         wkwebview1->set_confined(true);
+        // The page is read first: one that is there and cannot be read fails this attempt, and is
+        // never taken for a page with nothing stored.
+        rt::files::read_bytes(rt::folders::temporary(), page_name);
         rt::start(run());
         wkwebview1->load_file(rt::folders::temporary(), page_name);
         rt::hud::show(appstate::get().db.translate(QStringLiteral("Loading")));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Import not started: ") + e.message(), log_red);
-        handover(false, QStringLiteral("not started"));
+        handover(false, QStringLiteral("not started: ") + e.message());
     }
     trydataimport = false;
     return done;

@@ -171,17 +171,21 @@ public:
     void quit_click();
     void btnback_click();
     void continuebutton_click();
-    // The snapshot of the play state: keys in the temporary store and the player's list files.
-    // A restore of a page opened afresh (FirstTime) reads nothing and starts the page over.
+    // The snapshot of the play state: keys in the temporary store and the saved place (the trials,
+    // the four lists and the map), one player file written whole with the stamp its keys name.
+    // A restore of a page opened afresh (FirstTime) reads nothing and starts the page over. A
+    // place that cannot be read, or whose stamp is not the keys' (a write cut between them), is
+    // never resumed: the person is told, the snapshot is set to start, and false comes back.
     void data_persist(bool userclosed);
-    void data_restore();
+    bool data_restore();
+    // The saved place goes (told when its file stays).
     void clear_extra_saved_list_data();
     // The snapshot key of this player and game: player id + GameName + name.
     QString snapshot_key(const QString& name) const;
     // The names of the snapshot's keys in the temporary store (after the player id and the game
     // name); the results page removes them when the game is over.
     static const QStringList& snapshot_key_names();
-    // The player file name of a snapshot list: GameName + name.
+    // The player file name of the saved place: GameName + name.
     QString snapshot_file(const QString& name) const;
 
     // The layouts' scripts and the names the engine binds (see stepgame_layouts.cpp).
@@ -190,6 +194,10 @@ public:
     void loadstimuli();
 
 private:
+    void persist_place(qint64 stamp);
+    bool restore_place();
+    // A place not resumed: the page's state and the snapshot's become "start", with no place named.
+    void refuse_place();
     // The message strip below the top bar, `height` high, with its centred label (not yet sized).
     rt::label* make_message_strip(int height, QRgb backcolor, QRgb textcolor);
     // The strip in a shade of the back colour with the text in a colour that reads on it.

@@ -82,9 +82,8 @@ void stepgame::setupbuttons()
     const QVariant stored =
         appstate::get().globalkvstemp.getdefault(snapshot_key(QStringLiteral("StatusData.Paused")), 0);
     statusdata.Paused = rt::read_bool(stored);
-    const bool resume = statusdata.Paused;
-    if (resume)
-        data_restore();
+    // A place that cannot be resumed (told) offers Start.
+    const bool resume = statusdata.Paused && data_restore();
     rt::label* start = newstartlabel(resume ? QStringLiteral("resume") : QStringLiteral("start"));
     startbuttonlabel = start;
 

@@ -1,6 +1,7 @@
 // Page states: the armed start panel, the instructions and top-scores requests, and the page's
 // pause, resume, restart, quit and back.
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include "data/appstate.h"
 #include "engine/game_callbacks.h"
@@ -9,6 +10,7 @@
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/kvstore.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -23,7 +25,30 @@ namespace qv {
 
 namespace {
 constexpr int log_id = 6001;
+// The saved place is one player file, GameName + "SavedPlace", written whole: [stamp, trials,
+// List1, List2, List3, List4, map]. The snapshot key of the same name holds the stamp of the place
+// its values go with; a place with another stamp (a write cut between them) is never resumed.
+const QString place_name = QStringLiteral("SavedPlace");
+constexpr int place_parts = 7;
+
+qint64 new_stamp() { return qint64(QRandomGenerator::global()->generate64() >> 2) + 1; }
+
+// A list of the place; an uninitialised one reads back empty, as a missing list file did.
+rt::list place_list(const rt::list& place, int at)
+{
+    const rt::list l = place.get(at).value<rt::list>();
+    return l.is_initialized() ? l : rt::list::make();
 }
+
+bool same_stamp(const QVariant& a, const QVariant& b)
+{
+    try {
+        return rt::read_long(a) == rt::read_long(b);
+    } catch (const rt::error&) {
+        return false;
+    }
+}
+}  // namespace
 
 QString stepgame::snapshot_key(const QString& name) const
 {
@@ -148,7 +173,11 @@ void stepgame::resume_click()
     if (!is_current())
         return;
     const gamedatainfo& c = *configdata;
-    data_restore();
+    if (!data_restore()) {
+        // The place could not be resumed (told): the game starts again.
+        restart_click();
+        return;
+    }
     statusdata.Location = QStringLiteral("ingame");
     if (shouldcompletegame()) {
         disable_timers();
@@ -232,7 +261,8 @@ void stepgame::continuebutton_click()
 const QStringList& stepgame::snapshot_key_names()
 {
     static const QStringList names = [] {
-        QStringList n{QStringLiteral("LastPersistTime"),
+        QStringList n{QStringLiteral("SavedPlace"),
+                      QStringLiteral("LastPersistTime"),
                       QStringLiteral("StatusData.Paused"),
                       QStringLiteral("StatusData.Playing"),
                       QStringLiteral("StatusData.Location"),
@@ -261,9 +291,12 @@ void stepgame::data_persist(bool userclosed)
         statusdata.Playing = false;
     }
     const gamedatainfo& c = *configdata;
+    const qint64 stamp = new_stamp();
     try {
         rt::kvstore& kvs = appstate::get().globalkvstemp;
         auto put = [&](const char* name, const QVariant& v) { kvs.put(snapshot_key(QString::fromLatin1(name)), v); };
+        // First: values cut short after it name a place that is not written, so none is resumed.
+        kvs.put(snapshot_key(place_name), QVariant::fromValue<qint64>(stamp));
         put("LastPersistTime", QVariant::fromValue<qint64>(rt::clock::now()));
         put("StatusData.Paused", statusdata.Paused);
         put("StatusData.Playing", statusdata.Playing);
@@ -288,27 +321,24 @@ void stepgame::data_persist(bool userclosed)
                     QVariant::fromValue<qint64>(nums[i]));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("stepgame: writing the snapshot: ") + e.message(), 0xFFFF0000);
+        return;
     }
-    // The files carry the game's name: a game never reads another game's lists.
-    misc& m = misc::get();
-    m.data_list_persist(trialdata, snapshot_file(QStringLiteral("TrialData")), unkept::saved_place);
-    const rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
-    for (int i = 0; i < 4; ++i)
-        m.data_list_persist(*lists[i], snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)),
-                            unkept::saved_place);
-    const QString mapfile = snapshot_file(QStringLiteral("ExtraStringDataMap"));
-    try {
-        if (extrastringdatamap)
-            m.data_map_persist(extrastringdatamap, mapfile);
-        else
-            m.data_list_clear(mapfile);
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("stepgame: writing the snapshot map: ") + e.message(), 0xFFFF0000);
-        m.tell_not_kept(unkept::saved_place, e);
-    }
+    persist_place(stamp);
 }
 
-void stepgame::data_restore()
+void stepgame::persist_place(qint64 stamp)
+{
+    // The file carries the game's name: a game never reads another game's place.
+    const rt::list place = rt::list::make({QVariant::fromValue<qint64>(stamp), QVariant::fromValue(trialdata),
+                                           QVariant::fromValue(extralistinfo.List1),
+                                           QVariant::fromValue(extralistinfo.List2),
+                                           QVariant::fromValue(extralistinfo.List3),
+                                           QVariant::fromValue(extralistinfo.List4),
+                                           QVariant::fromValue(extrastringdatamap.value_or(rt::hashmap{}))});
+    misc::get().data_list_persist(place, snapshot_file(place_name), unkept::saved_place);
+}
+
+bool stepgame::data_restore()
 {
     gamedatainfo& c = *configdata;
     if (c.FirstTime) {
@@ -316,7 +346,7 @@ void stepgame::data_restore()
         statusdata.Playing = false;
         statusdata.Location = QStringLiteral("howto");
         c.FirstTime = false;
-        return;
+        return true;
     }
     const rt::kvstore& kvs = appstate::get().globalkvstemp;
     auto get = [&](const QString& name, const QVariant& def) { return kvs.getdefault(snapshot_key(name), def); };
@@ -371,20 +401,69 @@ void stepgame::data_restore()
         statusdata.LastPersist = 0;
     }
 
-    misc& m = misc::get();
-    trialdata = m.data_list_restore(snapshot_file(QStringLiteral("TrialData")));
+    return restore_place();
+}
+
+bool stepgame::restore_place()
+{
+    const QVariant named = appstate::get().globalkvstemp.getdefault(snapshot_key(place_name), QVariant());
+    rt::list place;
+    if (!rt::is_null(named)) {
+        try {
+            place = misc::get().data_list_restore(snapshot_file(place_name));
+        } catch (const rt::files::read_error& e) {
+            misc::get().tell_not_read(unkept::saved_place, e);
+            refuse_place();
+            return false;
+        }
+        if (place.size() != place_parts || !same_stamp(place.get(0), named)) {
+            misc::get().tell_place_not_whole();
+            refuse_place();
+            return false;
+        }
+    } else {
+        // No place saved in this run: the lists start empty.
+        place = rt::list::make({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                QVariant::fromValue(rt::hashmap{})});
+    }
+    trialdata = place_list(place, 1);
     rt::list* lists[] = {&extralistinfo.List1, &extralistinfo.List2, &extralistinfo.List3, &extralistinfo.List4};
     for (int i = 0; i < 4; ++i)
-        *lists[i] = m.data_list_restore(snapshot_file(QStringLiteral("ExtraListInfo.List%1").arg(i + 1)));
-    extrastringdatamap = m.data_map_restore(snapshot_file(QStringLiteral("ExtraStringDataMap")));
+        *lists[i] = place_list(place, 2 + i);
+    extrastringdatamap = place.get(6).value<rt::hashmap>();
+    return true;
+}
+
+void stepgame::refuse_place()
+{
+    rt::log(log_id, QStringLiteral("stepgame: the saved place of %1 is not resumed").arg(configdata->GameName),
+            0xFFFF0000);
+    statusdata.Paused = false;
+    statusdata.Playing = false;
+    statusdata.Location = QStringLiteral("start");
+    between_trials_ = false;
+    try {
+        // The snapshot no longer offers Resume, and names no place.
+        rt::kvstore& kvs = appstate::get().globalkvstemp;
+        kvs.put(snapshot_key(QStringLiteral("StatusData.Paused")), false);
+        kvs.put(snapshot_key(QStringLiteral("StatusData.Playing")), false);
+        kvs.put(snapshot_key(QStringLiteral("StatusData.Location")), statusdata.Location);
+        kvs.remove(snapshot_key(place_name));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("stepgame: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 void stepgame::clear_extra_saved_list_data()
 {
-    misc& m = misc::get();
-    for (const char* name : {"ExtraListInfo.List1", "ExtraListInfo.List2", "ExtraListInfo.List3", "ExtraListInfo.List4",
-                             "ExtraStringDataMap"})
-        m.data_list_clear(snapshot_file(QString::fromLatin1(name)));
+    // The place goes whole; its key stays while its file does, so a restore never finds half.
+    if (!misc::get().data_list_clear(snapshot_file(place_name), unkept::saved_place))
+        return;
+    try {
+        appstate::get().globalkvstemp.remove(snapshot_key(place_name));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("stepgame: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 QString stepgame::snapshot_file(const QString& name) const { return configdata->GameName + name; }

@@ -5,6 +5,7 @@
 
 #include "helpers/listhelper.h"
 #include "misc/misc.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -71,9 +72,16 @@ unusedstimuli& unusedstimuli::get()
     return instance;
 }
 
-rt::list unusedstimuli::read_pool(const QString& listname)
+std::optional<rt::list> unusedstimuli::read_pool(const QString& listname)
 {
-    rt::list stored = misc::get().data_list_restore(listname);
+    rt::list stored;
+    try {
+        stored = misc::get().data_list_restore(listname);
+    } catch (const rt::files::read_error& e) {
+        // Drawn from a whole range this time; the stored pool is not written over.
+        misc::get().tell_not_read(unkept::pool, e);
+        return std::nullopt;
+    }
     rt::list pool = rt::list::make();
     for (const QVariant& item : stored.items()) {
         const std::optional<int> n = stimulus_number(item);
@@ -99,7 +107,8 @@ rt::list unusedstimuli::replenish_list(int maxnum, bool zerobased, const rt::lis
 
 rt::list unusedstimuli::get_uu_list(const QString& listname, int count, int maxnum, bool zerobased)
 {
-    rt::list pool = read_pool(listname);
+    const std::optional<rt::list> stored = read_pool(listname);
+    rt::list pool = stored.value_or(rt::list::make());
     const int top = zerobased ? maxnum - 1 : maxnum;
     if (pool.empty() || listhelper::get().getmaxnum(pool) > top)
         pool = replenish_list(maxnum, zerobased, rt::list::make());
@@ -113,14 +122,16 @@ rt::list unusedstimuli::get_uu_list(const QString& listname, int count, int maxn
         if (pool.empty())
             pool = replenish_list(maxnum, zerobased, result);
     }
-    misc::get().data_list_persist(pool, listname, unkept::pool);
+    if (stored)
+        misc::get().data_list_persist(pool, listname, unkept::pool);
     return result;
 }
 
 rt::list unusedstimuli::get_uu_list_with_exclude(const QString& listname, int count, int maxnum, bool zerobased,
                                                  const rt::list& exclude)
 {
-    rt::list pool = read_pool(listname);
+    const std::optional<rt::list> stored = read_pool(listname);
+    rt::list pool = stored.value_or(rt::list::make());
     bool renewed = false;
     if (pool.empty()) {
         pool = replenish_list(maxnum, zerobased, rt::list::make());
@@ -143,7 +154,8 @@ rt::list unusedstimuli::get_uu_list_with_exclude(const QString& listname, int co
         }
         draw_one(pool, result);
         if (pool.empty()) {
-            misc::get().data_list_clear(listname);
+            if (stored)
+                misc::get().data_list_clear(listname, unkept::pool);
             rt::list leave_out = result.copy();
             leave_out.add_all(exclude);
             pool = replenish_list(maxnum, zerobased, leave_out);
@@ -161,7 +173,8 @@ rt::list unusedstimuli::get_uu_list_with_exclude(const QString& listname, int co
                 pool.add(*n);
         }
     }
-    misc::get().data_list_persist(pool, listname, unkept::pool);
+    if (stored)
+        misc::get().data_list_persist(pool, listname, unkept::pool);
     return result;
 }
 

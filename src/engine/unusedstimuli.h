@@ -3,8 +3,9 @@
 // kept in the player's file "r" + player id + pool name and drawn from without repetition,
 // so that a player meets a stimulus again only after the whole set was used. Also a random
 // number avoiding given values and a list shuffle. No state in memory: every draw reads the
-// pool and writes it back.
+// pool and writes it back; a pool that cannot be read is drawn from whole and not written.
 #include <QString>
+#include <optional>
 
 #include "platform/modules.h"
 #include "platform/values.h"
@@ -37,7 +38,9 @@ public:
 
 private:
     unusedstimuli();
-    rt::list read_pool(const QString& listname);
+    // The stored pool (empty when none, or when it holds something that is not a number);
+    // nullopt, the person told, when its file is there and cannot be read.
+    std::optional<rt::list> read_pool(const QString& listname);
 };
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "games_list/instructionsactivity.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +33,19 @@ const page_registrar<instructionsactivity> registered(QStringLiteral("Instructio
 
 const rt::layout_bindings<instructionsactivity> web_views("wkwebviewholder",
                                                           {{"wkwebview1", &instructionsactivity::wkwebview1}});
+
+// Whether the instructions asset is there to be shown. One that is there and cannot be read is
+// told, and the page shows the catalogue's text instead.
+bool asset_readable(const QString& asset)
+{
+    try {
+        return rt::files::read_if_present(rt::folders::assets(), asset).has_value();
+    } catch (const rt::files::read_error& e) {
+        rt::log(log_id, QStringLiteral("instructions: ") + e.message());
+        misc::get().tell_not_read(unkept::instructions, e);
+        return false;
+    }
+}
 }  // namespace
 
 instructionsactivity::instructionsactivity() : page_module(QStringLiteral("instructionsactivity"))
@@ -112,7 +124,7 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
     // The pages carry no viewport. An asset page is laid out 980 wide, like a phone's web view, and
     // shown scaled to the view; the page made from the catalogue sets its text at 3em and is shown
     // at the zoom that draws it at the other pages' body size.
-    const bool from_asset = !asset.isEmpty() && misc::get().assetsfileexists(asset);
+    const bool from_asset = !asset.isEmpty() && asset_readable(asset);
     QPointer<rt::web_view> view = wkwebview1;
     connect(wkwebview1, &rt::web_view::page_finished, this, [view, from_asset] {
         if (view)

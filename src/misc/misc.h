@@ -113,15 +113,21 @@ public:
     static QString without_placeholders(QString page);
     // The asset's text with every key replaced by its value, in the map's order.
     QString replacevar(const QString& assetfile, const orderedmap& values);
+    // Whether the asset is there as a file (readable or not: its reader tells apart).
     bool assetsfileexists(const QString& filename);
 
     // ---- per-player object files ("r" + player id + name in the documents folder) ----
-    // A write that fails leaves the earlier file, is told as `what` and gives false.
+    // A write that fails leaves the earlier file, is told as `what` and gives false. An
+    // uninitialised list removes the file, as data_list_clear.
     bool data_list_persist(const rt::list& list, const QString& name, unkept what);
+    // The stored list; an initialised empty list when there is none (or the file holds no list).
+    // Throws rt::files::read_error when the file is there and cannot be read: never taken as empty.
     rt::list data_list_restore(const QString& name);
-    void data_list_clear(const QString& name);
+    // Removes the list's file; a file that stays is told as `what` and gives false.
+    bool data_list_clear(const QString& name, unkept what);
     // An uninitialised (nullopt) map changes nothing; a failure throws rt::error.
     void data_map_persist(const std::optional<rt::hashmap>& map, const QString& name);
+    // As data_list_restore: an empty map when none is stored, read_error when it cannot be read.
     rt::hashmap data_map_restore(const QString& name);
     // The file name of the current player's object of that name; "" when the player id is
     // empty or the name is not a plain file name.
@@ -130,8 +136,17 @@ public:
     // can only be read, a failing disk in a person's words; any other reason as it stands).
     static QString not_kept_words(unkept what, const std::exception& e);
     // Tells them over the page after the current event, once for all the writes of that event
-    // that left the same thing unkept; the page goes on.
+    // that left the same thing unkept; the page goes on. A change refused because what it changes
+    // could not be read is told here too, with the read_error.
     void tell_not_kept(unkept what, const std::exception& e);
+    // The words of a file that is there and could not be read, where a page goes on without it:
+    // what it goes on without, then why.
+    static QString not_read_words(unkept what, const std::exception& e);
+    // Tells them as tell_not_kept does, in a box of their own ("Some of your data could not be
+    // read"); a thing already told unkept in that event is not told again.
+    void tell_not_read(unkept what, const std::exception& e);
+    // A game's saved place whose parts were not written together: Resume refuses it and says so.
+    void tell_place_not_whole();
 
     // ---- reminders and clearing ----
     // Replaces every scheduled notification by the reminders that are switched on.

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 #include "data/appstate.h"
 #include "misc/misc.h"
@@ -34,15 +35,25 @@ bool read_object(const QByteArray& bytes, quint8 kind, const std::function<void(
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
-// Reads a player file of the given kind with `read`; false when it is missing, of another kind
-// or unreadable.
+// Reads a player file of the given kind with `read`; false when it is missing or holds no such
+// object. Throws rt::files::read_error when it is there and cannot be read.
 bool read_player_file(const QString& file, quint8 kind, const std::function<void(QDataStream&)>& read)
 {
-    if (file.isEmpty() || !rt::files::exists(rt::folders::documents(), file))
+    if (file.isEmpty())
         return false;
+    const std::optional<QByteArray> bytes = rt::files::read_if_present(rt::folders::documents(), file);
+    return bytes && read_object(*bytes, kind, read);
+}
+
+// Removes a player file; false, logged and told as `what`, when it stays.
+bool remove_player_file(const QString& file, unkept what)
+{
     try {
-        return read_object(rt::files::read_bytes(rt::folders::documents(), file), kind, read);
-    } catch (const rt::error&) {
+        rt::files::remove_checked(rt::folders::documents(), file);
+        return true;
+    } catch (const rt::files::io_error& e) {
+        rt::log(log_id, QStringLiteral("player file not removed: ") + e.message(), 0xFFFF0000);
+        misc::get().tell_not_kept(what, e);
         return false;
     }
 }
@@ -94,10 +105,8 @@ bool misc::data_list_persist(const rt::list& list, const QString& name, unkept w
         rt::log(log_id, QStringLiteral("data_list_persist: no player file for \"%1\"").arg(name), 0xFFFF0000);
         return false;
     }
-    if (!list.is_initialized()) {
-        rt::files::remove(rt::folders::documents(), file);
-        return true;
-    }
+    if (!list.is_initialized())
+        return remove_player_file(file, what);
     try {
         QVariantList back;
         write_player_file(
@@ -118,11 +127,10 @@ rt::list misc::data_list_restore(const QString& name)
     return rt::list::make();
 }
 
-void misc::data_list_clear(const QString& name)
+bool misc::data_list_clear(const QString& name, unkept what)
 {
     const QString file = player_file_name(name);
-    if (!file.isEmpty())
-        rt::files::remove(rt::folders::documents(), file);
+    return file.isEmpty() || remove_player_file(file, what);
 }
 
 void misc::data_map_persist(const std::optional<rt::hashmap>& map, const QString& name)

@@ -1,6 +1,6 @@
 // The score-history page and the asset text helpers.
 #include <QDateTime>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -207,10 +207,10 @@ QString misc::replacevar(const QString& assetfile, const orderedmap& values)
 
 bool misc::assetsfileexists(const QString& filename)
 {
-    QFile f(rt::files::combine(rt::folders::assets(), filename));
-    if (f.open(QIODevice::ReadOnly))
+    // A file that is there and cannot be read is there: its reader tells that it could not be read.
+    if (QFileInfo(rt::files::combine(rt::folders::assets(), filename)).isFile())
         return true;
-    rt::log(log_id, QStringLiteral("assetsfileexists: ") + f.errorString());
+    rt::log(log_id, QStringLiteral("assetsfileexists: no file ") + filename);
     return false;
 }
 

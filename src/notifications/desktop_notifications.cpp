@@ -15,6 +15,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cstdio>
 
 #include <unistd.h>
@@ -30,10 +31,15 @@ constexpr int log_id = 14002;
 constexpr int reply_wait_ms = 10000;
 std::atomic<int> connection_count{0};
 
-QString read_file(const QString& file)
+// A file's bytes, none when it is missing; nullopt (logged) when it is there and cannot be read.
+std::optional<QByteArray> read_file(const QString& file)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    try {
+        return rt::files::read_if_present(QString(), file).value_or(QByteArray());
+    } catch (const rt::files::read_error& e) {
+        rt::log(log_id, e.message(), 0xFFFF0000);
+        return std::nullopt;
+    }
 }
 
 bool write_file(const QString& file, const QByteArray& bytes)
@@ -228,8 +234,7 @@ bool desktop_notifications::write_unit(const QString& file, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     const bool written = s_.write ? s_.write(file, bytes) : write_file(file, bytes);
-    QFile f(file);
-    return written && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+    return written && read_file(file) == bytes;
 }
 
 QString desktop_notifications::default_unit_folder()
@@ -391,8 +396,10 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         unit = service_head + exec_line(words) + QLatin1Char('\n');
     }
     const bool present = QFile::exists(timer_file) || QFile::exists(service_file);
-    const QString old_timer = read_file(timer_file), old_service = read_file(service_file);
-    if (timer.isEmpty() ? !present : old_timer == timer && old_service == unit) {
+    // Units in place that cannot be read are neither taken as the new ones nor judged half written.
+    const std::optional<QByteArray> old_timer = read_file(timer_file), old_service = read_file(service_file);
+    const bool readable = old_timer && old_service;
+    if (timer.isEmpty() ? !present : readable && *old_timer == timer.toUtf8() && *old_service == unit.toUtf8()) {
         units_failed_ = false;
         in_place_ = times;
         return;  // the user timer is as it should be
@@ -427,12 +434,21 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
     const bool full = free >= 0 && free < (timer.toUtf8().size() + unit.toUtf8().size()) + 64 * 1024;
     const QString why = full ? QStringLiteral(" (disk full)") : QString();
     units_failed_ = true;
-    in_place_ = service_whole(old_service) ? timer_times(old_timer) : QStringList();
+    in_place_ = readable && service_whole(QString::fromUtf8(*old_service))
+                    ? timer_times(QString::fromUtf8(*old_timer))
+                    : QStringList();
     if (!in_place_.isEmpty()) {
         // The earlier units still remind at their times (with their words) while Quorvel is closed.
         rt::log(log_id,
                 QStringLiteral("The user timer could not be written in %1%2: the earlier one is kept (%3)")
                     .arg(folder, why, in_place_.join(QStringLiteral(", "))),
+                0xFFFF0000);
+    } else if (!readable) {
+        // What is in place could not be read: it is left as it is, and not counted on.
+        rt::log(log_id,
+                QStringLiteral("The user timer could not be written in %1%2, and the one in place could not be read: "
+                               "it is left as it is")
+                    .arg(folder, why),
                 0xFFFF0000);
     } else {
         // Nothing half written is left for systemd.

@@ -40,6 +40,23 @@ bool copy(const QString& dir, const QString& name, const QString& to_dir, const 
 
 bool remove(const QString& dir, const QString& name) { return QFile::remove(combine(dir, name)); }
 
+namespace {
+read_seam reads_seam;
+}
+
+void set_read_seam(read_seam s) { reads_seam = std::move(s); }
+
+void remove_checked(const QString& dir, const QString& name)
+{
+    const QString path = combine(dir, name);
+    int e = reads_seam.remove ? reads_seam.remove(path) : 0;
+    if (e == 0 && ::unlink(QFile::encodeName(path).constData()) != 0)
+        e = errno;
+    if (e != 0 && e != ENOENT)
+        throw io_error(QStringLiteral("Cannot remove %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e))), path,
+                       e);
+}
+
 QStringList list(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -105,6 +122,8 @@ std::optional<QByteArray> read_if_present(const QString& dir, const QString& nam
         fail(EISDIR);
     if (!S_ISREG(st.st_mode))
         fail(EINVAL);  // a pipe or a device: nothing to wait for
+    if (const int e = reads_seam.read ? reads_seam.read(path) : 0)
+        fail(e);
     QByteArray data;
     data.reserve(qsizetype(st.st_size));
     char chunk[65536];

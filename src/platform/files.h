@@ -16,6 +16,9 @@ bool exists(const QString& dir, const QString& name);
 // Copies through the writer (copy_checked), replacing an existing target. Returns false on failure.
 bool copy(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name);
 bool remove(const QString& dir, const QString& name);
+// Removes a file; one that is not there counts as removed. Throws io_error (the errno) when it
+// stays.
+void remove_checked(const QString& dir, const QString& name);
 QStringList list(const QString& dir);  // file and folder names, sorted
 qint64 size(const QString& dir, const QString& name);
 // Opens a file (a path from outside) for reading only when it is a regular file: a FIFO, a device
@@ -104,5 +107,14 @@ struct write_seam {
     qsizetype write_limit = 0;
 };
 void set_write_seam(write_seam seam);
+
+// Used only by tests: `read` is called with the path of each file read_if_present (and its kin)
+// has opened, `remove` with the path before each remove_checked; an errno returned fails that
+// read or removal as the system would.
+struct read_seam {
+    std::function<int(const QString& path)> read;
+    std::function<int(const QString& path)> remove;
+};
+void set_read_seam(read_seam seam);
 
 }  // namespace qv::rt::files

@@ -9,6 +9,7 @@
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/values.h"
@@ -127,9 +128,20 @@ void learning::showlearning()
     load_page();
 }
 
+rt::list learning::hidden_items()
+{
+    try {
+        return misc::get().data_list_restore(QStringLiteral("conceptids"));
+    } catch (const rt::files::read_error& e) {
+        // The rotation goes on over every item, and the person is told why hidden ones come too.
+        misc::get().tell_not_read(unkept::hidden_item, e);
+        return rt::list::make();
+    }
+}
+
 bool learning::checkavailableandloaditems()
 {
-    const rt::list hidden = misc::get().data_list_restore(QStringLiteral("conceptids"));
+    const rt::list hidden = hidden_items();
     QString query = QStringLiteral("select * from learning");
     QVariantList args;
     if (!hidden.empty()) {
@@ -369,7 +381,16 @@ void learning::cb_checkedchange(bool value)
     const int id = current_id();
     if (id < 0)
         return;
-    rt::list hidden = misc::get().data_list_restore(QStringLiteral("conceptids"));
+    rt::list hidden;
+    try {
+        hidden = misc::get().data_list_restore(QStringLiteral("conceptids"));
+    } catch (const rt::files::read_error& e) {
+        // What is kept could not be read: it is not written over. The switch shows what it showed.
+        misc::get().tell_not_kept(unkept::hidden_item, e);
+        if (xpswitch_cb)
+            xpswitch_cb->set_value(!value);
+        return;
+    }
     if (!hidden.is_initialized())
         hidden.initialize();
     const int at = hidden.index_of(id);

@@ -42,6 +42,8 @@ public:
     // Loads the items not hidden and moves the rotation position ("lid") on by one, wrapping.
     // False when none is left, or (unreadable, the position unchanged) when they cannot be read.
     bool checkavailableandloaditems();
+    // The hidden items; none (and the person told) when their file is there and cannot be read.
+    rt::list hidden_items();
     void setupviews();
     // The page of item lid of itemcursor.
     QString buildhtml();

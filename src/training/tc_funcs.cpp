@@ -10,6 +10,7 @@
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "pages/pagestack.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform_ui/toast.h"
@@ -95,6 +96,7 @@ void tc_funcs::globals()
     topthird = rt::list();
     middlethird = rt::list();
     bottomthird = rt::list();
+    deck_unread = false;
     recursioncount = 0;
 }
 
@@ -110,7 +112,16 @@ rt::list tc_funcs::catalogue_exclusions()
                         {lang_number()});
 }
 
-rt::list tc_funcs::user_exclusions() { return misc::get().data_list_restore(user_exclude); }
+rt::list tc_funcs::user_exclusions()
+{
+    try {
+        return misc::get().data_list_restore(user_exclude);
+    } catch (const rt::files::read_error& e) {
+        // The choice goes on over every game, and the person is told why one left out may come.
+        misc::get().tell_not_read(unkept::exclusion, e);
+        return rt::list::make();
+    }
+}
 
 rt::list tc_funcs::getdeprecatedgames()
 {
@@ -265,12 +276,19 @@ rt::list tc_funcs::getbottomthird(const rt::list& sorted) const
 bool tc_funcs::load_or_build_deck(bool with_user_exclusions)
 {
     misc& m = misc::get();
-    topthird = m.data_list_restore(top_name);
-    middlethird = m.data_list_restore(middle_name);
-    bottomthird = m.data_list_restore(bottom_name);
-    if (!topthird.empty() || !middlethird.empty() || !bottomthird.empty()) {
-        m.logm(QStringLiteral("1/3s restored from storage"));
-        return false;
+    deck_unread = false;
+    try {
+        topthird = m.data_list_restore(top_name);
+        middlethird = m.data_list_restore(middle_name);
+        bottomthird = m.data_list_restore(bottom_name);
+        if (!topthird.empty() || !middlethird.empty() || !bottomthird.empty()) {
+            m.logm(QStringLiteral("1/3s restored from storage"));
+            return false;
+        }
+    } catch (const rt::files::read_error& e) {
+        // A deck is built for this choice only: the stored one is not written over.
+        deck_unread = true;
+        m.tell_not_read(unkept::thirds, e);
     }
     // Retired games leave the deck by their game key (the deck holds activity names).
     const rt::list deprecated = getdeprecatedgames();
@@ -293,6 +311,8 @@ QString tc_funcs::populatethirds()
 
 QString tc_funcs::persistthirds()
 {
+    if (deck_unread)
+        return QString();  // the stored deck could not be read: it stays as it is
     misc& m = misc::get();
     // One failure is told once: the rest would fail alike.
     if (m.data_list_persist(topthird, top_name, unkept::thirds) &&

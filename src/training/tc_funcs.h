@@ -37,8 +37,10 @@ public:
     QString startnexttcgame();
 
     rt::list getunplayedgames();
-    // Loads the deck from the stored lists, or builds it when all three are empty.
+    // Loads the deck from the stored lists, or builds it when all three are empty (or cannot be
+    // read: the person is told).
     QString populatethirds();
+    // Stores the deck, unless the stored one could not be read.
     QString persistthirds();
     // Activity names of the played games, highest standard score of the latest play first.
     rt::list getlastplayedsorted();
@@ -70,6 +72,8 @@ public:
 
     // ---- module globals ----
     rt::list topthird, middlethird, bottomthird;
+    // The stored deck could not be read: the deck in memory is dealt from and not stored.
+    bool deck_unread = false;
     int recursioncount = 0;
 
 private:

@@ -613,17 +613,28 @@ QCoro::Task<void> trainingcenter::btnskip_click()
                                   QString(), d.translate(QStringLiteral("No")), {}, nullptr, nullptr,
                                   rt::dialog_host::negative)  // Enter keeps the game
             .wait(page_life());
-    if (answer == rt::dialog_host::positive && nextgame.IsInitialized) {
-        misc& m = misc::get();
-        rt::list list = m.data_list_restore(user_exclude);
-        list.add(nextgame.TopScore);
-        m.data_list_persist(list, user_exclude, unkept::exclusion);
-    }
+    if (answer == rt::dialog_host::positive && nextgame.IsInitialized)
+        exclude(nextgame.TopScore);
     if (!activity)
         co_return;
     activity->removeallviews();
     firstt = true;
     activity_resume();
+}
+
+void trainingcenter::exclude(const QString& game)
+{
+    misc& m = misc::get();
+    rt::list list;
+    try {
+        list = m.data_list_restore(user_exclude);
+    } catch (const rt::files::read_error& e) {
+        // The earlier exclusions could not be read: they are not written over with this one alone.
+        m.tell_not_kept(unkept::exclusion, e);
+        return;
+    }
+    list.add(game);
+    m.data_list_persist(list, user_exclude, unkept::exclusion);
 }
 
 void trainingcenter::btntccont_click(const QString&)

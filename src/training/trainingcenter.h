@@ -39,6 +39,9 @@ public:
     // Asks for a new proposal when due and fills the card; the score-history hint waits.
     QCoro::Task<void> loadnextgamedata();
     QCoro::Task<void> btnskip_click();
+    // Adds the game to the player's exclusions; a list that cannot be read, or a write the disk
+    // refuses, leaves the file as it was and is told.
+    void exclude(const QString& game);
     void btnplay_click() { btntccont_click(QString()); }
     void btntccont_click(const QString& tag);
     void startfromscores() { btntccont_click(QString()); }

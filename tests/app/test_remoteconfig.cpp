@@ -10,6 +10,8 @@
 #include "app/starter.h"
 #include "app_fixture.h"
 #include "globals/globalvars.h"
+#include "platform/files.h"
+#include "support/failing_reads.h"
 #include "support/fixtures.h"
 #include "support/loopback_server.h"
 
@@ -169,6 +171,35 @@ TEST_F(remoteconfig_test, a_failed_fetch_keeps_the_last_good_values)
     EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(1 As Int,"));
     EXPECT_EQ(globalvars::get().remotecfgdata.TCViewType, 4);
     EXPECT_TRUE(st().remoteconfigloaded);
+}
+
+TEST_F(remoteconfig_test, earlier_values_that_cannot_be_read_are_not_taken_for_none_and_stay)
+{
+    server.set_reply("_remoteconfig.json", R"({"Always_True_ios": true, "TCViewType_ios": 4})");
+    fetch(address());
+    const QByteArray cached = rt::files::read_bytes(QString(), remoteconfig::cache_path());
+
+    st().globals();
+    st().firebaseanalytics.initialize();
+    server.inject(test::loopback_server::fault::status_500);
+    {
+        test::failing_reads failing_disk(remoteconfig::cache_path());
+        fetch(address());
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    // The failure says why the earlier values are not used.
+    EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(2 As Int,")) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.has("The values of an earlier fetch could not be read: Cannot read ")) << log.lines.join('\n').toStdString();
+    expect_initial_values(globalvars::get().remotecfgdata);
+    EXPECT_EQ(rt::files::read_bytes(QString(), remoteconfig::cache_path()), cached);
+
+    // Read again, they are the earlier fetch's values.
+    st().globals();
+    st().firebaseanalytics.initialize();
+    server.inject(test::loopback_server::fault::status_500);
+    fetch(address());
+    EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(1 As Int,"));
+    EXPECT_EQ(globalvars::get().remotecfgdata.TCViewType, 4);
 }
 
 TEST_F(remoteconfig_test, a_fetch_that_outlasts_its_time_out_fails)

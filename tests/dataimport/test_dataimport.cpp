@@ -8,6 +8,7 @@
 #include "misc/misc.h"
 #include "platform/datetime.h"
 #include "platform_ui/web_view.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::import_test;
@@ -248,6 +249,23 @@ TEST_F(import_test, nothing_stored_hands_over_to_the_sign_in_and_ends_the_import
     EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
     EXPECT_TRUE(start_root->child_views().isEmpty());
     EXPECT_FALSE(rt::hud::showing());
+}
+
+TEST_F(import_test, a_page_that_is_there_and_cannot_be_read_fails_the_attempt_and_is_never_nothing_stored)
+{
+    rt::files::write_string(rt::folders::temporary(), "index.html", "<html><body>older edition</body></html>");
+    rt::handle<bool> h;
+    {
+        test::failing_reads failing_disk("index.html");
+        h = run_import();
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    EXPECT_FALSE(h.result());
+    EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    EXPECT_TRUE(kvs().get("ImportFailure").toString().startsWith("not started: Cannot read "))
+        << kvs().get("ImportFailure").toString().toStdString();
+    EXPECT_EQ(signin_started, 1);
+    EXPECT_TRUE(importer().import_due());  // a later start tries again
 }
 
 TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_the_mark)

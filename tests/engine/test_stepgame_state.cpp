@@ -2,10 +2,16 @@
 // page (rotation) restoring the game exactly, and the 10 s freshness of a snapshot.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine_fixture.h"
 #include "misc/misc.h"
 #include "platform/kvstore.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/scheduler.h"
+#include "support/failing_reads.h"
+#include "support/failing_writes.h"
 
 namespace qv::test {
 
@@ -22,6 +28,18 @@ protected:
         return s.Location + (s.Paused ? QStringLiteral(" paused") : s.Playing ? QStringLiteral(" playing") : QString());
     }
     QString g_name = QStringLiteral("Test Game");
+    // The texts of the boxes shown, each answered OK as it comes.
+    QStringList boxes()
+    {
+        QStringList out;
+        for (rt::view* box = find(QStringLiteral("msgboxtext")); box && out.size() < 5;
+             box = find(QStringLiteral("msgboxtext"))) {
+            out << box->text().remove(QChar(0x200B));
+            click(QStringLiteral("btnpositive"));
+            settle();
+        }
+        return out;
+    }
 };
 
 // ---- the page-state machine ----
@@ -254,15 +272,94 @@ TEST_F(stepgame_state_test, resuming_an_untimed_game_at_its_trial_count_complete
     EXPECT_TRUE(game.calls_of(QStringLiteral("GameTrial")).isEmpty());
 }
 
-TEST_F(stepgame_state_test, start_deletes_only_its_own_game_s_saved_lists)
+TEST_F(stepgame_state_test, start_removes_only_its_own_game_s_saved_place)
 {
     open_game();
     misc& m = misc::get();
-    m.data_list_persist(rt::list::of({1}), QStringLiteral("Test GameExtraListInfo.List2"), qv::unkept::saved_place);
-    m.data_list_persist(rt::list::of({2}), QStringLiteral("OtherExtraListInfo.List2"), qv::unkept::saved_place);
+    m.data_list_persist(rt::list::of({1}), QStringLiteral("Test GameSavedPlace"), qv::unkept::saved_place);
+    m.data_list_persist(rt::list::of({2}), QStringLiteral("OtherSavedPlace"), qv::unkept::saved_place);
     start();
-    EXPECT_EQ(m.data_list_restore(QStringLiteral("Test GameExtraListInfo.List2")).size(), 0);
-    EXPECT_EQ(m.data_list_restore(QStringLiteral("OtherExtraListInfo.List2")).items(), QVariantList{2});
+    EXPECT_FALSE(rt::files::exists(rt::folders::documents(), m.player_file_name(QStringLiteral("Test GameSavedPlace"))));
+    EXPECT_EQ(m.data_list_restore(QStringLiteral("OtherSavedPlace")).items(), QVariantList{2});
 }
+
+// ---- a saved place that is not whole ----
+
+struct place_case {
+    const char* name;
+    const char* fault;  // "write": the place's write is refused at the pause; "read": it cannot be read at Resume;
+                        // "rotation": the page is rebuilt over a place of an earlier write
+    const char* told;
+};
+
+class stepgame_place_test : public stepgame_state_test, public ::testing::WithParamInterface<place_case> {};
+
+// The trials, the four lists and the map are one place: all of one write or none. A place of
+// another write than the snapshot's values, or one that cannot be read, is never resumed: the
+// person is told and the game starts again.
+TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
+{
+    const place_case& p = GetParam();
+    const QString fault = QString::fromLatin1(p.fault);
+    open_game();
+    start();
+    answer(true);
+    g().extralistinfo.List1 = rt::list::of({QStringLiteral("earlier")});
+    g().activitypause(false);  // a whole place
+    const QString file = misc::get().player_file_name(QStringLiteral("Test GameSavedPlace"));
+    click(g().startbuttonlabel.data());  // resumed whole
+    settle();
+    ASSERT_EQ(state(), QStringLiteral("ingame playing"));
+    EXPECT_EQ(g().extralistinfo.List1.items(), QVariantList{QStringLiteral("earlier")});
+    answer(true);
+    g().extralistinfo.List1 = rt::list::of({QStringLiteral("later")});
+    if (fault == QLatin1String("write")) {
+        qv::test::failing_writes full_disk;
+        g().activitypause(false);
+        settle();
+        ASSERT_EQ(boxes().size(), 1);  // "could not keep this game's place"
+    } else if (fault == QLatin1String("read")) {
+        g().activitypause(false);
+    }
+    game.take_calls();
+    if (fault == QLatin1String("rotation")) {
+        // The rebuilt page's place is refused by the disk; its values are written.
+        qv::test::failing_writes full_disk;
+        resize_window(667, 375);
+        settle();
+    } else {
+        ASSERT_EQ(state(), QStringLiteral("ingame paused"));
+        std::optional<qv::test::failing_reads> failing_disk;
+        if (fault == QLatin1String("read"))
+            failing_disk.emplace(file);
+        click(g().startbuttonlabel.data());
+        settle();
+    }
+    const QStringList told = boxes();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), QString::fromUtf8(p.told)) << told.join('\n').toStdString();
+    // Neither place is resumed: the game starts again, with nothing of the earlier play.
+    EXPECT_TRUE(game.calls_of(QStringLiteral("GameTrial")).isEmpty()) << game.calls.join(' ').toStdString();
+    EXPECT_EQ(state(), QStringLiteral("start"));
+    EXPECT_NE(g().extralistinfo.List1.items(), QVariantList{QStringLiteral("earlier")});
+    EXPECT_FALSE(rt::read_bool(stored(QStringLiteral("StatusData.Paused"))));
+    EXPECT_EQ(boxes().size(), 0);
+    // The game plays again from its start.
+    start();
+    EXPECT_EQ(state(), QStringLiteral("ingame playing"));
+    EXPECT_EQ(g().ongoinggameinfo.CurrentTrial, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    faults, stepgame_place_test,
+    ::testing::Values(
+        place_case{"write_refused", "write",
+                   "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again."},
+        place_case{"rebuilt_page", "rotation",
+                   "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again."},
+        place_case{"unreadable", "read",
+                   "Quorvel could not read this game’s saved place, so it starts again. The disk could not be read or "
+                   "written; what was kept before is unchanged. Check the disk, then try again."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace qv::test

@@ -14,6 +14,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/web_view.h"
 #include "support/build_paths.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -132,6 +133,23 @@ TEST_F(instructions_test, the_languages_asset_is_shown_by_the_file_name_in_lower
     open_instructions("VovizaDezive", qRgb(2, 79, 127));
     EXPECT_EQ(run("document.body.innerText").trimmed(), "From the asset");
     EXPECT_TRUE(page().wkwebview1->url().endsWith("instructions/1/vovizadezive.html"));
+}
+
+TEST_F(instructions_test, an_asset_that_cannot_be_read_is_told_and_the_catalogue_text_is_shown)
+{
+    assets_with_page("vovizadezive.html", "<html><body>From the asset</body></html>");
+    start();
+    {
+        test::failing_reads failing_disk("instructions/1/vovizadezive.html");
+        open_instructions("VOVIZADEZIVE", qRgb(2, 79, 127));
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    EXPECT_EQ(run("document.body.innerText").trimmed(), db().getvalinstruction(116).trimmed());
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              "Quorvel could not read this game’s instructions page, so its short text is shown. The disk could not be "
+              "read or written; what was kept before is unchanged. Check the disk, then try again.");
 }
 
 TEST_F(instructions_test, another_language_without_the_asset_shows_the_catalogue_text)

@@ -1,9 +1,13 @@
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
 #include <optional>
 
 #include "misc_fixture.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 
 using namespace qv;
@@ -41,8 +45,8 @@ TEST_F(misc_test, lists_round_trip_per_player)
     EXPECT_FALSE(rt::files::exists(docs(), "rID-1TrialData"));
     EXPECT_TRUE(m().data_list_restore("TrialData").empty());
     m().data_list_persist(rt::list::of({1}), "topthird", qv::unkept::thirds);
-    m().data_list_clear("topthird");
-    m().data_list_clear("topthird");  // a missing file is ignored
+    EXPECT_TRUE(m().data_list_clear("topthird", qv::unkept::thirds));
+    EXPECT_TRUE(m().data_list_clear("topthird", qv::unkept::thirds));  // a missing file counts as removed
     EXPECT_TRUE(m().data_list_restore("topthird").empty());
     EXPECT_TRUE(m().data_list_restore("nothing").is_initialized());
 }
@@ -168,5 +172,51 @@ TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_sai
                                          QString::fromLatin1(c.why)))
                 << words.toStdString();
         }
+    }
+}
+
+TEST_F(misc_test, a_list_whose_file_cannot_be_removed_is_not_taken_as_cleared_and_is_told)
+{
+    start_player("ID-1");
+    const QString file = m().player_file_name("conceptids");
+    const struct {
+        const char* name;
+        std::function<void()> clear;
+    } ways[] = {
+        {"cleared", [] { EXPECT_FALSE(m().data_list_clear("conceptids", qv::unkept::hidden_item)); }},
+        {"an uninitialised list kept",
+         [] { EXPECT_FALSE(m().data_list_persist(rt::list(), "conceptids", qv::unkept::hidden_item)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(m().data_list_persist(rt::list::of({1, 2}), "conceptids", qv::unkept::hidden_item));
+        QStringList lines;
+        rt::set_log_sink([&](int, const QString& text, QRgb) { lines << text; });
+        {
+            qv::test::failing_removals failing_disk(file, EIO);
+            way.clear();
+        }
+        rt::set_log_sink(nullptr);
+        EXPECT_TRUE(rt::files::exists(docs(), file));
+        EXPECT_EQ(m().data_list_restore("conceptids").to_text(), "[1, 2]");
+        EXPECT_EQ(lines.filter(QStringLiteral("Not kept: Cannot remove")).size(), 1) << lines.join('\n').toStdString();
+    }
+    // A folder in the file's place is neither removed nor read as a list.
+    ASSERT_TRUE(m().data_list_clear("conceptids", qv::unkept::hidden_item));
+    ASSERT_TRUE(QDir(docs()).mkdir(file));
+    EXPECT_FALSE(m().data_list_clear("conceptids", qv::unkept::hidden_item));
+    EXPECT_TRUE(QFileInfo(QDir(docs()).filePath(file)).isDir());
+    EXPECT_THROW(m().data_list_restore("conceptids"), rt::files::read_error);
+    QDir(QDir(docs()).filePath(file)).removeRecursively();
+    // The person's words name what stayed and why.
+    try {
+        qv::test::failing_removals failing_disk(file, EIO);
+        ASSERT_TRUE(m().data_list_persist(rt::list::of({1}), "conceptids", qv::unkept::hidden_item));
+        rt::files::remove_checked(docs(), file);
+        ADD_FAILURE() << "removed";
+    } catch (const rt::files::io_error& e) {
+        EXPECT_EQ(misc::not_kept_words(qv::unkept::hidden_item, e),
+                  "Quorvel could not keep which items you hid in the Learning Center. The disk could not be read or "
+                  "written; what was kept before is unchanged. Check the disk, then try again.");
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "reminders_fixture.h"
 #include "support/build_paths.h"
+#include "support/failing_reads.h"
 
 namespace qv::test {
 namespace {
@@ -279,6 +280,39 @@ TEST_F(reminders_test, a_failed_write_without_whole_earlier_units_leaves_none_an
         // The running application still reminds.
         EXPECT_EQ(pending().size(), 1);
     }
+    notificationhelper::on_not_kept_unasked(nullptr);
+}
+
+// Units in place that cannot be read are not judged: a rewrite that fails leaves them as they are
+// (systemd is not asked to take them away), and they are not counted on to remind.
+TEST_F(reminders_test, units_in_place_that_cannot_be_read_stay_when_a_rewrite_fails_and_are_not_counted_on)
+{
+    QList<notificationhelper::not_kept> reported;
+    notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept why, const QString&) { reported << why; });
+    reminder(1, true, QStringLiteral("12:30"));
+    reschedule();
+    const QByteArray timer = unit(desktop_notifications::timer_name).toUtf8();
+    const QByteArray service = unit(desktop_notifications::service_name).toUtf8();
+    ASSERT_TRUE(timer.contains("OnCalendar=*-*-* 12:30:00"));
+
+    desktop_notifications::settings s = settings();
+    s.write = [](const QString&, const QByteArray&) { return false; };
+    notificationhelper::set_delivery(nullptr);
+    notes = std::make_unique<desktop_notifications>(s);
+    notificationhelper::set_delivery(notes.get());
+    reminder(2, true, QStringLiteral("17:05"));
+    systemctl.clear();
+    {
+        failing_reads failing_disk(desktop_notifications::timer_name);
+        reschedule();
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+    EXPECT_EQ(unit(desktop_notifications::service_name).toUtf8(), service);
+    EXPECT_EQ(systemctl, QStringList{"--user show-environment"});
+    EXPECT_FALSE(notes->reminds_while_closed(QTime(12, 30)));
+    EXPECT_EQ(reported, QList<notificationhelper::not_kept>{notificationhelper::not_kept::not_written});
+    EXPECT_EQ(pending().size(), 2);  // the running application still reminds
     notificationhelper::on_not_kept_unasked(nullptr);
 }
 

@@ -12,6 +12,8 @@
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/fonts.h"
@@ -19,6 +21,7 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
 #include "support/drawn_text.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
@@ -204,6 +207,45 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
     answer_skip(true);
     EXPECT_EQ(excluded(), QStringList({first, third}));
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+}
+
+TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_for_byte_and_skip_says_so)
+{
+    start();
+    open_from_menu();
+    const QString first = tc().nextgame.TopScore;
+    answer_skip(true);
+    ASSERT_EQ(excluded(), QStringList({first}));
+    const QString file = misc::get().player_file_name(QStringLiteral("USER_EXCLUDE"));
+    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
+    const QString second = tc().nextgame.TopScore;
+    ASSERT_NE(second, first);
+    {
+        qv::test::failing_reads failing_disk(file);
+        answer_skip(true);
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    // The earlier exclusion is not written over with the new one alone: the file is as it was.
+    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
+    EXPECT_EQ(excluded(), QStringList({first}));
+    // One box: the game is not said to be left out, and why.
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              QStringLiteral("Quorvel could not keep that this game is left out of the Training Center. The disk could "
+                             "not be read or written; what was kept before is unchanged. Check the disk, then try "
+                             "again."));
+    save_png("training_center_exclusions_not_read.png");
+    click(QStringLiteral("btnpositive"));
+    settle();
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // told once
+    EXPECT_EQ(top(), "TrainingCenter");
+    EXPECT_FALSE(tc().nextgame.TopScore.isEmpty());
+    // The disk reads again: the next exclusion is kept beside the first.
+    const QString third = tc().nextgame.TopScore;
+    answer_skip(true);
+    EXPECT_EQ(excluded(), QStringList({first, third}));
 }
 
 TEST_F(training_center_test, a_proposal_stays_until_played_today_skipped_or_the_language_changes)
