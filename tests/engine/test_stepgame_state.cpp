@@ -292,6 +292,8 @@ struct place_case {
     const char* told;
 };
 
+inline void PrintTo(const place_case& c, std::ostream* os) { *os << c.name; }
+
 class stepgame_place_test : public stepgame_state_test, public ::testing::WithParamInterface<place_case> {};
 
 // The trials, the four lists and the map are one place: all of one write or none. A place of
