@@ -31,8 +31,8 @@ constexpr words table[] = {
      "Check the disk, then start Quorvel again."},
     {rt::failure_cause::damaged, "Quorvel’s data file is damaged.", "%1 is damaged.",
      "Start Quorvel again: it sets a damaged file aside and starts without it."},
-    {rt::failure_cause::missing, "Quorvel’s data file was moved, replaced or deleted while Quorvel was using it.",
-     "%1 was moved, replaced or deleted while Quorvel was using it.", "Start Quorvel again."},
+    {rt::failure_cause::missing, "Quorvel’s data file was moved, replaced or deleted.",
+     "%1 was moved, replaced or deleted.", "Start Quorvel again."},
     {rt::failure_cause::other, "Quorvel could not use its data file.", "Quorvel could not use %1.",
      "Start Quorvel again."},
 };
@@ -76,9 +76,14 @@ void forget_told() { told_in_run() = 0; }
 
 void story::add(const QString& what, rt::failure_cause cause, const QString& place, const QString& reason)
 {
-    const QString said = what.isEmpty() ? told(cause, place, reason) : what + QLatin1Char(' ') + told(cause, place, reason);
-    if (said_.contains(said))
+    const QString why = told(cause, place, reason);
+    // A cause at a place is told once in the box for all it stopped (the files of one folder).
+    if (told_here_.contains(why)) {
+        add_plain(what);
         return;
+    }
+    told_here_.append(why);
+    const QString said = what.isEmpty() ? why : what + QLatin1Char(' ') + why;
     said_.append(said);
     parts_.append(!told_before(cause) && !causes_.contains(cause) ? said + QLatin1Char(' ') + advice(cause) : said);
     causes_.append(cause);
@@ -86,7 +91,7 @@ void story::add(const QString& what, rt::failure_cause cause, const QString& pla
 
 void story::add_plain(const QString& text)
 {
-    if (said_.contains(text))
+    if (text.isEmpty() || said_.contains(text))
         return;
     said_.append(text);
     parts_.append(text);

@@ -22,7 +22,8 @@ bool told_before(rt::failure_cause cause);
 void forget_told();
 
 // One box's sentences: each part says what was not kept, then its cause, with the advice only for
-// a cause this run has not told yet (and once in the box); a part said already is left out.
+// a cause this run has not told yet (and once in the box); a cause at a place is told once in the
+// box (a later part of it says only what was not kept), and a part said already is left out.
 // `mark_told` records the box's causes once it is shown.
 class story {
 public:
@@ -35,7 +36,8 @@ public:
 
 private:
     QList<QString> parts_;
-    QList<QString> said_;  // each part without its advice: a part said twice is said once
+    QList<QString> said_;       // each part without its advice: a part said twice is said once
+    QList<QString> told_here_;  // the causes told, at their places
     QList<rt::failure_cause> causes_;
 };
 

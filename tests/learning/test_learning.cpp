@@ -125,8 +125,10 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
-                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
+              QStringLiteral("You changed which items the Learning Center shows, but that could not be saved. The disk "
+                             "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
+                             "you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents())));
     save_png("learning_hidden_item_not_kept.png");
     // The switch shows the item as it is kept, shown; the position and the earlier list stay.
     EXPECT_TRUE(page().xpswitch_cb->value());
@@ -145,6 +147,26 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     EXPECT_EQ(page().lid, 2);
     EXPECT_EQ(hidden(), QVariantList({7, 4}));
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+}
+
+// Only the folder's sync after the rename failed: the item is hidden in the file, so the switch
+// stays as the person set it and nothing says the change was lost.
+TEST_F(learning_test, a_hidden_item_whose_folder_sync_fails_stands_untold)
+{
+    start();
+    open_learning();
+    const int id = shown_id();
+    ASSERT_TRUE(page().xpswitch_cb->value());
+    {
+        qv::test::failing_writes sync_fails(rt::files::write_step::sync_folder, EIO);
+        click("xpswitch_cb");
+        advance(10);
+        EXPECT_GE(sync_fails.seen(), 1);
+    }
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    EXPECT_FALSE(page().xpswitch_cb->value());
+    EXPECT_EQ(hidden(), QVariantList({id}));
 }
 
 TEST_F(learning_test, with_every_item_hidden_or_none_in_the_table_the_rotation_closes_the_page)

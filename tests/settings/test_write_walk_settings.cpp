@@ -477,8 +477,8 @@ TEST_F(write_walk_test, a_restore_whose_reopen_meets_a_full_disk_is_told_and_the
     restore_from(outside("backup.db"));
     answer_messages();
     EXPECT_TRUE(
-        was_told(QStringLiteral("The backup was restored, but then the disk that holds %1 was full, so nothing "
-                                "you do now will be saved. Make room on the disk, then start Quorvel again.")))
+        was_told(QStringLiteral("The backup was restored, but from now on Quorvel keeps your changes only until "
+                                "it closes. The disk that holds %1 is full.")))
         << told.join('\n').toStdString() << log.lines.join('\n').toStdString();
     for (const QString& t : std::as_const(told))
         EXPECT_FALSE(t.contains(QStringLiteral("gamedb.db")) && t.contains(QStringLiteral("left as it is")))
