@@ -317,16 +317,16 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             EXPECT_EQ(moved, k.writes_data && c.data_refused && !c.data_held && !data_in_memory ? 1 : 0);
             if (k.writes_data && c.data_held && !data_in_memory) {
                 EXPECT_TRUE(
-                    was_told(QStringLiteral("This change could not be saved: another program is using its data file.")))
+                    was_told(QStringLiteral("This change could not be saved. Another program is using %1.")))
                     << told.join('\n').toStdString();
             }
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
                     c.units == unit_disk::full
-                        ? QStringLiteral("The reminder was switched off: the disk is full, so Quorvel could not "
-                                         "write the files that remind you while it is closed.")
+                        ? QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
+                                         "remind you while it is closed. The disk that holds %1")
                         : QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
-                                         "remind you while it is closed in %1.")))
+                                         "remind you while it is closed. Quorvel could not use %1.")))
                     << told.join('\n').toStdString();
             }
             if ((!k.writes_data || !c.data_refused) && (!k.writes_units || c.units == unit_disk::whole)) {
