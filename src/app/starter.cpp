@@ -392,11 +392,10 @@ void starter::add_problem(cause_words::story& story, const start_problem& p, boo
 {
     const bool reminders = p.kind == start_problem::reminders_disk_full || p.kind == start_problem::reminders_not_written;
     if (told_by_cause(p)) {
-        // A folder that cannot be written is named once for all its files.
+        // A folder that cannot be written is named once for all its files; the reminders' file is their folder.
         const rt::failure_cause cause = cause_of_problem(p);
-        const QString place =
-            misc::shown_path(cause == rt::failure_cause::read_only || reminders ? QFileInfo(p.file).absolutePath()
-                                                                                : p.file);
+        const bool folder = cause == rt::failure_cause::read_only && !reminders;
+        const QString place = misc::shown_path(folder ? QFileInfo(p.file).absolutePath() : p.file);
         QString what;
         if (reminders)
             what = db.translate(QStringLiteral(
@@ -408,7 +407,7 @@ void starter::add_problem(cause_words::story& story, const start_problem& p, boo
             what = db.translate(QStringLiteral(
                 "Quorvel could not open its saved data, so it started without it and keeps your changes only until "
                 "it closes."));
-        story.add(what, cause, reminders ? misc::shown_path(p.file) : place, p.why);
+        story.add(what, cause, place, p.why);
         return;
     }
     const int variant = variant_of(p, folder_told);

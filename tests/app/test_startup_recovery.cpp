@@ -418,8 +418,8 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
         bool full;
         const char* told;
     } cases[] = {
-        {"full disk", true, "The disk that holds %1 is full, so Quorvel could not write the files that remind you"},
-        {"refused", false, "Quorvel could not write the files that remind you while it is closed in %1."},
+        {"full disk", true, "The disk that holds %1 is full. Make room on the disk, then start Quorvel again."},
+        {"refused", false, "Quorvel could not use %1. Start Quorvel again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +448,9 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
         const QString shown = message();
         const QString expected = QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(units));
         EXPECT_TRUE(shown.contains(expected)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains("The Schedule page shows the reminders that come only while Quorvel runs."));
+        EXPECT_TRUE(shown.startsWith("Quorvel could not write the files that remind you while it is closed. The "
+                                     "Schedule page shows the reminders that come only while Quorvel runs."))
+            << shown.toStdString();
         ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
         save_png(QStringLiteral("reminders_not_kept_at_start_%1.png").arg(c.full ? "full" : "refused"));
