@@ -390,7 +390,8 @@ int variant_of(const problem& p, bool folder_told)
 
 void starter::add_problem(cause_words::story& story, const start_problem& p, bool folder_told)
 {
-    const bool reminders = p.kind == start_problem::reminders_disk_full || p.kind == start_problem::reminders_not_written;
+    const bool reminders =
+        p.kind == start_problem::reminders_disk_full || p.kind == start_problem::reminders_not_written;
     if (told_by_cause(p)) {
         // A folder that cannot be written is named once for all its files; the reminders' file is their folder.
         const rt::failure_cause cause = cause_of_problem(p);
@@ -415,8 +416,8 @@ void starter::add_problem(cause_words::story& story, const start_problem& p, boo
         if (w.kind != p.kind || w.variant != variant)
             continue;
         const QString text = db.translate(QString::fromUtf8(w.text));
-        story.add_plain(text.arg(p.kind == start_problem::step_failed ? isolated_left_to_right(p.why)
-                                                                      : misc::shown_path(p.file)));
+        story.add_plain(
+            text.arg(p.kind == start_problem::step_failed ? isolated_left_to_right(p.why) : misc::shown_path(p.file)));
         return;
     }
 }
@@ -477,9 +478,9 @@ void starter::tell_refused_writes(const rt::kvstore& store)
 
 void starter::tell_reminders_not_kept(rt::failure_cause cause, const QString& folder)
 {
-    start_problem p{cause == rt::failure_cause::full ? start_problem::reminders_disk_full
-                                                     : start_problem::reminders_not_written,
-                    folder};
+    start_problem p{
+        cause == rt::failure_cause::full ? start_problem::reminders_disk_full : start_problem::reminders_not_written,
+        folder};
     p.cause = cause;
     p.read = true;  // what Quorvel keeps is read: only the reminders' files were not written
     if (start_problems_shown_) {

@@ -425,7 +425,8 @@ bool dbclass::move_aside_and_start_fresh()
     }
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
             0xFFFF8C00);
-    setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside), {}, rt::failure_cause::damaged});
+    setup_problems.append(
+        {setup_problem::moved_aside, rt::files::combine(docs, aside), {}, rt::failure_cause::damaged});
     return true;
 }
 

@@ -462,8 +462,8 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         return;
     }
     const rt::failure_cause cause = why_not_written(folder, timer.toUtf8().size() + unit.toUtf8().size());
-    const QString why = QStringLiteral(" (%1)").arg(failed_errno() ? QString::fromLocal8Bit(std::strerror(failed_errno()))
-                                                                  : QStringLiteral("no reason known"));
+    const QString why = QStringLiteral(" (%1)").arg(
+        failed_errno() ? QString::fromLocal8Bit(std::strerror(failed_errno())) : QStringLiteral("no reason known"));
     units_failed_ = true;
     in_place_ = service_whole(old_service) ? timer_times(old_timer) : QStringList();
     if (!in_place_.isEmpty()) {

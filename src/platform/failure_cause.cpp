@@ -91,8 +91,13 @@ failure_cause cause_of_words(const QString& what)
 
 failure_cause cause_of(const std::exception& e)
 {
-    if (const auto* io = dynamic_cast<const files::io_error*>(&e))
-        return cause_of_errno(io->code());
+    if (const auto* io = dynamic_cast<const files::io_error*>(&e)) {
+        const failure_cause cause = cause_of_errno(io->code());
+        // A file that may not be read (EACCES) is no file that "can only be read": its reason is told.
+        if (cause == failure_cause::read_only && dynamic_cast<const files::read_error*>(&e))
+            return failure_cause::other;
+        return cause;
+    }
     if (const auto* refused = dynamic_cast<const sql_error*>(&e); refused && refused->code() != 0)
         return cause_of_sqlite(refused->code());
     return cause_of_words(QString::fromUtf8(e.what()));

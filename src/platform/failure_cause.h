@@ -25,7 +25,8 @@ failure_cause cause_of_errno(int code);
 failure_cause cause_of_sqlite(int code);
 // From SQLite's or the system's words ("database is locked", "No space left on device", ...).
 failure_cause cause_of_words(const QString& what);
-// From a failure: an io_error's errno, an sql_error's SQLite code, else its words.
+// From a failure: an io_error's errno (a read refused for want of permission is `other`, told with
+// its reason), an sql_error's SQLite code, else its words.
 failure_cause cause_of(const std::exception& e);
 
 }  // namespace qv::rt

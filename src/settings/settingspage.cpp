@@ -121,7 +121,6 @@ bool no_account_signed_in()
 
 QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
 
-
 }  // namespace
 
 settingspage::settingspage() : page_module(QStringLiteral("settingspage"))

@@ -24,9 +24,9 @@ rt::failure_notice::words failure_words(const QString& what)
     const rt::failure_cause cause = rt::cause_of_words(what);
     if (cause != rt::failure_cause::other) {
         cause_words::story story;
-        story.add(translated(QStringLiteral(
-                      "Quorvel could not complete what you just did, so it may not have been kept.")),
-                  cause);
+        story.add(
+            translated(QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")),
+            cause);
         story.mark_told();
         message = story.text();
     } else if (readable(what)) {

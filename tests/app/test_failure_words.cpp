@@ -96,8 +96,8 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     const QString title = find("dialogtitle")->text();
     const QString text = box_text();
     EXPECT_EQ(title, db.translate(QStringLiteral("What you did could not be completed")));
-    EXPECT_EQ(text, db.translate(QStringLiteral(
-                        "Quorvel could not complete what you just did, so it may not have been kept.")) +
+    EXPECT_EQ(text, db.translate(
+                        QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
                         ' ' + db.translate(QStringLiteral("The disk is full.")) + ' ' +
                         db.translate(QStringLiteral("Make room on the disk, then start Quorvel again.")) + ' ' +
                         db.translate(QStringLiteral("Until then, what you do may not be saved.")));
@@ -110,8 +110,9 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     click("btnpositive");
     click("fails");  // the page still answers, and tells again: briefly, the cause told before
     EXPECT_TRUE(rt::failure_notice::showing());
-    EXPECT_EQ(box_text(), db.translate(QStringLiteral(
-                              "Quorvel could not complete what you just did, so it may not have been kept.")) +
-                              ' ' + db.translate(QStringLiteral("The disk is full.")));
+    EXPECT_EQ(
+        box_text(),
+        db.translate(QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
+            ' ' + db.translate(QStringLiteral("The disk is full.")));
 }
 INSTANTIATE_TEST_SUITE_P(all, failure_words_language_test, ::testing::Range(1, 14));

@@ -284,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                       recovery_case{"unwritable folder", "gamedb.db", false, "can only be read, not written"},
                       recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds"},
                       recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds"},
-                      recovery_case{"failing disk during the upgrade", "gamedb.db", false, "The disk failed to read or write"},
+                      recovery_case{"failing disk during the upgrade", "gamedb.db", false,
+                                    "The disk failed to read or write"},
                       recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
@@ -448,8 +449,9 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
         const QString shown = message();
         const QString expected = QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(units));
         EXPECT_TRUE(shown.contains(expected)) << shown.toStdString();
-        EXPECT_TRUE(shown.startsWith("Quorvel could not write the files that remind you while it is closed. The "
-                                     "Schedule page shows the reminders that come only while Quorvel runs."))
+        EXPECT_TRUE(
+            shown.startsWith("Quorvel could not write the files that remind you while it is closed. The "
+                             "Schedule page shows the reminders that come only while Quorvel runs."))
             << shown.toStdString();
         ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");

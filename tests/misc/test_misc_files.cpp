@@ -165,9 +165,9 @@ TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_sai
             ADD_FAILURE() << "no error";
         } catch (const rt::files::write_error& e) {
             const QString words = misc::not_kept_words(qv::unkept::hidden_item, e);
-            EXPECT_TRUE(words.startsWith(
-                "You changed which items the Learning Center shows, but that could not be saved. " +
-                QString::fromUtf8(c.why).arg(folder)))
+            EXPECT_TRUE(
+                words.startsWith("You changed which items the Learning Center shows, but that could not be saved. " +
+                                 QString::fromUtf8(c.why).arg(folder)))
                 << words.toStdString();
         }
     }

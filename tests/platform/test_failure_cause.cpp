@@ -17,10 +17,11 @@ TEST(failure_cause, each_errno_is_its_cause)
     const struct {
         int code;
         failure_cause cause;
-    } cases[] = {{ENOSPC, failure_cause::full},    {EDQUOT, failure_cause::full},      {EFBIG, failure_cause::full},
-                 {EROFS, failure_cause::read_only}, {EACCES, failure_cause::read_only}, {EPERM, failure_cause::read_only},
-                 {EIO, failure_cause::disk},        {ENOENT, failure_cause::missing},   {ENOTDIR, failure_cause::missing},
-                 {EBUSY, failure_cause::other},     {EINVAL, failure_cause::other}};
+    } cases[] = {
+        {ENOSPC, failure_cause::full},     {EDQUOT, failure_cause::full},      {EFBIG, failure_cause::full},
+        {EROFS, failure_cause::read_only}, {EACCES, failure_cause::read_only}, {EPERM, failure_cause::read_only},
+        {EIO, failure_cause::disk},        {ENOENT, failure_cause::missing},   {ENOTDIR, failure_cause::missing},
+        {EBUSY, failure_cause::other},     {EINVAL, failure_cause::other}};
     for (const auto& c : cases)
         EXPECT_EQ(rt::cause_of_errno(c.code), c.cause) << c.code;
 }
@@ -86,13 +87,17 @@ TEST(failure_cause, a_failure_is_told_by_its_errno_or_code_before_its_words)
               failure_cause::full);
     EXPECT_EQ(rt::cause_of(rt::files::write_error(QStringLiteral("/a/b"), rt::files::write_step::sync, EIO)),
               failure_cause::disk);
-    EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EACCES)), failure_cause::read_only);
+    EXPECT_EQ(rt::cause_of(rt::files::write_error(QStringLiteral("/a/b"), rt::files::write_step::open, EACCES)),
+              failure_cause::read_only);
+    // A file that may not be read is not one that "can only be read".
+    EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EACCES)), failure_cause::other);
+    EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EIO)), failure_cause::disk);
     // SQLite's extended code: a replaced file reads as "readonly" in SQLite's words.
     EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("attempt to write a readonly database"),
                                          rt::sql_error::cause::read_only, {}, SQLITE_READONLY_DBMOVED)),
               failure_cause::missing);
-    EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("disk I/O error"), rt::sql_error::cause::other, {},
-                                         SQLITE_IOERR_WRITE)),
+    EXPECT_EQ(rt::cause_of(
+                  rt::sql_error(QStringLiteral("disk I/O error"), rt::sql_error::cause::other, {}, SQLITE_IOERR_WRITE)),
               failure_cause::disk);
     // Without a code, the words.
     EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("database is locked"))), failure_cause::held);

@@ -316,8 +316,7 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // A held file stays the run's: the page tells the change it refused.
             EXPECT_EQ(moved, k.writes_data && c.data_refused && !c.data_held && !data_in_memory ? 1 : 0);
             if (k.writes_data && c.data_held && !data_in_memory) {
-                EXPECT_TRUE(
-                    was_told(QStringLiteral("This change could not be saved. Another program is using %1.")))
+                EXPECT_TRUE(was_told(QStringLiteral("This change could not be saved. Another program is using %1.")))
                     << told.join('\n').toStdString();
             }
             if (k.writes_units && c.units != unit_disk::whole) {

@@ -193,8 +193,9 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
         QStringLiteral("You left this game out of the Training Center, but that could not be saved. The disk that "
                        "holds ")))
         << told.toStdString();
-    EXPECT_TRUE(told.endsWith(QStringLiteral(" is full. Make room on the disk, then start Quorvel again. Until then, "
-                                             "what you do may not be saved.")))
+    EXPECT_TRUE(
+        told.endsWith(QStringLiteral(" is full. Make room on the disk, then start Quorvel again. Until then, "
+                                     "what you do may not be saved.")))
         << told.toStdString();
     save_png("training_center_exclusion_not_kept.png");
     click(QStringLiteral("btnpositive"));
