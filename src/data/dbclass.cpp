@@ -345,15 +345,21 @@ void dbclass::copyandinitdb()
     keep_in_memory_this_run(problem_of(h), why, rt::cause_of_sqlite(code));
 }
 
-void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why, rt::failure_cause cause)
+void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,
+                                      std::optional<rt::failure_cause> cause)
 {
+    if (!cause)
+        cause = kind == setup_problem::in_use       ? rt::failure_cause::held
+                : kind == setup_problem::unwritable ? rt::failure_cause::read_only
+                : kind == setup_problem::full       ? rt::failure_cause::full
+                                                    : rt::failure_cause::other;
     const QString docs = rt::folders::documents();
     sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     sql1.initialize(docs, gamedb_file, true);
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
             0xFFFF8C00);
-    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, cause});
+    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause});
 }
 
 bool dbclass::keep_in_memory_after(const rt::sql_error& e)

@@ -131,7 +131,9 @@ public:
     bool move_aside_and_start_fresh();
     // Leaves "gamedb.db" as it is and keeps this run's players and scores in memory (every
     // connection to the file, the account object's too, goes there); told as `kind`.
-    void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why, rt::failure_cause cause);
+    // Without a cause, the kind's own (in_use: held, unwritable: read_only, full: full).
+    void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,
+                                 std::optional<rt::failure_cause> cause = std::nullopt);
     // A write "gamedb.db" refused for a reason that is not its tables (a full disk, a file that can
     // only be read, another program's lock that stays, an I/O error): from now on this run keeps its
     // players and scores in memory, starting from what the file holds (all connections, the account
