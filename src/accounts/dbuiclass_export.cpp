@@ -326,7 +326,8 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
             savelistofmapstocsv(dir, export_file_name, rows, titles);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("export: ") + e.message());
-            not_written = misc::not_kept_words(unkept::export_file, e);
+            if (!misc::change_stands(e))
+                not_written = misc::not_kept_words(unkept::export_file, e);
         }
     }
     if (!not_written.isEmpty()) {
@@ -349,7 +350,8 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
             rt::files::copy_checked(QString(), source, QString(), target, 0666);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("export: could not save a copy as %1: %2").arg(target, e.message()));
-            not_saved = misc::not_kept_words(unkept::export_file, e);
+            if (!misc::change_stands(e))
+                not_saved = misc::not_kept_words(unkept::export_file, e);
         }
     }
     avc_complete(not_saved.isEmpty(), QStringLiteral("save"));

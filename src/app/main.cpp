@@ -279,7 +279,7 @@ void main::start_reminders(notification_delivery* delivery)
         if (std::any_of(pending.cbegin(), pending.cend(), [](const notificationdata& n) {
                 return !notificationhelper::reminds_while_closed(rt::datetime::to_local(n.Ticks).time());
             }))
-            starter::get().tell_reminders_not_kept(why == notificationhelper::not_kept::disk_full, folder);
+            starter::get().tell_reminders_not_kept(why, folder);
     });
     misc::get().set_schedule();
 }

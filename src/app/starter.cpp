@@ -117,21 +117,45 @@ bool starter::stored_true(const QString& key) const
 void starter::service_create()
 {
     main& m = main::get();
+    begin_start_problems();
+    start_step(QStringLiteral("system"), step_keeps::nothing, [this] { start_system(); });
+    open_settings_stores();
+    m.mark(QStringLiteral("settings stores"));
+    open_data();
+    m.mark(QStringLiteral("databases and language"));
+    start_step(QStringLiteral("appearance"), step_keeps::nothing, [] { choose_appearance(); });
+    start_step(QStringLiteral("texts"), step_keeps::persons_data, [this] { loaddbitems(); });
+    start_account();
+    start_step(QStringLiteral("catalogue"), step_keeps::persons_data, [this] { loadgames(); });
+    m.mark(QStringLiteral("account and catalogue"));
+    start_step(QStringLiteral("remote configuration"), step_keeps::nothing, [this] { getremoteconfig(); });
+}
+
+void starter::begin_start_problems()
+{
     start_problems.clear();
+    // A new start is a new run: each cause is told in full again.
+    cause_words::forget_told();
     // Told once in the process's life (a restart does not tell it again).
     if (single_instance::runs_unlocked() && !std::exchange(no_lock_told_, true))
         start_problems.append({start_problem::no_lock, rt::folders::documents()});
-    start_step(QStringLiteral("system"), step_keeps::nothing, [this] {
-        getapilevel();
-        // Analytics that cannot be written cost the person nothing: only logged.
-        try {
-            firebaseanalytics.initialize();
-            for (const char* e : {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22"})
-                firebaseanalytics.logevent(QString::fromLatin1(e));
-        } catch (const std::exception& e) {
-            rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
-        }
-    });
+}
+
+void starter::start_system()
+{
+    getapilevel();
+    // Analytics that cannot be written cost the person nothing: only logged.
+    try {
+        firebaseanalytics.initialize();
+        for (const char* e : {"new_menu_revised", "new_options_12_13_21", "new_options_01_23_22"})
+            firebaseanalytics.logevent(QString::fromLatin1(e));
+    } catch (const std::exception& e) {
+        rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void starter::open_settings_stores()
+{
     const QString docs = rt::folders::documents();
     start_step(QStringLiteral("settings"), step_keeps::persons_data, [&] {
         open_store(globalkvs, docs, settings_file);
@@ -148,8 +172,10 @@ void starter::service_create()
             store->open_in_memory();
     // A settings file that refuses a write later in the run is told as one found so here.
     globalkvs.on_refused_writes([this] { tell_refused_writes(globalkvs); });
-    m.mark(QStringLiteral("settings stores"));
+}
 
+void starter::open_data()
+{
     // A database that cannot be used is set aside or kept in memory (setup_problems); whatever
     // else fails here is told, and the account object still decides the first page.
     start_step(QStringLiteral("data"), step_keeps::persons_data, [this] {
@@ -161,22 +187,27 @@ void starter::service_create()
         constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
                                                    start_problem::unwritable, start_problem::disk_full,
                                                    start_problem::not_opened};
-        add_file_problem(kinds[p.kind], p.file, p.why);
+        add_file_problem(kinds[p.kind], p.file, p.why, false, p.cause);
     }
     // Data a restore put in place whose current player the settings store did not take (a full disk):
     // the current player follows that data, not the data before.
     start_step(QStringLiteral("current player"), step_keeps::persons_data, [this] { db.follow_restored_data(); });
-    m.mark(QStringLiteral("databases and language"));
+}
 
-    start_step(QStringLiteral("appearance"), step_keeps::nothing, [this] {
-        // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
-        if (!globalkvs.containskey(QStringLiteral("DarkMode")) && globalvars::get().remotecfgdata.ForceDarkMode)
-            globalvars::get().darkmode = true;
-        else
-            panelhelper::decide_darkmode();
-        panelhelper::get().follow_desktop_appearance();
-    });
-    start_step(QStringLiteral("texts"), step_keeps::persons_data, [this] { loaddbitems(); });
+void starter::choose_appearance()
+{
+    // Dark mode: the stored choice, else the remote switch, else the desktop's appearance.
+    if (!appstate::get().globalkvs.containskey(QStringLiteral("DarkMode")) &&
+        globalvars::get().remotecfgdata.ForceDarkMode)
+        globalvars::get().darkmode = true;
+    else
+        panelhelper::decide_darkmode();
+    panelhelper::get().follow_desktop_appearance();
+}
+
+void starter::start_account()
+{
+    main& m = main::get();
     const bool account = start_step(QStringLiteral("account"), step_keeps::persons_data, [this, &m] {
         // Older data is imported behind the first page (after the splash wait): the sign-in goes on
         // at once, and "ImportComplete" is left to the import.
@@ -190,9 +221,6 @@ void starter::service_create()
     // The account object decides the first page; without it the main menu opens.
     if (!account)
         rt::call_sub_delayed(this, QStringLiteral("SignedIn"));
-    start_step(QStringLiteral("catalogue"), step_keeps::persons_data, [this] { loadgames(); });
-    m.mark(QStringLiteral("account and catalogue"));
-    start_step(QStringLiteral("remote configuration"), step_keeps::nothing, [this] { getremoteconfig(); });
 }
 
 bool starter::start_step(const QString& step, step_keeps keeps, const std::function<void()>& run)
@@ -229,7 +257,7 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
         return;
     }
     // Read, but it refuses writes: its values are this run's, kept in memory.
-    add_file_problem(refused_kind(store), store.path(), QString(), true);
+    add_file_problem(refused_kind(store), store.path(), QString(), true, store.refusal());
 }
 
 starter::start_problem::kind_t starter::refused_kind(const rt::kvstore& store)
@@ -244,10 +272,12 @@ starter::start_problem::kind_t starter::refused_kind(const rt::kvstore& store)
     }
 }
 
-void starter::add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why, bool read)
+void starter::add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why, bool read,
+                               std::optional<rt::failure_cause> cause)
 {
     start_problem p{kind, file, why};
     p.read = read;
+    p.cause = cause;
     if (kind == start_problem::unwritable || kind == start_problem::not_opened || kind == start_problem::disk_full) {
         // A folder, a named pipe or a device in the file's place: that is what stops it, not the folder.
         rt::files::place at = rt::files::what_is_at(file);
@@ -264,120 +294,152 @@ void starter::add_file_problem(start_problem::kind_t kind, const QString& file, 
     start_problems.append(p);
 }
 
-QString starter::problem_text(const start_problem& p, bool folder_told)
+namespace {
+using problem = starter::start_problem;
+
+// The words of a start problem that is not a cause of cause_words (the file set aside, something
+// else in the file's place, a folder without locks, a step that failed): kind (and variant) -> words.
+// %1 is the file, or the reason for step_failed.
+struct fixed_words {
+    problem::kind_t kind;
+    int variant;  // not_a_file: the place; in_use: 1 told after the folder without locks; step_failed: stores
+    const char* text;
+};
+constexpr fixed_words fixed_table[] = {
+    {problem::data_moved_aside, 0,
+     "Quorvel could not read its saved players and scores, so it started with empty ones. The unreadable file was "
+     "kept as %1."},
+    {problem::settings_moved_aside, 0,
+     "Quorvel could not read its settings, so it started with the default settings. The unreadable file was kept "
+     "as %1."},
+    // A lock refused by the file's system is no other program's (SQLite says busy for both).
+    {problem::in_use, 0,
+     "Quorvel cannot lock %1 on this computer: its file system refuses locks. Without a lock Quorvel cannot use that "
+     "file, so nothing you do now will be saved."},
+    {problem::in_use, 1, "Without locks Quorvel cannot use %1 either, so nothing you do now will be saved."},
+    {problem::not_a_file, int(rt::files::place::folder),
+     "Quorvel cannot use %1: a folder stands where that file should be, so nothing you do now will be saved. Move the "
+     "folder away, then start Quorvel again."},
+    {problem::not_a_file, int(rt::files::place::pipe),
+     "Quorvel cannot use %1: a named pipe stands where that file should be, so nothing you do now will be saved. "
+     "Remove the pipe, then start Quorvel again."},
+    {problem::not_a_file, -1,
+     "Quorvel cannot use %1: a device or a socket stands where that file should be, so nothing you do now will be "
+     "saved. Remove it, then start Quorvel again."},
+    {problem::no_lock, 0,
+     "Quorvel cannot lock its data folder %1 on this computer: its file system refuses locks, or does not pass them "
+     "on. Quorvel still looks for another Quorvel using this folder on this computer before it starts, but not for "
+     "one on another computer. Use this folder from one Quorvel at a time."},
+    {problem::step_failed, 1,
+     "Quorvel could not finish starting, so some things may be missing and what you do now may not be saved. Start "
+     "Quorvel again. If this message comes back, the reason given may help: %1"},
+    {problem::step_failed, 0,
+     "Quorvel could not finish starting, so some things may be missing. Start Quorvel again. If this message comes "
+     "back, the reason given may help: %1"},
+};
+
+// The cause a file the start could not use is told with: the one found, else its kind's.
+rt::failure_cause cause_of_problem(const problem& p)
 {
-    QString text;
+    if (p.cause)
+        return *p.cause;
     switch (p.kind) {
-        case start_problem::data_moved_aside:
-            text = db.translate(QStringLiteral(
-                "Quorvel could not read its saved players and scores, so it started with empty ones. The "
-                "unreadable file was kept as %1."));
-            break;
-        case start_problem::settings_moved_aside:
-            text = db.translate(QStringLiteral(
-                "Quorvel could not read its settings, so it started with the default settings. The unreadable "
-                "file was kept as %1."));
-            break;
-        case start_problem::in_use:
-            // A lock refused by the file's system is no other program's (SQLite says busy for both).
-            if (rt::files::refuses_locks(p.file))
-                text = folder_told ? db.translate(QStringLiteral(
-                                         "Without locks Quorvel cannot use %1 either, so nothing you do now will "
-                                         "be saved."))
-                                   : db.translate(QStringLiteral(
-                                         "Quorvel cannot lock %1 on this computer: its file system refuses locks. "
-                                         "Without a lock Quorvel cannot use that file, so nothing you do now will "
-                                         "be saved."));
-            else
-                text = db.translate(QStringLiteral(
-                    "Another program is using %1, so nothing you do now will be saved. Close the other program, "
-                    "then start Quorvel again."));
-            break;
-        case start_problem::unwritable:
-            text = db.translate(QStringLiteral(
-                "Quorvel cannot write in its data folder %1, so nothing you do now will be saved. Make sure the "
-                "folder and its files can be written, then start Quorvel again."));
-            break;
-        case start_problem::disk_full:
-            text = db.translate(QStringLiteral(
-                "The disk that holds %1 is full, so nothing you do now will be saved. The file was left as it "
-                "is. Make room on the disk, then start Quorvel again."));
-            break;
-        case start_problem::not_opened:
-            text = db.translate(QStringLiteral(
-                "Quorvel could not open %1, so nothing you do now will be saved. The file was left as it is. "
-                "The reason given: %2"));
-            break;
-        case start_problem::not_a_file:
-            switch (p.place) {
-                case rt::files::place::folder:
-                    text = db.translate(QStringLiteral(
-                        "Quorvel cannot use %1: a folder stands where that file should be, so nothing you do "
-                        "now will be saved. Move the folder away, then start Quorvel again."));
-                    break;
-                case rt::files::place::pipe:
-                    text = db.translate(QStringLiteral(
-                        "Quorvel cannot use %1: a named pipe stands where that file should be, so nothing you do "
-                        "now will be saved. Remove the pipe, then start Quorvel again."));
-                    break;
-                default:
-                    text = db.translate(QStringLiteral(
-                        "Quorvel cannot use %1: a device or a socket stands where that file should be, so "
-                        "nothing you do now will be saved. Remove it, then start Quorvel again."));
-                    break;
-            }
-            break;
-        case start_problem::no_lock:
-            text = db.translate(QStringLiteral(
-                "Quorvel cannot lock its data folder %1 on this computer: its file system refuses locks, or does "
-                "not pass them on. Quorvel still looks for another Quorvel using this folder on this computer "
-                "before it starts, but not for one on another computer. Use this folder from one Quorvel at a "
-                "time."));
-            break;
-        case start_problem::reminders_disk_full:
-            text = db.translate(QStringLiteral(
-                "The disk that holds %1 is full, so Quorvel could not write the files that remind you while it is "
-                "closed. The Schedule page shows the reminders that come only while Quorvel runs. Make room on the "
-                "disk, then start Quorvel again."));
-            break;
-        case start_problem::reminders_not_written:
-            text = db.translate(QStringLiteral(
-                "Quorvel could not write the files that remind you while it is closed in %1. The Schedule page "
-                "shows the reminders that come only while Quorvel runs. Make sure the folder can be written, then "
-                "start Quorvel again."));
-            break;
-        case start_problem::step_failed:
-            text = p.stores ? db.translate(QStringLiteral(
-                                  "Quorvel could not finish starting, so some things may be missing and what you "
-                                  "do now may not be saved. Start Quorvel again. If this message comes back, the "
-                                  "reason given may help: %1"))
-                            : db.translate(QStringLiteral(
-                                  "Quorvel could not finish starting, so some things may be missing. Start "
-                                  "Quorvel again. If this message comes back, the reason given may help: %1"));
-            break;
+        case problem::in_use:
+            return rt::failure_cause::held;
+        case problem::disk_full:
+        case problem::reminders_disk_full:
+            return rt::failure_cause::full;
+        case problem::unwritable:
+            return rt::failure_cause::read_only;
+        default:
+            return rt::failure_cause::other;
     }
-    // A folder that cannot be written is named once for all its files.
-    const QString shown =
-        misc::shown_path(p.kind == start_problem::unwritable ? QFileInfo(p.file).absolutePath() : p.file);
-    if (p.kind == start_problem::step_failed)
-        text = text.arg(isolated_left_to_right(p.why));
-    else
-        text = p.kind == start_problem::not_opened ? text.arg(shown, isolated_left_to_right(p.why)) : text.arg(shown);
-    return text;
 }
 
-QString starter::start_problems_text()
+// Whether the problem is told as a cause of cause_words (what it means, then the cause's words).
+bool told_by_cause(const problem& p)
 {
-    QStringList parts;
+    switch (p.kind) {
+        case problem::in_use:
+            return !rt::files::refuses_locks(p.file);
+        case problem::unwritable:
+        case problem::disk_full:
+        case problem::not_opened:
+        case problem::reminders_disk_full:
+        case problem::reminders_not_written:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int variant_of(const problem& p, bool folder_told)
+{
+    switch (p.kind) {
+        case problem::not_a_file:
+            return p.place == rt::files::place::folder || p.place == rt::files::place::pipe ? int(p.place) : -1;
+        case problem::in_use:
+            return folder_told ? 1 : 0;
+        case problem::step_failed:
+            return p.stores ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+void starter::add_problem(cause_words::story& story, const start_problem& p, bool folder_told)
+{
+    const bool reminders =
+        p.kind == start_problem::reminders_disk_full || p.kind == start_problem::reminders_not_written;
+    if (told_by_cause(p)) {
+        // A folder that cannot be written is named once for all its files; the reminders' file is their folder.
+        const rt::failure_cause cause = cause_of_problem(p);
+        const bool folder = cause == rt::failure_cause::read_only && !reminders;
+        const QString place = misc::shown_path(folder ? QFileInfo(p.file).absolutePath() : p.file);
+        QString what;
+        if (reminders)
+            what = db.translate(QStringLiteral(
+                "Quorvel could not write the files that remind you while it is closed. The Schedule page shows the "
+                "reminders that come only while Quorvel runs."));
+        else if (p.read)
+            what = db.translate(QStringLiteral("From now on Quorvel keeps your changes only until it closes."));
+        else
+            what = db.translate(QStringLiteral(
+                "Quorvel could not open its saved data, so it started without it and keeps your changes only until "
+                "it closes."));
+        story.add(what, cause, place, p.why);
+        return;
+    }
+    const int variant = variant_of(p, folder_told);
+    for (const fixed_words& w : fixed_table) {
+        if (w.kind != p.kind || w.variant != variant)
+            continue;
+        const QString text = db.translate(QString::fromUtf8(w.text));
+        story.add_plain(
+            text.arg(p.kind == start_problem::step_failed ? isolated_left_to_right(p.why) : misc::shown_path(p.file)));
+        return;
+    }
+}
+
+QString starter::problem_text(const start_problem& p, bool folder_told)
+{
+    cause_words::story story;
+    add_problem(story, p, folder_told);
+    return story.text();
+}
+
+cause_words::story starter::start_problems_story()
+{
+    cause_words::story story;
     const bool folder_told = std::any_of(start_problems.cbegin(), start_problems.cend(),
                                          [](const start_problem& p) { return p.kind == start_problem::no_lock; });
-    for (const start_problem& p : std::as_const(start_problems)) {
-        const QString text = problem_text(p, folder_told);
-        if (!parts.contains(text))
-            parts << text;
-    }
-    return parts.join(QStringLiteral("\n\n"));
+    for (const start_problem& p : std::as_const(start_problems))
+        add_problem(story, p, folder_told);
+    return story;
 }
+
+QString starter::start_problems_text() { return start_problems_story().text(); }
 
 QString starter::start_problems_title()
 {
@@ -399,21 +461,27 @@ void starter::show_start_problems()
     QObject::disconnect(tell_on_first_page_);
     if (start_problems.isEmpty() || std::exchange(start_problems_shown_, true))
         return;
-    rt::log(log_id, QStringLiteral("Told over the first page: ") + start_problems_text());
-    rt::msgbox::show(start_problems_text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(),
-                     QString());
+    const cause_words::story story = start_problems_story();
+    rt::log(log_id, QStringLiteral("Told over the first page: ") + story.text());
+    rt::msgbox::show(story.text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(), QString());
+    story.mark_told();
 }
 
 void starter::tell_refused_writes(const rt::kvstore& store)
 {
-    const start_problem p{refused_kind(store), store.path()};
+    start_problem p{refused_kind(store), store.path()};
+    p.read = true;
+    p.cause = store.refusal();
     rt::log(log_id, QStringLiteral("Settings kept in memory from now on: ") + store.path(), 0xFFFF0000);
     tell_changes_not_saved(p);
 }
 
-void starter::tell_reminders_not_kept(bool disk_full, const QString& folder)
+void starter::tell_reminders_not_kept(rt::failure_cause cause, const QString& folder)
 {
-    start_problem p{disk_full ? start_problem::reminders_disk_full : start_problem::reminders_not_written, folder};
+    start_problem p{
+        cause == rt::failure_cause::full ? start_problem::reminders_disk_full : start_problem::reminders_not_written,
+        folder};
+    p.cause = cause;
     p.read = true;  // what Quorvel keeps is read: only the reminders' files were not written
     if (start_problems_shown_) {
         tell_changes_not_saved(p);
@@ -429,8 +497,11 @@ void starter::tell_changes_not_saved(const start_problem& p)
 {
     // After the write that found it: the page that asked goes on first.
     rt::post([this, p] {
-        rt::msgbox::show(problem_text(p), db.translate(QStringLiteral("Your changes cannot be saved")),
+        cause_words::story story;
+        add_problem(story, p, false);
+        rt::msgbox::show(story.text(), db.translate(QStringLiteral("Your changes cannot be saved")),
                          db.translate(QStringLiteral("OK")), QString(), QString());
+        story.mark_told();
     });
 }
 
@@ -464,6 +535,7 @@ void starter::tell_data_kept_in_memory(const dbclass::setup_problem& problem)
                                                start_problem::not_opened};
     start_problem p{kinds[problem.kind], problem.file, problem.why};
     p.read = true;
+    p.cause = problem.cause;
     tell_changes_not_saved(p);
 }
 

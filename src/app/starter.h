@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include "platform/task.h"
 
 #include "accounts/dbuseraccount.h"
 #include "app/analytics.h"
 #include "app/remoteconfig.h"
 #include "data/appstate.h"
+#include "misc/cause_words.h"
+#include "platform/failure_cause.h"
 #include "platform/file_place.h"
 #include "platform/modules.h"
 
@@ -71,6 +74,8 @@ public:
         // step_failed: the step keeps something of the person's, so what they do may not be kept.
         bool stores = true;
         rt::files::place place = rt::files::place::file;  // not_a_file: what stands there
+        // What stopped a file that could not be used (unset: the kind's cause); told with cause_words.
+        std::optional<rt::failure_cause> cause;
     };
     QList<start_problem> start_problems;  // found by the last service_create
     // The message that tells the person about start_problems, in the interface language ("" when none).
@@ -84,14 +89,16 @@ public:
     // holds, and only that write was not kept).
     void tell_data_kept_in_memory(const dbclass::setup_problem& problem);
     // The sentence that tells one problem, in the interface language (`folder_told`: told after the
-    // sentence that the data folder cannot be locked).
+    // sentence that the data folder cannot be locked). A file that could not be used says what that
+    // means, then its cause in cause_words' words, with the advice when this run has not told that
+    // cause yet.
     QString problem_text(const start_problem& p, bool folder_told = false);
     // Tells, with the words of the start, that the settings file refused a write and the run's
     // settings are kept in memory from now on.
     void tell_refused_writes(const rt::kvstore& store);
     // Tells, with the words of the start, that the files that remind while Quorvel is closed could not
     // be written in folder (over the first page, or at once when it has shown).
-    void tell_reminders_not_kept(bool disk_full, const QString& folder);
+    void tell_reminders_not_kept(rt::failure_cause cause, const QString& folder);
 
     // ---- account events (also reached by name) ----
     void signedin();
@@ -114,8 +121,18 @@ public:
 private:
     // A refused write of the run told over the page, after the event that found it.
     void tell_changes_not_saved(const start_problem& p);
+    // One problem's words added to a box's story; the start problems' story, in order.
+    void add_problem(cause_words::story& story, const start_problem& p, bool folder_told);
+    cause_words::story start_problems_story();
     starter();
     void reset_values();
+    // The steps of service_create, in order.
+    void begin_start_problems();  // a new run: no problem found, no cause told
+    void start_system();          // the system's version, analytics
+    void open_settings_stores();  // the two settings stores (in memory at worst)
+    void open_data();             // the databases and the language; what they could not use
+    static void choose_appearance();
+    void start_account();  // the account object, or the import first; it decides the first page
     void log_analytics_event(const QString& name);
     bool stored_true(const QString& key) const;
     // Opens a settings store; one whose file cannot be used keeps its values in memory this run.
@@ -128,7 +145,8 @@ private:
     bool start_step(const QString& step, step_keeps keeps, const std::function<void()>& run);
     // A file that could not be used: told as what stands in its place where that is no file.
     // read: the file's values were read (only its changes are not kept).
-    void add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why = {}, bool read = false);
+    void add_file_problem(start_problem::kind_t kind, const QString& file, const QString& why = {}, bool read = false,
+                          std::optional<rt::failure_cause> cause = std::nullopt);
     // How a settings file that was read but refuses writes is told: a full disk, or a file not written.
     static start_problem::kind_t refused_kind(const rt::kvstore& store);
     // Shows the start problems' message box once per start (over the page showing).

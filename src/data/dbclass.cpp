@@ -300,7 +300,7 @@ void dbclass::local_db_init()
             // A lock held past the busy wait, a full disk, an I/O error: no damage, the file stays.
             if (rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file))
                 throw;
-            keep_in_memory_this_run(problem_of(rt::sql::health_of(e.why())), e.reason());
+            keep_in_memory_this_run(problem_of(rt::sql::health_of(e.why())), e.reason(), rt::cause_of(e));
         }
         upgrade_gamedb_schema(sql1);
     }
@@ -322,7 +322,8 @@ void dbclass::copyandinitdb()
     const QString docs = rt::folders::documents();
     rt::sql::keep_in_memory(docs, gamedb_file, false);
     QString why;
-    rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
+    int code = 0;
+    rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code);
     if (h == rt::sql::health::ok)
         return;
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be used: ") + why, 0xFFFF0000);
@@ -330,28 +331,35 @@ void dbclass::copyandinitdb()
         // Kept for inspection, never deleted; a fresh database takes its place.
         const QString aside = rt::files::move_aside(docs, gamedb_file);
         if (!aside.isEmpty()) {
-            h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why);
+            h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code);
             if (h == rt::sql::health::ok) {
                 rt::log(log_gamedb_recovery,
                         QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
                         0xFFFF8C00);
-                setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside)});
+                setup_problems.append(
+                    {setup_problem::moved_aside, rt::files::combine(docs, aside), {}, rt::failure_cause::damaged});
                 return;
             }
         }
     }
-    keep_in_memory_this_run(problem_of(h), why);
+    keep_in_memory_this_run(problem_of(h), why, rt::cause_of_sqlite(code));
 }
 
-void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why)
+void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,
+                                      std::optional<rt::failure_cause> cause)
 {
+    if (!cause)
+        cause = kind == setup_problem::in_use       ? rt::failure_cause::held
+                : kind == setup_problem::unwritable ? rt::failure_cause::read_only
+                : kind == setup_problem::full       ? rt::failure_cause::full
+                                                    : rt::failure_cause::other;
     const QString docs = rt::folders::documents();
     sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     sql1.initialize(docs, gamedb_file, true);
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
             0xFFFF8C00);
-    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why});
+    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause});
 }
 
 bool dbclass::keep_in_memory_after(const rt::sql_error& e)
@@ -385,8 +393,8 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
     if (links.reopen_account_data)
         links.reopen_account_data();
     if (links.tell_kept_in_memory)
-        links.tell_kept_in_memory(
-            {problem_of(rt::sql::health_of(e.why())), rt::files::combine(docs, gamedb_file), e.reason()});
+        links.tell_kept_in_memory({problem_of(rt::sql::health_of(e.why())), rt::files::combine(docs, gamedb_file),
+                                   e.reason(), rt::cause_of(e)});
     return true;
 }
 
@@ -403,7 +411,7 @@ void dbclass::tell_not_kept(const std::exception& e)
     const auto kind = held_by_another_program(e) ? setup_problem::held : setup_problem::not_opened;
     if (const auto& tell = appstate::get().links.tell_kept_in_memory)
         tell({kind, refused ? sql1.path() : appstate::get().globalkvs.path(),
-              refused ? refused->reason() : QString::fromUtf8(e.what())});
+              refused ? refused->reason() : QString::fromUtf8(e.what()), rt::cause_of(e)});
 }
 
 bool dbclass::move_aside_and_start_fresh()
@@ -423,7 +431,8 @@ bool dbclass::move_aside_and_start_fresh()
     }
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
             0xFFFF8C00);
-    setup_problems.append({setup_problem::moved_aside, rt::files::combine(docs, aside)});
+    setup_problems.append(
+        {setup_problem::moved_aside, rt::files::combine(docs, aside), {}, rt::failure_cause::damaged});
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "containers/orderedmap.h"
 #include "data/dbutils2.h"
+#include "platform/failure_cause.h"
 #include "platform/sql.h"
 #include "platform/values.h"
 
@@ -85,6 +86,9 @@ public:
         enum kind_t { moved_aside, in_use, unwritable, full, not_opened, held } kind;
         QString file;
         QString why;  // SQLite's words, for not_opened
+        // What stopped it, in the classifier's terms (a failing disk, a file replaced, ...): the words
+        // it is told with.
+        rt::failure_cause cause = rt::failure_cause::other;
     };
     QList<setup_problem> setup_problems;
     // How long opening a database waits for another program's lock (ms).
@@ -127,7 +131,9 @@ public:
     bool move_aside_and_start_fresh();
     // Leaves "gamedb.db" as it is and keeps this run's players and scores in memory (every
     // connection to the file, the account object's too, goes there); told as `kind`.
-    void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why);
+    // Without a cause, the kind's own (in_use: held, unwritable: read_only, full: full).
+    void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,
+                                 std::optional<rt::failure_cause> cause = std::nullopt);
     // A write "gamedb.db" refused for a reason that is not its tables (a full disk, a file that can
     // only be read, another program's lock that stays, an I/O error): from now on this run keeps its
     // players and scores in memory, starting from what the file holds (all connections, the account

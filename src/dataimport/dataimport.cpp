@@ -587,7 +587,7 @@ void dataimport::not_kept(const QString& what, const rt::error& e)
     if (std::exchange(told_not_kept_, true))
         return;
     if (const auto& tell = appstate::get().links.tell_kept_in_memory)
-        tell({dbclass::setup_problem::not_opened, appstate::get().globalkvs.path(), e.message()});
+        tell({dbclass::setup_problem::not_opened, appstate::get().globalkvs.path(), e.message(), rt::cause_of(e)});
 }
 
 void dataimport::tell_rows_not_written()

@@ -117,28 +117,34 @@ public:
     bool assetsfileexists(const QString& filename);
 
     // ---- per-player object files ("r" + player id + name in the documents folder) ----
-    // A write that fails leaves the earlier file, is told as `what` and gives false. An
-    // uninitialised list removes the file, as data_list_clear.
+    // A write that fails leaves the earlier file, is told as `what` and gives false; one whose new
+    // bytes stand (only the folder's sync failed) gives true. An uninitialised list removes the
+    // file, as data_list_clear.
     bool data_list_persist(const rt::list& list, const QString& name, unkept what);
     // The stored list; an initialised empty list when there is none (or the file holds no list).
     // Throws rt::files::read_error when the file is there and cannot be read: never taken as empty.
     rt::list data_list_restore(const QString& name);
     // Removes the list's file; a file that stays is told as `what` and gives false.
     bool data_list_clear(const QString& name, unkept what);
-    // An uninitialised (nullopt) map changes nothing; a failure throws rt::error.
+    // An uninitialised (nullopt) map changes nothing; a failure throws rt::error (not when the new
+    // bytes stand: only logged).
     void data_map_persist(const std::optional<rt::hashmap>& map, const QString& name);
     // As data_list_restore: an empty map when none is stored, read_error when it cannot be read.
     rt::hashmap data_map_restore(const QString& name);
     // The file name of the current player's object of that name; "" when the player id is
     // empty or the name is not a plain file name.
     QString player_file_name(const QString& name) const;
-    // The words of a write that failed: what was not kept, then why (a full disk, a folder that
-    // can only be read, a failing disk in a person's words; any other reason as it stands).
+    // The words of a write that failed: what the person did and that it was not kept, then why
+    // (the cause's words of cause_words, for a file outside the data folder: the export).
     static QString not_kept_words(unkept what, const std::exception& e);
     // Tells them over the page after the current event, once for all the writes of that event
-    // that left the same thing unkept; the page goes on. A change refused because what it changes
-    // could not be read is told here too, with the read_error.
+    // that left the same thing unkept, with the cause's advice the first time this run tells that
+    // cause; the page goes on. A change refused because what it changes could not be read is told
+    // here too, with the read_error. A write whose new bytes stand (change_stands) is logged only.
     void tell_not_kept(unkept what, const std::exception& e);
+    // Whether a write that threw still made its change: only the folder's sync after the rename
+    // failed (rt::files::write_error::new_bytes_stand). Its caller goes on as after a write.
+    static bool change_stands(const std::exception& e);
     // The words of a file that is there and could not be read, where a page goes on without it:
     // what it goes on without, then why.
     static QString not_read_words(unkept what, const std::exception& e);

@@ -114,7 +114,7 @@ bool misc::data_list_persist(const rt::list& list, const QString& name, unkept w
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("data_list_persist: ") + e.message(), 0xFFFF0000);
         tell_not_kept(what, e);
-        return false;
+        return change_stands(e);
     }
     return true;
 }
@@ -141,14 +141,20 @@ void misc::data_map_persist(const std::optional<rt::hashmap>& map, const QString
     if (file.isEmpty())
         throw rt::error(QStringLiteral("data_map_persist: no player file for \"%1\"").arg(name));
     rt::hashmap back;
-    write_player_file(
-        file, kind_map,
-        [&](QDataStream& out) {
-            out << qint32(map->size());
-            for (auto it = map->cbegin(); it != map->cend(); ++it)
-                out << it.key().v << it.value();
-        },
-        [&](QDataStream& in) { read_map(in, back); });
+    try {
+        write_player_file(
+            file, kind_map,
+            [&](QDataStream& out) {
+                out << qint32(map->size());
+                for (auto it = map->cbegin(); it != map->cend(); ++it)
+                    out << it.key().v << it.value();
+            },
+            [&](QDataStream& in) { read_map(in, back); });
+    } catch (const rt::files::write_error& e) {
+        if (!change_stands(e))
+            throw;
+        rt::log(log_id, QStringLiteral("data_map_persist: kept, unsynced: ") + e.message(), 0xFFFF8C00);
+    }
 }
 
 rt::hashmap misc::data_map_restore(const QString& name)

@@ -1,4 +1,5 @@
 // The person's words for a file write that did not reach the disk, and for a file that could not be read.
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -6,7 +7,7 @@
 #include <utility>
 
 #include "data/appstate.h"
-#include "helpers/isolated.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -20,26 +21,31 @@ constexpr int log_id = 3004;
 
 QString translated(const QString& english) { return appstate::get().db.translate(english); }
 
+// What the person did, then that it was not kept.
 QString what_text(unkept what)
 {
     switch (what) {
         case unkept::exclusion:
             return translated(
-                QStringLiteral("Quorvel could not keep that this game is left out of the Training Center."));
+                QStringLiteral("You left this game out of the Training Center, but that could not be saved."));
         case unkept::hidden_item:
-            return translated(QStringLiteral("Quorvel could not keep which items you hid in the Learning Center."));
+            return translated(
+                QStringLiteral("You changed which items the Learning Center shows, but that could not be saved."));
         case unkept::saved_place:
-            return translated(QStringLiteral("Quorvel could not keep this game’s place, so Resume may not find it."));
+            return translated(QStringLiteral(
+                "You left this game before its end, but its place could not be saved, so Resume may not find it."));
         case unkept::pool:
-            return translated(QStringLiteral(
-                "Quorvel could not keep which items this game has already shown, so some may come again sooner."));
+            return translated(
+                QStringLiteral("You played this game, but which items it has shown could not be saved, so some may "
+                               "come again sooner."));
         case unkept::thirds:
-            return translated(QStringLiteral(
-                "Quorvel could not keep the Training Center’s choice of games, so it may choose again."));
+            return translated(
+                QStringLiteral("You opened the Training Center, but the games it chose could not be saved, so it "
+                               "may choose again."));
         case unkept::export_file:
-            return translated(QStringLiteral("Quorvel could not save the exported scores."));
+            return translated(QStringLiteral("You exported your scores, but the file could not be saved."));
         case unkept::instructions:
-            return translated(QStringLiteral("Quorvel could not prepare the instructions page."));
+            return translated(QStringLiteral("You opened the instructions, but their page could not be prepared."));
     }
     return QString();
 }
@@ -71,93 +77,106 @@ QString not_read_text(unkept what)
     return translated(QStringLiteral("Quorvel could not read some of your data."));
 }
 
-QString why_text(const std::exception& e)
+// Where the failure happened, as the person reads it: the folder of the file (the per-player
+// files' names mean nothing to a person).
+QString place_of(const std::exception& e)
 {
     const auto* failed = dynamic_cast<const rt::files::io_error*>(&e);
-    // A file refused to this user for reading is not a folder that can only be read.
-    const bool read = dynamic_cast<const rt::files::read_error*>(&e) != nullptr;
-    QString why;
-    if (failed && failed->disk_full())
-        why = translated(QStringLiteral(
-            "The disk is full; what was kept before is unchanged. Make room on the disk, then try again."));
-    else if (failed && !read && failed->read_only())
-        why = translated(QStringLiteral(
-            "Its folder can only be read; what was kept before is unchanged. Make it writable, then try again."));
-    else if (failed && failed->disk_failed())
-        why =
-            translated(QStringLiteral("The disk could not be read or written; what was kept before is unchanged. "
-                                      "Check the disk, then try again."));
-    else {
-        why = translated(QStringLiteral("What was kept before is unchanged. The reason given: %1"))
-                  .arg(quoted_reason(QString::fromUtf8(e.what())));
-    }
-    return why;
+    if (!failed || failed->path().isEmpty())
+        return QString();
+    return misc::shown_path(QFileInfo(failed->path()).absolutePath());
 }
 
 // One box told over the page after the current event, for everything that event found of its
-// kind: the lines in the order found, each once, then the first reason. `posted` lives while the
-// box waits to be shown (a scheduler that drops it lets the next one start afresh).
+// kind: the lines in the order found, each once, then the first failure's cause. `posted` lives
+// while the box waits to be shown (a scheduler that drops it lets the next one start afresh).
 struct pending_box {
     const char* title;
     QStringList lines;
     QList<unkept> what;
-    QString why;
+    std::optional<rt::failure_cause> cause;
+    QString place, reason;
     std::weak_ptr<char> posted;
 };
 pending_box& kept_box()
 {
-    static pending_box b{"Your changes cannot be saved", {}, {}, {}, {}};
+    static pending_box b{"Your changes cannot be saved", {}, {}, {}, {}, {}, {}};
     return b;
 }
 pending_box& read_box()
 {
-    static pending_box b{"Some of your data could not be read", {}, {}, {}, {}};
+    static pending_box b{"Some of your data could not be read", {}, {}, {}, {}, {}, {}};
     return b;
 }
 
-void tell_in(pending_box& box, const QString& line, std::optional<unkept> what, const QString& why)
+void tell_in(pending_box& box, const QString& line, std::optional<unkept> what, const std::exception* e)
 {
-    if (!box.posted.expired()) {
-        if (!box.lines.contains(line))
-            box.lines.append(line);
-        if (what && !box.what.contains(*what))
-            box.what.append(*what);
-        if (box.why.isEmpty())
-            box.why = why;
-        return;
+    if (box.posted.expired()) {
+        box.lines.clear();
+        box.what.clear();
+        box.cause.reset();
+        box.posted = {};
     }
+    if (!box.lines.contains(line))
+        box.lines.append(line);
+    if (what && !box.what.contains(*what))
+        box.what.append(*what);
+    if (e && !box.cause) {
+        box.cause = rt::cause_of(*e);
+        box.place = place_of(*e);
+        box.reason = QString::fromUtf8(e->what());
+    }
+    if (!box.posted.expired())
+        return;
     auto token = std::make_shared<char>();
-    box.lines = {line};
-    box.what = what ? QList<unkept>{*what} : QList<unkept>{};
-    box.why = why;
     box.posted = token;
     // After the event, one box for all it found: the page that asked goes on first.
     rt::post([token, &box] {
-        QStringList lines = std::exchange(box.lines, {});
-        const QString why = std::exchange(box.why, {});
+        const QString text = box.lines.join(QLatin1Char(' '));
+        cause_words::story words;
+        if (box.cause)
+            words.add(text, *box.cause, box.place, box.reason);
+        else
+            words.add_plain(text);
+        box.lines.clear();
         box.what.clear();
-        if (!why.isEmpty())
-            lines << why;
-        rt::msgbox::show(lines.join(QLatin1Char(' ')), translated(QString::fromLatin1(box.title)),
-                         translated(QStringLiteral("OK")), QString(), QString());
+        box.cause.reset();
+        box.posted = {};
+        words.mark_told();
+        rt::msgbox::show(words.text(), translated(QString::fromLatin1(box.title)), translated(QStringLiteral("OK")),
+                         QString(), QString());
     });
 }
 }  // namespace
 
+bool misc::change_stands(const std::exception& e)
+{
+    const auto* failed = dynamic_cast<const rt::files::write_error*>(&e);
+    return failed && failed->new_bytes_stand();
+}
+
 QString misc::not_kept_words(unkept what, const std::exception& e)
 {
-    return what_text(what) + QLatin1Char(' ') + why_text(e);
+    // A file outside the data folder: its cause, without the data's advice.
+    return what_text(what) + QLatin1Char(' ') +
+           cause_words::told(rt::cause_of(e), place_of(e), QString::fromUtf8(e.what()));
 }
 
 QString misc::not_read_words(unkept what, const std::exception& e)
 {
-    return not_read_text(what) + QLatin1Char(' ') + why_text(e);
+    return not_read_text(what) + QLatin1Char(' ') +
+           cause_words::told(rt::cause_of(e), place_of(e), QString::fromUtf8(e.what()));
 }
 
 void misc::tell_not_kept(unkept what, const std::exception& e)
 {
+    if (change_stands(e)) {
+        // Only the folder's sync failed: the new file is in place, so the change is made.
+        rt::log(log_id, QStringLiteral("Kept, unsynced: ") + QString::fromUtf8(e.what()), 0xFFFF8C00);
+        return;
+    }
     rt::log(log_id, QStringLiteral("Not kept: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
-    tell_in(kept_box(), what_text(what), what, why_text(e));
+    tell_in(kept_box(), what_text(what), what, &e);
 }
 
 void misc::tell_not_read(unkept what, const std::exception& e)
@@ -166,7 +185,7 @@ void misc::tell_not_read(unkept what, const std::exception& e)
     const pending_box& kept = kept_box();
     if (!kept.posted.expired() && kept.what.contains(what))
         return;  // its box says already that the disk could not be read
-    tell_in(read_box(), not_read_text(what), what, why_text(e));
+    tell_in(read_box(), not_read_text(what), what, &e);
 }
 
 void misc::tell_place_not_whole()
@@ -175,7 +194,7 @@ void misc::tell_place_not_whole()
     tell_in(read_box(),
             translated(QStringLiteral(
                 "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again.")),
-            std::nullopt, QString());
+            std::nullopt, nullptr);
 }
 
 }  // namespace qv

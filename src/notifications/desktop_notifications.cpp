@@ -15,12 +15,15 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <optional>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
 #include "platform/datetime.h"
+#include "platform/failure_cause.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -42,11 +45,25 @@ std::optional<QByteArray> read_file(const QString& file)
     }
 }
 
+// The errno of the last step of a units' rewrite that failed (0: none known, as with a test's seam).
+int& failed_errno()
+{
+    static int code = 0;
+    return code;
+}
+
 bool write_file(const QString& file, const QByteArray& bytes)
 {
     try {
         rt::files::write_bytes(QString(), file, bytes);
         return true;
+    } catch (const rt::files::write_error& e) {
+        rt::log(log_id, e.message());
+        // Only the folder's sync failed: the bytes are in place (they are read back).
+        if (e.new_bytes_stand())
+            return true;
+        failed_errno() = e.code();
+        return false;
     } catch (const rt::error& e) {
         rt::log(log_id, e.message());
         return false;
@@ -338,9 +355,29 @@ QString beside(const QString& file, const char* suffix)
 
 bool move_file(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    failed_errno() = errno;
+    return false;
 }
 }  // namespace
+
+bool desktop_notifications::make_folder(const QString& folder)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    failed_errno() = errno;
+    return false;
+}
+
+rt::failure_cause desktop_notifications::why_not_written(const QString& folder, qint64 bytes) const
+{
+    if (failed_errno() != 0)
+        return rt::cause_of_errno(failed_errno());
+    // A step that told no errno (a test's seam): a folder without room for the units is a full disk.
+    const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
+    return free >= 0 && free < bytes + 64 * 1024 ? rt::failure_cause::full : rt::failure_cause::other;
+}
 
 bool desktop_notifications::reminds_while_closed(const QTime& at) const
 {
@@ -419,7 +456,8 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         in_place_.clear();
         return;
     }
-    if (QDir().mkpath(folder) && replace_units(timer_file, timer, service_file, unit)) {
+    failed_errno() = 0;
+    if (make_folder(folder) && replace_units(timer_file, timer, service_file, unit)) {
         systemctl({QStringLiteral("daemon-reload")});
         const int enabled = systemctl({QStringLiteral("enable"), timer_name});
         const int started = systemctl({QStringLiteral("restart"), timer_name});
@@ -430,9 +468,9 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
         in_place_ = times;
         return;
     }
-    const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
-    const bool full = free >= 0 && free < (timer.toUtf8().size() + unit.toUtf8().size()) + 64 * 1024;
-    const QString why = full ? QStringLiteral(" (disk full)") : QString();
+    const rt::failure_cause cause = why_not_written(folder, timer.toUtf8().size() + unit.toUtf8().size());
+    const QString why = QStringLiteral(" (%1)").arg(
+        failed_errno() ? QString::fromLocal8Bit(std::strerror(failed_errno())) : QStringLiteral("no reason known"));
     units_failed_ = true;
     in_place_ = readable && service_whole(QString::fromUtf8(*old_service))
                     ? timer_times(QString::fromUtf8(*old_timer))
@@ -465,8 +503,7 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
     }
     // Reported when the units in place do not remind at the times asked (both are sorted).
     if (in_place_ != times)
-        notificationhelper::report_not_kept(
-            full ? notificationhelper::not_kept::disk_full : notificationhelper::not_kept::not_written, folder);
+        notificationhelper::report_not_kept(cause, folder);
 }
 
 }  // namespace qv

@@ -78,6 +78,11 @@ private slots:
     void closed(uint id, uint reason);
 
 private:
+    // Makes the units' folder; false (its errno kept for why_not_written) when it cannot.
+    static bool make_folder(const QString& folder);
+    // Why the units (`bytes` long) were not written: the failed step's errno, else a folder
+    // without room for them is a full disk.
+    rt::failure_cause why_not_written(const QString& folder, qint64 bytes) const;
     struct reminder {
         notificationdata data;
         qint64 next = 0;

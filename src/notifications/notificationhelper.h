@@ -8,6 +8,7 @@
 #include <QTime>
 #include <functional>
 
+#include "platform/failure_cause.h"
 #include "platform/modules.h"
 #include "platform/values.h"
 
@@ -56,7 +57,7 @@ public:
     static notification_delivery* delivery();
 
     // Why the reminders for the time the application is closed were not kept.
-    enum class not_kept { disk_full, not_written };
+    using not_kept = rt::failure_cause;
     // The delivery could not keep the reminders for the time the application is closed (folder: where
     // their files go). Told to the observer (the page that changed the schedule: true when it asked),
     // else to the one that tells it otherwise (start-up).

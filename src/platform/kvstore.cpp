@@ -60,16 +60,17 @@ const char* const create_table = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMAR
 
 // Whether the file takes a write: a row written and taken out again in one committed
 // transaction, so a read-only file or folder and a full disk show here and not at the first put.
-kvstore::unwritable refuses_writes(SQLite::Database& db)
+// 0 when it does, else SQLite's extended code of the refusal.
+int refuses_writes(SQLite::Database& db)
 {
     if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
-        return kvstore::unwritable::read_only;
+        return SQLITE_READONLY;
     try {
         db.exec("BEGIN IMMEDIATE");
         db.exec("INSERT OR REPLACE INTO kv (key, value) VALUES (' write probe ', NULL)");
         db.exec("DELETE FROM kv WHERE key = ' write probe '");
         db.exec("COMMIT");
-        return kvstore::unwritable::no;
+        return 0;
     } catch (const SQLite::Exception& e) {
         try {
             if (!sqlite3_get_autocommit(db.getHandle()))
@@ -78,7 +79,7 @@ kvstore::unwritable refuses_writes(SQLite::Database& db)
         }
         if (is_busy(e.getErrorCode()))
             throw;  // another connection holds it: told as a store in use
-        return (e.getErrorCode() & 0xff) == SQLITE_FULL ? kvstore::unwritable::full : kvstore::unwritable::read_only;
+        return e.getExtendedErrorCode();
     }
 }
 
@@ -130,19 +131,19 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
         if (!has_table && sqlite3_db_readonly(db->getHandle(), "main") != 1)
             db->exec(create_table);
         stored_values stored = has_table ? read_values(*db) : stored_values{};
-        const unwritable refused = file == QLatin1String(":memory:") ? unwritable::no : refuses_writes(*db);
+        const int refused = file == QLatin1String(":memory:") ? 0 : refuses_writes(*db);
         cache_ = std::move(stored.cache);
-        if (refused == unwritable::no) {
+        if (refused == 0) {
             db_ = std::move(db);
             return open_result::opened;
         }
         log(2105,
             QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
-                .arg(file, refused == unwritable::full ? QStringLiteral("disk full") : QStringLiteral("read-only")),
+                .arg(file, QString::fromUtf8(sqlite3_errstr(refused))),
             0xFFFF0000);
         db.reset();
         keep_in_memory(stored.rows);
-        refused_writes_ = refused;
+        refused_by(refused);
         return open_result::opened;
     } catch (const SQLite::Exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
@@ -153,7 +154,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             return open_result::busy;
         // A full disk or an I/O error while the file is set up for writing (its journal, its
         // shared memory) is no damage: what the file holds is read and kept in memory for the run.
-        if (file != QLatin1String(":memory:") && read_refusing_writes(file, e.getErrorCode()))
+        if (file != QLatin1String(":memory:") && read_refusing_writes(file, e.getExtendedErrorCode()))
             return open_result::opened;
         return open_result::failed;
     } catch (const std::exception& e) {
@@ -182,11 +183,10 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
             stored_values stored = db.tableExists("kv") ? read_values(db) : stored_values{};
             keep_in_memory(stored.rows);
             cache_ = std::move(stored.cache);
-            refused_writes_ = (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full : unwritable::read_only;
+            refused_by(sqlite_code);
             log(2105,
                 QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
-                    .arg(file, refused_writes_ == unwritable::full ? QStringLiteral("disk full")
-                                                                   : QStringLiteral("not writable")),
+                    .arg(file, QString::fromUtf8(sqlite3_errstr(sqlite_code))),
                 0xFFFF0000);
             return true;
         } catch (const SQLite::Exception&) {
@@ -251,6 +251,15 @@ void kvstore::close()
     cache_.clear();
     in_memory_ = false;
     refused_writes_ = unwritable::no;
+    refusal_ = failure_cause::other;
+}
+
+void kvstore::refused_by(int sqlite_code)
+{
+    refusal_ = cause_of_sqlite(sqlite_code);
+    refused_writes_ = refusal_ == failure_cause::held   ? unwritable::in_use
+                      : refusal_ == failure_cause::full ? unwritable::full
+                                                        : unwritable::read_only;
 }
 
 void kvstore::require() const
@@ -292,7 +301,7 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
         // held and the run's values go on in memory. Memory that refuses a write has nowhere else to go.
         if (in_memory_)
             throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
-        move_into_memory(e.getErrorCode(), QString::fromUtf8(e.what()));
+        move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
     }
@@ -318,9 +327,7 @@ void kvstore::move_into_memory(int sqlite_code, const QString& why)
     QList<std::pair<QString, QByteArray>> rows;
     for (auto it = cache_.constBegin(); it != cache_.constEnd(); ++it)
         rows.append({it.key(), serialise(it.value())});
-    refused_writes_ = is_busy(sqlite_code)                  ? unwritable::in_use
-                      : (sqlite_code & 0xff) == SQLITE_FULL ? unwritable::full
-                                                            : unwritable::read_only;
+    refused_by(sqlite_code);
     log(2106,
         QStringLiteral("Key-value store %1 refused a write (%2): its values are kept in memory this run")
             .arg(path_, why),

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/failure_cause.h"
+
 namespace SQLite {
 class Database;
 }
@@ -45,6 +47,9 @@ public:
     // (in_use: another program's lock outlasted the busy wait).
     enum class unwritable { no, read_only, full, in_use };
     unwritable refused_writes() const { return refused_writes_; }
+    // The cause of that refusal in the classifier's terms (a failing disk, a file moved away, ...);
+    // meaningful while refused_writes() is not `no`.
+    failure_cause refusal() const { return refusal_; }
     // Called once when a write the file refuses moves the store into memory (not at the open).
     void on_refused_writes(std::function<void()> observer) { on_refused_ = std::move(observer); }
     // A store of values that only this run needs (the temporary store): a write its file does not
@@ -86,6 +91,8 @@ private:
     // it there.
     void write(const QString& what, const std::function<void(SQLite::Database&)>& step);
     void move_into_memory(int sqlite_code, const QString& why);
+    // Records why the file refused a write, from SQLite's extended code.
+    void refused_by(int sqlite_code);
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
     QString path_;
@@ -93,6 +100,7 @@ private:
     bool was_busy_ = false;
     bool in_memory_ = false;
     unwritable refused_writes_ = unwritable::no;
+    failure_cause refusal_ = failure_cause::other;
     int busy_timeout_ms_ = default_busy_timeout_ms;
     bool run_only_ = false;
     std::function<void()> on_refused_;

@@ -55,7 +55,8 @@ sql_error::cause cause_of(int code)
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     const QString what = QString::fromUtf8(e.what());
     throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'),
-                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what);
+                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what,
+                    se ? se->getExtendedErrorCode() : 0);
 }
 
 void bind_value(SQLite::Statement& st, int index, const QVariant& v)
@@ -240,7 +241,8 @@ void sql::set_busy_timeout(int ms)
     busy_ms_ = std::max(ms, 0);
 }
 
-sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why)
+sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why,
+                              int* code)
 {
     try {
         initialize(dir, name, true);
@@ -249,6 +251,8 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
         if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
             if (why)
                 *why = check.hasRow() ? QString::fromStdString(check.getColumn(0).getString()) : QString();
+            if (code)
+                *code = SQLITE_CORRUPT;
             close();
             return health::corrupt;
         }
@@ -270,13 +274,15 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
     } catch (const std::exception& e) {
         if (why)
             *why = QString::fromUtf8(e.what());
-        int code = SQLITE_ERROR;
+        int extended = SQLITE_ERROR;
         if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e))
-            code = se->getErrorCode() & 0xff;
+            extended = se->getExtendedErrorCode();
         else if (db_)
-            code = sqlite3_errcode(db_->getHandle()) & 0xff;
+            extended = sqlite3_extended_errcode(db_->getHandle());
+        if (code)
+            *code = extended;
         close();
-        switch (code) {
+        switch (extended & 0xff) {
             case SQLITE_CORRUPT:
             case SQLITE_NOTADB:
                 return health::corrupt;
@@ -336,7 +342,8 @@ void sql::copy_to(sql& target)
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(to))),
-                        cause_of(sqlite3_errcode(to)), QString::fromUtf8(sqlite3_errmsg(to)));
+                        cause_of(sqlite3_errcode(to)), QString::fromUtf8(sqlite3_errmsg(to)),
+                        sqlite3_extended_errcode(to));
     int rc = SQLITE_OK;
     int waits = 0;
     do {
@@ -348,7 +355,7 @@ void sql::copy_to(sql& target)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
-                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)));
+                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
 
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
@@ -409,7 +416,7 @@ std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVari
             bind_value(*st, i + 1, args.at(i));
         return st;
     } catch (const sql_error& e) {
-        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason());
+        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason(), e.code());
     } catch (const std::exception& e) {
         rethrow(e, text);
     }

@@ -24,17 +24,20 @@ public:
     // the statement (a missing table or column, a constraint, a type), the file is damaged,
     // anything else (an I/O error).
     enum class cause { other, full, read_only, busy, refused, damaged };
-    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {})
-        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason)
+    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {}, int code = 0)
+        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason), code_(code)
     {
     }
     cause why() const { return why_; }
+    // SQLite's extended result code (0: none known); rt::cause_of tells the cause from it.
+    int code() const { return code_; }
     // SQLite's own words for the failure, without the statement ("disk I/O error").
     QString reason() const { return reason_; }
 
 private:
     cause why_;
     QString reason_;
+    int code_;
 };
 
 // Rows of a query, read one at a time. Values come back as text, or null for NULL.
@@ -78,8 +81,9 @@ public:
     // Opens dir/name (made when missing) and proves it: an integrity check and, with
     // write_check, a change that is rolled back; a lock of another connection is waited for up
     // to busy_ms. Anything but ok closes the connection and leaves the file as it is; why
-    // gets SQLite's message.
-    health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr);
+    // gets SQLite's message and code its extended result code (rt::cause_of_sqlite).
+    health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr,
+                        int* code = nullptr);
     // The health a failure of that cause tells of the file.
     static health health_of(sql_error::cause why);
     // From now on every connection of this process to dir/name opens one shared database in

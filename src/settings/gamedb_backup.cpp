@@ -464,6 +464,7 @@ gamedb_backup::outcome gamedb_backup::open_connections(bool tell)
             db.setup_problems.clear();
             opened =
                 p.kind == dbclass::setup_problem::full ? outcome::restored_disk_full : outcome::restored_unwritable;
+            refusal_ = p.cause;
             if (tell && appstate::get().links.tell_kept_in_memory)
                 appstate::get().links.tell_kept_in_memory(p);
         }

@@ -27,6 +27,7 @@
 #include <functional>
 #include "platform/task.h"
 
+#include "platform/failure_cause.h"
 #include "platform/lifetime.h"
 
 namespace qv {
@@ -73,6 +74,8 @@ public:
     // A restore in the background is under way (or its worker still cleaning up).
     static bool busy();
 
+    // Why the file in place took no write after the last restore that kept its data in memory.
+    static rt::failure_cause refusal() { return refusal_; }
     static QString database_path();
     static QString safety_copy_path();
     // Removes what a restore that never finished (the process killed) left in the data folder:
@@ -99,6 +102,7 @@ private:
     friend struct restore_work;
     friend class gamedb_backup_test_seam;
     static inline seam seam_;
+    static inline rt::failure_cause refusal_ = rt::failure_cause::other;
     static void step(const QString& name);
     // Everything before the data is replaced: the look at the file, the copy, the check, the
     // build and the safety copy. The worker's thread.

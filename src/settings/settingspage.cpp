@@ -12,9 +12,12 @@
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
 #include "helpers/player_name.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/failure_cause.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/sql.h"
@@ -118,11 +121,6 @@ bool no_account_signed_in()
 
 QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
 
-rt::sql_error::cause cause_of(const rt::error& e)
-{
-    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-    return refused ? refused->why() : rt::sql_error::cause::other;
-}
 }  // namespace
 
 settingspage::settingspage() : page_module(QStringLiteral("settingspage"))
@@ -415,30 +413,19 @@ void settingspage::save_age()
         db.save_age();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("age not stored: ") + e.message(), 0xFFFF0000);
-        tell_not_saved(cause_of(e));
+        tell_not_saved(rt::cause_of(e), e.message());
         return;
     }
     rt::start(db.update_remote_yob());
 }
 
-void settingspage::tell_not_saved(rt::sql_error::cause why)
+void settingspage::tell_not_saved(rt::failure_cause why, const QString& reason)
 {
-    QString text;
-    switch (why) {
-        case rt::sql_error::cause::full:
-            text = tr_text(QStringLiteral("This change could not be saved: the disk is full."));
-            break;
-        case rt::sql_error::cause::read_only:
-            text = tr_text(QStringLiteral("This change could not be saved: its data file can only be read."));
-            break;
-        case rt::sql_error::cause::busy:
-            text = tr_text(QStringLiteral("This change could not be saved: another program is using its data file."));
-            break;
-        default:
-            text = tr_text(QStringLiteral("This change could not be saved: its data file could not be written."));
-            break;
-    }
-    rt::start(tell(text, QString()));
+    cause_words::story story;
+    story.add(tr_text(QStringLiteral("This change could not be saved.")), why,
+              misc::shown_path(appstate::get().db.sql1.path()), reason);
+    story.mark_told();
+    rt::start(tell(story.text(), QString()));
 }
 
 void settingspage::xpcombobox_language_selectedindexchanged(int index)
@@ -475,12 +462,12 @@ void settingspage::change_language(int langno, bool set_direction)
     dbclass& db = appstate::get().db;
     db.langnoprev = db.langno;
     db.langno = langno;
-    std::optional<rt::sql_error::cause> refused;
+    std::optional<std::pair<rt::failure_cause, QString>> refused;
     try {
         db.update_language();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("language not stored for the player: ") + e.message(), 0xFFFF0000);
-        refused = cause_of(e);
+        refused = {rt::cause_of(e), e.message()};
     }
     // The run goes on in the language chosen, stored or not.
     if (refused)
@@ -493,7 +480,7 @@ void settingspage::change_language(int langno, bool set_direction)
     rebuild();
     rt::call_sub(QStringLiteral("starter"), QStringLiteral("LoadDBItems"));
     if (refused)
-        tell_not_saved(*refused);
+        tell_not_saved(refused->first, refused->second);
 }
 
 void settingspage::rebuild()

@@ -18,6 +18,7 @@
 
 #include "pages/page_module.h"
 #include "platform/coro.h"
+#include "platform/failure_cause.h"
 #include "platform/sql.h"
 #include "ui/page_frame.h"
 
@@ -115,7 +116,7 @@ private:
     // A message with OK over the page, waited for.
     QCoro::Task<void> tell(QString message, QString title);
     // Tells that a change the data file refused was not saved, and why (the run keeps it).
-    void tell_not_saved(rt::sql_error::cause why);
+    void tell_not_saved(rt::failure_cause why, const QString& reason);
     // Stores the player's age; a refusal is told, and the server is then not asked.
     void save_age();
 };

@@ -4,6 +4,7 @@
 
 #include "accounts/dbuiclass.h"
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/files.h"
@@ -64,15 +65,16 @@ QString restore_refusal(gamedb_backup::outcome o)
 }
 
 // The English text of a restore whose file took no write after it was put in place ("%1": that file).
-QString restored_not_saved(gamedb_backup::outcome o)
+// The restored data is this run's, kept in memory: told as any file that takes no write, in the
+// cause's words.
+cause_words::story restored_not_saved()
 {
-    if (o == gamedb_backup::outcome::restored_disk_full)
-        return QStringLiteral(
-            "The backup was restored, but then the disk that holds %1 was full, so nothing you do now will be "
-            "saved. Make room on the disk, then start Quorvel again.");
-    return QStringLiteral(
-        "The backup was restored, but then %1 could not be written, so nothing you do now will be saved. Start "
-        "Quorvel again.");
+    dbclass& db = appstate::get().db;
+    cause_words::story story;
+    story.add(db.translate(QStringLiteral(
+                  "The backup was restored, but from now on Quorvel keeps your changes only until it closes.")),
+              gamedb_backup::refusal(), misc::shown_path(gamedb_backup::database_path()));
+    return story;
 }
 }  // namespace
 
@@ -172,9 +174,11 @@ QCoro::Task<void> settingspage::btnrestore_click()
     }
     create_view();
     // The data is the backup's, though its file took no write after: the person hears that first.
-    if (kept_in_memory)
-        co_await tell(tr_text(restored_not_saved(result)).arg(misc::shown_path(gamedb_backup::database_path())),
-                      tr_text(QStringLiteral("Your changes cannot be saved")));
+    if (kept_in_memory) {
+        const cause_words::story story = restored_not_saved();
+        story.mark_told();
+        co_await tell(story.text(), tr_text(QStringLiteral("Your changes cannot be saved")));
+    }
     // The restored data has its own players: the person chooses the current one.
     if (dbui)
         co_await choose_player().wait(life);

@@ -7,6 +7,7 @@
 #include "dialogs/easydialogs.h"
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "notifications/notificationhelper.h"
 #include "pages/activityclass.h"
@@ -337,20 +338,14 @@ bool schedule::units_not_kept(notificationhelper::not_kept why, const QString& f
             taking_back_ = false;
     });
     dbclass& db = appstate::get().db;
-    const bool full = why == notificationhelper::not_kept::disk_full;
-    QString text;
-    if (left_as_it_was)
-        text = full ? db.translate(QStringLiteral("The reminder was left as it was: the disk is full, so Quorvel "
-                                                  "could not write the files that remind you while it is closed."))
-                    : db.translate(QStringLiteral("The reminder was left as it was: Quorvel could not write the "
-                                                  "files that remind you while it is closed in %1."));
-    else
-        text = full ? db.translate(QStringLiteral("The reminder was switched off: the disk is full, so Quorvel "
-                                                  "could not write the files that remind you while it is closed."))
-                    : db.translate(QStringLiteral("The reminder was switched off: Quorvel could not write the "
-                                                  "files that remind you while it is closed in %1."));
-    if (!full)
-        text = text.arg(misc::shown_path(folder));
+    cause_words::story story;
+    story.add(left_as_it_was ? db.translate(QStringLiteral("The reminder was left as it was: Quorvel could not write "
+                                                           "the files that remind you while it is closed."))
+                             : db.translate(QStringLiteral("The reminder was switched off: Quorvel could not write "
+                                                           "the files that remind you while it is closed.")),
+              why, misc::shown_path(folder));
+    const QString text = story.text();
+    story.mark_told();
     rt::msgbox::show(text, QString(), db.translate(QStringLiteral("OK")), QString(), QString(), {}, nullptr,
                      activitypanel);
     return true;

@@ -6,15 +6,16 @@
 
 #include "data/appstate.h"
 #include "globals/globalvars.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/failure_cause.h"
 #include "platform_ui/button.h"
 #include "platform_ui/form_keys.h"
 #include "platform_ui/label.h"
 #include "platform_ui/msgbox.h"
 #include "platform_ui/view.h"
-#include "ui/failure_words.h"
 
 namespace qv {
 
@@ -41,7 +42,7 @@ void show_unreadable_page(activityclass* page)
     text->set_alignment(Qt::AlignCenter);
     // A reason or a file's path takes more lines: the text ends where it did, above the button.
     const bool short_text =
-        page->damaged_file.isEmpty() && failure_cause_of(page->unreadable_why) == failure_cause::other;
+        page->damaged_file.isEmpty() && rt::cause_of_words(page->unreadable_why) == rt::failure_cause::other;
     const double text_height = short_text ? 100 : 180;
     root->add_view(text, 24, h / 2 - 10 - text_height, w - 48, text_height);
 
@@ -69,37 +70,12 @@ void show_unreadable_page(activityclass* page)
 
 QString unreadable_page_text(const QString& why)
 {
-    const char* text = misc::unreadable_text;
-    switch (failure_cause_of(why)) {
-        case failure_cause::held:
-            text =
-                "The data for this page could not be read: another program is using Quorvel’s data file. Close "
-                "that program, then try again.";
-            break;
-        case failure_cause::full:
-            text =
-                "The data for this page could not be read: the disk is full. Make room on the disk, then try "
-                "again.";
-            break;
-        case failure_cause::read_only:
-            text =
-                "The data for this page could not be read: Quorvel’s data file can only be read. Make it "
-                "writable, then try again.";
-            break;
-        case failure_cause::disk:
-            text =
-                "The data for this page could not be read: the disk could not be read or written. Check the "
-                "disk, then try again.";
-            break;
-        case failure_cause::damaged:
-            text =
-                "The data for this page could not be read: Quorvel’s data file is damaged. In Settings you can "
-                "restore a backup or clear the data.";
-            break;
-        case failure_cause::other:
-            break;
-    }
-    return appstate::get().db.translate(QString::fromUtf8(text));
+    const QString text = appstate::get().db.translate(QString::fromUtf8(misc::unreadable_text));
+    const rt::failure_cause cause = rt::cause_of_words(why);
+    if (cause == rt::failure_cause::other)
+        return text;
+    // The page is no box: it tells the cause with its advice each time it shows.
+    return text + QLatin1Char(' ') + cause_words::told(cause) + QLatin1Char(' ') + cause_words::advice(cause);
 }
 
 QString damaged_installation_text(const QString& file)

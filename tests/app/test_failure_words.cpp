@@ -48,10 +48,14 @@ struct reason_case {
 TEST_F(failure_words_test, each_reason_is_told_in_a_persons_words)
 {
     const reason_case cases[] = {
-        {"database is locked", "another program is using Quorvel’s data file. Close that program, then try again."},
-        {"database or disk is full", "the disk is full. Make room on the disk, then try again."},
-        {"attempt to write a readonly database", "Quorvel’s data file can only be read. Make it writable"},
-        {"disk I/O error", "the disk could not be read or written. Check the disk, then try again."},
+        {"database is locked",
+         "kept. Another program is using Quorvel’s data file. Close the other program, then start Quorvel again."},
+        {"database or disk is full", "kept. The disk is full. Make room on the disk, then start Quorvel again."},
+        {"attempt to write a readonly database",
+         "kept. Quorvel’s data can only be read, not written. Make the folder and its files writable"},
+        {"disk I/O error",
+         "kept. The disk failed to read or write Quorvel’s data. Check the disk, then start Quorvel again."},
+        {"database disk image is malformed", "kept. Quorvel’s data file is damaged. Start Quorvel again"},
         {"the list has no item 7", "the reason given may help: \u2066the list has no item 7\u2069"},
         {"", "Try again. If this message comes back, start Quorvel again."},
     };
@@ -92,16 +96,23 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     const QString title = find("dialogtitle")->text();
     const QString text = box_text();
     EXPECT_EQ(title, db.translate(QStringLiteral("What you did could not be completed")));
-    EXPECT_EQ(text, db.translate(QStringLiteral("Quorvel could not complete what you just did, so it may not have been "
-                                                "kept: the disk is full. Make room on the disk, then try again.")));
+    EXPECT_EQ(text, db.translate(
+                        QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
+                        ' ' + db.translate(QStringLiteral("The disk is full.")) + ' ' +
+                        db.translate(QStringLiteral("Make room on the disk, then start Quorvel again.")) + ' ' +
+                        db.translate(QStringLiteral("Until then, what you do may not be saved.")));
     if (langno != 1) {
         EXPECT_NE(title, "What you did could not be completed");
-        EXPECT_FALSE(text.contains("the disk is full")) << text.toStdString();
+        EXPECT_FALSE(text.contains("The disk is full")) << text.toStdString();
     }
     if (langno == 6 || langno == 8)
         save_png(QStringLiteral("failure_notice_lang%1.png").arg(langno));
     click("btnpositive");
-    click("fails");  // the page still answers, and tells again
+    click("fails");  // the page still answers, and tells again: briefly, the cause told before
     EXPECT_TRUE(rt::failure_notice::showing());
+    EXPECT_EQ(
+        box_text(),
+        db.translate(QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
+            ' ' + db.translate(QStringLiteral("The disk is full.")));
 }
 INSTANTIATE_TEST_SUITE_P(all, failure_words_language_test, ::testing::Range(1, 14));

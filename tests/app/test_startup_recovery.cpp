@@ -281,14 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
                       recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
                       recovery_case{"locked data", "gamedb.db", false, "Another program is using"},
                       recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using"},
-                      recovery_case{"unwritable folder", "gamedb.db", false, "cannot write in its data folder"},
+                      recovery_case{"unwritable folder", "gamedb.db", false, "can only be read, not written"},
                       recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds"},
                       recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds"},
-                      recovery_case{"failing disk during the upgrade", "gamedb.db", false, "disk I/O error"},
+                      recovery_case{"failing disk during the upgrade", "gamedb.db", false,
+                                    "The disk failed to read or write"},
                       recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
-                      recovery_case{"unwritable settings", "qvsettings.txt", false, "cannot write in its data folder",
+                      recovery_case{"unwritable settings", "qvsettings.txt", false, "can only be read, not written",
                                     "Your changes cannot be saved"},
                       recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
     [](const ::testing::TestParamInfo<recovery_case>& i) {
@@ -346,6 +347,67 @@ TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told
     }
 }
 
+// A write refused later in the run is told as its own cause: an I/O error on the settings file or
+// on gamedb.db is a failing disk (not a folder that cannot be written, nor a file that could not be
+// opened), and gamedb.db replaced under the run is a file moved away (not one that can only be read).
+TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_own_cause)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const QString& home)> refuse;
+        const char* told;   // after the file's path
+        const char* wrong;  // what it was told as before
+    } cases[] = {
+        {"settings on a failing disk", "qvsettings.txt",
+         [](const QString&) { test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR_WRITE, true); },
+         "The disk failed to read or write %1.", "can be written"},
+        {"gamedb.db on a failing disk", "gamedb.db",
+         [](const QString&) { test::failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_IOERR_WRITE, true); },
+         "The disk failed to read or write %1.", "could not open"},
+        {"gamedb.db replaced", "gamedb.db",
+         [](const QString& home) {
+             // Another copy of the data put in its place, as a restore by hand would.
+             ASSERT_TRUE(QFile::copy(home + "/gamedb.db", home + "/other.db"));
+             ASSERT_EQ(std::rename(QFile::encodeName(home + "/other.db").constData(),
+                                   QFile::encodeName(home + "/gamedb.db").constData()),
+                       0);
+         },
+         "%1 was moved, replaced or deleted.", "can only be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::failing_disk::install();
+        start();
+        advance(10);
+        ASSERT_FALSE(stack_keys().isEmpty());
+        ASSERT_EQ(message(), "");
+        c.refuse(home());
+        if (QString(c.file) == "qvsettings.txt")
+            EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
+        else
+            EXPECT_NO_THROW(st().db.update_language());
+        advance(10);
+        const QString shown = message();
+        const QString path = QDir::toNativeSeparators(home() + "/" + c.file);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.told).arg(path))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(c.wrong))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith("From now on Quorvel keeps your changes only until it closes."))
+            << shown.toStdString();
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        EXPECT_EQ(message(), "");
+        test::failing_disk::disarm();
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+        test::failing_disk::uninstall();
+        rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
+    }
+}
+
 // Reminder 1 is on and no unit of the user timer was written before; the disk that takes them is
 // full or refuses them. The start tells it over its first page with its other refused writes, no
 // half unit is left for systemd, and the Schedule page names Reminder 1 as one that comes only
@@ -357,8 +419,8 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
         bool full;
         const char* told;
     } cases[] = {
-        {"full disk", true, "The disk that holds %1 is full, so Quorvel could not write the files that remind you"},
-        {"refused", false, "Quorvel could not write the files that remind you while it is closed in %1."},
+        {"full disk", true, "The disk that holds %1 is full. Make room on the disk, then start Quorvel again."},
+        {"refused", false, "Quorvel could not use %1. Start Quorvel again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,7 +449,10 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
         const QString shown = message();
         const QString expected = QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(units));
         EXPECT_TRUE(shown.contains(expected)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains("The Schedule page shows the reminders that come only while Quorvel runs."));
+        EXPECT_TRUE(
+            shown.startsWith("Quorvel could not write the files that remind you while it is closed. The "
+                             "Schedule page shows the reminders that come only while Quorvel runs."))
+            << shown.toStdString();
         ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
         save_png(QStringLiteral("reminders_not_kept_at_start_%1.png").arg(c.full ? "full" : "refused"));

@@ -344,13 +344,15 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
     for (const QString& file : {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)}) {
         const bool expected = refused(c).contains(file) && f.writes.contains(file);
         // A held gamedb.db stays this run's: only what met its lock was not saved.
-        const QLatin1String not_saved = held && file == QLatin1String(gamedb_file)
-                                            ? QLatin1String("what you just did was not saved in it")
-                                            : QLatin1String("nothing you do now will be saved");
-        // A settings file that is not written is told as its data folder that cannot be written.
+        const QLatin1String not_saved =
+            held && file == QLatin1String(gamedb_file)
+                ? QLatin1String("what you just did was not saved in it")
+                : QLatin1String("From now on Quorvel keeps your changes only until it closes.");
+        // A settings file that can only be read is told with its folder.
         const qsizetype naming = std::count_if(told.cbegin(), told.cend(), [&](const QString& t) {
-            const bool names = t.contains(QLatin1Char('/') + file) || (file == QLatin1String(settings_file) &&
-                                                                       t.contains(QLatin1String("in its data folder")));
+            const bool names =
+                t.contains(QLatin1Char('/') + file) ||
+                (file == QLatin1String(settings_file) && t.contains(QLatin1String("can only be read, not written")));
             return names && t.contains(not_saved);
         });
         EXPECT_EQ(naming, expected ? 1 : 0) << file.toStdString() << ": " << told.join("\n").toStdString();

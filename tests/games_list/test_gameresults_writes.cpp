@@ -177,7 +177,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
             EXPECT_TRUE(box->text()
                             .remove(QChar(0x200B))
                             .startsWith(QStringLiteral(
-                                "Quorvel could not keep this game\u2019s place, so Resume may not find it.")))
+                                "You left this game before its end, but its place could not be saved, so Resume "
+                                "may not find it.")))
                 << box->text().toStdString();
             click(QStringLiteral("btnpositive"));
             settle();

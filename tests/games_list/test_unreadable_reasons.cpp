@@ -36,13 +36,14 @@ const reason_case reason_cases[] = {
          held.holder = std::make_unique<SQLite::Database>(gamedb.toStdString(), SQLite::OPEN_READWRITE);
          held.holder->exec("BEGIN EXCLUSIVE");
      },
-     "The data for this page could not be read: another program is using Quorvel’s data file. Close that program, "
-     "then try again."},
+     "The data for this page could not be read. Another program is using Quorvel’s data file. Close the other "
+     "program, then start Quorvel again. Until then, what you do may not be saved."},
     {"full", 5, true, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_FULL); },
-     "The data for this page could not be read: the disk is full. Make room on the disk, then try again."},
+     "The data for this page could not be read. The disk is full. Make room on the disk, then start Quorvel again."
+     " Until then, what you do may not be saved."},
     {"io", 6, false, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_IOERR_READ); },
-     "The data for this page could not be read: the disk could not be read or written. Check the disk, then try "
-     "again."},
+     "The data for this page could not be read. The disk failed to read or write Quorvel’s data. Check the disk, "
+     "then start Quorvel again. Until then, what you do may not be saved."},
     {"damaged", 6, true,
      [](const QString& gamedb, held_file&) {
          // Another program wrote over the file's header while it was open.
@@ -50,8 +51,8 @@ const reason_case reason_cases[] = {
          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
          ASSERT_EQ(f.write(QByteArray(100, '\x5a')), 100);
      },
-     "The data for this page could not be read: Quorvel’s data file is damaged. In Settings you can restore a backup "
-     "or clear the data."},
+     "The data for this page could not be read. Quorvel’s data file is damaged. Start Quorvel again: it sets a "
+     "damaged file aside and starts without it. Until then, what you do may not be saved."},
 };
 
 class unreadable_reasons_test : public games_list_test, public ::testing::WithParamInterface<reason_case> {

@@ -284,16 +284,17 @@ TEST_F(score_export_test, nothing_to_export_is_told_and_no_file_is_offered)
 TEST_F(score_export_test, a_copy_that_cannot_be_saved_is_told_and_a_cancelled_save_is_not)
 {
     add_score("Ann", "ID-1", "OLDGAME", "", "1", "", "2026-01-01 10:00:00");
-    const QString not_saved = QStringLiteral("Quorvel could not save the exported scores. ");
-    const QString full =
-        QStringLiteral("The disk is full; what was kept before is unchanged. Make room on the disk, then try again.");
+    const QString not_saved = QStringLiteral("You exported your scores, but the file could not be saved. ");
+    // The export's folders are outside the data: the cause, naming the folder, without the data's advice.
+    const QString full = QStringLiteral("The disk that holds ");
     const struct {
         QString answer;
         int failing_write;  // the n-th write step that fails with a full disk (0: none)
         QString told;       // its start; empty: nothing told
         bool file_stays;    // the earlier copy where the person asked
     } cases[] = {
-        {out.filePath("missing/folder/scores.csv"), 0, not_saved + "What was kept before is unchanged.", false},
+        {out.filePath("missing/folder/scores.csv"), 0,
+         not_saved + misc::shown_path(out.filePath("missing/folder")) + " was moved, replaced or deleted.", false},
         {QString(), 0, QString(), false},
         // The export's own file, then the copy the person asked for: the earlier copy stays whole.
         {target, 1, not_saved + full, true},

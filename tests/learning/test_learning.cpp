@@ -2,15 +2,15 @@
 // wrap, hiding and showing again), one item by its title, the HTML it shows, its safe forms (a
 // bound title, a checked language column, a web view that never navigates) and its pictures.
 #include "learning_fixture.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
-#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "support/loopback_server.h"
 #include "support/web_page.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::learning_test;
@@ -128,8 +128,10 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
-                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
+              QStringLiteral("You changed which items the Learning Center shows, but that could not be saved. The disk "
+                             "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
+                             "you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents())));
     save_png("learning_hidden_item_not_kept.png");
     // The switch shows the item as it is kept, shown; the position and the earlier list stay.
     EXPECT_TRUE(page().xpswitch_cb->value());
@@ -150,66 +152,24 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
 }
 
-TEST_F(learning_test, hidden_items_that_cannot_be_read_are_kept_byte_for_byte_and_the_switch_goes_back)
+// Only the folder's sync after the rename failed: the item is hidden in the file, so the switch
+// stays as the person set it and nothing says the change was lost.
+TEST_F(learning_test, a_hidden_item_whose_folder_sync_fails_stands_untold)
 {
     start();
-    hide({3, 5, 7, 1});
-    appstate::get().globalkvs.put("lid", 0);
     open_learning();
-    ASSERT_EQ(shown_id(), 4);  // 1, 2 and 3: 1 and 3 hidden
-    const int lid = page().lid;
-    const QString file = misc::get().player_file_name(QStringLiteral("conceptids"));
-    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
+    const int id = shown_id();
+    ASSERT_TRUE(page().xpswitch_cb->value());
     {
-        qv::test::failing_reads failing_disk(file);
+        qv::test::failing_writes sync_fails(rt::files::write_step::sync_folder, EIO);
         click("xpswitch_cb");
         advance(10);
-        EXPECT_GT(failing_disk.seen(), 0);
+        EXPECT_GE(sync_fails.seen(), 1);
     }
-    // Not written over with the one item alone: the file, the position and the switch are as they were.
-    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
-    EXPECT_EQ(hidden(), QVariantList({3, 5, 7, 1}));
-    EXPECT_TRUE(page().xpswitch_cb->value());
-    EXPECT_EQ(page().lid, lid);
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
-                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
-    click(QStringLiteral("btnpositive"));
     advance(300);
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
-    EXPECT_EQ(top_key(), "Learning");
-    // The disk reads again: the same tap hides it beside the others.
-    click("xpswitch_cb");
-    advance(10);
     EXPECT_FALSE(page().xpswitch_cb->value());
-    EXPECT_EQ(hidden(), QVariantList({3, 5, 7, 1, 4}));
-}
-
-TEST_F(learning_test, hidden_items_that_cannot_be_read_leave_every_item_in_the_rotation_and_are_told_once)
-{
-    start();
-    hide({3, 5, 7, 1});
-    const QString file = misc::get().player_file_name(QStringLiteral("conceptids"));
-    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
-    {
-        qv::test::failing_reads failing_disk(file);
-        open_learning();
-    }
-    ASSERT_EQ(top_key(), "Learning");
-    EXPECT_EQ(page().itemcursor.size(), items);  // what can be shown: every item
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not read which items you hid in the Learning Center, so all are shown. "
-                             "The disk could not be read or written; what was kept before is unchanged. Check the "
-                             "disk, then try again."));
-    save_png("learning_hidden_items_not_read.png");
-    click(QStringLiteral("btnpositive"));
-    advance(300);
-    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // once
-    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
+    EXPECT_EQ(hidden(), QVariantList({id}));
 }
 
 TEST_F(learning_test, with_every_item_hidden_or_none_in_the_table_the_rotation_closes_the_page)
@@ -569,5 +529,67 @@ INSTANTIATE_TEST_SUITE_P(pictures, learning_unreadable_picture,
                                            unreadable_case{"learning_unreadable_arabic", 6, false, 375, 667},
                                            unreadable_case{"learning_unreadable_small", 1, false, 360, 640}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(learning_test, hidden_items_that_cannot_be_read_are_kept_byte_for_byte_and_the_switch_goes_back)
+{
+    start();
+    hide({3, 5, 7, 1});
+    appstate::get().globalkvs.put("lid", 0);
+    open_learning();
+    ASSERT_EQ(shown_id(), 4);  // 1, 2 and 3: 1 and 3 hidden
+    const int lid = page().lid;
+    const QString file = misc::get().player_file_name(QStringLiteral("conceptids"));
+    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
+    {
+        qv::test::failing_reads failing_disk(file);
+        click("xpswitch_cb");
+        advance(10);
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    // Not written over with the one item alone: the file, the position and the switch are as they were.
+    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
+    EXPECT_EQ(hidden(), QVariantList({3, 5, 7, 1}));
+    EXPECT_TRUE(page().xpswitch_cb->value());
+    EXPECT_EQ(page().lid, lid);
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
+                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
+    click(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+    EXPECT_EQ(top_key(), "Learning");
+    // The disk reads again: the same tap hides it beside the others.
+    click("xpswitch_cb");
+    advance(10);
+    EXPECT_FALSE(page().xpswitch_cb->value());
+    EXPECT_EQ(hidden(), QVariantList({3, 5, 7, 1, 4}));
+}
+
+TEST_F(learning_test, hidden_items_that_cannot_be_read_leave_every_item_in_the_rotation_and_are_told_once)
+{
+    start();
+    hide({3, 5, 7, 1});
+    const QString file = misc::get().player_file_name(QStringLiteral("conceptids"));
+    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
+    {
+        qv::test::failing_reads failing_disk(file);
+        open_learning();
+    }
+    ASSERT_EQ(top_key(), "Learning");
+    EXPECT_EQ(page().itemcursor.size(), items);  // what can be shown: every item
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              QStringLiteral("Quorvel could not read which items you hid in the Learning Center, so all are shown. "
+                             "The disk could not be read or written; what was kept before is unchanged. Check the "
+                             "disk, then try again."));
+    save_png("learning_hidden_items_not_read.png");
+    click(QStringLiteral("btnpositive"));
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // once
+    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
+}
 
 }  // namespace

@@ -150,11 +150,12 @@ TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_sai
         int code;
         const char* why;
     } cases[] = {
-        {rt::files::write_step::write, ENOSPC, "The disk is full; what was kept before is unchanged."},
-        {rt::files::write_step::open, EROFS, "Its folder can only be read; what was kept before is unchanged."},
-        {rt::files::write_step::sync, EIO, "The disk could not be read or written; what was kept before is unchanged."},
-        {rt::files::write_step::rename, EBUSY, "What was kept before is unchanged. The reason given: "},
+        {rt::files::write_step::write, ENOSPC, "The disk that holds %1 is full."},
+        {rt::files::write_step::open, EROFS, "%1 can only be read, not written."},
+        {rt::files::write_step::sync, EIO, "The disk failed to read or write %1."},
+        {rt::files::write_step::rename, EBUSY, "Quorvel could not use %1. The reason given: "},
     };
+    const QString folder = misc::shown_path(rt::folders::documents());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::optional<qv::test::failing_writes> disk(std::in_place, c.step, c.code);
@@ -168,8 +169,9 @@ TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_sai
             ADD_FAILURE() << "no error";
         } catch (const rt::files::write_error& e) {
             const QString words = misc::not_kept_words(qv::unkept::hidden_item, e);
-            EXPECT_TRUE(words.startsWith("Quorvel could not keep which items you hid in the Learning Center. " +
-                                         QString::fromLatin1(c.why)))
+            EXPECT_TRUE(
+                words.startsWith("You changed which items the Learning Center shows, but that could not be saved. " +
+                                 QString::fromUtf8(c.why).arg(folder)))
                 << words.toStdString();
         }
     }

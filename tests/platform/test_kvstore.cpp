@@ -280,9 +280,10 @@ TEST_F(kvstore_test, a_file_that_refuses_writes_at_the_open_is_read_and_kept_in_
         const char* name;
         int code;  // the disk's answer to every write; 0: the file itself is made unwritable
         why told;
-    } cases[] = {{"read-only or immutable file", 0, why::read_only},
-                 {"full disk", SQLITE_FULL, why::full},
-                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only}};
+        rt::failure_cause cause;  // the refusal's cause, which tells it
+    } cases[] = {{"read-only or immutable file", 0, why::read_only, rt::failure_cause::read_only},
+                 {"full disk", SQLITE_FULL, why::full, rt::failure_cause::full},
+                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only, rt::failure_cause::disk}};
     const QString d = rt::folders::documents();
     test::failing_disk::install();
     for (const auto& c : cases) {
@@ -297,6 +298,7 @@ TEST_F(kvstore_test, a_file_that_refuses_writes_at_the_open_is_read_and_kept_in_
             rt::kvstore s;
             ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
             EXPECT_EQ(s.refused_writes(), c.told);
+            EXPECT_EQ(s.refusal(), c.cause);
             EXPECT_TRUE(s.in_memory());
             EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // read as it stood
             EXPECT_NO_THROW(s.put(QStringLiteral("new"), 5));
@@ -356,9 +358,10 @@ TEST_F(kvstore_test, a_write_the_file_refuses_later_is_kept_in_memory_and_report
         const char* name;
         int code;
         why told;
-    } disks[] = {{"full disk", SQLITE_FULL, why::full},
-                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only},
-                 {"read-only disk", SQLITE_READONLY, why::read_only}};
+        rt::failure_cause cause;
+    } disks[] = {{"full disk", SQLITE_FULL, why::full, rt::failure_cause::full},
+                 {"failing disk", SQLITE_IOERR_WRITE, why::read_only, rt::failure_cause::disk},
+                 {"read-only disk", SQLITE_READONLY, why::read_only, rt::failure_cause::read_only}};
     const struct {
         const char* name;
         std::function<void(rt::kvstore&)> write;
@@ -390,6 +393,7 @@ TEST_F(kvstore_test, a_write_the_file_refuses_later_is_kept_in_memory_and_report
                 w.check(s);
                 EXPECT_TRUE(s.in_memory());
                 EXPECT_EQ(s.refused_writes(), disk.told);
+                EXPECT_EQ(s.refusal(), disk.cause);
                 EXPECT_EQ(reported, 1);
                 // Later writes go to memory, reported no more.
                 EXPECT_NO_THROW(s.put(QStringLiteral("later"), 2));

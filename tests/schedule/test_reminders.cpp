@@ -274,7 +274,7 @@ TEST_F(reminders_test, a_failed_write_without_whole_earlier_units_leaves_none_an
                       ? QStringList{"--user show-environment"}
                       : (QStringList{"--user show-environment", "--user disable --now quorvel-reminder.timer",
                                      "--user daemon-reload"}));
-        EXPECT_EQ(reported, QList<notificationhelper::not_kept>{notificationhelper::not_kept::not_written});
+        EXPECT_EQ(reported, QList<notificationhelper::not_kept>{rt::failure_cause::other});
         EXPECT_FALSE(notes->reminds_while_closed(QTime(12, 30)));
         EXPECT_FALSE(notificationhelper::reminds_while_closed(QTime(12, 30)));
         // The running application still reminds.

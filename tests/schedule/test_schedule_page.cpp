@@ -251,7 +251,9 @@ TEST_F(schedule_page_test, a_unit_folder_that_takes_no_file_switches_the_reminde
     rt::view* message = find(QStringLiteral("msgboxtext"));
     ASSERT_TRUE(message && message->isVisible());
     EXPECT_TRUE(message->text().startsWith(
-        "The reminder was switched off: Quorvel could not write the files that remind you while it is closed in"))
+        "The reminder was switched off: Quorvel could not write the files that remind you while it is closed. "))
+        << message->text().toStdString();
+    EXPECT_TRUE(message->text().remove(QChar(0x200B)).contains(" can only be read, not written."))
         << message->text().toStdString();
     EXPECT_FALSE(systemctl.contains("--user enable quorvel-reminder.timer")) << systemctl.join('\n').toStdString();
     EXPECT_FALSE(unit_exists(desktop_notifications::timer_name));
@@ -315,11 +317,9 @@ TEST_F(schedule_page_test, a_start_on_a_full_disk_keeps_the_earlier_units_and_th
 TEST_F(schedule_page_test, a_change_the_kept_units_cannot_follow_is_taken_back_and_told)
 {
     const QString left = QStringLiteral(
-        "The reminder was left as it was: the disk is full, so Quorvel could not write the files that "
-        "remind you while it is closed.");
+        "The reminder was left as it was: Quorvel could not write the files that remind you while it is closed.");
     const QString off = QStringLiteral(
-        "The reminder was switched off: the disk is full, so Quorvel could not write the files that remind you "
-        "while it is closed.");
+        "The reminder was switched off: Quorvel could not write the files that remind you while it is closed.");
     const struct {
         const char* name;
         std::function<void()> act;
@@ -349,7 +349,10 @@ TEST_F(schedule_page_test, a_change_the_kept_units_cannot_follow_is_taken_back_a
         settle();
         rt::view* message = find(QStringLiteral("msgboxtext"));
         ASSERT_TRUE(message && message->isVisible());
-        EXPECT_EQ(message->text(), c.told);
+        // The full disk, with what to do the first time this run tells it.
+        const QString text = message->text().remove(QChar(0x200B));
+        EXPECT_TRUE(text.startsWith(c.told + QStringLiteral(" The disk that holds "))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Make room on the disk")), &c == &cases[0]) << text.toStdString();
         click(QStringLiteral("btnpositive"));
         settle();
         EXPECT_EQ(page().xpswitch_time1->value(), c.on1);

@@ -1336,7 +1336,10 @@ TEST_F(settings_page, a_year_of_birth_refused_by_a_held_data_file_leaves_the_run
     std::unique_ptr<SQLite::Database> holder;
     refuse_writes(write_condition::gamedb_held, rt::folders::documents(), holder);
     enter_year(QStringLiteral("1980"));
-    EXPECT_EQ(message(), "This change could not be saved: another program is using its data file.");
+    const QString refused = message().remove(QChar(0x200B));
+    EXPECT_TRUE(refused.startsWith("This change could not be saved. Another program is using "))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains("gamedb.db.")) << refused.toStdString();
     press(QStringLiteral("btnpositive"));
     EXPECT_TRUE(message().isEmpty()) << message().toStdString();
     EXPECT_FALSE(rt::sql::kept_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db")));

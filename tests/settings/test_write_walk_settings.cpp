@@ -316,17 +316,16 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // A held file stays the run's: the page tells the change it refused.
             EXPECT_EQ(moved, k.writes_data && c.data_refused && !c.data_held && !data_in_memory ? 1 : 0);
             if (k.writes_data && c.data_held && !data_in_memory) {
-                EXPECT_TRUE(
-                    was_told(QStringLiteral("This change could not be saved: another program is using its data file.")))
+                EXPECT_TRUE(was_told(QStringLiteral("This change could not be saved. Another program is using %1.")))
                     << told.join('\n').toStdString();
             }
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
                     c.units == unit_disk::full
-                        ? QStringLiteral("The reminder was switched off: the disk is full, so Quorvel could not "
-                                         "write the files that remind you while it is closed.")
+                        ? QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
+                                         "remind you while it is closed. The disk that holds %1")
                         : QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
-                                         "remind you while it is closed in %1.")))
+                                         "remind you while it is closed. Quorvel could not use %1.")))
                     << told.join('\n').toStdString();
             }
             if ((!k.writes_data || !c.data_refused) && (!k.writes_units || c.units == unit_disk::whole)) {
@@ -477,8 +476,8 @@ TEST_F(write_walk_test, a_restore_whose_reopen_meets_a_full_disk_is_told_and_the
     restore_from(outside("backup.db"));
     answer_messages();
     EXPECT_TRUE(
-        was_told(QStringLiteral("The backup was restored, but then the disk that holds %1 was full, so nothing "
-                                "you do now will be saved. Make room on the disk, then start Quorvel again.")))
+        was_told(QStringLiteral("The backup was restored, but from now on Quorvel keeps your changes only until "
+                                "it closes. The disk that holds %1 is full.")))
         << told.join('\n').toStdString() << log.lines.join('\n').toStdString();
     for (const QString& t : std::as_const(told))
         EXPECT_FALSE(t.contains(QStringLiteral("gamedb.db")) && t.contains(QStringLiteral("left as it is")))

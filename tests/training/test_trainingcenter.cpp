@@ -12,8 +12,6 @@
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/fonts.h"
@@ -21,11 +19,13 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
 #include "support/drawn_text.h"
-#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
 #include "training_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 
@@ -92,6 +92,12 @@ protected:
         db().get_score_data();
     }
     static QStringList excluded() { return qv::test::stored(QStringLiteral("USER_EXCLUDE")); }
+    // The message box's text over the page ("" when none shows).
+    QString box_text()
+    {
+        rt::view* box = find(QStringLiteral("msgboxtext"));
+        return box ? box->text().remove(QChar(0x200B)) : QString();
+    }
     static QString today(int hour = 8)
     {
         return rt::datetime::to_local(rt::clock::now()).date().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -183,15 +189,16 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
         qv::test::failing_writes full_disk;
         answer_skip(true);
     }
-    // One box, over the page that went on: what was not kept and why.
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    const QString told = box->text().remove(QChar(0x200B));
-    EXPECT_TRUE(
-        told.startsWith(QStringLiteral("Quorvel could not keep that this game is left out of the Training Center.")))
+    // One box, over the page that went on: what the person did and that it was not kept, why, and
+    // what to do (the first full disk of the run).
+    const QString told = box_text();
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("You left this game out of the Training Center, but that could not be saved. The disk that "
+                       "holds ")))
         << told.toStdString();
-    EXPECT_TRUE(told.endsWith(
-        QStringLiteral("The disk is full; what was kept before is unchanged. Make room on the disk, then try again.")))
+    EXPECT_TRUE(
+        told.endsWith(QStringLiteral(" is full. Make room on the disk, then start Quorvel again. Until then, "
+                                     "what you do may not be saved.")))
         << told.toStdString();
     save_png("training_center_exclusion_not_kept.png");
     click(QStringLiteral("btnpositive"));
@@ -209,43 +216,65 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
 }
 
-TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_for_byte_and_skip_says_so)
+// The first refusal of a cause in a run tells what to do; a later one of the same cause says only
+// what was not kept and why; another cause is told in full once.
+TEST_F(training_center_test, each_cause_is_told_in_full_once_a_run_and_briefly_after)
+{
+    start();
+    open_from_menu();
+    struct refusal {
+        int code;
+        const char* cause;   // the cause's sentence, after the folder
+        const char* advice;  // "" when the box must be brief
+    };
+    const refusal refusals[] = {
+        {ENOSPC, " is full.", "Make room on the disk, then start Quorvel again."},
+        {ENOSPC, " is full.", ""},
+        {EIO, "The disk failed to read or write ", "Check the disk, then start Quorvel again."},
+        {EIO, "The disk failed to read or write ", ""},
+        {ENOSPC, " is full.", ""},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.code);
+        {
+            qv::test::failing_writes refused(rt::files::write_step::write, r.code);
+            answer_skip(true);
+        }
+        const QString told = box_text();
+        EXPECT_TRUE(told.startsWith(
+            QStringLiteral("You left this game out of the Training Center, but that could not be saved.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(r.cause))) << told.toStdString();
+        if (*r.advice)
+            EXPECT_TRUE(told.endsWith(QString::fromUtf8(r.advice) +
+                                      QStringLiteral(" Until then, what you do may not be saved.")))
+                << told.toStdString();
+        else
+            EXPECT_FALSE(told.contains(QStringLiteral("Quorvel again"))) << told.toStdString();
+        click(QStringLiteral("btnpositive"));
+        settle();
+        advance(300);
+    }
+    EXPECT_TRUE(excluded().isEmpty());
+}
+
+// Only the folder's sync after the rename failed: the new list is in place, so the exclusion stands
+// and nothing says it was lost.
+TEST_F(training_center_test, an_exclusion_whose_folder_sync_fails_stands_untold)
 {
     start();
     open_from_menu();
     const QString first = tc().nextgame.TopScore;
-    answer_skip(true);
-    ASSERT_EQ(excluded(), QStringList({first}));
-    const QString file = misc::get().player_file_name(QStringLiteral("USER_EXCLUDE"));
-    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
-    const QString second = tc().nextgame.TopScore;
-    ASSERT_NE(second, first);
     {
-        qv::test::failing_reads failing_disk(file);
+        qv::test::failing_writes sync_fails(rt::files::write_step::sync_folder, EIO);
         answer_skip(true);
-        EXPECT_GT(failing_disk.seen(), 0);
+        EXPECT_GE(sync_fails.seen(), 1);
     }
-    // The earlier exclusion is not written over with the new one alone: the file is as it was.
-    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
-    EXPECT_EQ(excluded(), QStringList({first}));
-    // One box: the game is not said to be left out, and why.
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep that this game is left out of the Training Center. The disk could "
-                             "not be read or written; what was kept before is unchanged. Check the disk, then try "
-                             "again."));
-    save_png("training_center_exclusions_not_read.png");
-    click(QStringLiteral("btnpositive"));
     settle();
     advance(300);
-    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // told once
-    EXPECT_EQ(top(), "TrainingCenter");
-    EXPECT_FALSE(tc().nextgame.TopScore.isEmpty());
-    // The disk reads again: the next exclusion is kept beside the first.
-    const QString third = tc().nextgame.TopScore;
-    answer_skip(true);
-    EXPECT_EQ(excluded(), QStringList({first, third}));
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr) << box_text().toStdString();
+    EXPECT_EQ(excluded(), QStringList({first}));
+    EXPECT_NE(tc().nextgame.TopScore, first);
 }
 
 TEST_F(training_center_test, a_proposal_stays_until_played_today_skipped_or_the_language_changes)
@@ -575,3 +604,42 @@ INSTANTIATE_TEST_SUITE_P(looks, training_center_title_test,
                                            title_case{"ar", 6, false}, title_case{"de", 5, false},
                                            title_case{"fr", 4, true}, title_case{"ja", 8, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_for_byte_and_skip_says_so)
+{
+    start();
+    open_from_menu();
+    const QString first = tc().nextgame.TopScore;
+    answer_skip(true);
+    ASSERT_EQ(excluded(), QStringList({first}));
+    const QString file = misc::get().player_file_name(QStringLiteral("USER_EXCLUDE"));
+    const QByteArray before = rt::files::read_bytes(rt::folders::documents(), file);
+    const QString second = tc().nextgame.TopScore;
+    ASSERT_NE(second, first);
+    {
+        qv::test::failing_reads failing_disk(file);
+        answer_skip(true);
+        EXPECT_GT(failing_disk.seen(), 0);
+    }
+    // The earlier exclusion is not written over with the new one alone: the file is as it was.
+    EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
+    EXPECT_EQ(excluded(), QStringList({first}));
+    // One box: the game is not said to be left out, and why.
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+              QStringLiteral("Quorvel could not keep that this game is left out of the Training Center. The disk could "
+                             "not be read or written; what was kept before is unchanged. Check the disk, then try "
+                             "again."));
+    save_png("training_center_exclusions_not_read.png");
+    click(QStringLiteral("btnpositive"));
+    settle();
+    advance(300);
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);  // told once
+    EXPECT_EQ(top(), "TrainingCenter");
+    EXPECT_FALSE(tc().nextgame.TopScore.isEmpty());
+    // The disk reads again: the next exclusion is kept beside the first.
+    const QString third = tc().nextgame.TopScore;
+    answer_skip(true);
+    EXPECT_EQ(excluded(), QStringList({first, third}));
+}

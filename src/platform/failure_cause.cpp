@@ -1,0 +1,106 @@
+#include "platform/failure_cause.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+#include "platform/files.h"
+#include "platform/sql.h"
+
+namespace qv::rt {
+
+namespace {
+bool has_any(const QString& what, std::initializer_list<const char*> parts)
+{
+    for (const char* p : parts)
+        if (what.contains(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+}  // namespace
+
+failure_cause cause_of_errno(int code)
+{
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return failure_cause::full;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return failure_cause::read_only;
+        case EIO:
+            return failure_cause::disk;
+        case ENOENT:
+        case ENOTDIR:
+        case ESTALE:
+            return failure_cause::missing;
+        default:
+            return failure_cause::other;
+    }
+}
+
+failure_cause cause_of_sqlite(int code)
+{
+    if (code == SQLITE_READONLY_DBMOVED || code == SQLITE_IOERR_DELETE_NOENT)
+        return failure_cause::missing;
+    if (code == SQLITE_IOERR_NOMEM)
+        return failure_cause::other;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return failure_cause::held;
+        case SQLITE_FULL:
+            return failure_cause::full;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return failure_cause::read_only;
+        case SQLITE_IOERR:
+            return failure_cause::disk;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return failure_cause::damaged;
+        default:
+            return failure_cause::other;
+    }
+}
+
+failure_cause cause_of_words(const QString& what)
+{
+    if (has_any(what, {"database is locked", "database table is locked", "SQLITE_BUSY", "SQLITE_LOCKED"}))
+        return failure_cause::held;
+    if (has_any(what, {"database or disk is full", "No space left on device", "Disk quota exceeded", "SQLITE_FULL"}))
+        return failure_cause::full;
+    if (has_any(what, {"database file has been moved", "SQLITE_READONLY_DBMOVED"}))
+        return failure_cause::missing;
+    if (has_any(what, {"readonly database", "Read-only file system", "Permission denied", "SQLITE_READONLY"}))
+        return failure_cause::read_only;
+    if (has_any(what, {"disk I/O error", "Input/output error", "SQLITE_IOERR"}))
+        return failure_cause::disk;
+    if (has_any(what,
+                {"database disk image is malformed", "file is not a database", "SQLITE_CORRUPT", "SQLITE_NOTADB"}))
+        return failure_cause::damaged;
+    if (has_any(what, {"No such file or directory"}))
+        return failure_cause::missing;
+    return failure_cause::other;
+}
+
+failure_cause cause_of(const std::exception& e)
+{
+    if (const auto* io = dynamic_cast<const files::io_error*>(&e)) {
+        const failure_cause cause = cause_of_errno(io->code());
+        // A file that may not be read (EACCES) is no file that "can only be read": its reason is told.
+        if (cause == failure_cause::read_only && dynamic_cast<const files::read_error*>(&e))
+            return failure_cause::other;
+        return cause;
+    }
+    if (const auto* refused = dynamic_cast<const sql_error*>(&e); refused && refused->code() != 0)
+        return cause_of_sqlite(refused->code());
+    return cause_of_words(QString::fromUtf8(e.what()));
+}
+
+}  // namespace qv::rt

@@ -1,0 +1,32 @@
+#pragma once
+// Why a file of the person's data was not read or written, from whatever signal the failure gave:
+// the system's errno, SQLite's result code, a key-value store's refusal, or only the failure's
+// words. One classifier for every store, so each cause is told in its own words. A lock, a full
+// disk or an I/O error is never taken for damage.
+#include <QString>
+#include <exception>
+
+namespace qv::rt {
+
+enum class failure_cause {
+    held,       // another program holds the file (its lock outlasted the wait)
+    full,       // the disk (or the user's quota) is full
+    read_only,  // the file or its folder can only be read
+    disk,       // the disk failed to read or write (an I/O error)
+    damaged,    // the file is damaged, or no database
+    missing,    // the file or its folder was moved, replaced or deleted
+    other
+};
+
+// From an errno (ENOSPC, EROFS, EIO, ENOENT, ...).
+failure_cause cause_of_errno(int code);
+// From SQLite's result code, extended where known (SQLITE_READONLY_DBMOVED: the file in use was
+// moved or replaced; SQLITE_IOERR_*: the disk).
+failure_cause cause_of_sqlite(int code);
+// From SQLite's or the system's words ("database is locked", "No space left on device", ...).
+failure_cause cause_of_words(const QString& what);
+// From a failure: an io_error's errno (a read refused for want of permission is `other`, told with
+// its reason), an sql_error's SQLite code, else its words.
+failure_cause cause_of(const std::exception& e);
+
+}  // namespace qv::rt
