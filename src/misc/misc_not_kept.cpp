@@ -27,21 +27,21 @@ QString what_text(unkept what)
     switch (what) {
         case unkept::exclusion:
             return translated(
-                QStringLiteral("You left this game out of the Training Center, but that could not be saved."));
+                QStringLiteral("You left this game out of the Training Center, but this change could not be saved."));
         case unkept::hidden_item:
-            return translated(
-                QStringLiteral("You changed which items the Learning Center shows, but that could not be saved."));
-        case unkept::saved_place:
             return translated(QStringLiteral(
-                "You left this game before its end, but its place could not be saved, so Resume may not find it."));
+                "You changed which items the Learning Center shows, but this change could not be saved."));
+        case unkept::saved_place:
+            return translated(
+                QStringLiteral("You left this game before its end, but the point where you stopped "
+                               "could not be saved, so Resume may not find it."));
         case unkept::pool:
             return translated(
-                QStringLiteral("You played this game, but which items it has shown could not be saved, so some may "
-                               "come again sooner."));
+                QStringLiteral("You played this game, but the list of items it has shown could not be "
+                               "saved, so some may come again sooner."));
         case unkept::thirds:
-            return translated(
-                QStringLiteral("You opened the Training Center, but the games it chose could not be saved, so it "
-                               "may choose again."));
+            return translated(QStringLiteral(
+                "You opened the Training Center, but its choice of games could not be saved, so it may choose again."));
         case unkept::export_file:
             return translated(QStringLiteral("You exported your scores, but the file could not be saved."));
         case unkept::instructions:

@@ -2,15 +2,15 @@
 // wrap, hiding and showing again), one item by its title, the HTML it shows, its safe forms (a
 // bound title, a checked language column, a web view that never navigates) and its pictures.
 #include "learning_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "support/loopback_server.h"
 #include "support/web_page.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::learning_test;
@@ -128,9 +128,10 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("You changed which items the Learning Center shows, but that could not be saved. The disk "
-                             "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
-                             "you do may not be saved.")
+              QStringLiteral(
+                  "You changed which items the Learning Center shows, but this change could not be saved. The disk "
+                  "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
+                  "you do may not be saved.")
                   .arg(misc::shown_path(rt::folders::documents())));
     save_png("learning_hidden_item_not_kept.png");
     // The switch shows the item as it is kept, shown; the position and the earlier list stay.

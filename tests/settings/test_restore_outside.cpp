@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
+#include "support/failing_writes.h"
 
 namespace qv::test {
 namespace {
@@ -151,6 +152,22 @@ TEST_F(restore_outside, a_backup_s_bytes_that_are_not_utf8_come_back_as_valid_te
             EXPECT_FALSE(log.has(QStringLiteral("player names cut"))) << log.lines.join('\n').toStdString();
         EXPECT_LT(log.longest(), 1000);
     }
+}
+
+// The private copy of the picked file whose folder's sync alone fails is there to be read: the
+// restore goes on to its end.
+TEST_F(restore_outside, a_copy_whose_folder_sync_alone_fails_is_restored)
+{
+    add_scores(3);
+    gamedb_backup::write_copy(outside("three.db"));
+    add_scores(2);
+    open_settings();
+    failing_writes folder_sync(rt::files::write_step::sync_folder, EIO);
+    restore_from(outside("three.db"));
+    choose(QStringLiteral("Ann"));
+    EXPECT_GT(folder_sync.seen(), 0);
+    EXPECT_EQ(rt::toast::text(), restored);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 3);
 }
 
 // A journal beside a backup is part of it, or damage: one of another page size, a FIFO or a folder

@@ -12,6 +12,8 @@
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/fonts.h"
@@ -19,13 +21,11 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
 #include "support/drawn_text.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
 #include "training_fixture.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "support/failing_reads.h"
 
 using namespace qv;
 
@@ -192,9 +192,9 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
     // One box, over the page that went on: what the person did and that it was not kept, why, and
     // what to do (the first full disk of the run).
     const QString told = box_text();
-    EXPECT_TRUE(told.startsWith(
-        QStringLiteral("You left this game out of the Training Center, but that could not be saved. The disk that "
-                       "holds ")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral(
+        "You left this game out of the Training Center, but this change could not be saved. The disk that "
+        "holds ")))
         << told.toStdString();
     EXPECT_TRUE(
         told.endsWith(QStringLiteral(" is full. Make room on the disk, then start Quorvel again. Until then, "
@@ -242,7 +242,7 @@ TEST_F(training_center_test, each_cause_is_told_in_full_once_a_run_and_briefly_a
         }
         const QString told = box_text();
         EXPECT_TRUE(told.startsWith(
-            QStringLiteral("You left this game out of the Training Center, but that could not be saved.")))
+            QStringLiteral("You left this game out of the Training Center, but this change could not be saved.")))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(r.cause))) << told.toStdString();
         if (*r.advice)
