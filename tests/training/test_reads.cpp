@@ -92,8 +92,7 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
          },
          "2 drawn",
          "2 drawn",
-         "Quorvel could not read which items this game has already shown, so some may come again sooner. The disk "
-         "could not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read which items this game has already shown, so some may come again sooner."},
         {"the Training Center's deck",
          {player_file("topthird"), player_file("middlethird"), player_file("bottomthird")},
          [&] {
@@ -103,8 +102,7 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
          [&] { return next().isEmpty() ? QStringLiteral("none") : QStringLiteral("a game"); },
          "a game",
          "a game",
-         "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time. The disk could "
-         "not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time."},
         {"the games left out of the Training Center",
          {player_file("USER_EXCLUDE")},
          [] {
@@ -113,8 +111,7 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
          [&] { return next().isEmpty() ? QStringLiteral("none") : QStringLiteral("a game"); },
          "a game",
          "a game",
-         "Quorvel could not read which games you left out of the Training Center, so it may propose one. The disk "
-         "could not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read which games you left out of the Training Center, so it may propose one."},
         {"the breadcrumb for a crash report",
          {QString::fromLatin1(encryptdecrypt::file_name)},
          [] { rt::files::write_string(docs(), QString::fromLatin1(encryptdecrypt::file_name), "12;main;go"); },
@@ -146,8 +143,13 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
         }
         EXPECT_EQ(result, QString::fromLatin1(c.unreadable));
         const QStringList told = told_boxes();
-        EXPECT_EQ(told, *c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList())
-            << told.join('\n').toStdString();
+        // What the page goes on without, then the failing disk's words.
+        EXPECT_EQ(told.size(), *c.told ? 1 : 0) << told.join('\n').toStdString();
+        if (*c.told && !told.isEmpty()) {
+            EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told) +
+                                                QStringLiteral(" The disk failed to read or write ")))
+                << told.first().toStdString();
+        }
         EXPECT_EQ(bytes_of(c.files), kept);
     }
 }

@@ -628,9 +628,10 @@ TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep that this game is left out of the Training Center. The disk could "
-                             "not be read or written; what was kept before is unchanged. Check the disk, then try "
-                             "again."));
+              QStringLiteral("You left this game out of the Training Center, but this change could not be saved. The "
+                             "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
+                             "what you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B))));
     save_png("training_center_exclusions_not_read.png");
     click(QStringLiteral("btnpositive"));
     settle();
