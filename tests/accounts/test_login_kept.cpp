@@ -97,6 +97,52 @@ TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later
     server->release();
 }
 
+// A provider sign-in on a first start while the disk fails every write: the account is kept until
+// Quorvel closes, and the account page says so before it goes; with only the settings file failing
+// the account's row is in gamedb.db and nothing more is said than the settings' own box.
+TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_before_the_account_page_goes)
+{
+    const QString title = QStringLiteral("Signed in for this session only");
+    for (const bool every_file : {true, false}) {
+        SCOPED_TRACE(every_file ? "every file" : "the settings file");
+        test::failing_disk::install();  // the stores open through it
+        start();
+        ASSERT_EQ(top_key(), "Login");
+        if (every_file)
+            test::failing_disk::arm_every_file(SQLITE_IOERR_WRITE);
+        else
+            test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR_WRITE, true);
+        sign_in_with_provider();
+        const auto told = [&] {
+            rt::view* t = find(QStringLiteral("dialogtitle"));
+            return t && t->isVisible() && t->text() == title;
+        };
+        // The other boxes of the refusals come first; the account page stays until this one is answered.
+        ASSERT_TRUE(wait_for([&] {
+            if (told() || top_key() != QLatin1String("Login"))
+                return true;
+            if (!message().isEmpty())
+                press(QStringLiteral("btnpositive"));
+            return false;
+        }));
+        EXPECT_EQ(told(), every_file);
+        if (every_file) {
+            EXPECT_EQ(top_key(), "Login");
+            EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again"))) << message().toStdString();
+            EXPECT_TRUE(message().contains(
+                cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"))))
+                << message().toStdString();
+            save_png(QStringLiteral("provider_kept_for_this_run.png"));
+            press(QStringLiteral("btnpositive"));
+            advance(300);
+        }
+        ASSERT_TRUE(wait_for([&] { return top_key() == QLatin1String("Main2"); })) << message().toStdString();
+        test::failing_disk::disarm();
+        test::failing_disk::uninstall();
+        start_over();
+    }
+}
+
 // A signed-in player born in 1975 whose year is still to be sent: the start sends the stored year
 // and range (not the values of a player not read yet), and the flag clears once the server took them.
 TEST_F(login_kept_test, the_start_sends_the_stored_year_of_birth_and_range)
