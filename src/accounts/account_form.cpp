@@ -141,8 +141,9 @@ QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered)
                                                        "you will need to sign in again.")),
               *why, misc::shown_path(rt::files::combine(rt::folders::documents(), account.databasefile)));
     rt::log(log_id, QStringLiteral("Told over the page: ") + story.text());
-    rt::handle<int> shown = rt::msgbox::show(story.text(), db.translate(QStringLiteral("Signed in for this session only")),
-                                             db.translate(QStringLiteral("OK")), QString(), QString());
+    rt::handle<int> shown =
+        rt::msgbox::show(story.text(), db.translate(QStringLiteral("Signed in for this session only")),
+                         db.translate(QStringLiteral("OK")), QString(), QString());
     story.mark_told();
     co_await shown.wait(page.page_life());
 }

@@ -193,12 +193,12 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
         return false;
     bool sound = false;
     stored_values stored;
-    if (!read_read_only(file, [&](SQLite::Database& db) {
-            sound = passes_quick_check(db);
-            if (sound && db.tableExists("kv"))
-                stored = read_values(db);
-        }) ||
-        !sound)
+    const auto read = [&](SQLite::Database& db) {
+        sound = passes_quick_check(db);
+        if (sound && db.tableExists("kv"))
+            stored = read_values(db);
+    };
+    if (!read_read_only(file, read) || !sound)
         return false;
     keep_in_memory(stored.rows);
     cache_ = std::move(stored.cache);
@@ -229,7 +229,8 @@ QVariant kvstore::on_file(const QString& key) const
         else if (!path_.isEmpty() && QFileInfo(path_).isFile())
             read_read_only(path_, read);
     } catch (const std::exception& e) {
-        log(2107, QStringLiteral("Key-value store %1: %2 not read back: %3").arg(path_, key, QString::fromUtf8(e.what())),
+        log(2107,
+            QStringLiteral("Key-value store %1: %2 not read back: %3").arg(path_, key, QString::fromUtf8(e.what())),
             0xFFFF0000);
         return {};
     }

@@ -951,9 +951,9 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
         const rt::failure_cause cause = held                       ? rt::failure_cause::held
                                         : c == condition::io_error ? rt::failure_cause::disk
                                                                    : rt::failure_cause::full;
-        EXPECT_TRUE(box().contains(
-            registers ? QStringLiteral("sign in again with your e-mail address and password.")
-                      : QStringLiteral("the next time Quorvel starts, you will need to sign in again.")))
+        EXPECT_TRUE(
+            box().contains(registers ? QStringLiteral("sign in again with your e-mail address and password.")
+                                     : QStringLiteral("the next time Quorvel starts, you will need to sign in again.")))
             << box().toStdString();
         EXPECT_TRUE(box().contains(cause_words::told(cause, misc::shown_path(rt::folders::documents() + "/gamedb.db"))))
             << box().toStdString();

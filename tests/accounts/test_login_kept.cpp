@@ -128,9 +128,10 @@ TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_bef
         EXPECT_EQ(told(), every_file);
         if (every_file) {
             EXPECT_EQ(top_key(), "Login");
-            EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again"))) << message().toStdString();
-            EXPECT_TRUE(message().contains(
-                cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"))))
+            EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again")))
+                << message().toStdString();
+            EXPECT_TRUE(
+                message().contains(cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"))))
                 << message().toStdString();
             save_png(QStringLiteral("provider_kept_for_this_run.png"));
             press(QStringLiteral("btnpositive"));
