@@ -1,5 +1,6 @@
 #include "platform_ui/web_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"
 
 namespace qv::rt {
@@ -215,7 +217,24 @@ void web_view::apply_settings()
 {
     // Pages show their text in the application's face, as the other pages do.
     if (engine_)
-        engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family()});
+        engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family(),
+                        transparent_ && dialog_host::covers(this) ? backdrop() : QColor()});
+}
+
+QColor web_view::backdrop() const
+{
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (const auto* v = qobject_cast<const view*>(w); v && qAlpha(v->color()) == 255)
+            return QColor::fromRgb(v->color());
+    return palette().color(QPalette::Window);
+}
+
+void web_view::dialogs_changed()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (web_view* v : top->findChildren<web_view*>())
+            if (v->engine_ && v->transparent_)
+                v->apply_settings();
 }
 
 bool web_view::load_url(const QString& url)
