@@ -213,8 +213,8 @@ QCoro::Task<int> queued_box(QString message, QString title, QString positive, QS
                             int default_button, bool unasked, bool moves)
 {
     if (!over)  // no window: the host says so and completes at once
-        co_return answered(owner, co_await open_box(message, title, positive, cancel, negative, icon, nullptr, unanswered,
-                                                    default_button));
+        co_return answered(owner, co_await open_box(message, title, positive, cancel, negative, icon, nullptr,
+                                                    unanswered, default_button));
     for (;;) {
         QPointer<page> owner_page = qobject_cast<page*>(page_of(over));
         const QPointer<main_window> window = main_window::instance();

@@ -163,7 +163,7 @@ public:
             ws->setFontFamily(QWebEngineSettings::SansSerifFont, s.face);
         }
         translucent_ = s.transparent && !s.backdrop.isValid();
-        page()->setBackgroundColor(translucent_   ? QColor(Qt::transparent)
+        page()->setBackgroundColor(translucent_    ? QColor(Qt::transparent)
                                    : s.transparent ? s.backdrop
                                                    : QColor(Qt::white));
         stack_render_widget();

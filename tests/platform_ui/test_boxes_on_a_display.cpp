@@ -58,8 +58,11 @@ protected:
     QImage screen() const
     {
         const QRect area(root->mapToGlobal(QPoint(0, 0)), root->size());
-        return window().screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return window()
+            .screen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     // The screen once it stays as it is and `ready` holds for it.
     QImage settled_screen(const std::function<bool(const QImage&)>& ready)
@@ -88,8 +91,9 @@ TEST_F(boxes_on_a_display, a_box_stands_above_a_web_view_and_a_chart_and_its_cov
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display: the ctest boxes_on_a_display";
-    web->load_html(QStringLiteral("<html><body style='margin:0'><div style='background:rgb(0,208,0);height:3000px'>"
-                                  "Learning item</div></body></html>"));
+    web->load_html(
+        QStringLiteral("<html><body style='margin:0'><div style='background:rgb(0,208,0);height:3000px'>"
+                       "Learning item</div></body></html>"));
     ASSERT_TRUE(test::page_text(web, "Learning item").contains("Learning item"));
     const QRect web_place = in_page(web);
     const QImage before = settled_screen([&](const QImage& s) { return near(s.pixel(web_place.center()), green, 8); });

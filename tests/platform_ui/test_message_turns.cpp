@@ -1,5 +1,5 @@
 // One message at a time: a box waits while another dialog is on screen, and a message nobody
-// asked for also waits for the progress display and goes with its page.
+// asked for also waits for the progress display. A box that only tells outlives its page.
 #include <QApplication>
 #include <QTest>
 
@@ -106,13 +106,14 @@ TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle
     EXPECT_TRUE(later.done());
 }
 
-TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
+// With no page left to show them, the boxes go with the last page (as cancel).
+TEST_F(message_turns_test, a_waiting_message_goes_with_the_last_page)
 {
     rt::handle<int> first = rt::msgbox::show("First", "", "OK", "", "");
     rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_FALSE(unasked.done());
-    window().nav()->pop();  // the page closes with both
+    window().nav()->pop();  // the last page closes with both
     settle();
     advance(10);
     ASSERT_TRUE(first.done());
@@ -138,11 +139,17 @@ TEST_F(message_turns_test, a_box_that_only_tells_moves_to_the_next_page_and_a_qu
         int unanswered;
         QList<int> owner_hears;  // once, the answer that stands
     } cases[] = {
-        {"told", [&] { return rt::msgbox::show("Not kept", "", "OK", "", "", {}, &owner); }, true, 0,
+        {"told",
+         [&] { return rt::msgbox::show("Not kept", "", "OK", "", "", {}, &owner); },
+         true,
+         0,
          {rt::dialog_host::positive}},
         {"told unasked", [] { return rt::msgbox_turns::show_unasked("Not kept", "", "OK"); }, true, 0, {}},
-        {"question", [&] { return rt::msgbox::show("Not kept", "", "OK", "Cancel", "", {}, &owner); }, false,
-         rt::dialog_host::cancel, {rt::dialog_host::cancel}},
+        {"question",
+         [&] { return rt::msgbox::show("Not kept", "", "OK", "Cancel", "", {}, &owner); },
+         false,
+         rt::dialog_host::cancel,
+         {rt::dialog_host::cancel}},
         {"asked", [] { return rt::msgbox::ask("Not kept", "", "Yes", "No", ""); }, false, rt::msgbox::unanswered, {}},
     };
     rt::page* next = current_page();
