@@ -1,6 +1,5 @@
 #include "platform_ui/web_view.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +25,19 @@ static const char* disable_scroll_script =
     "s.textContent='html,body{overflow:hidden !important;}';"
     "(document.head||document.documentElement).appendChild(s);})()";
 
-web_view::web_view(QWidget* parent) : view(parent) {}
+namespace {
+// The web views alive: dialogs_changed reaches them without walking widget trees, which may be
+// half destroyed when a dialog shows or closes as a page goes.
+QList<web_view*>& live_views()
+{
+    static QList<web_view*> views;
+    return views;
+}
+}  // namespace
 
-web_view::~web_view() = default;
+web_view::web_view(QWidget* parent) : view(parent) { live_views() << this; }
+
+web_view::~web_view() { live_views().removeAll(this); }
 
 QWebEngineProfile* web_view::profile()
 {
@@ -231,10 +240,9 @@ QColor web_view::backdrop() const
 
 void web_view::dialogs_changed()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (web_view* v : top->findChildren<web_view*>())
-            if (v->engine_ && v->transparent_)
-                v->apply_settings();
+    for (web_view* v : QList<web_view*>(live_views()))
+        if (v->engine_ && v->transparent_)
+            v->apply_settings();
 }
 
 bool web_view::load_url(const QString& url)
