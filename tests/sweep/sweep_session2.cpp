@@ -1,0 +1,433 @@
+// The sweep's second scripted session: the places the first does not reach. The start as main()
+// makes it (the data folder's lock and the note beside it), the remote configuration fetched and
+// cached and later read from its cache, a crash report mailed, the earlier edition's import, Change
+// Player and a new player from Settings, a game's instructions, the reminders' times and their
+// switch-off, the admin page's share, an account created, signed out and signed in by e-mail, its
+// deletion whose answer is lost and the next start's question, and Clear Data. Same environment and
+// report as sweep_session (sweep_common.h).
+#include <QDir>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+
+#include "accounts/account_deletion.h"
+#include "accounts/dbuseraccount.h"
+#include "accounts/regnewact.h"
+#include "accounts/signinact.h"
+#include "app/remoteconfig.h"
+#include "app/single_instance.h"
+#include "crashreport/crash_reporter.h"
+#include "dataimport/dataimport.h"
+#include "dialogs/borderfloattextfield.h"
+#include "dialogs/easydialogs.h"
+#include "dialogs/floattextfield2.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
+#include "misc/misc.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform_ui/dropdown.h"
+#include "platform_ui/hud.h"
+#include "platform_ui/text_field.h"
+#include "support/log_capture.h"
+#include "sweep_common.h"
+#include "training/schedule.h"
+
+using namespace qv;
+
+namespace {
+
+const QString config_script = QStringLiteral("_remoteconfig.json");
+const QString delete_script = QStringLiteral("_delete_account.php");
+const QString email = QStringLiteral("zoe@example.com");
+const QString password = QStringLiteral("secret1");
+
+// The earlier edition's page: its own script fills its web storage with three scores of Ann's the
+// first time it loads, as that edition left them.
+QString earlier_edition_page()
+{
+    QJsonArray scores;
+    for (int i = 0; i < 3; ++i)
+        scores.append(QJsonArray{QString::number(1000 + i),
+                                 QString::fromUtf8(QJsonDocument(QJsonObject{{"gameName", "MentalRot"},
+                                                                             {"totalScore", 10 + i},
+                                                                             {"accuracy", 80},
+                                                                             {"nickname", "Ann"},
+                                                                             {"playdate", "5/2%1/2019 9:30"},
+                                                                             {"age", 1990},
+                                                                             {"os", "ios"},
+                                                                             {"version", "2.0"},
+                                                                             {"Id", 1000 + i}})
+                                                       .toJson(QJsonDocument::Compact))
+                                       .arg(i)});
+    const QString data =
+        QString::fromUtf8(QJsonDocument(QJsonArray{QJsonArray{}, scores}).toJson(QJsonDocument::Compact));
+    return QStringLiteral(
+               "<!doctype html><html><body><script>\n"
+               "(function (data) {\n"
+               "  if (localStorage.getItem('fixture') !== null) return;\n"
+               "  function put(prefix, items) {\n"
+               "    var ids = [];\n"
+               "    items.forEach(function (it) { localStorage.setItem(prefix + '-' + it[0], it[1]); "
+               "ids.push(it[0]); });\n"
+               "    if (ids.length) localStorage.setItem(prefix, ids.join(','));\n"
+               "  }\n"
+               "  put('userData', data[0]);\n"
+               "  put('scoreData', data[1]);\n"
+               "  localStorage.setItem('fixture', '1');\n"
+               "})(%1);\n"
+               "</script></body></html>\n")
+        .arg(data);
+}
+
+class sweep_session2 : public sweep::person_test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        person_test::SetUp();
+        saved_config_ = remoteconfig::deployment();
+        remoteconfig::deployment().url = server->base_url() + config_script;
+        server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
+    }
+    void TearDown() override
+    {
+        person_test::TearDown();
+        remoteconfig::deployment() = saved_config_;
+    }
+
+    // The start with the remote configuration's answer held until the start has settled, so that
+    // its cache is written at the same place in every run; then the answer is awaited.
+    void start_and_fetch()
+    {
+        server->inject(test::loopback_server::fault::hold, 1, config_script);
+        const int handled = server->handled_count();
+        start_menu();
+        tick(300);
+        server->release();
+        if (!wait([&] { return server->handled_count() > handled && starter::get().remoteconfigloaded; }, 15000))
+            note(QStringLiteral("the remote configuration did not arrive"));
+        tick(10);
+    }
+    // The earlier edition's import runs behind the first page in real time; virtual time creeps on
+    // short of its watchdog.
+    void await_import()
+    {
+        dataimport& d = dataimport::get();
+        const bool ended = test::wait_until(
+            [&] {
+                clock_->run_pending();
+                if (rt::clock::now() - d.timeoflastaction < dataimport::watchdog_limit - 100)
+                    clock_->advance(1);
+                return !d.trydataimport && !rt::hud::showing();
+            },
+            60000);
+        if (!ended)
+            note(QStringLiteral("the import did not end"));
+        tick(300);
+    }
+    // Types into a form's field as a person does: a tap, the old text selected, the keys.
+    bool fill(floatfield_base* f, const QString& text)
+    {
+        if (!f) {
+            note(QStringLiteral("no field for %1 on %2").arg(text, top_key()));
+            return false;
+        }
+        f->requestfocusandshowkeyboard();
+        settle();
+        QLineEdit* e = qobject_cast<rt::text_field*>(f->gettextfield())->editor();
+        e->selectAll();
+        for (const QChar c : text)
+            QTest::keyClick(e, c.toLatin1());
+        settle();
+        return true;
+    }
+    void key(Qt::Key k)
+    {
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, k);
+        settle();
+    }
+    // Waits for the form's page to go or a box to show.
+    bool left(const char* key)
+    {
+        return wait(
+            [&] {
+                settle();
+                return (top_key() != QLatin1String(key) && !rt::hud::showing()) || !box_text().isEmpty();
+            },
+            20000);
+    }
+    // The account page, opened from the settings page.
+    bool account_page()
+    {
+        if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") && tap(QStringLiteral("btnaccount")))
+            return on("Login");
+        return false;
+    }
+    // Answers the deletion's questions as a person who wants the account gone: "Delete Now",
+    // "Clear Data"; every other box with OK.
+    void answer_deletion()
+    {
+        const QString pending = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
+        const QString refused = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
+        for (int i = 0; i < 8; ++i) {
+            wait(
+                [&] {
+                    settle();
+                    return !rt::hud::showing();
+                },
+                15000);
+            const QString text = box_text();
+            if (text.isEmpty())
+                return;
+            if ((text == pending || text == refused) && showing(QStringLiteral("btnnegative")))
+                click(QStringLiteral("btnnegative"));
+            else
+                answer_boxes();
+            tick(300);
+        }
+    }
+
+    void prepare();
+    void session();
+
+private:
+    remoteconfig::deployment_settings saved_config_;
+};
+
+// What an earlier run left: Ann (current, with scores) and Bob, one game excluded from the Training
+// Center, one learning item hidden; a fetched remote configuration in its cache; a crash report
+// not yet mailed; the earlier edition's page not yet imported.
+void sweep_session2::prepare()
+{
+    put(QStringLiteral("AccountSkip"), 1);
+    start_and_fetch();
+    choose(QStringLiteral("Add player name"));
+    enter(QStringLiteral("Ann"));
+    enter(QStringLiteral("1990"));
+    tick(300);
+    ASSERT_EQ(db().playername, "Ann");
+    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-B"), QStringLiteral("41-50"), 1980);
+    for (int i = 0; i < 12; ++i)
+        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) VALUES "
+                                      "(?, ?, ?, 'Ann', ?, 'NO')"),
+                       {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
+                        QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
+    misc::get().data_list_persist(rt::list::make(QVariantList{QStringLiteral("MATHFLOW")}),
+                                  QStringLiteral("USER_EXCLUDE"), unkept::exclusion);
+    misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"), unkept::hidden_item);
+    ASSERT_TRUE(QFile::exists(remoteconfig::cache_path()));
+    stop();
+    QDir().mkpath(crash_reporter::reports_folder());
+    rt::files::write_string(crash_reporter::reports_folder(), QStringLiteral("crash-1772445600-1.txt"),
+                            QStringLiteral("Quorvel crash report\nVersion: sweep\nSignal: 11 (SIGSEGV)\n"
+                                           "Last code position: 12;Games;play\nBacktrace:\n"));
+    rt::files::write_string(rt::folders::temporary(), QStringLiteral("index.html"), earlier_edition_page());
+    rt::kvstore kvs;
+    ASSERT_TRUE(kvs.open(home_, QStringLiteral("qvsettings.txt")));
+    kvs.remove(QStringLiteral("ImportComplete"));
+    kvs.remove(QStringLiteral("ImportAttempts"));
+    kvs.close();
+}
+
+void sweep_session2::session()
+{
+    qv::test::log_capture lines;
+    sweep::box_watch boxes(log);
+
+    step("the start takes the data folder");
+    single_instance instance;
+    const single_instance::start_result taken = instance.start({}, 2000);
+    if (taken != single_instance::start_result::run_here)
+        note(QStringLiteral("the start did not run here: ") + instance.ended_text(taken));
+
+    step("the start fetches the remote configuration and offers the crash report");
+    start_and_fetch();
+    if (!box_text().isEmpty()) {
+        answer_boxes();  // "Yes": the reports go to the mail
+        if (!opened_.filter(QStringLiteral("mailto:")).isEmpty())
+            changed(QStringLiteral("crash reports mailed"));
+    } else {
+        note(QStringLiteral("no crash report offered"));
+    }
+
+    step("the earlier edition's import");
+    await_import();
+    changed(QStringLiteral("imported"));
+    answer_boxes();
+
+    step("Change Player from Settings");
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btnchangeplayer"), 50)) {
+        if (choices().contains(QStringLiteral("Bob"))) {
+            choose(QStringLiteral("Bob"));
+            tick(300);
+            changed(QStringLiteral("player Bob"));
+        } else {
+            note(QStringLiteral("no Bob among ") + choices().join(QLatin1Char(',')));
+        }
+    }
+    answer_boxes();
+
+    step("a new player from Settings");
+    if (on("SettingsPage") && tap(QStringLiteral("btnchangeplayer"), 50) &&
+        choices().contains(QStringLiteral("Add player name"))) {
+        choose(QStringLiteral("Add player name"));
+        if (type(QStringLiteral("Zoe")) && type(QStringLiteral("1985")))
+            changed(QStringLiteral("player Zoe"));
+        tick(300);
+    }
+    back_to_menu();
+
+    step("a game's instructions");
+    if (on("Main2") && tap(QStringLiteral("pnlback3")) && on("GamesList")) {
+        if (gamepanel2* tile = gameslist::get().gamepnls.value(QStringLiteral("MATHOPERATIONS"))) {
+            tile->play();
+            tick(300);
+        }
+        if (on("HowTo2") && tap(QStringLiteral("swiftbutton_help"), 1000) && on("InstructionsActivity"))
+            tap(QStringLiteral("btnback"));
+    }
+    back_to_menu();
+
+    step("the reminders' times and their switch-off");
+    if (on("Main2")) {
+        rt::call_sub(&menu(), QStringLiteral("pnlback5_Click"));  // the tile below the fold
+        tick(500);
+    }
+    if (on("Schedule")) {
+        if (tap(QStringLiteral("xpswitch_time1")))
+            changed(QStringLiteral("reminder 1 on"));
+        if (tap(QStringLiteral("btntime1"), 50)) {
+            easydialogs* d = schedule::get().dialogs;
+            if (d && d->showing && d->cbhour && d->ftfminute && d->cbampm) {
+                d->cbhour->set_selected_index(8);  // 9
+                d->ftfminute->settext(QStringLiteral("45"));
+                d->cbampm->set_selected_index(d->cbampm->items().indexOf(QStringLiteral("AM")));
+                if (tap(QStringLiteral("btnpositive")))
+                    changed(QStringLiteral("reminder 1 at 09:45"));
+            } else {
+                note(QStringLiteral("no time dialog"));
+            }
+        }
+        if (tap(QStringLiteral("xpswitch_reminders")))
+            changed(QStringLiteral("reminders off"));
+    }
+    back_to_menu();
+
+    step("the admin page shares the data file");
+    pagestack::get().startactivity(QStringLiteral("AdminActivity"));
+    tick(300);
+    if (on("AdminActivity") && tap(QStringLiteral("swiftbutton_senddb"), 10)) {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible())
+                dialog = f;
+        if (dialog) {
+            dialog->setDirectory(sweep::out_dir());
+            QMetaObject::invokeMethod(dialog, "accept");
+            tick(100);
+            changed(QStringLiteral("database shared"));
+        } else {
+            note(QStringLiteral("no file dialog"));
+        }
+    }
+    back_to_menu();
+
+    step("Create Account");
+    if (account_page() && tap(QStringLiteral("btncreateaccount"), 500) && on("regnewact")) {
+        regnewact& reg = regnewact::get();
+        if (fill(reg.edittextusername, QStringLiteral("Zoe Q")) && fill(reg.edittextemail, email) &&
+            fill(reg.edittextyob, QStringLiteral("1986")) && fill(reg.edittextpassword, password) &&
+            fill(reg.edittextpasswordreentry, password)) {
+            key(Qt::Key_Return);  // the last field sends the form
+            if (!left("regnewact"))
+                note(QStringLiteral("the registration did not end"));
+            tick(300);
+            changed(QStringLiteral("account created"));
+        }
+    }
+    back_to_menu();
+
+    step("sign out, then sign in by e-mail");
+    if (account_page() && tap(QStringLiteral("btnsignout"), 50) && tap(QStringLiteral("btnpositive"), 3000)) {
+        changed(QStringLiteral("signed out, data cleared"));
+        if (on("Login") && tap(QStringLiteral("btnsigninemail"), 500) && on("signinact")) {
+            signinact& s = signinact::get();
+            if (fill(s.emailxpfloattextfield, email) && fill(s.passwordxpfloattextfield, password)) {
+                key(Qt::Key_Return);
+                if (!left("signinact"))
+                    note(QStringLiteral("the sign-in did not end"));
+                tick(300);
+                changed(QStringLiteral("signed in"));
+            }
+        }
+    }
+    answer_boxes();
+    back_to_menu();
+
+    step("the account's deletion whose answer is lost");
+    if (account_page() && showing(QStringLiteral("btndeleteaccount"))) {
+        server->inject(test::loopback_server::fault::drop, 1, delete_script);
+        if (tap(QStringLiteral("btndeleteaccount"), 50) && tap(QStringLiteral("btnpositive"), 10)) {
+            wait(
+                [&] {
+                    settle();
+                    return !rt::hud::showing() && !box_text().isEmpty();
+                },
+                20000);
+            changed(QStringLiteral("deletion asked"));
+        }
+    } else {
+        note(QStringLiteral("no Delete Account on ") + top_key());
+    }
+    answer_boxes();
+    back_to_menu();
+
+    step("the next start asks about the deletion; the configuration comes from its cache");
+    stop();
+    server->inject(test::loopback_server::fault::status_500, 1, config_script);
+    start_menu();
+    tick(300);
+    wait([] { return starter::get().remoteconfigloaded; }, 15000);
+    answer_deletion();
+    changed(QStringLiteral("account deleted"));
+    back_to_menu();
+
+    step("a player, then Clear Data");
+    if (on("Main2") && choices().contains(QStringLiteral("Add player name"))) {
+        choose(QStringLiteral("Add player name"));
+        if (type(QStringLiteral("Newbie")) && type(QStringLiteral("1990")))
+            changed(QStringLiteral("player Newbie"));
+        tick(300);
+    }
+    answer_boxes();
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btncleardata"), 50) && tap(QStringLiteral("btnpositive"), 3000))
+        changed(QStringLiteral("data cleared"));
+    answer_boxes();
+    if (on("Main2") && choices().contains(QStringLiteral("Add player name"))) {
+        choose(QStringLiteral("Add player name"));
+        if (type(QStringLiteral("Last")) && type(QStringLiteral("1990")))
+            changed(QStringLiteral("player Last"));
+        tick(300);
+    }
+    answer_boxes();
+    back_to_menu();
+
+    end(lines.lines);
+}
+
+}  // namespace
+
+TEST_F(sweep_session2, runs)
+{
+    if (qgetenv("QV_SWEEP_MODE") == "prepare")
+        prepare();
+    else
+        session();
+}
