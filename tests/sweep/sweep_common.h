@@ -260,8 +260,15 @@ protected:
         note(QStringLiteral("on %1, not %2").arg(top_key(), QLatin1String(key)));
         return false;
     }
+    // A page that closed itself opens the one below, or the main menu, a moment later.
+    void await_page()
+    {
+        for (int i = 0; i < 10 && pagestack::get().count() == 0; ++i)
+            tick(300);
+    }
     void back_to_menu()
     {
+        await_page();
         for (int i = 0; i < 10 && top_key() != QLatin1String("Main2") && pagestack::get().count() > 1; ++i) {
             answer_boxes();
             if (activityclass* a = pagestack::get().current())
@@ -269,6 +276,7 @@ protected:
             tick(300);
         }
         answer_boxes();
+        await_page();
     }
     void choose_language(int index)
     {

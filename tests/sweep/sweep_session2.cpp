@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "accounts/account_deletion.h"
 #include "accounts/dbuseraccount.h"
@@ -92,10 +93,20 @@ protected:
         saved_config_ = remoteconfig::deployment();
         remoteconfig::deployment().url = server->base_url() + config_script;
         server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
+        saved_helpdesk_ = server_config::get().helpdeskemail;
+        server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
+        // The import of the earlier edition, wired as the program wires it.
+        import_hooks& start = main::get().import;
+        start.due = [] { return dataimport::get().import_due(); };
+        start.checktry_dataimportfromoldapp = [] {
+            rt::page* splash = main::get().page1;
+            dataimport::get().checktry_dataimportfromoldapp(splash ? splash->root() : nullptr);
+        };
     }
     void TearDown() override
     {
         person_test::TearDown();
+        server_config::get().helpdeskemail = saved_helpdesk_;
         remoteconfig::deployment() = saved_config_;
     }
 
@@ -112,17 +123,18 @@ protected:
             note(QStringLiteral("the remote configuration did not arrive"));
         tick(10);
     }
-    // The earlier edition's import runs behind the first page in real time; virtual time creeps on
-    // short of its watchdog.
+    // The earlier edition's import starts behind the first page after the splash wait and runs in
+    // real time; virtual time creeps on short of its watchdog until its views go.
     void await_import()
     {
         dataimport& d = dataimport::get();
+        tick(2000);
         const bool ended = test::wait_until(
             [&] {
                 clock_->run_pending();
                 if (rt::clock::now() - d.timeoflastaction < dataimport::watchdog_limit - 100)
                     clock_->advance(1);
-                return !d.trydataimport && !rt::hud::showing();
+                return !d.wkwebview1 && !rt::hud::showing();
             },
             60000);
         if (!ended)
@@ -143,12 +155,14 @@ protected:
         for (const QChar c : text)
             QTest::keyClick(e, c.toLatin1());
         settle();
+        typed_in_ = e;
         return true;
     }
-    void key(Qt::Key k)
+    // Return in the field typed in last.
+    void send()
     {
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::keyClick(w, k);
+        if (typed_in_)
+            QTest::keyClick(typed_in_, Qt::Key_Return);
         settle();
     }
     // Waits for the form's page to go or a box to show.
@@ -161,11 +175,43 @@ protected:
             },
             20000);
     }
+    // The question for a player, when it shows: that player when offered, else the first player
+    // offered, else a new one of that name.
+    void pick_player(const QString& name)
+    {
+        const QStringList offered = choices();
+        if (offered.isEmpty())
+            return;
+        if (offered.contains(name)) {
+            choose(name);
+            tick(300);
+            changed(QStringLiteral("player ") + name);
+            return;
+        }
+        const auto known = std::find_if(offered.begin(), offered.end(), [](const QString& c) {
+            return c != QLatin1String("Add player name") && c != QLatin1String("Play as guest");
+        });
+        if (known != offered.end()) {
+            const QString chosen = *known;
+            choose(chosen);
+            changed(QStringLiteral("player ") + chosen);
+        } else if (offered.contains(QStringLiteral("Add player name"))) {
+            choose(QStringLiteral("Add player name"));
+            if (type(name) && type(QStringLiteral("1990")))
+                changed(QStringLiteral("player ") + name);
+        }
+        tick(300);
+        answer_boxes();
+    }
     // The account page, opened from the settings page.
     bool account_page()
     {
-        if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") && tap(QStringLiteral("btnaccount")))
-            return on("Login");
+        if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage")) {
+            pick_player(QStringLiteral("Zoe Q"));  // the question a new account's player brings
+            if (tap(QStringLiteral("btnaccount")) && on("Login"))
+                return true;
+        }
+        note(QStringLiteral("pages ") + stack_keys().join(QLatin1Char(',')));
         return false;
     }
     // Answers the deletion's questions as a person who wants the account gone: "Delete Now",
@@ -197,6 +243,8 @@ protected:
 
 private:
     remoteconfig::deployment_settings saved_config_;
+    QString saved_helpdesk_;
+    QPointer<QLineEdit> typed_in_;
 };
 
 // What an earlier run left: Ann (current, with scores) and Bob, one game excluded from the Training
@@ -331,6 +379,8 @@ void sweep_session2::session()
             dialog->setDirectory(sweep::out_dir());
             QMetaObject::invokeMethod(dialog, "accept");
             tick(100);
+            window().activateWindow();
+            settle();
             changed(QStringLiteral("database shared"));
         } else {
             note(QStringLiteral("no file dialog"));
@@ -344,7 +394,7 @@ void sweep_session2::session()
         if (fill(reg.edittextusername, QStringLiteral("Zoe Q")) && fill(reg.edittextemail, email) &&
             fill(reg.edittextyob, QStringLiteral("1986")) && fill(reg.edittextpassword, password) &&
             fill(reg.edittextpasswordreentry, password)) {
-            key(Qt::Key_Return);  // the last field sends the form
+            send();  // the last field sends the form
             if (!left("regnewact"))
                 note(QStringLiteral("the registration did not end"));
             tick(300);
@@ -359,7 +409,7 @@ void sweep_session2::session()
         if (on("Login") && tap(QStringLiteral("btnsigninemail"), 500) && on("signinact")) {
             signinact& s = signinact::get();
             if (fill(s.emailxpfloattextfield, email) && fill(s.passwordxpfloattextfield, password)) {
-                key(Qt::Key_Return);
+                send();
                 if (!left("signinact"))
                     note(QStringLiteral("the sign-in did not end"));
                 tick(300);
@@ -369,6 +419,7 @@ void sweep_session2::session()
     }
     answer_boxes();
     back_to_menu();
+    pick_player(QStringLiteral("Zed"));
 
     step("the account's deletion whose answer is lost");
     if (account_page() && showing(QStringLiteral("btndeleteaccount"))) {
@@ -399,24 +450,14 @@ void sweep_session2::session()
     back_to_menu();
 
     step("a player, then Clear Data");
-    if (on("Main2") && choices().contains(QStringLiteral("Add player name"))) {
-        choose(QStringLiteral("Add player name"));
-        if (type(QStringLiteral("Newbie")) && type(QStringLiteral("1990")))
-            changed(QStringLiteral("player Newbie"));
-        tick(300);
-    }
-    answer_boxes();
+    if (on("Main2"))
+        pick_player(QStringLiteral("Newbie"));
     if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
         tap(QStringLiteral("btncleardata"), 50) && tap(QStringLiteral("btnpositive"), 3000))
         changed(QStringLiteral("data cleared"));
     answer_boxes();
-    if (on("Main2") && choices().contains(QStringLiteral("Add player name"))) {
-        choose(QStringLiteral("Add player name"));
-        if (type(QStringLiteral("Last")) && type(QStringLiteral("1990")))
-            changed(QStringLiteral("player Last"));
-        tick(300);
-    }
-    answer_boxes();
+    if (on("Main2"))
+        pick_player(QStringLiteral("Last"));
     back_to_menu();
 
     end(lines.lines);
