@@ -24,6 +24,7 @@
 #include "accounts/oauth_signin.h"
 #include "notifications/desktop_notifications.h"
 #include "notifications/notificationhelper.h"
+#include "platform/random.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/toast.h"
 #include "settings/settingspage.h"
@@ -94,7 +95,13 @@ inline rt::handle<QString> answered(QString path)
     return rt::start([](QString p) -> QCoro::Task<QString> { co_return p; }(std::move(path)));
 }
 
-// A person on the whole start in the sweep's folders.
+// The session's first wall time; each step starts an hour after the one before it, however long the
+// waits for real work took.
+inline const qint64 start_ticks = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+
+// A person on the whole start in the sweep's folders. Each step starts the game random source afresh
+// from its name and the wall clock at its hour, so that a run draws and writes what the counting
+// runs did whatever an earlier step did.
 class person_test : public test::menu_test {
 protected:
     void SetUp() override
@@ -106,7 +113,7 @@ protected:
         rt::folders::reset();
         qputenv("TZ", "UTC");
         tzset();
-        clock_->set_wall_ticks(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+        clock_->set_wall_ticks(start_ticks);
         // The reminders: a unit folder of the sweep's, no user service manager to tell.
         desktop_notifications::settings s;
         s.bus_address = QStringLiteral("unix:path=/nonexistent/quorvel-sweep-bus");
@@ -165,6 +172,8 @@ protected:
     // ---- the report ----
     void step(const char* name)
     {
+        rt::seed_random(quint32(qHash(QByteArray(name))));
+        clock_->set_wall_ticks(start_ticks + 3600000 * ++steps_);
         log.line(QStringLiteral("step"), QString::fromLatin1(name));
         log.line(QStringLiteral("elapsed"), QString::number(since_start_.elapsed()));
     }
@@ -308,6 +317,7 @@ private:
     QMap<QString, oauth_provider> saved_providers_;
     QNetworkAccessManager browser_;
     QString last_toast_;
+    int steps_ = 0;
     QElapsedTimer since_start_ = [] {
         QElapsedTimer t;
         t.start();

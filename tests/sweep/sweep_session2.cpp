@@ -93,6 +93,8 @@ protected:
         saved_config_ = remoteconfig::deployment();
         remoteconfig::deployment().url = server->base_url() + config_script;
         server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
+        // Every start's fetch waits at the server for the person's next step (config_answered).
+        server->inject(test::loopback_server::fault::hold, 1000, config_script);
         saved_helpdesk_ = server_config::get().helpdeskemail;
         server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
         // The import of the earlier edition, wired as the program wires it.
@@ -110,18 +112,39 @@ protected:
         remoteconfig::deployment() = saved_config_;
     }
 
-    // The start with the remote configuration's answer held until the start has settled, so that
-    // its cache is written at the same place in every run; then the answer is awaited.
+    // The remote configuration's answers handled so far (fetched, from the cache, or failed).
+    int config_answers() const
+    {
+        return int(std::count_if(lines_.lines.begin(), lines_.lines.end(), [](const QString& l) {
+            return l.startsWith(QLatin1String("41048577 ")) || l.startsWith(QLatin1String("4983041 "));
+        }));
+    }
+    // Each start fetches the remote configuration and keeps it in its cache; the answer is let go and
+    // awaited between two steps, so that the cache is written at the same place in every run.
+    void config_answered()
+    {
+        const int asked = int(server->requests_to(config_script).size());
+        if (config_answers() >= asked)
+            return;
+        for (int i = answered_; i < asked; ++i) {
+            wait([&] { return server->held_count() > 0 || config_answers() >= asked; }, 15000);
+            server->release();
+        }
+        answered_ = asked;
+        if (!wait([&] { return config_answers() >= asked; }, 15000))
+            note(QStringLiteral("the remote configuration was not answered"));
+        tick(10);
+    }
+    void step(const char* name)
+    {
+        config_answered();
+        person_test::step(name);
+    }
     void start_and_fetch()
     {
-        server->inject(test::loopback_server::fault::hold, 1, config_script);
-        const int handled = server->handled_count();
         start_menu();
         tick(300);
-        server->release();
-        if (!wait([&] { return server->handled_count() > handled && starter::get().remoteconfigloaded; }, 15000))
-            note(QStringLiteral("the remote configuration did not arrive"));
-        tick(10);
+        config_answered();
     }
     // The earlier edition's import starts behind the first page after the splash wait and runs in
     // real time; virtual time creeps on short of its watchdog until its views go.
@@ -241,7 +264,11 @@ protected:
     void prepare();
     void session();
 
+    // The program's log from the start of the test (the report's end takes its lines).
+    qv::test::log_capture lines_;
+
 private:
+    int answered_ = 0;  // configuration requests let go
     remoteconfig::deployment_settings saved_config_;
     QString saved_helpdesk_;
     QPointer<QLineEdit> typed_in_;
@@ -284,7 +311,6 @@ void sweep_session2::prepare()
 
 void sweep_session2::session()
 {
-    qv::test::log_capture lines;
     sweep::box_watch boxes(log);
 
     step("the start takes the data folder");
@@ -441,10 +467,11 @@ void sweep_session2::session()
 
     step("the next start asks about the deletion; the configuration comes from its cache");
     stop();
-    server->inject(test::loopback_server::fault::status_500, 1, config_script);
+    server->set_reply(config_script, "not a configuration");
     start_menu();
     tick(300);
-    wait([] { return starter::get().remoteconfigloaded; }, 15000);
+    config_answered();
+    server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
     answer_deletion();
     changed(QStringLiteral("account deleted"));
     back_to_menu();
@@ -460,7 +487,8 @@ void sweep_session2::session()
         pick_player(QStringLiteral("Last"));
     back_to_menu();
 
-    end(lines.lines);
+    config_answered();
+    end(lines_.lines);
 }
 
 }  // namespace
