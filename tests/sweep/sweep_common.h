@@ -3,8 +3,11 @@
 // of every box, and a person on the whole start (real widgets offscreen, virtual time, the loopback
 // server as the scripts' host and the sign-in provider) with moves that go on whatever page shows.
 // The environment: QV_SWEEP_HOME (the data folder), QV_SWEEP_UNITS (the reminders' unit folder),
-// QV_SWEEP_OUT (where files the person saves go), QV_SWEEP_LOG (the report), QV_SWEEP_MODE
-// ("prepare": fill a fresh data folder), QV_SWEEP_DEBUG (the report also holds the program's log).
+// QV_SWEEP_OUT (where files the person saves go), QV_SWEEP_LOG (the report: the steps, every box and
+// toast shown, "unkept <kind>" for a box telling a change not kept, the changes the person made,
+// "promise <what>" for what the pages show as done, the last page, each "Unhandled exception"),
+// QV_SWEEP_MODE ("prepare": fill a fresh data folder), QV_SWEEP_DEBUG (the report also holds the
+// program's log).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -17,13 +20,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "../app/menu_fixture.h"
 #include "accounts/oauth_signin.h"
+#include "misc/misc.h"
 #include "notifications/desktop_notifications.h"
 #include "notifications/notificationhelper.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/toast.h"
@@ -69,7 +76,26 @@ inline QString plain(QString t)
     return t.remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x2068));
 }
 
-// Every box and message dialog as it shows.
+// What a not-kept box says the person did, in the language showing: the words it begins with,
+// whatever the cause that follows them.
+inline QString unkept_lead(unkept what)
+{
+    const QString told[] = {
+        misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, ENOSPC)),
+        misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, EIO)),
+        misc::not_kept_words(what, rt::error(QStringLiteral("x")))};
+    QString lead = told[0];
+    for (const QString& t : told) {
+        qsizetype same = 0;
+        while (same < lead.size() && same < t.size() && lead[same] == t[same])
+            ++same;
+        lead.truncate(same);
+    }
+    return plain(lead).trimmed();
+}
+
+// Every box and message dialog as it shows; a box that tells a change not kept names its kind
+// ("unkept <kind>").
 class box_watch : public QObject {
 public:
     explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
@@ -78,12 +104,21 @@ public:
     {
         if (e->type() == QEvent::Show)
             if (auto* v = qobject_cast<rt::view*>(o))
-                if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel"))
-                    r_.line(QStringLiteral("box"), plain(v->text()));
+                if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel")) {
+                    const QString text = plain(v->text());
+                    r_.line(QStringLiteral("box"), text);
+                    for (const auto& [what, name] : kinds)
+                        if (const QString lead = unkept_lead(what); !lead.isEmpty() && text.contains(lead))
+                            r_.line(QStringLiteral("unkept"), QLatin1String(name));
+                }
         return false;
     }
 
 private:
+    static constexpr std::pair<unkept, const char*> kinds[] = {
+        {unkept::exclusion, "exclusion"}, {unkept::hidden_item, "hidden_item"}, {unkept::saved_place, "saved_place"},
+        {unkept::pool, "pool"},           {unkept::thirds, "thirds"},           {unkept::export_file, "export_file"},
+        {unkept::instructions, "instructions"}};
     report& r_;
 };
 
@@ -179,6 +214,9 @@ protected:
     }
     void changed(const QString& what) { log.line(QStringLiteral("change"), what); }
     void note(const QString& what) { log.line(QStringLiteral("note"), what); }
+    // What the pages now show as done or as to be done later ("signed_in", "deletion_later",
+    // "import_later"): the disk is to bear it out.
+    void promise(const QString& what) { log.line(QStringLiteral("promise"), what); }
     // The end: the last page and each "Unhandled exception" the program logged.
     void end(const QStringList& lines)
     {

@@ -238,9 +238,10 @@ protected:
         return false;
     }
     // Answers the deletion's questions as a person who wants the account gone: "Delete Now",
-    // "Clear Data"; every other box with OK.
-    void answer_deletion()
+    // "Clear Data"; every other box with OK. True when the start asked about the deletion.
+    bool answer_deletion()
     {
+        bool asked = false;
         const QString pending = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
         const QString refused = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
         for (int i = 0; i < 8; ++i) {
@@ -252,13 +253,21 @@ protected:
                 15000);
             const QString text = box_text();
             if (text.isEmpty())
-                return;
+                break;
+            asked = asked || text == pending;
             if ((text == pending || text == refused) && showing(QStringLiteral("btnnegative")))
                 click(QStringLiteral("btnnegative"));
             else
                 answer_boxes();
             tick(300);
         }
+        return asked;
+    }
+    // The pages show the person signed in: the next start is to find it so.
+    void signed_in_shown()
+    {
+        if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
+            promise(QStringLiteral("signed_in"));
     }
 
     void prepare();
@@ -312,6 +321,7 @@ void sweep_session2::prepare()
 void sweep_session2::session()
 {
     sweep::box_watch boxes(log);
+    bool deletion_promised = false;
 
     step("the start takes the data folder");
     single_instance instance;
@@ -332,28 +342,114 @@ void sweep_session2::session()
     step("the earlier edition's import");
     await_import();
     changed(QStringLiteral("imported"));
+    if (box_text().contains(QLatin1String("will try again the next time it starts")))
+        promise(QStringLiteral("import_later"));
     answer_boxes();
 
-    step("Change Player from Settings");
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
-        tap(QStringLiteral("btnchangeplayer"), 50)) {
-        if (choices().contains(QStringLiteral("Bob"))) {
-            choose(QStringLiteral("Bob"));
+    step("Create Account");
+    if (account_page() && tap(QStringLiteral("btncreateaccount"), 500) && on("regnewact")) {
+        regnewact& reg = regnewact::get();
+        if (fill(reg.edittextusername, QStringLiteral("Zoe Q")) && fill(reg.edittextemail, email) &&
+            fill(reg.edittextyob, QStringLiteral("1986")) && fill(reg.edittextpassword, password) &&
+            fill(reg.edittextpasswordreentry, password)) {
+            send();  // the last field sends the form
+            if (!left("regnewact"))
+                note(QStringLiteral("the registration did not end"));
             tick(300);
-            changed(QStringLiteral("player Bob"));
-        } else {
-            note(QStringLiteral("no Bob among ") + choices().join(QLatin1Char(',')));
+            changed(QStringLiteral("account created"));
+            signed_in_shown();
+        }
+    }
+    back_to_menu();
+
+    step("sign out, then sign in by e-mail");
+    if (account_page() && tap(QStringLiteral("btnsignout"), 50) && tap(QStringLiteral("btnpositive"), 3000)) {
+        changed(QStringLiteral("signed out, data cleared"));
+        if (on("Login") && tap(QStringLiteral("btnsigninemail"), 500) && on("signinact")) {
+            signinact& s = signinact::get();
+            if (fill(s.emailxpfloattextfield, email) && fill(s.passwordxpfloattextfield, password)) {
+                send();
+                if (!left("signinact"))
+                    note(QStringLiteral("the sign-in did not end"));
+                tick(300);
+                changed(QStringLiteral("signed in"));
+                signed_in_shown();
+            }
         }
     }
     answer_boxes();
+    back_to_menu();
+    pick_player(QStringLiteral("Zoe Q"));
+
+    step("the account's deletion whose answer is lost");
+    if (account_page() && showing(QStringLiteral("btndeleteaccount"))) {
+        server->inject(test::loopback_server::fault::drop, 1, delete_script);
+        if (tap(QStringLiteral("btndeleteaccount"), 50) && tap(QStringLiteral("btnpositive"), 10)) {
+            wait(
+                [&] {
+                    settle();
+                    return !rt::hud::showing() && !box_text().isEmpty();
+                },
+                20000);
+            changed(QStringLiteral("deletion asked"));
+            const QString later = sweep::plain(
+                starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
+            if (box_text().contains(later)) {
+                promise(QStringLiteral("deletion_later"));
+                deletion_promised = true;
+            }
+        }
+    } else {
+        note(QStringLiteral("no Delete Account on ") + top_key());
+    }
+    answer_boxes();
+    back_to_menu();
+
+    step("the next start asks about the deletion; the configuration comes from its cache");
+    stop();
+    server->set_reply(config_script, "not a configuration");
+    start_menu();
+    tick(300);
+    config_answered();
+    server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
+    // The question comes only from the mark on disk: a promise made without it is broken here.
+    if (answer_deletion())
+        changed(QStringLiteral("account deleted"));
+    else if (deletion_promised)
+        note(QStringLiteral("the next start asked nothing about the promised deletion"));
+    back_to_menu();
+
+    step("Clear Data");
+    if (on("Main2"))
+        pick_player(QStringLiteral("Newbie"));
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btncleardata"), 50) && tap(QStringLiteral("btnpositive"), 3000))
+        changed(QStringLiteral("data cleared"));
+    answer_boxes();
+    if (on("Main2"))
+        pick_player(QStringLiteral("Ann"));
+    back_to_menu();
 
     step("a new player from Settings");
-    if (on("SettingsPage") && tap(QStringLiteral("btnchangeplayer"), 50) &&
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") && tap(QStringLiteral("btnchangeplayer"), 50) &&
         choices().contains(QStringLiteral("Add player name"))) {
         choose(QStringLiteral("Add player name"));
         if (type(QStringLiteral("Zoe")) && type(QStringLiteral("1985")))
             changed(QStringLiteral("player Zoe"));
         tick(300);
+    }
+    back_to_menu();
+
+    step("Change Player from Settings");
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btnchangeplayer"), 50)) {
+        if (choices().contains(QStringLiteral("Ann"))) {
+            choose(QStringLiteral("Ann"));
+            tick(300);
+            changed(QStringLiteral("player Ann"));
+        } else {
+            note(QStringLiteral("no Ann among ") + choices().join(QLatin1Char(',')));
+        }
     }
     back_to_menu();
 
@@ -412,79 +508,6 @@ void sweep_session2::session()
             note(QStringLiteral("no file dialog"));
         }
     }
-    back_to_menu();
-
-    step("Create Account");
-    if (account_page() && tap(QStringLiteral("btncreateaccount"), 500) && on("regnewact")) {
-        regnewact& reg = regnewact::get();
-        if (fill(reg.edittextusername, QStringLiteral("Zoe Q")) && fill(reg.edittextemail, email) &&
-            fill(reg.edittextyob, QStringLiteral("1986")) && fill(reg.edittextpassword, password) &&
-            fill(reg.edittextpasswordreentry, password)) {
-            send();  // the last field sends the form
-            if (!left("regnewact"))
-                note(QStringLiteral("the registration did not end"));
-            tick(300);
-            changed(QStringLiteral("account created"));
-        }
-    }
-    back_to_menu();
-
-    step("sign out, then sign in by e-mail");
-    if (account_page() && tap(QStringLiteral("btnsignout"), 50) && tap(QStringLiteral("btnpositive"), 3000)) {
-        changed(QStringLiteral("signed out, data cleared"));
-        if (on("Login") && tap(QStringLiteral("btnsigninemail"), 500) && on("signinact")) {
-            signinact& s = signinact::get();
-            if (fill(s.emailxpfloattextfield, email) && fill(s.passwordxpfloattextfield, password)) {
-                send();
-                if (!left("signinact"))
-                    note(QStringLiteral("the sign-in did not end"));
-                tick(300);
-                changed(QStringLiteral("signed in"));
-            }
-        }
-    }
-    answer_boxes();
-    back_to_menu();
-    pick_player(QStringLiteral("Zed"));
-
-    step("the account's deletion whose answer is lost");
-    if (account_page() && showing(QStringLiteral("btndeleteaccount"))) {
-        server->inject(test::loopback_server::fault::drop, 1, delete_script);
-        if (tap(QStringLiteral("btndeleteaccount"), 50) && tap(QStringLiteral("btnpositive"), 10)) {
-            wait(
-                [&] {
-                    settle();
-                    return !rt::hud::showing() && !box_text().isEmpty();
-                },
-                20000);
-            changed(QStringLiteral("deletion asked"));
-        }
-    } else {
-        note(QStringLiteral("no Delete Account on ") + top_key());
-    }
-    answer_boxes();
-    back_to_menu();
-
-    step("the next start asks about the deletion; the configuration comes from its cache");
-    stop();
-    server->set_reply(config_script, "not a configuration");
-    start_menu();
-    tick(300);
-    config_answered();
-    server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
-    answer_deletion();
-    changed(QStringLiteral("account deleted"));
-    back_to_menu();
-
-    step("a player, then Clear Data");
-    if (on("Main2"))
-        pick_player(QStringLiteral("Newbie"));
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
-        tap(QStringLiteral("btncleardata"), 50) && tap(QStringLiteral("btnpositive"), 3000))
-        changed(QStringLiteral("data cleared"));
-    answer_boxes();
-    if (on("Main2"))
-        pick_player(QStringLiteral("Last"));
     back_to_menu();
 
     config_answered();
