@@ -81,7 +81,8 @@ inline QString plain(QString t)
 inline QString unkept_lead(unkept what)
 {
     const QString told[] = {
-        misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, ENOSPC)),
+        misc::not_kept_words(what,
+                             rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, ENOSPC)),
         misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, EIO)),
         misc::not_kept_words(what, rt::error(QStringLiteral("x")))};
     QString lead = told[0];
@@ -115,10 +116,13 @@ public:
     }
 
 private:
-    static constexpr std::pair<unkept, const char*> kinds[] = {
-        {unkept::exclusion, "exclusion"}, {unkept::hidden_item, "hidden_item"}, {unkept::saved_place, "saved_place"},
-        {unkept::pool, "pool"},           {unkept::thirds, "thirds"},           {unkept::export_file, "export_file"},
-        {unkept::instructions, "instructions"}};
+    static constexpr std::pair<unkept, const char*> kinds[] = {{unkept::exclusion, "exclusion"},
+                                                               {unkept::hidden_item, "hidden_item"},
+                                                               {unkept::saved_place, "saved_place"},
+                                                               {unkept::pool, "pool"},
+                                                               {unkept::thirds, "thirds"},
+                                                               {unkept::export_file, "export_file"},
+                                                               {unkept::instructions, "instructions"}};
     report& r_;
 };
 

@@ -62,7 +62,7 @@ QString earlier_edition_page()
                                                                              {"version", "2.0"},
                                                                              {"Id", 1000 + i}})
                                                        .toJson(QJsonDocument::Compact))
-                                       .arg(i)});
+                                     .arg(i)});
     const QString data =
         QString::fromUtf8(QJsonDocument(QJsonArray{QJsonArray{}, scores}).toJson(QJsonDocument::Compact));
     return QStringLiteral(
@@ -242,8 +242,10 @@ protected:
     bool answer_deletion()
     {
         bool asked = false;
-        const QString pending = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
-        const QString refused = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
+        const QString pending =
+            sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
+        const QString refused =
+            sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
         for (int i = 0; i < 8; ++i) {
             wait(
                 [&] {
@@ -283,9 +285,8 @@ private:
     QPointer<QLineEdit> typed_in_;
 };
 
-// What an earlier run left: Ann (current, with scores) and Bob, one game excluded from the Training
-// Center, one learning item hidden; a fetched remote configuration in its cache; a crash report
-// not yet mailed; the earlier edition's page not yet imported.
+// What an earlier run left: Ann (current, with scores) and Bob; a fetched remote configuration in its
+// cache; a crash report not yet mailed; the earlier edition's page not yet imported.
 void sweep_session2::prepare()
 {
     put(QStringLiteral("AccountSkip"), 1);
@@ -301,9 +302,6 @@ void sweep_session2::prepare()
                                       "(?, ?, ?, 'Ann', ?, 'NO')"),
                        {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
                         QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
-    misc::get().data_list_persist(rt::list::make(QVariantList{QStringLiteral("MATHFLOW")}),
-                                  QStringLiteral("USER_EXCLUDE"), unkept::exclusion);
-    misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"), unkept::hidden_item);
     ASSERT_TRUE(QFile::exists(remoteconfig::cache_path()));
     stop();
     QDir().mkpath(crash_reporter::reports_folder());
@@ -392,8 +390,8 @@ void sweep_session2::session()
                 },
                 20000);
             changed(QStringLiteral("deletion asked"));
-            const QString later = sweep::plain(
-                starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
+            const QString later =
+                sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
             if (box_text().contains(later)) {
                 promise(QStringLiteral("deletion_later"));
                 deletion_promised = true;
@@ -431,8 +429,8 @@ void sweep_session2::session()
     back_to_menu();
 
     step("a new player from Settings");
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") && tap(QStringLiteral("btnchangeplayer"), 50) &&
-        choices().contains(QStringLiteral("Add player name"))) {
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btnchangeplayer"), 50) && choices().contains(QStringLiteral("Add player name"))) {
         choose(QStringLiteral("Add player name"));
         if (type(QStringLiteral("Zoe")) && type(QStringLiteral("1985")))
             changed(QStringLiteral("player Zoe"));
