@@ -4,7 +4,9 @@
 // Player and a new player from Settings, a game's instructions, the reminders' times and their
 // switch-off, the admin page's share, an account created, signed out and signed in by e-mail, its
 // deletion whose answer is lost and the next start's question, and Clear Data. Same environment and
-// report as sweep_session (sweep_common.h).
+// report as sweep_session (sweep_common.h). The steps that clear the data come first, so that what the
+// later ones change stands at the end. A promise of later whose subject a later step clears is judged
+// by the next start here: "broken <promise>: <why>" when it does not hold.
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -265,13 +267,6 @@ protected:
         }
         return asked;
     }
-    // The pages show the person signed in: the next start is to find it so.
-    void signed_in_shown()
-    {
-        if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
-            promise(QStringLiteral("signed_in"));
-    }
-
     void prepare();
     void session();
 
@@ -340,8 +335,6 @@ void sweep_session2::session()
     step("the earlier edition's import");
     await_import();
     changed(QStringLiteral("imported"));
-    if (box_text().contains(QLatin1String("will try again the next time it starts")))
-        promise(QStringLiteral("import_later"));
     answer_boxes();
 
     step("Create Account");
@@ -355,7 +348,6 @@ void sweep_session2::session()
                 note(QStringLiteral("the registration did not end"));
             tick(300);
             changed(QStringLiteral("account created"));
-            signed_in_shown();
         }
     }
     back_to_menu();
@@ -371,7 +363,6 @@ void sweep_session2::session()
                     note(QStringLiteral("the sign-in did not end"));
                 tick(300);
                 changed(QStringLiteral("signed in"));
-                signed_in_shown();
             }
         }
     }
@@ -392,10 +383,7 @@ void sweep_session2::session()
             changed(QStringLiteral("deletion asked"));
             const QString later =
                 sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
-            if (box_text().contains(later)) {
-                promise(QStringLiteral("deletion_later"));
-                deletion_promised = true;
-            }
+            deletion_promised = box_text().contains(later);
         }
     } else {
         note(QStringLiteral("no Delete Account on ") + top_key());
@@ -414,7 +402,7 @@ void sweep_session2::session()
     if (answer_deletion())
         changed(QStringLiteral("account deleted"));
     else if (deletion_promised)
-        note(QStringLiteral("the next start asked nothing about the promised deletion"));
+        log.line(QStringLiteral("broken"), QStringLiteral("deletion_later: the next start asked nothing"));
     back_to_menu();
 
     step("Clear Data");
