@@ -1,7 +1,9 @@
 // The data object: fields, set-up of both databases, schema upgrade and query helpers.
 #include "data/dbclass.h"
 
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "data/appstate.h"
 #include "globals/globalvars.h"
@@ -357,9 +359,53 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
     sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     sql1.initialize(docs, gamedb_file, true);
-    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
+    const bool read = *cause != rt::failure_cause::damaged && read_file_into_memory();
+    rt::log(log_gamedb_recovery,
+            read ? QStringLiteral("gamedb.db left as it is; this run keeps its data in memory, read from the file")
+                 : QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
             0xFFFF8C00);
-    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause});
+    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause, read});
+}
+
+bool dbclass::kept_in_memory() const { return rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file); }
+
+bool dbclass::read_file_into_memory()
+{
+    const QString docs = rt::folders::documents();
+    if (!QFileInfo(rt::files::combine(docs, gamedb_file)).isFile())
+        return false;  // none there, or no file to read (a folder, a pipe)
+    const auto copy_from = [this](const QString& dir, bool writable) {
+        rt::sql file;
+        file.open_untrusted(dir, gamedb_file, writable);
+        file.set_busy_timeout(open_busy_timeout_ms);
+        file.copy_to(sql1);
+    };
+    try {
+        copy_from(docs, false);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db not read in place: ") + e.message(), 0xFFFF0000);
+    }
+    // Held past the wait, or a journal a reader may not roll back: a private copy of the file and
+    // its journal is read as SQLite reads one after a crash, the last committed rows.
+    const QTemporaryDir copy;
+    try {
+        if (!copy.isValid())
+            throw rt::error(QStringLiteral("no temporary folder: ") + copy.errorString());
+        for (const char* suffix : {"", "-journal", "-wal"}) {
+            const QString name = gamedb_file + QLatin1String(suffix);
+            if (rt::files::exists(docs, name))
+                rt::files::copy_checked(docs, name, copy.path(), name);
+        }
+        copy_from(copy.path(), true);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db could not be read: ") + e.message(), 0xFFFF0000);
+        // What a failed copy left goes: the run starts empty.
+        rt::sql::keep_in_memory(docs, gamedb_file, true);
+        sql1.initialize(docs, gamedb_file, true);
+        return false;
+    }
 }
 
 bool dbclass::keep_in_memory_after(const rt::sql_error& e)
