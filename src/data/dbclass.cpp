@@ -374,14 +374,14 @@ bool dbclass::read_file_into_memory()
     const QString docs = rt::folders::documents();
     if (!QFileInfo(rt::files::combine(docs, gamedb_file)).isFile())
         return false;  // none there, or no file to read (a folder, a pipe)
-    const auto copy_from = [this](const QString& dir, bool writable) {
+    const auto copy_from = [this](const QString& dir, const QString& name, bool writable) {
         rt::sql file;
-        file.open_untrusted(dir, gamedb_file, writable);
+        file.open_untrusted(dir, name, writable);
         file.set_busy_timeout(open_busy_timeout_ms);
         file.copy_to(sql1);
     };
     try {
-        copy_from(docs, false);
+        copy_from(docs, gamedb_file, false);
         return true;
     } catch (const rt::error& e) {
         rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db not read in place: ") + e.message(), 0xFFFF0000);
@@ -392,12 +392,14 @@ bool dbclass::read_file_into_memory()
     try {
         if (!copy.isValid())
             throw rt::error(QStringLiteral("no temporary folder: ") + copy.errorString());
+        // A journal names no file: it rolls back the copy under the copy's name.
+        const QString copy_name = QStringLiteral("copy.db");
         for (const char* suffix : {"", "-journal", "-wal"}) {
             const QString name = gamedb_file + QLatin1String(suffix);
             if (rt::files::exists(docs, name))
-                rt::files::copy_checked(docs, name, copy.path(), name);
+                rt::files::copy_checked(docs, name, copy.path(), copy_name + QLatin1String(suffix));
         }
-        copy_from(copy.path(), true);
+        copy_from(copy.path(), copy_name, true);
         return true;
     } catch (const rt::error& e) {
         rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db could not be read: ") + e.message(), 0xFFFF0000);

@@ -236,7 +236,8 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
     EXPECT_FALSE(stack_keys().isEmpty()) << log.lines.join('\n').toStdString();  // a page, not the splash
     EXPECT_TRUE(st().db.dbready);
     EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(),
-              QString::fromLatin1(c.scores));
+              QString::fromLatin1(c.scores))
+        << log.lines.join('\n').toStdString();
     const QString shown = message();
     if (QString(c.message).isEmpty()) {
         EXPECT_EQ(shown, "");
@@ -340,6 +341,8 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_its_data_shows_the_score
         start();
         advance(10);
         ASSERT_EQ(message(), "");
+        st().db.playername = "Ann";
+        st().db.saveusertodb();
         st().db.sql1.exec(
             "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
             "VALUES ('MATHFLOW', '', 100, ?, ?, '2026-01-02 09:00:00', 'NO')",
