@@ -359,7 +359,9 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
     sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     sql1.initialize(docs, gamedb_file, true);
-    const bool read = *cause != rt::failure_cause::damaged && read_file_into_memory();
+    // A lock waited for already is not waited for again: a private copy is read at once.
+    const bool read = *cause != rt::failure_cause::damaged &&
+                      read_file_into_memory(*cause == rt::failure_cause::held ? 0 : open_busy_timeout_ms);
     rt::log(log_gamedb_recovery,
             read ? QStringLiteral("gamedb.db left as it is; this run keeps its data in memory, read from the file")
                  : QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
@@ -369,15 +371,15 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
 
 bool dbclass::kept_in_memory() const { return rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file); }
 
-bool dbclass::read_file_into_memory()
+bool dbclass::read_file_into_memory(int busy_ms)
 {
     const QString docs = rt::folders::documents();
     if (!QFileInfo(rt::files::combine(docs, gamedb_file)).isFile())
         return false;  // none there, or no file to read (a folder, a pipe)
-    const auto copy_from = [this](const QString& dir, const QString& name, bool writable) {
+    const auto copy_from = [this, busy_ms](const QString& dir, const QString& name, bool writable) {
         rt::sql file;
         file.open_untrusted(dir, name, writable);
-        file.set_busy_timeout(open_busy_timeout_ms);
+        file.set_busy_timeout(busy_ms);
         file.copy_to(sql1);
     };
     try {

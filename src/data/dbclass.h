@@ -311,9 +311,9 @@ private:
     QString current_gamedate() const;
     QString start_of_today() const;
     void open_norms();
-    // Copies what "gamedb.db" holds over this run's data in memory (sql1), the file left as it is;
-    // false when it cannot be read.
-    bool read_file_into_memory();
+    // Copies what "gamedb.db" holds over this run's data in memory (sql1), the file left as it is,
+    // waiting busy_ms for another program's lock; false when it cannot be read.
+    bool read_file_into_memory(int busy_ms);
     std::optional<rowmap> first_gameseq_row(const QString& column, const QString& value);
     std::optional<rowmap> norms_row(const QString& game, const QString& level, const QString& agerange);
     QString numbered(const QString& prefix, const QVariant& number);

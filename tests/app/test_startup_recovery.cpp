@@ -206,16 +206,6 @@ protected:
         return v ? v->text().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)) : QString();
     }
 
-    // The run ends as the program's end ends it; the next start() is a new run.
-    void end_run()
-    {
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
-    }
-
     std::unique_ptr<rt::sql> holder;
     std::function<void()> let_writes_in = [] {};
     QString restore_home;
@@ -426,11 +416,7 @@ TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told
         if (holder)
             holder->exec(QStringLiteral("ROLLBACK"));
         holder.reset();
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
     }
 }
 
@@ -485,11 +471,7 @@ TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_ow
         advance(10);
         EXPECT_EQ(message(), "");
         test::failing_disk::disarm();
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         test::failing_disk::uninstall();
         rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
     }
@@ -566,11 +548,7 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
 
         notificationhelper::set_delivery(nullptr);
         notificationhelper::on_not_kept_unasked(nullptr);
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         QDir(units).removeRecursively();
     }
 }
@@ -626,11 +604,7 @@ TEST_F(startup_test, what_writes_cut_short_left_goes_at_the_next_start)
         ASSERT_FALSE(stack_keys().isEmpty());
         for (const auto& p : planted)
             EXPECT_EQ(rt::files::exists(p.dir, p.name), !(locked ? p.goes_locked : p.goes)) << p.name.toStdString();
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         if (lock >= 0)
             ::close(lock);
     }
@@ -675,11 +649,7 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         save_png(QString::fromLatin1(l.png));
         click(QStringLiteral("btnpositive"));
         advance(10);
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         for (const QString& f : aside_files(home()))
             QFile::remove(home() + "/" + f);
     }
