@@ -13,10 +13,12 @@
 #include "accounts/server_config.h"
 #include "app/main.h"
 #include "app/single_instance.h"
+#include "crashreport/crash_reporter.h"
 #include "globals/globalvars.h"
 #include "helpers/isolated.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
+#include "notifications/desktop_notifications.h"
 #include "pages/pagestack.h"
 #include "platform/file_place.h"
 #include "platform/files.h"
@@ -143,6 +145,7 @@ void starter::begin_start_problems()
 
 void starter::start_system()
 {
+    remove_left_temporaries();
     getapilevel();
     // Analytics that cannot be written cost the person nothing: only logged.
     try {
@@ -152,6 +155,22 @@ void starter::start_system()
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("Analytics: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void starter::remove_left_temporaries()
+{
+    // The data folder and its own folders are written only by the run that holds its lock.
+    const QString docs = rt::folders::documents();
+    QStringList removed;
+    for (const QString& dir : {docs, rt::folders::temporary(), crash_reporter::reports_folder(),
+                               crash_reporter::outgoing_folder()})
+        removed += rt::files::remove_left_temporaries(dir, rt::folders::lock_file());
+    // Other programs keep their units beside the reminders': only the reminders' own go.
+    removed += rt::files::remove_left_temporaries(desktop_notifications::default_unit_folder(), QString(),
+                                                  {desktop_notifications::timer_name,
+                                                   desktop_notifications::service_name});
+    if (!removed.isEmpty())
+        rt::log(log_id, QStringLiteral("Left by writes cut short, removed: ") + removed.join(QStringLiteral(", ")));
 }
 
 void starter::open_settings_stores()
@@ -187,7 +206,8 @@ void starter::open_data()
         constexpr start_problem::kind_t kinds[] = {start_problem::data_moved_aside, start_problem::in_use,
                                                    start_problem::unwritable, start_problem::disk_full,
                                                    start_problem::not_opened};
-        add_file_problem(kinds[p.kind], p.file, p.why, false, p.cause);
+        add_file_problem(kinds[p.kind], p.file, p.why, p.read, p.cause);
+        start_problems.last().scores_kept = start_problems.last().read;
     }
     // Data a restore put in place whose current player the settings store did not take (a full disk):
     // the current player follows that data, not the data before.
@@ -402,6 +422,10 @@ void starter::add_problem(cause_words::story& story, const start_problem& p, boo
             what = db.translate(QStringLiteral(
                 "Quorvel could not write the files that remind you while it is closed. The Schedule page shows the "
                 "reminders that come only while Quorvel runs."));
+        else if (p.scores_kept)
+            what = db.translate(QStringLiteral(
+                "Your players and scores are safe in their file and shown as they are, but Quorvel cannot save in "
+                "it now: what you do now is kept only until Quorvel closes."));
         else if (p.read)
             what = db.translate(QStringLiteral("From now on Quorvel keeps your changes only until it closes."));
         else

@@ -71,6 +71,8 @@ public:
         QString why;   // what stopped it, for not_opened
         // unwritable, disk_full: the file was read, and only this run's changes are not kept.
         bool read = false;
+        // gamedb.db read at the start into this run's memory: its players and scores are shown, the file stays.
+        bool scores_kept = false;
         // step_failed: the step keeps something of the person's, so what they do may not be kept.
         bool stores = true;
         rt::files::place place = rt::files::place::file;  // not_a_file: what stands there
@@ -129,6 +131,8 @@ private:
     // The steps of service_create, in order.
     void begin_start_problems();  // a new run: no problem found, no cause told
     void start_system();          // the system's version, analytics
+    // What writes cut short by a kill left in Quorvel's folders (rt::files::remove_left_temporaries).
+    void remove_left_temporaries();
     void open_settings_stores();  // the two settings stores (in memory at worst)
     void open_data();             // the databases and the language; what they could not use
     static void choose_appearance();

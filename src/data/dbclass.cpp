@@ -1,7 +1,9 @@
 // The data object: fields, set-up of both databases, schema upgrade and query helpers.
 #include "data/dbclass.h"
 
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "data/appstate.h"
 #include "globals/globalvars.h"
@@ -358,9 +360,57 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
     rt::sql::keep_in_memory(docs, gamedb_file, true);
     in_memory_for_ = *cause;
     sql1.initialize(docs, gamedb_file, true);
-    rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
+    // A lock waited for already is not waited for again: a private copy is read at once.
+    const bool read = *cause != rt::failure_cause::damaged &&
+                      read_file_into_memory(*cause == rt::failure_cause::held ? 0 : open_busy_timeout_ms);
+    rt::log(log_gamedb_recovery,
+            read ? QStringLiteral("gamedb.db left as it is; this run keeps its data in memory, read from the file")
+                 : QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
             0xFFFF8C00);
-    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause});
+    setup_problems.append({kind, rt::files::combine(docs, gamedb_file), why, *cause, read});
+}
+
+bool dbclass::kept_in_memory() const { return rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file); }
+
+bool dbclass::read_file_into_memory(int busy_ms)
+{
+    const QString docs = rt::folders::documents();
+    if (!QFileInfo(rt::files::combine(docs, gamedb_file)).isFile())
+        return false;  // none there, or no file to read (a folder, a pipe)
+    const auto copy_from = [this, busy_ms](const QString& dir, const QString& name, bool writable) {
+        rt::sql file;
+        file.open_untrusted(dir, name, writable);
+        file.set_busy_timeout(busy_ms);
+        file.copy_to(sql1);
+    };
+    try {
+        copy_from(docs, gamedb_file, false);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db not read in place: ") + e.message(), 0xFFFF0000);
+    }
+    // Held past the wait, or a journal a reader may not roll back: a private copy of the file and
+    // its journal is read as SQLite reads one after a crash, the last committed rows.
+    const QTemporaryDir copy;
+    try {
+        if (!copy.isValid())
+            throw rt::error(QStringLiteral("no temporary folder: ") + copy.errorString());
+        // A journal names no file: it rolls back the copy under the copy's name.
+        const QString copy_name = QStringLiteral("copy.db");
+        for (const char* suffix : {"", "-journal", "-wal"}) {
+            const QString name = gamedb_file + QLatin1String(suffix);
+            if (rt::files::exists(docs, name))
+                rt::files::copy_checked(docs, name, copy.path(), copy_name + QLatin1String(suffix));
+        }
+        copy_from(copy.path(), copy_name, true);
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db could not be read: ") + e.message(), 0xFFFF0000);
+        // What a failed copy left goes: the run starts empty.
+        rt::sql::keep_in_memory(docs, gamedb_file, true);
+        sql1.initialize(docs, gamedb_file, true);
+        return false;
+    }
 }
 
 bool dbclass::keep_in_memory_after(const rt::sql_error& e)

@@ -89,6 +89,9 @@ public:
         // What stopped it, in the classifier's terms (a failing disk, a file replaced, ...): the words
         // it is told with.
         rt::failure_cause cause = rt::failure_cause::other;
+        // Kept in memory from what the file holds: its players and scores are this run's, the file
+        // stays as it is (false: the run started without them).
+        bool read = false;
     };
     QList<setup_problem> setup_problems;
     // How long opening a database waits for another program's lock (ms).
@@ -131,9 +134,12 @@ public:
     bool move_aside_and_start_fresh();
     // Leaves "gamedb.db" as it is and keeps this run's players and scores in memory (every
     // connection to the file, the account object's too, goes there); told as `kind`.
-    // Without a cause, the kind's own (in_use: held, unwritable: read_only, full: full).
+    // Without a cause, the kind's own (in_use: held, unwritable: read_only, full: full). The data in
+    // memory starts as the file holds it, unless the file is damaged or cannot be read.
     void keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,
                                  std::optional<rt::failure_cause> cause = std::nullopt);
+    // Whether this run keeps its players and scores in memory (the file cannot take them).
+    bool kept_in_memory() const;
     // A write "gamedb.db" refused for a reason that is not its tables (a full disk, a file that can
     // only be read, another program's lock that stays, an I/O error): from now on this run keeps its
     // players and scores in memory, starting from what the file holds (all connections, the account
@@ -311,6 +317,9 @@ private:
     QString current_gamedate() const;
     QString start_of_today() const;
     void open_norms();
+    // Copies what "gamedb.db" holds over this run's data in memory (sql1), the file left as it is,
+    // waiting busy_ms for another program's lock; false when it cannot be read.
+    bool read_file_into_memory(int busy_ms);
     std::optional<rowmap> first_gameseq_row(const QString& column, const QString& value);
     std::optional<rowmap> norms_row(const QString& game, const QString& level, const QString& agerange);
     QString numbered(const QString& prefix, const QVariant& number);

@@ -136,6 +136,7 @@ void dataimport::globals()
     running_ = false;
     names_cut_ = 0;
     texts_held_ = 0;
+    attempts_before_ = 0;
 }
 
 bool dataimport::import_due() const
@@ -186,7 +187,8 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
     // Counted before it runs, so an import that never ends (the process goes) counts too.
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
-        kvs.put(attempts_key, rt::read_int_or(kvs.getdefault(attempts_key, 0), 0) + 1);
+        attempts_before_ = rt::read_int_or(kvs.getdefault(attempts_key, 0), 0);
+        kvs.put(attempts_key, attempts_before_ + 1);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Import attempt not counted: ") + e.message(), log_red);
     }
@@ -564,8 +566,12 @@ void dataimport::finish()
     for (const QString& p : std::as_const(playertexts))
         checkadduser(p);
     close_views();
-    mark_complete();
-    rt::log(log_id, QStringLiteral("Import complete"));
+    if (appstate::get().db.kept_in_memory()) {
+        leave_for_later();
+    } else {
+        mark_complete();
+        rt::log(log_id, QStringLiteral("Import complete"));
+    }
     end(true);
     if (hooks.usersignedin_startapp)
         hooks.usersignedin_startapp();
@@ -578,6 +584,24 @@ void dataimport::mark_complete()
     } catch (const rt::error& e) {
         not_kept(QStringLiteral("ImportComplete not stored: "), e);
     }
+}
+
+void dataimport::leave_for_later()
+{
+    rt::log(log_id, QStringLiteral("Import kept in this run's memory only: left for a start that can keep it"),
+            log_red);
+    // Not a failed attempt: the count goes back to what it was before this start.
+    try {
+        appstate::get().globalkvs.put(attempts_key, attempts_before_);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Import attempt not taken back: ") + e.message(), log_red);
+    }
+    dbclass& db = appstate::get().db;
+    rt::msgbox_turns::show_unasked(
+        db.translate(QStringLiteral("The scores of the earlier edition are shown, but Quorvel cannot save them now, "
+                                    "so it keeps them only until it closes. It will import them again the next "
+                                    "time it starts and can save them.")),
+        db.translate(QStringLiteral("Your changes cannot be saved")), db.translate(QStringLiteral("OK")));
 }
 
 void dataimport::not_kept(const QString& what, const rt::error& e)

@@ -3,7 +3,8 @@
 // folder is loaded into a hidden, confined web view whose web storage holds them; one fixed
 // script reads them (batches of 500 scores) and returns JSON, so no stored id or value ever
 // becomes script text. Bad records are skipped and logged; the rows are written to SCORES and
-// GAMERS together at the end, and "ImportComplete" is set only when that write succeeded.
+// GAMERS together at the end, and "ImportComplete" is set only when that write reached the data
+// file (a run that keeps its data in memory leaves the import to a later start).
 // The import ends by opening the main menu or by handing over to the normal sign-in; a
 // watchdog hands over after 5000 ms without progress and cancels the running import. Every
 // start of it is counted and a failure's reason kept ("ImportAttempts", "ImportFailure"); after
@@ -103,6 +104,9 @@ private:
     void handover(bool mark, const QString& why);
     void end(bool imported);
     void mark_complete();
+    // The rows went into this run's data in memory (the data file cannot take them): the import is
+    // not marked done, nor counted as an attempt, and the person is told a later start imports again.
+    void leave_for_later();
     // A settings write that failed: logged, and told to the person once per import.
     void not_kept(const QString& what, const rt::error& e);
     void touch();
@@ -113,6 +117,7 @@ private:
     QHash<QString, QString> ids_by_name_;
     bool running_ = false;
     bool told_not_kept_ = false;
+    int attempts_before_ = 0;  // the imports started before this one
     // What the run's records told on their way in (logged once the scores are written): player
     // names cut to the longest a person types, records with a text cut to what SCORES holds.
     int names_cut_ = 0;

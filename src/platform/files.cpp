@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -396,6 +398,71 @@ void copy_checked(const QString& dir, const QString& name, const QString& to_dir
         return;
     // A copy is private to the owner, whatever the target was.
     write_file(to, data, mode, true, false);
+}
+
+namespace {
+// The process `pid` lives and runs this program: the same binary, or a binary of the same name
+// (another build). One whose binary this process may not look into counts by its name alone.
+bool runs_this_program(qint64 pid)
+{
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    struct stat theirs {};
+    if (::stat(proc.constData(), &theirs) != 0)
+        return false;
+    struct stat mine {};
+    if (::stat((proc + "/exe").constData(), &theirs) == 0 && ::stat("/proc/self/exe", &mine) == 0 &&
+        theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino)
+        return true;
+    const auto name_of = [](const QByteArray& folder) {
+        QFile comm(QFile::decodeName(folder + "/comm"));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    };
+    const QByteArray name = name_of(proc);
+    return name.isEmpty() || name == name_of("/proc/self");
+}
+
+// This process holds a lock taken with flock() on `file` (as the system lists it in /proc/locks).
+bool holds_lock(const QString& file)
+{
+    struct stat st {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after the number.
+    const QByteArray inode = QByteArray::number(::major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                             QByteArray::number(::minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                             QByteArray::number(qulonglong(st.st_ino));
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f[1] == "FLOCK" && f[4] == pid && f[5] == inode)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+QStringList remove_left_temporaries(const QString& dir, const QString& lock, const QStringList& names)
+{
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.([1-9][0-9]{0,9})-[0-9]+\\.part$"));
+    const bool all = holds_lock(lock);
+    QStringList removed;
+    for (const QString& entry : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = temporary.match(entry);
+        if (!m.hasMatch() || (!names.isEmpty() && !names.contains(m.captured(1))))
+            continue;
+        const QByteArray path = QFile::encodeName(combine(dir, entry));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (!all && runs_this_program(m.captured(2).toLongLong()))
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed << entry;
+    }
+    return removed;
 }
 
 namespace in_handler {

@@ -90,6 +90,13 @@ void append_bytes(const QString& dir, const QString& name, const QByteArray& dat
 void copy_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name,
                   int mode = 0600);
 
+// The writer's temporaries a write cut short by a kill left in `dir` (".<name>.<pid>-<n>.part"):
+// those of a process that is no running instance of this program go, or every one when this
+// process holds the lock on `lock` (a file whose holder alone writes in the folder). `names`, when
+// given, keeps it to the temporaries of those files (a folder other programs write in too).
+// Nothing else in the folder is touched. Returns the names removed.
+QStringList remove_left_temporaries(const QString& dir, const QString& lock = {}, const QStringList& names = {});
+
 // The writer's steps for a signal handler: async-signal-safe, no allocation, no exception.
 namespace in_handler {
 // Makes `temp` afresh (0600); -1 when it cannot.

@@ -64,14 +64,7 @@ protected:
     }
     // Ends the run without a restart: every page goes and every module starts afresh, so the
     // next start_menu() starts with what the stores and tables hold then.
-    void stop()
-    {
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
-    }
+    void stop() { end_run(); }
     // A GAMERS row written before the start, as an earlier run left it.
     void add_gamer_before_start(const QString& name, const QString& id)
     {

@@ -9,17 +9,22 @@
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <optional>
 
 #include "app_fixture.h"
+#include "games_list/gamepanel2.h"
+#include "games_list/gameslist.h"
 #include "notifications/desktop_notifications.h"
 #include "platform/file_place.h"
 #include "platform/files.h"
@@ -70,6 +75,9 @@ void write_data_whose_check_fails(const QString& dir)
 
 QStringList aside_files(const QString& dir) { return QDir(dir).entryList({QStringLiteral("*.corrupt-*")}); }
 
+// The title of a start whose data was read and only this run's changes are not kept.
+constexpr const char* kept = "Your changes cannot be saved";
+
 }  // namespace
 
 struct recovery_case {
@@ -79,6 +87,9 @@ struct recovery_case {
     const char* message;  // a piece of the English message ("" when no message is due)
     // The message's title: a file that was read and only refuses writes loses no data.
     const char* title = "Your data could not be opened";
+    // The earlier scores this run shows: none from a file that was unreadable or missing, all from
+    // one that was read into memory.
+    const char* scores = "0";
 };
 void PrintTo(const recovery_case& c, std::ostream* os) { *os << c.name; }
 
@@ -214,8 +225,9 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
 
     EXPECT_FALSE(stack_keys().isEmpty()) << log.lines.join('\n').toStdString();  // a page, not the splash
     EXPECT_TRUE(st().db.dbready);
-    // No earlier score is read in any case: the file was unreadable, or is not used this run.
-    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(), "0");
+    EXPECT_EQ(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES").toString(),
+              QString::fromLatin1(c.scores))
+        << log.lines.join('\n').toStdString();
     const QString shown = message();
     if (QString(c.message).isEmpty()) {
         EXPECT_EQ(shown, "");
@@ -279,14 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
     startup, startup_recovery_test,
     ::testing::Values(recovery_case{"corrupt data", "gamedb.db", true, "could not read its saved players and scores"},
                       recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
-                      recovery_case{"locked data", "gamedb.db", false, "Another program is using"},
-                      recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using"},
+                      recovery_case{"locked data", "gamedb.db", false, "Another program is using", kept, "3000"},
+                      recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using",
+                                    kept, "3000"},
                       recovery_case{"unwritable folder", "gamedb.db", false, "can only be read, not written"},
-                      recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds"},
-                      recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds"},
+                      recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds", kept,
+                                    "3000"},
+                      recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds", kept, "3000"},
                       recovery_case{"failing disk during the upgrade", "gamedb.db", false,
-                                    "The disk failed to read or write"},
-                      recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON"},
+                                    "The disk failed to read or write", kept, "3000"},
+                      recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON", kept,
+                                    "3000"},
                       recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
                       recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
                       recovery_case{"unwritable settings", "qvsettings.txt", false, "can only be read, not written",
@@ -295,6 +310,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<recovery_case>& i) {
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
     });
+
+// A start that cannot write gamedb.db (a full or failing disk, another program holding it) shows the
+// scores the file holds, and says they are safe there and that what is done now is kept until the end.
+TEST_F(startup_recovery_test, a_start_that_cannot_write_its_data_shows_the_scores_the_file_holds)
+{
+    const struct {
+        const char* name;
+        int code;  // the write's failure; 0: the file is held by another program
+        const char* told;
+    } cases[] = {
+        {"full_disk", SQLITE_FULL, "The disk that holds %1 is full."},
+        {"failing_disk", SQLITE_IOERR_WRITE, "The disk failed to read or write %1."},
+        {"held", 0, "Another program is using %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier run played a game.
+        store("AccountSkip", 1);
+        start();
+        advance(10);
+        ASSERT_EQ(message(), "");
+        st().db.playername = "Ann";
+        st().db.saveusertodb();
+        st().db.sql1.exec(
+            "INSERT INTO SCORES (GAME, LEVEL, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) "
+            "VALUES ('MATHFLOW', '', 100, ?, ?, '2026-01-02 09:00:00', 'NO')",
+            {st().db.uniqueid, st().db.playername});
+        end_run();
+
+        if (c.code)
+            fail_writes(c.code, true);
+        else
+            hold(home(), "gamedb.db");
+        start();
+        advance(10);
+        const QString shown = message();
+        const QString path = QDir::toNativeSeparators(home() + "/gamedb.db");
+        EXPECT_TRUE(shown.startsWith("Your players and scores are safe in their file and shown as they are, but "
+                                     "Quorvel cannot save in it now: what you do now is kept only until Quorvel "
+                                     "closes. " +
+                                     QString::fromLatin1(c.told).arg(path)))
+            << shown.toStdString();
+        ASSERT_NE(find("dialogtitle"), nullptr);
+        EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
+        save_png(QStringLiteral("start_data_kept_%1.png").arg(c.name));
+        click(QStringLiteral("btnpositive"));
+        advance(10);
+        pagestack::get().startactivity("GamesList");
+        settle();
+        advance(200);
+        gamepanel2* tile = gameslist::get().gamepnls.value("MATHFLOW");
+        ASSERT_NE(tile, nullptr);
+        EXPECT_NE(tile->lblpercentile->text(), "Not yet played");
+        EXPECT_FALSE(tile->lblpercentile->text().isEmpty());
+
+        end_run();
+        holder.reset();
+        test::failing_disk::disarm();
+        test::failing_disk::uninstall();
+        rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
+    }
+}
 
 // The settings file refuses a write later in the run (the disk fills, another program holds it
 // past the store's wait): the write is kept for the run and the page goes on; the person is told
@@ -339,11 +416,7 @@ TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told
         if (holder)
             holder->exec(QStringLiteral("ROLLBACK"));
         holder.reset();
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
     }
 }
 
@@ -398,11 +471,7 @@ TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_ow
         advance(10);
         EXPECT_EQ(message(), "");
         test::failing_disk::disarm();
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         test::failing_disk::uninstall();
         rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
     }
@@ -479,13 +548,71 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
 
         notificationhelper::set_delivery(nullptr);
         notificationhelper::on_not_kept_unasked(nullptr);
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         QDir(units).removeRecursively();
     }
+}
+
+// What writes cut short by a kill left (".<name>.<pid>-<n>.part") goes at the next start, in the data
+// folder, its own folders and the reminders' units folder: a process's that ended or runs another
+// program; a running Quorvel's stays unless this run holds the data folder's lock. Nothing else goes.
+TEST_F(startup_test, what_writes_cut_short_left_goes_at_the_next_start)
+{
+    const QByteArray config_before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + "/config"));
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    QProcess other;  // another program
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString docs = home(), temp = rt::folders::temporary();
+    const QString units = desktop_notifications::default_unit_folder();
+    const auto part = [](const QString& name, qint64 pid) { return QStringLiteral(".%1.%2-3.part").arg(name).arg(pid); };
+    const struct {
+        QString dir, name;
+        bool goes;           // without the lock held by this run
+        bool goes_locked;  // with it
+    } planted[] = {
+        {docs, part("qvsettings.txt", ended), true, true},
+        {docs, part("remoteconfig_cache.json", other.processId()), true, true},
+        {temp, part("instructions.html", ended), true, true},
+        {units, part("quorvel-reminder.timer", ended), true, true},
+        // A running Quorvel's (this very program) while it may write there.
+        {docs, part("trainingcenter.txt", ::getpid()), false, true},
+        // Not the writer's, or not Quorvel's.
+        {units, part("other-program.timer", ended), false, false},
+        {docs, QStringLiteral(".gamedb.db.part"), false, false},
+        {docs, QStringLiteral("notes.%1-3.part").arg(ended), false, false},
+        {docs, part("notes", ended) + QStringLiteral("ial"), false, false},
+    };
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "the data folder's lock held" : "no lock");
+        for (const auto& p : planted) {
+            ASSERT_TRUE(QDir().mkpath(p.dir));
+            rt::files::write_string(p.dir, p.name, QStringLiteral("cut short"));
+        }
+        int lock = -1;
+        if (locked) {
+            lock = ::open(QFile::encodeName(rt::folders::lock_file()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        }
+        start();
+        advance(10);
+        ASSERT_FALSE(stack_keys().isEmpty());
+        for (const auto& p : planted)
+            EXPECT_EQ(rt::files::exists(p.dir, p.name), !(locked ? p.goes_locked : p.goes)) << p.name.toStdString();
+        end_run();
+        if (lock >= 0)
+            ::close(lock);
+    }
+    other.kill();
+    other.waitForFinished();
+    qputenv("XDG_CONFIG_HOME", config_before);
+    if (config_before.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
@@ -522,11 +649,7 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         save_png(QString::fromLatin1(l.png));
         click(QStringLiteral("btnpositive"));
         advance(10);
-        pagestack::get().restart = nullptr;
-        window().nav()->set_pages({});
-        settle();
-        rt::run_all_globals();
-        settle();
+        end_run();
         for (const QString& f : aside_files(home()))
             QFile::remove(home() + "/" + f);
     }

@@ -381,6 +381,53 @@ TEST_F(import_test, rows_the_data_file_refuses_are_told_and_imported_again_later
     EXPECT_TRUE(importer().import_due());
 }
 
+// A run that keeps its data in memory (the data file cannot take a write since the start): the
+// imported scores are shown for the run, the import is neither marked done nor counted, the person
+// is told, and a later start that can write the file imports them into it.
+TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that_can_keep_it)
+{
+    const QString docs = rt::folders::documents();
+    const auto open_account = [] { dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, {}, true); };
+    db().keep_in_memory_this_run(dbclass::setup_problem::full, QStringLiteral("database or disk is full"));
+    dbclass::upgrade_gamedb_schema(db().sql1);
+    open_account();
+    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
+    rt::handle<bool> h = run_import();
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1);  // shown this run
+    EXPECT_FALSE(logged("Import complete"));
+    EXPECT_FALSE(kvs().containskey("ImportComplete"));
+    EXPECT_EQ(kvs().getdefault("ImportAttempts", 0).toInt(), 0);
+    EXPECT_TRUE(importer().import_due());
+    advance(300);
+    rt::view* text = find(QStringLiteral("msgboxtext"));
+    ASSERT_TRUE(text && text->isVisible());
+    EXPECT_EQ(text->text().remove(QChar(0x200B)),
+              QStringLiteral("The scores of the earlier edition are shown, but Quorvel cannot save them now, so it "
+                             "keeps them only until it closes. It will import them again the next time it starts "
+                             "and can save them."));
+    save_png(QStringLiteral("import_kept_in_memory.png"));
+    click(QStringLiteral("btnpositive"));
+    advance(10);
+
+    // The next start can write the file: the import runs again and its rows reach the file.
+    rt::sql::keep_in_memory(docs, QStringLiteral("gamedb.db"), false);
+    db().sql1.close();
+    db().local_db_init();
+    ASSERT_FALSE(db().kept_in_memory());
+    open_account();
+    importer().globals();
+    start_root = push_page()->root();
+    rt::handle<bool> again = run_import();
+    EXPECT_TRUE(again.result());
+    EXPECT_TRUE(logged("Import complete"));
+    EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
+    rt::sql file;
+    file.initialize(docs, QStringLiteral("gamedb.db"), false);
+    EXPECT_EQ(file.exec_query_single_result("SELECT COUNT(*) FROM SCORES").toInt(), 1);
+}
+
 TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)
 {
     importer().importchecked = true;

@@ -1194,7 +1194,8 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
 {
     add_scores(10);
     gamedb_backup::write_copy(outside("backup.db"));
-    // Start-up could not use gamedb.db (another program held it): this run's one score is in memory.
+    // Start-up could not write gamedb.db (another program held it): its ten scores and this run's one
+    // are in memory.
     dbclass& data = appstate::get().db;
     data.keep_in_memory_this_run(dbclass::setup_problem::in_use, QStringLiteral("database is locked"));
     dbclass::upgrade_gamedb_schema(data.sql1);
@@ -1220,7 +1221,7 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
                   "Quorvel again, then restore the backup. Nothing was changed.");
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(bytes(), on_disk);
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 11);
     }
     rt::sql::keep_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"), false);
 }

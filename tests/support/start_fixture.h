@@ -48,6 +48,16 @@ protected:
         ui_test::TearDown();
     }
 
+    // The run ends as the program's end ends it (every page goes, every module starts afresh); the
+    // next launch() is a new run on what the stores and tables hold then.
+    void end_run()
+    {
+        pagestack::get().restart = nullptr;
+        window().nav()->set_pages({});
+        settle();
+        rt::run_all_globals();
+        settle();
+    }
     // Settings stored before the start, as an earlier run would have left them.
     void store(const QString& key, const QVariant& value)
     {
