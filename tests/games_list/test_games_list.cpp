@@ -111,7 +111,10 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
     start();
     open("GamesList");
     ASSERT_EQ(page().fg->gridcols, 1);
-    page().fg->setscrollposition(10);  // item 10 at the top
+    // Item 10's row at the top.
+    const QString game = rt::to_text(db().gameslist2[10].value(QStringLiteral("acttxt")));
+    const auto row_top = [&] { return int(tile(game)->tilepanel->parent_view()->parent_view()->top()); };
+    page().fg->sv->scroll_to(0, row_top());
     settle();
     const int builds = page().runcount;
     resize_window(667, 375);
@@ -119,7 +122,9 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
     EXPECT_EQ(page().gamepnls.size(), 41);
     EXPECT_EQ(page().runcount, builds + 1);
     advance(100);  // the scroll position comes back 100 ms after the resume
-    EXPECT_EQ(page().fg->sv->offset_y(), 5 * page().fg->itemheight);
+    EXPECT_EQ(page().fg->sv->offset_y(), row_top());
+    EXPECT_EQ(tile(game)->tilepanel->parent_view()->parent_view(),
+              tile(rt::to_text(db().gameslist2[11].value(QStringLiteral("acttxt"))))->tilepanel->parent_view()->parent_view());
     save_png("games_list_landscape.png");
 }
 
@@ -167,7 +172,9 @@ TEST_F(games_list_test, a_return_from_a_game_shows_the_row_it_left_from_where_it
         howto2::get().activity->finish();
         advance(300);
         ASSERT_EQ(pagestack::get().current_key(), "GamesList") << where;
-        EXPECT_EQ(caption->mapTo(&window(), QPoint(0, 0)), drawn.topLeft()) << where;
+        const QPoint at = caption->mapTo(&window(), QPoint(0, 0));
+        EXPECT_EQ(at.y(), drawn.y()) << where;
+        EXPECT_EQ(at.x(), drawn.x()) << where;
         EXPECT_TRUE(window().grab(drawn).toImage() == before) << where;
         save_png(QStringLiteral("games_list_return_de_%1x%2.png").arg(size.w).arg(size.h));
     }
