@@ -32,6 +32,7 @@
 #include "platform_ui/switch_view.h"
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
+#include "support/failing_reads.h"
 #include "support/write_conditions.h"
 
 namespace qv::test {
@@ -1184,6 +1185,31 @@ TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_
         advance(50);
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(message(), "The data could not be restored. Nothing was changed.");
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(stored_data(), before);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 100);
+    }
+}
+
+// A journal of the database that cannot be removed would be read into the restored file: the
+// restore replaces nothing and says so.
+TEST_F(settings_page, a_restore_whose_old_journal_cannot_be_removed_replaces_nothing)
+{
+    add_scores(200);
+    gamedb_backup::write_copy(outside("backup.db"));
+    appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 100");
+    const QString before = stored_data();
+    open_settings();
+    for (const char* journal : {"gamedb.db-wal", "gamedb.db-shm", "gamedb.db-journal"}) {
+        SCOPED_TRACE(journal);
+        {
+            test::failing_removals staying(QString::fromLatin1(journal), EIO);
+            open_file(outside("backup.db"));
+            click(QStringLiteral("btnrestore"));
+            advance(50);
+            press(QStringLiteral("btnpositive"));
+            EXPECT_EQ(message(), "The data could not be restored. Nothing was changed.");
+        }
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(stored_data(), before);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 100);
