@@ -1,6 +1,8 @@
 #include "accounts/account_deletion.h"
 
 #include "data/appstate.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
 #include "pages/pagestack.h"
 #include "platform/coro.h"
 #include "platform/log.h"
@@ -55,32 +57,65 @@ QString account_deletion::t(const char* text) { return appstate::get().db.transl
 
 QCoro::Task<void> account_deletion::run(const rt::lifetime& life)
 {
-    QVariantMap result;
-    {
-        // The server's part cannot be undone: while it runs, the progress display keeps the page
-        // (taps and Escape), and the device's part runs in the request's own task.
-        const rt::hud::scope calling(t("Calling server..."));
-        result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(life);
+    const QString id = dbuseraccount::instance().currentuser.AccountId;
+    bool again = false;  // sent again after a request left unanswered
+    while (true) {
+        QVariantMap result;
+        {
+            // The server's part cannot be undone: while it runs, the progress display keeps the page
+            // (taps and Escape), and the device's part runs in the request's own task.
+            const rt::hud::scope calling(t("Calling server..."));
+            result = co_await rt::start(dbuseraccount::instance().delete_account()).wait(life);
+        }
+        if (dbuseraccount::deleted(result)) {
+            co_await tell_cleared(result.value(QStringLiteral("cleared")).toBool(), true, life);
+            co_return;
+        }
+        if (!dbuseraccount::instance().has_server()) {
+            co_await rt::msgbox::show(t(dbuseraccount::no_server_text), t("Failed"), t("OK"), QString(), QString())
+                .wait(life);
+            co_return;
+        }
+        if (again && result.value(QStringLiteral("success")).toBool()) {
+            // The server refuses, perhaps because the request before deleted the account.
+            co_await ask_after_refusal(id, life);
+            co_return;
+        }
+        const request_failure failure = failure_of(result);
+        if (failure != request_failure::unanswered) {
+            co_await rt::msgbox::show(failure_message(failure, not_deleted_text), t("Failed"), t("OK"), QString(),
+                                      QString())
+                .wait(life);
+            co_return;
+        }
+        // A request that went out unanswered may have deleted the account: the next start asks, if
+        // the settings file holds the mark.
+        if (dbuseraccount::deletion_mark_on_file()) {
+            co_await rt::msgbox::show(failure_message(failure, unanswered_text), t("Delete Account"), t("OK"),
+                                      QString(), QString())
+                .wait(life);
+            co_return;
+        }
+        if (!co_await try_again_now(failure, life))
+            co_return;
+        again = true;
     }
-    if (dbuseraccount::deleted(result)) {
-        co_await tell_cleared(result.value(QStringLiteral("cleared")).toBool(), true, life);
-        co_return;
-    }
-    if (!dbuseraccount::instance().has_server()) {
-        co_await rt::msgbox::show(t(dbuseraccount::no_server_text), t("Failed"), t("OK"), QString(), QString())
-            .wait(life);
-        co_return;
-    }
-    // A request that went out unanswered may have deleted the account (the next start asks).
-    const request_failure failure = failure_of(result);
-    if (failure == request_failure::unanswered) {
-        co_await rt::msgbox::show(failure_message(failure, unanswered_text), t("Delete Account"), t("OK"), QString(),
-                                  QString())
-            .wait(life);
-        co_return;
-    }
-    co_await rt::msgbox::show(failure_message(failure, not_deleted_text), t("Failed"), t("OK"), QString(), QString())
-        .wait(life);
+}
+
+QCoro::Task<bool> account_deletion::try_again_now(request_failure failure, const rt::lifetime& life)
+{
+    rt::log(log_id, QStringLiteral("The deletion's mark is not in the settings file: the next start cannot finish it"),
+            0xFFFF0000);
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    cause_words::story story;
+    story.add_plain(failure_message(failure, unkept_text));
+    story.add(QString(), kvs.in_memory() ? kvs.refusal() : rt::failure_cause::other, misc::shown_path(kvs.path()));
+    story.add_plain(t(try_again_text));
+    // Enter keeps the account as it stands.
+    rt::handle<int> asked = rt::msgbox::show(story.text(), t("Delete Account"), t("Try Again"), t("Cancel"), QString(),
+                                             QImage(), nullptr, nullptr, rt::dialog_host::cancel);
+    story.mark_told();
+    co_return co_await asked.wait(life) == rt::dialog_host::positive;
 }
 
 QList<std::pair<QString, QString>> account_deletion::told(bool cleared, bool server_said)
@@ -177,17 +212,26 @@ QCoro::Task<void> account_deletion::finish(QString id)
     const rt::lifetime& life = start_life();
     if (!co_await chosen_to_delete(id, life))
         co_return;
-    const QVariantMap result = co_await delete_on_server(id, life);
-    if (dbuseraccount::deleted(result)) {
-        restart_and_tell(result.value(QStringLiteral("cleared")).toBool(), true);
-        co_return;
+    while (true) {
+        const QVariantMap result = co_await delete_on_server(id, life);
+        if (dbuseraccount::deleted(result)) {
+            restart_and_tell(result.value(QStringLiteral("cleared")).toBool(), true);
+            co_return;
+        }
+        // The earlier request's doubt stays until the person decides or the server says "Success".
+        dbuseraccount::write_deletion_mark({id, false});
+        if (result.value(QStringLiteral("success")).toBool()) {
+            co_await ask_after_refusal(id, life);
+            co_return;
+        }
+        // Asked again at the next start only if the settings file holds the mark.
+        if (dbuseraccount::deletion_mark_on_file()) {
+            co_await tell_unfinished(result, life);
+            co_return;
+        }
+        if (!co_await try_again_now(failure_of(result), life))
+            co_return;
     }
-    // The earlier request's doubt stays until the person decides or the server says "Success".
-    dbuseraccount::write_deletion_mark({id, false});
-    if (!result.value(QStringLiteral("success")).toBool())
-        co_await tell_unfinished(result, life);
-    else
-        co_await ask_after_refusal(id, life);
 }
 
 QCoro::Task<bool> account_deletion::chosen_to_delete(QString id, const rt::lifetime& life)

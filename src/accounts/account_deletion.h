@@ -3,9 +3,11 @@
 // account page, the admin page): the progress display while the server works, the device's part
 // on the server's "Success" (dbuseraccount::delete_account), the answer told, then the restart.
 // A deletion whose request went out and got no answer (a time-out, a lost connection, the program
-// closed meanwhile) may have happened on the server: the next start asks the person over the first
-// page whether to delete the account now or keep it. A deletion the server had confirmed before the
-// clearing was done is finished at start without a question. Only the marked account is touched.
+// closed meanwhile) may have happened on the server: when the settings file holds the deletion's
+// mark, the next start asks the person over the first page whether to delete the account now or
+// keep it; without it no later start can, and the person is told so and may send it again now. A
+// deletion the server had confirmed before the clearing was done is finished at start without a
+// question. Only the marked account is touched.
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -45,6 +47,12 @@ public:
     static constexpr const char* refused_text =
         "The server says that it cannot delete the account: the earlier request may have deleted it already. Clear "
         "the account’s data from this computer?";
+    // What follows the reason when the request went out unanswered and the settings file did not
+    // take the mark, so no later start can finish the deletion; then the cause, then the question.
+    static constexpr const char* unkept_text =
+        "Your account may have been deleted all the same, but Quorvel could not keep a note of the deletion on this "
+        "computer, so it cannot finish it the next time it starts.";
+    static constexpr const char* try_again_text = "Send the deletion again now?";
     // What follows the reason when the next start's request failed.
     static constexpr const char* start_unfinished_text =
         "The deletion is not finished. Quorvel will ask you again the next time it starts.";
@@ -58,6 +66,9 @@ private:
     static QCoro::Task<bool> chosen_to_delete(QString account, const rt::lifetime& life);
     static QCoro::Task<QVariantMap> delete_on_server(QString account, const rt::lifetime& life);
     static QCoro::Task<void> tell_unfinished(QVariantMap result, const rt::lifetime& life);
+    // The deletion's mark is not in the settings file: told with the file's cause, and asked whether
+    // to send the deletion again now (true) or leave it (Cancel, Enter).
+    static QCoro::Task<bool> try_again_now(request_failure failure, const rt::lifetime& life);
     static QCoro::Task<void> ask_after_refusal(QString account, const rt::lifetime& life);
     // "Account deleted." (when the server said so) and what could not be cleared, as (text, title).
     static QList<std::pair<QString, QString>> told(bool cleared, bool server_said);

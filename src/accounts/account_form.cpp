@@ -7,8 +7,13 @@
 #include "data/appstate.h"
 #include "dialogs/floatfield_base.h"
 #include "globals/globalvars.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/log.h"
 #include "platform/modules.h"
 #include "platform/scheduler.h"
 #include "platform_ui/depth_button.h"
@@ -25,6 +30,8 @@
 namespace qv::account_form {
 
 namespace {
+constexpr int log_id = 15095;
+
 // Sends Escape pressed anywhere on the page to the page's Back.
 class escape_filter : public QObject {
 public:
@@ -115,6 +122,30 @@ QCoro::Task<void> tell(page_module& page, QString message, QString title)
 QCoro::Task<void> tell_failure(page_module& page, request_failure failure)
 {
     co_await tell(page, dbuseraccount::failure_text(failure), appstate::get().db.translate(QStringLiteral("Error")));
+}
+
+QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered)
+{
+    dbuseraccount& account = dbuseraccount::instance();
+    const std::optional<rt::failure_cause> why = account.take_kept_for_this_run();
+    if (!why)
+        co_return;
+    dbclass& db = appstate::get().db;
+    cause_words::story story;
+    story.add(db.translate(registered ? QStringLiteral("Your account was created, and you are signed in until Quorvel "
+                                                       "closes, but this computer could not keep your sign-in: the "
+                                                       "next time Quorvel starts, sign in again with your e-mail "
+                                                       "address and password.")
+                                      : QStringLiteral("You are signed in until Quorvel closes, but this computer "
+                                                       "could not keep your sign-in: the next time Quorvel starts, "
+                                                       "you will need to sign in again.")),
+              *why, misc::shown_path(rt::files::combine(rt::folders::documents(), account.databasefile)));
+    rt::log(log_id, QStringLiteral("Told over the page: ") + story.text());
+    rt::handle<int> shown =
+        rt::msgbox::show(story.text(), db.translate(QStringLiteral("Signed in for this session only")),
+                         db.translate(QStringLiteral("OK")), QString(), QString());
+    story.mark_told();
+    co_await shown.wait(page.page_life());
 }
 
 QCoro::Task<bool> tell_no_server(page_module& page)

@@ -46,6 +46,11 @@ QCoro::Task<void> tell(page_module& page, QString message, QString title);
 // A request that failed: why (request_failure's reason) and what the person can do, titled "Error".
 QCoro::Task<void> tell_failure(page_module& page, request_failure failure);
 
+// A sign-in or registration whose account this computer keeps only until Quorvel closes (the data
+// file did not take it) says so, with the cause, in a box over the page, waited for before the
+// page goes; nothing when the account was kept. `registered`: the flow made the account.
+QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered);
+
 // Without an account server the page says so in a message box (waited for) and sends nothing:
 // true then.
 QCoro::Task<bool> tell_no_server(page_module& page);

@@ -41,6 +41,14 @@ void dbuseraccount::globals()
     databasefile.clear();
     before_provider_.reset();
     download_life_.renew();  // a download under way stores nothing
+    kept_for_this_run_.reset();
+}
+
+void dbuseraccount::note_where_kept(std::optional<rt::failure_cause> refused)
+{
+    kept_for_this_run_ = refused ? refused : appstate::get().db.kept_in_memory_for();
+    if (kept_for_this_run_)
+        rt::log(log_id, QStringLiteral("The account is kept until Quorvel closes only"), 0xFFFF0000);
 }
 
 bool dbuseraccount::blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }

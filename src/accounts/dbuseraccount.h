@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 #include "platform/task.h"
 
 #include "accounts/auth_service.h"
@@ -200,6 +201,11 @@ public:
     static void checkfixlocaluniqueid(rowlist& rows);
     static void checkfixlocaluniqueid2(rowlist& rows);
 
+    // Why the account of the last sign-in or registration is kept only until Quorvel closes (the
+    // data file did not take it), taken once by the page that ends the flow to tell it; nullopt
+    // when it is in the file.
+    std::optional<rt::failure_cause> take_kept_for_this_run() { return std::exchange(kept_for_this_run_, {}); }
+
     // ---- Maintenance -------------------------------------------------------------------
     // For the account of that id (the current one's when empty): "success", "answered" (a whole
     // reply came back), "sent" (the request went out whole), and "status" when the exchange
@@ -230,6 +236,8 @@ public:
     static std::optional<deletion_mark> read_deletion_mark();
     static void write_deletion_mark(const deletion_mark& mark);
     static void remove_deletion_mark();
+    // Whether the settings file itself holds the mark the settings keep (what the next start reads).
+    static bool deletion_mark_on_file();
     // misc::clearthedatanow, a failure logged: true when every piece of the data was cleared.
     static bool clear_device();
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
@@ -278,6 +286,10 @@ private:
     static bool blank(const QString& s);
     // What the score download's waits are bound to; globals() renews it.
     rt::lifetime download_life_;
+    // The account just stored went where this run keeps its data: the file, or memory (why), or
+    // nowhere (`refused`, the cause of the refusal).
+    void note_where_kept(std::optional<rt::failure_cause> refused = std::nullopt);
+    std::optional<rt::failure_cause> kept_for_this_run_;
 };
 
 }  // namespace qv

@@ -234,6 +234,14 @@ void dbuseraccount::write_deletion_mark(const deletion_mark& mark)
     }
 }
 
+bool dbuseraccount::deletion_mark_on_file()
+{
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    const QString key = QString::fromLatin1(deletion_mark_key);
+    const QVariant kept = kvs.get(key);
+    return !rt::is_null(kept) && kvs.on_file(key) == kept;
+}
+
 void dbuseraccount::remove_deletion_mark()
 {
     try {

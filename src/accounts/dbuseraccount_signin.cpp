@@ -355,14 +355,19 @@ QString dbuseraccount::guest_to_english(const QString& name) const
 void dbuseraccount::keep_provider_account()
 {
     dbclass& db = appstate::get().db;
+    bool row = false;  // the account's row went where the run keeps its data
     try {
         db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
+        row = true;
+        note_where_kept();
         appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         db.persistcurrentplayer();
         db.write_or_keep_in_memory(
             [&] { dbutils2::get().insert_rows(db.sql1, QStringLiteral("GAMERS"), createplayerfromaccount()); });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+        if (!row)
+            note_where_kept(rt::cause_of(e));
         db.tell_not_kept(e);
     }
 }
@@ -435,6 +440,7 @@ QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
 {
     if (!co_await store_download(std::move(reply), true))
         co_return false;
+    note_where_kept();
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
         kvs.put(QStringLiteral("uniqueid"), currentuser.LocalUniqueId);
@@ -601,11 +607,16 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
         db.age = db.calcagerangefromyob(createaccountuser.YOB);
         currentuser = createaccountuser;
         currentuser.AccountId = reply_account_id(reply);
+        bool row = false;  // the account's row went where the run keeps its data
         try {
             db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
+            row = true;
+            note_where_kept();
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+            if (!row)
+                note_where_kept(rt::cause_of(e));
             // A file another program holds was told once already, where the scores met its lock.
             if (marked || !db.held_by_another_program(e))
                 db.tell_not_kept(e);

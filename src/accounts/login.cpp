@@ -448,6 +448,7 @@ QCoro::Task<void> login::signedin()
         } catch (const rt::error& e) {
             rt::log(log_id, QStringLiteral("Signed-in view: ") + e.message());
         }
+        co_await account_form::tell_kept_for_this_run(*this, false);
         close_page();
         co_await rt::sleep(page_life(), 0);
         downloadpicture();

@@ -75,7 +75,7 @@ regnewact::regnewact() : account_form_page(QStringLiteral("regnewact"))
 {
     def(QStringLiteral("buttoncreateaccount_Click"), [this] { rt::start(buttoncreateaccount_click()); });
     def(QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
-        [this](const QString&) { dbuseraccount_accountcreationsucceeded(); });
+        [this](const QString&) { rt::start(dbuseraccount_accountcreationsucceeded()); });
     def(QStringLiteral("DbUserAccount_AccountCreationFailed"),
         [this](const QString& m) { rt::start(dbuseraccount_accountcreationfailed(m)); });
     using field_ptr = QPointer<borderfloattextfield> regnewact::*;
@@ -231,8 +231,9 @@ QCoro::Task<void> regnewact::inituserfromformandtrytocreateaccount()
     co_await account_form::tell_failure(*this, exchanged.failure());
 }
 
-void regnewact::dbuseraccount_accountcreationsucceeded()
+QCoro::Task<void> regnewact::dbuseraccount_accountcreationsucceeded()
 {
+    co_await account_form::tell_kept_for_this_run(*this, true);
     if (activity)
         activity->finish();
 }

@@ -24,7 +24,7 @@ public:
     void createviews() override;
     QCoro::Task<void> buttoncreateaccount_click();
     QCoro::Task<void> inituserfromformandtrytocreateaccount();
-    void dbuseraccount_accountcreationsucceeded();
+    QCoro::Task<void> dbuseraccount_accountcreationsucceeded();
     QCoro::Task<void> dbuseraccount_accountcreationfailed(QString message);
     void focusonview2(borderfloattextfield* field, bool hasfocus);
 

@@ -57,7 +57,7 @@ signinact::signinact() : account_form_page(QStringLiteral("signinact"))
 {
     def(QStringLiteral("signinbutton_Click"), [this] { rt::start(signinbutton_click()); });
     def(QStringLiteral("remindbutton_Click"), [this] { rt::start(remindbutton_click()); });
-    def(QStringLiteral("DbUserAccount_LoginSucceeded"), [this] { dbuseraccount_loginsucceeded(); });
+    def(QStringLiteral("DbUserAccount_LoginSucceeded"), [this] { rt::start(dbuseraccount_loginsucceeded()); });
     def(QStringLiteral("DbUserAccount_LoginFailed"),
         [this](const QString& m) { rt::start(dbuseraccount_loginfailed(m)); });
     def(QStringLiteral("emailxpfloattextfield_FocusChanged"),
@@ -206,9 +206,10 @@ QCoro::Task<void> signinact::remindbutton_click()
                                     rt::read_bool(reply.getdefault(QStringLiteral("answered"), false), false)));
 }
 
-void signinact::dbuseraccount_loginsucceeded()
+QCoro::Task<void> signinact::dbuseraccount_loginsucceeded()
 {
     rt::hud::hide();
+    co_await account_form::tell_kept_for_this_run(*this, false);
     if (activity)
         activity->finish();
 }

@@ -24,7 +24,7 @@ public:
     void setloginpanellocation();
     QCoro::Task<void> signinbutton_click();
     QCoro::Task<void> remindbutton_click();
-    void dbuseraccount_loginsucceeded();
+    QCoro::Task<void> dbuseraccount_loginsucceeded();
     QCoro::Task<void> dbuseraccount_loginfailed(QString message);
     void emailxpfloattextfield_focuschanged(bool hasfocus);
     QCoro::Task<void> passwordxpfloattextfield_focuschanged(bool hasfocus);

@@ -624,9 +624,17 @@ void starter::signedin()
 {
     const auto open = [this] {
         open_first_page([] { main::get().usersignedin_startapp(); });
-        if (stored_true(db.playername + QStringLiteral("YOBUpdateNeeded"))) {
-            rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
-            rt::start(db.update_remote_yob());
+        // The first page reads the player's values later: the retry sends the stored player's.
+        const QString name = rt::to_text(globalkvs.getdefault(QStringLiteral("playername"), QString()));
+        if (stored_true(name + QStringLiteral("YOBUpdateNeeded"))) {
+            const QVariant year = globalkvs.get(QStringLiteral("yob"));
+            if (rt::is_null(year)) {
+                rt::log(log_id, QStringLiteral("No stored year of birth: its update waits"));
+            } else {
+                rt::log(log_id, QStringLiteral("calling update_remote_yob from starter"));
+                rt::start(db.update_remote_yob(name, rt::read_int_or(year, -1),
+                                               rt::to_text(globalkvs.getdefault(QStringLiteral("age"), QString()))));
+            }
         }
     };
     // A deletion of this account that the server had confirmed is cleared before any page; one left

@@ -310,7 +310,14 @@ crash_reporter::send_result crash_reporter::send_all()
             const QByteArray packed = gzip(rt::files::read_bytes(reports_folder(), reports.at(i)));
             if (packed.isEmpty())
                 throw rt::error(QStringLiteral("not compressed: ") + reports.at(i));
-            rt::files::write_bytes(out, name, packed);
+            try {
+                rt::files::write_bytes(out, name, packed);
+            } catch (const rt::files::write_error& e) {
+                // Only the folder's sync failed: the attachment is in place for the mail.
+                if (!e.new_bytes_stand())
+                    throw;
+                rt::log(log_id, e.message(), log_red);
+            }
         }
     } catch (const rt::error& e) {
         r.error = e.message();

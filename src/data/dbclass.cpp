@@ -356,6 +356,7 @@ void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString&
     const QString docs = rt::folders::documents();
     sql1.close();
     rt::sql::keep_in_memory(docs, gamedb_file, true);
+    in_memory_for_ = *cause;
     sql1.initialize(docs, gamedb_file, true);
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db left as it is; this run keeps its data in memory"),
             0xFFFF8C00);
@@ -388,6 +389,7 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
         sql1.initialize(docs, gamedb_file, true);
     }
     rt::log(log_gamedb_recovery, QStringLiteral("this run keeps its data in memory"), 0xFFFF8C00);
+    in_memory_for_ = rt::cause_of(e);
     upgrade_gamedb_schema(sql1);
     const data_links& links = appstate::get().links;
     if (links.reopen_account_data)
@@ -396,6 +398,13 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
         links.tell_kept_in_memory({problem_of(rt::sql::health_of(e.why())), rt::files::combine(docs, gamedb_file),
                                    e.reason(), rt::cause_of(e)});
     return true;
+}
+
+std::optional<rt::failure_cause> dbclass::kept_in_memory_for() const
+{
+    if (!rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file))
+        return std::nullopt;
+    return in_memory_for_;
 }
 
 bool dbclass::held_by_another_program(const std::exception& e) const

@@ -142,6 +142,9 @@ public:
     // file cannot be read to copy it (a lock that stays): then the run stays on the file, whose
     // next write may go through once the other program lets go, and the caller tells the refusal.
     bool keep_in_memory_after(const rt::sql_error& e);
+    // Why this run keeps its players and scores in memory (what it writes is not in the file);
+    // nullopt while they go to the file.
+    std::optional<rt::failure_cause> kept_in_memory_for() const;
     // A write that neither the file nor this run's data in memory took (the tables refused it, the
     // settings store, or a file another program holds that stays this run's), told in the start's
     // words with the file and the reason.
@@ -257,6 +260,9 @@ public:
     void save_age();
     QCoro::Task<bool> update_age();
     QCoro::Task<bool> update_remote_yob();
+    // The same for the player of that name with that year of birth and age range (the start's
+    // retry, before the player's values are read); "<name>YOBUpdateNeeded" says whether it is due.
+    QCoro::Task<bool> update_remote_yob(QString name, int year, QString range);
     void updateusernickname(const QString& oldname, const QString& newname);
     bool userexists(const QString& name);
     bool useraccoutexists(const QString& email);
@@ -313,6 +319,7 @@ private:
     bool insert_score_row(bool synced);
 
     bool initialized_ = false;
+    rt::failure_cause in_memory_for_ = rt::failure_cause::other;  // kept_in_memory_for
 };
 
 template <class Record>

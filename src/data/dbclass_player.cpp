@@ -221,10 +221,12 @@ QCoro::Task<bool> dbclass::update_age()
     co_return co_await update_remote_yob();
 }
 
-QCoro::Task<bool> dbclass::update_remote_yob()
+QCoro::Task<bool> dbclass::update_remote_yob() { return update_remote_yob(playername, yob, age); }
+
+QCoro::Task<bool> dbclass::update_remote_yob(QString name, int year, QString range)
 {
     // The key names the player whose values are sent, even if the player changes meanwhile.
-    const QString key = playername + QStringLiteral("YOBUpdateNeeded");
+    const QString key = name + QStringLiteral("YOBUpdateNeeded");
     bool needed = true;
     try {
         const rt::kvstore& kvs = appstate::get().globalkvs;
@@ -238,7 +240,7 @@ QCoro::Task<bool> dbclass::update_remote_yob()
     bool accepted = false;
     try {
         if (const auto& request = appstate::get().links.remote_update_yob)
-            accepted = co_await request(yob, age, playername);
+            accepted = co_await request(year, range, name);
         else
             rt::log(log_remote_yob, QStringLiteral("update_remote_yob: no server account"), 0xFFFF0000);
     } catch (const rt::error& e) {  // a failed request is a refusal: the flag stays set

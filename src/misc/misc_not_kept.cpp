@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QList>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,60 +23,45 @@ constexpr int log_id = 3004;
 
 QString translated(const QString& english) { return appstate::get().db.translate(english); }
 
-// What the person did, then that it was not kept.
-QString what_text(unkept what)
+// Each kept thing's two sentences: what the person did, then that it was not saved; and what a
+// page goes on without when its file is there and could not be read ("": none, that page never
+// reads it).
+struct sentences {
+    unkept what;
+    const char* not_kept;
+    const char* not_read;
+};
+constexpr sentences told[] = {
+    {unkept::exclusion, "You left this game out of the Training Center, but this change could not be saved.",
+     "Quorvel could not read which games you left out of the Training Center, so it may propose one."},
+    {unkept::hidden_item, "You changed which items the Learning Center shows, but this change could not be saved.",
+     "Quorvel could not read which items you hid in the Learning Center, so all are shown."},
+    {unkept::saved_place,
+     "You left this game before its end, but the point where you stopped could not be saved, so Resume may not "
+     "find it.",
+     "Quorvel could not read this game’s saved place, so it starts again."},
+    {unkept::pool,
+     "You played this game, but the list of items it has shown could not be saved, so some may come again sooner.",
+     "Quorvel could not read which items this game has already shown, so some may come again sooner."},
+    {unkept::thirds,
+     "You opened the Training Center, but its choice of games could not be saved, so it may choose again.",
+     "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time."},
+    {unkept::export_file, "You exported your scores, but the file could not be saved.", ""},
+    {unkept::instructions, "You opened the instructions, but their page could not be prepared.",
+     "Quorvel could not read this game’s instructions page, so its short text is shown."},
+};
+
+const sentences& sentences_of(unkept what)
 {
-    switch (what) {
-        case unkept::exclusion:
-            return translated(
-                QStringLiteral("You left this game out of the Training Center, but that could not be saved."));
-        case unkept::hidden_item:
-            return translated(
-                QStringLiteral("You changed which items the Learning Center shows, but that could not be saved."));
-        case unkept::saved_place:
-            return translated(QStringLiteral(
-                "You left this game before its end, but its place could not be saved, so Resume may not find it."));
-        case unkept::pool:
-            return translated(
-                QStringLiteral("You played this game, but which items it has shown could not be saved, so some may "
-                               "come again sooner."));
-        case unkept::thirds:
-            return translated(
-                QStringLiteral("You opened the Training Center, but the games it chose could not be saved, so it "
-                               "may choose again."));
-        case unkept::export_file:
-            return translated(QStringLiteral("You exported your scores, but the file could not be saved."));
-        case unkept::instructions:
-            return translated(QStringLiteral("You opened the instructions, but their page could not be prepared."));
-    }
-    return QString();
+    return *std::find_if(std::begin(told), std::end(told), [what](const sentences& s) { return s.what == what; });
 }
 
-// What a page goes on without when a file that is there could not be read.
+QString what_text(unkept what) { return translated(QString::fromUtf8(sentences_of(what).not_kept)); }
+
 QString not_read_text(unkept what)
 {
-    switch (what) {
-        case unkept::exclusion:
-            return translated(QStringLiteral(
-                "Quorvel could not read which games you left out of the Training Center, so it may propose one."));
-        case unkept::hidden_item:
-            return translated(
-                QStringLiteral("Quorvel could not read which items you hid in the Learning Center, so all are shown."));
-        case unkept::saved_place:
-            return translated(QStringLiteral("Quorvel could not read this game’s saved place, so it starts again."));
-        case unkept::pool:
-            return translated(QStringLiteral(
-                "Quorvel could not read which items this game has already shown, so some may come again sooner."));
-        case unkept::thirds:
-            return translated(QStringLiteral(
-                "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time."));
-        case unkept::instructions:
-            return translated(
-                QStringLiteral("Quorvel could not read this game’s instructions page, so its short text is shown."));
-        case unkept::export_file:
-            break;
-    }
-    return translated(QStringLiteral("Quorvel could not read some of your data."));
+    const char* text = sentences_of(what).not_read;
+    return translated(*text ? QString::fromUtf8(text) : QStringLiteral("Quorvel could not read some of your data."));
 }
 
 // Where the failure happened, as the person reads it: the folder of the file (the per-player

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <optional>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <unistd.h>
 
@@ -412,68 +412,69 @@ bool desktop_notifications::replace_units(const QString& timer_file, const QStri
     return replaced;
 }
 
-void desktop_notifications::write_units(const QList<notificationdata>& pending)
+desktop_notifications::units desktop_notifications::planned_units(const QList<notificationdata>& pending) const
 {
-    const QString folder = s_.unit_folder.isEmpty() ? default_unit_folder() : s_.unit_folder;
-    const QString timer_file = QDir(folder).filePath(timer_name);
-    const QString service_file = QDir(folder).filePath(service_name);
-    QString timer, unit;
-    QStringList times;
-    if (!pending.isEmpty()) {
-        for (const notificationdata& n : pending)
-            times << rt::datetime::to_local(n.Ticks).time().toString(QStringLiteral("HH:mm:ss"));
-        times.removeDuplicates();
-        std::sort(times.begin(), times.end());
-        timer = timer_text(times);
-        QStringList words{s_.program.isEmpty() ? QCoreApplication::applicationFilePath() : s_.program,
-                          QStringLiteral("--remind"), unit_text(pending.first().Message)};
-        if (!pending.first().WithSound)
-            words << QStringLiteral("--silent");
-        // The reminder needs no window, so it asks for no display.
-        unit = service_head + exec_line(words) + QLatin1Char('\n');
-    }
-    const bool present = QFile::exists(timer_file) || QFile::exists(service_file);
+    units planned;
+    if (pending.isEmpty())
+        return planned;
+    for (const notificationdata& n : pending)
+        planned.times << rt::datetime::to_local(n.Ticks).time().toString(QStringLiteral("HH:mm:ss"));
+    planned.times.removeDuplicates();
+    std::sort(planned.times.begin(), planned.times.end());
+    planned.timer = timer_text(planned.times);
+    QStringList words{s_.program.isEmpty() ? QCoreApplication::applicationFilePath() : s_.program,
+                      QStringLiteral("--remind"), unit_text(pending.first().Message)};
+    if (!pending.first().WithSound)
+        words << QStringLiteral("--silent");
+    // The reminder needs no window, so it asks for no display.
+    planned.service = service_head + exec_line(words) + QLatin1Char('\n');
+    return planned;
+}
+
+desktop_notifications::units_in_place desktop_notifications::read_in_place(const QString& timer_file,
+                                                                           const QString& service_file)
+{
     // Units in place that cannot be read are neither taken as the new ones nor judged half written.
-    const std::optional<QByteArray> old_timer = read_file(timer_file), old_service = read_file(service_file);
-    const bool readable = old_timer && old_service;
-    if (timer.isEmpty() ? !present : readable && *old_timer == timer.toUtf8() && *old_service == unit.toUtf8()) {
-        units_failed_ = false;
-        in_place_ = times;
-        return;  // the user timer is as it should be
-    }
-    if (systemctl({QStringLiteral("show-environment")}) != 0) {
-        rt::log(log_id, QStringLiteral("No user service manager: reminders while Quorvel is closed are skipped"));
-        units_failed_ = false;
-        return;
-    }
-    if (timer.isEmpty()) {
-        systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
-        QFile::remove(timer_file);
-        QFile::remove(service_file);
-        systemctl({QStringLiteral("daemon-reload")});
-        rt::log(log_id, QStringLiteral("User timer removed: ") + timer_file);
-        units_failed_ = false;
-        in_place_.clear();
-        return;
-    }
-    failed_errno() = 0;
-    if (make_folder(folder) && replace_units(timer_file, timer, service_file, unit)) {
-        systemctl({QStringLiteral("daemon-reload")});
-        const int enabled = systemctl({QStringLiteral("enable"), timer_name});
-        const int started = systemctl({QStringLiteral("restart"), timer_name});
-        rt::log(
-            log_id,
+    return {QFile::exists(timer_file) || QFile::exists(service_file), read_file(timer_file), read_file(service_file)};
+}
+
+bool desktop_notifications::units_in_place::hold(const units& planned) const
+{
+    if (planned.timer.isEmpty())
+        return !present;
+    return readable() && *timer == planned.timer.toUtf8() && *service == planned.service.toUtf8();
+}
+
+void desktop_notifications::remove_units(const QString& timer_file, const QString& service_file) const
+{
+    systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
+    QFile::remove(timer_file);
+    QFile::remove(service_file);
+    systemctl({QStringLiteral("daemon-reload")});
+}
+
+void desktop_notifications::start_units(const QString& timer_file) const
+{
+    systemctl({QStringLiteral("daemon-reload")});
+    const int enabled = systemctl({QStringLiteral("enable"), timer_name});
+    const int started = systemctl({QStringLiteral("restart"), timer_name});
+    rt::log(log_id,
             QStringLiteral("User timer written: %1 (enable %2, restart %3)").arg(timer_file).arg(enabled).arg(started));
-        units_failed_ = false;
-        in_place_ = times;
-        return;
-    }
-    const rt::failure_cause cause = why_not_written(folder, timer.toUtf8().size() + unit.toUtf8().size());
-    const QString why = QStringLiteral(" (%1)").arg(
-        failed_errno() ? QString::fromLocal8Bit(std::strerror(failed_errno())) : QStringLiteral("no reason known"));
+}
+
+void desktop_notifications::keep_after_failure(const QString& folder, const units& planned,
+                                               const units_in_place& earlier)
+{
+    const QString timer_file = QDir(folder).filePath(timer_name);
+    const rt::failure_cause cause =
+        why_not_written(folder, planned.timer.toUtf8().size() + planned.service.toUtf8().size());
+    const QString why =
+        QStringLiteral(" (%1)").arg(failed_errno() ? QString::fromLocal8Bit(std::strerror(failed_errno()))
+                                    : cause == rt::failure_cause::full ? QStringLiteral("disk full")
+                                                                       : QStringLiteral("no reason known"));
     units_failed_ = true;
-    in_place_ = readable && service_whole(QString::fromUtf8(*old_service))
-                    ? timer_times(QString::fromUtf8(*old_timer))
+    in_place_ = earlier.readable() && service_whole(QString::fromUtf8(*earlier.service))
+                    ? timer_times(QString::fromUtf8(*earlier.timer))
                     : QStringList();
     if (!in_place_.isEmpty()) {
         // The earlier units still remind at their times (with their words) while Quorvel is closed.
@@ -481,7 +482,7 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
                 QStringLiteral("The user timer could not be written in %1%2: the earlier one is kept (%3)")
                     .arg(folder, why, in_place_.join(QStringLiteral(", "))),
                 0xFFFF0000);
-    } else if (!readable) {
+    } else if (!earlier.readable()) {
         // What is in place could not be read: it is left as it is, and not counted on.
         rt::log(log_id,
                 QStringLiteral("The user timer could not be written in %1%2, and the one in place could not be read: "
@@ -490,20 +491,50 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
                 0xFFFF0000);
     } else {
         // Nothing half written is left for systemd.
-        if (present) {
-            systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
-            QFile::remove(timer_file);
-            QFile::remove(service_file);
-            systemctl({QStringLiteral("daemon-reload")});
-        }
+        if (earlier.present)
+            remove_units(timer_file, QDir(folder).filePath(service_name));
         rt::log(log_id,
                 QStringLiteral("The user timer could not be written in %1%2: reminders while Quorvel is closed are off")
                     .arg(folder, why),
                 0xFFFF0000);
     }
     // Reported when the units in place do not remind at the times asked (both are sorted).
-    if (in_place_ != times)
+    if (in_place_ != planned.times)
         notificationhelper::report_not_kept(cause, folder);
+}
+
+void desktop_notifications::write_units(const QList<notificationdata>& pending)
+{
+    const QString folder = s_.unit_folder.isEmpty() ? default_unit_folder() : s_.unit_folder;
+    const QString timer_file = QDir(folder).filePath(timer_name);
+    const QString service_file = QDir(folder).filePath(service_name);
+    const units planned = planned_units(pending);
+    const units_in_place earlier = read_in_place(timer_file, service_file);
+    if (earlier.hold(planned)) {
+        units_failed_ = false;
+        in_place_ = planned.times;
+        return;
+    }
+    if (systemctl({QStringLiteral("show-environment")}) != 0) {
+        rt::log(log_id, QStringLiteral("No user service manager: reminders while Quorvel is closed are skipped"));
+        units_failed_ = false;
+        return;
+    }
+    if (planned.timer.isEmpty()) {
+        remove_units(timer_file, service_file);
+        rt::log(log_id, QStringLiteral("User timer removed: ") + timer_file);
+        units_failed_ = false;
+        in_place_.clear();
+        return;
+    }
+    failed_errno() = 0;
+    if (make_folder(folder) && replace_units(timer_file, planned.timer, service_file, planned.service)) {
+        start_units(timer_file);
+        units_failed_ = false;
+        in_place_ = planned.times;
+        return;
+    }
+    keep_after_failure(folder, planned, earlier);
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 // they replace them and systemd is told: a rewrite that fails keeps the earlier whole pair (enabled as
 // it was), else takes away what is there. A reminder that then comes only while the application runs
 // is reported (notificationhelper::report_not_kept).
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "notifications/notificationhelper.h"
 #include "platform/lifetime.h"
@@ -35,7 +37,8 @@ public:
         QString icon;                    // the icon's file
         runner systemctl;                // empty: the real systemctl
         std::function<void()> activate;  // a reminder was clicked
-        // Writes a unit file whole (false: not written); empty: through a QSaveFile.
+        // Writes a unit file whole (false: not written); empty: through rt::files' writer (a write
+        // whose new bytes stand, when only the folder's sync failed, counts as written).
         std::function<bool(const QString& file, const QByteArray& bytes)> write;
         // Free bytes where the units go; empty: QStorageInfo's.
         std::function<qint64(const QString& folder)> free_space;
@@ -92,7 +95,29 @@ private:
     void arm(int index);
     void due(int index);
     void stop_all();
+    // The units' texts for the pending reminders (empty when none is pending) and their times.
+    struct units {
+        QStringList times;  // "HH:mm:ss", sorted, each once
+        QString timer, service;
+    };
+    // The units in place: whether either is there, and their bytes (nullopt: there, and not read).
+    struct units_in_place {
+        bool present = false;
+        std::optional<QByteArray> timer, service;
+        bool readable() const { return timer && service; }
+        // They are what is planned (none planned: none there).
+        bool hold(const units& planned) const;
+    };
+    // Brings the user timer to the pending reminders: leaves units that hold them, takes them away
+    // when none is pending, else replaces them and starts the timer (keep_after_failure when that fails).
     void write_units(const QList<notificationdata>& pending);
+    units planned_units(const QList<notificationdata>& pending) const;
+    static units_in_place read_in_place(const QString& timer_file, const QString& service_file);
+    void remove_units(const QString& timer_file, const QString& service_file) const;
+    void start_units(const QString& timer_file) const;
+    // A rewrite that failed: the earlier units are counted on when whole, left as they are when they
+    // cannot be read, else taken away; times that no longer remind while closed are reported.
+    void keep_after_failure(const QString& folder, const units& planned, const units_in_place& earlier);
     bool write_unit(const QString& file, const QString& text) const;
     bool replace_units(const QString& timer_file, const QString& timer, const QString& service_file,
                        const QString& unit) const;

@@ -66,7 +66,8 @@ public:
     write_error(const QString& path, write_step step, int code);
     write_step step() const { return step_; }
     // Only the folder's sync failed, after the rename: the new bytes are in place (they may not
-    // survive a crash of the machine). The caller treats the change as made.
+    // survive a crash of the machine), so this error does not mean "not written". Every catch asks
+    // this first and then treats the change as made (logged, never told as lost).
     bool new_bytes_stand() const { return step_ == write_step::sync_folder; }
 
 private:

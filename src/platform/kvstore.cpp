@@ -173,11 +173,11 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
     }
 }
 
-bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
+namespace {
+// Runs `read` on the file opened read-only: first as SQLite reads it (it sees the write-ahead
+// log), then, without a log to see, as the file stands. False when it cannot be read either way.
+bool read_read_only(const QString& file, const std::function<void(SQLite::Database&)>& read)
 {
-    if (!QFileInfo(file).isFile())
-        return false;
-    // Read-only first (it sees the write-ahead log); without a log to see, the file as it stands.
     QStringList ways = {QStringLiteral("mode=ro")};
     if (!QFileInfo(file + QStringLiteral("-wal")).isFile() || QFileInfo(file + QStringLiteral("-wal")).size() == 0)
         ways << QStringLiteral("immutable=1");
@@ -187,21 +187,63 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
         try {
             SQLite::Database db(uri.toString(QUrl::FullyEncoded).toStdString(),
                                 SQLite::OPEN_READONLY | SQLite::OPEN_URI);
-            if (!passes_quick_check(db))
-                return false;
-            stored_values stored = db.tableExists("kv") ? read_values(db) : stored_values{};
-            keep_in_memory(stored.rows);
-            cache_ = std::move(stored.cache);
-            refused_by(sqlite_code);
-            log(2105,
-                QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
-                    .arg(file, QString::fromUtf8(sqlite3_errstr(sqlite_code))),
-                0xFFFF0000);
+            read(db);
             return true;
         } catch (const SQLite::Exception&) {
         }
     }
     return false;
+}
+}  // namespace
+
+bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    bool sound = false;
+    stored_values stored;
+    const auto read = [&](SQLite::Database& db) {
+        sound = passes_quick_check(db);
+        if (sound && db.tableExists("kv"))
+            stored = read_values(db);
+    };
+    if (!read_read_only(file, read) || !sound)
+        return false;
+    keep_in_memory(stored.rows);
+    cache_ = std::move(stored.cache);
+    refused_by(sqlite_code);
+    log(2105,
+        QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
+            .arg(file, QString::fromUtf8(sqlite3_errstr(sqlite_code))),
+        0xFFFF0000);
+    return true;
+}
+
+QVariant kvstore::on_file(const QString& key) const
+{
+    QVariant value;
+    const auto read = [&](SQLite::Database& db) {
+        if (!db.tableExists("kv"))
+            return;
+        SQLite::Statement q(db, "SELECT value FROM kv WHERE key = ?");
+        q.bind(1, key.toStdString());
+        if (q.executeStep()) {
+            const auto col = q.getColumn(0);
+            value = deserialise(QByteArray(static_cast<const char*>(col.getBlob()), col.getBytes()));
+        }
+    };
+    try {
+        if (db_ && !in_memory_)
+            read(*db_);
+        else if (!path_.isEmpty() && QFileInfo(path_).isFile())
+            read_read_only(path_, read);
+    } catch (const std::exception& e) {
+        log(2107,
+            QStringLiteral("Key-value store %1: %2 not read back: %3").arg(path_, key, QString::fromUtf8(e.what())),
+            0xFFFF0000);
+        return {};
+    }
+    return value;
 }
 
 void kvstore::keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows)

@@ -70,6 +70,10 @@ public:
     // A value equal to the stored one (same type) writes nothing.
     void put(const QString& key, const QVariant& value);
     QVariant get(const QString& key) const;  // null when absent
+    // The value as the file holds it, read back from the file itself (also while the store keeps
+    // its values in memory): null when the file lacks the key or cannot be read. What a later
+    // start will find.
+    QVariant on_file(const QString& key) const;
     QVariant getdefault(const QString& key, const QVariant& def) const;
     bool get_bool(const QString& key, bool def) const;  // 1/0, "true"/"false", booleans
     bool containskey(const QString& key) const;

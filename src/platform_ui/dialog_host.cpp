@@ -7,14 +7,17 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/scheduler.h"
 #include "platform_ui/application.h"
 #include "platform_ui/button.h"
 #include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/msgbox_turns.h"
+#include "platform_ui/page.h"
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/text_field.h"
 #include "platform_ui/view.h"
+#include "platform_ui/web_view.h"
 #include "platform_ui/widget_of.h"
 
 namespace qv::rt {
@@ -239,6 +242,41 @@ void dialog_host::set_look_source(std::function<look()> source) { look_source() 
 dialog_host::look dialog_host::current_look() { return look_source() ? look_source()() : look{}; }
 
 bool dialog_host::keyboard_taken() { return top_dialog() != nullptr; }
+
+namespace {
+const QWidget* page_of(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const page*>(w))
+            return w;
+    return nullptr;
+}
+}  // namespace
+
+bool dialog_host::covers(const QWidget* w)
+{
+    auto& hosts = showing_hosts();
+    hosts.removeAll(nullptr);
+    // A dialog lies over the ones shown before it, and over nothing of the ones after.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < hosts.size(); ++i)
+        if (const view* cover = hosts[i]->overlay(); cover && cover->isAncestorOf(w))
+            from = i + 1;
+    const QWidget* top = w->window();
+    const QWidget* w_page = page_of(w);
+    for (qsizetype i = from; i < hosts.size(); ++i) {
+        const view* cover = hosts[i]->overlay();
+        if (!cover || cover->window() != top || cover->isHidden())
+            continue;
+        // A cover on a page that another page hides lies over nothing of that other page.
+        const QWidget* cover_page = page_of(cover);
+        if (cover_page ? cover_page != w_page : !cover->isVisibleTo(top))
+            continue;
+        if (rect_in(cover, top).intersects(rect_in(w, top)))
+            return true;
+    }
+    return false;
+}
 
 bool msgbox_turns::dialog_on_screen(bool messages_only)
 {
@@ -535,6 +573,7 @@ void dialog_host::take_keyboard()
     qApp->installEventFilter(this);
     focus_before_ = QApplication::focusWidget();
     overlay_->setFocus(Qt::OtherFocusReason);
+    web_view::dialogs_changed();
 }
 
 handle<int> dialog_host::show_template(dialog_template* t, const QString& positive_caption,
@@ -662,6 +701,7 @@ void dialog_host::move_to(view* panel)
     panel->add_view(overlay_, 0, 0, panel->width(), panel->height());
     overlay_->set_visible(true);  // Qt hid it when it left its old parent
     place();
+    post(web_view::dialogs_changed);
     if (had_keyboard) {
         if (had_focus && had_focus->isVisible() && overlay_->isAncestorOf(had_focus))
             had_focus->setFocus(Qt::OtherFocusReason);
@@ -705,6 +745,8 @@ void dialog_host::finish(int result)
     buttons_.clear();
     if (t)
         put_at_top_ = false;
+    // Posted: a dialog may close while its page is destroyed, whose views are then not touched.
+    post(web_view::dialogs_changed);
     msgbox_turns::next_turn();  // the next message waiting for the screen
     QPointer<dialog_host> self(this);
     emit closed(result);

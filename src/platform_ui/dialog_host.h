@@ -15,7 +15,9 @@
 // panel itself, and builds again) keeps the dialog, above the new views and centred again, with
 // its content as it was. A dialog whose page closes or whose host is destroyed completes as
 // cancel. Dialogs are laid out right to left (mirrored by geometry) and take their own colours,
-// as the look source says; the pages' theme never reaches them.
+// as the look source says; the pages' theme never reaches them. A dialog stands above everything
+// on its page: a web view under its cover is composed below the widgets while it shows
+// (web_view::dialogs_changed).
 #include <QPointer>
 #include <QRgb>
 #include <functional>
@@ -108,6 +110,9 @@ public:
 
     // Whether a dialog showing has the keyboard (its cover is on screen).
     static bool keyboard_taken();
+    // Whether the cover of a dialog showing lies over w's place: a dialog of w's page (or of no
+    // page) shown after the one w is in, if any.
+    static bool covers(const QWidget* w);
     // A key for the dialog (every key is taken).
     void handle_key(int key);
     // Moves the keyboard focus to the next (step 1) or previous (-1) field or button.

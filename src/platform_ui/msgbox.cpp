@@ -1,6 +1,7 @@
 #include "platform_ui/msgbox.h"
 
 #include <QFontMetricsF>
+#include <memory>
 
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -129,12 +130,11 @@ view* panel_now(const QPointer<view>& over, const QPointer<page>& owner)
 }
 
 handle<int> open_box(const QString& message, const QString& title, const QString& positive, const QString& cancel,
-                     const QString& negative, const QImage& icon, sub_host* owner, view* over, int unanswered,
-                     int default_button)
+                     const QString& negative, const QImage& icon, view* over, int unanswered, int default_button)
 {
     if (!over)
         over = msgbox::default_panel();
-    auto* host = new dialog_host(over, over);  // goes with the page if never answered
+    auto* host = new dialog_host(over, over);  // goes with the page (queued_box moves a told box on)
     host->setProperty(msgbox_turns::message_property, true);
     host->set_title(title);
     host->set_unanswered_result(unanswered);
@@ -176,33 +176,73 @@ handle<int> open_box(const QString& message, const QString& title, const QString
     content->add_view(msg, w - text_w, 0, text_w, h);
 
     handle<int> result = host->show(content, positive, cancel, negative);
-    QPointer<sub_host> target(owner);
-    result.on_complete([host, target](const int& code) {
-        host->deleteLater();
-        if (target)
-            raise_event(target, QStringLiteral("msgbox"), QStringLiteral("result"), {code});
-    });
+    result.on_complete([host](const int&) { host->deleteLater(); });
     return result;
 }
 
-// Shows the box when its turn comes; a box whose page went first completes as unanswered.
+// The box's answer, also raised as "msgbox_result" on its owner.
+int answered(const QPointer<sub_host>& owner, int code)
+{
+    if (owner)
+        raise_event(owner, QStringLiteral("msgbox"), QStringLiteral("result"), {code});
+    return code;
+}
+
+// The root of the page that shows in that window once the current event is over (the page
+// before it has left the window's pages by then); nullptr when the window went or shows none.
+QCoro::Task<view*> next_page_panel(QPointer<main_window> window)
+{
+    if (!window || main_window::instance() != window)
+        co_return nullptr;  // the window itself is going
+    sub_host relay;
+    post([relay = QPointer<sub_host>(&relay)] {
+        if (relay)
+            relay->deliver_to_waiters(QStringLiteral("msgbox_nextpage"), {});
+    });
+    co_await wait_for(&relay, QStringLiteral("msgbox_nextpage"));
+    if (!window || main_window::instance() != window)
+        co_return nullptr;
+    co_return msgbox::default_panel();
+}
+
+// Shows the box when its turn comes. A box whose page goes before it is answered (while it waits
+// or while it shows) completes as unanswered, unless it moves: then it comes over the page that
+// shows next, and so on until it is answered or no page is left.
 QCoro::Task<int> queued_box(QString message, QString title, QString positive, QString cancel, QString negative,
                             QImage icon, QPointer<sub_host> owner, QPointer<view> over, int unanswered,
-                            int default_button, bool unasked)
+                            int default_button, bool unasked, bool moves)
 {
     if (!over)  // no window: the host says so and completes at once
-        co_return co_await open_box(message, title, positive, cancel, negative, icon, owner, nullptr, unanswered,
-                                    default_button);
-    QPointer<page> owner_page = qobject_cast<page*>(page_of(over));
-    if (!co_await turn_for(over, unasked) || !panel_now(over, owner_page)) {
-        log(0, QStringLiteral("message not shown (its page closed while it waited): ") + message);
-        if (owner)
-            raise_event(owner, QStringLiteral("msgbox"), QStringLiteral("result"), {unanswered});
-        co_return unanswered;
+        co_return answered(owner, co_await open_box(message, title, positive, cancel, negative, icon, nullptr,
+                                                    unanswered, default_button));
+    for (;;) {
+        QPointer<page> owner_page = qobject_cast<page*>(page_of(over));
+        const QPointer<main_window> window = main_window::instance();
+        if (co_await turn_for(over, unasked) && panel_now(over, owner_page)) {
+            auto page_went = std::make_shared<bool>(false);
+            QMetaObject::Connection going;
+            if (owner_page)
+                going = QObject::connect(owner_page, &page::going, [page_went] { *page_went = true; });
+            const int code = co_await open_box(message, title, positive, cancel, negative, icon,
+                                               panel_now(over, owner_page), unanswered, default_button);
+            QObject::disconnect(going);
+            if (!moves || !*page_went)
+                co_return answered(owner, code);
+        } else if (!moves) {
+            log(0, QStringLiteral("message not shown (its page closed while it waited): ") + message);
+            co_return answered(owner, unanswered);
+        }
+        over = co_await next_page_panel(window);
+        if (!over) {
+            log(0, QStringLiteral("message not shown (its page closed and no page followed): ") + message);
+            co_return answered(owner, unanswered);
+        }
+        log(0, QStringLiteral("message moved to the next page (its page closed before it was answered): ") + message);
     }
-    co_return co_await open_box(message, title, positive, cancel, negative, icon, owner, panel_now(over, owner_page),
-                                unanswered, default_button);
 }
+
+// Whether a box tells only (one button): such a box is never lost with its page.
+bool tells_only(const QString& cancel, const QString& negative) { return cancel.isEmpty() && negative.isEmpty(); }
 }  // namespace
 
 double msgbox::content_width(double panel_width) { return std::clamp(panel_width - 80, 160.0, 420.0); }
@@ -213,7 +253,7 @@ handle<int> msgbox::show(const QString& message, const QString& title, const QSt
     if (!over)
         over = default_panel();
     return start(queued_box(message, title, positive, cancel, negative, icon, owner, over, dialog_host::cancel,
-                            default_button, false));
+                            default_button, false, tells_only(cancel, negative)));
 }
 
 handle<int> msgbox::ask(const QString& message, const QString& title, const QString& positive, const QString& cancel,
@@ -222,13 +262,13 @@ handle<int> msgbox::ask(const QString& message, const QString& title, const QStr
     if (!over)
         over = default_panel();
     return start(queued_box(message, title, positive, cancel, negative, icon, nullptr, over, unanswered,
-                            dialog_host::positive, false));
+                            dialog_host::positive, false, false));
 }
 
 handle<int> msgbox_turns::show_unasked(const QString& message, const QString& title, const QString& positive)
 {
     return start(queued_box(message, title, positive, QString(), QString(), {}, nullptr, msgbox::default_panel(),
-                            dialog_host::cancel, dialog_host::positive, true));
+                            dialog_host::cancel, dialog_host::positive, true, true));
 }
 
 QCoro::Task<bool> msgbox_turns::wait_turn(view* over, QObject* owner) { return turn_for(over, false, owner); }

@@ -2,8 +2,13 @@
 // The asynchronous message box: a title, a message, up to three buttons and an optional icon,
 // shown in the dialog host over a page. The handle completes with the response code
 // (dialog_host::positive -1, negative -2, cancel -3); with an owner, "Msgbox_Result" (code)
-// is raised on it as well, for code that waits for that event. A box whose page is closed
-// completes as cancel; a page that rebuilds keeps it.
+// is raised on it as well, for code that waits for that event. A page that rebuilds keeps its box.
+// A box whose page closes before it is answered (while it shows or while it waits its turn):
+// a box that only tells (one button: show without cancel and negative captions, and
+// msgbox_turns::show_unasked) moves over the page that shows next and completes when answered
+// there (as cancel when no page follows); a box with a choice (more buttons, or ask) completes
+// as unanswered with its page. Code after a box that must not run once its page went binds its
+// wait to the page (`.wait(page_life())`).
 #include <QImage>
 
 #include "platform/coro.h"

@@ -1,7 +1,8 @@
 #pragma once
 // One message at a time. A message box (rt::msgbox::show, ask) that comes while another message is
 // on screen, or while other boxes wait, waits until that one is closed, then shows, oldest first;
-// a page closed meanwhile takes its waiting boxes along (they complete as unanswered, logged). A
+// a page closed meanwhile takes its waiting boxes with a choice along (they complete as
+// unanswered, logged) and its boxes that only tell go on waiting over the next page (msgbox.h). A
 // message is a host whose property "message" is true: the boxes, easydialogs' message dialog; a
 // chooser or a field (the start's player list) is no message, and a box may come over it.
 // A message the person did not ask for (a request's failure in the background) waits while any
@@ -21,8 +22,9 @@ class view;
 class msgbox_turns {
 public:
     // A message nobody asked for, over the page that is current now, once the window is idle (no
-    // progress display, no dialog on screen, no other box waiting). A page closed before then
-    // drops it: the handle completes with dialog_host::cancel. The caller logs the failure.
+    // progress display, no dialog on screen, no other box waiting). A page closed before it is
+    // answered passes it on to the page that shows next (with no page left, the handle completes
+    // with dialog_host::cancel). The caller logs the failure.
     static handle<int> show_unasked(const QString& message, const QString& title, const QString& positive);
     // Waits for a message's turn over that panel (a message dialog that is not one of the boxes):
     // at once when nothing is on screen, else after the dialogs before it. False when the panel's

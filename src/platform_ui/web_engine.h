@@ -3,6 +3,7 @@
 // loaded when the first web view loads something: linked into the application, its libraries
 // alone keep about 25 MB resident in every run, also in runs that never show a web page.
 // Only Qt types cross this boundary; the library knows nothing of the runtime.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,6 +19,10 @@ struct view_settings {
     bool scroll_bars = true;
     bool transparent = false;
     QString face;  // the face of text whose page names none, or names the generic sans-serif ("": the engine's)
+    // Set on a transparent view that a dialog's cover lies over: the page shows on this opaque
+    // colour (the one behind the view) and is composed below the widgets, so the cover dims it and
+    // the dialog stands above it. A translucent page is composed above every widget of its window.
+    QColor backdrop;
 };
 
 struct hooks {
@@ -64,7 +69,7 @@ struct api {
     void* (*disk_profile)(const QString& dir);
     void (*clear_http_cache)(void* profile);
 };
-constexpr int api_version = 5;
+constexpr int api_version = 6;
 // The symbol the library exports: `const api* qv_web_engine_api()`.
 constexpr const char* entry_point = "qv_web_engine_api";
 constexpr const char* library_name = "qv_webengine";

@@ -162,8 +162,10 @@ public:
             ws->setFontFamily(QWebEngineSettings::StandardFont, s.face);
             ws->setFontFamily(QWebEngineSettings::SansSerifFont, s.face);
         }
-        translucent_ = s.transparent;
-        page()->setBackgroundColor(s.transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+        translucent_ = s.transparent && !s.backdrop.isValid();
+        page()->setBackgroundColor(translucent_    ? QColor(Qt::transparent)
+                                   : s.transparent ? s.backdrop
+                                                   : QColor(Qt::white));
         stack_render_widget();
     }
     bool can_go_back() const override { return history()->canGoBack(); }
@@ -213,10 +215,11 @@ private:
     // nothing. Qt stacks it so when the view turns translucent, but unstacks it again whenever the
     // document reports a background of its own (a body with a colour): it is stacked again before
     // each of its paints.
+    // An opaque view is composed below the widgets (a dialog's cover over it dims it).
     void stack_render_widget()
     {
-        if (translucent_ && render_widget_ && !render_widget_->testAttribute(Qt::WA_AlwaysStackOnTop)) {
-            render_widget_->setAttribute(Qt::WA_AlwaysStackOnTop, true);
+        if (render_widget_ && render_widget_->testAttribute(Qt::WA_AlwaysStackOnTop) != translucent_) {
+            render_widget_->setAttribute(Qt::WA_AlwaysStackOnTop, translucent_);
             render_widget_->update();
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/dialog_host.h"
 #include "platform_ui/fonts.h"
 
 namespace qv::rt {
@@ -24,9 +25,19 @@ static const char* disable_scroll_script =
     "s.textContent='html,body{overflow:hidden !important;}';"
     "(document.head||document.documentElement).appendChild(s);})()";
 
-web_view::web_view(QWidget* parent) : view(parent) {}
+namespace {
+// The web views alive: dialogs_changed reaches them without walking widget trees, which may be
+// half destroyed when a dialog shows or closes as a page goes.
+QList<web_view*>& live_views()
+{
+    static QList<web_view*> views;
+    return views;
+}
+}  // namespace
 
-web_view::~web_view() = default;
+web_view::web_view(QWidget* parent) : view(parent) { live_views() << this; }
+
+web_view::~web_view() { live_views().removeAll(this); }
 
 QWebEngineProfile* web_view::profile()
 {
@@ -215,7 +226,23 @@ void web_view::apply_settings()
 {
     // Pages show their text in the application's face, as the other pages do.
     if (engine_)
-        engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family()});
+        engine_->apply({!confined_, scroll_bars_, transparent_, QFontInfo(fonts::make(QString(), 17)).family(),
+                        transparent_ && dialog_host::covers(this) ? backdrop() : QColor()});
+}
+
+QColor web_view::backdrop() const
+{
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (const auto* v = qobject_cast<const view*>(w); v && qAlpha(v->color()) == 255)
+            return QColor::fromRgb(v->color());
+    return palette().color(QPalette::Window);
+}
+
+void web_view::dialogs_changed()
+{
+    for (web_view* v : QList<web_view*>(live_views()))
+        if (v->engine_ && v->transparent_)
+            v->apply_settings();
 }
 
 bool web_view::load_url(const QString& url)

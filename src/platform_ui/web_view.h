@@ -91,6 +91,10 @@ public:
     static QWebEngineProfile* persistent_profile();
     // Empties the shared in-memory profile's HTTP cache (nothing when no engine was loaded).
     static void clear_http_cache();
+    // The dialogs on screen changed: a transparent view that a dialog's cover lies over shows its
+    // page on the colour behind it, below the cover (the engine composes a translucent page above
+    // every widget of the window); the others show theirs translucent again.
+    static void dialogs_changed();
 
 signals:
     void page_finished(bool ok, const QString& url);
@@ -109,6 +113,9 @@ private:
     // A person's click on a link to the web while the view shows only local pages.
     void web_link_clicked(const QString& url);
     void apply_settings();
+    // The opaque colour the view's page shows on while a dialog covers it: the first opaque
+    // colour of the panels behind it, else the window's.
+    QColor backdrop() const;
     web_engine::engine_view* engine_ = nullptr;  // a child widget
     std::function<bool(const QString&)> filter_;
     bool persistent_ = false;

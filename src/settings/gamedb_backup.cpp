@@ -317,6 +317,9 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
     } catch (const unreadable&) {
         return gamedb_backup::outcome::unreadable;
     } catch (const rt::files::write_error& e) {
+        // Only the folder's sync failed: the copy is there to be read.
+        if (e.new_bytes_stand())
+            return gamedb_backup::outcome::usable;
         return e.disk_full() || e.code() == EFBIG ? gamedb_backup::outcome::no_room
                                                   : gamedb_backup::outcome::unwritable;
     }
@@ -644,7 +647,12 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
         close_connections();
         const QString back = rt::files::combine(docs, rollback_name);
         remove_with_journals(back);
-        rt::files::copy_checked(QString(), safety, QString(), back);
+        try {
+            rt::files::copy_checked(QString(), safety, QString(), back);
+        } catch (const rt::files::write_error& e) {
+            if (!e.new_bytes_stand())
+                throw;  // else the copy is there to be put in place
+        }
         put_in_place(back);
         open_connections(true);
         return outcome::failed;

@@ -108,6 +108,16 @@ void schedule::activity_create(bool)
 {
     if (!activity || !activitypanel)
         return;
+    add_views();
+    apply_theme();
+    apply_texts();
+    set_tab_order();
+    show_while_closed();
+    black_on_accent();
+}
+
+void schedule::add_views()
+{
     const int w = activity->getwidth(), h = activity->getheight();
     delete title.panel.data();
     delete schedulelayoutholderpanel.data();
@@ -129,7 +139,10 @@ void schedule::activity_create(bool)
         schedule_scrollview->set_content_size(w, std::max<double>(content_height(h), scheduleholderpanel->height()));
     }
     form_height_ = scheduleholderpanel ? scheduleholderpanel->height() : 0;
+}
 
+void schedule::apply_theme()
+{
     const bool dark = globalvars::get().darkmode;
     if (dark) {
         panelhelper::applydefaultdarktheme(title.panel, false);
@@ -141,7 +154,10 @@ void schedule::activity_create(bool)
     activity->setcolor(dark ? panelhelper::getcolorbackgrounddarker() : qRgb(180, 180, 180));
     for (int n = 1; n <= 3; ++n)
         misc_theme::applybackground(time_button(n), accent);
+}
 
+void schedule::apply_texts()
+{
     dbclass& db = appstate::get().db;
     labelsextra::get().autosizetext(title.titlelbl, QStringLiteral("Schedule"));
     db.changetextlangact(activitypanel, QStringLiteral("1"));
@@ -155,7 +171,11 @@ void schedule::activity_create(bool)
     }
     for (int n = 1; n <= 3; ++n)
         time_button(n)->set_text_color(0xFF000000);
-    // Tab goes down the rows: each time, then its switch; the first time has the focus.
+}
+
+// Tab goes down the rows: each time, then its switch; the first time has the focus.
+void schedule::set_tab_order()
+{
     rt::form_keys(activitypanel);
     const QList<QWidget*> order = {btntime1, xpswitch_time1, btntime2,           xpswitch_time2,
                                    btntime3, xpswitch_time3, xpswitch_reminders, xpswitch_vibrate};
@@ -165,7 +185,10 @@ void schedule::activity_create(bool)
             QWidget::setTabOrder(order[i - 1], order[i]);
     }
     btntime1->setFocus();
-    show_while_closed();
+}
+
+void schedule::black_on_accent()
+{
     title.panel->set_color(accent);
     title.btnback->xlbl()->set_text_color(0xFF000000);
     title.titlelbl->set_text_color(0xFF000000);

@@ -61,6 +61,14 @@ public:
 
 private:
     schedule();
+    // The steps of activity_create, in order: the title bar and the form in their scroll view, the
+    // theme's colours, the language's texts and values (flipped for right to left), the keys' order,
+    // the title's black words on the accent.
+    void add_views();
+    void apply_theme();
+    void apply_texts();
+    void set_tab_order();
+    void black_on_accent();
     // Stores the values; a store that fails is told in a message box (false).
     bool save(const QList<std::pair<QString, QVariant>>& values);
     // Reschedules after a change of reminder n (0: the reminders switch); when the reminders for the

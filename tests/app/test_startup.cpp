@@ -318,6 +318,11 @@ TEST_F(startup_test, a_stored_account_opens_the_main_menu_and_then_sends_the_yea
     server.add_account("ann@example.com", "pw", "Ann", 1990);
     store("ServerAccountID", QString::number(server.account_id("ann@example.com")));
     store("AccountSkip", 0);
+    // The current player's values in the settings, as an earlier run left them.
+    store("playername", "Ann");
+    store("uniqueid", "U-1");
+    store("yob", 1990);
+    store("age", "31-40");
     // The account's row and the player, as an earlier run left them.
     {
         rt::sql db;

@@ -17,6 +17,7 @@
 #include "platform_ui/appearance.h"
 #include "platform_ui/desktop.h"
 #include "support/build_paths.h"
+#include "support/failing_writes.h"
 #include "support/sanitizers.h"
 #include "support/ui_fixture.h"
 
@@ -221,6 +222,22 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_kept_for_the_next_s
     server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
     next_start();
     EXPECT_TRUE(offered());
+}
+
+// An attachment whose folder's sync alone fails is in place: the mail opens and the reports go.
+TEST_F(crash_test, an_attachment_whose_folder_sync_alone_fails_is_sent)
+{
+    write_reports(2);
+    next_start();
+    ASSERT_TRUE(offered());
+    test::failing_writes folder_sync(rt::files::write_step::sync_folder, EIO);
+    click("btnpositive");
+    settle();
+    EXPECT_GT(folder_sync.seen(), 0);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(QDir(crash_reporter::outgoing_folder()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(reports().isEmpty());
+    EXPECT_TRUE(log_lines.contains("Sent 2 reports"));
 }
 
 TEST_F(crash_test, the_write_test_lets_breadcrumbs_through_from_version_15)

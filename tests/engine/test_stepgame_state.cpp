@@ -6,9 +6,9 @@
 
 #include "engine_fixture.h"
 #include "misc/misc.h"
-#include "platform/kvstore.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/kvstore.h"
 #include "platform/scheduler.h"
 #include "support/failing_reads.h"
 #include "support/failing_writes.h"
@@ -28,18 +28,6 @@ protected:
         return s.Location + (s.Paused ? QStringLiteral(" paused") : s.Playing ? QStringLiteral(" playing") : QString());
     }
     QString g_name = QStringLiteral("Test Game");
-    // The texts of the boxes shown, each answered OK as it comes.
-    QStringList boxes()
-    {
-        QStringList out;
-        for (rt::view* box = find(QStringLiteral("msgboxtext")); box && out.size() < 5;
-             box = find(QStringLiteral("msgboxtext"))) {
-            out << box->text().remove(QChar(0x200B));
-            click(QStringLiteral("btnpositive"));
-            settle();
-        }
-        return out;
-    }
 };
 
 // ---- the page-state machine ----
@@ -279,7 +267,8 @@ TEST_F(stepgame_state_test, start_removes_only_its_own_game_s_saved_place)
     m.data_list_persist(rt::list::of({1}), QStringLiteral("Test GameSavedPlace"), qv::unkept::saved_place);
     m.data_list_persist(rt::list::of({2}), QStringLiteral("OtherSavedPlace"), qv::unkept::saved_place);
     start();
-    EXPECT_FALSE(rt::files::exists(rt::folders::documents(), m.player_file_name(QStringLiteral("Test GameSavedPlace"))));
+    EXPECT_FALSE(
+        rt::files::exists(rt::folders::documents(), m.player_file_name(QStringLiteral("Test GameSavedPlace"))));
     EXPECT_EQ(m.data_list_restore(QStringLiteral("OtherSavedPlace")).items(), QVariantList{2});
 }
 
@@ -319,7 +308,7 @@ TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
         qv::test::failing_writes full_disk;
         g().activitypause(false);
         settle();
-        ASSERT_EQ(boxes().size(), 1);  // "could not keep this game's place"
+        ASSERT_EQ(told_boxes().size(), 1);  // "could not keep this game's place"
     } else if (fault == QLatin1String("read")) {
         g().activitypause(false);
     }
@@ -337,7 +326,7 @@ TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
         click(g().startbuttonlabel.data());
         settle();
     }
-    const QStringList told = boxes();
+    const QStringList told = told_boxes();
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.last(), QString::fromUtf8(p.told)) << told.join('\n').toStdString();
     // Neither place is resumed: the game starts again, with nothing of the earlier play.
@@ -345,7 +334,7 @@ TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
     EXPECT_EQ(state(), QStringLiteral("start"));
     EXPECT_NE(g().extralistinfo.List1.items(), QVariantList{QStringLiteral("earlier")});
     EXPECT_FALSE(rt::read_bool(stored(QStringLiteral("StatusData.Paused"))));
-    EXPECT_EQ(boxes().size(), 0);
+    EXPECT_EQ(told_boxes().size(), 0);
     // The game plays again from its start.
     start();
     EXPECT_EQ(state(), QStringLiteral("ingame playing"));

@@ -2,15 +2,15 @@
 // wrap, hiding and showing again), one item by its title, the HTML it shows, its safe forms (a
 // bound title, a checked language column, a web view that never navigates) and its pictures.
 #include "learning_fixture.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "support/loopback_server.h"
 #include "support/web_page.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::learning_test;
@@ -128,10 +128,11 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("You changed which items the Learning Center shows, but that could not be saved. The disk "
-                             "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
-                             "you do may not be saved.")
-                  .arg(misc::shown_path(rt::folders::documents())));
+              QStringLiteral(
+                  "You changed which items the Learning Center shows, but this change could not be saved. The disk "
+                  "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
+                  "you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B))));
     save_png("learning_hidden_item_not_kept.png");
     // The switch shows the item as it is kept, shown; the position and the earlier list stay.
     EXPECT_TRUE(page().xpswitch_cb->value());
@@ -554,8 +555,10 @@ TEST_F(learning_test, hidden_items_that_cannot_be_read_are_kept_byte_for_byte_an
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep which items you hid in the Learning Center. The disk could not "
-                             "be read or written; what was kept before is unchanged. Check the disk, then try again."));
+              QStringLiteral("You changed which items the Learning Center shows, but this change could not be saved. "
+                             "The disk failed to read or write %1. Check the disk, then start Quorvel again. Until "
+                             "then, what you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B))));
     click(QStringLiteral("btnpositive"));
     advance(300);
     EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
@@ -583,8 +586,9 @@ TEST_F(learning_test, hidden_items_that_cannot_be_read_leave_every_item_in_the_r
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
               QStringLiteral("Quorvel could not read which items you hid in the Learning Center, so all are shown. "
-                             "The disk could not be read or written; what was kept before is unchanged. Check the "
-                             "disk, then try again."));
+                             "The disk failed to read or write %1. Check the disk, then start Quorvel again. Until "
+                             "then, what you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B))));
     save_png("learning_hidden_items_not_read.png");
     click(QStringLiteral("btnpositive"));
     advance(300);

@@ -169,9 +169,9 @@ TEST_F(misc_test, a_list_the_disk_refuses_leaves_its_file_and_each_reason_is_sai
             ADD_FAILURE() << "no error";
         } catch (const rt::files::write_error& e) {
             const QString words = misc::not_kept_words(qv::unkept::hidden_item, e);
-            EXPECT_TRUE(
-                words.startsWith("You changed which items the Learning Center shows, but that could not be saved. " +
-                                 QString::fromUtf8(c.why).arg(folder)))
+            EXPECT_TRUE(words.startsWith(
+                "You changed which items the Learning Center shows, but this change could not be saved. " +
+                QString::fromUtf8(c.why).arg(folder)))
                 << words.toStdString();
         }
     }
@@ -217,8 +217,10 @@ TEST_F(misc_test, a_list_whose_file_cannot_be_removed_is_not_taken_as_cleared_an
         rt::files::remove_checked(docs(), file);
         ADD_FAILURE() << "removed";
     } catch (const rt::files::io_error& e) {
-        EXPECT_EQ(misc::not_kept_words(qv::unkept::hidden_item, e),
-                  "Quorvel could not keep which items you hid in the Learning Center. The disk could not be read or "
-                  "written; what was kept before is unchanged. Check the disk, then try again.");
+        EXPECT_EQ(misc::not_kept_words(qv::unkept::hidden_item, e).toStdString(),
+                  ("You changed which items the Learning Center shows, but this change could not be saved. The disk "
+                   "failed to read or write " +
+                   misc::shown_path(docs()) + ".")
+                      .toStdString());
     }
 }

@@ -389,9 +389,14 @@ TEST_F(kvstore_test, a_write_the_file_refuses_later_is_kept_in_memory_and_report
                 ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
                 s.put(QStringLiteral("DarkMode"), true);
                 s.put(QStringLiteral("keep"), 1);
+                EXPECT_EQ(s.on_file(QStringLiteral("keep")), QVariant(1));
                 test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), disk.code, true);
                 EXPECT_NO_THROW(w.write(s));
                 w.check(s);
+                // Read back from the file, what the next start finds: the values before.
+                EXPECT_EQ(s.on_file(QStringLiteral("keep")), QVariant(1));
+                EXPECT_EQ(s.on_file(QStringLiteral("DarkMode")), QVariant(true));
+                EXPECT_TRUE(rt::is_null(s.on_file(QStringLiteral("new"))));
                 EXPECT_TRUE(s.in_memory());
                 EXPECT_EQ(s.refused_writes(), disk.told);
                 EXPECT_EQ(s.refusal(), disk.cause);

@@ -1,5 +1,5 @@
 // One message at a time: a box waits while another dialog is on screen, and a message nobody
-// asked for also waits for the progress display and goes with its page.
+// asked for also waits for the progress display. A box that only tells outlives its page.
 #include <QApplication>
 #include <QTest>
 
@@ -106,13 +106,14 @@ TEST_F(message_turns_test, a_message_nobody_asked_for_shows_at_once_over_an_idle
     EXPECT_TRUE(later.done());
 }
 
-TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
+// With no page left to show them, the boxes go with the last page (as cancel).
+TEST_F(message_turns_test, a_waiting_message_goes_with_the_last_page)
 {
     rt::handle<int> first = rt::msgbox::show("First", "", "OK", "", "");
     rt::handle<int> unasked = rt::msgbox_turns::show_unasked("Error connecting to server.", "Error", "OK");
     settle();
     EXPECT_FALSE(unasked.done());
-    window().nav()->pop();  // the page closes with both
+    window().nav()->pop();  // the last page closes with both
     settle();
     advance(10);
     ASSERT_TRUE(first.done());
@@ -120,4 +121,82 @@ TEST_F(message_turns_test, a_waiting_message_goes_with_its_page)
     EXPECT_EQ(unasked.result(), rt::dialog_host::cancel);
     EXPECT_EQ(rt::msgbox_turns::waiting(), 0);
     EXPECT_EQ(boxes_on_screen(), QStringList());
+}
+
+// A box that only tells is never lost with its page: its page closed before it is answered (while
+// it shows, or while it waits its turn behind another), it shows over the page that shows next and
+// is answered there. A box with a choice goes with its page, unanswered. Either way a wait bound to
+// the closed page never runs on.
+TEST_F(message_turns_test, a_box_that_only_tells_moves_to_the_next_page_and_a_question_goes_with_its_page)
+{
+    rt::sub_host owner;
+    QList<int> owner_told;
+    owner.def("msgbox_result", [&](int code) { owner_told << code; });
+    const struct {
+        const char* name;
+        std::function<rt::handle<int>()> open;
+        bool moves;
+        int unanswered;
+        QList<int> owner_hears;  // once, the answer that stands
+    } cases[] = {
+        {"told",
+         [&] { return rt::msgbox::show("Not kept", "", "OK", "", "", {}, &owner); },
+         true,
+         0,
+         {rt::dialog_host::positive}},
+        {"told unasked", [] { return rt::msgbox_turns::show_unasked("Not kept", "", "OK"); }, true, 0, {}},
+        {"question",
+         [&] { return rt::msgbox::show("Not kept", "", "OK", "Cancel", "", {}, &owner); },
+         false,
+         rt::dialog_host::cancel,
+         {rt::dialog_host::cancel}},
+        {"asked", [] { return rt::msgbox::ask("Not kept", "", "Yes", "No", ""); }, false, rt::msgbox::unanswered, {}},
+    };
+    rt::page* next = current_page();
+    for (const bool behind_another : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (behind_another ? ", waiting" : ", on screen"));
+            owner_told.clear();
+            rt::page* closing = push_page();
+            rt::handle<int> first;
+            if (behind_another)
+                first = rt::msgbox::show("First", "", "OK", "", "");
+            rt::handle<int> box = c.open();
+            bool ran_on = false;
+            auto asker = [](rt::handle<int> h, rt::page* p, bool& flag) -> QCoro::Task<void> {
+                co_await h.wait(p);
+                flag = true;
+            };
+            rt::handle<void> asking = rt::start(asker(box, closing, ran_on));
+            settle();
+            EXPECT_EQ(boxes_on_screen(), QStringList({behind_another ? "First" : "Not kept"}));
+
+            window().nav()->pop();
+            settle();
+            advance(10);
+            EXPECT_TRUE(asking.cancelled());
+            EXPECT_FALSE(ran_on);
+            if (behind_another) {  // the first one told too: it came along, and shows first
+                EXPECT_EQ(boxes_on_screen(), QStringList({"First"}));
+                press_ok();
+                EXPECT_EQ(first.result(), rt::dialog_host::positive);
+            }
+            if (!c.moves) {
+                ASSERT_TRUE(box.done());
+                EXPECT_EQ(box.result(), c.unanswered);
+                EXPECT_EQ(boxes_on_screen(), QStringList());
+                EXPECT_EQ(owner_told, c.owner_hears);
+                continue;
+            }
+            EXPECT_FALSE(box.done());
+            ASSERT_EQ(boxes_on_screen(), QStringList({"Not kept"}));
+            EXPECT_TRUE(next->root()->isAncestorOf(find("msgboxtext")));
+            EXPECT_TRUE(owner_told.isEmpty());
+            save_png(QStringLiteral("message_moved_%1.png").arg(behind_another));
+            press_ok();
+            ASSERT_TRUE(box.done());
+            EXPECT_EQ(box.result(), rt::dialog_host::positive);
+            EXPECT_EQ(owner_told, c.owner_hears);
+        }
+    EXPECT_EQ(rt::msgbox_turns::waiting(), 0);
 }

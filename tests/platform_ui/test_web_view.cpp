@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/dialog_host.h"
+#include "platform_ui/msgbox.h"
 #include "platform_ui/web_view.h"
 #include "support/ui_fixture.h"
 #include "support/web_page.h"
@@ -331,4 +333,55 @@ TEST_F(web_test, enter_on_a_focused_link_opens_it_right_after_the_page_loads)
     ASSERT_TRUE(wait_for([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{"https://example.org/help"});
     rt::desktop::set_url_opener(nullptr);
+}
+
+// A translucent page is composed above every widget of the window: while a dialog's cover lies over
+// the view, the page shows on the colour behind it, composed below the widgets (the cover dims it,
+// the dialog stands above it; the screen itself in boxes_on_a_display), and translucent again once
+// the dialog closes. A view inside a dialog stays above its own dialog's cover.
+TEST_F(web_test, a_translucent_view_goes_below_a_dialog_over_it_and_comes_back_after)
+{
+    root->set_color(0xFF204060);
+    web->set_transparent(true);
+    web->load_html("<html><body><p>Shown</p></body></html>");
+    ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(test::page_text(web, "Shown").contains("Shown"));
+    QWidget* page = test::render_widget(web);
+    ASSERT_NE(page, nullptr);
+    auto above = [&] {
+        return page->testAttribute(Qt::WA_AlwaysStackOnTop) &&
+               web->engine()->page()->backgroundColor() == QColor(Qt::transparent);
+    };
+    auto below = [&] {
+        return !page->testAttribute(Qt::WA_AlwaysStackOnTop) &&
+               web->engine()->page()->backgroundColor() == QColor(0xFF204060);
+    };
+    ASSERT_TRUE(wait_for(above));
+
+    rt::handle<int> told = rt::msgbox::show("Not kept", "", "OK", "", "");
+    settle();
+    EXPECT_TRUE(below());
+    click("btnpositive");
+    ASSERT_TRUE(told.done());
+    settle();
+    EXPECT_TRUE(wait_for(above));
+
+    // A view inside a dialog of its own: above that dialog's cover, below a box over it.
+    rt::dialog_host host(root);
+    auto* content = new rt::view;
+    content->set_frame(0, 0, 300, 200);
+    auto* inner = new rt::web_view;
+    inner->set_transparent(true);
+    content->add_view(inner, 0, 0, 300, 200);
+    rt::handle<int> holding = host.show(content, "OK", "", "");
+    inner->load_html("<html><body><p>Inside</p></body></html>");
+    ASSERT_TRUE(test::page_text(inner, "Inside").contains("Inside"));
+    QWidget* inner_page = test::render_widget(inner);
+    ASSERT_NE(inner_page, nullptr);
+    EXPECT_TRUE(wait_for([&] { return inner_page->testAttribute(Qt::WA_AlwaysStackOnTop); }));
+    rt::handle<int> over_it = rt::msgbox::show("Not kept", "", "OK", "", "", {}, nullptr, root);
+    settle();
+    EXPECT_FALSE(inner_page->testAttribute(Qt::WA_AlwaysStackOnTop));
+    host.close(rt::dialog_host::cancel);
+    settle();
 }

@@ -311,7 +311,7 @@ TEST_F(reminders_test, units_in_place_that_cannot_be_read_stay_when_a_rewrite_fa
     EXPECT_EQ(unit(desktop_notifications::service_name).toUtf8(), service);
     EXPECT_EQ(systemctl, QStringList{"--user show-environment"});
     EXPECT_FALSE(notes->reminds_while_closed(QTime(12, 30)));
-    EXPECT_EQ(reported, QList<notificationhelper::not_kept>{notificationhelper::not_kept::not_written});
+    EXPECT_EQ(reported, QList<notificationhelper::not_kept>{rt::failure_cause::other});
     EXPECT_EQ(pending().size(), 2);  // the running application still reminds
     notificationhelper::on_not_kept_unasked(nullptr);
 }

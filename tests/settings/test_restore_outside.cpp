@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
+#include "support/failing_writes.h"
 
 namespace qv::test {
 namespace {
@@ -150,6 +151,41 @@ TEST_F(restore_outside, a_backup_s_bytes_that_are_not_utf8_come_back_as_valid_te
         else
             EXPECT_FALSE(log.has(QStringLiteral("player names cut"))) << log.lines.join('\n').toStdString();
         EXPECT_LT(log.longest(), 1000);
+    }
+}
+
+// A copy whose folder's sync alone fails is in place: the private copy of the picked file is read
+// and the restore goes on, and a restore that fails after the replace puts the safety copy back.
+TEST_F(restore_outside, a_copy_whose_folder_sync_alone_fails_stands_and_the_restore_goes_on)
+{
+    add_scores(3);
+    gamedb_backup::write_copy(outside("three.db"));
+    add_scores(2);
+    const QString before = stored_data();
+    open_settings();
+    const struct {
+        const char* failing;  // the step that fails besides
+        const char* told;
+        int scores;
+    } cases[] = {{"reopened", not_restored, 5}, {"", restored, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        backup_seam.on_step([&c](const QString& step) {
+            if (step == QLatin1String(c.failing))
+                throw rt::error("disk failure");
+        });
+        failing_writes folder_sync(rt::files::write_step::sync_folder, EIO);
+        restore_from(outside("three.db"));
+        EXPECT_GT(folder_sync.seen(), 0);
+        if (*c.failing) {
+            EXPECT_EQ(message(), c.told);
+            press(QStringLiteral("btnpositive"));
+            EXPECT_EQ(stored_data(), before);
+        } else {
+            choose(QStringLiteral("Ann"));
+            EXPECT_EQ(rt::toast::text(), c.told);
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), c.scores);
     }
 }
 

@@ -166,6 +166,18 @@ void ui_test::settle()
     }
 }
 
+QStringList ui_test::told_boxes()
+{
+    QStringList out;
+    for (rt::view* box = find(QStringLiteral("msgboxtext")); box && out.size() < 5;
+         box = find(QStringLiteral("msgboxtext"))) {
+        out << box->text().remove(QChar(0x200B));
+        click(QStringLiteral("btnpositive"));
+        settle();
+    }
+    return out;
+}
+
 void ui_test::advance(qint64 ms)
 {
     settle();

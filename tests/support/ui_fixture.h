@@ -67,6 +67,10 @@ protected:
     // Resizes the window's client area and lets the page settle.
     void resize_window(int w, int h);
 
+    // The texts of the message boxes as they come (without break opportunities), each answered OK;
+    // five at the most.
+    QStringList told_boxes();
+
     // Saves a picture of the window's client area (or of w) as PNG; returns its path.
     QString save_png(const QString& file_name, QWidget* w = nullptr) const;
     static QString png_dir();

@@ -16,32 +16,15 @@ using namespace qv;
 
 namespace {
 
-class reads_test : public qv::test::tc_test {
+// A deck of three played games, the rest left out.
+class reads_test : public qv::test::tc_deck_test {
 protected:
     void SetUp() override
     {
-        tc_test::SetUp();
-        // A deck of three played games, the rest left out.
-        play(QStringLiteral("MATHFLOW"), 130);
-        play(QStringLiteral("MATHOPERATIONS"), 100);
-        play(QStringLiteral("UNSCRAMBLE"), 80);
-        db().get_score_data();
-        qv::test::only({"MATHFLOW", "MATHOPERATIONS", "UNSCRAMBLE"});
+        tc_deck_test::SetUp();
         // A page for the boxes that tell.
         window().nav()->push(new rt::page);
         settle();
-    }
-    // The texts of the boxes shown, each answered OK.
-    QStringList boxes()
-    {
-        QStringList out;
-        for (rt::view* box = find(QStringLiteral("msgboxtext")); box && out.size() < 5;
-             box = find(QStringLiteral("msgboxtext"))) {
-            out << box->text().remove(QChar(0x200B));
-            click(QStringLiteral("btnpositive"));
-            settle();
-        }
-        return out;
     }
     static QString docs() { return rt::folders::documents(); }
     static QString player_file(const char* name) { return misc::get().player_file_name(QString::fromLatin1(name)); }
@@ -82,29 +65,34 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
     const QList<reader_case> cases{
         {"a player's list",
          {player_file("L")},
-         [&] { m.data_list_persist(rt::list::of({1, 2}), QStringLiteral("L"), unkept::hidden_item); },
+         [&] {
+             m.data_list_persist(rt::list::of({1, 2}), QStringLiteral("L"), unkept::hidden_item);
+         },
          [&] { return m.data_list_restore(QStringLiteral("L")).to_text(); },
          "[]",
          "read_error",
          ""},
         {"a player's map",
          {player_file("M")},
-         [&] { m.data_map_persist(rt::hashmap{{QStringLiteral("k"), 1}}, QStringLiteral("M")); },
+         [&] {
+             m.data_map_persist(rt::hashmap{{QStringLiteral("k"), 1}}, QStringLiteral("M"));
+         },
          [&] { return QString::number(m.data_map_restore(QStringLiteral("M")).size()); },
          "0",
          "read_error",
          ""},
         {"a game's pool of pictures",
          {player_file("POOLSTIM")},
-         [&] { m.data_list_persist(rt::list::of({4, 5, 6}), QStringLiteral("POOLSTIM"), unkept::pool); },
+         [&] {
+             m.data_list_persist(rt::list::of({4, 5, 6}), QStringLiteral("POOLSTIM"), unkept::pool);
+         },
          [&] {
              const int drawn = unusedstimuli::get().get_uu_list(QStringLiteral("POOLSTIM"), 2, 10, false).size();
              return QStringLiteral("%1 drawn").arg(drawn);
          },
          "2 drawn",
          "2 drawn",
-         "Quorvel could not read which items this game has already shown, so some may come again sooner. The disk "
-         "could not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read which items this game has already shown, so some may come again sooner."},
         {"the Training Center's deck",
          {player_file("topthird"), player_file("middlethird"), player_file("bottomthird")},
          [&] {
@@ -114,16 +102,16 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
          [&] { return next().isEmpty() ? QStringLiteral("none") : QStringLiteral("a game"); },
          "a game",
          "a game",
-         "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time. The disk could "
-         "not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read the Training Center’s choice of games, so it chooses anew this time."},
         {"the games left out of the Training Center",
          {player_file("USER_EXCLUDE")},
-         [] { qv::test::only({"MATHFLOW", "MATHOPERATIONS", "UNSCRAMBLE"}); },
+         [] {
+             qv::test::only({"MATHFLOW", "MATHOPERATIONS", "UNSCRAMBLE"});
+         },
          [&] { return next().isEmpty() ? QStringLiteral("none") : QStringLiteral("a game"); },
          "a game",
          "a game",
-         "Quorvel could not read which games you left out of the Training Center, so it may propose one. The disk "
-         "could not be read or written; what was kept before is unchanged. Check the disk, then try again."},
+         "Quorvel could not read which games you left out of the Training Center, so it may propose one."},
         {"the breadcrumb for a crash report",
          {QString::fromLatin1(encryptdecrypt::file_name)},
          [] { rt::files::write_string(docs(), QString::fromLatin1(encryptdecrypt::file_name), "12;main;go"); },
@@ -141,7 +129,7 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
         for (const QString& f : c.files)
             QFile::remove(QDir(docs()).filePath(f));
         EXPECT_EQ(result_of(c.read), QString::fromLatin1(c.absent));
-        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_TRUE(told_boxes().isEmpty());
 
         c.keep();
         const QList<QByteArray> kept = bytes_of(c.files);
@@ -154,8 +142,14 @@ TEST_F(reads_test, a_missing_file_gives_the_default_and_one_that_cannot_be_read_
             settle();
         }
         EXPECT_EQ(result, QString::fromLatin1(c.unreadable));
-        const QStringList told = boxes();
-        EXPECT_EQ(told, *c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << told.join('\n').toStdString();
+        const QStringList told = told_boxes();
+        // What the page goes on without, then the failing disk's words.
+        EXPECT_EQ(told.size(), *c.told ? 1 : 0) << told.join('\n').toStdString();
+        if (*c.told && !told.isEmpty()) {
+            EXPECT_TRUE(told.first().startsWith(QString::fromUtf8(c.told) +
+                                                QStringLiteral(" The disk failed to read or write ")))
+                << told.first().toStdString();
+        }
         EXPECT_EQ(bytes_of(c.files), kept);
     }
 }

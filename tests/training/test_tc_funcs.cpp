@@ -14,6 +14,7 @@ using qv::test::all_keys;
 using qv::test::only;
 using qv::test::store_list;
 using qv::test::stored;
+using qv::test::tc_deck_test;
 using qv::test::tc_test;
 
 namespace {
@@ -103,20 +104,6 @@ TEST_F(tc_test, the_ranking_is_by_the_latest_standard_score_with_missing_scores_
     EXPECT_EQ(tc().getlastplayedsorted().items(),
               rt::list::of({"UNSCRAMBLE", "MIRRORIMAGES", "MATHFLOW", "ALTEREDSTATES"}).items());
 }
-
-// Ranked deck: top MATHFLOW, middle MATHOPERATIONS and UNSCRAMBLE, bottom empty.
-class tc_deck_test : public tc_test {
-protected:
-    void SetUp() override
-    {
-        tc_test::SetUp();
-        play(QStringLiteral("MATHFLOW"), 130);
-        play(QStringLiteral("MATHOPERATIONS"), 100);
-        play(QStringLiteral("UNSCRAMBLE"), 80);
-        db().get_score_data();
-        only({"MATHFLOW", "MATHOPERATIONS", "UNSCRAMBLE"});
-    }
-};
 
 TEST_F(tc_deck_test, a_three_game_deck_deals_top_then_both_middle_games_then_builds_again)
 {

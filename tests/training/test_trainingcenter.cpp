@@ -12,6 +12,8 @@
 #include "engine/stepgame_page.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/random.h"
 #include "platform_ui/chart_view.h"
 #include "platform_ui/fonts.h"
@@ -19,13 +21,11 @@
 #include "platform_ui/scroll_view.h"
 #include "platform_ui/toast.h"
 #include "support/drawn_text.h"
+#include "support/failing_reads.h"
 #include "support/failing_writes.h"
 #include "training/tc_funcs.h"
 #include "training/trainingcenter.h"
 #include "training_fixture.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "support/failing_reads.h"
 
 using namespace qv;
 
@@ -192,9 +192,9 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
     // One box, over the page that went on: what the person did and that it was not kept, why, and
     // what to do (the first full disk of the run).
     const QString told = box_text();
-    EXPECT_TRUE(told.startsWith(
-        QStringLiteral("You left this game out of the Training Center, but that could not be saved. The disk that "
-                       "holds ")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral(
+        "You left this game out of the Training Center, but this change could not be saved. The disk that "
+        "holds ")))
         << told.toStdString();
     EXPECT_TRUE(
         told.endsWith(QStringLiteral(" is full. Make room on the disk, then start Quorvel again. Until then, "
@@ -242,7 +242,7 @@ TEST_F(training_center_test, each_cause_is_told_in_full_once_a_run_and_briefly_a
         }
         const QString told = box_text();
         EXPECT_TRUE(told.startsWith(
-            QStringLiteral("You left this game out of the Training Center, but that could not be saved.")))
+            QStringLiteral("You left this game out of the Training Center, but this change could not be saved.")))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(r.cause))) << told.toStdString();
         if (*r.advice)
@@ -628,9 +628,10 @@ TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              QStringLiteral("Quorvel could not keep that this game is left out of the Training Center. The disk could "
-                             "not be read or written; what was kept before is unchanged. Check the disk, then try "
-                             "again."));
+              QStringLiteral("You left this game out of the Training Center, but this change could not be saved. The "
+                             "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
+                             "what you do may not be saved.")
+                  .arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B))));
     save_png("training_center_exclusions_not_read.png");
     click(QStringLiteral("btnpositive"));
     settle();

@@ -89,4 +89,18 @@ protected:
     static QString next() { return rt::to_text(tc().getnexttcgame(false).PlayActivity); }
 };
 
+// Ranked deck: top MATHFLOW, middle MATHOPERATIONS and UNSCRAMBLE, bottom empty.
+class tc_deck_test : public tc_test {
+protected:
+    void SetUp() override
+    {
+        tc_test::SetUp();
+        play(QStringLiteral("MATHFLOW"), 130);
+        play(QStringLiteral("MATHOPERATIONS"), 100);
+        play(QStringLiteral("UNSCRAMBLE"), 80);
+        db().get_score_data();
+        only({"MATHFLOW", "MATHOPERATIONS", "UNSCRAMBLE"});
+    }
+};
+
 }  // namespace qv::test
