@@ -154,8 +154,7 @@ rt::list unusedstimuli::get_uu_list_with_exclude(const QString& listname, int co
         }
         draw_one(pool, result);
         if (pool.empty()) {
-            if (stored)
-                misc::get().data_list_clear(listname, unkept::pool);
+            // The renewed pool replaces the file whole below: nothing is removed first.
             rt::list leave_out = result.copy();
             leave_out.add_all(exclude);
             pool = replenish_list(maxnum, zerobased, leave_out);

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "data/appstate.h"
@@ -13,7 +14,9 @@
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/kvstore.h"
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/bitmap.h"
@@ -38,6 +41,80 @@ constexpr QRgb title_colour = 0xFF02558F;  // RGB(2, 85, 143)
 constexpr double caption_floor = 0.85;
 
 QRgb colour_value(double signed_colour) { return QRgb(quint32(qint64(signed_colour))); }
+
+// The grid row that holds the tile (the row view holds the tiles' cells); nullptr outside a grid.
+rt::view* row_of(const gamepanel2* t)
+{
+    if (!t || !t->tilepanel || !t->tilepanel->parent_view())
+        return nullptr;
+    return t->tilepanel->parent_view()->parent_view();
+}
+
+// One grid row, its tiles and the games they open.
+struct tile_row {
+    rt::view* row;
+    QList<gamepanel2*> tiles;
+    QStringList games;
+};
+
+// The build's tiles (by game) in their grid rows, top to bottom.
+QList<tile_row> tile_rows(const QHash<QString, QPointer<gamepanel2>>& tiles)
+{
+    QMap<double, tile_row> by_top;
+    for (auto it = tiles.cbegin(); it != tiles.cend(); ++it)
+        if (rt::view* row = row_of(*it)) {
+            tile_row& r = by_top[row->top()];
+            r.row = row;
+            r.tiles << *it;
+            r.games << it.key();
+        }
+    return by_top.values();
+}
+
+// Each row to the grid's height plus its extra room, the rows below moved with it (their order
+// stays), each tile grown or shrunk with its row.
+void resize_rows(const QList<tile_row>& rows, const QHash<rt::view*, double>& extra, rt::scroll_view* scroll)
+{
+    double shift = 0;
+    for (const tile_row& r : rows) {
+        const double by = extra.value(r.row) - r.tiles.first()->grown();
+        r.row->set_top(r.row->top() + shift);
+        r.row->set_height(r.row->height() + by);
+        for (gamepanel2* t : r.tiles) {
+            t->tilepanel->parent_view()->set_height(t->tilepanel->parent_view()->height() + by);
+            t->grow(by);
+        }
+        shift += by;
+    }
+    if (scroll && shift != 0)
+        scroll->set_content_height(scroll->content_height() + shift);
+}
+
+// The list's caption size: the one most captions reach at their largest (the upper median).
+double common_caption_size(const QList<tile_row>& rows)
+{
+    QList<double> sizes;
+    for (const tile_row& r : rows)
+        for (gamepanel2* t : r.tiles) {
+            t->limit_caption(std::nullopt);
+            sizes << t->caption_size();
+        }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes.at(sizes.size() / 2);
+}
+
+// The room each row lacks for its captions at the common size: a caption that does not reach it
+// gets the height it lacks, with its row; a word wider than the text column may be drawn a little
+// smaller.
+QHash<rt::view*, double> room_for_captions(const QList<tile_row>& rows, double common)
+{
+    QHash<rt::view*, double> extra;
+    for (const tile_row& r : rows)
+        for (gamepanel2* t : r.tiles)
+            if (t->caption_size() < common)
+                extra[r.row] = std::max(extra.value(r.row), t->room_needed(common, common * caption_floor));
+    return extra;
+}
 }  // namespace
 
 games_list_page::games_list_page(const QString& module_name, const QString& page_key)
@@ -116,8 +193,33 @@ void games_list_page::activity_resume()
 void games_list_page::activity_pause(bool user_closed)
 {
     page_module::activity_pause(user_closed);
-    if (fg)
-        fg->savescrollposition(scroll_key());
+    save_place();
+}
+
+QString games_list_page::place_key(const char* what) const
+{
+    return scroll_key() + appstate::get().db.uniqueid + QLatin1String(what);
+}
+
+void games_list_page::save_place()
+{
+    if (!fg || !fg->sv)
+        return;
+    // The first row whose lower half is in sight, by a game of its own: rows grow for a long name,
+    // so no count of rows finds it again.
+    const int offset = fg->sv->offset_y();
+    for (const tile_row& r : tile_rows(gamepnls)) {
+        if (r.row->top() + r.row->height() / 2 <= offset)
+            continue;
+        try {
+            rt::kvstore& kvs = appstate::get().globalkvstemp;
+            kvs.put(place_key("placegame"), r.games.first());
+            kvs.put(place_key("placeshift"), int(std::lround(r.row->top())) - offset);
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("the list's place was not saved: ") + e.message());
+        }
+        return;
+    }
 }
 
 void games_list_page::start_rating_prompt()
@@ -141,8 +243,20 @@ void games_list_page::tmrscrollposition_tick()
 
 void games_list_page::restore_scrollposition()
 {
-    if (fg)
-        fg->restorescrollposition(scroll_key());
+    if (!fg || !fg->sv)
+        return;
+    const rt::kvstore& kvs = appstate::get().globalkvstemp;
+    const rt::view* row = row_of(gamepnls.value(rt::to_text(kvs.getdefault(place_key("placegame"), QString()))));
+    if (!row)
+        return;
+    int shift = 0;
+    try {
+        shift = rt::read_int(kvs.getdefault(place_key("placeshift"), 0));
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("the list's place: ") + e.message());
+    }
+    // The row where it stood in the view.
+    fg->sv->scroll_to(fg->sv->offset_x(), int(std::lround(row->top())) - shift);
 }
 
 void games_list_page::btnback_click()
@@ -172,61 +286,15 @@ void games_list_page::check_refresh_view()
 
 void games_list_page::share_caption_sizes()
 {
-    // The tiles by their grid row (the row view holds the tiles' cells).
-    QMap<double, QList<gamepanel2*>> by_top;
-    QHash<double, rt::view*> row_of;
-    for (gamepanel2* t : std::as_const(gamepnls))
-        if (t && t->tilepanel && t->tilepanel->parent_view() && t->tilepanel->parent_view()->parent_view()) {
-            rt::view* row = t->tilepanel->parent_view()->parent_view();
-            by_top[row->top()] << t;
-            row_of.insert(row->top(), row);
-        }
-    if (by_top.isEmpty())
+    QList<tile_row> rows = tile_rows(gamepnls);
+    if (rows.isEmpty())
         return;
-    // Every row back to the grid's height, each tile at the largest size it fits at.
-    QList<double> sizes;
-    const auto resize_rows = [&](const QHash<rt::view*, double>& extra) {
-        double shift = 0;
-        QMap<double, QList<gamepanel2*>> moved;
-        for (auto it = by_top.cbegin(); it != by_top.cend(); ++it) {
-            rt::view* row = row_of.value(it.key());
-            const double by = extra.value(row) - it.value().first()->grown();
-            row->set_top(row->top() + shift);
-            row->set_height(row->height() + by);
-            for (gamepanel2* t : it.value()) {
-                t->tilepanel->parent_view()->set_height(t->tilepanel->parent_view()->height() + by);
-                t->grow(by);
-            }
-            shift += by;
-            moved.insert(row->top(), it.value());
-            row_of.insert(row->top(), row);
-        }
-        by_top = moved;
-        if (fg && fg->sv && shift != 0)
-            fg->sv->set_content_height(fg->sv->content_height() + shift);
-    };
-    resize_rows({});
-    for (const QList<gamepanel2*>& row : std::as_const(by_top))
-        for (gamepanel2* t : row) {
-            t->limit_caption(std::nullopt);
-            sizes << t->caption_size();
-        }
-    // The list's size: the one most captions reach (the upper median). A caption that does not
-    // reach it gets the height it lacks, with its row; a word wider than the text column may be
-    // drawn a little smaller.
-    std::sort(sizes.begin(), sizes.end());
-    const double common = sizes.at(sizes.size() / 2);
-    QHash<rt::view*, double> extra;
-    for (const QList<gamepanel2*>& row : std::as_const(by_top))
-        for (gamepanel2* t : row)
-            if (t->caption_size() < common) {
-                const double need = t->room_needed(common, common * caption_floor);
-                rt::view* r = t->tilepanel->parent_view()->parent_view();
-                extra[r] = std::max(extra.value(r), need);
-            }
-    resize_rows(extra);
-    for (const QList<gamepanel2*>& row : std::as_const(by_top))
-        for (gamepanel2* t : row)
+    rt::scroll_view* scroll = fg ? fg->sv.data() : nullptr;
+    resize_rows(rows, {}, scroll);
+    const double common = common_caption_size(rows);
+    resize_rows(rows, room_for_captions(rows, common), scroll);
+    for (const tile_row& row : std::as_const(rows))
+        for (gamepanel2* t : row.tiles)
             t->limit_caption(common);
 }
 

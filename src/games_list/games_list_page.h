@@ -2,8 +2,8 @@
 // What the games list ("GamesList") and the area games list ("GamesListFiltered") share: a
 // title bar over a scrolling grid of game tiles. The first resume after an opening or a
 // rebuild builds the grid; a later resume (back from a game) refreshes only the tile of the
-// game played last and puts the grid back at its saved scroll position. Each page module has
-// its own copy of these globals.
+// game played last and puts the grid back at its saved place (the row that was at the top).
+// Each page module has its own copy of these globals.
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -76,7 +76,12 @@ protected:
 
     void create_view_new();
     void check_refresh_view();
+    // The list's place in the temporary store (per player and list): the game of the first row
+    // whose lower half shows, and how far below the view's top that row's top stands. A return
+    // shows that row where it stood, whatever the heights of the rows above it.
+    void save_place();
     void restore_scrollposition();
+    QString place_key(const char* what) const;
     void start_rating_prompt();
     // Decodes the icons of the items from the index on that the cache lacks, at the tile's size.
     void prefetch_icons(int from, const gamepanel2* tile);

@@ -83,6 +83,15 @@ int refuses_writes(SQLite::Database& db)
     }
 }
 
+// Whether the file the connection holds is no longer the one at its path: moved, deleted, or
+// replaced by another file or a folder since the open. A write would go into a file that no start
+// reads again.
+bool file_replaced(SQLite::Database& db)
+{
+    int moved = 0;
+    return sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 // The file's quick check; the statement ends here (one left open would hold a read and keep the
 // file from closing).
 bool passes_quick_check(SQLite::Database& db)
@@ -335,17 +344,22 @@ void kvstore::put(const QString& key, const QVariant& given)
 
 void kvstore::write(const QString& what, const std::function<void(SQLite::Database&)>& step)
 {
-    try {
-        step(*db_);
-        return;
-    } catch (const SQLite::Exception& e) {
-        // A lock that outlasts the busy wait is refused as a full disk is: the file keeps what it
-        // held and the run's values go on in memory. Memory that refuses a write has nowhere else to go.
-        if (in_memory_)
+    if (!in_memory_ && file_replaced(*db_)) {
+        // SQLite would go on writing into the file it holds open, which its path no longer names.
+        move_into_memory(SQLITE_READONLY_DBMOVED, QStringLiteral("its file was moved, replaced or deleted"));
+    } else {
+        try {
+            step(*db_);
+            return;
+        } catch (const SQLite::Exception& e) {
+            // A lock that outlasts the busy wait is refused as a full disk is: the file keeps what it
+            // held and the run's values go on in memory. Memory that refuses a write has nowhere else to go.
+            if (in_memory_)
+                throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
+            move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+        } catch (const std::exception& e) {
             throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
-        move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
-    } catch (const std::exception& e) {
-        throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
+        }
     }
     try {
         step(*db_);

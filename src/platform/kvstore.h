@@ -63,8 +63,9 @@ public:
     static constexpr int default_busy_timeout_ms = 2000;
 
     // A write the file refuses (full, read-only, an I/O error, another connection's lock that
-    // outlasts the busy wait) moves the store into memory for the rest of the run and the value is
-    // kept there. Throws rt::error for a value that cannot be stored and a closed store.
+    // outlasts the busy wait), or one whose file is no longer at its path (moved, deleted, or
+    // replaced by another file or a folder since the open), moves the store into memory for the
+    // rest of the run and the value is kept there. Throws rt::error for a value that cannot be stored and a closed store.
     // A null text is stored as the empty text: no text key is ever null.
     // A value equal to the stored one (same type) writes nothing.
     void put(const QString& key, const QVariant& value);

@@ -89,12 +89,16 @@ static QCoro::Task<QString> share(QString source, QFileDialog* dlg)
         co_return QString();
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         co_return target;
-    // The dialog has asked before replacing it; a copy that fails leaves it as it was.
+    // The dialog has asked before replacing it; a copy that fails leaves it as it was and fails
+    // the handle with its error: it is no cancel. One whose new bytes stand is made.
     try {
         files::copy_checked(QString(), source, QString(), target, 0666);
     } catch (const error& e) {
-        log(0, QStringLiteral("Could not save a copy as %1: %2").arg(target, e.message()));
-        co_return QString();
+        const auto* refused = dynamic_cast<const files::write_error*>(&e);
+        if (!refused || !refused->new_bytes_stand()) {
+            log(0, QStringLiteral("Could not save a copy as %1: %2").arg(target, e.message()));
+            throw;
+        }
     }
     co_return target;
 }

@@ -20,7 +20,8 @@ void set_url_opener(std::function<bool(const QString& url)> opener);
 // address); false for anything that is not a folder.
 bool reveal_folder(const QString& path);
 
-// Asks where to save a copy of source_path (proposing suggested_name) and copies it there.
+// Asks where to save a copy of source_path (proposing suggested_name) and copies it there. A copy
+// that fails (files::write_error for the target, rt::error for the source) fails the handle.
 handle<QString> share_file(const QString& source_path, const QString& suggested_name, const QString& filter = {},
                            QWidget* parent = nullptr);
 // Asks where to save a file (proposing suggested_name); "" when the user cancels.

@@ -2,16 +2,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "accounts/account_deletion.h"
 #include "accounts/scoresync.h"
 #include "data/appstate.h"
 #include "dialogs/floattextfield2.h"
 #include "globals/globalvars.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "pages/pagestack.h"
 #include "platform/errors.h"
+#include "platform/failure_cause.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -86,8 +90,8 @@ adminactivity::adminactivity() : page_module(QStringLiteral("adminactivity"))
     def(QStringLiteral("xpcombobox_menutype_SelectedIndexChanged"),
         [this](int index) { xpcombobox_menutype_selectedindexchanged(index); });
     def(QStringLiteral("xpswitch_swaptcgl_ValueChanged"), [this](bool v) { xpswitch_swaptcgl_valuechanged(v); });
-    def(QStringLiteral("swiftbutton_senddb_Click"), [this] { senddatabase(); });
-    def(QStringLiteral("button_send_Click"), [this] { senddatabase(); });
+    def(QStringLiteral("swiftbutton_senddb_Click"), [this] { rt::start(senddatabase()); });
+    def(QStringLiteral("button_send_Click"), [this] { rt::start(senddatabase()); });
     def(QStringLiteral("swiftbutton_sendscores_Click"), [this] { swiftbutton_sendscores_click(); });
     def(QStringLiteral("swiftbutton_dellocalscores_Click"), [this] { swiftbutton_dellocalscores_click(); });
     def(QStringLiteral("swiftbutton_markunsyncd_Click"), [this] { swiftbutton_markunsyncd_click(); });
@@ -165,8 +169,9 @@ QUrl adminactivity::createfileurl(const QString& dir, const QString& file_name)
     return QUrl::fromLocalFile(rt::files::combine(dir, file_name));
 }
 
-void adminactivity::senddatabase()
+QCoro::Task<void> adminactivity::senddatabase()
 {
+    const rt::lifetime& life = page_life();
     QString source = createfileurl(rt::folders::documents(), QStringLiteral("gamedb.db")).toLocalFile();
     const bool exists = QFile::exists(source);
     rt::log(log_id, QStringLiteral("database exists? ") + (exists ? QStringLiteral("true") : QStringLiteral("false")));
@@ -174,7 +179,7 @@ void adminactivity::senddatabase()
         // This run's memory is not the data, and the file is held by another program.
         rt::log(log_id, QStringLiteral("database not shared: this run keeps its data in memory"));
         avc_complete(false, QString());
-        return;
+        co_return;
     }
     // The live file may have changes only in its journal: share a consistent copy of it.
     const QString copy = rt::files::combine(rt::folders::temporary(), QStringLiteral("gamedb.db"));
@@ -185,14 +190,33 @@ void adminactivity::senddatabase()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("database copy failed: ") + e.message());
     }
-    QPointer<adminactivity> self = this;
-    rt::handle<QString> shared = rt::desktop::share_file(source, QStringLiteral("gamedb.db"), {}, activitypanel);
-    shared.on_complete([self](const QString& path) {
-        if (!path.isEmpty())
-            rt::log(log_id, QStringLiteral("database saved as ") + path);
-        if (self)
-            self->avc_complete(!path.isEmpty(), path.isEmpty() ? QString() : QStringLiteral("save"));
-    });
+    // Started apart from its co_await (g++ 12 may destroy a temporary of the co_await's expression twice).
+    const rt::handle<QString> shared = rt::desktop::share_file(source, QStringLiteral("gamedb.db"), {}, activitypanel);
+    QString path, not_copied;
+    try {
+        path = co_await shared.wait(life);
+    } catch (const rt::error& e) {
+        not_copied = not_copied_words(e);
+    }
+    if (!path.isEmpty())
+        rt::log(log_id, QStringLiteral("database saved as ") + path);
+    avc_complete(!path.isEmpty(), path.isEmpty() ? QString() : QStringLiteral("save"));
+    if (not_copied.isEmpty())
+        co_return;
+    dbclass& db = appstate::get().db;
+    co_await rt::msgbox::show(not_copied, db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")),
+                              QString(), QString(), {}, nullptr, activitypanel)
+        .wait(life);
+}
+
+QString adminactivity::not_copied_words(const rt::error& e)
+{
+    // Where it failed, as the person reads it: the folder of the file the system refused.
+    const auto* refused = dynamic_cast<const rt::files::io_error*>(&e);
+    const QString place =
+        refused && !refused->path().isEmpty() ? misc::shown_path(QFileInfo(refused->path()).absolutePath()) : QString();
+    return appstate::get().db.translate(QStringLiteral("The copy of the database was not saved.")) +
+           QLatin1Char(' ') + cause_words::told(rt::cause_of(e), place, e.message());
 }
 
 void adminactivity::avc_complete(bool success, const QString& activity_type)

@@ -17,6 +17,7 @@
 namespace qv {
 
 namespace rt {
+class error;
 class view;
 class dropdown;
 class switch_view;
@@ -38,7 +39,10 @@ public:
     void btnback_click();
     void xpcombobox_menutype_selectedindexchanged(int index);
     void xpswitch_swaptcgl_valuechanged(bool value);
-    void senddatabase();
+    // Saves a copy of the database where the person chooses; a copy that fails is told, with why.
+    QCoro::Task<void> senddatabase();
+    // What was not copied, and why, in the interface language.
+    static QString not_copied_words(const rt::error& e);
     void swiftbutton_sendscores_click();
     void swiftbutton_dellocalscores_click();
     void swiftbutton_markunsyncd_click();

@@ -496,8 +496,10 @@ void gamedb_backup::take_a_stored_player()
 void gamedb_backup::put_in_place(const QString& prepared)
 {
     const QString live = database_path();
+    // A journal of the earlier file that stayed would be read into the new one: nothing is
+    // replaced unless each is gone (rt::files::io_error).
     for (const char* suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(live + QLatin1String(suffix));
+        rt::files::remove_checked(QString(), live + QLatin1String(suffix));
     rename_over(prepared, live);
 }
 
@@ -610,10 +612,12 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
     const QString docs = rt::folders::documents();
     const QString prepared = rt::files::combine(docs, prepared_name);
     const QString safety = safety_copy_path();
+    bool replaced = false;
     try {
         close_connections();
         step(QStringLiteral("closed"));
         put_in_place(prepared);
+        replaced = true;
         step(QStringLiteral("replaced"));
         // The data is the backup's from here on: a file that then takes no write is told as such by the caller.
         const outcome opened = open_connections(false);
@@ -629,6 +633,16 @@ gamedb_backup::outcome gamedb_backup::replace(const QString& picked)
                 0xFFFF0000);
     }
     remove_with_journals(prepared);
+    if (!replaced) {
+        // The file is as it was: opened again, it needs no copy put back.
+        try {
+            open_connections(true);
+            return outcome::failed;
+        } catch (const std::exception& e) {
+            rt::log(log_id, QStringLiteral("the database could not be opened again: ") + QString::fromUtf8(e.what()),
+                    0xFFFF0000);
+        }
+    }
     try {
         close_connections();
         const QString back = rt::files::combine(docs, rollback_name);

@@ -120,7 +120,8 @@ private:
     // memory this run (restored_disk_full, restored_unwritable; told through the data's link only
     // when `tell`). Throws rt::error.
     static outcome open_connections(bool tell);
-    // Moves a prepared file over the database (the old journal files go first).
+    // Moves a prepared file over the database. The old journal files go first; one that stays
+    // throws rt::files::io_error and nothing is replaced.
     static void put_in_place(const QString& prepared);
     static void take_a_stored_player();
 };

@@ -422,7 +422,8 @@ TEST_F(startup_recovery_test, a_settings_file_that_refuses_a_write_later_is_told
 
 // A write refused later in the run is told as its own cause: an I/O error on the settings file or
 // on gamedb.db is a failing disk (not a folder that cannot be written, nor a file that could not be
-// opened), and gamedb.db replaced under the run is a file moved away (not one that can only be read).
+// opened), and gamedb.db replaced under the run is a file moved away (not one that can only be read),
+// as is the settings file replaced by a folder (the run would go on writing into the removed file).
 TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_own_cause)
 {
     const struct {
@@ -445,6 +446,13 @@ TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_ow
              ASSERT_EQ(std::rename(QFile::encodeName(home + "/other.db").constData(),
                                    QFile::encodeName(home + "/gamedb.db").constData()),
                        0);
+         },
+         "%1 was moved, replaced or deleted.", "can only be read"},
+        // Last: the folder stays in the file's place.
+        {"settings replaced by a folder", "qvsettings.txt",
+         [](const QString& home) {
+             ASSERT_TRUE(QFile::remove(home + "/qvsettings.txt"));
+             ASSERT_TRUE(QDir(home).mkdir("qvsettings.txt"));
          },
          "%1 was moved, replaced or deleted.", "can only be read"},
     };

@@ -7,6 +7,7 @@
 #include "parts_fixture.h"
 #include "platform/files.h"
 #include "platform/modules.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::log_capture;
@@ -162,6 +163,23 @@ TEST_F(pools_test, a_draw_with_exclusions_that_empties_the_pool_renews_it_withou
     EXPECT_TRUE(pool.contains(2));
     EXPECT_FALSE(pool.contains(99));  // numbers outside the set never enter the pool
     EXPECT_EQ(pool.size(), 4);        // 8 - 4 drawn
+}
+
+// The renewed pool replaces the emptied one whole: a pool file that cannot be removed does not
+// matter, and nothing is told as not kept.
+TEST_F(pools_test, a_draw_with_exclusions_that_empties_the_pool_keeps_the_renewed_pool_where_no_file_can_be_removed)
+{
+    misc::get().data_list_persist(rt::list::of({0, 1, 2}), QStringLiteral("P"), qv::unkept::pool);
+    log_capture log;
+    QSet<int> got;
+    {
+        qv::test::failing_removals failing_disk(misc::get().player_file_name(QStringLiteral("P")), EIO);
+        got = numbers(pools().get_uu_list_with_exclude(QStringLiteral("P"), 4, 8, true, rt::list::of({2})));
+    }
+    EXPECT_FALSE(log.has(QStringLiteral("Not kept"))) << log.lines.join('\n').toStdString();
+    const QSet<int> pool = numbers(saved(QStringLiteral("P")));
+    EXPECT_EQ(pool.size(), 4);
+    EXPECT_FALSE(pool.intersects(got));
 }
 
 TEST_F(pools_test, a_draw_with_exclusions_asking_for_more_than_is_left_gives_what_there_is)

@@ -2,8 +2,10 @@
 // return refreshes only the last-played tile; the scroll position comes back after a rotation;
 // the rating prompt, the top-scores page's Play, dark mode, right to left, and scrolling.
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "games_list/game_assets.h"
 #include "games_list/gamepanel2.h"
@@ -109,7 +111,10 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
     start();
     open("GamesList");
     ASSERT_EQ(page().fg->gridcols, 1);
-    page().fg->setscrollposition(10);  // item 10 at the top
+    // Item 10's row at the top.
+    const QString game = rt::to_text(db().gameslist2[10].value(QStringLiteral("acttxt")));
+    const auto row_top = [&] { return int(tile(game)->tilepanel->parent_view()->parent_view()->top()); };
+    page().fg->sv->scroll_to(0, row_top());
     settle();
     const int builds = page().runcount;
     resize_window(667, 375);
@@ -117,8 +122,62 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
     EXPECT_EQ(page().gamepnls.size(), 41);
     EXPECT_EQ(page().runcount, builds + 1);
     advance(100);  // the scroll position comes back 100 ms after the resume
-    EXPECT_EQ(page().fg->sv->offset_y(), 5 * page().fg->itemheight);
+    EXPECT_EQ(page().fg->sv->offset_y(), row_top());
+    EXPECT_EQ(tile(game)->tilepanel->parent_view()->parent_view(),
+              tile(rt::to_text(db().gameslist2[11].value(QStringLiteral("acttxt"))))->tilepanel->parent_view()->parent_view());
     save_png("games_list_landscape.png");
+}
+
+// A return from a game shows the row the person left from where it stood, below rows that grew
+// for long names (German), at each size where rows grow: the game's caption is drawn at the same
+// place in the window, pixel for pixel.
+TEST_F(games_list_test, a_return_from_a_game_shows_the_row_it_left_from_where_it_stood)
+{
+    start({.lang = 5});
+    const struct {
+        int w, h;
+    } sizes[] = {{360, 640}, {736, 414}, {1024, 600}};
+    bool opened = false;
+    for (const auto& size : sizes) {
+        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h);
+        resize_window(size.w, size.h);
+        if (!opened)
+            open("GamesList");
+        opened = true;
+        const flexgrid& grid = *page().fg;
+        // The lowest row that can stand a little below the view's top, where a count of rows of the
+        // grid's height does not find it: rows above it grew.
+        constexpr int below_top = 7;
+        const double last_offset = grid.sv->content_height() - grid.sv->height();
+        gamepanel2* left_from = nullptr;
+        double top = -1;
+        for (gamepanel2* t : std::as_const(page().gamepnls)) {
+            const double row_top = t->tilepanel->parent_view()->parent_view()->top();
+            if (row_top - below_top <= last_offset && row_top > top) {
+                left_from = t;
+                top = row_top;
+            }
+        }
+        ASSERT_NE(left_from, nullptr) << where;
+        ASSERT_NE(std::fmod(top - below_top, grid.itemheight), 0) << where << ": no row grew";
+        grid.sv->scroll_to(0, int(top) - below_top);
+        settle();
+        rt::label* caption = left_from->lblgamename;
+        const QRect drawn(caption->mapTo(&window(), QPoint(0, 0)), caption->size());
+        const QImage before = window().grab(drawn).toImage();
+
+        left_from->play();
+        settle();
+        ASSERT_EQ(pagestack::get().current_key(), "HowTo2") << where;
+        howto2::get().activity->finish();
+        advance(300);
+        ASSERT_EQ(pagestack::get().current_key(), "GamesList") << where;
+        const QPoint at = caption->mapTo(&window(), QPoint(0, 0));
+        EXPECT_EQ(at.y(), drawn.y()) << where;
+        EXPECT_EQ(at.x(), drawn.x()) << where;
+        EXPECT_TRUE(window().grab(drawn).toImage() == before) << where;
+        save_png(QStringLiteral("games_list_return_de_%1x%2.png").arg(size.w).arg(size.h));
+    }
 }
 
 TEST_F(games_list_test, the_rating_prompt_runs_after_a_game_only_when_the_remote_setting_asks_for_it)

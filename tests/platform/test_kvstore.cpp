@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -448,4 +449,54 @@ TEST_F(kvstore_test, a_store_of_this_runs_values_takes_a_write_a_lock_keeps_from
     ASSERT_TRUE(s.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")));
     EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));  // the file kept its value
     EXPECT_FALSE(s.containskey(QStringLiteral("returning")));
+}
+
+// A file replaced during the run (by a folder, by another file, or deleted) while the store holds
+// the earlier one open: the next write finds it, the values go on in memory, the refusal is
+// reported once in the words of a moved file, and what is now at the path stays as it is.
+TEST_F(kvstore_test, a_file_replaced_during_the_run_is_found_at_the_next_write_and_reported_once)
+{
+    const QString d = rt::folders::documents();
+    const QString path = QDir(d).filePath(QStringLiteral("qvsettings.txt"));
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+        std::function<bool()> still_there;
+    } ways[] = {
+        {"by a folder",
+         [&] {
+             QFile::remove(path);
+             QDir(d).mkdir(QStringLiteral("qvsettings.txt"));
+         },
+         [&] { return QFileInfo(path).isDir(); }},
+        {"by another file",
+         [&] {
+             QFile::remove(path);
+             rt::files::write_string(d, QStringLiteral("qvsettings.txt"), QStringLiteral("other"));
+         },
+         [&] { return rt::files::read_string(d, QStringLiteral("qvsettings.txt")) == "other"; }},
+        {"deleted", [&] { QFile::remove(path); }, [&] { return !QFileInfo::exists(path); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            rt::kvstore s;
+            int reported = 0;
+            s.on_refused_writes([&] { ++reported; });
+            ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+            s.put(QStringLiteral("DarkMode"), true);
+            way.replace();
+            EXPECT_NO_THROW(s.put(QStringLiteral("DarkMode"), false));
+            EXPECT_TRUE(s.in_memory());
+            EXPECT_EQ(s.refusal(), rt::failure_cause::missing);
+            EXPECT_EQ(reported, 1);
+            EXPECT_FALSE(s.get_bool(QStringLiteral("DarkMode"), true));
+            EXPECT_NO_THROW(s.put(QStringLiteral("later"), 2));
+            EXPECT_EQ(s.get(QStringLiteral("later")).toInt(), 2);
+            EXPECT_EQ(reported, 1);
+        }
+        EXPECT_TRUE(way.still_there());
+        QDir(path).removeRecursively();
+        rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
+    }
 }

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "accounts/dbuseraccount.h"
 #include "data/appstate.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
@@ -17,6 +19,7 @@
 #include "platform_ui/table_view.h"
 #include "settings/adminactivity.h"
 #include "settings_fixture.h"
+#include "support/failing_writes.h"
 
 namespace qv::test {
 namespace {
@@ -186,6 +189,54 @@ TEST_F(admin_test, the_shared_database_is_a_consistent_copy_with_every_score)
     rt::sql copy;
     copy.initialize(out.path(), QStringLiteral("gamedb.db"), false);
     EXPECT_EQ(copy.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 12);
+}
+
+// A copy the disk refuses where the person chose is told with its cause, never taken as a cancelled
+// dialog; one whose new bytes stand (only the folder's sync failed) is made.
+TEST_F(admin_test, a_shared_database_the_disk_refuses_is_told_with_its_cause)
+{
+    add_scores(3);
+    const struct {
+        const char* name;
+        rt::files::write_step step;
+        int code;
+        const char* told;  // "" when the copy is made
+    } cases[] = {
+        {"full disk", rt::files::write_step::write, ENOSPC,
+         "The copy of the database was not saved. The disk that holds %1 is full."},
+        {"failing disk", rt::files::write_step::sync, EIO,
+         "The copy of the database was not saved. The disk failed to read or write %1."},
+        {"folder not synced", rt::files::write_step::sync_folder, EIO, ""},
+    };
+    open(QStringLiteral("AdminActivity"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir out;
+        log_capture log;
+        click(QStringLiteral("swiftbutton_senddb"));
+        QFileDialog* d = file_dialog();
+        ASSERT_TRUE(d);
+        d->setDirectory(out.path());
+        {
+            test::failing_writes refused(c.step, c.code);
+            QMetaObject::invokeMethod(d, "accept");
+            settle();
+        }
+        advance(100);
+        rt::view* text = find(QStringLiteral("msgboxtext"));
+        const QString told = text && text->isVisible() ? text->text() : QString();
+        if (*c.told) {
+            EXPECT_EQ(told, QString::fromUtf8(c.told).arg(misc::shown_path(out.path())));
+            EXPECT_TRUE(log.has(QStringLiteral("Success: false")));
+            EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("gamedb.db"))));
+            save_png(QStringLiteral("admin_copy_not_saved.png"));
+            click(QStringLiteral("btnpositive"));
+        } else {
+            EXPECT_EQ(told, QString());
+            EXPECT_TRUE(log.has(QStringLiteral("Success: true")));
+            EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("gamedb.db"))).size() > 0);
+        }
+    }
 }
 
 // A run that keeps its data in memory shares no copy: the memory is not the data, and the file is

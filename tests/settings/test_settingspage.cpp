@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "accounts/dbuiclass.h"
@@ -32,6 +33,7 @@
 #include "platform_ui/switch_view.h"
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
+#include "support/failing_reads.h"
 #include "support/write_conditions.h"
 
 namespace qv::test {
@@ -1166,24 +1168,33 @@ TEST_F(settings_page, a_page_closed_during_a_restore_leaves_the_data_as_it_was_a
     EXPECT_EQ(QDir(rt::folders::documents()).entryList({"gamedb.db.*"}, QDir::Files), QStringList());
 }
 
-TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_puts_the_database_back)
+// A restore that fails after the safety copy leaves the database as it was and says so: a step that
+// fails puts it back; an old journal of the database that cannot be removed (it would be read into
+// the restored file) stops it before anything is replaced.
+TEST_F(settings_page, a_step_that_fails_after_the_safety_copy_leaves_the_database_as_it_was)
 {
     add_scores(200);
     gamedb_backup::write_copy(outside("backup.db"));
     appstate::get().db.sql1.exec("DELETE FROM SCORES WHERE ROWID > 100");
     const QString before = stored_data();
     open_settings();
-    for (const char* failing : {"checked", "built", "safety copy", "closed", "replaced", "reopened"}) {
-        SCOPED_TRACE(failing);
+    const QStringList steps{"checked", "built", "safety copy", "closed", "replaced", "reopened"};
+    const QStringList journals{"gamedb.db-wal", "gamedb.db-shm", "gamedb.db-journal"};
+    for (const QString& failing : steps + journals) {
+        SCOPED_TRACE(failing.toStdString());
         backup_seam.on_step([failing](const QString& step) {
-            if (step == QLatin1String(failing))
+            if (step == failing)
                 throw rt::error("disk failure");
         });
+        std::optional<failing_removals> staying;
+        if (journals.contains(failing))
+            staying.emplace(failing, EIO);
         open_file(outside("backup.db"));
         click(QStringLiteral("btnrestore"));
         advance(50);
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(message(), "The data could not be restored. Nothing was changed.");
+        staying.reset();
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(stored_data(), before);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 100);
