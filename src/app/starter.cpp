@@ -162,13 +162,13 @@ void starter::remove_left_temporaries()
     // The data folder and its own folders are written only by the run that holds its lock.
     const QString docs = rt::folders::documents();
     QStringList removed;
-    for (const QString& dir : {docs, rt::folders::temporary(), crash_reporter::reports_folder(),
-                               crash_reporter::outgoing_folder()})
+    for (const QString& dir :
+         {docs, rt::folders::temporary(), crash_reporter::reports_folder(), crash_reporter::outgoing_folder()})
         removed += rt::files::remove_left_temporaries(dir, rt::folders::lock_file());
     // Other programs keep their units beside the reminders': only the reminders' own go.
-    removed += rt::files::remove_left_temporaries(desktop_notifications::default_unit_folder(), QString(),
-                                                  {desktop_notifications::timer_name,
-                                                   desktop_notifications::service_name});
+    removed +=
+        rt::files::remove_left_temporaries(desktop_notifications::default_unit_folder(), QString(),
+                                           {desktop_notifications::timer_name, desktop_notifications::service_name});
     if (!removed.isEmpty())
         rt::log(log_id, QStringLiteral("Left by writes cut short, removed: ") + removed.join(QStringLiteral(", ")));
 }

@@ -329,12 +329,10 @@ void stepgame::data_persist(bool userclosed)
 void stepgame::persist_place(qint64 stamp)
 {
     // The file carries the game's name: a game never reads another game's place.
-    const rt::list place = rt::list::make({QVariant::fromValue<qint64>(stamp), QVariant::fromValue(trialdata),
-                                           QVariant::fromValue(extralistinfo.List1),
-                                           QVariant::fromValue(extralistinfo.List2),
-                                           QVariant::fromValue(extralistinfo.List3),
-                                           QVariant::fromValue(extralistinfo.List4),
-                                           QVariant::fromValue(extrastringdatamap.value_or(rt::hashmap{}))});
+    const rt::list place = rt::list::make(
+        {QVariant::fromValue<qint64>(stamp), QVariant::fromValue(trialdata), QVariant::fromValue(extralistinfo.List1),
+         QVariant::fromValue(extralistinfo.List2), QVariant::fromValue(extralistinfo.List3),
+         QVariant::fromValue(extralistinfo.List4), QVariant::fromValue(extrastringdatamap.value_or(rt::hashmap{}))});
     misc::get().data_list_persist(place, snapshot_file(place_name), unkept::saved_place);
 }
 

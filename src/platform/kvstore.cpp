@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/sql.h"
 #include "platform/values.h"
 
 namespace qv::rt {
@@ -90,14 +91,6 @@ bool file_replaced(SQLite::Database& db)
 {
     int moved = 0;
     return sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
-}
-
-// The file's quick check; the statement ends here (one left open would hold a read and keep the
-// file from closing).
-bool passes_quick_check(SQLite::Database& db)
-{
-    SQLite::Statement check(db, "PRAGMA quick_check");
-    return check.executeStep() && check.getColumn(0).getString() == "ok";
 }
 
 // The stored values, read whole: the cache's and, as stored, the rows for a copy in memory.

@@ -65,9 +65,9 @@ public:
     // A write the file refuses (full, read-only, an I/O error, another connection's lock that
     // outlasts the busy wait), or one whose file is no longer at its path (moved, deleted, or
     // replaced by another file or a folder since the open), moves the store into memory for the
-    // rest of the run and the value is kept there. Throws rt::error for a value that cannot be stored and a closed store.
-    // A null text is stored as the empty text: no text key is ever null.
-    // A value equal to the stored one (same type) writes nothing.
+    // rest of the run and the value is kept there. Throws rt::error for a value that cannot be stored and a closed
+    // store. A null text is stored as the empty text: no text key is ever null. A value equal to the stored one (same
+    // type) writes nothing.
     void put(const QString& key, const QVariant& value);
     QVariant get(const QString& key) const;  // null when absent
     // The value as the file holds it, read back from the file itself (also while the store keeps

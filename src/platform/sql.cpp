@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUtf8StringView>
 #include <algorithm>
 #include <optional>
@@ -131,6 +132,30 @@ void add_functions(sqlite3* h)
 
 }  // namespace
 
+bool passes_quick_check(SQLite::Database& db, QString* problem)
+{
+    // A page that cannot be read shows as "... unable to get the page. error code=N" (or "Failed
+    // to read ptrmap ... error code=N"): the read's own result.
+    static const QRegularExpression read_failed(QStringLiteral("error code=(\\d+)"));
+    QStringList rows;
+    {
+        SQLite::Statement check(db, "PRAGMA quick_check");
+        while (check.executeStep())
+            rows << QString::fromStdString(check.getColumn(0).getString());
+    }
+    if (rows == QStringList{QStringLiteral("ok")})
+        return true;
+    for (const QString& row : std::as_const(rows)) {
+        const QRegularExpressionMatch m = read_failed.match(row);
+        const int code = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (code != 0 && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+            throw SQLite::Exception(row.toStdString(), code);
+    }
+    if (problem)
+        *problem = rows.value(0);
+    return false;
+}
+
 resultset::resultset() = default;
 resultset::resultset(std::unique_ptr<SQLite::Statement> st) : st_(std::move(st)) {}
 resultset::resultset(resultset&&) noexcept = default;
@@ -249,15 +274,10 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
         initialize(dir, name, true);
         set_busy_timeout(busy_ms);
         // The check's statement ends before the connection may close (a close with it open fails).
-        std::optional<QString> problem;
-        {
-            SQLite::Statement check(*db_, "PRAGMA quick_check");
-            if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-                problem = check.hasRow() ? QString::fromStdString(check.getColumn(0).getString()) : QString();
-        }
-        if (problem) {
+        QString problem;
+        if (!passes_quick_check(*db_, &problem)) {
             if (why)
-                *why = *problem;
+                *why = problem;
             if (code)
                 *code = SQLITE_CORRUPT;
             close();

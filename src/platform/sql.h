@@ -16,6 +16,12 @@ class Statement;
 
 namespace qv::rt {
 
+// SQLite's quick check of an open file. Ends its statement before it returns (one left open holds
+// a read and keeps the file from closing). A page the check could not read (a failing disk) is no
+// damage: that throws SQLite::Exception with the read's result code. False with `problem` set:
+// the file is damaged.
+bool passes_quick_check(SQLite::Database& db, QString* problem = nullptr);
+
 // A statement the database refused, a file that cannot be opened, a closed connection.
 class sql_error : public error {
 public:

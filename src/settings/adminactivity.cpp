@@ -215,8 +215,8 @@ QString adminactivity::not_copied_words(const rt::error& e)
     const auto* refused = dynamic_cast<const rt::files::io_error*>(&e);
     const QString place =
         refused && !refused->path().isEmpty() ? misc::shown_path(QFileInfo(refused->path()).absolutePath()) : QString();
-    return appstate::get().db.translate(QStringLiteral("The copy of the database was not saved.")) +
-           QLatin1Char(' ') + cause_words::told(rt::cause_of(e), place, e.message());
+    return appstate::get().db.translate(QStringLiteral("The copy of the database was not saved.")) + QLatin1Char(' ') +
+           cause_words::told(rt::cause_of(e), place, e.message());
 }
 
 void adminactivity::avc_complete(bool success, const QString& activity_type)

@@ -188,8 +188,10 @@ TEST_F(remoteconfig_test, earlier_values_that_cannot_be_read_are_not_taken_for_n
         EXPECT_GT(failing_disk.seen(), 0);
     }
     // The failure says why the earlier values are not used.
-    EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(2 As Int,")) << log.lines.join('\n').toStdString();
-    EXPECT_TRUE(log.has("The values of an earlier fetch could not be read: Cannot read ")) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.has("41048577 RemoteConfig_FetchedAndActivatedWithCompletion(2 As Int,"))
+        << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.has("The values of an earlier fetch could not be read: Cannot read "))
+        << log.lines.join('\n').toStdString();
     expect_initial_values(globalvars::get().remotecfgdata);
     EXPECT_EQ(rt::files::read_bytes(QString(), remoteconfig::cache_path()), cached);
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -289,24 +289,22 @@ TEST_P(startup_recovery_test, start_up_reaches_a_page_and_says_what_happened_to_
 
 INSTANTIATE_TEST_SUITE_P(
     startup, startup_recovery_test,
-    ::testing::Values(recovery_case{"corrupt data", "gamedb.db", true, "could not read its saved players and scores"},
-                      recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
-                      recovery_case{"locked data", "gamedb.db", false, "Another program is using", kept, "3000"},
-                      recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using",
-                                    kept, "3000"},
-                      recovery_case{"unwritable folder", "gamedb.db", false, "can only be read, not written"},
-                      recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds", kept,
-                                    "3000"},
-                      recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds", kept, "3000"},
-                      recovery_case{"failing disk during the upgrade", "gamedb.db", false,
-                                    "The disk failed to read or write", kept, "3000"},
-                      recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON", kept,
-                                    "3000"},
-                      recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
-                      recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
-                      recovery_case{"unwritable settings", "qvsettings.txt", false, "can only be read, not written",
-                                    "Your changes cannot be saved"},
-                      recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
+    ::testing::Values(
+        recovery_case{"corrupt data", "gamedb.db", true, "could not read its saved players and scores"},
+        recovery_case{"truncated data", "gamedb.db", true, "could not read its saved players and scores"},
+        recovery_case{"locked data", "gamedb.db", false, "Another program is using", kept, "3000"},
+        recovery_case{"data read during the upgrade", "gamedb.db", false, "Another program is using", kept, "3000"},
+        recovery_case{"unwritable folder", "gamedb.db", false, "can only be read, not written"},
+        recovery_case{"full disk during the upgrade", "gamedb.db", false, "The disk that holds", kept, "3000"},
+        recovery_case{"full disk at the open", "gamedb.db", false, "The disk that holds", kept, "3000"},
+        recovery_case{"failing disk during the upgrade", "gamedb.db", false, "The disk failed to read or write", kept,
+                      "3000"},
+        recovery_case{"check failing without damage", "gamedb.db", false, "malformed JSON", kept, "3000"},
+        recovery_case{"corrupt settings", "qvsettings.txt", true, "could not read its settings"},
+        recovery_case{"locked settings", "qvsettings.txt", false, "Another program is using"},
+        recovery_case{"unwritable settings", "qvsettings.txt", false, "can only be read, not written",
+                      "Your changes cannot be saved"},
+        recovery_case{"corrupt catalogue copy", "norms.db", true, ""}),
     [](const ::testing::TestParamInfo<recovery_case>& i) {
         return QString::fromLatin1(i.param.name).replace(' ', '_').toStdString();
     });
@@ -347,10 +345,11 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_its_data_shows_the_score
         advance(10);
         const QString shown = message();
         const QString path = QDir::toNativeSeparators(home() + "/gamedb.db");
-        EXPECT_TRUE(shown.startsWith("Your players and scores are safe in their file and shown as they are, but "
-                                     "Quorvel cannot save in it now: what you do now is kept only until Quorvel "
-                                     "closes. " +
-                                     QString::fromLatin1(c.told).arg(path)))
+        EXPECT_TRUE(
+            shown.startsWith("Your players and scores are safe in their file and shown as they are, but "
+                             "Quorvel cannot save in it now: what you do now is kept only until Quorvel "
+                             "closes. " +
+                             QString::fromLatin1(c.told).arg(path)))
             << shown.toStdString();
         ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "Your changes cannot be saved");
@@ -463,6 +462,9 @@ TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_ow
         advance(10);
         ASSERT_FALSE(stack_keys().isEmpty());
         ASSERT_EQ(message(), "");
+        // A player whose row the language's update rewrites (an update of no row writes nothing).
+        st().db.playername = "Ann";
+        st().db.saveusertodb();
         c.refuse(home());
         if (QString(c.file) == "qvsettings.txt")
             EXPECT_NO_THROW(st().globalkvs.put("probe", 1));
@@ -578,10 +580,12 @@ TEST_F(startup_test, what_writes_cut_short_left_goes_at_the_next_start)
     ASSERT_TRUE(other.waitForStarted());
     const QString docs = home(), temp = rt::folders::temporary();
     const QString units = desktop_notifications::default_unit_folder();
-    const auto part = [](const QString& name, qint64 pid) { return QStringLiteral(".%1.%2-3.part").arg(name).arg(pid); };
+    const auto part = [](const QString& name, qint64 pid) {
+        return QStringLiteral(".%1.%2-3.part").arg(name).arg(pid);
+    };
     const struct {
         QString dir, name;
-        bool goes;           // without the lock held by this run
+        bool goes;         // without the lock held by this run
         bool goes_locked;  // with it
     } planted[] = {
         {docs, part("qvsettings.txt", ended), true, true},

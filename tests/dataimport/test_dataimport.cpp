@@ -387,7 +387,9 @@ TEST_F(import_test, rows_the_data_file_refuses_are_told_and_imported_again_later
 TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that_can_keep_it)
 {
     const QString docs = rt::folders::documents();
-    const auto open_account = [] { dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, {}, true); };
+    const auto open_account = [] {
+        dbuseraccount::instance().initialize(QStringLiteral("gamedb.db"), nullptr, {}, true);
+    };
     db().keep_in_memory_this_run(dbclass::setup_problem::full, QStringLiteral("database or disk is full"));
     dbclass::upgrade_gamedb_schema(db().sql1);
     open_account();

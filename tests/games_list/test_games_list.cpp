@@ -124,7 +124,9 @@ TEST_F(games_list_test, a_rotation_rebuilds_the_list_and_brings_back_the_row_tha
     advance(100);  // the scroll position comes back 100 ms after the resume
     EXPECT_EQ(page().fg->sv->offset_y(), row_top());
     EXPECT_EQ(tile(game)->tilepanel->parent_view()->parent_view(),
-              tile(rt::to_text(db().gameslist2[11].value(QStringLiteral("acttxt"))))->tilepanel->parent_view()->parent_view());
+              tile(rt::to_text(db().gameslist2[11].value(QStringLiteral("acttxt"))))
+                  ->tilepanel->parent_view()
+                  ->parent_view());
     save_png("games_list_landscape.png");
 }
 

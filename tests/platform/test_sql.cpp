@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/failure_cause.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/sql.h"
@@ -201,9 +202,13 @@ TEST_F(sql_test, an_open_whose_check_cannot_read_every_page_closes_cleanly)
     test::failing_disk::install();
     test::failing_disk::arm_reads_past(QStringLiteral("/t.db"), SQLITE_IOERR_READ, 4096);
     rt::sql again;
-    const rt::sql::health h = again.open_checked(rt::folders::documents(), QStringLiteral("t.db"), 0, false);
+    int code = 0;
+    const rt::sql::health h =
+        again.open_checked(rt::folders::documents(), QStringLiteral("t.db"), 0, false, nullptr, &code);
     test::failing_disk::disarm();
     test::failing_disk::uninstall();
-    EXPECT_NE(h, rt::sql::health::ok);
+    // A page the check could not read is a failing disk, never damage.
+    EXPECT_EQ(h, rt::sql::health::failed);
+    EXPECT_EQ(rt::cause_of_sqlite(code), rt::failure_cause::disk);
     EXPECT_FALSE(again.is_initialized());
 }

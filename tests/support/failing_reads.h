@@ -36,7 +36,8 @@ class failing_removals {
 public:
     explicit failing_removals(const QString& suffix = QString(), int code = EIO)
     {
-        rt::files::set_read_seam({{}, [suffix, code](const QString& path) { return path.endsWith(suffix) ? code : 0; }});
+        rt::files::set_read_seam(
+            {{}, [suffix, code](const QString& path) { return path.endsWith(suffix) ? code : 0; }});
     }
     ~failing_removals() { rt::files::set_read_seam({}); }
     failing_removals(const failing_removals&) = delete;
