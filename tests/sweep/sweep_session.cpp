@@ -4,11 +4,15 @@
 // QV_SWEEP_HOME   the data folder (QUORVEL_HOME)
 // QV_SWEEP_UNITS  the reminders' unit folder
 // QV_SWEEP_OUT    where the person saves the export and the backup
-// QV_SWEEP_LOG    the report: the steps, every box and toast shown, the changes the person made,
-//                 the last page and each "Unhandled exception" line (the shim writes its calls to
-//                 the same file, so the lines stand in the order they happened)
+// QV_SWEEP_LOG    the report: the steps, every box and toast shown (a box that tells a change not
+//                 kept also as "unkept <kind>"), the changes the person made, what the pages show
+//                 as done ("promise <what>"), the last page and each "Unhandled exception" line
+//                 (the shim writes its calls to the same file, so the lines stand in the order
+//                 they happened)
 // QV_SWEEP_MODE   "prepare" fills a fresh data folder with known data; otherwise the session runs.
 // QV_SWEEP_DEBUG  set: the report also holds every line the program logged (as "applog").
+// Each step starts the random source afresh from its name, so that a run draws the same games
+// and items as the counting runs whatever an earlier step did.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -34,7 +38,9 @@
 #include "misc/pagerecords.h"
 #include "notifications/desktop_notifications.h"
 #include "notifications/notificationhelper.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/dropdown.h"
 #include "platform_ui/hud.h"
@@ -84,7 +90,25 @@ QString plain(QString t)
     return t.remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x2068));
 }
 
-// Every box and message dialog as it shows.
+// What a not-kept box says the person did, in the language showing: the words it begins with,
+// whatever the cause that follows them.
+QString unkept_lead(unkept what)
+{
+    const std::vector<QString> told = {
+        misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, ENOSPC)),
+        misc::not_kept_words(what, rt::files::write_error(QStringLiteral("/x/y"), rt::files::write_step::write, EIO)),
+        misc::not_kept_words(what, rt::error(QStringLiteral("x")))};
+    QString lead = told.front();
+    for (const QString& t : told) {
+        qsizetype same = 0;
+        while (same < lead.size() && same < t.size() && lead[same] == t[same])
+            ++same;
+        lead.truncate(same);
+    }
+    return plain(lead).trimmed();
+}
+
+// Every box and message dialog as it shows; a box that tells a change not kept names its kind.
 class box_watch : public QObject {
 public:
     explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
@@ -93,12 +117,21 @@ public:
     {
         if (e->type() == QEvent::Show)
             if (auto* v = qobject_cast<rt::view*>(o))
-                if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel"))
-                    r_.line(QStringLiteral("box"), plain(v->text()));
+                if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel")) {
+                    const QString text = plain(v->text());
+                    r_.line(QStringLiteral("box"), text);
+                    for (const auto& [what, name] : kinds)
+                        if (const QString lead = unkept_lead(what); !lead.isEmpty() && text.contains(lead))
+                            r_.line(QStringLiteral("unkept"), QLatin1String(name));
+                }
         return false;
     }
 
 private:
+    static constexpr std::pair<unkept, const char*> kinds[] = {
+        {unkept::exclusion, "exclusion"}, {unkept::hidden_item, "hidden_item"}, {unkept::saved_place, "saved_place"},
+        {unkept::pool, "pool"},           {unkept::thirds, "thirds"},           {unkept::export_file, "export_file"},
+        {unkept::instructions, "instructions"}};
     report& r_;
 };
 
@@ -178,6 +211,7 @@ protected:
     // ---- the person's moves, each tolerant of a page that went elsewhere ----
     void step(const char* name)
     {
+        rt::seed_random(qHash(QByteArray(name)));
         log.line(QStringLiteral("step"), QString::fromLatin1(name));
         log.line(QStringLiteral("elapsed"), QString::number(since_start_.elapsed()));
     }
@@ -466,6 +500,9 @@ void sweep_session::session()
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
             changed(QStringLiteral("signed in"));
+            // The pages now show the person signed in: a promise that the next start finds it so.
+            if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
+                log.line(QStringLiteral("promise"), QStringLiteral("signed_in"));
         }
     }
     back_to_menu();
