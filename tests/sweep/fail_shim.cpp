@@ -16,6 +16,9 @@
 //                   failing one), "site <site> <frames>" the first time a call site is met (its
 //                   stack, each frame as "module+0xoffset" or "module:symbol+0xoffset") and
 //                   "count <writes> <reads>" at the end
+// QV_SWEEP_KEEP     a folder (outside the watched ones) that takes a copy of each file renamed into a
+//                   watched folder, as it stands after the rename, named by its call's number
+//                   ("kept <n> <path>" in the log): the contents a file held during the run
 // Only the process that loaded the shim first counts: programs it starts inherit LD_PRELOAD but
 // stay untouched. The shim's own work (a stack walk may open a library) is not counted.
 #include <dlfcn.h>
@@ -53,6 +56,7 @@ struct state {
     long fail_at = 0;
     int error = ENOSPC;
     int log_fd = -1;
+    std::string keep;
     long writes = 0;
     long reads = 0;
     std::unordered_map<int, open_file> fds;
@@ -125,6 +129,8 @@ __attribute__((constructor)) void start()
         s.error = EIO;
     if (const char* l = std::getenv("QV_SWEEP_LOG"))
         s.log_fd = int(::syscall(SYS_openat, AT_FDCWD, l, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (const char* k = std::getenv("QV_SWEEP_KEEP"))
+        s.keep = k;
     s.active = !s.dirs.empty();
 }
 
@@ -229,6 +235,28 @@ bool fails(const char* call, const std::string& path, bool write_side)
     if (fail)
         errno = s.error;
     return fail;
+}
+
+// A copy of the file just renamed to `path` into the keep folder (plain system calls: not counted).
+void keep(const std::string& path)
+{
+    state& s = st();
+    if (s.keep.empty() || !s.active || in_shim || !watched(path))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(s.guard);
+    const int saved = errno;
+    const std::string copy = s.keep + "/" + std::to_string(s.writes);
+    const int from = int(::syscall(SYS_openat, AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int to = int(::syscall(SYS_openat, AT_FDCWD, copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    char buf[65536];
+    long n = 0;
+    while (from >= 0 && to >= 0 && (n = ::syscall(SYS_read, from, buf, sizeof(buf))) > 0)
+        ::syscall(SYS_write, to, buf, n);
+    for (const int fd : {from, to})
+        if (fd >= 0)
+            ::syscall(SYS_close, fd);
+    put_log("kept " + std::to_string(s.writes) + " " + path + "\n");
+    errno = saved;
 }
 
 // The file open on `fd` when it is in a watched folder; `writing` only those open for writing.
@@ -477,7 +505,10 @@ int rename(const char* from, const char* to)
     const std::string a = absolute(AT_FDCWD, from), b = absolute(AT_FDCWD, to);
     if (fails("rename", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
+    const int r = real<int (*)(const char*, const char*)>("rename")(from, to);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int renameat(int fromfd, const char* from, int tofd, const char* to)
@@ -485,7 +516,10 @@ int renameat(int fromfd, const char* from, int tofd, const char* to)
     const std::string a = absolute(fromfd, from), b = absolute(tofd, to);
     if (fails("renameat", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(int, const char*, int, const char*)>("renameat")(fromfd, from, tofd, to);
+    const int r = real<int (*)(int, const char*, int, const char*)>("renameat")(fromfd, from, tofd, to);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned flags)
@@ -493,7 +527,11 @@ int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned f
     const std::string a = absolute(fromfd, from), b = absolute(tofd, to);
     if (fails("renameat2", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromfd, from, tofd, to, flags);
+    const int r =
+        real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromfd, from, tofd, to, flags);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int link(const char* from, const char* to)

@@ -15,7 +15,8 @@ and checks what the run left against the data before (B) and a counting run's (R
 file and by row key:
   1. the session ended on its last page, with a clean exit and no "Unhandled exception";
   2. every SQLite file passes integrity_check; every file and every row holds its earlier content
-     (as in B) or its new one (as in R), nothing else;
+     (as in B) or its new one (as in R; a file also what a counting run wrote into it on the way),
+     nothing else;
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
      after the failing call in words the counting runs never show; and a change told as not kept
      ("unkept <kind>") is not stored (its files as in B);
@@ -147,7 +148,30 @@ def snapshot(folders):
                 else:
                     with open(full, "rb") as fh:
                         items[(rel,)] = same_ids(fh.read())
+    return drawn(items)
+
+
+def drawn(items):
+    """The saved place's stamp (drawn from the system's entropy, as the ids) written "STAMP" in the place's file and in
+    the snapshot row that names it."""
+    for item, value in items.items():
+        if len(item) == 1 and item[0].endswith("SavedPlace") and value[:4] == b"QVOB":
+            items[item] = value[:14] + b"STAMP---" + value[22:]
+        elif item[:2] == ("home/qvsettingstemp.txt", "kv") and str(item[2][0]).endswith("SavedPlace"):
+            items[item] = "STAMP"
     return items
+
+
+def kept_contents(log, root):
+    """{file: the contents renamed into it during a counting run} (the shim's copies)."""
+    kept = {}
+    for line in open(log, encoding="utf-8", errors="replace"):
+        if line.startswith("kept "):
+            _, n, path = line.rstrip("\n").split(" ", 2)
+            rel = same_ids(os.path.relpath(path, root))
+            with open(os.path.join(root + ".kept", n), "rb") as fh:
+                kept.setdefault(rel, set()).add(drawn({(rel,): same_ids(fh.read())})[(rel,)])
+    return kept
 
 
 def differences(a, b):
@@ -173,7 +197,7 @@ def preload(shim):
     return asan.group(1) + ":" + shim if asan else shim
 
 
-def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, mode=None):
+def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, mode=None, keep=None):
     env = dict(os.environ)
     env["QT_QPA_PLATFORM"] = "offscreen"
     env["QV_SWEEP_HOME"] = folders["home"]
@@ -181,8 +205,11 @@ def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, m
     env["QV_SWEEP_OUT"] = folders["out"]
     env["QV_SWEEP_LOG"] = log
     env["QV_SWEEP_DIRS"] = ":".join(folders[f] for f in FOLDERS)
-    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QUORVEL_HOME"):
+    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QV_SWEEP_KEEP", "QUORVEL_HOME"):
         env.pop(k, None)
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        env["QV_SWEEP_KEEP"] = keep
     if mode:
         env["QV_SWEEP_MODE"] = mode
     if shim:
@@ -251,7 +278,7 @@ def parse_log(path, root=None):
 
 # How many of the program's own frames (innermost first) tell call sites apart: deeper ones are the event loop's way
 # to the same code. The libraries' frames below them always count (SQLite's write, sync and truncate stay apart).
-OWN_FRAMES = 8
+OWN_FRAMES = 3
 
 
 def site_of(frames, exe):
@@ -276,7 +303,7 @@ def first_calls(info, side, exe):
 
 # ---- the four rules ----
 
-def check(before, reference, after, info, rc, output, usual_words):
+def check(before, reference, after, kept, info, rc, output, usual_words):
     """The rules one run broke: a list of (rule, detail)."""
     broken = []
     if rc != 0 or info["unhandled"] or "end" not in info["steps"] or info["last_page"] != "Main2":
@@ -291,7 +318,7 @@ def check(before, reference, after, info, rc, output, usual_words):
         if item[-1] == "integrity_check":
             if a is not None and a != "ok":
                 broken.append(("2 integrity_check", show(item, a)))
-        elif a not in (b, r):
+        elif a not in (b, r) and a not in kept.get(item[0], ()):
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
                                                                                    r is not None)))
     missing = [item for item in set(before) | set(reference)
@@ -386,11 +413,11 @@ def prepare(args):
         run = os.path.join(state, "count%d" % i)
         log = os.path.join(state, "count%d.log" % i)
         f = copy_folders(template, run)
-        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim))
+        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim, keep=run + ".kept"))
         info = parse_log(log, run)
         print("counting run %d: %s calls (write, read), %.1f s, %d steps, notes %s" %
               (i + 1, info["count"], secs, len(info["steps"]), info["notes"]))
-        broken = check({}, {}, {}, info, rc, out, set())
+        broken = check({}, {}, {}, {}, info, rc, out, set())
         if broken or info["unkept"] or info["count"] is None:
             print(out[-3000:])
             print("the counting run did not end cleanly on the main menu: %s" % broken)
@@ -475,6 +502,7 @@ def slice_(args):
     learn_ids(template)
     before = snapshot(make_folders(template))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
+    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
     chosen = counted["reads" if args.kind == "read" else "writes"]
     chosen = [int(x) for x in args.only.split(",")] if args.only else chosen[args.index::args.of]
     work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
@@ -482,7 +510,7 @@ def slice_(args):
     try:
         for n in chosen:
             _, rc, out, _, info, after = one_run(args, counted, n, os.path.join(work, "run"))
-            broken = check(before, reference, after, info, rc, out, words)
+            broken = check(before, reference, after, kept, info, rc, out, words)
             if not broken:
                 continue
             cause = known(args.kind, args.errno, n, broken)
@@ -506,7 +534,8 @@ def one(args):
     reference = snapshot(make_folders(os.path.join(state, "count0")))
     env, rc, out, secs, info, after = one_run(args, counted, args.n, os.path.realpath(args.keep))
     print(out[-4000:] if rc else "")
-    broken = check(before, reference, after, info, rc, out, set(counted["words"]))
+    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
+    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]))
     report(args, counted, args.n, info, broken, None)
     for kind in ("steps", "notes", "told", "unkept", "promises"):
         print("  %s: %s" % (kind, info[kind]))

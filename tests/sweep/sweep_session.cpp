@@ -11,8 +11,9 @@
 //                 they happened)
 // QV_SWEEP_MODE   "prepare" fills a fresh data folder with known data; otherwise the session runs.
 // QV_SWEEP_DEBUG  set: the report also holds every line the program logged (as "applog").
-// Each step starts the random source afresh from its name, so that a run draws the same games
-// and items as the counting runs whatever an earlier step did.
+// Each step starts the game random source afresh from its name, and the wall clock at its hour, so
+// that a run draws the same games and items and writes the same times as the counting runs whatever
+// an earlier step did.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -142,6 +143,10 @@ rt::handle<QString> answered(QString path)
     return rt::start([](QString p) -> QCoro::Task<QString> { co_return p; }(std::move(path)));
 }
 
+// The session's first wall time; each step starts an hour after the one before it, however long the
+// waits for real work (the restore, the sign-in) took.
+const qint64 start_ticks = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+
 class sweep_session : public qv::test::menu_test {
 protected:
     void SetUp() override
@@ -153,7 +158,7 @@ protected:
         rt::folders::reset();
         qputenv("TZ", "UTC");
         tzset();
-        clock_->set_wall_ticks(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+        clock_->set_wall_ticks(start_ticks);
         // The reminders: a unit folder of the sweep's, no user service manager to tell.
         desktop_notifications::settings s;
         s.bus_address = QStringLiteral("unix:path=/nonexistent/quorvel-sweep-bus");
@@ -211,7 +216,9 @@ protected:
     // ---- the person's moves, each tolerant of a page that went elsewhere ----
     void step(const char* name)
     {
-        rt::seed_random(qHash(QByteArray(name)));
+        const quint32 seed = quint32(qHash(QByteArray(name)));
+        rt::seed_random(seed);
+        clock_->set_wall_ticks(start_ticks + 3600000 * ++steps_);
         log.line(QStringLiteral("step"), QString::fromLatin1(name));
         log.line(QStringLiteral("elapsed"), QString::number(since_start_.elapsed()));
     }
@@ -327,6 +334,7 @@ private:
     QMap<QString, oauth_provider> saved_providers_;
     QNetworkAccessManager browser_;
     QString last_toast_;
+    int steps_ = 0;
     QElapsedTimer since_start_ = [] {
         QElapsedTimer t;
         t.start();
