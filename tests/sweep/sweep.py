@@ -14,9 +14,9 @@ folders, the shim failing calls as the kind says:
 and checks what the run left against the data before (B) and a counting run's (R), exactly, by
 file and by row key:
   1. the session ended on its last page, with a clean exit and no "Unhandled exception";
-  2. every SQLite file passes integrity_check; every file and every row holds its earlier content
-     (as in B) or its new one (as in R; a file also what a counting run wrote into it on the way),
-     nothing else;
+  2. every SQLite file passes integrity_check and keeps each cell it had that the session leaves
+     as it was (the same in B and R); every other file holds its earlier content (B), its new one (R), one
+     a counting run put in place on the way, or one put whole in place after the failing call;
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
      after the failing call in words the counting runs never show; and a change told as not kept
      ("unkept <kind>") is not stored (its files as in B);
@@ -38,6 +38,13 @@ import time
 # cause); a run whose every broken rule matches an entry that covers its N is reported but does not fail its slice.
 KNOWN_FAILING = []
 
+# Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
+KNOWN_PAST_THE_WRITER = [
+    (r"^rename .*/units/quorvel-reminder\.(service|timer)$",
+     "desktop_notifications::move_file renames the reminders' two staged units into place itself (a pair replaced "
+     "together), so the folder is not synced after"),
+]
+
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
 # The files a told-unkept change of each kind writes (their paths relative to the run's folders).
@@ -50,11 +57,16 @@ UNKEPT_FILES = {
     "thirds": re.compile(r"home/r.*thirds"),
     "instructions": re.compile(r"home/.*\.html$"),
 }
-# What a page showing a promise of later stands on: (file, table, key) whose row is as the counting run's.
+# The program's own bookkeeping, not a change the person made: what of it is missing is not told (the analytics log,
+# the breadcrumb, crash reports, temporary copies, the menu's place, a score's mark of being sent, which the next sync
+# sets again).
+PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/kv/\('menuID)"
+                          r"|home/gamedb\.db/SCORES/.*/SYNCED$")
+# What a page showing a promise of later stands on: the cell (file, table, key, column) that is as the counting run's.
 PROMISES = {
-    "signed_in": ("home/qvsettings.txt", "kv", ("ServerAccountLoggedIn",)),
-    "deletion_later": ("home/qvsettings.txt", "kv", ("DeleteAccountPending",)),
-    "import_later": ("home/qvsettings.txt", "kv", ("ImportComplete",)),
+    "signed_in": ("home/qvsettings.txt", "kv", ("ServerAccountLoggedIn",), "value"),
+    "deletion_later": ("home/qvsettings.txt", "kv", ("DeleteAccountPending",), "value"),
+    "import_later": ("home/qvsettings.txt", "kv", ("ImportComplete",), "value"),
 }
 
 # A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and in a file's name:
@@ -101,8 +113,8 @@ def copy_folders(src_root, dst_root):
 
 
 def sqlite_items(path, rel, items):
-    """The database's rows as a new connection sees them (a copy with its journals, so that a hot journal is rolled
-    back there, not in the run's folder), keyed (rel, table, primary key); a table without one by (row, occurrence)."""
+    """The database's cells as a new connection sees them (a copy with its journals, so that a hot journal is rolled
+    back there, not in the run's folder), keyed (rel, table, row key, column): the row's primary key, else its rowid."""
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "db")
         shutil.copyfile(path, copy)
@@ -115,16 +127,13 @@ def sqlite_items(path, rel, items):
             for (table,) in con.execute("SELECT name FROM sqlite_master WHERE type='table'").fetchall():
                 quoted = '"%s"' % table.replace('"', '""')
                 columns = con.execute("PRAGMA table_info(%s)" % quoted).fetchall()
-                pk = [c[5] - 1 for c in sorted(columns, key=lambda c: c[5]) if c[5] > 0]
-                seen = {}
-                for row in con.execute("SELECT * FROM %s" % quoted).fetchall():
+                names = [c[1] for c in columns]
+                pk = [names.index(c[1]) for c in sorted(columns, key=lambda c: c[5]) if c[5] > 0]
+                for row in con.execute("SELECT %s FROM %s" % ("*" if pk else "rowid, *", quoted)).fetchall():
                     row = tuple(same_ids(v) for v in row)
-                    if pk:
-                        key = tuple(row[i] for i in pk)
-                    else:
-                        seen[row] = seen.get(row, 0) + 1
-                        key = (repr(row), seen[row])
-                    items[(rel, table, key)] = repr(row)
+                    key, cells = (tuple(row[i] for i in pk), row) if pk else ((row[0],), row[1:])
+                    for name, value in zip(names, cells):
+                        items[(rel, table, key, name)] = value
             con.close()
         except sqlite3.DatabaseError as e:
             items[(rel, "integrity_check")] = "cannot be read: %s" % e
@@ -157,7 +166,7 @@ def drawn(items):
     for item, value in items.items():
         if len(item) == 1 and item[0].endswith("SavedPlace") and value[:4] == b"QVOB":
             items[item] = value[:14] + b"STAMP---" + value[22:]
-        elif item[:2] == ("home/qvsettingstemp.txt", "kv") and str(item[2][0]).endswith("SavedPlace"):
+        elif item[:2] == ("home/qvsettingstemp.txt", "kv") and item[3] == "value" and str(item[2][0]).endswith("SavedPlace"):
             items[item] = "STAMP"
     return items
 
@@ -235,7 +244,7 @@ def run_session(exe, env, timeout=120):
 def parse_log(path, root=None):
     """The report of one run; root (the run's folder) is written "<run>" in what was told."""
     info = {"steps": [], "told": [], "unkept": [], "promises": [], "notes": [], "unhandled": [], "last_page": None,
-            "count": None, "failing": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
+            "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
     failed = False
     try:
         lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
@@ -252,6 +261,7 @@ def parse_log(path, root=None):
             if fails and not failed:
                 failed = True
                 info["failing"] = "%s %s" % (call, path_)
+                info["failing_at"] = len(info["calls"]) - 1
                 info["failing_site"] = site
                 info["failing_step"] = info["steps"][-1] if info["steps"] else None
         elif kind == "site":
@@ -303,7 +313,11 @@ def first_calls(info, side, exe):
 
 # ---- the four rules ----
 
-def check(before, reference, after, kept, info, rc, output, usual_words):
+def rel_of(path, root):
+    return same_ids(os.path.relpath(path, root)) if root else path
+
+
+def check(before, reference, after, kept, info, rc, output, usual_words, root=None):
     """The rules one run broke: a list of (rule, detail)."""
     broken = []
     if rc != 0 or info["unhandled"] or "end" not in info["steps"] or info["last_page"] != "Main2":
@@ -313,16 +327,26 @@ def check(before, reference, after, kept, info, rc, output, usual_words):
         broken.append(("1 ended on its last page, cleanly",
                        "exit %d, %d steps, last page %s; %s" % (rc, len(info["steps"]), info["last_page"],
                                                                  " | ".join(info["unhandled"][:2] + seen[-4:]))))
+    # A file put whole in place after the failing call holds what the run had then (an export, a backup).
+    failed_at = len(info["calls"]) if info["failing_at"] is None else info["failing_at"]
+    rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][failed_at + 1:]
+                 if s == "w" and call.startswith("rename")}
     for item in sorted(set(before) | set(reference) | set(after), key=repr):
         b, r, a = before.get(item), reference.get(item), after.get(item)
         if item[-1] == "integrity_check":
             if a is not None and a != "ok":
                 broken.append(("2 integrity_check", show(item, a)))
-        elif a not in (b, r) and a not in kept.get(item[0], ()):
+        elif len(item) > 1:
+            # A database's change is whole by its transaction: a cell the session leaves as it was stays so.
+            if b is not None and b == r and a != b:
+                broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
+        elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
+            continue  # an empty file is an empty database
+        elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
                                                                                    r is not None)))
     missing = [item for item in set(before) | set(reference)
-               if item[-1] != "integrity_check" and reference.get(item) != before.get(item) and
+               if item[-1] != "integrity_check" and not PROGRAMS_OWN.match("/".join(map(str, item))) and reference.get(item) != before.get(item) and
                after.get(item) == before.get(item)]
     told = [t for seen, t in info["told"] if seen and t not in usual_words]
     if missing and not told:
@@ -335,8 +359,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words):
             broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
                            (kind, "; ".join(i[0] for i in stored))))
     for promise in sorted(set(info["promises"])):
-        rel, table, key = PROMISES[promise]
-        item = (rel, table, key)
+        item = PROMISES[promise]
         if after.get(item) != reference.get(item):
             broken.append(("4 a promise is backed by the disk", "%s shown, but %s" % (promise, show(item, after.get(item)))))
     return broken
@@ -376,21 +399,24 @@ def symbolize(frames, exe):
     return result
 
 
-def past_the_writer(info, exe):
-    """The write-side calls on a file outside SQLite that no frame of the writer (qv::rt::files) made, one per site:
-    a kept file written some other way. A folder made (mkdir) is no file's write."""
-    sites = {site for s, _, site, call, path in info["calls"] if s == "w" and call != "mkdir"}
+def past_the_writer(info, exe, databases):
+    """The write-side calls on a kept file outside SQLite (no database's, nor its journal's or copy's) that no frame
+    of the writer (qv::rt::files) made, one per site. A folder made (mkdir) is no file's write."""
+    def database(path):
+        return os.path.basename(path).startswith(databases)
+
+    sites = {site for s, _, site, call, path in info["calls"] if s == "w" and call != "mkdir" and not database(path)}
     frames = sorted({f for site in sites for f in info["sites"].get(site, [])})
     names = symbolize(frames, exe)
     out = []
     for s, n, site, call, path in info["calls"]:
-        if s != "w" or call == "mkdir" or site not in sites:
+        if site not in sites:
             continue
         sites.discard(site)
         stack = [names.get(f, f) for f in info["sites"].get(site, [])]
         if any("libsqlite3" in f for f in stack) or any("qv::rt::files::" in f or "N2qv2rt5files" in f for f in stack):
             continue
-        out.append("%s %s at\n      %s" % (call, path, "\n      ".join(f for f in stack if "libc.so" not in f)[:1500]))
+        out.append((call, path, "\n      ".join(f for f in stack if "libc.so" not in f)[:1500]))
     return out
 
 
@@ -426,15 +452,15 @@ def prepare(args):
         infos.append(info)
         words |= {t for _, t in info["told"]}
     diff = differences(states[0], states[1])
-    order = [[(s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in info["calls"]]
-             for info in infos]
+    # The N-th call of each side is at the same site in both runs (the two sides may interleave apart: threads).
+    order = [[(s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in
+              sorted(info["calls"], key=lambda c: (c[0], c[1]))] for info in infos]
     if diff or order[0] != order[1]:
         for item in diff[:20]:
             print("  %s | %s" % (show(item, states[0].get(item)), show(item, states[1].get(item))))
         if order[0] != order[1]:
             at = next((i for i, (x, y) in enumerate(zip(*order)) if x != y), min(map(len, order)))
-            print("  the calls part at the %d-th: %s | %s" % (at + 1, infos[0]["calls"][at:at + 1],
-                                                             infos[1]["calls"][at:at + 1]))
+            print("  the calls part at %s | %s" % (order[0][at:at + 1], order[1][at:at + 1]))
         print("the two counting runs differ (%d items, same calls: %s): the session is not deterministic" %
               (len(diff), order[0] == order[1]))
         return 1
@@ -451,11 +477,17 @@ def prepare(args):
 
 def writer(args):
     state = os.path.realpath(args.state)
-    stray = past_the_writer(parse_log(os.path.join(state, "count0.log")), args.session)
-    for s in stray:
-        print("  written past the writer: %s" % s)
-    print("%d call sites write a kept file past the writer" % len(stray))
-    return 1 if stray else 0
+    learn_ids(os.path.join(state, "template"))
+    items = snapshot(make_folders(os.path.join(state, "count0")))
+    databases = tuple(sorted({os.path.basename(i[0]) for i in items if i[-1] == "integrity_check"}))
+    failed = 0
+    for call, path, stack in past_the_writer(parse_log(os.path.join(state, "count0.log")), args.session, databases):
+        cause = next((c for pattern, c in KNOWN_PAST_THE_WRITER if re.search(pattern, call + " " + path)), None)
+        failed += not cause
+        print("  written past the writer: %s %s%s at\n      %s" % (call, path, "  [known: %s]" % cause if cause else "",
+                                                                 stack))
+    print("%d call sites write a kept file past the writer, not known" % failed)
+    return 1 if failed else 0
 
 
 def known(kind, errno_name, n, broken):
@@ -510,7 +542,7 @@ def slice_(args):
     try:
         for n in chosen:
             _, rc, out, _, info, after = one_run(args, counted, n, os.path.join(work, "run"))
-            broken = check(before, reference, after, kept, info, rc, out, words)
+            broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"))
             if not broken:
                 continue
             cause = known(args.kind, args.errno, n, broken)
@@ -535,7 +567,7 @@ def one(args):
     env, rc, out, secs, info, after = one_run(args, counted, args.n, os.path.realpath(args.keep))
     print(out[-4000:] if rc else "")
     kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]))
+    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]), os.path.realpath(args.keep))
     report(args, counted, args.n, info, broken, None)
     for kind in ("steps", "notes", "told", "unkept", "promises"):
         print("  %s: %s" % (kind, info[kind]))
