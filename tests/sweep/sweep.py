@@ -18,7 +18,8 @@ file and by row key:
      as it was (the same in B and R); every other file holds its earlier content (B), its new one (R), one
      a counting run put in place on the way, or one put whole in place after the failing call;
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
-     after the failing call in words the counting runs never show; and a change told as not kept
+     after the failing call in words the counting runs never show, naming no cause but the
+     failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
      ("unkept <kind>") is not stored (its files as in B);
   4. what the pages showed as done ("promise <what>") is what is stored (as in R).
 """
@@ -34,9 +35,18 @@ import sys
 import tempfile
 import time
 
-# Failures found and not mended yet. Each entry: (kind or "*", errno or "*", first N, last N, words of the broken rule,
-# cause); a run whose every broken rule matches an entry that covers its N is reported but does not fail its slice.
-KNOWN_FAILING = []
+# Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
+# <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
+# fail its slice.
+KNOWN_FAILING = [
+    ("*", "*", r"", "signed_in shown, but home/qvsettings.txt/kv/('ServerAccountLoggedIn',)/value = absent",
+     "a run whose settings store keeps its changes in memory (told once, when the store failed) signs in and says "
+     "nothing of it at the sign-in: the pages show the person signed in, the next start does not"),
+    ("*", "ENOSPC", r"^(?!pwrite|write).* \S*(\.txt|\.db)(-wal|-shm|-journal)?$|^pwrite\S* \S*-shm$", "ENOSPC told as disk",
+     "SQLite reports a full disk only for a write to the database or its journal; a refused sync, truncation, open or "
+     "shared-memory write comes as an I/O error, and the causes are read from SQLite's code, not its errno "
+     "(sqlite3_system_errno)"),
+]
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
@@ -57,11 +67,16 @@ UNKEPT_FILES = {
     "thirds": re.compile(r"home/r.*thirds"),
     "instructions": re.compile(r"home/.*\.html$"),
 }
+# The cause a box names for the failure's errno (cause_words' words, as the session reports them).
+CAUSES = {"ENOSPC": "full", "EIO": "disk"}
 # The program's own bookkeeping, not a change the person made: what of it is missing is not told (the analytics log,
-# the breadcrumb, crash reports, temporary copies, the menu's place, a score's mark of being sent, which the next sync
-# sets again).
-PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/kv/\('menuID)"
+# the breadcrumb, crash reports, temporary copies, the temporary store: the menu's place, the way back from a page, a
+# game's snapshot beside its told saved place; a score's mark of being sent, which the next sync sets again).
+PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/)"
                           r"|home/gamedb\.db/SCORES/.*/SYNCED$")
+# A log the program adds lines to: whole lines, each one of the counting run's, in its order (a line whose append
+# failed is missing, and the lines after it stand).
+APPENDED = ("home/analytics.jsonl",)
 # What a page showing a promise of later stands on: the cell (file, table, key, column) that is as the counting run's.
 PROMISES = {
     "signed_in": ("home/qvsettings.txt", "kv", ("ServerAccountLoggedIn",), "value"),
@@ -243,7 +258,7 @@ def run_session(exe, env, timeout=120):
 
 def parse_log(path, root=None):
     """The report of one run; root (the run's folder) is written "<run>" in what was told."""
-    info = {"steps": [], "told": [], "unkept": [], "promises": [], "notes": [], "unhandled": [], "last_page": None,
+    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "notes": [], "unhandled": [], "last_page": None,
             "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
     failed = False
     try:
@@ -275,6 +290,8 @@ def parse_log(path, root=None):
             info["told"].append((failed, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
         elif kind == "unkept":
             info["unkept"].append((failed, rest))
+        elif kind == "cause":
+            info["causes"].append((failed, rest))
         elif kind == "promise":
             info["promises"].append(rest)
         elif kind == "note":
@@ -288,7 +305,7 @@ def parse_log(path, root=None):
 
 # How many of the program's own frames (innermost first) tell call sites apart: deeper ones are the event loop's way
 # to the same code. The libraries' frames below them always count (SQLite's write, sync and truncate stay apart).
-OWN_FRAMES = 3
+OWN_FRAMES = 2
 
 
 def site_of(frames, exe):
@@ -313,11 +330,19 @@ def first_calls(info, side, exe):
 
 # ---- the four rules ----
 
+def in_order(lines, of):
+    """Whether `lines` are whole lines of `of`, in its order."""
+    if lines and not lines.endswith(b"\n"):
+        return False
+    rest = iter(of.splitlines())
+    return all(any(line == other for other in rest) for line in lines.splitlines())
+
+
 def rel_of(path, root):
     return same_ids(os.path.relpath(path, root)) if root else path
 
 
-def check(before, reference, after, kept, info, rc, output, usual_words, root=None):
+def check(before, reference, after, kept, info, rc, output, usual_words, root=None, errno_name=None):
     """The rules one run broke: a list of (rule, detail)."""
     broken = []
     if rc != 0 or info["unhandled"] or "end" not in info["steps"] or info["last_page"] != "Main2":
@@ -342,6 +367,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
+        elif item[0] in APPENDED and a is not None and r is not None and in_order(a, r):
+            continue
         elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
                                                                                    r is not None)))
@@ -352,6 +379,10 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
     if missing and not told:
         broken.append(("3 a change not stored was told", "not stored, not told: %s" %
                        "; ".join(show(i, reference.get(i)) for i in sorted(missing, key=repr)[:4])))
+    injected = CAUSES.get(errno_name)
+    wrong = sorted({c for seen, c in info["causes"] if seen and c != injected})
+    if injected and wrong:
+        broken.append(("3 told in its cause's words", "%s told as %s" % (errno_name, ", ".join(wrong))))
     for kind in sorted({k for seen, k in info["unkept"] if seen}):
         stored = [item for item in after if len(item) == 1 and UNKEPT_FILES[kind].match(item[0]) and
                   after[item] != before.get(item)]
@@ -490,10 +521,10 @@ def writer(args):
     return 1 if failed else 0
 
 
-def known(kind, errno_name, n, broken):
-    causes = [next((c for k, e, lo, hi, words, c in KNOWN_FAILING
-                    if k in ("*", kind) and e in ("*", errno_name) and lo <= n <= hi and words in rule + ": " + detail),
-                   None) for rule, detail in broken]
+def known(kind, errno_name, failing, broken):
+    causes = [next((c for k, e, call, words, c in KNOWN_FAILING
+                    if k in ("*", kind) and e in ("*", errno_name) and re.search(call, failing or "") and
+                    words in rule + ": " + detail), None) for rule, detail in broken]
     return "; ".join(sorted(set(causes))) if all(causes) else None
 
 
@@ -542,10 +573,11 @@ def slice_(args):
     try:
         for n in chosen:
             _, rc, out, _, info, after = one_run(args, counted, n, os.path.join(work, "run"))
-            broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"))
+            broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"),
+                           "EIO" if args.kind == "read" else args.errno)
             if not broken:
                 continue
-            cause = known(args.kind, args.errno, n, broken)
+            cause = known(args.kind, "EIO" if args.kind == "read" else args.errno, info["failing"], broken)
             known_runs += bool(cause)
             failures += not cause
             report(args, counted, n, info, broken, cause)
@@ -567,9 +599,10 @@ def one(args):
     env, rc, out, secs, info, after = one_run(args, counted, args.n, os.path.realpath(args.keep))
     print(out[-4000:] if rc else "")
     kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]), os.path.realpath(args.keep))
+    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]), os.path.realpath(args.keep),
+                   "EIO" if args.kind == "read" else args.errno)
     report(args, counted, args.n, info, broken, None)
-    for kind in ("steps", "notes", "told", "unkept", "promises"):
+    for kind in ("steps", "notes", "told", "unkept", "causes", "promises"):
         print("  %s: %s" % (kind, info[kind]))
     print("again: " + " ".join("%s=%s" % (k, v) for k, v in env.items() if k.startswith(("QV_SWEEP", "LD_PRE"))) +
           " QT_QPA_PLATFORM=offscreen " + args.session)

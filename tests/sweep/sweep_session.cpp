@@ -5,7 +5,7 @@
 // QV_SWEEP_UNITS  the reminders' unit folder
 // QV_SWEEP_OUT    where the person saves the export and the backup
 // QV_SWEEP_LOG    the report: the steps, every box and toast shown (a box that tells a change not
-//                 kept also as "unkept <kind>"), the changes the person made, what the pages show
+//                 kept also as "unkept <kind>", one that tells a cause as "cause <cause>"), the changes the person made, what the pages show
 //                 as done ("promise <what>"), the last page and each "Unhandled exception" line
 //                 (the shim writes its calls to the same file, so the lines stand in the order
 //                 they happened)
@@ -35,6 +35,7 @@
 #include "games_list/gamepanel2.h"
 #include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "notifications/desktop_notifications.h"
@@ -109,7 +110,25 @@ QString unkept_lead(unkept what)
     return plain(lead).trimmed();
 }
 
-// Every box and message dialog as it shows; a box that tells a change not kept names its kind.
+// Whether the text tells the cause, in the words of cause_words (with or without its place).
+bool tells_cause(const QString& text, rt::failure_cause cause)
+{
+    const QChar mark(0x1);
+    for (const QString& told : {cause_words::told(cause, QString(mark)), cause_words::told(cause)}) {
+        bool all = true, any = false;
+        for (const QString& part : plain(told).split(mark))
+            if (!part.trimmed().isEmpty()) {
+                any = true;
+                all = all && text.contains(part.trimmed());
+            }
+        if (any && all)
+            return true;
+    }
+    return false;
+}
+
+// Every box and message dialog as it shows; a box that tells a change not kept names its kind
+// ("unkept <kind>"), one that tells a cause names it ("cause <cause>").
 class box_watch : public QObject {
 public:
     explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
@@ -124,6 +143,9 @@ public:
                     for (const auto& [what, name] : kinds)
                         if (const QString lead = unkept_lead(what); !lead.isEmpty() && text.contains(lead))
                             r_.line(QStringLiteral("unkept"), QLatin1String(name));
+                    for (const auto& [cause, name] : causes)
+                        if (tells_cause(text, cause))
+                            r_.line(QStringLiteral("cause"), QLatin1String(name));
                 }
         return false;
     }
@@ -133,6 +155,10 @@ private:
         {unkept::exclusion, "exclusion"}, {unkept::hidden_item, "hidden_item"}, {unkept::saved_place, "saved_place"},
         {unkept::pool, "pool"},           {unkept::thirds, "thirds"},           {unkept::export_file, "export_file"},
         {unkept::instructions, "instructions"}};
+    static constexpr std::pair<rt::failure_cause, const char*> causes[] = {
+        {rt::failure_cause::held, "held"},           {rt::failure_cause::full, "full"},
+        {rt::failure_cause::read_only, "read_only"}, {rt::failure_cause::disk, "disk"},
+        {rt::failure_cause::damaged, "damaged"},     {rt::failure_cause::missing, "missing"}};
     report& r_;
 };
 
