@@ -21,7 +21,8 @@ file and by row key:
      after the failing call in words the counting runs never show, naming no cause but the
      failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
      ("unkept <kind>") is not stored (its files as in B);
-  4. what the pages showed as done ("promise <what>") is what is stored (as in R).
+  4. what the pages promised ("promise <what>": signed in, an import or a deletion left for the next
+     start) is what the disk holds.
 """
 import argparse
 import functools
@@ -39,7 +40,10 @@ import time
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
 KNOWN_FAILING = [
-    ("*", "*", r"", "signed_in shown, but home/qvsettings.txt/kv/('ServerAccountLoggedIn',)/value = absent",
+    ("once", "*", r"qvsettings\.txt", "signed_in shown, not so on disk",
+     "a run whose settings store keeps its changes in memory (told once, when the store failed) signs in and says "
+     "nothing of it at the sign-in: the pages show the person signed in, the next start does not"),
+    ("onward", "*", r"", "signed_in shown, not so on disk",
      "a run whose settings store keeps its changes in memory (told once, when the store failed) signs in and says "
      "nothing of it at the sign-in: the pages show the person signed in, the next start does not"),
     ("*", "ENOSPC", r"^(?!pwrite|write).* \S*(\.txt|\.db)(-wal|-shm|-journal)?$|^pwrite\S* \S*-shm$", "ENOSPC told as disk",
@@ -77,11 +81,16 @@ PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|
 # A log the program adds lines to: whole lines, each one of the counting run's, in its order (a line whose append
 # failed is missing, and the lines after it stand).
 APPENDED = ("home/analytics.jsonl",)
-# What a page showing a promise of later stands on: the cell (file, table, key, column) that is as the counting run's.
+# What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
+# as left for a later start is not marked done; a deletion told as finished at the next start is (that start, later
+# in the session, asks about it).
+SETTINGS = "home/qvsettings.txt"
 PROMISES = {
-    "signed_in": ("home/qvsettings.txt", "kv", ("ServerAccountLoggedIn",), "value"),
-    "deletion_later": ("home/qvsettings.txt", "kv", ("DeleteAccountPending",), "value"),
-    "import_later": ("home/qvsettings.txt", "kv", ("ImportComplete",), "value"),
+    "signed_in": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
+    r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
+    "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) ==
+    b.get((SETTINGS, "kv", ("ImportComplete",), "value")),
+    "deletion_later": lambda b, r, a, info: "account deleted" in info["changes"],
 }
 
 # A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and in a file's name:
@@ -258,7 +267,7 @@ def run_session(exe, env, timeout=120):
 
 def parse_log(path, root=None):
     """The report of one run; root (the run's folder) is written "<run>" in what was told."""
-    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "notes": [], "unhandled": [], "last_page": None,
+    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "changes": [], "notes": [], "unhandled": [], "last_page": None,
             "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
     failed = False
     try:
@@ -296,6 +305,8 @@ def parse_log(path, root=None):
             info["promises"].append(rest)
         elif kind == "note":
             info["notes"].append(rest)
+        elif kind == "change":
+            info["changes"].append(rest)
         elif kind == "unhandled":
             info["unhandled"].append(rest)
         elif kind == "last_page":
@@ -390,9 +401,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
             broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
                            (kind, "; ".join(i[0] for i in stored))))
     for promise in sorted(set(info["promises"])):
-        item = PROMISES[promise]
-        if after.get(item) != reference.get(item):
-            broken.append(("4 a promise is backed by the disk", "%s shown, but %s" % (promise, show(item, after.get(item)))))
+        if not PROMISES[promise](before, reference, after, info):
+            broken.append(("4 a promise is backed by the disk", "%s shown, not so on disk" % promise))
     return broken
 
 
