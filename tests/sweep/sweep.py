@@ -553,7 +553,7 @@ def report(args, counted, n, info, broken, cause):
     expected = counted["sites"]["r" if args.kind == "read" else "w"].get(str(n))
     met = site_of(info["sites"].get(info["failing_site"] or "", []), args.session)
     print("N=%d %s %s: %s (step: %s)%s%s" % (n, args.kind, args.errno, info["failing"], info["failing_step"],
-                                             "" if met == expected else "  [another site]",
+                                             "" if expected in (None, met) else "  [another site]",
                                              "  [known: %s]" % cause if cause else ""))
     for rule, detail in broken:
         print("  rule %s: %s" % (rule, detail))
