@@ -5,11 +5,13 @@
 // error, as the system's would. Reads through a memory map (SQLite's shared memory index) cannot
 // be caught here.
 // QV_SWEEP_DIRS     the watched folders, ':' between them (absolute paths)
-// QV_SWEEP_KIND     once:   the N-th write-side call fails, the rest go through
-//                   onward: the N-th write-side call and every one after it fail (a disk that fills
-//                           and stays full)
-//                   read:   the N-th read-side call fails (always EIO: a failing disk)
+// QV_SWEEP_KIND     once:   the chosen write-side call fails, the rest go through
+//                   onward: the chosen write-side call and every one after it fail (a disk that
+//                           fills and stays full)
+//                   read:   the chosen read-side call fails (always EIO: a failing disk)
 // QV_SWEEP_FAIL_AT  N (unset or 0: nothing fails, the calls are only counted)
+// QV_SWEEP_FAIL_SITE  in place of N: the first call whose stack begins with these frames (as the
+//                   log writes them, a space between) is the one, whichever thread gets there first
 // QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO
 // QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted,
 //                   "w<n> <site> <call> <path>" or "r<n> <site> <call> <path>" (" FAILS" after a
@@ -47,13 +49,25 @@ enum class kind { once, onward, read };
 struct open_file {
     std::string path;
     bool writing = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
 };
+
+// Whether `fd` is still the file opened (a descriptor closed past close(), by fclose or dup2, may
+// come back as a socket's).
+bool same_file(int fd, const open_file& file)
+{
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_dev == file.dev && now.st_ino == file.ino;
+}
 
 struct state {
     bool active = false;
     std::vector<std::string> dirs;
     kind mode = kind::once;
     long fail_at = 0;
+    std::string fail_site;
+    bool failed = false;
     int error = ENOSPC;
     int log_fd = -1;
     std::string keep;
@@ -121,6 +135,8 @@ __attribute__((constructor)) void start()
     }
     if (const char* n = std::getenv("QV_SWEEP_FAIL_AT"))
         s.fail_at = std::atol(n);
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_SITE"))
+        s.fail_site = f;
     if (const char* k = std::getenv("QV_SWEEP_KIND"))
         s.mode = std::strcmp(k, "onward") == 0 ? kind::onward : std::strcmp(k, "read") == 0 ? kind::read : kind::once;
     if (const char* e = std::getenv("QV_SWEEP_ERRNO"))
@@ -181,13 +197,13 @@ std::string absolute(int dirfd, const char* path)
 
 // The call's site: its stack, each frame as its module and the offset in it (the same in every
 // run, whatever the load addresses), the shim's own frames left out. Logged the first time.
-std::string site()
+std::string site(std::string& stack)
 {
     void* frames[64];
     const int depth = ::backtrace(frames, 64);
-    std::string stack;
+    stack.clear();
     Dl_info self{};
-    ::dladdr(reinterpret_cast<void*>(&site), &self);
+    ::dladdr(reinterpret_cast<void*>(&put_log), &self);
     for (int i = 0; i < depth; ++i) {
         Dl_info info{};
         // A return address points after its call: one byte back stays in the calling line.
@@ -200,7 +216,8 @@ std::string site()
             continue;
         const char* base = std::strrchr(info.dli_fname, '/');
         char frame[512];
-        const unsigned long off = static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_fbase));
+        const unsigned long off =
+            static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_fbase));
         if (info.dli_sname && info.dli_saddr)
             std::snprintf(frame, sizeof(frame), " %s:%s+0x%lx", base ? base + 1 : info.dli_fname, info.dli_sname,
                           static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_saddr)));
@@ -226,10 +243,20 @@ bool fails(const char* call, const std::string& path, bool write_side)
     std::lock_guard<std::recursive_mutex> lock(s.guard);
     in_shim = true;
     const long n = write_side ? ++s.writes : ++s.reads;
+    std::string stack;
+    const std::string id = site(stack);
     bool fail = false;
-    if (s.fail_at > 0 && write_side != (s.mode == kind::read))
-        fail = s.mode == kind::onward ? n >= s.fail_at : n == s.fail_at;
-    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + site() + " " + call + " " + path +
+    if (write_side != (s.mode == kind::read)) {
+        // The chosen call: the N-th, or the first whose stack begins with the chosen site's frames.
+        const bool chosen = s.fail_at > 0 ? n == s.fail_at
+                                          : !s.fail_site.empty() && !s.failed &&
+                                                stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
+                                                (stack.size() == s.fail_site.size() + 1 ||
+                                                 stack[s.fail_site.size() + 1] == ' ');
+        fail = chosen || (s.mode == kind::onward && s.failed);
+        s.failed = s.failed || chosen;
+    }
+    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path +
             (fail ? " FAILS" : "") + "\n");
     in_shim = false;
     if (fail)
@@ -267,7 +294,13 @@ bool tracked(int fd, open_file& file, bool writing)
         return false;
     std::lock_guard<std::recursive_mutex> lock(s.guard);
     auto it = s.fds.find(fd);
-    if (it == s.fds.end() || (writing && !it->second.writing))
+    if (it == s.fds.end())
+        return false;
+    if (!same_file(fd, it->second)) {
+        s.fds.erase(it);
+        return false;
+    }
+    if (writing && !it->second.writing)
         return false;
     file = it->second;
     return true;
@@ -287,8 +320,9 @@ void remember(int fd, const std::string& path, bool writing)
     if (fd < 0 || !s.active)
         return;
     std::lock_guard<std::recursive_mutex> lock(s.guard);
-    if (watched(path))
-        s.fds[fd] = open_file{path, writing};
+    struct stat info;
+    if (watched(path) && ::fstat(fd, &info) == 0)
+        s.fds[fd] = open_file{path, writing, info.st_dev, info.st_ino};
     else
         s.fds.erase(fd);
 }

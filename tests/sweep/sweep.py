@@ -2,15 +2,17 @@
 """The I/O sweep's driver.
 
 prepare: fills a data folder with known data (the session's prepare mode), then runs the session
-twice with the shim counting (nothing fails). The two runs must leave the same files and rows and
-meet the same call sites in the same order (the session is deterministic); every write-side call
-on a file outside SQLite must come from the writer (rt::files). The runs to make are chosen: for
-each distinct call site (its stack), the first call made there.
-slice: runs the session once for each chosen N of the slice, in a fresh copy of the prepared
-folders, the shim failing calls as the kind says:
-  once    the N-th write-side call fails (ENOSPC or EIO)
-  onward  the N-th write-side call and every one after it fail (a disk that fills and stays full)
-  read    the N-th read-side call on the folders' files fails with EIO
+twice with the shim counting (nothing fails). The two runs must leave the same files and cells
+and meet the same call sites as often (the session is deterministic). A call site is a stack's
+library frames up to the program's OWN_FRAMES-th own frame; the sites are listed in the order
+they are first met.
+writer: every write-side call of the counting run on a kept file outside SQLite comes from the
+writer (rt::files).
+slice: runs the session once for each site of the slice, in a fresh copy of the prepared folders,
+the shim failing as the kind says:
+  once    the site's first write-side call fails (ENOSPC or EIO)
+  onward  that call and every write-side call after it fail (a disk that fills and stays full)
+  read    the site's first read-side call on the folders' files fails with EIO
 and checks what the run left against the data before (B) and a counting run's (R), exactly, by
 file and by row key:
   1. the session ended on its last page, with a clean exit and no "Unhandled exception";
@@ -36,28 +38,39 @@ import sys
 import tempfile
 import time
 
+DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?$"
+SIGNED_IN_IN_MEMORY = ("a run whose settings store keeps its changes in memory (told once, when the store failed) "
+                       "signs in and says nothing of it at the sign-in: the pages show the person signed in, the next "
+                       "start does not")
 # Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
 KNOWN_FAILING = [
-    ("once", "*", r"qvsettings\.txt", "signed_in shown, not so on disk",
-     "a run whose settings store keeps its changes in memory (told once, when the store failed) signs in and says "
-     "nothing of it at the sign-in: the pages show the person signed in, the next start does not"),
-    ("onward", "*", r"", "signed_in shown, not so on disk",
-     "a run whose settings store keeps its changes in memory (told once, when the store failed) signs in and says "
-     "nothing of it at the sign-in: the pages show the person signed in, the next start does not"),
-    ("*", "ENOSPC", r"^(?!pwrite|write).* \S*(\.txt|\.db)(-wal|-shm|-journal)?$|^pwrite\S* \S*-shm$", "ENOSPC told as disk",
-     "SQLite reports a full disk only for a write to the database or its journal; a refused sync, truncation, open or "
-     "shared-memory write comes as an I/O error, and the causes are read from SQLite's code, not its errno "
-     "(sqlite3_system_errno)"),
+    ("*", "*", r"qvsettings\.txt", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
+    ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
+    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$", "ENOSPC told as ",
+     "SQLite reports a full disk only for a write to the database or its journal; a refused open is retried for "
+     "reading only (then told as a file that can only be read), a refused sync, truncation or shared-memory write "
+     "comes as an I/O error: the causes are read from SQLite's code, not its errno (sqlite3_system_errno)"),
+    ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
+     "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
+     "errno (sqlite3_system_errno)"),
 ]
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
-    (r"^rename .*/units/quorvel-reminder\.(service|timer)$",
-     "desktop_notifications::move_file renames the reminders' two staged units into place itself (a pair replaced "
-     "together), so the folder is not synced after"),
+    (r"^(rename|link|unlink)\S* .*/units/\.?quorvel-reminder\.(service|timer)(\.old)?$",
+     "desktop_notifications stages the reminders' two units through the writer, then links, renames and removes "
+     "them itself (a pair replaced or removed together), so the folder is not synced after"),
+    (r"^\S+ .*/home/quorvel\.(lock|run|run\.new)$",
+     "single_instance's lock and run_note write the running program's lock and note themselves (the note through its "
+     "own .new and rename)"),
+    (r"^unlink .*/home/(analytics\.jsonl|crashmail/.*)$",
+     "Clear Data (misc::clearthedatanow) removes the program's files with QFile::remove, past "
+     "rt::files::remove_checked"),
 ]
+# The web engine's own profile (its history, its storage) is written by the engine, not by the program.
+NOT_THE_PROGRAMS = re.compile(r"/home/webdata(/|$)")
 
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
@@ -163,8 +176,17 @@ def sqlite_items(path, rel, items):
             items[(rel, "integrity_check")] = "cannot be read: %s" % e
 
 
+def own_run(rel, data, root):
+    """The run's own folder written "<run>", and in the running program's note its process and socket (read back)."""
+    data = data.replace(root.encode(), b"<run>")
+    if rel == "home/quorvel.run":
+        data = re.sub(rb"(?m)^(pid|socket) .*$", rb"\1 RUN", data)
+    return data
+
+
 def snapshot(folders):
     """{item: value}: a file (rel,) with its bytes, a database's rows and its integrity."""
+    root = os.path.dirname(folders["home"])
     items = {}
     for f in FOLDERS:
         base = folders[f]
@@ -180,7 +202,7 @@ def snapshot(folders):
                     sqlite_items(full, rel, items)
                 else:
                     with open(full, "rb") as fh:
-                        items[(rel,)] = same_ids(fh.read())
+                        items[(rel,)] = own_run(rel, same_ids(fh.read()), root)
     return drawn(items)
 
 
@@ -203,7 +225,8 @@ def kept_contents(log, root):
             _, n, path = line.rstrip("\n").split(" ", 2)
             rel = same_ids(os.path.relpath(path, root))
             with open(os.path.join(root + ".kept", n), "rb") as fh:
-                kept.setdefault(rel, set()).add(drawn({(rel,): same_ids(fh.read())})[(rel,)])
+                data = own_run(rel, same_ids(fh.read()), root)
+                kept.setdefault(rel, set()).add(drawn({(rel,): data})[(rel,)])
     return kept
 
 
@@ -238,7 +261,7 @@ def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, m
     env["QV_SWEEP_OUT"] = folders["out"]
     env["QV_SWEEP_LOG"] = log
     env["QV_SWEEP_DIRS"] = ":".join(folders[f] for f in FOLDERS)
-    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QV_SWEEP_KEEP", "QUORVEL_HOME"):
+    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_FAIL_SITE", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QV_SWEEP_KEEP", "QUORVEL_HOME"):
         env.pop(k, None)
     if keep:
         os.makedirs(keep, exist_ok=True)
@@ -247,9 +270,9 @@ def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, m
         env["QV_SWEEP_MODE"] = mode
     if shim:
         env["LD_PRELOAD"] = preload(shim)
-    if fail_at:
+    if kind:
         env["QV_SWEEP_KIND"] = kind
-        env["QV_SWEEP_FAIL_AT"] = str(fail_at)
+        env["QV_SWEEP_FAIL_AT"] = str(fail_at or 0)
         env["QV_SWEEP_ERRNO"] = errno_name
     return env
 
@@ -446,7 +469,8 @@ def past_the_writer(info, exe, databases):
     def database(path):
         return os.path.basename(path).startswith(databases)
 
-    sites = {site for s, _, site, call, path in info["calls"] if s == "w" and call != "mkdir" and not database(path)}
+    sites = {site for s, _, site, call, path in info["calls"]
+             if s == "w" and call != "mkdir" and not database(path) and not NOT_THE_PROGRAMS.search(path)}
     frames = sorted({f for site in sites for f in info["sites"].get(site, [])})
     names = symbolize(frames, exe)
     out = []
@@ -493,26 +517,25 @@ def prepare(args):
         infos.append(info)
         words |= {t for _, t in info["told"]}
     diff = differences(states[0], states[1])
-    # The N-th call of each side is at the same site in both runs (the two sides may interleave apart: threads).
-    order = [[(s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in
-              sorted(info["calls"], key=lambda c: (c[0], c[1]))] for info in infos]
-    if diff or order[0] != order[1]:
+    # Both runs meet the same sites as often (threads may take them in another order: a run fails a site, not an N).
+    met = [sorted((s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in info["calls"])
+           for info in infos]
+    if diff or met[0] != met[1]:
         for item in diff[:20]:
             print("  %s | %s" % (show(item, states[0].get(item)), show(item, states[1].get(item))))
-        if order[0] != order[1]:
-            at = next((i for i, (x, y) in enumerate(zip(*order)) if x != y), min(map(len, order)))
-            print("  the calls part at %s | %s" % (order[0][at:at + 1], order[1][at:at + 1]))
-        print("the two counting runs differ (%d items, same calls: %s): the session is not deterministic" %
-              (len(diff), order[0] == order[1]))
+        for side, site in sorted(set(met[0]) ^ set(met[1]))[:5]:
+            print("  met in one run only: %s %s" % (side, site))
+        print("the two counting runs differ (%d items, same sites: %s): the session is not deterministic" %
+              (len(diff), met[0] == met[1]))
         return 1
     writes, reads = first_calls(infos[0], "w", args.session), first_calls(infos[0], "r", args.session)
     with open(os.path.join(state, "count.json"), "w") as fh:
-        json.dump({"count": infos[0]["count"], "writes": sorted(writes.values()), "reads": sorted(reads.values()),
-                   "sites": {"w": {str(n): s for s, n in writes.items()}, "r": {str(n): s for s, n in reads.items()}},
-                   "words": sorted(words)}, fh)
+        json.dump({"count": infos[0]["count"], "writes": sorted(writes, key=writes.get),
+                   "reads": sorted(reads, key=reads.get), "first": {**writes, **reads}, "words": sorted(words)}, fh)
     print("%d write-side calls at %d sites, %d read-side calls at %d sites; %d items compared" %
           (infos[0]["count"][0], len(writes), infos[0]["count"][1], len(reads), len(states[0])))
-    print("runs: %d once and %d onward per errno, %d read" % (len(writes), len(writes), len(reads)))
+    print("runs: %d once per errno, %d onward, %d read: %d" % (len(writes), len(writes), len(reads),
+                                                                3 * len(writes) + len(reads)))
     return 0
 
 
@@ -538,23 +561,22 @@ def known(kind, errno_name, failing, broken):
     return "; ".join(sorted(set(causes))) if all(causes) else None
 
 
-def one_run(args, counted, n, root):
+def one_run(args, counted, n, root, site=None):
     folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
     log = os.path.join(root, "run.log")
     if os.path.exists(log):
         os.remove(log)
     env = env_for(folders, log, args.kind, n, "EIO" if args.kind == "read" else args.errno, args.shim)
+    if site:
+        env["QV_SWEEP_FAIL_SITE"] = site
     rc, out, secs = run_session(args.session, env)
     info = parse_log(log, root)
     return env, rc, out, secs, info, snapshot(folders)
 
 
 def report(args, counted, n, info, broken, cause):
-    expected = counted["sites"]["r" if args.kind == "read" else "w"].get(str(n))
-    met = site_of(info["sites"].get(info["failing_site"] or "", []), args.session)
-    print("N=%d %s %s: %s (step: %s)%s%s" % (n, args.kind, args.errno, info["failing"], info["failing_step"],
-                                             "" if expected in (None, met) else "  [another site]",
-                                             "  [known: %s]" % cause if cause else ""))
+    print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, args.errno, info["failing"], info["failing_step"],
+                                           "  [known: %s]" % cause if cause else ""))
     for rule, detail in broken:
         print("  rule %s: %s" % (rule, detail))
     if info["told"]:
@@ -576,13 +598,16 @@ def slice_(args):
     before = snapshot(make_folders(template))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
     kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    chosen = counted["reads" if args.kind == "read" else "writes"]
-    chosen = [int(x) for x in args.only.split(",")] if args.only else chosen[args.index::args.of]
+    sites = counted["reads" if args.kind == "read" else "writes"]
+    sites = [sites[int(x)] for x in args.only.split(",")] if args.only else sites[args.index::args.of]
     work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
     failures, known_runs, started = 0, 0, time.monotonic()
     try:
-        for n in chosen:
-            _, rc, out, _, info, after = one_run(args, counted, n, os.path.join(work, "run"))
+        for site in sites:
+            n = counted["first"][site]
+            _, rc, out, _, info, after = one_run(args, counted, None, os.path.join(work, "run"), site)
+            if info["failing"] is None:
+                print("N=%d %s %s: the site was not met, nothing failed" % (n, args.kind, args.errno))
             broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"),
                            "EIO" if args.kind == "read" else args.errno)
             if not broken:
@@ -593,8 +618,8 @@ def slice_(args):
             report(args, counted, n, info, broken, cause)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed, %d known failing" % (len(chosen) - failures - known_runs, failures, known_runs))
-    print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, args.errno, len(chosen),
+    print("%d passed, %d failed, %d known failing" % (len(sites) - failures - known_runs, failures, known_runs))
+    print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, args.errno, len(sites),
                                                       time.monotonic() - started))
     return 1 if failures else 0
 
@@ -630,7 +655,7 @@ def main():
     p.add_argument("--index", type=int, default=0)
     p.add_argument("--of", type=int, default=1)
     p.add_argument("--n", type=int, default=1)
-    p.add_argument("--only", default="", help="slice: these N only (1,5,9)")
+    p.add_argument("--only", default="", help="slice: these sites only, by their place in the list (0,4,8)")
     p.add_argument("--keep", default="/tmp/sweep-one")
     args = p.parse_args()
     args.session = os.path.realpath(args.session)
