@@ -76,13 +76,13 @@ FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
 # The files a told-unkept change of each kind writes (their paths relative to the run's folders).
 UNKEPT_FILES = {
-    "exclusion": re.compile(r"home/r.*USER_EXCLUDE"),
-    "hidden_item": re.compile(r"home/r.*conceptids"),
-    "export_file": re.compile(r"out/exported\.csv"),
-    "saved_place": re.compile(r"home/r.*(TrialData|_place)"),
-    "pool": re.compile(r"home/r.*pool"),
-    "thirds": re.compile(r"home/r.*thirds"),
-    "instructions": re.compile(r"home/.*\.html$"),
+    "exclusion": re.compile(r"home/r.*USER_EXCLUDE$"),
+    "hidden_item": re.compile(r"home/r.*conceptids$"),
+    "saved_place": re.compile(r"home/r.*SavedPlace$"),
+    "thirds": re.compile(r"home/r.*(top|middle|bottom)third$"),
+    "pool": re.compile(r"home/r(?!.*(USER_EXCLUDE|conceptids|SavedPlace|third)$)"),  # named by each game
+    "export_file": re.compile(r"out/exported\.csv$"),
+    "instructions": re.compile(r"home/tmp/instructions\.html$"),
 }
 # The cause a box names for the failure's errno (cause_words' words, as the session reports them).
 CAUSES = {"ENOSPC": "full", "EIO": "disk"}
