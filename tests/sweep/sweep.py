@@ -22,7 +22,7 @@ file and by row key:
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
      after the failing call in words the counting runs never show, naming no cause but the
      failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
-     ("unkept <kind>") is not stored (its files as in B);
+     ("unkept <kind>") is not stored (its files as in B, unless a later write put them whole in place);
   4. what the pages promised ("promise <what>": signed in, an import or a deletion left for the next
      start) is what the disk holds.
 """
@@ -419,7 +419,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
         broken.append(("3 told in its cause's words", "%s told as %s" % (errno_name, ", ".join(wrong))))
     for kind in sorted({k for seen, k in info["unkept"] if seen}):
         stored = [item for item in after if len(item) == 1 and UNKEPT_FILES[kind].match(item[0]) and
-                  after[item] != before.get(item)]
+                  after[item] != before.get(item) and item[0] not in rewritten]
         if stored:
             broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
                            (kind, "; ".join(i[0] for i in stored))))
