@@ -6,8 +6,8 @@
 // be caught here.
 // QV_SWEEP_DIRS     the watched folders, ':' between them (absolute paths)
 // QV_SWEEP_KIND     once:   the chosen write-side call fails, the rest go through
-//                   onward: the chosen write-side call and every one after it fail (a disk that
-//                           fills and stays full)
+//                   onward: the chosen write-side call and every one after it but a removal fail
+//                           (a disk that fills and stays full)
 //                   read:   the chosen read-side call fails (always EIO: a failing disk)
 // QV_SWEEP_FAIL_AT  N (unset or 0: nothing fails, the calls are only counted)
 // QV_SWEEP_FAIL_SITE  in place of N: the first call whose stack begins with these frames (as the
@@ -253,7 +253,8 @@ bool fails(const char* call, const std::string& path, bool write_side)
                                                 stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
                                                 (stack.size() == s.fail_site.size() + 1 ||
                                                  stack[s.fail_site.size() + 1] == ' ');
-        fail = chosen || (s.mode == kind::onward && s.failed);
+        // A full disk still lets a file go: after the chosen call, removals go through.
+        fail = chosen || (s.mode == kind::onward && s.failed && std::strncmp(call, "unlink", 6) != 0);
         s.failed = s.failed || chosen;
     }
     put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path +

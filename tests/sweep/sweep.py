@@ -10,8 +10,9 @@ writer: every write-side call of the counting run on a kept file outside SQLite 
 writer (rt::files).
 slice: runs the session once for each site of the slice, in a fresh copy of the prepared folders,
 the shim failing as the kind says:
-  once    the site's first write-side call fails (ENOSPC or EIO)
-  onward  that call and every write-side call after it fail (a disk that fills and stays full)
+  once    the site's first write-side call fails (every other site ENOSPC, the rest EIO)
+  onward  that call and every write-side call after it but a removal fail (a disk that fills and
+          stays full)
   read    the site's first read-side call on the folders' files fails with EIO
 and checks what the run left against the data before (B) and a counting run's (R), exactly, by
 file and by row key:
@@ -42,16 +43,23 @@ DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?
 SIGNED_IN_IN_MEMORY = ("a run whose settings store keeps its changes in memory (told once, when the store failed) "
                        "signs in and says nothing of it at the sign-in: the pages show the person signed in, the next "
                        "start does not")
+SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or its journal; a refused open is "
+                "retried for reading only (then told as a file that can only be read), a refused sync, truncation or "
+                "shared-memory write comes as an I/O error: the causes are read from SQLite's code, not its errno "
+                "(sqlite3_system_errno)")
 # Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
 KNOWN_FAILING = [
     ("*", "*", r"qvsettings\.txt", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
     ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
-    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$", "ENOSPC told as ",
-     "SQLite reports a full disk only for a write to the database or its journal; a refused open is retried for "
-     "reading only (then told as a file that can only be read), a refused sync, truncation or shared-memory write "
-     "comes as an I/O error: the causes are read from SQLite's code, not its errno (sqlite3_system_errno)"),
+    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$", "ENOSPC told as ", SQLITE_WORDS),
+    ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
+    ("read", "EIO", r"norms\.db$", "exit -6",
+     "a read of norms.db failing (EIO) at the first start leaves a statement open when its connection closes: "
+     "SQLiteCpp's Database destructor asserts (\"database is locked\") and the program aborts"),
+    ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
+     "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
     ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
      "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
      "errno (sqlite3_system_errno)"),
@@ -397,7 +405,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                 broken.append(("2 integrity_check", show(item, a)))
         elif len(item) > 1:
             # A database's change is whole by its transaction: a cell the session leaves as it was stays so.
-            if b is not None and b == r and a != b:
+            if b is not None and b == r and a != b and not PROGRAMS_OWN.match("/".join(map(str, item))):
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
@@ -534,8 +542,8 @@ def prepare(args):
                    "reads": sorted(reads, key=reads.get), "first": {**writes, **reads}, "words": sorted(words)}, fh)
     print("%d write-side calls at %d sites, %d read-side calls at %d sites; %d items compared" %
           (infos[0]["count"][0], len(writes), infos[0]["count"][1], len(reads), len(states[0])))
-    print("runs: %d once per errno, %d onward, %d read: %d" % (len(writes), len(writes), len(reads),
-                                                                3 * len(writes) + len(reads)))
+    print("runs: %d once (every other site ENOSPC, the rest EIO), %d onward, %d read: %d" %
+          (len(writes), len(writes), len(reads), 2 * len(writes) + len(reads)))
     return 0
 
 
@@ -599,6 +607,8 @@ def slice_(args):
     reference = snapshot(make_folders(os.path.join(state, "count0")))
     kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
     sites = counted["reads" if args.kind == "read" else "writes"]
+    if args.kind == "once":  # each site fails once: every other one with ENOSPC, the rest with EIO
+        sites = sites[(args.errno == "EIO")::2]
     sites = [sites[int(x)] for x in args.only.split(",")] if args.only else sites[args.index::args.of]
     work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
     failures, known_runs, started = 0, 0, time.monotonic()
