@@ -12,7 +12,7 @@ slice: runs the session once for each site of the slice, in a fresh copy of the 
 the shim failing as the kind says:
   once    the site's first write-side call fails (every other site ENOSPC, the rest EIO)
   onward  that call and every write-side call after it but a removal fail (a disk that fills and
-          stays full)
+          stays full), from the first site of each place in the program's own code
   read    the site's first read-side call on the folders' files fails with EIO
 and checks what the run left against the data before (B) and a counting run's (R), exactly, by
 file and by row key:
@@ -537,13 +537,20 @@ def prepare(args):
               (len(diff), met[0] == met[1]))
         return 1
     writes, reads = first_calls(infos[0], "w", args.session), first_calls(infos[0], "r", args.session)
+    # A disk that stays full fails every site after the one it fills at: it fills once at each place of the
+    # program's own code (library frames aside), which is where what follows can differ.
+    onward = {}
+    for site, n in sorted(writes.items(), key=lambda x: x[1]):
+        own = [f for f in site.split(" ") if f.startswith(os.path.basename(args.session) + "+")]
+        onward.setdefault(" ".join(own), site)
     with open(os.path.join(state, "count.json"), "w") as fh:
         json.dump({"count": infos[0]["count"], "writes": sorted(writes, key=writes.get),
-                   "reads": sorted(reads, key=reads.get), "first": {**writes, **reads}, "words": sorted(words)}, fh)
+                   "onward": sorted(onward.values(), key=writes.get), "reads": sorted(reads, key=reads.get),
+                   "first": {**writes, **reads}, "words": sorted(words)}, fh)
     print("%d write-side calls at %d sites, %d read-side calls at %d sites; %d items compared" %
           (infos[0]["count"][0], len(writes), infos[0]["count"][1], len(reads), len(states[0])))
     print("runs: %d once (every other site ENOSPC, the rest EIO), %d onward, %d read: %d" %
-          (len(writes), len(writes), len(reads), 2 * len(writes) + len(reads)))
+          (len(writes), len(onward), len(reads), len(writes) + len(onward) + len(reads)))
     return 0
 
 
@@ -606,7 +613,7 @@ def slice_(args):
     before = snapshot(make_folders(template))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
     kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    sites = counted["reads" if args.kind == "read" else "writes"]
+    sites = counted[{"once": "writes", "onward": "onward", "read": "reads"}[args.kind]]
     if args.kind == "once":  # each site fails once: every other one with ENOSPC, the rest with EIO
         sites = sites[(args.errno == "EIO")::2]
     sites = [sites[int(x)] for x in args.only.split(",")] if args.only else sites[args.index::args.of]
