@@ -60,6 +60,10 @@ KNOWN_FAILING = [
      "SQLiteCpp's Database destructor asserts (\"database is locked\") and the program aborts"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
      "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
+    ("onward", "*", r"", "Unhandled exception in a coroutine: Cannot open qvsettings.txt",
+     "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
+     "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
+     "you just did\""),
     ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
      "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
      "errno (sqlite3_system_errno)"),
@@ -398,6 +402,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
     failed_at = len(info["calls"]) if info["failing_at"] is None else info["failing_at"]
     rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][failed_at + 1:]
                  if s == "w" and call.startswith("rename")}
+    # A file the run removed (Clear Data) and could not make again is judged by rule 3 alone.
+    removed = {rel_of(path, root) for s, _, _, call, path in info["calls"] if s == "w" and call.startswith("unlink")}
     for item in sorted(set(before) | set(reference) | set(after), key=repr):
         b, r, a = before.get(item), reference.get(item), after.get(item)
         if item[-1] == "integrity_check":
@@ -405,11 +411,14 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                 broken.append(("2 integrity_check", show(item, a)))
         elif len(item) > 1:
             # A database's change is whole by its transaction: a cell the session leaves as it was stays so.
-            if b is not None and b == r and a != b and not PROGRAMS_OWN.match("/".join(map(str, item))):
+            if (b is not None and b == r and a != b and not PROGRAMS_OWN.match("/".join(map(str, item))) and
+                    not (a is None and item[0] in removed)):
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
         elif item[0] in APPENDED and a is not None and r is not None and in_order(a, r):
+            continue
+        elif a is None and item[0] in removed:
             continue
         elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
@@ -592,8 +601,12 @@ def one_run(args, counted, n, root, site=None):
 def report(args, counted, n, info, broken, cause):
     print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, args.errno, info["failing"], info["failing_step"],
                                            "  [known: %s]" % cause if cause else ""))
-    for rule, detail in broken:
-        print("  rule %s: %s" % (rule, detail))
+    for rule in sorted({r for r, _ in broken}):
+        details = [d for r, d in broken if r == rule]
+        for detail in details[:3]:
+            print("  rule %s: %s" % (rule, detail[:400]))
+        if len(details) > 3:
+            print("  rule %s: and %d more" % (rule, len(details) - 3))
     if info["told"]:
         print("  told: %s" % " | ".join(t for _, t in info["told"])[:400])
     if info["notes"]:
