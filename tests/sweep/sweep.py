@@ -400,7 +400,12 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                                                                  " | ".join(info["unhandled"][:2] + seen[-4:]))))
     # A file put whole in place after the failing call holds what the run had then (an export, a backup).
     failed_at = len(info["calls"]) if info["failing_at"] is None else info["failing_at"]
-    rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][failed_at + 1:]
+    # A folder's sync that fails after a rename leaves the renamed file standing (the writer's new_bytes_stand).
+    synced_folder = info["failing"] and info["failing"].startswith("fsync ") and os.path.isdir(info["failing"][6:])
+    start = failed_at + 1
+    if synced_folder:
+        start = max((i for i in range(failed_at) if info["calls"][i][0] == "w"), default=failed_at)
+    rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][start:]
                  if s == "w" and call.startswith("rename")}
     # A file the run removed (Clear Data) and could not make again is judged by rule 3 alone.
     removed = {rel_of(path, root) for s, _, _, call, path in info["calls"] if s == "w" and call.startswith("unlink")}
