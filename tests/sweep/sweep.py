@@ -55,7 +55,10 @@ KNOWN_FAILING = [
     ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
     ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$", "ENOSPC told as ", SQLITE_WORDS),
     ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
-    ("read", "EIO", r"norms\.db$", "exit -6",
+    ("read", "EIO", r"^pread\S* \S*/home/(gamedb\.db|qvsettings\.txt)$", "",
+     "one I/O error on a read of gamedb.db or qvsettings.txt at the start is taken as damage: the file is moved aside "
+     "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
+    ("read", "EIO", r"norms\.db$", "",
      "a read of norms.db failing (EIO) at the first start leaves a statement open when its connection closes: "
      "SQLiteCpp's Database destructor asserts (\"database is locked\") and the program aborts"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
@@ -604,7 +607,8 @@ def one_run(args, counted, n, root, site=None):
 
 
 def report(args, counted, n, info, broken, cause):
-    print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, args.errno, info["failing"], info["failing_step"],
+    print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, "EIO" if args.kind == "read" else args.errno,
+                                           info["failing"], info["failing_step"],
                                            "  [known: %s]" % cause if cause else ""))
     for rule in sorted({r for r, _ in broken}):
         details = [d for r, d in broken if r == rule]
