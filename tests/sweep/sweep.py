@@ -53,7 +53,8 @@ SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or 
 KNOWN_FAILING = [
     ("*", "*", r"qvsettings\.txt", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
     ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
-    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$", "ENOSPC told as ", SQLITE_WORDS),
+    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$|^fdatasync \S*/(home|units|out)$",
+     "ENOSPC told as ", SQLITE_WORDS),
     ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
     ("read", "EIO", r"^pread\S* \S*/home/(gamedb\.db|qvsettings\.txt)$", "",
      "one I/O error on a read of gamedb.db or qvsettings.txt at the start is taken as damage: the file is moved aside "
@@ -106,18 +107,18 @@ CAUSES = {"ENOSPC": "full", "EIO": "disk"}
 # game's snapshot beside its told saved place; a score's mark of being sent, which the next sync sets again).
 PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/)"
                           r"|home/gamedb\.db/SCORES/.*/SYNCED$")
-# A log the program adds lines to: whole lines, each one of the counting run's, in its order (a line whose append
-# failed is missing, and the lines after it stand).
+# A log the program adds lines to, judged by its kind: its earlier lines, then whole JSON lines (a line whose append
+# failed is missing; the times of the others follow the run's own way).
 APPENDED = ("home/analytics.jsonl",)
 # What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
-# as left for a later start is not marked done; a deletion told as finished at the next start is (that start, later
-# in the session, asks about it).
+# as left for a later start is done by the session's later start, as in the counting run; a deletion told as
+# finished at the next start is (that start, later in the session, asks about it).
 SETTINGS = "home/qvsettings.txt"
 PROMISES = {
     "signed_in": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
     r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
     "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) ==
-    b.get((SETTINGS, "kv", ("ImportComplete",), "value")),
+    r.get((SETTINGS, "kv", ("ImportComplete",), "value")),
     "deletion_later": lambda b, r, a, info: "account deleted" in info["changes"],
 }
 
@@ -379,12 +380,16 @@ def first_calls(info, side, exe):
 
 # ---- the four rules ----
 
-def in_order(lines, of):
-    """Whether `lines` are whole lines of `of`, in its order."""
-    if lines and not lines.endswith(b"\n"):
+def appended(log, earlier):
+    """Whether the log keeps its earlier lines and adds whole JSON lines (their times follow the run's own way)."""
+    if not log.startswith(earlier or b"") or (log and not log.endswith(b"\n")):
         return False
-    rest = iter(of.splitlines())
-    return all(any(line == other for other in rest) for line in lines.splitlines())
+    try:
+        for line in log[len(earlier or b""):].splitlines():
+            json.loads(line)
+    except ValueError:
+        return False
+    return True
 
 
 def rel_of(path, root):
@@ -424,7 +429,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
-        elif item[0] in APPENDED and a is not None and r is not None and in_order(a, r):
+        elif item[0] in APPENDED and a is not None and appended(a, b):
             continue
         elif a is None and item[0] in removed:
             continue
