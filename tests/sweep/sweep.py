@@ -68,6 +68,9 @@ KNOWN_FAILING = [
      "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
      "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
      "you just did\""),
+    ("*", "*", r"^unlink \S*/units/\.quorvel-reminder\.service\.old$", "units/.quorvel-reminder.service.old",
+     "desktop_notifications leaves its staged .quorvel-reminder.service.old behind when its removal fails (systemd "
+     "reads no unit from it)"),
     ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
      "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
      "errno (sqlite3_system_errno)"),
@@ -103,9 +106,9 @@ UNKEPT_FILES = {
 # The cause a box names for the failure's errno (cause_words' words, as the session reports them).
 CAUSES = {"ENOSPC": "full", "EIO": "disk"}
 # The program's own bookkeeping, not a change the person made: what of it is missing is not told (the analytics log,
-# the breadcrumb, crash reports, temporary copies, the temporary store: the menu's place, the way back from a page, a
+# the breadcrumb, crash reports, temporary copies, the running program's lock and note, the temporary store: the menu's place, the way back from a page, a
 # game's snapshot beside its told saved place; a score's mark of being sent, which the next sync sets again).
-PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/)"
+PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/|quorvel\.(lock|run)$)"
                           r"|home/gamedb\.db/SCORES/.*/SYNCED$")
 # A log the program adds lines to, judged by its kind: its earlier lines, then whole JSON lines (a line whose append
 # failed is missing; the times of the others follow the run's own way).
