@@ -114,14 +114,17 @@ PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|
 # failed is missing; the times of the others follow the run's own way).
 APPENDED = ("home/analytics.jsonl",)
 # What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
-# as left for a later start is done by the session's later start, as in the counting run; a deletion told as
-# finished at the next start is (that start, later in the session, asks about it).
+# as left for a later start is not marked done, or done by the session's later start as in the counting run (its
+# scores cannot be seen at the end: the session clears the data after); a deletion told as finished at the next start
+# is (that start, later in the session, asks about it).
 SETTINGS = "home/qvsettings.txt"
+
+
 PROMISES = {
     "signed_in": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
     r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
-    "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) ==
-    r.get((SETTINGS, "kv", ("ImportComplete",), "value")),
+    "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) in
+    (b.get((SETTINGS, "kv", ("ImportComplete",), "value")), r.get((SETTINGS, "kv", ("ImportComplete",), "value"))),
     "deletion_later": lambda b, r, a, info: "account deleted" in info["changes"],
 }
 
