@@ -685,7 +685,13 @@ void starter::dbuseraccount_accountcreationsucceeded()
     db.playername = u.UserName;
     db.uniqueid = u.LocalUniqueId;
     db.yob = u.YOB;
-    db.saveusertodb();
+    // A data file the disk fails keeps the account's player for this run; what it refused is told.
+    try {
+        db.write_or_keep_in_memory([this] { db.saveusertodb(); });
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("The account's player was not saved: ") + e.message(), 0xFFFF0000);
+        db.tell_not_kept(e);
+    }
 }
 
 QCoro::Task<bool> starter::dbuseraccount_oauthaccountcreated()

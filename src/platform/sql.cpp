@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QUtf8StringView>
 #include <algorithm>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/values.h"
@@ -247,16 +248,21 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
     try {
         initialize(dir, name, true);
         set_busy_timeout(busy_ms);
-        SQLite::Statement check(*db_, "PRAGMA quick_check");
-        if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+        // The check's statement ends before the connection may close (a close with it open fails).
+        std::optional<QString> problem;
+        {
+            SQLite::Statement check(*db_, "PRAGMA quick_check");
+            if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+                problem = check.hasRow() ? QString::fromStdString(check.getColumn(0).getString()) : QString();
+        }
+        if (problem) {
             if (why)
-                *why = check.hasRow() ? QString::fromStdString(check.getColumn(0).getString()) : QString();
+                *why = *problem;
             if (code)
                 *code = SQLITE_CORRUPT;
             close();
             return health::corrupt;
         }
-        check.reset();
         if (write_check) {
             // A change that needs the journal, so an unwritable folder shows now, not at the first save.
             db_->exec("BEGIN IMMEDIATE");

@@ -2,13 +2,17 @@
 // account against a failing and then a working server; the keys; the pictures of the page.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 
 #include "accounts/account_deletion.h"
+#include "accounts/regnewact.h"
 #include "app/main2.h"
 #include "data/held_text.h"
+#include "dialogs/borderfloattextfield.h"
 #include "helpers/player_name.h"
 #include "login_fixture.h"
 #include "misc/misc.h"
@@ -17,8 +21,10 @@
 #include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/switch_view.h"
+#include "platform_ui/text_field.h"
 #include "platform_ui/toast.h"
 #include "settings/settingspage.h"
+#include "support/failing_disk.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -961,4 +967,49 @@ TEST_F(login_test, a_name_or_address_in_the_welcome_line_keeps_its_direction_to_
         EXPECT_EQ(page().lblname->text(), QString::fromUtf8(c.shown));
         save_png(QStringLiteral("login_welcome_%1.png").arg(QLatin1String(c.png)));
     }
+}
+
+// A registration the server took while the data file cannot be read (a failing disk): the account's
+// player stays this run's and the flow goes on; nothing of it escapes to the last resort.
+class login_failing_disk_test : public login_test {
+protected:
+    void SetUp() override
+    {
+        login_test::SetUp();
+        test::failing_disk::install();  // the data file opened from here goes through it
+    }
+    void TearDown() override
+    {
+        test::failing_disk::disarm();
+        login_test::TearDown();
+        test::failing_disk::uninstall();
+    }
+};
+
+TEST_F(login_failing_disk_test, a_registration_on_a_disk_that_cannot_be_read_keeps_the_player_for_the_run)
+{
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    press(QStringLiteral("btncreateaccount"));
+    advance(300);
+    ASSERT_EQ(top_key(), "regnewact");
+    regnewact& reg = regnewact::get();
+    const std::pair<floatfield_base*, QString> fields[] = {
+        {reg.edittextusername.data(), QStringLiteral("Zoe Q")},
+        {reg.edittextemail.data(), QStringLiteral("zoe@example.com")},
+        {reg.edittextyob.data(), QStringLiteral("1986")},
+        {reg.edittextpassword.data(), QStringLiteral("secret1")},
+        {reg.edittextpasswordreentry.data(), QStringLiteral("secret1")}};
+    QLineEdit* last = nullptr;
+    for (const auto& [field, text] : fields) {
+        last = qobject_cast<rt::text_field*>(field->gettextfield())->editor();
+        QTest::keyClicks(last, text);
+    }
+    test::failing_disk::arm_reads(QStringLiteral("/gamedb.db"), SQLITE_IOERR_READ);
+    QTest::keyClick(last, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return top_key() != QLatin1String("regnewact"); }));
+    advance(500);
+    EXPECT_GT(server->account_id(QStringLiteral("zoe@example.com")), 0);
+    EXPECT_EQ(db().playername, "Zoe Q");
+    EXPECT_EQ(account().currentuser.UserName, "Zoe Q");
 }

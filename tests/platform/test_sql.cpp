@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "platform/languages.h"
 #include "platform/sql.h"
 #include "platform/values.h"
+#include "support/failing_disk.h"
 #include "support/fixtures.h"
 
 using namespace qv;
@@ -186,4 +189,21 @@ TEST(languages_test, override_replaces_the_system_list)
     EXPECT_EQ(rt::languages::preferred().value(0), "fr-CA");
     rt::languages::set_preferred({});
     EXPECT_FALSE(rt::languages::preferred().isEmpty());
+}
+
+// A file whose first page reads and whose others fail (a disk failing in places): the check at the
+// open finds it not whole and the connection closes with nothing left open on it.
+TEST_F(sql_test, an_open_whose_check_cannot_read_every_page_closes_cleanly)
+{
+    for (int i = 0; i < 200; ++i)
+        db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QString(100, QLatin1Char('a' + i % 26)), i, 0.5});
+    db.close();
+    test::failing_disk::install();
+    test::failing_disk::arm_reads_past(QStringLiteral("/t.db"), SQLITE_IOERR_READ, 4096);
+    rt::sql again;
+    const rt::sql::health h = again.open_checked(rt::folders::documents(), QStringLiteral("t.db"), 0, false);
+    test::failing_disk::disarm();
+    test::failing_disk::uninstall();
+    EXPECT_NE(h, rt::sql::health::ok);
+    EXPECT_FALSE(again.is_initialized());
 }

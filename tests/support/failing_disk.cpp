@@ -14,7 +14,8 @@ struct armed_state {
     int code = SQLITE_OK;
     bool journals = false;
     bool every_file = false;
-    bool reads = false;  // reads fail too
+    bool reads = false;            // reads fail too
+    sqlite3_int64 reads_from = 0;  // only reads at or past this offset
 };
 armed_state armed;
 sqlite3_vfs* base = nullptr;  // the usual file system (kept: files opened through the shim still use it)
@@ -53,7 +54,7 @@ int x_close(sqlite3_file* f)
 }
 int x_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
-    if (armed.reads && failing(f))
+    if (armed.reads && o >= armed.reads_from && failing(f))
         return armed.code;
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
@@ -147,6 +148,11 @@ void failing_disk::arm_every_file(int code) { armed = {QByteArray(), code, true,
 void failing_disk::arm_reads(const QString& file_suffix, int code)
 {
     armed = {file_suffix.toUtf8(), code, false, false, true};
+}
+
+void failing_disk::arm_reads_past(const QString& file_suffix, int code, qint64 offset)
+{
+    armed = {file_suffix.toUtf8(), code, false, false, true, offset};
 }
 
 void failing_disk::disarm() { armed = {}; }

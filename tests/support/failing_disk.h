@@ -19,6 +19,9 @@ public:
     // Reads and writes of the database file fail with code (SQLITE_IOERR_READ...), as on a disk that
     // cannot be read.
     static void arm_reads(const QString& file_suffix, int code);
+    // Reads of the database file at or past the offset fail with code: its first pages read, the
+    // others not, as on a disk failing in places.
+    static void arm_reads_past(const QString& file_suffix, int code, qint64 offset);
     static void disarm();
 };
 

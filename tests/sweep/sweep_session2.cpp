@@ -4,7 +4,9 @@
 // Player and a new player from Settings, a game's instructions, the reminders' times and their
 // switch-off, the admin page's share, an account created, signed out and signed in by e-mail, its
 // deletion whose answer is lost and the next start's question, and Clear Data. Same environment and
-// report as sweep_session (sweep_common.h).
+// report as sweep_session (sweep_common.h). The steps that clear the data come first, so that what the
+// later ones change stands at the end. A promise of later whose subject a later step clears is judged
+// by the next start here: "broken <promise>: <why>" when it does not hold.
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -62,7 +64,7 @@ QString earlier_edition_page()
                                                                              {"version", "2.0"},
                                                                              {"Id", 1000 + i}})
                                                        .toJson(QJsonDocument::Compact))
-                                       .arg(i)});
+                                     .arg(i)});
     const QString data =
         QString::fromUtf8(QJsonDocument(QJsonArray{QJsonArray{}, scores}).toJson(QJsonDocument::Compact));
     return QStringLiteral(
@@ -242,8 +244,10 @@ protected:
     bool answer_deletion()
     {
         bool asked = false;
-        const QString pending = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
-        const QString refused = sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
+        const QString pending =
+            sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::pending_text)));
+        const QString refused =
+            sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::refused_text)));
         for (int i = 0; i < 8; ++i) {
             wait(
                 [&] {
@@ -263,13 +267,6 @@ protected:
         }
         return asked;
     }
-    // The pages show the person signed in: the next start is to find it so.
-    void signed_in_shown()
-    {
-        if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
-            promise(QStringLiteral("signed_in"));
-    }
-
     void prepare();
     void session();
 
@@ -283,9 +280,8 @@ private:
     QPointer<QLineEdit> typed_in_;
 };
 
-// What an earlier run left: Ann (current, with scores) and Bob, one game excluded from the Training
-// Center, one learning item hidden; a fetched remote configuration in its cache; a crash report
-// not yet mailed; the earlier edition's page not yet imported.
+// What an earlier run left: Ann (current, with scores) and Bob; a fetched remote configuration in its
+// cache; a crash report not yet mailed; the earlier edition's page not yet imported.
 void sweep_session2::prepare()
 {
     put(QStringLiteral("AccountSkip"), 1);
@@ -301,9 +297,6 @@ void sweep_session2::prepare()
                                       "(?, ?, ?, 'Ann', ?, 'NO')"),
                        {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
                         QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
-    misc::get().data_list_persist(rt::list::make(QVariantList{QStringLiteral("MATHFLOW")}),
-                                  QStringLiteral("USER_EXCLUDE"), unkept::exclusion);
-    misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"), unkept::hidden_item);
     ASSERT_TRUE(QFile::exists(remoteconfig::cache_path()));
     stop();
     QDir().mkpath(crash_reporter::reports_folder());
@@ -342,8 +335,6 @@ void sweep_session2::session()
     step("the earlier edition's import");
     await_import();
     changed(QStringLiteral("imported"));
-    if (box_text().contains(QLatin1String("will try again the next time it starts")))
-        promise(QStringLiteral("import_later"));
     answer_boxes();
 
     step("Create Account");
@@ -357,7 +348,6 @@ void sweep_session2::session()
                 note(QStringLiteral("the registration did not end"));
             tick(300);
             changed(QStringLiteral("account created"));
-            signed_in_shown();
         }
     }
     back_to_menu();
@@ -373,7 +363,6 @@ void sweep_session2::session()
                     note(QStringLiteral("the sign-in did not end"));
                 tick(300);
                 changed(QStringLiteral("signed in"));
-                signed_in_shown();
             }
         }
     }
@@ -392,12 +381,9 @@ void sweep_session2::session()
                 },
                 20000);
             changed(QStringLiteral("deletion asked"));
-            const QString later = sweep::plain(
-                starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
-            if (box_text().contains(later)) {
-                promise(QStringLiteral("deletion_later"));
-                deletion_promised = true;
-            }
+            const QString later =
+                sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
+            deletion_promised = box_text().contains(later);
         }
     } else {
         note(QStringLiteral("no Delete Account on ") + top_key());
@@ -416,7 +402,7 @@ void sweep_session2::session()
     if (answer_deletion())
         changed(QStringLiteral("account deleted"));
     else if (deletion_promised)
-        note(QStringLiteral("the next start asked nothing about the promised deletion"));
+        log.line(QStringLiteral("broken"), QStringLiteral("deletion_later: the next start asked nothing"));
     back_to_menu();
 
     step("Clear Data");
@@ -431,8 +417,8 @@ void sweep_session2::session()
     back_to_menu();
 
     step("a new player from Settings");
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") && tap(QStringLiteral("btnchangeplayer"), 50) &&
-        choices().contains(QStringLiteral("Add player name"))) {
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btnchangeplayer"), 50) && choices().contains(QStringLiteral("Add player name"))) {
         choose(QStringLiteral("Add player name"));
         if (type(QStringLiteral("Zoe")) && type(QStringLiteral("1985")))
             changed(QStringLiteral("player Zoe"));
