@@ -248,17 +248,17 @@ bool fails(const char* call, const std::string& path, bool write_side)
     bool fail = false;
     if (write_side != (s.mode == kind::read)) {
         // The chosen call: the N-th, or the first whose stack begins with the chosen site's frames.
-        const bool chosen = s.fail_at > 0 ? n == s.fail_at
-                                          : !s.fail_site.empty() && !s.failed &&
-                                                stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
-                                                (stack.size() == s.fail_site.size() + 1 ||
-                                                 stack[s.fail_site.size() + 1] == ' ');
+        const bool chosen = s.fail_at > 0
+                                ? n == s.fail_at
+                                : !s.fail_site.empty() && !s.failed &&
+                                      stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
+                                      (stack.size() == s.fail_site.size() + 1 || stack[s.fail_site.size() + 1] == ' ');
         // A full disk still lets a file go: after the chosen call, removals go through.
         fail = chosen || (s.mode == kind::onward && s.failed && std::strncmp(call, "unlink", 6) != 0);
         s.failed = s.failed || chosen;
     }
-    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path +
-            (fail ? " FAILS" : "") + "\n");
+    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path + (fail ? " FAILS" : "") +
+            "\n");
     in_shim = false;
     if (fail)
         errno = s.error;

@@ -25,7 +25,7 @@ file and by row key:
      failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
      ("unkept <kind>") is not stored (its files as in B, unless a later write put them whole in place);
   4. what the pages promised ("promise <what>": signed in, an import or a deletion left for the next
-     start) is what the disk holds.
+     start) is what the disk holds, or what the session's next start found ("broken <what>" when not).
 """
 import argparse
 import functools
@@ -115,8 +115,8 @@ PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|
 APPENDED = ("home/analytics.jsonl",)
 # What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
 # as left for a later start is not marked done, or done by the session's later start as in the counting run (its
-# scores cannot be seen at the end: the session clears the data after); a deletion told as finished at the next start
-# is (that start, later in the session, asks about it).
+# scores cannot be seen at the end: the session clears the data after). A promise whose subject a later step clears
+# (the deletion's mark) is judged by the session at its next start: "broken <promise>: <why>".
 SETTINGS = "home/qvsettings.txt"
 
 
@@ -125,7 +125,6 @@ PROMISES = {
     r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
     "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) in
     (b.get((SETTINGS, "kv", ("ImportComplete",), "value")), r.get((SETTINGS, "kv", ("ImportComplete",), "value"))),
-    "deletion_later": lambda b, r, a, info: "account deleted" in info["changes"],
 }
 
 # A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and in a file's name:
@@ -312,7 +311,7 @@ def run_session(exe, env, timeout=120):
 
 def parse_log(path, root=None):
     """The report of one run; root (the run's folder) is written "<run>" in what was told."""
-    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "changes": [], "notes": [], "unhandled": [], "last_page": None,
+    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [], "notes": [], "unhandled": [], "last_page": None,
             "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
     failed = False
     try:
@@ -348,6 +347,8 @@ def parse_log(path, root=None):
             info["causes"].append((failed, rest))
         elif kind == "promise":
             info["promises"].append(rest)
+        elif kind == "broken":
+            info["broken"].append(rest)
         elif kind == "note":
             info["notes"].append(rest)
         elif kind == "change":
@@ -460,8 +461,10 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
             broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
                            (kind, "; ".join(i[0] for i in stored))))
     for promise in sorted(set(info["promises"])):
-        if not PROMISES[promise](before, reference, after, info):
+        if promise in PROMISES and not PROMISES[promise](before, reference, after, info):
             broken.append(("4 a promise is backed by the disk", "%s shown, not so on disk" % promise))
+    for why in info["broken"]:
+        broken.append(("4 a promise is backed by the disk", why))
     return broken
 
 
