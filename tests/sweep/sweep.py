@@ -59,9 +59,6 @@ KNOWN_FAILING = [
     ("read", "EIO", r"^pread\S* \S*/home/(gamedb\.db|qvsettings\.txt)$", "",
      "one I/O error on a read of gamedb.db or qvsettings.txt at the start is taken as damage: the file is moved aside "
      "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
-    ("read", "EIO", r"norms\.db$", "",
-     "a read of norms.db failing (EIO) at the first start leaves a statement open when its connection closes: "
-     "SQLiteCpp's Database destructor asserts (\"database is locked\") and the program aborts"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
      "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
     ("onward", "*", r"", "Unhandled exception in a coroutine: Cannot open qvsettings.txt",
