@@ -68,8 +68,9 @@ KNOWN_FAILING = [
     ("*", "*", r"^unlink \S*/units/\.quorvel-reminder\.service\.old$", "units/.quorvel-reminder.service.old",
      "desktop_notifications leaves its staged .quorvel-reminder.service.old behind when its removal fails (systemd "
      "reads no unit from it)"),
-    ("onward", "*", r"", "not stored, not told: out/gamedb.db/",
-     "the admin page's share of the data file, on a disk that stays full, leaves no copy and tells nothing new"),
+    ("*", "*", r"", "not stored, not told: out/gamedb.db/",
+     "the admin page's share of the data file, whose copy fails (a disk that stays full, a read error of its "
+     "temporary copy), leaves no copy and tells nothing new"),
     ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
      "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
      "errno (sqlite3_system_errno)"),
