@@ -1,13 +1,28 @@
 // Loaded into the sweep's session (LD_PRELOAD): counts every write-side call on the watched folders
-// (open for writing, write, sync, truncate, rename, link, unlink, mkdir) wherever in the process it
-// is made, and fails the N-th one.
+// (open for writing, write, sync, truncate, close of a file open for writing, rename, link, unlink,
+// mkdir) and every read-side call on their files (read, pread, readv, preadv), wherever in the
+// process it is made, and fails the chosen ones: the call returns -1 with errno set to the named
+// error, as the system's would. Reads through a memory map (SQLite's shared memory index) cannot
+// be caught here.
 // QV_SWEEP_DIRS     the watched folders, ':' between them (absolute paths)
-// QV_SWEEP_FAIL_AT  N: the N-th call fails (unset or 0: none fails, the calls are only counted)
-// QV_SWEEP_ERRNO    the failure's errno: ENOSPC (default) or EIO
-// QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted
-//                   ("<n> <call> <path>"), the failing call's backtrace, and "count <n>" at the end
+// QV_SWEEP_KIND     once:   the chosen write-side call fails, the rest go through
+//                   onward: the chosen write-side call and every one after it but a removal fail
+//                           (a disk that fills and stays full)
+//                   read:   the chosen read-side call fails (always EIO: a failing disk)
+// QV_SWEEP_FAIL_AT  N (unset or 0: nothing fails, the calls are only counted)
+// QV_SWEEP_FAIL_SITE  in place of N: the first call whose stack begins with these frames (as the
+//                   log writes them, a space between) is the one, whichever thread gets there first
+// QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO
+// QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted,
+//                   "w<n> <site> <call> <path>" or "r<n> <site> <call> <path>" (" FAILS" after a
+//                   failing one), "site <site> <frames>" the first time a call site is met (its
+//                   stack, each frame as "module+0xoffset" or "module:symbol+0xoffset") and
+//                   "count <writes> <reads>" at the end
+// QV_SWEEP_KEEP     a folder (outside the watched ones) that takes a copy of each file renamed into a
+//                   watched folder, as it stands after the rename, named by its call's number
+//                   ("kept <n> <path>" in the log): the contents a file held during the run
 // Only the process that loaded the shim first counts: programs it starts inherit LD_PRELOAD but
-// stay untouched.
+// stay untouched. The shim's own work (a stack walk may open a library) is not counted.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -24,19 +39,42 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
+enum class kind { once, onward, read };
+
+struct open_file {
+    std::string path;
+    bool writing = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// Whether `fd` is still the file opened (a descriptor closed past close(), by fclose or dup2, may
+// come back as a socket's).
+bool same_file(int fd, const open_file& file)
+{
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_dev == file.dev && now.st_ino == file.ino;
+}
+
 struct state {
     bool active = false;
     std::vector<std::string> dirs;
+    kind mode = kind::once;
     long fail_at = 0;
+    std::string fail_site;
+    bool failed = false;
     int error = ENOSPC;
     int log_fd = -1;
-    long count = 0;
-    bool failed = false;
-    std::unordered_map<int, std::string> fds;
+    std::string keep;
+    long writes = 0;
+    long reads = 0;
+    std::unordered_map<int, open_file> fds;
+    std::unordered_set<std::string> sites;
     std::recursive_mutex guard;
 };
 
@@ -45,6 +83,8 @@ state& st()
     static state* s = new state;  // never destroyed: calls may come during the process's end
     return *s;
 }
+
+thread_local bool in_shim = false;  // the shim's own calls go through uncounted
 
 template <typename F>
 F real(const char* name)
@@ -95,10 +135,18 @@ __attribute__((constructor)) void start()
     }
     if (const char* n = std::getenv("QV_SWEEP_FAIL_AT"))
         s.fail_at = std::atol(n);
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_SITE"))
+        s.fail_site = f;
+    if (const char* k = std::getenv("QV_SWEEP_KIND"))
+        s.mode = std::strcmp(k, "onward") == 0 ? kind::onward : std::strcmp(k, "read") == 0 ? kind::read : kind::once;
     if (const char* e = std::getenv("QV_SWEEP_ERRNO"))
-        s.error = std::strcmp(e, "EIO") == 0 ? EIO : std::strcmp(e, "ENOSPC") == 0 ? ENOSPC : std::atoi(e);
+        s.error = std::strcmp(e, "EIO") == 0 ? EIO : ENOSPC;
+    if (s.mode == kind::read)
+        s.error = EIO;
     if (const char* l = std::getenv("QV_SWEEP_LOG"))
         s.log_fd = int(::syscall(SYS_openat, AT_FDCWD, l, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (const char* k = std::getenv("QV_SWEEP_KEEP"))
+        s.keep = k;
     s.active = !s.dirs.empty();
 }
 
@@ -108,7 +156,7 @@ __attribute__((destructor)) void finish()
     if (!s.active)
         return;
     std::lock_guard<std::recursive_mutex> lock(s.guard);
-    put_log("count " + std::to_string(s.count) + "\n");
+    put_log("count " + std::to_string(s.writes) + " " + std::to_string(s.reads) + "\n");
 }
 
 bool watched(const std::string& path)
@@ -147,54 +195,135 @@ std::string absolute(int dirfd, const char* path)
     return base + "/" + path;
 }
 
-// Counts a write-side call on `path`; true when this one is to fail (errno is set).
-bool fails(const char* call, const std::string& path)
+// The call's site: its stack, each frame as its module and the offset in it (the same in every
+// run, whatever the load addresses), the shim's own frames left out. Logged the first time.
+std::string site(std::string& stack)
+{
+    void* frames[64];
+    const int depth = ::backtrace(frames, 64);
+    stack.clear();
+    Dl_info self{};
+    ::dladdr(reinterpret_cast<void*>(&put_log), &self);
+    for (int i = 0; i < depth; ++i) {
+        Dl_info info{};
+        // A return address points after its call: one byte back stays in the calling line.
+        void* at = static_cast<char*>(frames[i]) - 1;
+        if (!::dladdr(at, &info) || !info.dli_fname) {
+            stack += " ?";
+            continue;
+        }
+        if (info.dli_fbase == self.dli_fbase)
+            continue;
+        const char* base = std::strrchr(info.dli_fname, '/');
+        char frame[512];
+        const unsigned long off =
+            static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_fbase));
+        if (info.dli_sname && info.dli_saddr)
+            std::snprintf(frame, sizeof(frame), " %s:%s+0x%lx", base ? base + 1 : info.dli_fname, info.dli_sname,
+                          static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_saddr)));
+        else
+            std::snprintf(frame, sizeof(frame), " %s+0x%lx", base ? base + 1 : info.dli_fname, off);
+        stack += frame;
+    }
+    char id[24];
+    std::snprintf(id, sizeof(id), "%016zx", std::hash<std::string>{}(stack));
+    state& s = st();
+    if (s.sites.insert(id).second)
+        put_log(std::string("site ") + id + stack + "\n");
+    return id;
+}
+
+// Counts a write-side (`write_side`) or read-side call on `path`; true when this one is to fail,
+// errno then set to the failure's.
+bool fails(const char* call, const std::string& path, bool write_side)
 {
     state& s = st();
-    if (!s.active || !watched(path))
+    if (!s.active || in_shim || !watched(path))
         return false;
     std::lock_guard<std::recursive_mutex> lock(s.guard);
-    const long n = ++s.count;
-    const bool fail = s.fail_at > 0 && n == s.fail_at;
-    put_log(std::to_string(n) + " " + call + " " + path + (fail ? " FAILS" : "") + "\n");
-    if (fail) {
-        s.failed = true;
-        void* frames[48];
-        const int depth = ::backtrace(frames, 48);
-        put_log("backtrace\n");
-        if (s.log_fd >= 0)
-            ::backtrace_symbols_fd(frames, depth, s.log_fd);
-        put_log("end backtrace\n");
+    in_shim = true;
+    const long n = write_side ? ++s.writes : ++s.reads;
+    std::string stack;
+    const std::string id = site(stack);
+    bool fail = false;
+    if (write_side != (s.mode == kind::read)) {
+        // The chosen call: the N-th, or the first whose stack begins with the chosen site's frames.
+        const bool chosen = s.fail_at > 0
+                                ? n == s.fail_at
+                                : !s.fail_site.empty() && !s.failed &&
+                                      stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
+                                      (stack.size() == s.fail_site.size() + 1 || stack[s.fail_site.size() + 1] == ' ');
+        // A full disk still lets a file go: after the chosen call, removals go through.
+        fail = chosen || (s.mode == kind::onward && s.failed && std::strncmp(call, "unlink", 6) != 0);
+        s.failed = s.failed || chosen;
     }
+    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path + (fail ? " FAILS" : "") +
+            "\n");
+    in_shim = false;
+    if (fail)
+        errno = s.error;
     return fail;
 }
 
-bool fails_fd(const char* call, int fd)
+// A copy of the file just renamed to `path` into the keep folder (plain system calls: not counted).
+void keep(const std::string& path)
 {
     state& s = st();
-    if (!s.active)
+    if (s.keep.empty() || !s.active || in_shim || !watched(path))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(s.guard);
+    const int saved = errno;
+    const std::string copy = s.keep + "/" + std::to_string(s.writes);
+    const int from = int(::syscall(SYS_openat, AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int to = int(::syscall(SYS_openat, AT_FDCWD, copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    char buf[65536];
+    long n = 0;
+    while (from >= 0 && to >= 0 && (n = ::syscall(SYS_read, from, buf, sizeof(buf))) > 0)
+        ::syscall(SYS_write, to, buf, n);
+    for (const int fd : {from, to})
+        if (fd >= 0)
+            ::syscall(SYS_close, fd);
+    put_log("kept " + std::to_string(s.writes) + " " + path + "\n");
+    errno = saved;
+}
+
+// The file open on `fd` when it is in a watched folder; `writing` only those open for writing.
+bool tracked(int fd, open_file& file, bool writing)
+{
+    state& s = st();
+    if (!s.active || in_shim)
         return false;
-    std::string path;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.guard);
-        auto it = s.fds.find(fd);
-        if (it == s.fds.end())
-            return false;
-        path = it->second;
+    std::lock_guard<std::recursive_mutex> lock(s.guard);
+    auto it = s.fds.find(fd);
+    if (it == s.fds.end())
+        return false;
+    if (!same_file(fd, it->second)) {
+        s.fds.erase(it);
+        return false;
     }
-    return fails(call, path);
+    if (writing && !it->second.writing)
+        return false;
+    file = it->second;
+    return true;
+}
+
+bool fails_fd(const char* call, int fd, bool write_side = true)
+{
+    open_file file;
+    return tracked(fd, file, false) && fails(call, file.path, write_side);
 }
 
 bool writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
-void remember(int fd, const std::string& path)
+void remember(int fd, const std::string& path, bool writing)
 {
     state& s = st();
     if (fd < 0 || !s.active)
         return;
     std::lock_guard<std::recursive_mutex> lock(s.guard);
-    if (watched(path))
-        s.fds[fd] = path;
+    struct stat info;
+    if (watched(path) && ::fstat(fd, &info) == 0)
+        s.fds[fd] = open_file{path, writing, info.st_dev, info.st_ino};
     else
         s.fds.erase(fd);
 }
@@ -207,7 +336,7 @@ mode_t mode_of(int flags, va_list& args)
 int open_at(const char* call, int dirfd, const char* path, int flags, mode_t mode)
 {
     const std::string full = absolute(dirfd, path);
-    if (writes(flags) && fails(call, full))
+    if (writes(flags) && fails(call, full, true))
         return -1;
     int fd;
     if (std::strcmp(call, "open") == 0)
@@ -220,7 +349,7 @@ int open_at(const char* call, int dirfd, const char* path, int flags, mode_t mod
         fd = real<int (*)(int, const char*, int, ...)>("openat64")(dirfd, path, flags, mode);
     if (fd >= 0) {
         const int saved = errno;
-        remember(fd, full);
+        remember(fd, full, writes(flags));
         errno = saved;
     }
     return fd;
@@ -266,14 +395,24 @@ int openat64(int dirfd, const char* path, int flags, ...)
     return open_at("openat64", dirfd, path, flags, mode);
 }
 
+// A file open for writing whose close fails: the descriptor is gone all the same (as on Linux),
+// the error is the caller's to see.
 int close(int fd)
 {
+    open_file file;
+    const bool failing = tracked(fd, file, true) && fails("close", file.path, true);
+    const int e = errno;
     state& s = st();
     if (s.active) {
         std::lock_guard<std::recursive_mutex> lock(s.guard);
         s.fds.erase(fd);
     }
-    return real<int (*)(int)>("close")(fd);
+    const int r = real<int (*)(int)>("close")(fd);
+    if (failing) {
+        errno = e;
+        return -1;
+    }
+    return r;
 }
 
 ssize_t write(int fd, const void* buf, size_t n)
@@ -302,6 +441,48 @@ ssize_t writev(int fd, const struct iovec* v, int count)
     if (fails_fd("writev", fd))
         return -1;
     return real<ssize_t (*)(int, const struct iovec*, int)>("writev")(fd, v, count);
+}
+
+ssize_t read(int fd, void* buf, size_t n)
+{
+    if (fails_fd("read", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, n);
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t at)
+{
+    if (fails_fd("pread", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, n, at);
+}
+
+ssize_t pread64(int fd, void* buf, size_t n, off64_t at)
+{
+    if (fails_fd("pread64", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, buf, n, at);
+}
+
+ssize_t readv(int fd, const struct iovec* v, int count)
+{
+    if (fails_fd("readv", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, const struct iovec*, int)>("readv")(fd, v, count);
+}
+
+ssize_t preadv(int fd, const struct iovec* v, int count, off_t at)
+{
+    if (fails_fd("preadv", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, const struct iovec*, int, off_t)>("preadv")(fd, v, count, at);
+}
+
+ssize_t preadv64(int fd, const struct iovec* v, int count, off64_t at)
+{
+    if (fails_fd("preadv64", fd, false))
+        return -1;
+    return real<ssize_t (*)(int, const struct iovec*, int, off64_t)>("preadv64")(fd, v, count, at);
 }
 
 int fsync(int fd)
@@ -357,37 +538,47 @@ ssize_t sendfile64(int out, int in, off64_t* at, size_t n)
 int rename(const char* from, const char* to)
 {
     const std::string a = absolute(AT_FDCWD, from), b = absolute(AT_FDCWD, to);
-    if (fails("rename", watched(b) ? b : a))
+    if (fails("rename", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
+    const int r = real<int (*)(const char*, const char*)>("rename")(from, to);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int renameat(int fromfd, const char* from, int tofd, const char* to)
 {
     const std::string a = absolute(fromfd, from), b = absolute(tofd, to);
-    if (fails("renameat", watched(b) ? b : a))
+    if (fails("renameat", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(int, const char*, int, const char*)>("renameat")(fromfd, from, tofd, to);
+    const int r = real<int (*)(int, const char*, int, const char*)>("renameat")(fromfd, from, tofd, to);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned flags)
 {
     const std::string a = absolute(fromfd, from), b = absolute(tofd, to);
-    if (fails("renameat2", watched(b) ? b : a))
+    if (fails("renameat2", watched(b) ? b : a, true))
         return -1;
-    return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromfd, from, tofd, to, flags);
+    const int r =
+        real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromfd, from, tofd, to, flags);
+    if (r == 0)
+        keep(b);
+    return r;
 }
 
 int link(const char* from, const char* to)
 {
-    if (fails("link", absolute(AT_FDCWD, to)))
+    if (fails("link", absolute(AT_FDCWD, to), true))
         return -1;
     return real<int (*)(const char*, const char*)>("link")(from, to);
 }
 
 int linkat(int fromfd, const char* from, int tofd, const char* to, int flags)
 {
-    if (fails("linkat", absolute(tofd, to)))
+    if (fails("linkat", absolute(tofd, to), true))
         return -1;
     return real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromfd, from, tofd, to, flags);
 }
@@ -402,7 +593,7 @@ bool exists(const std::string& path)
 int unlink(const char* path)
 {
     const std::string full = absolute(AT_FDCWD, path);
-    if (exists(full) && fails("unlink", full))
+    if (exists(full) && fails("unlink", full, true))
         return -1;
     return real<int (*)(const char*)>("unlink")(path);
 }
@@ -410,7 +601,7 @@ int unlink(const char* path)
 int unlinkat(int dirfd, const char* path, int flags)
 {
     const std::string full = absolute(dirfd, path);
-    if (exists(full) && fails("unlinkat", full))
+    if (exists(full) && fails("unlinkat", full, true))
         return -1;
     return real<int (*)(int, const char*, int)>("unlinkat")(dirfd, path, flags);
 }
@@ -418,7 +609,7 @@ int unlinkat(int dirfd, const char* path, int flags)
 int mkdir(const char* path, mode_t mode)
 {
     const std::string full = absolute(AT_FDCWD, path);
-    if (!exists(full) && fails("mkdir", full))
+    if (!exists(full) && fails("mkdir", full, true))
         return -1;
     return real<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }

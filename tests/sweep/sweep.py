@@ -2,20 +2,33 @@
 """The I/O sweep's driver.
 
 prepare: fills a data folder with known data (the session's prepare mode), then runs the session
-twice with the shim counting (no call fails): both runs must make the same number of write-side
-calls and leave the same data; the count and the reference state are kept for the slices.
-slice: runs the session once for each N of the slice (N = index+1, index+1+of, ... up to the count),
-the N-th call failing with the errno, each in a fresh copy of the prepared folders, and checks:
-  1. the session ended on its last page, with no "Unhandled exception" and a clean exit;
-  2. every SQLite file passes PRAGMA integrity_check and keeps every row it had before that the
-     session did not change or delete;
-  3. every other file holds its earlier or its new content, never anything else;
-  4. where the session's changes are missing from what is stored, the person was told (a box or a
-     toast shown after the failing call).
-Each failing N is reported with the rule, the file or box, and the failing call with its backtrace.
+twice with the shim counting (nothing fails). The two runs must leave the same files and cells
+and meet the same call sites as often (the session is deterministic). A call site is a stack's
+library frames up to the program's OWN_FRAMES-th own frame; the sites are listed in the order
+they are first met.
+writer: every write-side call of the counting run on a kept file outside SQLite comes from the
+writer (rt::files).
+slice: runs the session once for each site of the slice, in a fresh copy of the prepared folders,
+the shim failing as the kind says:
+  once    the site's first write-side call fails (every other site ENOSPC, the rest EIO)
+  onward  that call and every write-side call after it but a removal fail (a disk that fills and
+          stays full), from the first site of each place in the program's own code
+  read    the site's first read-side call on the folders' files fails with EIO
+and checks what the run left against the data before (B) and a counting run's (R), exactly, by
+file and by row key:
+  1. the session ended on its last page, with a clean exit and no "Unhandled exception";
+  2. every SQLite file passes integrity_check and keeps each cell it had that the session leaves
+     as it was (the same in B and R); every other file holds its earlier content (B), its new one (R), one
+     a counting run put in place on the way, or one put whole in place after the failing call;
+  3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
+     after the failing call in words the counting runs never show, naming no cause but the
+     failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
+     ("unkept <kind>") is not stored (its files as in B, unless a later write put them whole in place);
+  4. what the pages promised ("promise <what>": signed in, an import or a deletion left for the next
+     start) is what the disk holds, or what the session's next start found ("broken <what>" when not).
 """
 import argparse
-import ast
+import functools
 import json
 import os
 import re
@@ -26,20 +39,100 @@ import sys
 import tempfile
 import time
 
-# Failures found and not mended yet. Each entry: (errno or "*", first N, last N, words of the broken rule, cause); a
-# run whose every broken rule matches an entry that covers its N is reported but does not fail its slice.
-KNOWN_FAILING = []
+DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?$"
+SIGNED_IN_IN_MEMORY = ("a run whose settings store keeps its changes in memory (told once, when the store failed) "
+                       "signs in and says nothing of it at the sign-in: the pages show the person signed in, the next "
+                       "start does not")
+SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or its journal; a refused open is "
+                "retried for reading only (then told as a file that can only be read), a refused sync, truncation or "
+                "shared-memory write comes as an I/O error: the causes are read from SQLite's code, not its errno "
+                "(sqlite3_system_errno)")
+# Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
+# <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
+# fail its slice.
+KNOWN_FAILING = [
+    ("*", "*", r"qvsettings\.txt", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
+    ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
+    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$|^fdatasync \S*/(home|units|out)$",
+     "ENOSPC told as ", SQLITE_WORDS),
+    ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
+    ("read", "EIO", r"^pread\S* \S*/home/(gamedb\.db|qvsettings\.txt)$", "",
+     "one I/O error on a read of gamedb.db or qvsettings.txt at the start is taken as damage: the file is moved aside "
+     "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
+    ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
+     "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
+    ("onward", "*", r"", "Unhandled exception in a coroutine: Cannot open qvsettings.txt",
+     "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
+     "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
+     "you just did\""),
+    ("*", "*", r"^unlink \S*/units/\.quorvel-reminder\.service\.old$", "units/.quorvel-reminder.service.old",
+     "desktop_notifications leaves its staged .quorvel-reminder.service.old behind when its removal fails (systemd "
+     "reads no unit from it)"),
+    ("*", "*", r"", "not stored, not told: out/gamedb.db/",
+     "the admin page's share of the data file, whose copy fails (a disk that stays full, a read error of its "
+     "temporary copy), leaves no copy and tells nothing new"),
+    ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
+     "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
+     "errno (sqlite3_system_errno)"),
+]
+
+# Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
+KNOWN_PAST_THE_WRITER = [
+    (r"^(rename|link|unlink)\S* .*/units/\.?quorvel-reminder\.(service|timer)(\.old)?$",
+     "desktop_notifications stages the reminders' two units through the writer, then links, renames and removes "
+     "them itself (a pair replaced or removed together), so the folder is not synced after"),
+    (r"^\S+ .*/home/quorvel\.(lock|run|run\.new)$",
+     "single_instance's lock and run_note write the running program's lock and note themselves (the note through its "
+     "own .new and rename)"),
+    (r"^unlink .*/home/(analytics\.jsonl|crashmail/.*)$",
+     "Clear Data (misc::clearthedatanow) removes the program's files with QFile::remove, past "
+     "rt::files::remove_checked"),
+]
+# The web engine's own profile (its history, its storage) is written by the engine, not by the program.
+NOT_THE_PROGRAMS = re.compile(r"/home/webdata(/|$)")
 
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
-# A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and
-# in a file's name: the same in every run once written as "ID".
+# The files a told-unkept change of each kind writes (their paths relative to the run's folders).
+UNKEPT_FILES = {
+    "exclusion": re.compile(r"home/r.*USER_EXCLUDE$"),
+    "hidden_item": re.compile(r"home/r.*conceptids$"),
+    "saved_place": re.compile(r"home/r.*SavedPlace$"),
+    "thirds": re.compile(r"home/r.*(top|middle|bottom)third$"),
+    "pool": re.compile(r"home/r(?!.*(USER_EXCLUDE|conceptids|SavedPlace|third)$)"),  # named by each game
+    "export_file": re.compile(r"out/exported\.csv$"),
+    "instructions": re.compile(r"home/tmp/instructions\.html$"),
+}
+# The cause a box names for the failure's errno (cause_words' words, as the session reports them).
+CAUSES = {"ENOSPC": "full", "EIO": "disk"}
+# The program's own bookkeeping, not a change the person made: what of it is missing is not told (the analytics log,
+# the breadcrumb, crash reports, temporary copies, the running program's lock and note, the temporary store: the menu's place, the way back from a page, a
+# game's snapshot beside its told saved place; a score's mark of being sent, which the next sync sets again).
+PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|tmp/|qvsettingstemp\.txt/|quorvel\.(lock|run)$)"
+                          r"|home/gamedb\.db/SCORES/.*/SYNCED$")
+# A log the program adds lines to, judged by its kind: its earlier lines, then whole JSON lines (a line whose append
+# failed is missing; the times of the others follow the run's own way).
+APPENDED = ("home/analytics.jsonl",)
+# What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
+# as left for a later start is not marked done, or done by the session's later start as in the counting run (its
+# scores cannot be seen at the end: the session clears the data after). A promise whose subject a later step clears
+# (the deletion's mark) is judged by the session at its next start: "broken <promise>: <why>".
+SETTINGS = "home/qvsettings.txt"
+
+
+PROMISES = {
+    "signed_in": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
+    r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
+    "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) in
+    (b.get((SETTINGS, "kv", ("ImportComplete",), "value")), r.get((SETTINGS, "kv", ("ImportComplete",), "value"))),
+}
+
+# A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and in a file's name:
+# written "ID" unless a prepared player's, so that the runs compare exactly.
 ID_TEXT = re.compile(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}")
 ID_BYTES = re.compile(rb"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}")
 ID_UTF16 = re.compile(rb"(?:\x00[0-9A-F]){8}\x00-(?:\x00[0-9A-F]){4}\x00-(?:\x00[0-9A-F]){4}")
-
-
-KNOWN_IDS = set()  # the ids of the prepared players: kept, so that their files stay apart
+KNOWN_IDS = set()
 
 
 def same_ids(value):
@@ -61,71 +154,7 @@ def learn_ids(root):
             KNOWN_IDS.update(m[1::2].decode() for m in ID_UTF16.findall(data))
 
 
-# The program's own files, not a change a person made: what they miss is only logged (the analytics log, the
-# debug log, the temporary settings and folder, crash reports).
-NOT_PERSONS = ("home/analytics.jsonl", "home/debugline.txt", "home/qvsettingstemp.txt", "home/tmp/",
-               "home/crashreports/")
-LINE_FILES = (".service", ".timer", ".jsonl", ".csv", ".txt")
-
-
-def whole_by_kind(rel, data):
-    """Why a file that holds neither its earlier nor its new content is not whole ("" when its kind
-    shows no cut: the session may have gone another way and written other whole content)."""
-    if not data:
-        return "empty"
-    if rel.endswith((".service", ".timer")):
-        if not data.endswith(b"\n"):
-            return "no line end at its end"
-        for line in data.decode("utf-8", "replace").splitlines():
-            if line and not (line.startswith("[") and line.endswith("]")) and "=" not in line and not line.startswith("#"):
-                return "a line that is no unit line: %r" % line[:60]
-        return ""
-    if rel.endswith(".jsonl"):
-        for line in data.splitlines():
-            try:
-                json.loads(line)
-            except ValueError:
-                return "a line that is no JSON: %r" % line[:60]
-        return "" if data.endswith(b"\n") else "no line end at its end"
-    if rel == "home/debugline.txt":
-        # The breadcrumb: one "line;module;sub" record without a line end, rewritten whole each time.
-        return "" if re.fullmatch(rb"-?[0-9]+;[^;\n]*;[^\n]*", data) else "no breadcrumb record"
-    if rel.endswith((".csv", ".txt")):
-        return "" if data.endswith(b"\n") else "no line end at its end"
-    return ""
-
-
-def env_for(folders, log, fail_at=None, errno_name=None, shim=None, mode=None):
-    env = dict(os.environ)
-    env["QT_QPA_PLATFORM"] = "offscreen"
-    env["QV_SWEEP_HOME"] = folders["home"]
-    env["QV_SWEEP_UNITS"] = folders["units"]
-    env["QV_SWEEP_OUT"] = folders["out"]
-    env["QV_SWEEP_LOG"] = log
-    env["QV_SWEEP_DIRS"] = ":".join(folders[f] for f in FOLDERS)
-    env.pop("QV_SWEEP_PID", None)
-    env.pop("QV_SWEEP_FAIL_AT", None)
-    env.pop("QUORVEL_HOME", None)
-    if mode:
-        env["QV_SWEEP_MODE"] = mode
-    if shim:
-        env["LD_PRELOAD"] = shim
-    if fail_at:
-        env["QV_SWEEP_FAIL_AT"] = str(fail_at)
-        env["QV_SWEEP_ERRNO"] = errno_name
-    return env
-
-
-def run_session(exe, env, timeout=120):
-    started = time.monotonic()
-    try:
-        p = subprocess.run([exe, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           timeout=timeout)
-        out, rc = p.stdout.decode("utf-8", "replace"), p.returncode
-    except subprocess.TimeoutExpired as e:
-        out, rc = (e.stdout or b"").decode("utf-8", "replace") + "\n(timed out)", -1
-    return rc, out, time.monotonic() - started
-
+# ---- what a run left: items by key ----
 
 def make_folders(root):
     folders = {f: os.path.realpath(os.path.join(root, f)) for f in FOLDERS}
@@ -141,17 +170,9 @@ def copy_folders(src_root, dst_root):
     return make_folders(dst_root)
 
 
-def is_sqlite(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read(16) == SQLITE_MAGIC
-    except OSError:
-        return False
-
-
-def sqlite_state(path):
-    """(integrity text, {table: sorted rows}) of the database as a new connection sees it: a copy
-    with its journal, so that a hot journal is rolled back there and not in the run's folder."""
+def sqlite_items(path, rel, items):
+    """The database's cells as a new connection sees them (a copy with its journals, so that a hot journal is rolled
+    back there, not in the run's folder), keyed (rel, table, row key, column): the row's primary key, else its rowid."""
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "db")
         shutil.copyfile(path, copy)
@@ -160,20 +181,34 @@ def sqlite_state(path):
                 shutil.copyfile(path + suffix, copy + suffix)
         try:
             con = sqlite3.connect(copy)
-            integrity = "; ".join(r[0] for r in con.execute("PRAGMA integrity_check").fetchall())
-            tables = {}
-            for (name,) in con.execute("SELECT name FROM sqlite_master WHERE type='table'").fetchall():
-                rows = con.execute('SELECT * FROM "%s"' % name.replace('"', '""')).fetchall()
-                tables[name] = sorted(repr(tuple(same_ids(v) for v in r)) for r in rows)
+            items[(rel, "integrity_check")] = "; ".join(r[0] for r in con.execute("PRAGMA integrity_check"))
+            for (table,) in con.execute("SELECT name FROM sqlite_master WHERE type='table'").fetchall():
+                quoted = '"%s"' % table.replace('"', '""')
+                columns = con.execute("PRAGMA table_info(%s)" % quoted).fetchall()
+                names = [c[1] for c in columns]
+                pk = [names.index(c[1]) for c in sorted(columns, key=lambda c: c[5]) if c[5] > 0]
+                for row in con.execute("SELECT %s FROM %s" % ("*" if pk else "rowid, *", quoted)).fetchall():
+                    row = tuple(same_ids(v) for v in row)
+                    key, cells = (tuple(row[i] for i in pk), row) if pk else ((row[0],), row[1:])
+                    for name, value in zip(names, cells):
+                        items[(rel, table, key, name)] = value
             con.close()
-            return integrity, tables
         except sqlite3.DatabaseError as e:
-            return "cannot be read: %s" % e, {}
+            items[(rel, "integrity_check")] = "cannot be read: %s" % e
+
+
+def own_run(rel, data, root):
+    """The run's own folder written "<run>", and in the running program's note its process and socket (read back)."""
+    data = data.replace(root.encode(), b"<run>")
+    if rel == "home/quorvel.run":
+        data = re.sub(rb"(?m)^(pid|socket) .*$", rb"\1 RUN", data)
+    return data
 
 
 def snapshot(folders):
-    """{relative path: ("sqlite", integrity, tables) or ("file", bytes)} of every file left."""
-    out = {}
+    """{item: value}: a file (rel,) with its bytes, a database's rows and its integrity."""
+    root = os.path.dirname(folders["home"])
+    items = {}
     for f in FOLDERS:
         base = folders[f]
         for dirpath, _, files in os.walk(base):
@@ -182,73 +217,138 @@ def snapshot(folders):
                 rel = same_ids(f + "/" + os.path.relpath(full, base))
                 if name.endswith(("-journal", "-wal", "-shm")) and os.path.exists(full.rsplit("-", 1)[0]):
                     continue  # read with its database
-                if is_sqlite(full):
-                    integrity, tables = sqlite_state(full)
-                    out[rel] = ("sqlite", integrity, tables)
+                with open(full, "rb") as fh:
+                    head = fh.read(16)
+                if head == SQLITE_MAGIC:
+                    sqlite_items(full, rel, items)
                 else:
                     with open(full, "rb") as fh:
-                        out[rel] = ("file", same_ids(fh.read()))
-    return out
+                        items[(rel,)] = own_run(rel, same_ids(fh.read()), root)
+    return drawn(items)
 
 
-def rows(state, rel):
-    entry = state.get(rel)
-    if not entry or entry[0] != "sqlite":
-        return {}
-    return entry[2]
+def drawn(items):
+    """The saved place's stamp (drawn from the system's entropy, as the ids) written "STAMP" in the place's file and in
+    the snapshot row that names it."""
+    for item, value in items.items():
+        if len(item) == 1 and item[0].endswith("SavedPlace") and value[:4] == b"QVOB":
+            items[item] = value[:14] + b"STAMP---" + value[22:]
+        elif item[:2] == ("home/qvsettingstemp.txt", "kv") and item[3] == "value" and str(item[2][0]).endswith("SavedPlace"):
+            items[item] = "STAMP"
+    return items
 
 
-def volatile(reference, second):
-    """Rows and files that differ between two runs where nothing failed: left out of the checks."""
-    skip = set()
-    for rel in set(reference) | set(second):
-        a, b = reference.get(rel), second.get(rel)
-        if a is None or b is None or a[0] != b[0]:
-            skip.add((rel, None))
-            continue
-        if a[0] == "file":
-            if a[1] != b[1]:
-                skip.add((rel, None))
-            continue
-        for table in set(a[2]) | set(b[2]):
-            ra, rb = set(a[2].get(table, [])), set(b[2].get(table, []))
-            for r in ra ^ rb:
-                skip.add((rel, table, r))
-    return skip
+def kept_contents(log, root):
+    """{file: the contents renamed into it during a counting run} (the shim's copies)."""
+    kept = {}
+    for line in open(log, encoding="utf-8", errors="replace"):
+        if line.startswith("kept "):
+            _, n, path = line.rstrip("\n").split(" ", 2)
+            rel = same_ids(os.path.relpath(path, root))
+            with open(os.path.join(root + ".kept", n), "rb") as fh:
+                data = own_run(rel, same_ids(fh.read()), root)
+                kept.setdefault(rel, set()).add(drawn({(rel,): data})[(rel,)])
+    return kept
+
+
+def differences(a, b):
+    return sorted((k for k in set(a) | set(b) if a.get(k) != b.get(k)), key=repr)
+
+
+def show(item, value):
+    text = value if isinstance(value, str) else repr(value)
+    return "%s = %s" % ("/".join(str(x) for x in item), "absent" if value is None else text[:140])
+
+
+# ---- one run ----
+
+@functools.lru_cache(maxsize=None)
+def preload(shim):
+    """The shim, after the address sanitizer's runtime when the shim carries it (a sanitized build): that runtime
+    must come first of all libraries, and then passes the calls it watches on to the shim."""
+    try:
+        linked = subprocess.run(["ldd", shim], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+    except OSError:
+        linked = ""
+    asan = re.search(r"libasan\.so\S* => (\S+)", linked)
+    return asan.group(1) + ":" + shim if asan else shim
+
+
+def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, mode=None, keep=None):
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    env["QV_SWEEP_HOME"] = folders["home"]
+    env["QV_SWEEP_UNITS"] = folders["units"]
+    env["QV_SWEEP_OUT"] = folders["out"]
+    env["QV_SWEEP_LOG"] = log
+    env["QV_SWEEP_DIRS"] = ":".join(folders[f] for f in FOLDERS)
+    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_FAIL_SITE", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QV_SWEEP_KEEP", "QUORVEL_HOME"):
+        env.pop(k, None)
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        env["QV_SWEEP_KEEP"] = keep
+    if mode:
+        env["QV_SWEEP_MODE"] = mode
+    if shim:
+        env["LD_PRELOAD"] = preload(shim)
+    if kind:
+        env["QV_SWEEP_KIND"] = kind
+        env["QV_SWEEP_FAIL_AT"] = str(fail_at or 0)
+        env["QV_SWEEP_ERRNO"] = errno_name
+    return env
+
+
+def run_session(exe, env, timeout=120):
+    started = time.monotonic()
+    try:
+        p = subprocess.run([exe, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           timeout=timeout)
+        out, rc = p.stdout.decode("utf-8", "replace"), p.returncode
+    except subprocess.TimeoutExpired as e:
+        out, rc = (e.stdout or b"").decode("utf-8", "replace") + "\n(timed out)", -1
+    return rc, out, time.monotonic() - started
 
 
 def parse_log(path, root=None):
     """The report of one run; root (the run's folder) is written "<run>" in what was told."""
-    info = {"steps": [], "told": [], "notes": [], "changes": [], "unhandled": [], "last_page": None,
-            "count": None, "failing": None, "failing_step": None, "backtrace": [], "calls": []}
-    failed_seen = False
-    in_trace = False
+    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [], "notes": [], "unhandled": [], "last_page": None,
+            "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
+    failed = False
     try:
         lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
     except OSError:
         lines = []
     for line in lines:
-        if in_trace:
-            if line == "end backtrace":
-                in_trace = False
-            else:
-                info["backtrace"].append(line)
-            continue
         kind, _, rest = line.partition(" ")
-        if kind == "backtrace":
-            in_trace = True
-        elif kind.isdigit():
-            info["calls"].append(rest)
-            if rest.endswith(" FAILS"):
-                info["failing"] = rest[: -len(" FAILS")]
+        if kind[:1] in ("w", "r") and kind[1:].isdigit():
+            site, call, path_ = (rest.split(" ", 2) + ["", ""])[:3]
+            fails = path_.endswith(" FAILS")
+            if fails:
+                path_ = path_[: -len(" FAILS")]
+            info["calls"].append((kind[0], int(kind[1:]), site, call, path_))
+            if fails and not failed:
+                failed = True
+                info["failing"] = "%s %s" % (call, path_)
+                info["failing_at"] = len(info["calls"]) - 1
+                info["failing_site"] = site
                 info["failing_step"] = info["steps"][-1] if info["steps"] else None
-                failed_seen = True
+        elif kind == "site":
+            site, _, frames = rest.partition(" ")
+            info["sites"][site] = frames.split(" ")
         elif kind == "count":
-            info["count"] = int(rest)
+            info["count"] = [int(x) for x in rest.split()]
         elif kind == "step":
             info["steps"].append(rest)
         elif kind in ("box", "toast", "page"):
-            info["told"].append((failed_seen, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
+            info["told"].append((failed, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
+        elif kind == "unkept":
+            info["unkept"].append((failed, rest))
+        elif kind == "cause":
+            info["causes"].append((failed, rest))
+        elif kind == "promise":
+            info["promises"].append(rest)
+        elif kind == "broken":
+            info["broken"].append(rest)
         elif kind == "note":
             info["notes"].append(rest)
         elif kind == "change":
@@ -260,111 +360,171 @@ def parse_log(path, root=None):
     return info
 
 
-def symbolize(trace, exe):
-    """The backtrace's frames of the session's own code as function names (one addr2line for them all),
-    the others as their library; the shim's own frames left out."""
-    frames = [f for f in trace if "sweep_shim" not in f]
-    own = [i for i, f in enumerate(frames) if f.startswith(exe + "(+0x")]
-    if own:
-        addrs = [frames[i].split("(+", 1)[1].split(")", 1)[0] for i in own]
-        try:
-            names = subprocess.run(["addr2line", "-f", "-C", "-e", exe] + addrs, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, timeout=60).stdout.decode().splitlines()
-            for k, i in enumerate(own):
-                if 2 * k < len(names):
-                    frames[i] = names[2 * k]
-        except (OSError, subprocess.SubprocessError):
-            pass
-    # The libraries' innermost frames, then the program's own.
-    mine = [frames[i] for i in own]
-    return frames[:3] + [f for f in mine if f not in frames[:3]][:9]
+# How many of the program's own frames (innermost first) tell call sites apart: deeper ones are the event loop's way
+# to the same code. The libraries' frames below them always count (SQLite's write, sync and truncate stay apart).
+OWN_FRAMES = 2
 
 
-def updated(row, rows):
-    """Whether the row is still there with at most two of its values changed (a flag, a count, a
-    setting's value under its key): changed by the session, not deleted."""
-    old = ast.literal_eval(row)
-    for other in rows:
-        new = ast.literal_eval(other)
-        if len(new) == len(old) and sum(a != b for a, b in zip(old, new)) <= min(2, len(old) - 1):
-            return True
-    return False
+def site_of(frames, exe):
+    own = os.path.basename(exe) + "+"
+    key, taken = [], 0
+    for f in frames:
+        if taken == OWN_FRAMES:
+            break
+        key.append(f)
+        taken += f.startswith(own)
+    return " ".join(key)
 
 
-def check(before, reference, after, skip, info, rc, output, usual_words=()):
-    """The rules broken by one run: a list of (rule, detail)."""
+def first_calls(info, side, exe):
+    """{site: the first N of a call made there} for the write ("w") or read ("r") side."""
+    first = {}
+    for s, n, stack, _, _ in info["calls"]:
+        if s == side:
+            first.setdefault(site_of(info["sites"].get(stack, []), exe), n)
+    return first
+
+
+# ---- the four rules ----
+
+def appended(log, earlier):
+    """Whether the log keeps its earlier lines and adds whole JSON lines (their times follow the run's own way)."""
+    if not log.startswith(earlier or b"") or (log and not log.endswith(b"\n")):
+        return False
+    try:
+        for line in log[len(earlier or b""):].splitlines():
+            json.loads(line)
+    except ValueError:
+        return False
+    return True
+
+
+def rel_of(path, root):
+    return same_ids(os.path.relpath(path, root)) if root else path
+
+
+def check(before, reference, after, kept, info, rc, output, usual_words, root=None, errno_name=None):
+    """The rules one run broke: a list of (rule, detail)."""
     broken = []
-    if rc != 0:
+    if rc != 0 or info["unhandled"] or "end" not in info["steps"] or info["last_page"] != "Main2":
         marks = ("Failure", "last resort", "(timed out)", "corrupted", "double free", "free():", "malloc():",
-                 "terminate called", "what():", "ASSERT", "Fatal", "PASSED")
-        failures = [l.strip() for l in output.splitlines() if any(m in l for m in marks)]
-        signal = " (signal %d)" % -rc if rc < 0 else ""
-        broken.append(("1 the session ended cleanly", "exit %d%s: %s" % (rc, signal, " | ".join(failures[-5:])
-                                                                          or output[-300:])))
-    if info["unhandled"]:
-        broken.append(("1 no Unhandled exception", " | ".join(info["unhandled"][:3])))
-    if "end" not in info["steps"] or info["last_page"] != "Main2":
-        broken.append(("1 the session reached its last page",
-                       "steps %s, last page %s" % (len(info["steps"]), info["last_page"])))
-    missing = []
-    for rel, entry in after.items():
-        if entry[0] == "sqlite" and entry[1] != "ok":
-            broken.append(("2 integrity_check", "%s: %s" % (rel, entry[1])))
-    for rel, entry in before.items():
-        if entry[0] != "sqlite" or (rel, None) in skip:
+                 "terminate called", "what():", "ASSERT", "Fatal", "ERROR: AddressSanitizer", "runtime error:")
+        seen = [l.strip() for l in output.splitlines() if any(m in l for m in marks)]
+        broken.append(("1 ended on its last page, cleanly",
+                       "exit %d, %d steps, last page %s; %s" % (rc, len(info["steps"]), info["last_page"],
+                                                                 " | ".join(info["unhandled"][:2] + seen[-4:]))))
+    # A file put whole in place after the failing call holds what the run had then (an export, a backup).
+    failed_at = len(info["calls"]) if info["failing_at"] is None else info["failing_at"]
+    # A folder's sync that fails after a rename leaves the renamed file standing (the writer's new_bytes_stand).
+    synced_folder = info["failing"] and info["failing"].startswith("fsync ") and os.path.isdir(info["failing"][6:])
+    start = failed_at + 1
+    if synced_folder:
+        start = max((i for i in range(failed_at) if info["calls"][i][0] == "w"), default=failed_at)
+    rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][start:]
+                 if s == "w" and call.startswith("rename")}
+    # A file the run removed (Clear Data) and could not make again is judged by rule 3 alone.
+    removed = {rel_of(path, root) for s, _, _, call, path in info["calls"] if s == "w" and call.startswith("unlink")}
+    for item in sorted(set(before) | set(reference) | set(after), key=repr):
+        b, r, a = before.get(item), reference.get(item), after.get(item)
+        if item[-1] == "integrity_check":
+            if a is not None and a != "ok":
+                broken.append(("2 integrity_check", show(item, a)))
+        elif len(item) > 1:
+            # A database's change is whole by its transaction: a cell the session leaves as it was stays so.
+            if (b is not None and b == r and a != b and not PROGRAMS_OWN.match("/".join(map(str, item))) and
+                    not (a is None and item[0] in removed)):
+                broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
+        elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
+            continue  # an empty file is an empty database
+        elif item[0] in APPENDED and a is not None and appended(a, b):
             continue
-        ref = rows(reference, rel)
-        now = rows(after, rel)
-        for table, table_rows in entry[2].items():
-            kept = set(ref.get(table, []))
-            have = set(now.get(table, []))
-            lost = [r for r in table_rows
-                    if r in kept and r not in have and (rel, table, r) not in skip and not updated(r, have)]
-            if lost:
-                broken.append(("2 rows kept", "%s %s lost %d row(s), e.g. %s" % (rel, table, len(lost), lost[0][:160])))
-    for rel in set(before) | set(reference) | set(after):
-        if (rel, None) in skip:
+        elif a is None and item[0] in removed:
             continue
-        b, r, a = before.get(rel), reference.get(rel), after.get(rel)
-        kinds = {e[0] for e in (b, r, a) if e}
-        if "sqlite" in kinds:
-            if r and r[0] == "sqlite" and a and a[0] == "sqlite":
-                for table, table_rows in r[2].items():
-                    new = set(table_rows) - set(rows(before, rel).get(table, []))
-                    have = set(a[2].get(table, []))
-                    gone = [x for x in new if x not in have and (rel, table, x) not in skip and not updated(x, have)]
-                    if gone:
-                        missing.append("%s %s: %d new row(s) missing, e.g. %s" % (rel, table, len(gone), gone[0][:120]))
-            elif r and not a:
-                missing.append("%s missing" % rel)
-            elif a and a[0] != "sqlite" and a[1]:  # an empty file is an empty database
-                broken.append(("3 files whole", "%s is no database now (%d bytes)" % (rel, len(a[1]))))
-            continue
-        allowed = [e[1] for e in (b, r) if e]
-        if a is None:
-            if r is not None:
-                missing.append("%s missing" % rel)
-            continue
-        if a[1] not in allowed:
-            # A file of lines that ends after a whole line may hold fewer lines (the session went
-            # another way); any other beginning of a longer content is a cut.
-            lines = rel.endswith(LINE_FILES) and a[1].endswith(b"\n")
-            cut = [len(x) for x in allowed if not lines and len(a[1]) < len(x) and x.startswith(a[1])]
-            why = "cut: the first %d bytes of %d" % (len(a[1]), cut[0]) if cut else whole_by_kind(rel, a[1])
-            if why:
-                broken.append(("3 files whole", "%s (%d bytes, earlier %s, new %s): %s" %
-                               (rel, len(a[1]), len(b[1]) if b else "none", len(r[1]) if r else "none", why)))
-        elif r is not None and a[1] != r[1]:
-            missing.append("%s keeps its earlier content" % rel)
-    if info["notes"] and not missing:
-        pass  # a step the page cut short: what it did not do is not stored, and it was not the person's doing
-    missing = [m for m in missing if not m.startswith(NOT_PERSONS)]
-    # Told: a box or toast after the failing call whose words a run without a failure never shows.
-    told_after = [t for seen, t in info["told"] if seen and t not in usual_words]
-    if missing and not told_after:
-        broken.append(("4 told", "not stored: %s; no word of it after the failing call" % "; ".join(missing[:4])))
+        elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:
+            broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
+                                                                                   r is not None)))
+    missing = [item for item in set(before) | set(reference)
+               if item[-1] != "integrity_check" and not PROGRAMS_OWN.match("/".join(map(str, item))) and reference.get(item) != before.get(item) and
+               after.get(item) == before.get(item)]
+    told = [t for seen, t in info["told"] if seen and t not in usual_words]
+    if missing and not told:
+        broken.append(("3 a change not stored was told", "not stored, not told: %s" %
+                       "; ".join(show(i, reference.get(i)) for i in sorted(missing, key=repr)[:4])))
+    injected = CAUSES.get(errno_name)
+    wrong = sorted({c for seen, c in info["causes"] if seen and c != injected})
+    if injected and wrong:
+        broken.append(("3 told in its cause's words", "%s told as %s" % (errno_name, ", ".join(wrong))))
+    for kind in sorted({k for seen, k in info["unkept"] if seen}):
+        stored = [item for item in after if len(item) == 1 and UNKEPT_FILES[kind].match(item[0]) and
+                  after[item] != before.get(item) and item[0] not in rewritten]
+        if stored:
+            broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
+                           (kind, "; ".join(i[0] for i in stored))))
+    for promise in sorted(set(info["promises"])):
+        if promise in PROMISES and not PROMISES[promise](before, reference, after, info):
+            broken.append(("4 a promise is backed by the disk", "%s shown, not so on disk" % promise))
+    for why in info["broken"]:
+        broken.append(("4 a promise is backed by the disk", why))
     return broken
 
+
+# ---- the writer ----
+
+def symbolize(frames, exe):
+    """Frames of the session's own code as function names (one addr2line for all; inlined ones joined by " < "),
+    frames of a library as "library:symbol" or the library."""
+    own = sorted({f.split("+", 1)[1] for f in frames if f.startswith(os.path.basename(exe) + "+")})
+    names = {}
+    if own:
+        try:
+            out = subprocess.run(["addr2line", "-a", "-f", "-C", "-i", "-e", exe] + own, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, timeout=600).stdout.decode().splitlines()
+            at, chain, function = None, [], True
+            for line in out:  # each address, then a function and its place per inlined level
+                if re.fullmatch(r"0x[0-9a-f]+", line):
+                    if at:
+                        names[at] = " < ".join(chain)
+                    at, chain, function = hex(int(line, 16)), [], True
+                    continue
+                if function:
+                    chain.append(line)
+                function = not function
+            if at:
+                names[at] = " < ".join(chain)
+        except (OSError, subprocess.SubprocessError):
+            pass
+    result = {}
+    for f in frames:
+        if f.startswith(os.path.basename(exe) + "+"):
+            result[f] = names.get(hex(int(f.split("+", 1)[1], 16)), f)
+        else:
+            result[f] = f
+    return result
+
+
+def past_the_writer(info, exe, databases):
+    """The write-side calls on a kept file outside SQLite (no database's, nor its journal's or copy's) that no frame
+    of the writer (qv::rt::files) made, one per site. A folder made (mkdir) is no file's write."""
+    def database(path):
+        return os.path.basename(path).startswith(databases)
+
+    sites = {site for s, _, site, call, path in info["calls"]
+             if s == "w" and call != "mkdir" and not database(path) and not NOT_THE_PROGRAMS.search(path)}
+    frames = sorted({f for site in sites for f in info["sites"].get(site, [])})
+    names = symbolize(frames, exe)
+    out = []
+    for s, n, site, call, path in info["calls"]:
+        if site not in sites:
+            continue
+        sites.discard(site)
+        stack = [names.get(f, f) for f in info["sites"].get(site, [])]
+        if any("libsqlite3" in f for f in stack) or any("qv::rt::files::" in f or "N2qv2rt5files" in f for f in stack):
+            continue
+        out.append((call, path, "\n      ".join(f for f in stack if "libc.so" not in f)[:1500]))
+    return out
+
+
+# ---- the commands ----
 
 def prepare(args):
     state = os.path.realpath(args.state)
@@ -372,110 +532,165 @@ def prepare(args):
         shutil.rmtree(state)
     template = os.path.join(state, "template")
     folders = make_folders(template)
-    log = os.path.join(state, "prepare.log")
-    KNOWN_IDS.clear()
-    rc, out, _ = run_session(args.session, env_for(folders, log, mode="prepare"))
+    rc, out, _ = run_session(args.session, env_for(folders, os.path.join(state, "prepare.log"), mode="prepare"))
     if rc != 0:
         print(out)
         print("the prepare run failed")
         return 1
     learn_ids(template)
-    counts, states = [], []
+    states, infos, words = [], [], set()
     for i in range(2):
         run = os.path.join(state, "count%d" % i)
         log = os.path.join(state, "count%d.log" % i)
         f = copy_folders(template, run)
-        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim))
-        info = parse_log(log)
-        print("counting run %d: %s calls, %.1f s, steps %s, notes %s" % (i + 1, info["count"], secs,
-                                                                        len(info["steps"]), info["notes"]))
-        if rc != 0 or info["last_page"] != "Main2" or info["unhandled"]:
+        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim, keep=run + ".kept"))
+        info = parse_log(log, run)
+        print("counting run %d: %s calls (write, read), %.1f s, %d steps, notes %s" %
+              (i + 1, info["count"], secs, len(info["steps"]), info["notes"]))
+        broken = check({}, {}, {}, {}, info, rc, out, set())
+        if broken or info["unkept"] or info["count"] is None:
             print(out[-3000:])
-            print("the counting run did not end on the main menu")
+            print("the counting run did not end cleanly on the main menu: %s" % broken)
             return 1
-        counts.append(info["count"])
         states.append(snapshot(f))
-        words = sorted({t for _, t in parse_log(log, run)["told"]})
-    if counts[0] != counts[1]:
-        print("the two counting runs made %d and %d calls: the session is not deterministic" % tuple(counts))
+        infos.append(info)
+        words |= {t for _, t in info["told"]}
+    diff = differences(states[0], states[1])
+    # Both runs meet the same sites as often (threads may take them in another order: a run fails a site, not an N).
+    met = [sorted((s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in info["calls"])
+           for info in infos]
+    if diff or met[0] != met[1]:
+        for item in diff[:20]:
+            print("  %s | %s" % (show(item, states[0].get(item)), show(item, states[1].get(item))))
+        for side, site in sorted(set(met[0]) ^ set(met[1]))[:5]:
+            print("  met in one run only: %s %s" % (side, site))
+        print("the two counting runs differ (%d items, same sites: %s): the session is not deterministic" %
+              (len(diff), met[0] == met[1]))
         return 1
-    skip = volatile(states[0], states[1])
+    writes, reads = first_calls(infos[0], "w", args.session), first_calls(infos[0], "r", args.session)
+    # A disk that stays full fails every site after the one it fills at: it fills once at each place of the
+    # program's own code (library frames aside), which is where what follows can differ.
+    onward = {}
+    for site, n in sorted(writes.items(), key=lambda x: x[1]):
+        own = [f for f in site.split(" ") if f.startswith(os.path.basename(args.session) + "+")]
+        onward.setdefault(" ".join(own), site)
     with open(os.path.join(state, "count.json"), "w") as fh:
-        json.dump({"count": counts[0], "words": words}, fh)
-    print("%d write-side calls per session; %d volatile rows or files left out" % (counts[0], len(skip)))
+        json.dump({"count": infos[0]["count"], "writes": sorted(writes, key=writes.get),
+                   "onward": sorted(onward.values(), key=writes.get), "reads": sorted(reads, key=reads.get),
+                   "first": {**writes, **reads}, "words": sorted(words)}, fh)
+    print("%d write-side calls at %d sites, %d read-side calls at %d sites; %d items compared" %
+          (infos[0]["count"][0], len(writes), infos[0]["count"][1], len(reads), len(states[0])))
+    print("runs: %d once (every other site ENOSPC, the rest EIO), %d onward, %d read: %d" %
+          (len(writes), len(onward), len(reads), len(writes) + len(onward) + len(reads)))
     return 0
+
+
+def writer(args):
+    state = os.path.realpath(args.state)
+    learn_ids(os.path.join(state, "template"))
+    items = snapshot(make_folders(os.path.join(state, "count0")))
+    databases = tuple(sorted({os.path.basename(i[0]) for i in items if i[-1] == "integrity_check"}))
+    failed = 0
+    for call, path, stack in past_the_writer(parse_log(os.path.join(state, "count0.log")), args.session, databases):
+        cause = next((c for pattern, c in KNOWN_PAST_THE_WRITER if re.search(pattern, call + " " + path)), None)
+        failed += not cause
+        print("  written past the writer: %s %s%s at\n      %s" % (call, path, "  [known: %s]" % cause if cause else "",
+                                                                 stack))
+    print("%d call sites write a kept file past the writer, not known" % failed)
+    return 1 if failed else 0
+
+
+def known(kind, errno_name, failing, broken):
+    causes = [next((c for k, e, call, words, c in KNOWN_FAILING
+                    if k in ("*", kind) and e in ("*", errno_name) and re.search(call, failing or "") and
+                    words in rule + ": " + detail), None) for rule, detail in broken]
+    return "; ".join(sorted(set(causes))) if all(causes) else None
+
+
+def one_run(args, counted, n, root, site=None):
+    folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
+    log = os.path.join(root, "run.log")
+    if os.path.exists(log):
+        os.remove(log)
+    env = env_for(folders, log, args.kind, n, "EIO" if args.kind == "read" else args.errno, args.shim)
+    if site:
+        env["QV_SWEEP_FAIL_SITE"] = site
+    rc, out, secs = run_session(args.session, env)
+    info = parse_log(log, root)
+    return env, rc, out, secs, info, snapshot(folders)
+
+
+def report(args, counted, n, info, broken, cause):
+    print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, "EIO" if args.kind == "read" else args.errno,
+                                           info["failing"], info["failing_step"],
+                                           "  [known: %s]" % cause if cause else ""))
+    for rule in sorted({r for r, _ in broken}):
+        details = [d for r, d in broken if r == rule]
+        for detail in details[:3]:
+            print("  rule %s: %s" % (rule, detail[:400]))
+        if len(details) > 3:
+            print("  rule %s: and %d more" % (rule, len(details) - 3))
+    if info["told"]:
+        print("  told: %s" % " | ".join(t for _, t in info["told"])[:400])
+    if info["notes"]:
+        print("  page notes: %s" % " | ".join(info["notes"])[:300])
+    frames = info["sites"].get(info["failing_site"] or "", [])
+    names = symbolize(frames, args.session)
+    for f in [names.get(f, f) for f in frames if not f.startswith(("libc.so", "libQt6Core"))][:12]:
+        print("    at %s" % f)
 
 
 def slice_(args):
     state = os.path.realpath(args.state)
     counted = json.load(open(os.path.join(state, "count.json")))
-    count, words = counted["count"], set(counted["words"])
+    words = set(counted["words"])
     template = os.path.join(state, "template")
     learn_ids(template)
     before = snapshot(make_folders(template))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
-    skip = volatile(reference, snapshot(make_folders(os.path.join(state, "count1"))))
-    work = tempfile.mkdtemp(prefix="sweep-%s-%d-" % (args.errno, args.index))
-    failures, known, runs, started = 0, 0, 0, time.monotonic()
+    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
+    sites = counted[{"once": "writes", "onward": "onward", "read": "reads"}[args.kind]]
+    if args.kind == "once":  # each site fails once: every other one with ENOSPC, the rest with EIO
+        sites = sites[(args.errno == "EIO")::2]
+    sites = [sites[int(x)] for x in args.only.split(",")] if args.only else sites[args.index::args.of]
+    work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
+    failures, known_runs, started = 0, 0, time.monotonic()
     try:
-        chosen = [int(x) for x in args.only.split(",")] if args.only else range(args.index + 1, count + 1, args.of)
-        for n in chosen:
-            runs += 1
-            folders = copy_folders(template, os.path.join(work, "run"))
-            log = os.path.join(work, "run.log")
-            if os.path.exists(log):
-                os.remove(log)
-            rc, out, secs = run_session(args.session, env_for(folders, log, n, args.errno, args.shim))
-            info = parse_log(log, os.path.join(work, "run"))
-            broken = check(before, reference, snapshot(folders), skip, info, rc, out, words)
+        for site in sites:
+            n = counted["first"][site]
+            _, rc, out, _, info, after = one_run(args, counted, None, os.path.join(work, "run"), site)
+            if info["failing"] is None:
+                print("N=%d %s %s: the site was not met, nothing failed" % (n, args.kind, args.errno))
+            broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"),
+                           "EIO" if args.kind == "read" else args.errno)
             if not broken:
                 continue
-            causes = [next((c for e, lo, hi, words, c in KNOWN_FAILING
-                            if e in ("*", args.errno) and lo <= n <= hi and words in rule + ": " + detail), None)
-                      for rule, detail in broken]
-            cause = "; ".join(sorted(set(causes))) if all(causes) else None
-            if cause:
-                known += 1
-            else:
-                failures += 1
-            print("N=%d %s: %s (step: %s)%s" % (n, args.errno, info["failing"], info["failing_step"],
-                                                "  [known: %s]" % cause if cause else ""))
-            for rule, detail in broken:
-                print("  rule %s: %s" % (rule, detail))
-            if info["told"]:
-                print("  told: %s" % " | ".join(t for _, t in info["told"])[:400])
-            if info["notes"]:
-                print("  page notes: %s" % " | ".join(info["notes"])[:300])
-            for frame in symbolize(info["backtrace"], args.session):
-                print("    at %s" % frame)
+            cause = known(args.kind, "EIO" if args.kind == "read" else args.errno, info["failing"], broken)
+            known_runs += bool(cause)
+            failures += not cause
+            report(args, counted, n, info, broken, cause)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (runs - failures, failures))
-    print("slice %d of %d, %s: %d runs of %d calls, %d known failing, %.0f s" %
-          (args.index + 1, args.of, args.errno, runs, count, known, time.monotonic() - started))
+    print("%d passed, %d failed, %d known failing" % (len(sites) - failures - known_runs, failures, known_runs))
+    print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, args.errno, len(sites),
+                                                      time.monotonic() - started))
     return 1 if failures else 0
 
 
 def one(args):
-    """One N, its folders kept in --keep for a look (and the command to run it under a debugger)."""
+    """One N, its folders kept in --keep for a look (and the command to run it again)."""
     state = os.path.realpath(args.state)
-    template = os.path.join(state, "template")
-    learn_ids(template)
-    keep = os.path.realpath(args.keep)
-    folders = copy_folders(template, keep)
-    log = os.path.join(keep, "run.log")
-    env = env_for(folders, log, args.n, args.errno, args.shim)
-    rc, out, secs = run_session(args.session, env)
-    info = parse_log(log, keep)
     counted = json.load(open(os.path.join(state, "count.json")))
-    before = snapshot(make_folders(template))
+    learn_ids(os.path.join(state, "template"))
+    before = snapshot(make_folders(os.path.join(state, "template")))
     reference = snapshot(make_folders(os.path.join(state, "count0")))
-    skip = volatile(reference, snapshot(make_folders(os.path.join(state, "count1"))))
+    env, rc, out, secs, info, after = one_run(args, counted, args.n, os.path.realpath(args.keep))
     print(out[-4000:] if rc else "")
-    print("N=%d %s: %s (%.1f s)" % (args.n, args.errno, info["failing"], secs))
-    for rule, detail in check(before, reference, snapshot(folders), skip, info, rc, out, set(counted["words"])):
-        print("  rule %s: %s" % (rule, detail))
-    for kind in ("steps", "notes", "told", "changes"):
+    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
+    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]), os.path.realpath(args.keep),
+                   "EIO" if args.kind == "read" else args.errno)
+    report(args, counted, args.n, info, broken, None)
+    for kind in ("steps", "notes", "told", "unkept", "causes", "promises"):
         print("  %s: %s" % (kind, info[kind]))
     print("again: " + " ".join("%s=%s" % (k, v) for k, v in env.items() if k.startswith(("QV_SWEEP", "LD_PRE"))) +
           " QT_QPA_PLATFORM=offscreen " + args.session)
@@ -484,20 +699,21 @@ def one(args):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=("prepare", "slice", "one"))
+    p.add_argument("what", choices=("prepare", "writer", "slice", "one"))
     p.add_argument("--session", required=True)
     p.add_argument("--shim", required=True)
     p.add_argument("--state", required=True)
+    p.add_argument("--kind", default="once", choices=("once", "onward", "read"))
     p.add_argument("--errno", default="ENOSPC", choices=("ENOSPC", "EIO"))
     p.add_argument("--index", type=int, default=0)
     p.add_argument("--of", type=int, default=1)
     p.add_argument("--n", type=int, default=1)
-    p.add_argument("--only", default="", help="slice: these N only (1,5,9)")
+    p.add_argument("--only", default="", help="slice: these sites only, by their place in the list (0,4,8)")
     p.add_argument("--keep", default="/tmp/sweep-one")
     args = p.parse_args()
     args.session = os.path.realpath(args.session)
     args.shim = os.path.realpath(args.shim)
-    return {"prepare": prepare, "slice": slice_, "one": one}[args.what](args)
+    return {"prepare": prepare, "writer": writer, "slice": slice_, "one": one}[args.what](args)
 
 
 if __name__ == "__main__":

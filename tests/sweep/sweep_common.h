@@ -4,7 +4,8 @@
 // server as the scripts' host and the sign-in provider) with moves that go on whatever page shows.
 // The environment: QV_SWEEP_HOME (the data folder), QV_SWEEP_UNITS (the reminders' unit folder),
 // QV_SWEEP_OUT (where files the person saves go), QV_SWEEP_LOG (the report: the steps, every box and
-// toast shown, "unkept <kind>" for a box telling a change not kept, the changes the person made,
+// toast shown, "unkept <kind>" for a box telling a change not kept, "cause <cause>" for one telling
+// a cause (cause_words'), the changes the person made,
 // "promise <what>" for what the pages show as done, the last page, each "Unhandled exception"),
 // QV_SWEEP_MODE ("prepare": fill a fresh data folder), QV_SWEEP_DEBUG (the report also holds the
 // program's log).
@@ -27,6 +28,7 @@
 
 #include "../app/menu_fixture.h"
 #include "accounts/oauth_signin.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "notifications/desktop_notifications.h"
 #include "notifications/notificationhelper.h"
@@ -95,8 +97,25 @@ inline QString unkept_lead(unkept what)
     return plain(lead).trimmed();
 }
 
+// Whether the text tells the cause, in the words of cause_words (with or without its place).
+inline bool tells_cause(const QString& text, rt::failure_cause cause)
+{
+    const QChar mark(0x1);
+    for (const QString& told : {cause_words::told(cause, QString(mark)), cause_words::told(cause)}) {
+        bool all = true, any = false;
+        for (const QString& part : plain(told).split(mark))
+            if (!part.trimmed().isEmpty()) {
+                any = true;
+                all = all && text.contains(part.trimmed());
+            }
+        if (any && all)
+            return true;
+    }
+    return false;
+}
+
 // Every box and message dialog as it shows; a box that tells a change not kept names its kind
-// ("unkept <kind>").
+// ("unkept <kind>"), one that tells a cause names it ("cause <cause>").
 class box_watch : public QObject {
 public:
     explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
@@ -111,6 +130,9 @@ public:
                     for (const auto& [what, name] : kinds)
                         if (const QString lead = unkept_lead(what); !lead.isEmpty() && text.contains(lead))
                             r_.line(QStringLiteral("unkept"), QLatin1String(name));
+                    for (const auto& [cause, name] : causes)
+                        if (tells_cause(text, cause))
+                            r_.line(QStringLiteral("cause"), QLatin1String(name));
                 }
         return false;
     }
@@ -123,6 +145,10 @@ private:
                                                                {unkept::thirds, "thirds"},
                                                                {unkept::export_file, "export_file"},
                                                                {unkept::instructions, "instructions"}};
+    static constexpr std::pair<rt::failure_cause, const char*> causes[] = {
+        {rt::failure_cause::held, "held"},           {rt::failure_cause::full, "full"},
+        {rt::failure_cause::read_only, "read_only"}, {rt::failure_cause::disk, "disk"},
+        {rt::failure_cause::damaged, "damaged"},     {rt::failure_cause::missing, "missing"}};
     report& r_;
 };
 

@@ -1,47 +1,19 @@
-// One scripted session of a person, run in-process with real widgets offscreen and virtual time,
-// for the I/O sweep (sweep.py runs it under fail_shim with the N-th write-side call failing). The
-// folders come from the environment:
-// QV_SWEEP_HOME   the data folder (QUORVEL_HOME)
-// QV_SWEEP_UNITS  the reminders' unit folder
-// QV_SWEEP_OUT    where the person saves the export and the backup
-// QV_SWEEP_LOG    the report: the steps, every box and toast shown, the changes the person made,
-//                 the last page and each "Unhandled exception" line (the shim writes its calls to
-//                 the same file, so the lines stand in the order they happened)
-// QV_SWEEP_MODE   "prepare" fills a fresh data folder with known data; otherwise the session runs.
-// QV_SWEEP_DEBUG  set: the report also holds every line the program logged (as "applog").
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTest>
-
-#include "../app/menu_fixture.h"
+// The sweep's first session, run in-process under fail_shim (sweep.py): a first start adding a
+// player, a game paused and resumed to its results page, a Training Center Skip with an exclusion,
+// a learning item hidden, the sound switch and the language, a reminder, Export Scores, a backup
+// and a restore, a provider sign-in. Its environment and report are sweep_common.h's.
 #include "accounts/dbuiclass.h"
-#include "accounts/oauth_signin.h"
 #include "engine/stepgame.h"
 #include "engine/stepgame_page.h"
 #include "games_list/gamepanel2.h"
 #include "games_list/gameresults.h"
 #include "games_list/gameslist.h"
-#include "misc/misc.h"
 #include "misc/pagerecords.h"
-#include "notifications/desktop_notifications.h"
-#include "notifications/notificationhelper.h"
 #include "platform/log.h"
-#include "platform_ui/desktop.h"
-#include "platform_ui/dropdown.h"
 #include "platform_ui/hud.h"
-#include "platform_ui/toast.h"
 #include "settings/gamedb_backup.h"
-#include "settings/settingspage.h"
 #include "support/log_capture.h"
+#include "sweep_common.h"
 #include "training/learning.h"
 #include "training/trainingcenter.h"
 
@@ -49,255 +21,23 @@ using namespace qv;
 
 namespace {
 
-// Appends lines to the report with plain system calls (never through the calls the shim counts).
-class report {
-public:
-    report()
-    {
-        const QByteArray path = qgetenv("QV_SWEEP_LOG");
-        if (!path.isEmpty())
-            fd_ =
-                int(::syscall(SYS_openat, AT_FDCWD, path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    }
-    ~report()
-    {
-        if (fd_ >= 0)
-            ::syscall(SYS_close, fd_);
-    }
-    void line(const QString& kind, const QString& text)
-    {
-        QString t = text;
-        t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        const QByteArray b = (kind + QLatin1Char(' ') + t + QLatin1Char('\n')).toUtf8();
-        if (fd_ >= 0)
-            ::syscall(SYS_write, fd_, b.constData(), size_t(b.size()));
-        else
-            std::fputs(b.constData(), stdout);
-    }
-
-private:
-    int fd_ = -1;
-};
-
-QString plain(QString t)
-{
-    return t.remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x2068));
-}
-
-// Every box and message dialog as it shows.
-class box_watch : public QObject {
-public:
-    explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
-    ~box_watch() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show)
-            if (auto* v = qobject_cast<rt::view*>(o))
-                if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel"))
-                    r_.line(QStringLiteral("box"), plain(v->text()));
-        return false;
-    }
-
-private:
-    report& r_;
-};
-
-const QString out_dir = qEnvironmentVariable("QV_SWEEP_OUT");
-
-rt::handle<QString> answered(QString path)
-{
-    return rt::start([](QString p) -> QCoro::Task<QString> { co_return p; }(std::move(path)));
-}
-
-class sweep_session : public qv::test::menu_test {
+class sweep_session : public sweep::person_test {
 protected:
     void SetUp() override
     {
-        menu_test::SetUp();
-        home_ = qEnvironmentVariable("QV_SWEEP_HOME");
-        ASSERT_FALSE(home_.isEmpty()) << "QV_SWEEP_HOME is not set";
-        qputenv("QUORVEL_HOME", home_.toUtf8());
-        rt::folders::reset();
-        qputenv("TZ", "UTC");
-        tzset();
-        clock_->set_wall_ticks(QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
-        // The reminders: a unit folder of the sweep's, no user service manager to tell.
-        desktop_notifications::settings s;
-        s.bus_address = QStringLiteral("unix:path=/nonexistent/quorvel-sweep-bus");
-        s.unit_folder = qEnvironmentVariable("QV_SWEEP_UNITS");
-        s.program = QStringLiteral("/opt/quorvel/quorvel");
-        s.systemctl = [](const QStringList&) { return 0; };
-        s.free_space = [](const QString&) -> qint64 { return 1LL << 30; };
-        notificationhelper::get().globals();
-        notes_ = std::make_unique<desktop_notifications>(s);
-        notificationhelper::set_delivery(notes_.get());
-        // The sign-in provider is the loopback server; the "browser" follows its redirect.
-        server->set_provider_user(
-            {QStringLiteral("sub-1"), QStringLiteral("ann@example.com"), QStringLiteral("Ann Lee"), QString()});
-        saved_providers_ = oauth_config::get().providers;
-        oauth_config::get().providers.clear();
-        oauth_provider p;
-        p.name = QStringLiteral("google");
-        p.client_id = QStringLiteral("quorvel-desktop");
-        p.authorization_url = server->authorization_url();
-        p.token_url = server->token_url();
-        p.issuer = server->provider_issuer();
-        oauth_config::get().providers.insert(p.name, p);
-        rt::desktop::set_url_opener([this](const QString& url) {
-            QNetworkReply* r = browser_.get(QNetworkRequest(QUrl(url)));
-            QObject::connect(r, &QNetworkReply::finished, r, &QObject::deleteLater);
-            return true;
+        person_test::SetUp();
+        dbuiclass::set_save_path_chooser([](const QString&, QWidget*) {
+            return sweep::answered(sweep::out_dir() + QStringLiteral("/exported.csv"));
         });
-        settingspage::dialogs().save_as = [](const QString&, QWidget*) {
-            return answered(out_dir + QStringLiteral("/backup.db"));
-        };
-        settingspage::dialogs().open = [](QWidget*) { return answered(out_dir + QStringLiteral("/backup.db")); };
-        dbuiclass::set_save_path_chooser(
-            [](const QString&, QWidget*) { return answered(out_dir + QStringLiteral("/exported.csv")); });
     }
     void TearDown() override
     {
         dbuiclass::set_save_path_chooser(nullptr);
-        settingspage::reset_dialogs();
-        rt::desktop::set_url_opener(nullptr);
-        oauth_config::get().providers = saved_providers_;
-        menu_test::TearDown();
-        notificationhelper::set_delivery(nullptr);
-        notes_.reset();
-        notificationhelper::get().globals();
-    }
-
-    void put(const QString& key, const QVariant& value)
-    {
-        rt::kvstore kvs;
-        ASSERT_TRUE(kvs.open(home_, QStringLiteral("qvsettings.txt")));
-        kvs.put(key, value);
-        kvs.close();
-    }
-
-    // ---- the person's moves, each tolerant of a page that went elsewhere ----
-    void step(const char* name)
-    {
-        log.line(QStringLiteral("step"), QString::fromLatin1(name));
-        log.line(QStringLiteral("elapsed"), QString::number(since_start_.elapsed()));
-    }
-    void changed(const QString& what) { log.line(QStringLiteral("change"), what); }
-    void note(const QString& what) { log.line(QStringLiteral("note"), what); }
-    void tick(qint64 ms)
-    {
-        advance(ms);
-        if (rt::toast::showing() && rt::toast::text() != last_toast_) {
-            last_toast_ = rt::toast::text();
-            log.line(QStringLiteral("toast"), plain(last_toast_));
-        }
-        if (!rt::toast::showing())
-            last_toast_.clear();
-    }
-    bool showing(const QString& name) const
-    {
-        rt::view* v = find(name);
-        return v && v->isVisible() && !v->removed();
-    }
-    // Answers the boxes showing with OK, as a person who reads them does.
-    void answer_boxes()
-    {
-        for (int i = 0; i < 6; ++i) {
-            rt::view* ok = nullptr;
-            for (rt::view* v : window().findChildren<rt::view*>())
-                if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
-                    !v->removed() && v->isVisible())
-                    ok = v;
-            if (!ok)
-                return;
-            click(ok);
-            tick(300);
-        }
-    }
-    // Taps the view when it shows; false (noted) when it does not, after answering any box.
-    bool tap(const QString& name, qint64 ms = 300)
-    {
-        if (!showing(name))
-            answer_boxes();
-        if (!showing(name)) {
-            note(QStringLiteral("no %1 on %2").arg(name, top_key()));
-            return false;
-        }
-        click(name);
-        tick(ms);
-        return true;
-    }
-    // Types into the dialog's field when one shows.
-    bool type(const QString& text)
-    {
-        advance(20);
-        if (!input_showing() || !QApplication::focusWidget()) {
-            note(QStringLiteral("no field for %1 on %2").arg(text, top_key()));
-            return false;
-        }
-        enter(text);
-        return true;
-    }
-    bool on(const char* key)
-    {
-        if (top_key() == QLatin1String(key))
-            return true;
-        answer_boxes();
-        if (top_key() == QLatin1String("Login") && QLatin1String(key) == QLatin1String("Main2") &&
-            showing(QStringLiteral("btnskip"))) {
-            note(QStringLiteral("the account page shows: Skip"));  // as on a first start
-            tap(QStringLiteral("btnskip"));
-        }
-        if (top_key() == QLatin1String(key))
-            return true;
-        note(QStringLiteral("on %1, not %2").arg(top_key(), QLatin1String(key)));
-        return false;
-    }
-    void back_to_menu()
-    {
-        for (int i = 0; i < 10 && top_key() != QLatin1String("Main2") && pagestack::get().count() > 1; ++i) {
-            answer_boxes();
-            if (activityclass* a = pagestack::get().current())
-                a->finish();
-            tick(300);
-        }
-        answer_boxes();
-    }
-    void choose_language(int index)
-    {
-        QComboBox* combo = settingspage::get().xpcombobox_language->editor();
-        combo->showPopup();
-        settle();
-        QAbstractItemView* list = combo->view();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(index, 0)).center());
-        tick(300);
-    }
-    bool wait(const std::function<bool()>& done, int ms)
-    {
-        return qv::test::wait_until(
-            [&] {
-                clock_->run_pending();
-                return done();
-            },
-            ms);
+        person_test::TearDown();
     }
 
     void prepare();
     void session();
-
-    report log;
-    QString home_;
-
-private:
-    std::unique_ptr<desktop_notifications> notes_;
-    QMap<QString, oauth_provider> saved_providers_;
-    QNetworkAccessManager browser_;
-    QString last_toast_;
-    QElapsedTimer since_start_ = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
 };
 
 // The data an earlier run left: two players with scores, one game excluded from the Training
@@ -331,7 +71,7 @@ void sweep_session::prepare()
 void sweep_session::session()
 {
     qv::test::log_capture lines;
-    box_watch boxes(log);
+    sweep::box_watch boxes(log);
 
     step("first start adds a player");
     start_menu();
@@ -371,7 +111,7 @@ void sweep_session::session()
                 tick(1500);
                 // The results page says there when the score could not be saved.
                 if (top_key() == QLatin1String("GameResults") && gameresults::get().lblresults)
-                    log.line(QStringLiteral("page"), plain(gameresults::get().lblresults->text()));
+                    log.line(QStringLiteral("page"), sweep::plain(gameresults::get().lblresults->text()));
             }
         }
     }
@@ -466,17 +206,14 @@ void sweep_session::session()
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
             changed(QStringLiteral("signed in"));
+            // The pages now show the person signed in: a promise that the next start finds it so.
+            if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
+                promise(QStringLiteral("signed_in"));
         }
     }
     back_to_menu();
 
-    step("end");
-    log.line(QStringLiteral("last_page"), top_key());
-    for (const QString& l : lines.lines)
-        if (l.contains(QLatin1String("Unhandled exception")))
-            log.line(QStringLiteral("unhandled"), l);
-        else if (qEnvironmentVariableIsSet("QV_SWEEP_DEBUG"))
-            log.line(QStringLiteral("applog"), l);
+    end(lines.lines);
 }
 
 }  // namespace
