@@ -521,6 +521,9 @@ void dialog_host::add_body(const look& lk, view* content)
         title_label_->set_font(QString(), 18, true);
         title_label_->set_text_color(title_color_);
         title_label_->set_alignment(Qt::AlignCenter);
+        // A title too long for one line at its size takes a second line before it draws smaller.
+        title_label_->set_lines(0);
+        title_label_->set_whole_words(true);
         title_label_->set_shrink_to_fit(true);
         dialog_->add_view(title_label_, 0, 0, 1, title_height);
     }
@@ -605,13 +608,20 @@ void dialog_host::mirror_content()
     }
 }
 
+double dialog_host::title_room(double width) const
+{
+    // One line's room, or two lines' where the title needs them at its size.
+    const double need = title_label_->reading_need(title_label_->text_size(), width).height();
+    return std::clamp(std::ceil(need) + title_height - std::ceil(title_label_->text_size() * 1.4), title_height,
+                      2 * title_height - 10);
+}
+
 void dialog_host::place()
 {
     if (!overlay_ || !dialog_ || !parent_)
         return;
     const double pw = parent_->width(), ph = parent_->height();
     overlay_->set_frame(0, 0, pw, ph);
-    const double title_h = title_label_ ? title_height : 0;
     const double content_w = content_ ? content_->width() : 0;
     const double content_h = content_ ? content_->height() : 0;
     // The dialog widens (up to the panel less the message boxes' margins) to give every caption
@@ -622,6 +632,7 @@ void dialog_host::place()
     const double widest = std::max(content_w + 2 * pad, pw - 2 * side_margin);
     // Whole points, so that the truncated frame stays centred.
     const double w = std::floor(std::min({pw, widest, std::max({content_w + 2 * pad, min_w, 200.0})}));
+    const double title_h = title_label_ ? title_room(w - 2 * pad) : 0;
     const caption_row row = fit_captions(buttons_, w, title_h + content_h + 2 * pad + double(n) * buttons_height <= ph);
     const double h = std::min(ph, title_h + content_h + 2 * pad + row.height);
     const double top = put_at_top_ ? std::min(20.0, std::max(0.0, ph - h)) : (ph - h) / 2;

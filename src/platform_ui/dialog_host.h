@@ -133,6 +133,8 @@ private:
     void add_buttons(const QString& positive_caption, const QString& cancel_caption, const QString& negative_caption);
     void take_keyboard();
     void place();
+    // The height the title takes at that width.
+    double title_room(double width) const;
     void finish(int result);
     void mirror_content();
     // The focusable widgets of the dialog in reading order.
