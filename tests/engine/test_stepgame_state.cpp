@@ -278,7 +278,7 @@ struct place_case {
     const char* name;
     const char* fault;  // "write": the place's write is refused at the pause; "read": it cannot be read at Resume;
                         // "rotation": the page is rebuilt over a place of an earlier write
-    const char* told;  // %1: the data folder
+    const char* told;   // %1: the data folder
 };
 
 inline void PrintTo(const place_case& c, std::ostream* os) { *os << c.name; }

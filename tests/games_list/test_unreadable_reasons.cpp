@@ -33,20 +33,30 @@ struct reason_case {
 void PrintTo(const reason_case& c, std::ostream* os) { *os << c.name; }
 
 const reason_case reason_cases[] = {
-    {"held", 1, false,
+    {"held",
+     1,
+     false,
      [](const QString& gamedb, held_file& held) {
          held.holder = std::make_unique<SQLite::Database>(gamedb.toStdString(), SQLite::OPEN_READWRITE);
          held.holder->exec("BEGIN EXCLUSIVE");
      },
      {"The data for this page could not be read.", "Another program is using Quorvel’s data file.",
       "Close the other program, then start Quorvel again.", "Until then, what you do may not be saved."}},
-    {"full", 5, true, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_FULL); },
+    {"full",
+     5,
+     true,
+     [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_FULL); },
      {"The data for this page could not be read.", "The disk is full.",
       "Make room on the disk, then start Quorvel again.", "Until then, what you do may not be saved."}},
-    {"io", 6, false, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_IOERR_READ); },
+    {"io",
+     6,
+     false,
+     [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_IOERR_READ); },
      {"The data for this page could not be read.", "The disk failed to read or write Quorvel’s data.",
       "Check the disk, then start Quorvel again.", "Until then, what you do may not be saved."}},
-    {"damaged", 6, true,
+    {"damaged",
+     6,
+     true,
      [](const QString& gamedb, held_file&) {
          // Another program wrote over the file's header while it was open.
          QFile f(gamedb);
