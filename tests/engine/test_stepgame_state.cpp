@@ -278,7 +278,7 @@ struct place_case {
     const char* name;
     const char* fault;  // "write": the place's write is refused at the pause; "read": it cannot be read at Resume;
                         // "rotation": the page is rebuilt over a place of an earlier write
-    const char* told;
+    const char* told;   // %1: the data folder
 };
 
 inline void PrintTo(const place_case& c, std::ostream* os) { *os << c.name; }
@@ -328,7 +328,10 @@ TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
     }
     const QStringList told = told_boxes();
     ASSERT_FALSE(told.isEmpty());
-    EXPECT_EQ(told.last(), QString::fromUtf8(p.told)) << told.join('\n').toStdString();
+    QString expected = QString::fromUtf8(p.told);
+    if (expected.contains(QLatin1String("%1")))  // the data folder, as the box shows it
+        expected = expected.arg(misc::shown_path(rt::folders::documents()).remove(QChar(0x200B)));
+    EXPECT_EQ(told.last(), expected) << told.join('\n').toStdString();
     // Neither place is resumed: the game starts again, with nothing of the earlier play.
     EXPECT_TRUE(game.calls_of(QStringLiteral("GameTrial")).isEmpty()) << game.calls.join(' ').toStdString();
     EXPECT_EQ(state(), QStringLiteral("start"));
@@ -349,8 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
         place_case{"rebuilt_page", "rotation",
                    "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again."},
         place_case{"unreadable", "read",
-                   "Quorvel could not read this game’s saved place, so it starts again. The disk could not be read or "
-                   "written; what was kept before is unchanged. Check the disk, then try again."}),
+                   "Quorvel could not read this game’s saved place, so it starts again. The disk failed to read or "
+                   "write %1. Check the disk, then start Quorvel again. Until then, what you do may not be saved."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace qv::test

@@ -7,6 +7,7 @@
 
 #include "games_list/instructionsactivity.h"
 #include "games_list_fixture.h"
+#include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "pages/activityclass.h"
 #include "platform/folders.h"
@@ -148,8 +149,11 @@ TEST_F(instructions_test, an_asset_that_cannot_be_read_is_told_and_the_catalogue
     rt::view* box = find(QStringLiteral("msgboxtext"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().remove(QChar(0x200B)),
-              "Quorvel could not read this game’s instructions page, so its short text is shown. The disk could not be "
-              "read or written; what was kept before is unchanged. Check the disk, then try again.");
+              QStringLiteral("Quorvel could not read this game’s instructions page, so its short text is shown. The "
+                             "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
+                             "what you do may not be saved.")
+                  .arg(misc::shown_path(QDir(rt::folders::assets()).filePath(QStringLiteral("instructions/1")))
+                           .remove(QChar(0x200B))));
 }
 
 TEST_F(instructions_test, another_language_without_the_asset_shows_the_catalogue_text)

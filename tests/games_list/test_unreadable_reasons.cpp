@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QStringList>
+#include <array>
 #include <memory>
 
 #include "games_list_fixture.h"
@@ -26,33 +28,44 @@ struct reason_case {
     int lang;
     bool dark;
     void (*arrange)(const QString& gamedb, held_file& held);
-    const char* said;  // English; the catalogue's translation is shown
+    std::array<const char*, 4> said;  // English sentences; the catalogue's translation of each is shown
 };
 void PrintTo(const reason_case& c, std::ostream* os) { *os << c.name; }
 
 const reason_case reason_cases[] = {
-    {"held", 1, false,
+    {"held",
+     1,
+     false,
      [](const QString& gamedb, held_file& held) {
          held.holder = std::make_unique<SQLite::Database>(gamedb.toStdString(), SQLite::OPEN_READWRITE);
          held.holder->exec("BEGIN EXCLUSIVE");
      },
-     "The data for this page could not be read. Another program is using Quorvel’s data file. Close the other "
-     "program, then start Quorvel again. Until then, what you do may not be saved."},
-    {"full", 5, true, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_FULL); },
-     "The data for this page could not be read. The disk is full. Make room on the disk, then start Quorvel again."
-     " Until then, what you do may not be saved."},
-    {"io", 6, false, [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_IOERR_READ); },
-     "The data for this page could not be read. The disk failed to read or write Quorvel’s data. Check the disk, "
-     "then start Quorvel again. Until then, what you do may not be saved."},
-    {"damaged", 6, true,
+     {"The data for this page could not be read.", "Another program is using Quorvel’s data file.",
+      "Close the other program, then start Quorvel again.", "Until then, what you do may not be saved."}},
+    {"full",
+     5,
+     true,
+     [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_FULL); },
+     {"The data for this page could not be read.", "The disk is full.",
+      "Make room on the disk, then start Quorvel again.", "Until then, what you do may not be saved."}},
+    {"io",
+     6,
+     false,
+     [](const QString&, held_file&) { failing_disk::arm_reads("/gamedb.db", SQLITE_IOERR_READ); },
+     {"The data for this page could not be read.", "The disk failed to read or write Quorvel’s data.",
+      "Check the disk, then start Quorvel again.", "Until then, what you do may not be saved."}},
+    {"damaged",
+     6,
+     true,
      [](const QString& gamedb, held_file&) {
          // Another program wrote over the file's header while it was open.
          QFile f(gamedb);
          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
          ASSERT_EQ(f.write(QByteArray(100, '\x5a')), 100);
      },
-     "The data for this page could not be read. Quorvel’s data file is damaged. Start Quorvel again: it sets a "
-     "damaged file aside and starts without it. Until then, what you do may not be saved."},
+     {"The data for this page could not be read.", "Quorvel’s data file is damaged.",
+      "Start Quorvel again: it sets a damaged file aside and starts without it.",
+      "Until then, what you do may not be saved."}},
 };
 
 class unreadable_reasons_test : public games_list_test, public ::testing::WithParamInterface<reason_case> {
@@ -82,10 +95,15 @@ TEST_P(unreadable_reasons_test, the_games_list_says_why_its_data_could_not_be_re
     EXPECT_EQ(top_key(), "GamesList");
     rt::view* said = find(QStringLiteral("unreadabletext"));
     EXPECT_TRUE(said->isVisible());
-    EXPECT_EQ(said->text(), db().translate(QString::fromUtf8(c.said)));
-    if (c.lang != 1) {
-        EXPECT_NE(said->text(), QString::fromUtf8(c.said));  // translated
+    QStringList english, shown;
+    for (const char* sentence : c.said) {
+        english << QString::fromUtf8(sentence);
+        shown << db().translate(english.last());
+        if (c.lang != 1) {
+            EXPECT_NE(shown.last(), english.last()) << sentence;  // translated
+        }
     }
+    EXPECT_EQ(said->text(), shown.join(QLatin1Char(' ')));
     rt::view* ok = find(QStringLiteral("unreadablebutton"));
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->hasFocus());
