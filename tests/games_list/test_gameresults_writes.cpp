@@ -42,17 +42,14 @@ protected:
         tap(1);
         advance(1000);
     }
-    // The per-player files the game's snapshot writes, each made a folder: no file can take its place.
-    void block_player_files()
+    // The per-player file of the game's saved place, made a folder: no file can take its place.
+    void block_place_file()
     {
-        for (const char* name : {"TrialData", "ExtraListInfo.List1", "ExtraListInfo.List2", "ExtraListInfo.List3",
-                                 "ExtraListInfo.List4", "ExtraStringDataMap"}) {
-            const QString file = misc::get().player_file_name(g().snapshot_file(QString::fromLatin1(name)));
-            ASSERT_FALSE(file.isEmpty());
-            rt::files::remove(rt::folders::documents(), file);  // written when the game started
-            ASSERT_TRUE(QDir(rt::folders::documents()).mkpath(file));
-            blocked << file;
-        }
+        const QString file = misc::get().player_file_name(g().snapshot_file(QStringLiteral("SavedPlace")));
+        ASSERT_FALSE(file.isEmpty());
+        rt::files::remove(rt::folders::documents(), file);  // written when the game started
+        ASSERT_TRUE(QDir(rt::folders::documents()).mkpath(file));
+        blocked << file;
     }
     // Another program holding the temporary store's file.
     void hold_temporary_store()
@@ -129,8 +126,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
          true,
          false,
          {"2106 Key-value store"}},
-        {"per-player files: the snapshot's lists and map",
-         [this] { block_player_files(); },
+        {"per-player file: the saved place",
+         [this] { block_place_file(); },
          QString(),
          false,
          false,
@@ -138,7 +135,7 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
          true},
         {"the whole disk",
          [this] {
-             block_player_files();
+             block_place_file();
              failing_disk::arm_every_file(SQLITE_FULL);
          },
          full,

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -127,10 +128,14 @@ protected:
             advance(50);
         }
     }
-    bool was_told(const QString& english) const
+    // The sentences as a box puts them together, each translated on its own (what was not kept, then its cause).
+    bool was_told(std::initializer_list<const char*> english) const
     {
+        QStringList sentences;
+        for (const char* sentence : english)
+            sentences << appstate::get().db.translate(QString::fromUtf8(sentence));
         // A text with a place in it is known by what stands before the place.
-        const QString text = appstate::get().db.translate(english).section(QStringLiteral("%1"), 0, 0);
+        const QString text = sentences.join(QLatin1Char(' ')).section(QStringLiteral("%1"), 0, 0);
         for (const QString& t : told)
             if (t.contains(text))
                 return true;
@@ -316,16 +321,14 @@ TEST_F(write_walk_test, every_write_a_person_makes_is_kept_or_told_and_the_page_
             // A held file stays the run's: the page tells the change it refused.
             EXPECT_EQ(moved, k.writes_data && c.data_refused && !c.data_held && !data_in_memory ? 1 : 0);
             if (k.writes_data && c.data_held && !data_in_memory) {
-                EXPECT_TRUE(was_told(QStringLiteral("This change could not be saved. Another program is using %1.")))
+                EXPECT_TRUE(was_told({"This change could not be saved.", "Another program is using %1."}))
                     << told.join('\n').toStdString();
             }
             if (k.writes_units && c.units != unit_disk::whole) {
                 EXPECT_TRUE(was_told(
-                    c.units == unit_disk::full
-                        ? QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
-                                         "remind you while it is closed. The disk that holds %1")
-                        : QStringLiteral("The reminder was switched off: Quorvel could not write the files that "
-                                         "remind you while it is closed. Quorvel could not use %1.")))
+                    {"The reminder was switched off: Quorvel could not write the files that remind "
+                     "you while it is closed.",
+                     c.units == unit_disk::full ? "The disk that holds %1 is full." : "Quorvel could not use %1."}))
                     << told.join('\n').toStdString();
             }
             if ((!k.writes_data || !c.data_refused) && (!k.writes_units || c.units == unit_disk::whole)) {
@@ -399,8 +402,8 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
         // current player that it did not take; the player stays until the other program lets go.
         EXPECT_TRUE(choices().isEmpty());
         answer_messages();
-        EXPECT_TRUE(was_told(QStringLiteral(
-            "Quorvel could not read the players in %1, so the player was not changed. The reason given: %2")))
+        EXPECT_TRUE(
+            was_told({"Quorvel could not read the players in %1, so the player was not changed. The reason given: %2"}))
             << told.join('\n').toStdString();
         EXPECT_EQ(kept_in_memory,
                   QStringList{QStringLiteral("%1 %2").arg(dbclass::setup_problem::held).arg(db.sql1.path())});
@@ -418,7 +421,9 @@ TEST_P(restore_walk_test, a_restore_keeps_a_player_of_the_restored_data_and_tell
     const bool restored_in_memory = restored && c.data_refused && !once_open;
     if (restored_in_memory) {
         answer_messages();
-        EXPECT_TRUE(was_told(QStringLiteral("The backup was restored, but then the disk that holds %1 was full")))
+        EXPECT_TRUE(
+            was_told({"The backup was restored, but from now on Quorvel keeps your changes only until it closes.",
+                      "The disk that holds %1 is full."}))
             << told.join('\n').toStdString();
     }
     if (restored) {
@@ -475,9 +480,8 @@ TEST_F(write_walk_test, a_restore_whose_reopen_meets_a_full_disk_is_told_and_the
     });
     restore_from(outside("backup.db"));
     answer_messages();
-    EXPECT_TRUE(
-        was_told(QStringLiteral("The backup was restored, but from now on Quorvel keeps your changes only until "
-                                "it closes. The disk that holds %1 is full.")))
+    EXPECT_TRUE(was_told({"The backup was restored, but from now on Quorvel keeps your changes only until it closes.",
+                          "The disk that holds %1 is full."}))
         << told.join('\n').toStdString() << log.lines.join('\n').toStdString();
     for (const QString& t : std::as_const(told))
         EXPECT_FALSE(t.contains(QStringLiteral("gamedb.db")) && t.contains(QStringLiteral("left as it is")))
