@@ -69,6 +69,19 @@ failure_cause cause_of_sqlite(int code)
     }
 }
 
+failure_cause cause_of_sqlite(int code, int system_errno)
+{
+    const int primary = code & 0xff;
+    const bool io_kind = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
+                         (primary == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED);
+    if (io_kind && system_errno != 0) {
+        const failure_cause cause = cause_of_errno(system_errno);
+        if (cause != failure_cause::other)
+            return cause;
+    }
+    return cause_of_sqlite(code);
+}
+
 failure_cause cause_of_words(const QString& what)
 {
     if (has_any(what, {"database is locked", "database table is locked", "SQLITE_BUSY", "SQLITE_LOCKED"}))
@@ -99,7 +112,7 @@ failure_cause cause_of(const std::exception& e)
         return cause;
     }
     if (const auto* refused = dynamic_cast<const sql_error*>(&e); refused && refused->code() != 0)
-        return cause_of_sqlite(refused->code());
+        return cause_of_sqlite(refused->code(), refused->system_errno());
     return cause_of_words(QString::fromUtf8(e.what()));
 }
 

@@ -23,6 +23,10 @@ failure_cause cause_of_errno(int code);
 // From SQLite's result code, extended where known (SQLITE_READONLY_DBMOVED: the file in use was
 // moved or replaced; SQLITE_IOERR_*: the disk).
 failure_cause cause_of_sqlite(int code);
+// The same, told more exactly by the system's errno of the failing call (sqlite3_system_errno, 0:
+// none) where SQLite's code names only a kind of I/O failure: a refused sync or open on a full disk
+// is a full disk, not "can only be read" or a failing disk.
+failure_cause cause_of_sqlite(int code, int system_errno);
 // From SQLite's or the system's words ("database is locked", "No space left on device", ...).
 failure_cause cause_of_words(const QString& what);
 // From a failure: an io_error's errno (a read refused for want of permission is `other`, told with

@@ -61,9 +61,10 @@ const char* const create_table = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMAR
 
 // Whether the file takes a write: a row written and taken out again in one committed
 // transaction, so a read-only file or folder and a full disk show here and not at the first put.
-// 0 when it does, else SQLite's extended code of the refusal.
-int refuses_writes(SQLite::Database& db)
+// 0 when it does, else SQLite's extended code of the refusal (and `system_errno` the failing call's).
+int refuses_writes(SQLite::Database& db, int& system_errno)
 {
+    system_errno = 0;
     if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
         return SQLITE_READONLY;
     try {
@@ -80,6 +81,7 @@ int refuses_writes(SQLite::Database& db)
         }
         if (is_busy(e.getErrorCode()))
             throw;  // another connection holds it: told as a store in use
+        system_errno = sqlite3_system_errno(db.getHandle());
         return e.getExtendedErrorCode();
     }
 }
@@ -133,7 +135,8 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
         if (!has_table && sqlite3_db_readonly(db->getHandle(), "main") != 1)
             db->exec(create_table);
         stored_values stored = has_table ? read_values(*db) : stored_values{};
-        const int refused = file == QLatin1String(":memory:") ? 0 : refuses_writes(*db);
+        int refused_errno = 0;
+        const int refused = file == QLatin1String(":memory:") ? 0 : refuses_writes(*db, refused_errno);
         cache_ = std::move(stored.cache);
         if (refused == 0) {
             db_ = std::move(db);
@@ -145,7 +148,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             0xFFFF0000);
         db.reset();
         keep_in_memory(stored.rows);
-        refused_by(refused);
+        refused_by(refused, refused_errno);
         return open_result::opened;
     } catch (const SQLite::Exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
@@ -298,9 +301,9 @@ void kvstore::close()
     refusal_ = failure_cause::other;
 }
 
-void kvstore::refused_by(int sqlite_code)
+void kvstore::refused_by(int sqlite_code, int system_errno)
 {
-    refusal_ = cause_of_sqlite(sqlite_code);
+    refusal_ = cause_of_sqlite(sqlite_code, system_errno);
     refused_writes_ = refusal_ == failure_cause::held   ? unwritable::in_use
                       : refusal_ == failure_cause::full ? unwritable::full
                                                         : unwritable::read_only;
@@ -349,7 +352,8 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
             // held and the run's values go on in memory. Memory that refuses a write has nowhere else to go.
             if (in_memory_)
                 throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
-            move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+            move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()),
+                             sqlite3_system_errno(db_->getHandle()));
         } catch (const std::exception& e) {
             throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
         }
@@ -371,12 +375,12 @@ void kvstore::set_busy_timeout(int ms)
         db_->setBusyTimeout(ms);
 }
 
-void kvstore::move_into_memory(int sqlite_code, const QString& why)
+void kvstore::move_into_memory(int sqlite_code, const QString& why, int system_errno)
 {
     QList<std::pair<QString, QByteArray>> rows;
     for (auto it = cache_.constBegin(); it != cache_.constEnd(); ++it)
         rows.append({it.key(), serialise(it.value())});
-    refused_by(sqlite_code);
+    refused_by(sqlite_code, system_errno);
     log(2106,
         QStringLiteral("Key-value store %1 refused a write (%2): its values are kept in memory this run")
             .arg(path_, why),

@@ -95,9 +95,9 @@ private:
     // Runs a write on the file; when the file refuses it, moves the values into memory and runs
     // it there.
     void write(const QString& what, const std::function<void(SQLite::Database&)>& step);
-    void move_into_memory(int sqlite_code, const QString& why);
+    void move_into_memory(int sqlite_code, const QString& why, int system_errno = 0);
     // Records why the file refused a write, from SQLite's extended code.
-    void refused_by(int sqlite_code);
+    void refused_by(int sqlite_code, int system_errno = 0);
     std::unique_ptr<SQLite::Database> db_;
     QHash<QString, QVariant> cache_;
     QString path_;

@@ -52,13 +52,17 @@ sql_error::cause cause_of(int code)
     }
 }
 
-[[noreturn]] void rethrow(const std::exception& e, const QString& context)
+// `handle`: the connection that failed (nullptr: none), whose last system errno is kept.
+[[noreturn]] void rethrow(const std::exception& e, const QString& context, sqlite3* handle)
 {
+    if (const auto* known = dynamic_cast<const sql_error*>(&e))
+        throw sql_error(known->message() + QStringLiteral(" [") + context + QLatin1Char(']'), known->why(),
+                        known->reason(), known->code(), known->system_errno());
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     const QString what = QString::fromUtf8(e.what());
     throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'),
                     se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what,
-                    se ? se->getExtendedErrorCode() : 0);
+                    se ? se->getExtendedErrorCode() : 0, se && handle ? sqlite3_system_errno(handle) : 0);
 }
 
 void bind_value(SQLite::Statement& st, int index, const QVariant& v)
@@ -157,7 +161,7 @@ bool passes_quick_check(SQLite::Database& db, QString* problem)
 }
 
 resultset::resultset() = default;
-resultset::resultset(std::unique_ptr<SQLite::Statement> st) : st_(std::move(st)) {}
+resultset::resultset(std::unique_ptr<SQLite::Statement> st, sqlite3* db) : st_(std::move(st)), db_(db) {}
 resultset::resultset(resultset&&) noexcept = default;
 resultset& resultset::operator=(resultset&&) noexcept = default;
 resultset::~resultset() = default;
@@ -169,7 +173,7 @@ bool resultset::next()
     try {
         return st_->executeStep();
     } catch (const std::exception& e) {
-        rethrow(e, QString::fromStdString(st_->getQuery()));
+        rethrow(e, QString::fromStdString(st_->getQuery()), db_);
     }
 }
 
@@ -182,7 +186,7 @@ QString resultset::column_name(int index) const
     try {
         return QString::fromUtf8(st_->getColumnName(index));
     } catch (const std::exception& e) {
-        rethrow(e, QString::fromStdString(st_->getQuery()));
+        rethrow(e, QString::fromStdString(st_->getQuery()), db_);
     }
 }
 
@@ -196,7 +200,7 @@ QVariant resultset::value(int index) const
             return {};
         return QString::fromUtf8(c.getText(), c.getBytes());
     } catch (const std::exception& e) {
-        rethrow(e, QString::fromStdString(st_->getQuery()));
+        rethrow(e, QString::fromStdString(st_->getQuery()), db_);
     }
 }
 
@@ -225,7 +229,7 @@ void sql::initialize(const QString& dir, const QString& name, bool create_if_mis
         close();
         throw;
     } catch (const std::exception& e) {
-        rethrow(e, file);
+        rethrow(e, file, nullptr);
     }
     take_thread_stop();
 }
@@ -381,7 +385,8 @@ void sql::copy_to(sql& target)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
-                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
+                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc,
+                        sqlite3_system_errno(to) != 0 ? sqlite3_system_errno(to) : sqlite3_system_errno(from));
 }
 
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
@@ -398,7 +403,7 @@ void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
         add_functions(h);
     } catch (const std::exception& e) {
         close();
-        rethrow(e, file);
+        rethrow(e, file, nullptr);
     }
     take_thread_stop();
     distrust_schema();
@@ -442,9 +447,10 @@ std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVari
             bind_value(*st, i + 1, args.at(i));
         return st;
     } catch (const sql_error& e) {
-        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason(), e.code());
+        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason(), e.code(),
+                        e.system_errno());
     } catch (const std::exception& e) {
-        rethrow(e, text);
+        rethrow(e, text, db.getHandle());
     }
 }
 
@@ -455,11 +461,14 @@ void sql::exec(const QString& statement, const QVariantList& args)
         while (st->executeStep()) {
         }
     } catch (const std::exception& e) {
-        rethrow(e, statement);
+        rethrow(e, statement, db_ ? db_->getHandle() : nullptr);
     }
 }
 
-resultset sql::exec_query(const QString& query, const QVariantList& args) { return resultset(prepare(query, args)); }
+resultset sql::exec_query(const QString& query, const QVariantList& args)
+{
+    return resultset(prepare(query, args), require().getHandle());
+}
 
 QVariant sql::exec_query_single_result(const QString& query, const QVariantList& args)
 {

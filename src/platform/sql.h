@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 
+struct sqlite3;
 namespace SQLite {
 class Database;
 class Statement;
@@ -30,13 +31,16 @@ public:
     // the statement (a missing table or column, a constraint, a type), the file is damaged,
     // anything else (an I/O error).
     enum class cause { other, full, read_only, busy, refused, damaged };
-    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {}, int code = 0)
-        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason), code_(code)
+    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {}, int code = 0,
+                       int system_errno = 0)
+        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason), code_(code), system_errno_(system_errno)
     {
     }
     cause why() const { return why_; }
     // SQLite's extended result code (0: none known); rt::cause_of tells the cause from it.
     int code() const { return code_; }
+    // The system's errno of the call that failed (sqlite3_system_errno; 0: none known).
+    int system_errno() const { return system_errno_; }
     // SQLite's own words for the failure, without the statement ("disk I/O error").
     QString reason() const { return reason_; }
 
@@ -44,6 +48,7 @@ private:
     cause why_;
     QString reason_;
     int code_;
+    int system_errno_;
 };
 
 // Rows of a query, read one at a time. Values come back as text, or null for NULL.
@@ -63,8 +68,9 @@ public:
 
 private:
     friend class sql;
-    explicit resultset(std::unique_ptr<SQLite::Statement> st);
+    resultset(std::unique_ptr<SQLite::Statement> st, sqlite3* db);
     std::unique_ptr<SQLite::Statement> st_;
+    sqlite3* db_ = nullptr;  // the statement's connection
 };
 
 // Every connection has the SQL function valid_text(value, most_units): a text or blob as valid

@@ -2,9 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <QFileInfo>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/failure_cause.h"
@@ -211,4 +217,36 @@ TEST_F(sql_test, an_open_whose_check_cannot_read_every_page_closes_cleanly)
     EXPECT_EQ(h, rt::sql::health::failed);
     EXPECT_EQ(rt::cause_of_sqlite(code), rt::failure_cause::disk);
     EXPECT_FALSE(again.is_initialized());
+}
+
+// The file may grow no further (the system says EFBIG, as it says ENOSPC for a full disk), while
+// SQLite names only an I/O error: the system's errno tells the cause.
+TEST_F(sql_test, a_write_the_system_refuses_for_want_of_room_is_a_full_disk_whatever_sqlites_code)
+{
+    const auto size = QFileInfo(rt::folders::documents() + QStringLiteral("/t.db")).size();
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = rlim_t(size + 512);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<rt::failure_cause> cause;
+    try {
+        db.exec(QStringLiteral("INSERT INTO T VALUES (?, 1, 1)"), {QString(20000, QLatin1Char('x'))});
+    } catch (const rt::sql_error& e) {
+        cause = rt::cause_of(e);
+        EXPECT_NE(e.system_errno(), 0) << e.message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_TRUE(cause.has_value());
+    EXPECT_EQ(*cause, rt::failure_cause::full);
+    // SQLite's codes for the failures of a full disk, with the system's errno, and without it.
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_IOERR_FSYNC, ENOSPC), rt::failure_cause::full);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_CANTOPEN, ENOSPC), rt::failure_cause::full);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_READONLY, EIO), rt::failure_cause::disk);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_READONLY_DBMOVED, ENOENT), rt::failure_cause::missing);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_BUSY, ENOSPC), rt::failure_cause::held);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_CORRUPT, EIO), rt::failure_cause::damaged);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_IOERR_WRITE, 0), rt::failure_cause::disk);
 }
