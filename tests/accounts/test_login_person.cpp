@@ -15,6 +15,7 @@
 #include "dialogs/borderfloattextfield.h"
 #include "helpers/player_name.h"
 #include "login_fixture.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/values.h"
 #include "platform_ui/button.h"
@@ -1007,7 +1008,22 @@ TEST_F(login_failing_disk_test, a_registration_on_a_disk_that_cannot_be_read_kee
     }
     test::failing_disk::arm_reads(QStringLiteral("/gamedb.db"), SQLITE_IOERR_READ);
     QTest::keyClick(last, Qt::Key_Return);
-    ASSERT_TRUE(wait_for([&] { return top_key() != QLatin1String("regnewact"); }));
+    // The refused writes are told, the sign-in kept until Quorvel closes last: the page goes once
+    // that box is answered.
+    QStringList told;
+    ASSERT_TRUE(wait_for([&] {
+        if (const QString shown = message(); !shown.isEmpty()) {
+            told << shown;
+            press(QStringLiteral("btnpositive"));
+        }
+        return top_key() != QLatin1String("regnewact");
+    })) << told.join('\n').toStdString();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith("Your account was created, and you are signed in until Quorvel closes"))
+        << told.last().toStdString();
+    EXPECT_TRUE(told.last().contains(
+        cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + QStringLiteral("/gamedb.db")))))
+        << told.last().toStdString();
     advance(500);
     EXPECT_GT(server->account_id(QStringLiteral("zoe@example.com")), 0);
     EXPECT_EQ(db().playername, "Zoe Q");

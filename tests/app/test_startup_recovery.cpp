@@ -462,9 +462,13 @@ TEST_F(startup_recovery_test, a_write_refused_later_in_the_run_is_told_as_its_ow
         advance(10);
         ASSERT_FALSE(stack_keys().isEmpty());
         ASSERT_EQ(message(), "");
-        // A player whose row the language's update rewrites (an update of no row writes nothing).
-        st().db.playername = "Ann";
+        // A player whose row the language's update rewrites: a name of its own (a name an earlier
+        // case stored keeps that row's id) and another language stored (SQLite writes nothing for
+        // an update that leaves a row's bytes as they are).
+        st().db.playername = QStringLiteral("Ann %1").arg(&c - cases);
         st().db.saveusertodb();
+        st().db.sql1.exec(QStringLiteral("UPDATE GAMERS SET langno=? WHERE UNIQUEID=?"),
+                          {st().db.langno + 1, st().db.uniqueid});
         c.refuse(home());
         if (QString(c.file) == "qvsettings.txt")
             EXPECT_NO_THROW(st().globalkvs.put("probe", 1));

@@ -1351,7 +1351,8 @@ TEST_F(settings_page, a_year_of_birth_refused_by_a_held_data_file_leaves_the_run
     const QString refused = message().remove(QChar(0x200B));
     EXPECT_TRUE(refused.startsWith("This change could not be saved. Another program is using "))
         << refused.toStdString();
-    EXPECT_TRUE(refused.contains("gamedb.db.")) << refused.toStdString();
+    const QString file = misc::shown_path(rt::files::combine(rt::folders::documents(), QStringLiteral("gamedb.db")));
+    EXPECT_TRUE(message().contains(file + ".")) << refused.toStdString();
     press(QStringLiteral("btnpositive"));
     EXPECT_TRUE(message().isEmpty()) << message().toStdString();
     EXPECT_FALSE(rt::sql::kept_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db")));
