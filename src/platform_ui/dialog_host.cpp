@@ -610,7 +610,7 @@ void dialog_host::mirror_content()
 
 double dialog_host::title_room(double width) const
 {
-    // One line's room, or two lines' where the title needs them at its size.
+    // One line's room, or more where the title needs them at its size (three at most).
     const double need = title_label_->reading_need(title_label_->text_size(), width).height();
     return std::clamp(std::ceil(need) + title_height - std::ceil(title_label_->text_size() * 1.4), title_height,
                       2 * title_height - 10);

@@ -30,6 +30,7 @@
 #include "platform_ui/hud.h"
 #include "support/build_paths.h"
 #include "support/catalogue_home.h"
+#include "support/earlier_edition_page.h"
 #include "support/ui_fixture.h"
 #include "ui/ui_wiring.h"
 
@@ -150,23 +151,7 @@ protected:
             p.append(QJsonArray{id, text});
         for (const auto& [id, text] : scores)
             s.append(QJsonArray{id, text});
-        const QString data = QString::fromUtf8(QJsonDocument(QJsonArray{p, s}).toJson(QJsonDocument::Compact));
-        const QString page = QStringLiteral(
-                                 "<!doctype html><html><body><script>\n"
-                                 "(function (data) {\n"
-                                 "  if (localStorage.getItem('fixture') !== null) return;\n"
-                                 "  function put(prefix, items) {\n"
-                                 "    var ids = [];\n"
-                                 "    items.forEach(function (it) { localStorage.setItem(prefix + '-' + it[0], it[1]); "
-                                 "ids.push(it[0]); });\n"
-                                 "    if (ids.length) localStorage.setItem(prefix, ids.join(','));\n"
-                                 "  }\n"
-                                 "  put('userData', data[0]);\n"
-                                 "  put('scoreData', data[1]);\n"
-                                 "  localStorage.setItem('fixture', '1');\n"
-                                 "})(%1);\n"
-                                 "</script></body></html>\n")
-                                 .arg(data);
+        const QString page = test::earlier_edition_page(p, s);
         rt::files::write_string(rt::folders::temporary(), QStringLiteral("index.html"), page);
     }
     // Starts the import and waits for its end.

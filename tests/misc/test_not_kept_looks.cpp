@@ -84,6 +84,11 @@ TEST_F(not_kept_looks_test, each_unsaved_change_is_told_whole_in_every_language_
                 EXPECT_LE(fm.horizontalAdvance(line.trimmed()), text->width() + 0.01) << line.toStdString();
             EXPECT_LE(test::drawn_block(text).height(), text->height() + 1);
             EXPECT_EQ(text->drawn_text_size(), text->text_size());
+            // The title reads at its size: a long one takes more lines, it is not drawn smaller.
+            auto* title = find_as<rt::label>(QStringLiteral("dialogtitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->drawn_text_size(), title->text_size());
+            EXPECT_LE(test::drawn_block(title).height(), title->height() + 1);
             const QRectF page(0, 0, window().width(), window().height());
             for (const char* name : {"msgboxtext", "dialogtitle", "btnpositive"}) {
                 const rt::view* v = find(QString::fromLatin1(name));

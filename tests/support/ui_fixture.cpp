@@ -178,6 +178,12 @@ QStringList ui_test::told_boxes()
     return out;
 }
 
+QString ui_test::box_text()
+{
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    return box ? box->text().remove(QChar(0x200B)) : QString();
+}
+
 void ui_test::advance(qint64 ms)
 {
     settle();

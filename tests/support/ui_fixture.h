@@ -70,6 +70,8 @@ protected:
     // The texts of the message boxes as they come (without break opportunities), each answered OK;
     // five at the most.
     QStringList told_boxes();
+    // The text of the message box shown (without break opportunities); empty when none is.
+    QString box_text();
 
     // Saves a picture of the window's client area (or of w) as PNG; returns its path.
     QString save_png(const QString& file_name, QWidget* w = nullptr) const;

@@ -355,6 +355,21 @@ protected:
         answer_boxes();
         await_page();
     }
+    // From the page that asks for a player: Ann (1990, current, twelve scores) and Bob.
+    void add_ann_and_bob()
+    {
+        choose(QStringLiteral("Add player name"));
+        enter(QStringLiteral("Ann"));
+        enter(QStringLiteral("1990"));
+        tick(300);
+        ASSERT_EQ(db().playername, "Ann");
+        add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-B"), QStringLiteral("41-50"), 1980);
+        for (int i = 0; i < 12; ++i)
+            db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) VALUES "
+                                          "(?, ?, ?, 'Ann', ?, 'NO')"),
+                           {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
+                            QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
+    }
     void choose_language(int index)
     {
         QComboBox* combo = settingspage::get().xpcombobox_language->editor();

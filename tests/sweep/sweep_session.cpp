@@ -46,17 +46,7 @@ void sweep_session::prepare()
 {
     put(QStringLiteral("AccountSkip"), 1);
     start_menu();
-    choose(QStringLiteral("Add player name"));
-    enter(QStringLiteral("Ann"));
-    enter(QStringLiteral("1990"));
-    tick(300);
-    ASSERT_EQ(db().playername, "Ann");
-    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-B"), QStringLiteral("41-50"), 1980);
-    for (int i = 0; i < 12; ++i)
-        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) VALUES "
-                                      "(?, ?, ?, 'Ann', ?, 'NO')"),
-                       {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
-                        QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
+    add_ann_and_bob();
     misc::get().data_list_persist(rt::list::make(QVariantList{QStringLiteral("MATHFLOW")}),
                                   QStringLiteral("USER_EXCLUDE"), unkept::exclusion);
     misc::get().data_list_persist(rt::list::make(QVariantList{3}), QStringLiteral("conceptids"), unkept::hidden_item);

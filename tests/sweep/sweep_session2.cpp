@@ -34,6 +34,7 @@
 #include "platform_ui/dropdown.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/text_field.h"
+#include "support/earlier_edition_page.h"
 #include "support/log_capture.h"
 #include "sweep_common.h"
 #include "training/schedule.h"
@@ -65,24 +66,7 @@ QString earlier_edition_page()
                                                                              {"Id", 1000 + i}})
                                                        .toJson(QJsonDocument::Compact))
                                      .arg(i)});
-    const QString data =
-        QString::fromUtf8(QJsonDocument(QJsonArray{QJsonArray{}, scores}).toJson(QJsonDocument::Compact));
-    return QStringLiteral(
-               "<!doctype html><html><body><script>\n"
-               "(function (data) {\n"
-               "  if (localStorage.getItem('fixture') !== null) return;\n"
-               "  function put(prefix, items) {\n"
-               "    var ids = [];\n"
-               "    items.forEach(function (it) { localStorage.setItem(prefix + '-' + it[0], it[1]); "
-               "ids.push(it[0]); });\n"
-               "    if (ids.length) localStorage.setItem(prefix, ids.join(','));\n"
-               "  }\n"
-               "  put('userData', data[0]);\n"
-               "  put('scoreData', data[1]);\n"
-               "  localStorage.setItem('fixture', '1');\n"
-               "})(%1);\n"
-               "</script></body></html>\n")
-        .arg(data);
+    return test::earlier_edition_page(QJsonArray{}, scores);
 }
 
 class sweep_session2 : public sweep::person_test {
@@ -286,17 +270,7 @@ void sweep_session2::prepare()
 {
     put(QStringLiteral("AccountSkip"), 1);
     start_and_fetch();
-    choose(QStringLiteral("Add player name"));
-    enter(QStringLiteral("Ann"));
-    enter(QStringLiteral("1990"));
-    tick(300);
-    ASSERT_EQ(db().playername, "Ann");
-    add_gamer(QStringLiteral("Bob"), QStringLiteral("ID-B"), QStringLiteral("41-50"), 1980);
-    for (int i = 0; i < 12; ++i)
-        db().sql1.exec(QStringLiteral("INSERT INTO SCORES (GAME, SCORE1, UNIQUEID, NAME, GAMEDATE, SYNCED) VALUES "
-                                      "(?, ?, ?, 'Ann', ?, 'NO')"),
-                       {i % 2 ? QStringLiteral("MATHFLOW") : QStringLiteral("VOVIZADEZIVE"), 10 + i, db().uniqueid,
-                        QStringLiteral("2026-02-%1 10:00:00").arg(1 + i, 2, 10, QLatin1Char('0'))});
+    add_ann_and_bob();
     ASSERT_TRUE(QFile::exists(remoteconfig::cache_path()));
     stop();
     QDir().mkpath(crash_reporter::reports_folder());

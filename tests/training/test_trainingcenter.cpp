@@ -625,9 +625,7 @@ TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_
     EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
     EXPECT_EQ(excluded(), QStringList({first}));
     // One box: the game is not said to be left out, and why.
-    rt::view* box = find(QStringLiteral("msgboxtext"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().remove(QChar(0x200B)),
+    EXPECT_EQ(box_text(),
               QStringLiteral("You left this game out of the Training Center, but this change could not be saved. The "
                              "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
                              "what you do may not be saved.")
