@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "notifications/notificationhelper.h"
 #include "platform/datetime.h"
@@ -76,11 +77,14 @@ bool misc::clearthedatanow()
     appstate& s = appstate::get();
     const QString docs = rt::folders::documents();
     bool ok = true;
-    auto step = [&](const QString& what, const std::function<void()>& f) {
+    not_cleared_.clear();
+    // `file`: the file the step clears, told by name when it stays.
+    auto step = [&](const QString& what, const std::function<void()>& f, const QString& file = QString()) {
         try {
             f();
         } catch (const std::exception& e) {
             ok = false;
+            not_cleared_ << not_cleared{file, rt::cause_of(e), QString::fromUtf8(e.what())};
             logm(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             rt::log(log_id, QStringLiteral("Clearing data, %1 failed: %2").arg(what, QString::fromUtf8(e.what())),
                     0xFFFF0000);
@@ -101,15 +105,14 @@ bool misc::clearthedatanow()
     s.db.sqlnorms.close();
     if (links.close_account_database)
         links.close_account_database();
-    step(QStringLiteral("gamedb.db"), [&] {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
-            if (rt::files::exists(docs, name) && !rt::files::remove(docs, name))
-                throw rt::error(QStringLiteral("cannot delete ") + name);
-        }
-    });
-    step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); });
-    step(QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); });
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
+        step(name, [&] { rt::files::remove_checked(docs, name); }, name);
+    }
+    step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); }, QStringLiteral("qvsettings.txt"));
+    step(
+        QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); },
+        QStringLiteral("qvsettingstemp.txt"));
     // The run's lock, its note and its socket stay: the folder is this run's to its process's end.
     QStringList names = rt::files::list(docs);
     names.removeIf([](const QString& name) { return rt::folders::is_run_file(name); });
@@ -129,10 +132,11 @@ bool misc::clearthedatanow()
         step(name, [&] {
             const QString path = rt::files::combine(docs, name);
             const QFileInfo info(path);
-            const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-            if (!gone && QFileInfo::exists(path))
+            if (!info.isDir() || info.isSymLink())
+                rt::files::remove_checked(docs, name);
+            else if (!QDir(path).removeRecursively() && QFileInfo::exists(path))
                 throw rt::error(QStringLiteral("cannot delete ") + name);
-        });
+        }, name);
     }
     rt::folders::reset();  // the temporary folder is made again on its next use
 
@@ -145,6 +149,26 @@ bool misc::clearthedatanow()
     s.db.copyandinitdb();
     s.db.local_db_init();
     return ok;
+}
+
+QString misc::not_cleared_text() const
+{
+    if (not_cleared_.isEmpty())
+        return QString();
+    const auto t = [](const char* english) { return appstate::get().db.translate(QString::fromUtf8(english)); };
+    cause_words::story story;
+    bool general = false;
+    for (const not_cleared& n : not_cleared_) {
+        if (n.name.isEmpty())
+            general = true;
+        else
+            story.add(t("%1 was not cleared: it is still on this computer.").arg(n.name), n.cause,
+                      shown_path(rt::files::combine(rt::folders::documents(), n.name)), n.reason);
+    }
+    if (general || story.empty())
+        story.add_plain(t("Some of the data could not be cleared."));
+    story.mark_told();
+    return story.text();
 }
 
 }  // namespace qv

@@ -1,4 +1,8 @@
 #include <QDir>
+#include <cerrno>
+
+#include "failing_reads.h"
+#include "misc/cause_words.h"
 
 #include "misc_fixture.h"
 
@@ -67,4 +71,35 @@ TEST_F(misc_test, clearing_leaves_the_run_s_lock_note_and_socket)
     for (const QString& name : kept)
         EXPECT_TRUE(rt::files::exists(docs(), name)) << name.toStdString();
     EXPECT_FALSE(rt::files::exists(docs(), "quorvel.txt"));
+}
+
+// A file whose removal the system refuses stays, is never counted as cleared, and is named with
+// its cause in the words every box uses.
+TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
+{
+    struct row {
+        const char* name;
+        int code;
+        rt::failure_cause cause;
+    };
+    for (const row& r : {row{"other.txt", EIO, rt::failure_cause::disk},
+                         row{"gamedb.db-journal", EROFS, rt::failure_cause::read_only}}) {
+        SCOPED_TRACE(r.name);
+        cause_words::forget_told();
+        rt::files::write_string(docs(), r.name, "x");
+        kvs().put("anykey", 5);
+        {
+            test::failing_removals refused(r.name, r.code);
+            EXPECT_FALSE(m().clearthedatanow());
+        }
+        EXPECT_TRUE(rt::files::exists(docs(), r.name));
+        EXPECT_FALSE(kvs().containskey("anykey"));
+        const QString text = m().not_cleared_text();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(r.name) + " was not cleared")) << text.toStdString();
+        EXPECT_TRUE(text.contains(cause_words::told(r.cause, misc::shown_path(rt::files::combine(docs(), r.name)))))
+            << text.toStdString();
+        rt::files::remove_checked(docs(), r.name);
+    }
+    EXPECT_TRUE(m().clearthedatanow());
+    EXPECT_TRUE(m().not_cleared_text().isEmpty());
 }
