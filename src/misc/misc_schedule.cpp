@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "data/appstate.h"
 #include "misc/cause_words.h"
@@ -28,6 +31,33 @@ QTime reminder_time(const QString& text)
     if (!m.hasMatch())
         return {};
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+// Removes a folder with all it holds, each file through remove_checked; what can go goes, then the
+// first refusal is thrown.
+void remove_folder(const QString& folder)
+{
+    std::optional<rt::files::io_error> refused;
+    for (const QString& name : rt::files::list(folder)) {
+        const QString path = rt::files::combine(folder, name);
+        const QFileInfo info(path);
+        try {
+            if (info.isDir() && !info.isSymLink())
+                remove_folder(path);
+            else
+                rt::files::remove_checked(folder, name);
+        } catch (const rt::files::io_error& e) {
+            if (!refused)
+                refused = e;
+        }
+    }
+    if (refused)
+        throw *refused;
+    if (!QDir().rmdir(folder) && QFileInfo::exists(folder)) {
+        const int e = errno;
+        throw rt::files::io_error(
+            QStringLiteral("Cannot remove %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(e))), folder, e);
+    }
 }
 }  // namespace
 
@@ -134,8 +164,8 @@ bool misc::clearthedatanow()
             const QFileInfo info(path);
             if (!info.isDir() || info.isSymLink())
                 rt::files::remove_checked(docs, name);
-            else if (!QDir(path).removeRecursively() && QFileInfo::exists(path))
-                throw rt::error(QStringLiteral("cannot delete ") + name);
+            else
+                remove_folder(path);
         }, name);
     }
     rt::folders::reset();  // the temporary folder is made again on its next use

@@ -1,7 +1,8 @@
 #include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 
-#include "failing_reads.h"
+#include "support/failing_reads.h"
 #include "misc/cause_words.h"
 
 #include "misc_fixture.h"
@@ -78,27 +79,32 @@ TEST_F(misc_test, clearing_leaves_the_run_s_lock_note_and_socket)
 TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
 {
     struct row {
-        const char* name;
+        const char* file;  // in the data folder
+        const char* told;  // the data folder's entry named
         int code;
         rt::failure_cause cause;
     };
-    for (const row& r : {row{"other.txt", EIO, rt::failure_cause::disk},
-                         row{"gamedb.db-journal", EROFS, rt::failure_cause::read_only}}) {
-        SCOPED_TRACE(r.name);
+    for (const row& r : {row{"other.txt", "other.txt", EIO, rt::failure_cause::disk},
+                         row{"analytics.jsonl", "analytics.jsonl", EROFS, rt::failure_cause::read_only},
+                         row{"crashmail/sub/report.txt", "crashmail", EIO, rt::failure_cause::disk}}) {
+        SCOPED_TRACE(r.file);
         cause_words::forget_told();
-        rt::files::write_string(docs(), r.name, "x");
+        const QString file = QString::fromUtf8(r.file);
+        const QFileInfo info(rt::files::combine(docs(), file));
+        QDir().mkpath(info.absolutePath());
+        rt::files::write_string(info.absolutePath(), info.fileName(), "x");
         kvs().put("anykey", 5);
         {
-            test::failing_removals refused(r.name, r.code);
+            test::failing_removals refused(file, r.code);
             EXPECT_FALSE(m().clearthedatanow());
         }
-        EXPECT_TRUE(rt::files::exists(docs(), r.name));
+        EXPECT_TRUE(QFileInfo::exists(info.filePath()));
         EXPECT_FALSE(kvs().containskey("anykey"));
         const QString text = m().not_cleared_text();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(r.name) + " was not cleared")) << text.toStdString();
-        EXPECT_TRUE(text.contains(cause_words::told(r.cause, misc::shown_path(rt::files::combine(docs(), r.name)))))
+        EXPECT_TRUE(text.contains(QString::fromUtf8(r.told) + " was not cleared")) << text.toStdString();
+        EXPECT_TRUE(text.contains(cause_words::told(r.cause, misc::shown_path(rt::files::combine(docs(), r.told)))))
             << text.toStdString();
-        rt::files::remove_checked(docs(), r.name);
+        rt::files::remove_checked(info.absolutePath(), info.fileName());
     }
     EXPECT_TRUE(m().clearthedatanow());
     EXPECT_TRUE(m().not_cleared_text().isEmpty());

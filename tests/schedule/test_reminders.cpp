@@ -498,9 +498,6 @@ TEST(reminder_units, the_service_text_is_cut_between_whole_characters)
     }
 }
 
-}  // namespace
-}  // namespace qv::test
-
 // A staged earlier service a run could not remove goes at the next start; while it cannot go, the
 // units are not replaced (the earlier service could not be put back) and the earlier pair stays whole.
 TEST_F(reminders_test, a_staged_earlier_service_left_behind_goes_at_the_next_write)
@@ -512,13 +509,13 @@ TEST_F(reminders_test, a_staged_earlier_service_left_behind_goes_at_the_next_wri
     const QStringList pair{"quorvel-reminder.service", "quorvel-reminder.timer"};
     int reported = 0;
     notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept, const QString&) { ++reported; });
-    for (const bool removable : {false, true}) {
+    for (const bool removable : {true, false}) {
         SCOPED_TRACE(removable ? "removable" : "refused");
         rt::files::write_string(QString(), stale, QStringLiteral("[Unit]\n"));
         notificationhelper::set_delivery(nullptr);
         notes = std::make_unique<desktop_notifications>(settings());
         notificationhelper::set_delivery(notes.get());
-        std::optional<test::failing_removals> refused;
+        std::optional<failing_removals> refused;
         if (!removable)
             refused.emplace(QStringLiteral(".service.old"), EIO);
         // Unchanged units when it can go, else a new time.
@@ -532,9 +529,14 @@ TEST_F(reminders_test, a_staged_earlier_service_left_behind_goes_at_the_next_wri
         EXPECT_EQ(notes->reminds_while_closed(QTime(17, 5)), removable);
         EXPECT_EQ(reported, removable ? 0 : 1);
         reported = 0;
-        if (!removable)
-            reminder(2, false, QStringLiteral("17:05"));
     }
+    // Once it can go, the next write takes it away.
+    reminder(2, false, QStringLiteral("17:05"));
+    reschedule();
+    EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
     EXPECT_EQ(QDir(units).entryList(QDir::Files | QDir::Hidden), pair);
     notificationhelper::on_not_kept_unasked(nullptr);
 }
+
+}  // namespace
+}  // namespace qv::test
