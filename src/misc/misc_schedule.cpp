@@ -108,8 +108,8 @@ bool misc::clearthedatanow()
     const QString docs = rt::folders::documents();
     bool ok = true;
     not_cleared_.clear();
-    // `file`: the file the step clears, told by name when it stays.
-    auto step = [&](const QString& what, const std::function<void()>& f, const QString& file = QString()) {
+    // `file`: the file the step clears, told by name when it stays ("": a step that is no file's).
+    auto step = [&](const QString& what, const QString& file, const std::function<void()>& f) {
         try {
             f();
         } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ bool misc::clearthedatanow()
     // The reminders go with the settings that made them: none shows after clearing, in this run or
     // while the application is closed.
     notificationhelper::get().disableallnotifications_ios();
-    step(QStringLiteral("sign-out"), [&] {
+    step(QStringLiteral("sign-out"), QString(), [&] {
         if (links.signout)
             links.signout();
     });
@@ -137,17 +137,16 @@ bool misc::clearthedatanow()
         links.close_account_database();
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
-        step(name, [&] { rt::files::remove_checked(docs, name); }, name);
+        step(name, name, [&] { rt::files::remove_checked(docs, name); });
     }
-    step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); }, QStringLiteral("qvsettings.txt"));
-    step(
-        QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); },
-        QStringLiteral("qvsettingstemp.txt"));
+    step(QStringLiteral("settings"), QStringLiteral("qvsettings.txt"), [&] { s.globalkvs.remove_all(); });
+    step(QStringLiteral("temporary settings"), QStringLiteral("qvsettingstemp.txt"),
+         [&] { s.globalkvstemp.remove_all(); });
     // The run's lock, its note and its socket stay: the folder is this run's to its process's end.
     QStringList names = rt::files::list(docs);
     names.removeIf([](const QString& name) { return rt::folders::is_run_file(name); });
-    step(QStringLiteral("closing settings"), [&] { s.globalkvs.close(); });
-    step(QStringLiteral("closing temporary settings"), [&] { s.globalkvstemp.close(); });
+    step(QStringLiteral("closing settings"), QString(), [&] { s.globalkvs.close(); });
+    step(QStringLiteral("closing temporary settings"), QString(), [&] { s.globalkvstemp.close(); });
 
     // Only the application's own folder: never a home or root folder.
     const QString canonical = QFileInfo(docs).canonicalFilePath();
@@ -159,14 +158,14 @@ bool misc::clearthedatanow()
     }
     for (const QString& name : own_folder ? names : QStringList()) {
         logm(QStringLiteral("deleting file ") + name);
-        step(name, [&] {
+        step(name, name, [&] {
             const QString path = rt::files::combine(docs, name);
             const QFileInfo info(path);
             if (!info.isDir() || info.isSymLink())
                 rt::files::remove_checked(docs, name);
             else
                 remove_folder(path);
-        }, name);
+        });
     }
     rt::folders::reset();  // the temporary folder is made again on its next use
 

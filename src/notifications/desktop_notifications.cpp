@@ -15,10 +15,10 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <unistd.h>
@@ -431,9 +431,9 @@ bool desktop_notifications::replace_units(const QString& timer_file, const QStri
     bool replaced = false;
     if (write_unit(service_new, unit) && write_unit(timer_new, timer)) {
         // The earlier service stays reachable until the timer is in place too.
-        const bool kept_aside =
-            QFile::exists(service_file) &&
-            file_step([&] { rt::files::link_checked(QString(), service_file, QString(), service_old); });
+        const bool kept_aside = QFile::exists(service_file) && file_step([&] {
+                                    rt::files::link_checked(QString(), service_file, QString(), service_old);
+                                });
         if (move(service_new, service_file)) {
             replaced = move(timer_new, timer_file);
             if (!replaced && kept_aside && !move(service_old, service_file))

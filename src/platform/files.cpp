@@ -344,8 +344,9 @@ void rename_checked(const QString& dir, const QString& name, const QString& to_d
     const QString from = combine(dir, name), to = combine(to_dir, to_name);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         const int e = errno;
-        throw io_error(QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))),
-                       to, e);
+        throw io_error(
+            QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))), to,
+            e);
     }
 }
 
@@ -354,8 +355,8 @@ void link_checked(const QString& dir, const QString& name, const QString& to_dir
     const QString from = combine(dir, name), to = combine(to_dir, to_name);
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         const int e = errno;
-        throw io_error(QStringLiteral("Cannot link %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))),
-                       to, e);
+        throw io_error(
+            QStringLiteral("Cannot link %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))), to, e);
     }
 }
 

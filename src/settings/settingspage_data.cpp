@@ -217,10 +217,11 @@ QCoro::Task<void> settingspage::cleardata()
     // rebuild of the page meanwhile cannot end it.
     if (!cleared) {
         // Each file left on disk is named with its cause.
-        const QString left = misc::get().not_cleared_text();
-        co_await rt::msgbox::show(left.isEmpty() ? tr_text(QStringLiteral("Some of the data could not be cleared.")) : left,
-                                  tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(), QString(),
-                                  {}, nullptr, activitypanel)
+        QString left = misc::get().not_cleared_text();
+        if (left.isEmpty())
+            left = tr_text(QStringLiteral("Some of the data could not be cleared."));
+        co_await rt::msgbox::show(left, tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(),
+                                  QString(), {}, nullptr, activitypanel)
             .wait(this);
     }
     exitapplication();

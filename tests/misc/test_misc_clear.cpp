@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "support/failing_reads.h"
 #include "misc/cause_words.h"
+#include "support/failing_reads.h"
 
 #include "misc_fixture.h"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <cerrno>
-#include <optional>
 #include <QLocalServer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 
 #include "misc/misc.h"
 #include "platform/folders.h"
