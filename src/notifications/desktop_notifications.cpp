@@ -21,7 +21,6 @@
 #include <functional>
 #include <optional>
 
-#include <unistd.h>
 
 #include "platform/datetime.h"
 #include "platform/failure_cause.h"
