@@ -123,8 +123,10 @@ QList<std::pair<QString, QString>> account_deletion::told(bool cleared, bool ser
     QList<std::pair<QString, QString>> messages;
     if (server_said)
         messages.append({t("Account deleted."), t("Success")});
-    if (!cleared)
-        messages.append({t("Some of the data could not be cleared."), t("Error")});
+    if (!cleared) {
+        const QString left = misc::get().not_cleared_text();
+        messages.append({left.isEmpty() ? t("Some of the data could not be cleared.") : left, t("Error")});
+    }
     return messages;
 }
 

@@ -2,6 +2,7 @@
 // Shared helpers: score norms and classification, the results hand-off, the score-history
 // page, per-player object files, the daily reminder schedule, clearing all data, store
 // links and ad heights, colours, number text, and the logging and test hooks.
+#include <QList>
 #include <QPointer>
 #include <QRgb>
 #include <QSize>
@@ -12,6 +13,7 @@
 
 #include "containers/orderedmap.h"
 #include "misc/resultsdata.h"
+#include "platform/failure_cause.h"
 #include "platform/modules.h"
 #include "platform/values.h"
 
@@ -160,6 +162,9 @@ public:
     // Erases every local file, setting and player and cancels the pending reminders; true when every
     // step succeeded.
     bool clearthedatanow();
+    // What the last clearthedatanow left on disk, each file with why, in cause_words' words; the
+    // general sentence when a step that is no file failed; "" when everything was cleared.
+    QString not_cleared_text() const;
 
     // ---- start panel, store links, ad heights ----
     // Covers the parent with a panel in the page background holding a round caption label
@@ -212,6 +217,12 @@ public:
     bool scores_on();
 
 private:
+    struct not_cleared {
+        QString name;  // "" for a step that is no file (the sign-out)
+        rt::failure_cause cause;
+        QString reason;
+    };
+    QList<not_cleared> not_cleared_;
     misc();
     // The current page's size in points (the links' override, else the main window's).
     QSize current_page_size() const;

@@ -4,8 +4,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "notifications/notificationhelper.h"
 #include "platform/datetime.h"
@@ -27,6 +31,33 @@ QTime reminder_time(const QString& text)
     if (!m.hasMatch())
         return {};
     return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+// Removes a folder with all it holds, each file through remove_checked; what can go goes, then the
+// first refusal is thrown.
+void remove_folder(const QString& folder)
+{
+    std::optional<rt::files::io_error> refused;
+    for (const QString& name : rt::files::list(folder)) {
+        const QString path = rt::files::combine(folder, name);
+        const QFileInfo info(path);
+        try {
+            if (info.isDir() && !info.isSymLink())
+                remove_folder(path);
+            else
+                rt::files::remove_checked(folder, name);
+        } catch (const rt::files::io_error& e) {
+            if (!refused)
+                refused = e;
+        }
+    }
+    if (refused)
+        throw *refused;
+    if (!QDir().rmdir(folder) && QFileInfo::exists(folder)) {
+        const int e = errno;
+        throw rt::files::io_error(
+            QStringLiteral("Cannot remove %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(e))), folder, e);
+    }
 }
 }  // namespace
 
@@ -76,11 +107,14 @@ bool misc::clearthedatanow()
     appstate& s = appstate::get();
     const QString docs = rt::folders::documents();
     bool ok = true;
-    auto step = [&](const QString& what, const std::function<void()>& f) {
+    not_cleared_.clear();
+    // `file`: the file the step clears, told by name when it stays ("": a step that is no file's).
+    auto step = [&](const QString& what, const QString& file, const std::function<void()>& f) {
         try {
             f();
         } catch (const std::exception& e) {
             ok = false;
+            not_cleared_ << not_cleared{file, rt::cause_of(e), QString::fromUtf8(e.what())};
             logm(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             rt::log(log_id, QStringLiteral("Clearing data, %1 failed: %2").arg(what, QString::fromUtf8(e.what())),
                     0xFFFF0000);
@@ -92,7 +126,7 @@ bool misc::clearthedatanow()
     // The reminders go with the settings that made them: none shows after clearing, in this run or
     // while the application is closed.
     notificationhelper::get().disableallnotifications_ios();
-    step(QStringLiteral("sign-out"), [&] {
+    step(QStringLiteral("sign-out"), QString(), [&] {
         if (links.signout)
             links.signout();
     });
@@ -101,20 +135,18 @@ bool misc::clearthedatanow()
     s.db.sqlnorms.close();
     if (links.close_account_database)
         links.close_account_database();
-    step(QStringLiteral("gamedb.db"), [&] {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
-            if (rt::files::exists(docs, name) && !rt::files::remove(docs, name))
-                throw rt::error(QStringLiteral("cannot delete ") + name);
-        }
-    });
-    step(QStringLiteral("settings"), [&] { s.globalkvs.remove_all(); });
-    step(QStringLiteral("temporary settings"), [&] { s.globalkvstemp.remove_all(); });
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
+        step(name, name, [&] { rt::files::remove_checked(docs, name); });
+    }
+    step(QStringLiteral("settings"), QStringLiteral("qvsettings.txt"), [&] { s.globalkvs.remove_all(); });
+    step(QStringLiteral("temporary settings"), QStringLiteral("qvsettingstemp.txt"),
+         [&] { s.globalkvstemp.remove_all(); });
     // The run's lock, its note and its socket stay: the folder is this run's to its process's end.
     QStringList names = rt::files::list(docs);
     names.removeIf([](const QString& name) { return rt::folders::is_run_file(name); });
-    step(QStringLiteral("closing settings"), [&] { s.globalkvs.close(); });
-    step(QStringLiteral("closing temporary settings"), [&] { s.globalkvstemp.close(); });
+    step(QStringLiteral("closing settings"), QString(), [&] { s.globalkvs.close(); });
+    step(QStringLiteral("closing temporary settings"), QString(), [&] { s.globalkvstemp.close(); });
 
     // Only the application's own folder: never a home or root folder.
     const QString canonical = QFileInfo(docs).canonicalFilePath();
@@ -126,12 +158,13 @@ bool misc::clearthedatanow()
     }
     for (const QString& name : own_folder ? names : QStringList()) {
         logm(QStringLiteral("deleting file ") + name);
-        step(name, [&] {
+        step(name, name, [&] {
             const QString path = rt::files::combine(docs, name);
             const QFileInfo info(path);
-            const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-            if (!gone && QFileInfo::exists(path))
-                throw rt::error(QStringLiteral("cannot delete ") + name);
+            if (!info.isDir() || info.isSymLink())
+                rt::files::remove_checked(docs, name);
+            else
+                remove_folder(path);
         });
     }
     rt::folders::reset();  // the temporary folder is made again on its next use
@@ -145,6 +178,26 @@ bool misc::clearthedatanow()
     s.db.copyandinitdb();
     s.db.local_db_init();
     return ok;
+}
+
+QString misc::not_cleared_text() const
+{
+    if (not_cleared_.isEmpty())
+        return QString();
+    const auto t = [](const char* english) { return appstate::get().db.translate(QString::fromUtf8(english)); };
+    cause_words::story story;
+    bool general = false;
+    for (const not_cleared& n : not_cleared_) {
+        if (n.name.isEmpty())
+            general = true;
+        else
+            story.add(t("%1 was not cleared: it is still on this computer.").arg(n.name), n.cause,
+                      shown_path(rt::files::combine(rt::folders::documents(), n.name)), n.reason);
+    }
+    if (general || story.empty())
+        story.add_plain(t("Some of the data could not be cleared."));
+    story.mark_told();
+    return story.text();
 }
 
 }  // namespace qv

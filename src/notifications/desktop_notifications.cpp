@@ -18,9 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
-#include <unistd.h>
 
 #include "platform/datetime.h"
 #include "platform/failure_cause.h"
@@ -353,12 +353,42 @@ QString beside(const QString& file, const char* suffix)
     return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(suffix));
 }
 
+// A step of the pair's replacement through rt::files; false (its errno kept) when it failed.
+bool file_step(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const rt::files::io_error& e) {
+        rt::log(log_id, e.message(), 0xFFFF0000);
+        failed_errno() = e.code();
+        return false;
+    }
+}
+
 bool move_file(const QString& from, const QString& to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    failed_errno() = errno;
-    return false;
+    return file_step([&] { rt::files::rename_checked(QString(), from, QString(), to); });
+}
+
+// Removes the staged files a replacement cut short left (a removal that failed then); false when
+// one stays.
+bool remove_staged(const QString& timer_file, const QString& service_file)
+{
+    bool gone = true;
+    for (const QString& f : {beside(timer_file, ".new"), beside(service_file, ".new"), beside(service_file, ".old")})
+        gone = file_step([&] { rt::files::remove_checked(QString(), f); }) && gone;
+    return gone;
+}
+
+// The folder's new entries made durable; a failed sync is logged (the renamed units stand).
+void sync_units_folder(const QString& file)
+{
+    try {
+        rt::files::sync_folder(QFileInfo(file).absolutePath());
+    } catch (const rt::files::write_error& e) {
+        rt::log(log_id, e.message(), 0xFFFF0000);
+    }
 }
 }  // namespace
 
@@ -394,21 +424,27 @@ bool desktop_notifications::replace_units(const QString& timer_file, const QStri
     const auto move = [this](const QString& from, const QString& to) {
         return s_.move ? s_.move(from, to) : move_file(from, to);
     };
+    // A staged .old that stays would keep the earlier service from being put back: nothing is replaced.
+    if (!remove_staged(timer_file, service_file))
+        return false;
     bool replaced = false;
     if (write_unit(service_new, unit) && write_unit(timer_new, timer)) {
         // The earlier service stays reachable until the timer is in place too.
-        QFile::remove(service_old);
-        const bool kept_aside = QFile::exists(service_file) && ::link(QFile::encodeName(service_file).constData(),
-                                                                      QFile::encodeName(service_old).constData()) == 0;
+        const bool kept_aside = QFile::exists(service_file) && file_step([&] {
+                                    rt::files::link_checked(QString(), service_file, QString(), service_old);
+                                });
         if (move(service_new, service_file)) {
             replaced = move(timer_new, timer_file);
             if (!replaced && kept_aside && !move(service_old, service_file))
                 rt::log(log_id, QStringLiteral("The earlier service could not be put back: ") + service_file,
                         0xFFFF0000);
         }
+        sync_units_folder(timer_file);
     }
-    for (const QString& f : {timer_new, service_new, service_old})
-        QFile::remove(f);
+    // What stays here is removed at the next write.
+    const int failed = failed_errno();
+    remove_staged(timer_file, service_file);
+    failed_errno() = failed;
     return replaced;
 }
 
@@ -448,8 +484,10 @@ bool desktop_notifications::units_in_place::hold(const units& planned) const
 void desktop_notifications::remove_units(const QString& timer_file, const QString& service_file) const
 {
     systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timer_name});
-    QFile::remove(timer_file);
-    QFile::remove(service_file);
+    remove_staged(timer_file, service_file);
+    for (const QString& f : {timer_file, service_file})
+        file_step([&] { rt::files::remove_checked(QString(), f); });
+    sync_units_folder(timer_file);
     systemctl({QStringLiteral("daemon-reload")});
 }
 
@@ -511,6 +549,7 @@ void desktop_notifications::write_units(const QList<notificationdata>& pending)
     const units planned = planned_units(pending);
     const units_in_place earlier = read_in_place(timer_file, service_file);
     if (earlier.hold(planned)) {
+        remove_staged(timer_file, service_file);  // left by an earlier run whose removal failed
         units_failed_ = false;
         in_place_ = planned.times;
         return;

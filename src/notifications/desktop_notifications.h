@@ -7,8 +7,9 @@
 // service runs the program with "--remind" and the text; without a user service manager that part
 // is skipped with a log line. New unit files are written beside the earlier ones and read back before
 // they replace them and systemd is told: a rewrite that fails keeps the earlier whole pair (enabled as
-// it was), else takes away what is there. A reminder that then comes only while the application runs
-// is reported (notificationhelper::report_not_kept).
+// it was), else takes away what is there; the steps go through rt::files and the folder is synced
+// after. Staged files a failed removal left go at the next write. A reminder that then comes only
+// while the application runs is reported (notificationhelper::report_not_kept).
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QList>

@@ -339,6 +339,33 @@ write_error::write_error(const QString& path, write_step step, int code)
 
 void set_write_seam(write_seam s) { seam = std::move(s); }
 
+void rename_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name)
+{
+    const QString from = combine(dir, name), to = combine(to_dir, to_name);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int e = errno;
+        throw io_error(
+            QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))), to,
+            e);
+    }
+}
+
+void link_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name)
+{
+    const QString from = combine(dir, name), to = combine(to_dir, to_name);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int e = errno;
+        throw io_error(
+            QStringLiteral("Cannot link %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(e))), to, e);
+    }
+}
+
+void sync_folder(const QString& dir)
+{
+    if (!sync_folder(QFile::encodeName(dir)))
+        throw write_error(dir, write_step::sync_folder, errno);
+}
+
 void write_bytes(const QString& dir, const QString& name, const QByteArray& data, int mode)
 {
     write_file(combine(dir, name), data, mode, true);

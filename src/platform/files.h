@@ -90,6 +90,13 @@ void append_bytes(const QString& dir, const QString& name, const QByteArray& dat
 void copy_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name,
                   int mode = 0600);
 
+// Steps of a replacement the caller stages itself (files replaced together): rename(2) and
+// link(2) throw io_error with the errno; sync_folder makes the folder's entries durable and throws
+// write_error (step sync_folder: what was renamed stands).
+void rename_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name);
+void link_checked(const QString& dir, const QString& name, const QString& to_dir, const QString& to_name);
+void sync_folder(const QString& dir);
+
 // The writer's temporaries a write cut short by a kill left in `dir` (".<name>.<pid>-<n>.part"):
 // those of a process that is no running instance of this program go, or every one when this
 // process holds the lock on `lock` (a file whose holder alone writes in the folder). `names`, when

@@ -215,11 +215,15 @@ QCoro::Task<void> settingspage::cleardata()
     }
     // The restart follows the data in any case: the message's wait is bound to the module, so a
     // rebuild of the page meanwhile cannot end it.
-    if (!cleared)
-        co_await rt::msgbox::show(tr_text(QStringLiteral("Some of the data could not be cleared.")),
-                                  tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(), QString(),
-                                  {}, nullptr, activitypanel)
+    if (!cleared) {
+        // Each file left on disk is named with its cause.
+        QString left = misc::get().not_cleared_text();
+        if (left.isEmpty())
+            left = tr_text(QStringLiteral("Some of the data could not be cleared."));
+        co_await rt::msgbox::show(left, tr_text(QStringLiteral("Error")), tr_text(QStringLiteral("OK")), QString(),
+                                  QString(), {}, nullptr, activitypanel)
             .wait(this);
+    }
     exitapplication();
 }
 

@@ -9,12 +9,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include "menu_fixture.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform_ui/button.h"
 #include "platform_ui/dropdown.h"
 #include "settings/gamedb_backup.h"
 #include "settings/settingspage.h"
+#include "support/failing_reads.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -171,4 +177,28 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     advance(300);
     EXPECT_EQ(top_key(), "Main2");
     EXPECT_EQ(choices(), QStringList({"Add player name", "Play as guest"}));
+}
+
+// A file the system will not remove stays, and the box after the clearing names it with its cause.
+TEST_F(settings_person_test, clearing_all_data_names_a_file_it_could_not_remove_and_why)
+{
+    store_player();
+    start_menu();
+    open_settings();
+    cause_words::forget_told();
+    const QString docs = rt::folders::documents();
+    rt::files::write_string(docs, QStringLiteral("notes.txt"), QStringLiteral("x"));
+    test::failing_removals refused(QStringLiteral("/notes.txt"), EIO);
+    click(QStringLiteral("btncleardata"));
+    advance(50);
+    press(QStringLiteral("btnpositive"));
+    advance(300);
+    const QString text = box_text();
+    EXPECT_TRUE(text.contains(QStringLiteral("notes.txt was not cleared"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        cause_words::told(rt::failure_cause::disk, misc::shown_path(rt::files::combine(docs, "notes.txt")))))
+        << text.toStdString();
+    EXPECT_TRUE(rt::files::exists(docs, QStringLiteral("notes.txt")));
+    press(QStringLiteral("btnpositive"));
+    advance(3000);
 }

@@ -1,4 +1,9 @@
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "misc/cause_words.h"
+#include "support/failing_reads.h"
 
 #include "misc_fixture.h"
 
@@ -67,4 +72,40 @@ TEST_F(misc_test, clearing_leaves_the_run_s_lock_note_and_socket)
     for (const QString& name : kept)
         EXPECT_TRUE(rt::files::exists(docs(), name)) << name.toStdString();
     EXPECT_FALSE(rt::files::exists(docs(), "quorvel.txt"));
+}
+
+// A file whose removal the system refuses stays, is never counted as cleared, and is named with
+// its cause in the words every box uses.
+TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
+{
+    struct row {
+        const char* file;  // in the data folder
+        const char* told;  // the data folder's entry named
+        int code;
+        rt::failure_cause cause;
+    };
+    for (const row& r : {row{"other.txt", "other.txt", EIO, rt::failure_cause::disk},
+                         row{"analytics.jsonl", "analytics.jsonl", EROFS, rt::failure_cause::read_only},
+                         row{"crashmail/sub/report.txt", "crashmail", EIO, rt::failure_cause::disk}}) {
+        SCOPED_TRACE(r.file);
+        cause_words::forget_told();
+        const QString file = QString::fromUtf8(r.file);
+        const QFileInfo info(rt::files::combine(docs(), file));
+        QDir().mkpath(info.absolutePath());
+        rt::files::write_string(info.absolutePath(), info.fileName(), "x");
+        kvs().put("anykey", 5);
+        {
+            test::failing_removals refused(file, r.code);
+            EXPECT_FALSE(m().clearthedatanow());
+        }
+        EXPECT_TRUE(QFileInfo::exists(info.filePath()));
+        EXPECT_FALSE(kvs().containskey("anykey"));
+        const QString text = m().not_cleared_text();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(r.told) + " was not cleared")) << text.toStdString();
+        EXPECT_TRUE(text.contains(cause_words::told(r.cause, misc::shown_path(rt::files::combine(docs(), r.told)))))
+            << text.toStdString();
+        rt::files::remove_checked(info.absolutePath(), info.fileName());
+    }
+    EXPECT_TRUE(m().clearthedatanow());
+    EXPECT_TRUE(m().not_cleared_text().isEmpty());
 }

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 
 #include "misc/misc.h"
 #include "platform/folders.h"
@@ -494,6 +496,46 @@ TEST(reminder_units, the_service_text_is_cut_between_whole_characters)
         EXPECT_EQ(cut, c.cut);
         EXPECT_LE(cut.size(), limit);
     }
+}
+
+// A staged earlier service a run could not remove goes at the next start; while it cannot go, the
+// units are not replaced (the earlier service could not be put back) and the earlier pair stays whole.
+TEST_F(reminders_test, a_staged_earlier_service_left_behind_goes_at_the_next_write)
+{
+    reminder(1, true, QStringLiteral("12:30"));
+    reschedule();
+    const QByteArray timer = unit(desktop_notifications::timer_name).toUtf8();
+    const QString stale = QDir(units).filePath(QStringLiteral(".quorvel-reminder.service.old"));
+    const QStringList pair{"quorvel-reminder.service", "quorvel-reminder.timer"};
+    int reported = 0;
+    notificationhelper::on_not_kept_unasked([&](notificationhelper::not_kept, const QString&) { ++reported; });
+    for (const bool removable : {true, false}) {
+        SCOPED_TRACE(removable ? "removable" : "refused");
+        rt::files::write_string(QString(), stale, QStringLiteral("[Unit]\n"));
+        notificationhelper::set_delivery(nullptr);
+        notes = std::make_unique<desktop_notifications>(settings());
+        notificationhelper::set_delivery(notes.get());
+        std::optional<failing_removals> refused;
+        if (!removable)
+            refused.emplace(QStringLiteral(".service.old"), EIO);
+        // Unchanged units when it can go, else a new time.
+        if (!removable)
+            reminder(2, true, QStringLiteral("17:05"));
+        reschedule();
+        refused.reset();
+        EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+        EXPECT_EQ(QFile::exists(stale), !removable);
+        EXPECT_EQ(QDir(units).entryList(QDir::Files | QDir::Hidden).size(), removable ? 2 : 3);
+        EXPECT_EQ(notes->reminds_while_closed(QTime(17, 5)), removable);
+        EXPECT_EQ(reported, removable ? 0 : 1);
+        reported = 0;
+    }
+    // Once it can go, the next write takes it away.
+    reminder(2, false, QStringLiteral("17:05"));
+    reschedule();
+    EXPECT_EQ(unit(desktop_notifications::timer_name).toUtf8(), timer);
+    EXPECT_EQ(QDir(units).entryList(QDir::Files | QDir::Hidden), pair);
+    notificationhelper::on_not_kept_unasked(nullptr);
 }
 
 }  // namespace

@@ -65,9 +65,6 @@ KNOWN_FAILING = [
      "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
      "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
      "you just did\""),
-    ("*", "*", r"^unlink \S*/units/\.quorvel-reminder\.service\.old$", "units/.quorvel-reminder.service.old",
-     "desktop_notifications leaves its staged .quorvel-reminder.service.old behind when its removal fails (systemd "
-     "reads no unit from it)"),
     ("*", "*", r"", "not stored, not told: out/gamedb.db/",
      "the admin page's share of the data file, whose copy fails (a disk that stays full, a read error of its "
      "temporary copy), leaves no copy and tells nothing new"),
@@ -78,15 +75,10 @@ KNOWN_FAILING = [
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
-    (r"^(rename|link|unlink)\S* .*/units/\.?quorvel-reminder\.(service|timer)(\.old)?$",
-     "desktop_notifications stages the reminders' two units through the writer, then links, renames and removes "
-     "them itself (a pair replaced or removed together), so the folder is not synced after"),
     (r"^\S+ .*/home/quorvel\.(lock|run|run\.new)$",
-     "single_instance's lock and run_note write the running program's lock and note themselves (the note through its "
-     "own .new and rename)"),
-    (r"^unlink .*/home/(analytics\.jsonl|crashmail/.*)$",
-     "Clear Data (misc::clearthedatanow) removes the program's files with QFile::remove, past "
-     "rt::files::remove_checked"),
+     "single_instance's lock and run_note's note are locks: the lock file is opened and locked, never written, and "
+     "the note is locked on its own descriptor before its rename and held so to the run's end, which the writer "
+     "(a temporary it closes) cannot do"),
 ]
 # The web engine's own profile (its history, its storage) is written by the engine, not by the program.
 NOT_THE_PROGRAMS = re.compile(r"/home/webdata(/|$)")
