@@ -97,9 +97,10 @@ TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later
     server->release();
 }
 
-// A provider sign-in on a first start while the disk fails every write: the account is kept until
-// Quorvel closes, and the account page says so before it goes; with only the settings file failing
-// the account's row is in gamedb.db and nothing more is said than the settings' own box.
+// A provider sign-in on a first start while the disk fails every write, or only the settings file's
+// writes (the account's row is in gamedb.db, but not the keys a later start signs in with): the
+// account is kept until Quorvel closes, and the account page says so before it goes, naming the
+// file that did not take it.
 TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_before_the_account_page_goes)
 {
     const QString title = QStringLiteral("Signed in for this session only");
@@ -125,18 +126,16 @@ TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_bef
                 press(QStringLiteral("btnpositive"));
             return false;
         }));
-        EXPECT_EQ(told(), every_file);
-        if (every_file) {
-            EXPECT_EQ(top_key(), "Login");
-            EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again")))
-                << message().toStdString();
-            EXPECT_TRUE(
-                message().contains(cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"))))
-                << message().toStdString();
-            save_png(QStringLiteral("provider_kept_for_this_run.png"));
-            press(QStringLiteral("btnpositive"));
-            advance(300);
-        }
+        ASSERT_TRUE(told()) << message().toStdString();
+        EXPECT_EQ(top_key(), "Login");
+        EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again"))) << message().toStdString();
+        const QString file = every_file ? QStringLiteral("/gamedb.db") : QStringLiteral("/qvsettings.txt");
+        EXPECT_TRUE(message().contains(cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + file))))
+            << message().toStdString();
+        save_png(every_file ? QStringLiteral("provider_kept_for_this_run.png")
+                            : QStringLiteral("provider_sign_in_not_on_the_settings_file.png"));
+        press(QStringLiteral("btnpositive"));
+        advance(300);
         ASSERT_TRUE(wait_for([&] { return top_key() == QLatin1String("Main2"); })) << message().toStdString();
         test::failing_disk::disarm();
         test::failing_disk::uninstall();
