@@ -11,6 +11,7 @@
 #include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "support/failing_disk.h"
+#include "support/log_capture.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -141,6 +142,29 @@ TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_bef
         test::failing_disk::uninstall();
         start_over();
     }
+}
+
+// Signing out on a disk that cannot make the settings file again: the data is cleared, the run goes
+// on with its settings in memory, and the start that follows says that what is set now is not
+// kept, and why.
+TEST_F(login_kept_test, a_sign_out_whose_settings_file_cannot_be_made_again_goes_on_and_tells_it)
+{
+    test::log_capture log;
+    test::failing_disk::install();  // the stores open through it
+    start();
+    sign_in_with_provider();
+    open_from_settings();
+    ASSERT_EQ(top_key(), "Login");
+    test::failing_disk::arm_opens(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR);
+    press(QStringLiteral("btnsignout"));
+    press(QStringLiteral("btnpositive"));
+    const QString cause = cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/qvsettings.txt"));
+    ASSERT_TRUE(wait_for([&] { return message().contains(cause); })) << message().toStdString();
+    save_png(QStringLiteral("sign_out_settings_not_made_again.png"));
+    EXPECT_TRUE(st().globalkvs.in_memory());
+    EXPECT_EQ(users(), QStringList());
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+    EXPECT_FALSE(message().contains(QStringLiteral("could not complete"))) << message().toStdString();
 }
 
 // A signed-in player born in 1975 whose year is still to be sent: the start sends the stored year

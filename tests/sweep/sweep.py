@@ -56,10 +56,6 @@ KNOWN_FAILING = [
      "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
      "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
-    ("onward", "*", r"", "Unhandled exception in a coroutine: Cannot open qvsettings.txt",
-     "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
-     "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
-     "you just did\""),
     ("*", "*", r"^unlink \S*/units/\.quorvel-reminder\.service\.old$", "units/.quorvel-reminder.service.old",
      "desktop_notifications leaves its staged .quorvel-reminder.service.old behind when its removal fails (systemd "
      "reads no unit from it)"),
