@@ -127,7 +127,7 @@ QCoro::Task<void> tell_failure(page_module& page, request_failure failure)
 QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered)
 {
     dbuseraccount& account = dbuseraccount::instance();
-    const std::optional<rt::failure_cause> why = account.take_kept_for_this_run();
+    const std::optional<dbuseraccount::kept_for_run> why = account.take_kept_for_this_run();
     if (!why)
         co_return;
     dbclass& db = appstate::get().db;
@@ -139,7 +139,7 @@ QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered)
                                       : QStringLiteral("You are signed in until Quorvel closes, but this computer "
                                                        "could not keep your sign-in: the next time Quorvel starts, "
                                                        "you will need to sign in again.")),
-              *why, misc::shown_path(rt::files::combine(rt::folders::documents(), account.databasefile)));
+              why->cause, misc::shown_path(why->file));
     rt::log(log_id, QStringLiteral("Told over the page: ") + story.text());
     rt::handle<int> shown =
         rt::msgbox::show(story.text(), db.translate(QStringLiteral("Signed in for this session only")),

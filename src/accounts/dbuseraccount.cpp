@@ -7,6 +7,7 @@
 #include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "platform/coro.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -46,9 +47,29 @@ void dbuseraccount::globals()
 
 void dbuseraccount::note_where_kept(std::optional<rt::failure_cause> refused)
 {
-    kept_for_this_run_ = refused ? refused : appstate::get().db.kept_in_memory_for();
-    if (kept_for_this_run_)
+    kept_for_this_run_.reset();
+    if (const std::optional<rt::failure_cause> why = refused ? refused : appstate::get().db.kept_in_memory_for()) {
+        kept_for_this_run_ = kept_for_run{*why, rt::files::combine(rt::folders::documents(), databasefile)};
         rt::log(log_id, QStringLiteral("The account is kept until Quorvel closes only"), 0xFFFF0000);
+    }
+}
+
+void dbuseraccount::note_keys_kept(std::initializer_list<const char*> keys)
+{
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    if (kept_for_this_run_ || !kvs.is_open() || !kvs.in_memory())
+        return;
+    for (const char* name : keys) {
+        const QString key = QString::fromLatin1(name);
+        if (kvs.on_file(key) == kvs.get(key))
+            continue;
+        const bool refused = kvs.refused_writes() != rt::kvstore::unwritable::no;
+        kept_for_this_run_ = kept_for_run{refused ? kvs.refusal() : rt::failure_cause::other, kvs.path()};
+        rt::log(log_id,
+                QStringLiteral("The sign-in is kept until Quorvel closes only: %1 lacks %2").arg(kvs.path(), key),
+                0xFFFF0000);
+        return;
+    }
 }
 
 bool dbuseraccount::blank(const QString& s) { return s.isEmpty() || s == QLatin1String("null"); }

@@ -202,9 +202,13 @@ public:
     static void checkfixlocaluniqueid2(rowlist& rows);
 
     // Why the account of the last sign-in or registration is kept only until Quorvel closes (the
-    // data file did not take it), taken once by the page that ends the flow to tell it; nullopt
-    // when it is in the file.
-    std::optional<rt::failure_cause> take_kept_for_this_run() { return std::exchange(kept_for_this_run_, {}); }
+    // data file, or the settings file for the keys a later start signs in with, did not take it),
+    // taken once by the page that ends the flow to tell it; nullopt when it is on the files.
+    struct kept_for_run {
+        rt::failure_cause cause;
+        QString file;  // the file that did not take it
+    };
+    std::optional<kept_for_run> take_kept_for_this_run() { return std::exchange(kept_for_this_run_, {}); }
 
     // ---- Maintenance -------------------------------------------------------------------
     // For the account of that id (the current one's when empty): "success", "answered" (a whole
@@ -289,7 +293,10 @@ private:
     // The account just stored went where this run keeps its data: the file, or memory (why), or
     // nowhere (`refused`, the cause of the refusal).
     void note_where_kept(std::optional<rt::failure_cause> refused = std::nullopt);
-    std::optional<rt::failure_cause> kept_for_this_run_;
+    // The settings keys a later start reads to be signed in: any the settings file lacks (it keeps
+    // its changes in memory) makes the sign-in this run's only.
+    void note_keys_kept(std::initializer_list<const char*> keys);
+    std::optional<kept_for_run> kept_for_this_run_;
 };
 
 }  // namespace qv

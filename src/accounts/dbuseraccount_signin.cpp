@@ -449,6 +449,7 @@ QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
         // The USERS row alone names the account at the next start.
         rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
     }
+    note_keys_kept({"ServerAccountID", "uniqueid"});
     co_return true;
 }
 
@@ -556,6 +557,8 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
     }
+    if (signs_in)
+        note_keys_kept({"ServerAccountLoggedIn", "ServerAccountID"});
     if (!signs_in) {
         // Not a server login: nobody is signed in, and the provider may be asked again.
         rt::log(log_id, (status == QLatin1String("exists") ? QStringLiteral("Provider sign-in not stored: ")
@@ -621,6 +624,7 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
             if (marked || !db.held_by_another_program(e))
                 db.tell_not_kept(e);
         }
+        note_keys_kept({"ServerAccountID", "uniqueid"});
         rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
         rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
                              {QString()});

@@ -273,7 +273,8 @@ void starter::open_store(rt::kvstore& store, const QString& dir, const QString& 
     rt::log(log_id, QStringLiteral("Settings kept in memory this run: ") + store.path(), 0xFFFF0000);
     if (!opened) {
         store.open_in_memory();
-        add_file_problem(store.was_busy() ? start_problem::in_use : start_problem::unwritable, store.path());
+        add_file_problem(store.was_busy() ? start_problem::in_use : start_problem::unwritable, store.path(), QString(),
+                         false, store.open_failure());
         return;
     }
     // Read, but it refuses writes: its values are this run's, kept in memory.

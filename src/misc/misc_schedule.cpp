@@ -169,11 +169,16 @@ bool misc::clearthedatanow()
     }
     rt::folders::reset();  // the temporary folder is made again on its next use
 
-    if (!s.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt")))
-        throw rt::error(QStringLiteral("Cannot open qvsettings.txt"));
+    // A store that cannot be made again (a disk that stays full) keeps the run's values in memory; the
+    // start that follows every clearing opens it again and tells why what is set now is not kept.
+    if (!s.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"))) {
+        rt::log(log_id, QStringLiteral("Clearing data: the settings kept in memory from now on: ") + s.globalkvs.path(),
+                0xFFFF0000);
+        s.globalkvs.open_in_memory();
+    }
     rt::kvstore::delete_files(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
     if (!s.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"), false))
-        throw rt::error(QStringLiteral("Cannot open qvsettingstemp.txt"));
+        s.globalkvstemp.open_in_memory();
     s.db.initialize();
     s.db.copyandinitdb();
     s.db.local_db_init();

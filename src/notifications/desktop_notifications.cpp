@@ -21,7 +21,6 @@
 #include <functional>
 #include <optional>
 
-
 #include "platform/datetime.h"
 #include "platform/failure_cause.h"
 #include "platform/files.h"

@@ -157,6 +157,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             return open_result::corrupt;
         if (is_busy(e.getErrorCode()))
             return open_result::busy;
+        open_failure_ = cause_of_sqlite(e.getExtendedErrorCode());
         // A full disk or an I/O error while the file is set up for writing (its journal, its
         // shared memory) is no damage: what the file holds is read and kept in memory for the run.
         if (file != QLatin1String(":memory:") && read_refusing_writes(file, e.getExtendedErrorCode()))
@@ -165,6 +166,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
     } catch (const std::exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
+        open_failure_ = cause_of(e);
         return open_result::failed;
     }
 }
@@ -262,11 +264,14 @@ bool kvstore::open(const QString& dir, const QString& name, bool synced)
     close();
     moved_aside_.clear();
     was_busy_ = false;
+    open_failure_ = failure_cause::other;
     path_ = files::combine(dir, name);
     const open_result first = try_open(path_, synced);
     if (first == open_result::opened)
         return true;
     was_busy_ = first == open_result::busy;
+    if (was_busy_)
+        open_failure_ = failure_cause::held;
     if (first != open_result::corrupt || !QFile::exists(path_)) {
         log(2104, QStringLiteral("Key-value store %1 stays closed; its file is left as it is.").arg(path_), 0xFFFF0000);
         return false;

@@ -39,6 +39,9 @@ public:
     QString moved_aside() const { return moved_aside_; }
     // The last open failed because another connection held the file past the busy time-out.
     bool was_busy() const { return was_busy_; }
+    // Why the last open failed, in the classifier's terms (held for was_busy()); meaningful after
+    // open() returned false.
+    failure_cause open_failure() const { return open_failure_; }
     // Opens an empty store kept in memory only (for a run whose file cannot be used); path()
     // keeps naming the file that was meant.
     bool open_in_memory();
@@ -103,6 +106,7 @@ private:
     QString path_;
     QString moved_aside_;
     bool was_busy_ = false;
+    failure_cause open_failure_ = failure_cause::other;
     bool in_memory_ = false;
     unwritable refused_writes_ = unwritable::no;
     failure_cause refusal_ = failure_cause::other;

@@ -940,22 +940,24 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
             key(Qt::Key_Return);
         }
     }
-    // An account the data file did not take is told over its page before the page goes: kept
-    // until Quorvel closes, and why.
+    // An account the data file did not take, or whose keys the settings file did not, is told over
+    // its page before the page goes: kept until Quorvel closes, and why (the first file refusing).
     const bool data_refused = qv::test::info_of(c).data_refused && (registers || !held);
+    const bool settings_refused = qv::test::info_of(c).settings_refused;
     const QString session = QStringLiteral("Signed in for this session only|");
     ASSERT_TRUE(wait_for([&] { return !showing(page) || box().startsWith(session); })) << box().toStdString();
-    EXPECT_EQ(box().startsWith(session), data_refused) << box().toStdString();
-    if (data_refused) {
+    EXPECT_EQ(box().startsWith(session), data_refused || settings_refused) << box().toStdString();
+    if (data_refused || settings_refused) {
         EXPECT_TRUE(showing(page));
-        const rt::failure_cause cause = held                       ? rt::failure_cause::held
-                                        : c == condition::io_error ? rt::failure_cause::disk
-                                                                   : rt::failure_cause::full;
+        const rt::failure_cause cause = held || c == condition::settings_held ? rt::failure_cause::held
+                                        : c == condition::io_error            ? rt::failure_cause::disk
+                                                                              : rt::failure_cause::full;
+        const QString file = data_refused ? QStringLiteral("/gamedb.db") : QStringLiteral("/qvsettings.txt");
         EXPECT_TRUE(
             box().contains(registers ? QStringLiteral("sign in again with your e-mail address and password.")
                                      : QStringLiteral("the next time Quorvel starts, you will need to sign in again.")))
             << box().toStdString();
-        EXPECT_TRUE(box().contains(cause_words::told(cause, misc::shown_path(rt::folders::documents() + "/gamedb.db"))))
+        EXPECT_TRUE(box().contains(cause_words::told(cause, misc::shown_path(rt::folders::documents() + file))))
             << box().toStdString();
         save_png(QStringLiteral("kept_for_this_run_%1_%2.png").arg(page, QString::fromLatin1(name_of(c))));
         close_box();
@@ -981,7 +983,6 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 20);
     }
     // Told once about each file that did not take it (a sign-in under a held file told on its page).
-    const bool settings_refused = qv::test::info_of(c).settings_refused;
     EXPECT_EQ(reported, settings_refused ? 1 : 0);
     EXPECT_EQ(kept_in_memory.size(), data_refused ? 1 : 0) << kept_in_memory.join('\n').toStdString();
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();

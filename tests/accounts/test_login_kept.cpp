@@ -11,6 +11,7 @@
 #include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "support/failing_disk.h"
+#include "support/log_capture.h"
 
 using namespace qv;
 using qv::test::login_test;
@@ -97,9 +98,10 @@ TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later
     server->release();
 }
 
-// A provider sign-in on a first start while the disk fails every write: the account is kept until
-// Quorvel closes, and the account page says so before it goes; with only the settings file failing
-// the account's row is in gamedb.db and nothing more is said than the settings' own box.
+// A provider sign-in on a first start while the disk fails every write, or only the settings file's
+// writes (the account's row is in gamedb.db, but not the keys a later start signs in with): the
+// account is kept until Quorvel closes, and the account page says so before it goes, naming the
+// file that did not take it.
 TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_before_the_account_page_goes)
 {
     const QString title = QStringLiteral("Signed in for this session only");
@@ -125,23 +127,44 @@ TEST_F(login_kept_test, a_provider_sign_in_kept_until_quorvel_closes_is_told_bef
                 press(QStringLiteral("btnpositive"));
             return false;
         }));
-        EXPECT_EQ(told(), every_file);
-        if (every_file) {
-            EXPECT_EQ(top_key(), "Login");
-            EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again")))
-                << message().toStdString();
-            EXPECT_TRUE(
-                message().contains(cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"))))
-                << message().toStdString();
-            save_png(QStringLiteral("provider_kept_for_this_run.png"));
-            press(QStringLiteral("btnpositive"));
-            advance(300);
-        }
+        ASSERT_TRUE(told()) << message().toStdString();
+        EXPECT_EQ(top_key(), "Login");
+        EXPECT_TRUE(message().contains(QStringLiteral("you will need to sign in again"))) << message().toStdString();
+        const QString file = every_file ? QStringLiteral("/gamedb.db") : QStringLiteral("/qvsettings.txt");
+        EXPECT_TRUE(message().contains(cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + file))))
+            << message().toStdString();
+        save_png(every_file ? QStringLiteral("provider_kept_for_this_run.png")
+                            : QStringLiteral("provider_sign_in_not_on_the_settings_file.png"));
+        press(QStringLiteral("btnpositive"));
+        advance(300);
         ASSERT_TRUE(wait_for([&] { return top_key() == QLatin1String("Main2"); })) << message().toStdString();
         test::failing_disk::disarm();
         test::failing_disk::uninstall();
         start_over();
     }
+}
+
+// Signing out on a disk that cannot make the settings file again: the data is cleared, the run goes
+// on with its settings in memory, and the start that follows says that what is set now is not
+// kept, and why.
+TEST_F(login_kept_test, a_sign_out_whose_settings_file_cannot_be_made_again_goes_on_and_tells_it)
+{
+    test::log_capture log;
+    test::failing_disk::install();  // the stores open through it
+    start();
+    sign_in_with_provider();
+    open_from_settings();
+    ASSERT_EQ(top_key(), "Login");
+    test::failing_disk::arm_opens(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR);
+    press(QStringLiteral("btnsignout"));
+    press(QStringLiteral("btnpositive"));
+    const QString cause = cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/qvsettings.txt"));
+    ASSERT_TRUE(wait_for([&] { return message().contains(cause); })) << message().toStdString();
+    save_png(QStringLiteral("sign_out_settings_not_made_again.png"));
+    EXPECT_TRUE(st().globalkvs.in_memory());
+    EXPECT_EQ(users(), QStringList());
+    EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+    EXPECT_FALSE(message().contains(QStringLiteral("could not complete"))) << message().toStdString();
 }
 
 // A signed-in player born in 1975 whose year is still to be sent: the start sends the stored year

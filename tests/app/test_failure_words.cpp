@@ -30,11 +30,6 @@ protected:
         v->set_event(&owner, "fails");
         root->add_view(v, 0, 0, 375, 60);
     }
-    QString box_text() const
-    {
-        rt::view* t = find("msgboxtext");
-        return t ? t->text().remove(QChar(0x200B)) : QString();
-    }
     rt::sub_host owner;
 };
 
@@ -73,9 +68,10 @@ TEST_F(failure_words_test, each_reason_is_told_in_a_persons_words)
         EXPECT_EQ(expected.count(), 1);
         ASSERT_NE(find("dialogtitle"), nullptr);
         EXPECT_EQ(find("dialogtitle")->text(), "What you did could not be completed");
-        EXPECT_TRUE(box_text().startsWith("Quorvel could not complete what you just did, so it may not have been kept"))
-            << box_text().toStdString();
-        EXPECT_TRUE(box_text().contains(QString::fromUtf8(c.told))) << box_text().toStdString();
+        EXPECT_TRUE(
+            shown_box_text().startsWith("Quorvel could not complete what you just did, so it may not have been kept"))
+            << shown_box_text().toStdString();
+        EXPECT_TRUE(shown_box_text().contains(QString::fromUtf8(c.told))) << shown_box_text().toStdString();
         click("btnpositive");
         EXPECT_FALSE(rt::failure_notice::showing());
     }
@@ -94,7 +90,7 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     ASSERT_EQ(db.langno, langno);
     ASSERT_NE(find("dialogtitle"), nullptr);
     const QString title = find("dialogtitle")->text();
-    const QString text = box_text();
+    const QString text = shown_box_text();
     EXPECT_EQ(title, db.translate(QStringLiteral("What you did could not be completed")));
     EXPECT_EQ(text, db.translate(
                         QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
@@ -111,7 +107,7 @@ TEST_P(failure_words_language_test, the_box_speaks_the_interface_language)
     click("fails");  // the page still answers, and tells again: briefly, the cause told before
     EXPECT_TRUE(rt::failure_notice::showing());
     EXPECT_EQ(
-        box_text(),
+        shown_box_text(),
         db.translate(QStringLiteral("Quorvel could not complete what you just did, so it may not have been kept.")) +
             ' ' + db.translate(QStringLiteral("The disk is full.")));
 }

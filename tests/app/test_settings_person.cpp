@@ -58,7 +58,7 @@ protected:
         return false;
     }
     // The text of the message box showing ("" when none).
-    QString box_text() const
+    QString shown_box_text() const
     {
         rt::view* text = find(QStringLiteral("msgboxtext"));
         return text && text->isVisible() ? text->text() : QString();
@@ -105,7 +105,7 @@ TEST_F(settings_person_test, a_person_changes_every_setting_backs_up_restores_an
     click(QStringLiteral("xpswitch_sound"));
     click(QStringLiteral("labeldarkmode"));
     advance(50);
-    EXPECT_EQ(box_text(), "Restart app now to change appearance?");
+    EXPECT_EQ(shown_box_text(), "Restart app now to change appearance?");
     press(QStringLiteral("btnnegative"));
     EXPECT_FALSE(starter::get().globalkvs.get(zoe + "soundon").toBool());
     EXPECT_TRUE(starter::get().globalkvs.get("DarkMode").toBool());
@@ -193,7 +193,7 @@ TEST_F(settings_person_test, clearing_all_data_names_a_file_it_could_not_remove_
     advance(50);
     press(QStringLiteral("btnpositive"));
     advance(300);
-    const QString text = box_text();
+    const QString text = shown_box_text();
     EXPECT_TRUE(text.contains(QStringLiteral("notes.txt was not cleared"))) << text.toStdString();
     EXPECT_TRUE(text.contains(
         cause_words::told(rt::failure_cause::disk, misc::shown_path(rt::files::combine(docs, "notes.txt")))))

@@ -146,7 +146,7 @@ TEST_F(instructions_test, an_asset_that_cannot_be_read_is_told_and_the_catalogue
         EXPECT_GT(failing_disk.seen(), 0);
     }
     EXPECT_EQ(run("document.body.innerText").trimmed(), db().getvalinstruction(116).trimmed());
-    EXPECT_EQ(box_text(),
+    EXPECT_EQ(shown_box_text(),
               QStringLiteral("Quorvel could not read this game’s instructions page, so its short text is shown. The "
                              "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
                              "what you do may not be saved.")

@@ -125,7 +125,7 @@ TEST_F(learning_test, a_hidden_item_the_disk_refuses_is_told_and_the_switch_and_
         click("xpswitch_cb");
         advance(10);
     }
-    EXPECT_EQ(box_text(),
+    EXPECT_EQ(shown_box_text(),
               QStringLiteral(
                   "You changed which items the Learning Center shows, but this change could not be saved. The disk "
                   "failed to read or write %1. Check the disk, then start Quorvel again. Until then, what "
@@ -550,7 +550,7 @@ TEST_F(learning_test, hidden_items_that_cannot_be_read_are_kept_byte_for_byte_an
     EXPECT_EQ(hidden(), QVariantList({3, 5, 7, 1}));
     EXPECT_TRUE(page().xpswitch_cb->value());
     EXPECT_EQ(page().lid, lid);
-    EXPECT_EQ(box_text(),
+    EXPECT_EQ(shown_box_text(),
               QStringLiteral("You changed which items the Learning Center shows, but this change could not be saved. "
                              "The disk failed to read or write %1. Check the disk, then start Quorvel again. Until "
                              "then, what you do may not be saved.")
@@ -578,7 +578,7 @@ TEST_F(learning_test, hidden_items_that_cannot_be_read_leave_every_item_in_the_r
     }
     ASSERT_EQ(top_key(), "Learning");
     EXPECT_EQ(page().itemcursor.size(), items);  // what can be shown: every item
-    EXPECT_EQ(box_text(),
+    EXPECT_EQ(shown_box_text(),
               QStringLiteral("Quorvel could not read which items you hid in the Learning Center, so all are shown. "
                              "The disk failed to read or write %1. Check the disk, then start Quorvel again. Until "
                              "then, what you do may not be saved.")

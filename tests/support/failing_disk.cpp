@@ -16,6 +16,7 @@ struct armed_state {
     bool every_file = false;
     bool reads = false;            // reads fail too
     sqlite3_int64 reads_from = 0;  // only reads at or past this offset
+    bool opens = false;            // the file cannot be opened (nor made)
 };
 armed_state armed;
 sqlite3_vfs* base = nullptr;  // the usual file system (kept: files opened through the shim still use it)
@@ -97,6 +98,10 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
     s->real = reinterpret_cast<sqlite3_file*>(s + 1);
     s->path = nullptr;
     s->main_file = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    if (armed.opens && s->main_file && name && QByteArray(name).endsWith(armed.suffix)) {
+        s->head.pMethods = nullptr;
+        return armed.code;
+    }
     const int rc = base->xOpen(base, name, s->real, flags, out_flags);
     if (rc != SQLITE_OK || !s->real->pMethods) {
         s->head.pMethods = nullptr;
@@ -153,6 +158,11 @@ void failing_disk::arm_reads(const QString& file_suffix, int code)
 void failing_disk::arm_reads_past(const QString& file_suffix, int code, qint64 offset)
 {
     armed = {file_suffix.toUtf8(), code, false, false, true, offset};
+}
+
+void failing_disk::arm_opens(const QString& file_suffix, int code)
+{
+    armed = {file_suffix.toUtf8(), code, false, false, false, 0, true};
 }
 
 void failing_disk::disarm() { armed = {}; }

@@ -22,6 +22,9 @@ public:
     // Reads of the database file at or past the offset fail with code: its first pages read, the
     // others not, as on a disk failing in places.
     static void arm_reads_past(const QString& file_suffix, int code, qint64 offset);
+    // Opens of the database file fail with code: a file that cannot be opened, nor made where it is
+    // missing (a disk that stays full, a failing one).
+    static void arm_opens(const QString& file_suffix, int code);
     static void disarm();
 };
 

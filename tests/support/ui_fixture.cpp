@@ -178,7 +178,7 @@ QStringList ui_test::told_boxes()
     return out;
 }
 
-QString ui_test::box_text()
+QString ui_test::shown_box_text()
 {
     rt::view* box = find(QStringLiteral("msgboxtext"));
     return box ? box->text().remove(QChar(0x200B)) : QString();

@@ -71,7 +71,7 @@ protected:
     // five at the most.
     QStringList told_boxes();
     // The text of the message box shown (without break opportunities); empty when none is.
-    QString box_text();
+    QString shown_box_text();
 
     // Saves a picture of the window's client area (or of w) as PNG; returns its path.
     QString save_png(const QString& file_name, QWidget* w = nullptr) const;

@@ -40,9 +40,6 @@ import tempfile
 import time
 
 DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?$"
-SIGNED_IN_IN_MEMORY = ("a run whose settings store keeps its changes in memory (told once, when the store failed) "
-                       "signs in and says nothing of it at the sign-in: the pages show the person signed in, the next "
-                       "start does not")
 SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or its journal; a refused open is "
                 "retried for reading only (then told as a file that can only be read), a refused sync, truncation or "
                 "shared-memory write comes as an I/O error: the causes are read from SQLite's code, not its errno "
@@ -51,8 +48,6 @@ SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or 
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
 KNOWN_FAILING = [
-    ("*", "*", r"qvsettings\.txt", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
-    ("onward", "*", r"", "signed_in shown, not so on disk", SIGNED_IN_IN_MEMORY),
     ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$|^fdatasync \S*/(home|units|out)$",
      "ENOSPC told as ", SQLITE_WORDS),
     ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
@@ -61,10 +56,6 @@ KNOWN_FAILING = [
      "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
      "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
-    ("onward", "*", r"", "Unhandled exception in a coroutine: Cannot open qvsettings.txt",
-     "on a disk that stays full, signing out clears the data and the settings store cannot be made again: "
-     "\"Cannot open qvsettings.txt\" escapes a coroutine to the last resort, told only as \"could not complete what "
-     "you just did\""),
     ("*", "*", r"", "not stored, not told: out/gamedb.db/",
      "the admin page's share of the data file, whose copy fails (a disk that stays full, a read error of its "
      "temporary copy), leaves no copy and tells nothing new"),

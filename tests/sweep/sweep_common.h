@@ -276,7 +276,7 @@ protected:
         return v && v->isVisible() && !v->removed();
     }
     // The text of the box or message showing ("" when none).
-    QString box_text() const
+    QString shown_box_text() const
     {
         for (const char* name : {"msgboxtext", "messagelabel"})
             if (rt::view* v = find(QString::fromLatin1(name)); v && v->isVisible() && !v->removed())

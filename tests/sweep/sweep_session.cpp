@@ -195,9 +195,15 @@ void sweep_session::session()
             if (!ended)
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
+            // A sign-in told as kept until Quorvel closes promises nothing of the next start.
+            bool this_run_only = false;
+            for (int i = 0; i < 6 && !box_text().isEmpty(); ++i) {
+                this_run_only = this_run_only || box_text().contains(QStringLiteral("could not keep your sign-in"));
+                tap(QStringLiteral("btnpositive"));  // one box at a time: each is read
+            }
             changed(QStringLiteral("signed in"));
             // The pages now show the person signed in: a promise that the next start finds it so.
-            if (starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
+            if (!this_run_only && starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
                 promise(QStringLiteral("signed_in"));
         }
     }

@@ -180,7 +180,7 @@ protected:
         return wait(
             [&] {
                 settle();
-                return (top_key() != QLatin1String(key) && !rt::hud::showing()) || !box_text().isEmpty();
+                return (top_key() != QLatin1String(key) && !rt::hud::showing()) || !shown_box_text().isEmpty();
             },
             20000);
     }
@@ -239,7 +239,7 @@ protected:
                     return !rt::hud::showing();
                 },
                 15000);
-            const QString text = box_text();
+            const QString text = shown_box_text();
             if (text.isEmpty())
                 break;
             asked = asked || text == pending;
@@ -298,7 +298,7 @@ void sweep_session2::session()
 
     step("the start fetches the remote configuration and offers the crash report");
     start_and_fetch();
-    if (!box_text().isEmpty()) {
+    if (!shown_box_text().isEmpty()) {
         answer_boxes();  // "Yes": the reports go to the mail
         if (!opened_.filter(QStringLiteral("mailto:")).isEmpty())
             changed(QStringLiteral("crash reports mailed"));
@@ -351,13 +351,13 @@ void sweep_session2::session()
             wait(
                 [&] {
                     settle();
-                    return !rt::hud::showing() && !box_text().isEmpty();
+                    return !rt::hud::showing() && !shown_box_text().isEmpty();
                 },
                 20000);
             changed(QStringLiteral("deletion asked"));
             const QString later =
                 sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
-            deletion_promised = box_text().contains(later);
+            deletion_promised = shown_box_text().contains(later);
         }
     } else {
         note(QStringLiteral("no Delete Account on ") + top_key());

@@ -92,12 +92,6 @@ protected:
         db().get_score_data();
     }
     static QStringList excluded() { return qv::test::stored(QStringLiteral("USER_EXCLUDE")); }
-    // The message box's text over the page ("" when none shows).
-    QString box_text()
-    {
-        rt::view* box = find(QStringLiteral("msgboxtext"));
-        return box ? box->text().remove(QChar(0x200B)) : QString();
-    }
     static QString today(int hour = 8)
     {
         return rt::datetime::to_local(rt::clock::now()).date().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -191,7 +185,7 @@ TEST_F(training_center_test, an_exclusion_the_disk_refuses_is_told_and_the_earli
     }
     // One box, over the page that went on: what the person did and that it was not kept, why, and
     // what to do (the first full disk of the run).
-    const QString told = box_text();
+    const QString told = shown_box_text();
     EXPECT_TRUE(told.startsWith(QStringLiteral(
         "You left this game out of the Training Center, but this change could not be saved. The disk that "
         "holds ")))
@@ -240,7 +234,7 @@ TEST_F(training_center_test, each_cause_is_told_in_full_once_a_run_and_briefly_a
             qv::test::failing_writes refused(rt::files::write_step::write, r.code);
             answer_skip(true);
         }
-        const QString told = box_text();
+        const QString told = shown_box_text();
         EXPECT_TRUE(told.startsWith(
             QStringLiteral("You left this game out of the Training Center, but this change could not be saved.")))
             << told.toStdString();
@@ -272,7 +266,7 @@ TEST_F(training_center_test, an_exclusion_whose_folder_sync_fails_stands_untold)
     }
     settle();
     advance(300);
-    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr) << box_text().toStdString();
+    EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr) << shown_box_text().toStdString();
     EXPECT_EQ(excluded(), QStringList({first}));
     EXPECT_NE(tc().nextgame.TopScore, first);
 }
@@ -625,7 +619,7 @@ TEST_F(training_center_test, an_exclusion_list_that_cannot_be_read_is_kept_byte_
     EXPECT_EQ(rt::files::read_bytes(rt::folders::documents(), file), before);
     EXPECT_EQ(excluded(), QStringList({first}));
     // One box: the game is not said to be left out, and why.
-    EXPECT_EQ(box_text(),
+    EXPECT_EQ(shown_box_text(),
               QStringLiteral("You left this game out of the Training Center, but this change could not be saved. The "
                              "disk failed to read or write %1. Check the disk, then start Quorvel again. Until then, "
                              "what you do may not be saved.")
