@@ -197,8 +197,8 @@ void sweep_session::session()
             tick(300);
             // A sign-in told as kept until Quorvel closes promises nothing of the next start.
             bool this_run_only = false;
-            for (int i = 0; i < 6 && !box_text().isEmpty(); ++i) {
-                this_run_only = this_run_only || box_text().contains(QStringLiteral("could not keep your sign-in"));
+            for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
+                this_run_only = this_run_only || shown_box_text().contains(QStringLiteral("could not keep your sign-in"));
                 tap(QStringLiteral("btnpositive"));  // one box at a time: each is read
             }
             changed(QStringLiteral("signed in"));
