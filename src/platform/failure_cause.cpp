@@ -74,9 +74,11 @@ failure_cause cause_of_sqlite(int code, int system_errno)
     const int primary = code & 0xff;
     const bool io_kind = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN ||
                          (primary == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED);
+    // Only a full disk or a failing one is taken from the errno: SQLite reads the errno some time after
+    // the call (unixGetLastError), and a missing file or a refusal met since must not name the cause.
     if (io_kind && system_errno != 0) {
         const failure_cause cause = cause_of_errno(system_errno);
-        if (cause != failure_cause::other)
+        if (cause == failure_cause::full || cause == failure_cause::disk)
             return cause;
     }
     return cause_of_sqlite(code);

@@ -25,7 +25,8 @@ failure_cause cause_of_errno(int code);
 failure_cause cause_of_sqlite(int code);
 // The same, told more exactly by the system's errno of the failing call (sqlite3_system_errno, 0:
 // none) where SQLite's code names only a kind of I/O failure: a refused sync or open on a full disk
-// is a full disk, not "can only be read" or a failing disk.
+// is a full disk, not "can only be read" or a failing disk; an open refused by a failing disk is the
+// disk. Other errnos leave SQLite's code to tell.
 failure_cause cause_of_sqlite(int code, int system_errno);
 // From SQLite's or the system's words ("database is locked", "No space left on device", ...).
 failure_cause cause_of_words(const QString& what);

@@ -246,6 +246,9 @@ TEST_F(sql_test, a_write_the_system_refuses_for_want_of_room_is_a_full_disk_what
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_CANTOPEN, ENOSPC), rt::failure_cause::full);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_READONLY, EIO), rt::failure_cause::disk);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_READONLY_DBMOVED, ENOENT), rt::failure_cause::missing);
+    // An errno met since the call (SQLite reads it late) names no cause of its own.
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_IOERR_WRITE, ENOENT), rt::failure_cause::disk);
+    EXPECT_EQ(rt::cause_of_sqlite(SQLITE_READONLY, EACCES), rt::failure_cause::read_only);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_BUSY, ENOSPC), rt::failure_cause::held);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_CORRUPT, EIO), rt::failure_cause::damaged);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_IOERR_WRITE, 0), rt::failure_cause::disk);

@@ -198,7 +198,8 @@ void sweep_session::session()
             // A sign-in told as kept until Quorvel closes promises nothing of the next start.
             bool this_run_only = false;
             for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
-                this_run_only = this_run_only || shown_box_text().contains(QStringLiteral("could not keep your sign-in"));
+                this_run_only =
+                    this_run_only || shown_box_text().contains(QStringLiteral("could not keep your sign-in"));
                 tap(QStringLiteral("btnpositive"));  // one box at a time: each is read
             }
             changed(QStringLiteral("signed in"));
