@@ -196,10 +196,12 @@ void sweep_session::session()
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
             // A sign-in told as kept until Quorvel closes promises nothing of the next start.
+            // (Known by its title, in the language the session chose.)
+            const QString kept_for_now = db().translate(QStringLiteral("Signed in for this session only"));
             bool this_run_only = false;
             for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
-                this_run_only =
-                    this_run_only || shown_box_text().contains(QStringLiteral("could not keep your sign-in"));
+                const rt::view* title = find(QStringLiteral("dialogtitle"));
+                this_run_only = this_run_only || (title && title->text().remove(QChar(0x200B)) == kept_for_now);
                 tap(QStringLiteral("btnpositive"));  // one box at a time: each is read
             }
             changed(QStringLiteral("signed in"));
