@@ -56,9 +56,6 @@ KNOWN_FAILING = [
      "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
     ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
      "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
-    ("*", "*", r"", "not stored, not told: out/gamedb.db/",
-     "the admin page's share of the data file, whose copy fails (a disk that stays full, a read error of its "
-     "temporary copy), leaves no copy and tells nothing new"),
     ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
      "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
      "errno (sqlite3_system_errno)"),
