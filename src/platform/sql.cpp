@@ -446,9 +446,6 @@ std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVari
         for (int i = 0; i < int(args.size()); ++i)
             bind_value(*st, i + 1, args.at(i));
         return st;
-    } catch (const sql_error& e) {
-        throw sql_error(e.message() + QStringLiteral(" [") + text + QLatin1Char(']'), e.why(), e.reason(), e.code(),
-                        e.system_errno());
     } catch (const std::exception& e) {
         rethrow(e, text, db.getHandle());
     }
