@@ -9,6 +9,7 @@
 #include "platform/process_age.h"
 #include "platform/quit_signals.h"
 #include "platform/scheduler.h"
+#include "platform/sqlite_files.h"
 #include "platform/stop_point.h"
 #include "platform_ui/application.h"
 #include "platform_ui/web_engine.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     // A file-size limit (ulimit -f) makes a write past it fail (EFBIG), which the write's caller
     // tells, instead of ending the process where it stands.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before any thread opens a database.
+    qv::rt::sqlite_files::install();
     // Before the application object and its threads: the web engine's switches go in the
     // arguments, where only the engine reads them, and out of the environment children inherit.
     const QStringList engine_settings = qv::rt::web_engine::prepare(argc, argv);

@@ -325,7 +325,8 @@ void dbclass::copyandinitdb()
     rt::sql::keep_in_memory(docs, gamedb_file, false);
     QString why;
     int code = 0;
-    rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code);
+    int system_errno = 0;
+    rt::sql::health h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code, &system_errno);
     if (h == rt::sql::health::ok)
         return;
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be used: ") + why, 0xFFFF0000);
@@ -333,7 +334,7 @@ void dbclass::copyandinitdb()
         // Kept for inspection, never deleted; a fresh database takes its place.
         const QString aside = rt::files::move_aside(docs, gamedb_file);
         if (!aside.isEmpty()) {
-            h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code);
+            h = sql1.open_checked(docs, gamedb_file, open_busy_timeout_ms, true, &why, &code, &system_errno);
             if (h == rt::sql::health::ok) {
                 rt::log(log_gamedb_recovery,
                         QStringLiteral("gamedb.db moved aside as %1; starting with a fresh one").arg(aside),
@@ -344,7 +345,7 @@ void dbclass::copyandinitdb()
             }
         }
     }
-    keep_in_memory_this_run(problem_of(h), why, rt::cause_of_sqlite(code));
+    keep_in_memory_this_run(problem_of(h), why, rt::cause_of_sqlite(code, system_errno));
 }
 
 void dbclass::keep_in_memory_this_run(setup_problem::kind_t kind, const QString& why,

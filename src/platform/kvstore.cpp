@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/sqlite_files.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/sql.h"
@@ -65,8 +66,10 @@ const char* const create_table = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMAR
 int refuses_writes(SQLite::Database& db, int& system_errno)
 {
     system_errno = 0;
-    if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1) {
+        system_errno = sqlite_files::refused_open_errno(db.getHandle());
         return SQLITE_READONLY;
+    }
     try {
         db.exec("BEGIN IMMEDIATE");
         db.exec("INSERT OR REPLACE INTO kv (key, value) VALUES (' write probe ', NULL)");
@@ -81,7 +84,7 @@ int refuses_writes(SQLite::Database& db, int& system_errno)
         }
         if (is_busy(e.getErrorCode()))
             throw;  // another connection holds it: told as a store in use
-        system_errno = sqlite3_system_errno(db.getHandle());
+        system_errno = sqlite_files::errno_of(db.getHandle(), e.getExtendedErrorCode());
         return e.getExtendedErrorCode();
     }
 }
@@ -117,8 +120,11 @@ stored_values read_values(SQLite::Database& db)
 
 kvstore::open_result kvstore::try_open(const QString& file, bool synced)
 {
+    sqlite_files::install();
+    sqlite_files::forget();
+    std::unique_ptr<SQLite::Database> db;
     try {
-        auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db->setBusyTimeout(busy_timeout_ms_);
         // Unsynced before the switch to WAL, which in a fresh file would flush it several times.
         if (!synced)
@@ -157,10 +163,13 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             return open_result::corrupt;
         if (is_busy(e.getErrorCode()))
             return open_result::busy;
-        open_failure_ = cause_of_sqlite(e.getExtendedErrorCode());
+        const int code = e.getExtendedErrorCode();
+        const int system_errno = sqlite_files::errno_of(db ? db->getHandle() : nullptr, code);
+        db.reset();
+        open_failure_ = cause_of_sqlite(code, system_errno);
         // A full disk or an I/O error while the file is set up for writing (its journal, its
         // shared memory) is no damage: what the file holds is read and kept in memory for the run.
-        if (file != QLatin1String(":memory:") && read_refusing_writes(file, e.getExtendedErrorCode()))
+        if (file != QLatin1String(":memory:") && read_refusing_writes(file, code, system_errno))
             return open_result::opened;
         return open_result::failed;
     } catch (const std::exception& e) {
@@ -194,7 +203,7 @@ bool read_read_only(const QString& file, const std::function<void(SQLite::Databa
 }
 }  // namespace
 
-bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
+bool kvstore::read_refusing_writes(const QString& file, int sqlite_code, int system_errno)
 {
     if (!QFileInfo(file).isFile())
         return false;
@@ -209,7 +218,7 @@ bool kvstore::read_refusing_writes(const QString& file, int sqlite_code)
         return false;
     keep_in_memory(stored.rows);
     cache_ = std::move(stored.cache);
-    refused_by(sqlite_code);
+    refused_by(sqlite_code, system_errno);
     log(2105,
         QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
             .arg(file, QString::fromUtf8(sqlite3_errstr(sqlite_code))),
@@ -350,6 +359,7 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
         move_into_memory(SQLITE_READONLY_DBMOVED, QStringLiteral("its file was moved, replaced or deleted"));
     } else {
         try {
+            sqlite_files::forget();
             step(*db_);
             return;
         } catch (const SQLite::Exception& e) {
@@ -358,7 +368,7 @@ void kvstore::write(const QString& what, const std::function<void(SQLite::Databa
             if (in_memory_)
                 throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
             move_into_memory(e.getExtendedErrorCode(), QString::fromUtf8(e.what()),
-                             sqlite3_system_errno(db_->getHandle()));
+                             sqlite_files::errno_of(db_->getHandle(), e.getExtendedErrorCode()));
         } catch (const std::exception& e) {
             throw error(QStringLiteral("Cannot %1: %2").arg(what, QString::fromUtf8(e.what())));
         }

@@ -93,7 +93,7 @@ private:
     void keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows);
     // Reads the values of a file that failed to open for writing (not for damage) into memory;
     // false when it cannot be read either.
-    bool read_refusing_writes(const QString& file, int sqlite_code);
+    bool read_refusing_writes(const QString& file, int sqlite_code, int system_errno);
     void require() const;
     // Runs a write on the file; when the file refuses it, moves the values into memory and runs
     // it there.

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/failure_cause.h"
 #include "platform/files.h"
+#include "platform/sqlite_files.h"
 #include "platform/values.h"
 
 namespace qv::rt {
@@ -60,9 +62,10 @@ sql_error::cause cause_of(int code)
                         known->reason(), known->code(), known->system_errno());
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     const QString what = QString::fromUtf8(e.what());
+    const int code = se ? se->getExtendedErrorCode() : 0;
     throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'),
-                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what,
-                    se ? se->getExtendedErrorCode() : 0, se && handle ? sqlite3_system_errno(handle) : 0);
+                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what, code,
+                    se ? sqlite_files::errno_of(handle, code) : 0);
 }
 
 void bind_value(SQLite::Statement& st, int index, const QVariant& v)
@@ -170,6 +173,7 @@ bool resultset::next()
 {
     if (!st_)
         return false;
+    sqlite_files::forget();
     try {
         return st_->executeStep();
     } catch (const std::exception& e) {
@@ -217,6 +221,8 @@ void sql::initialize(const QString& dir, const QString& name, bool create_if_mis
     if (create_if_missing)
         flags |= SQLite::OPEN_CREATE;
     QString target = file;
+    sqlite_files::install();
+    sqlite_files::forget();
     if (const auto it = memory_names().constFind(file); it != memory_names().constEnd()) {
         target = *it;
         flags |= SQLITE_OPEN_URI | SQLite::OPEN_CREATE;
@@ -272,8 +278,10 @@ void sql::set_busy_timeout(int ms)
 }
 
 sql::health sql::open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why,
-                              int* code)
+                              int* code, int* system_errno)
 {
+    if (system_errno)
+        *system_errno = 0;
     try {
         initialize(dir, name, true);
         set_busy_timeout(busy_ms);
@@ -305,26 +313,30 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
         if (why)
             *why = QString::fromUtf8(e.what());
         int extended = SQLITE_ERROR;
-        if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e))
+        int failing_errno = 0;
+        if (const auto* known = dynamic_cast<const sql_error*>(&e)) {
+            extended = known->code() != 0 ? known->code() : SQLITE_ERROR;
+            failing_errno = known->system_errno();
+        } else if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
             extended = se->getExtendedErrorCode();
-        else if (db_)
+            failing_errno = sqlite_files::errno_of(db_ ? db_->getHandle() : nullptr, extended);
+        } else if (db_) {
             extended = sqlite3_extended_errcode(db_->getHandle());
+            failing_errno = sqlite_files::errno_of(db_->getHandle(), extended);
+        }
         if (code)
             *code = extended;
+        if (system_errno)
+            *system_errno = failing_errno;
         close();
-        switch (extended & 0xff) {
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
+        switch (cause_of_sqlite(extended, failing_errno)) {
+            case failure_cause::damaged:
                 return health::corrupt;
-            case SQLITE_BUSY:
-            case SQLITE_LOCKED:
+            case failure_cause::held:
                 return health::busy;
-            case SQLITE_READONLY:
-            case SQLITE_CANTOPEN:
-            case SQLITE_PERM:
-            case SQLITE_AUTH:
+            case failure_cause::read_only:
                 return health::unwritable;
-            case SQLITE_FULL:
+            case failure_cause::full:
                 return health::full;
             default:
                 return health::failed;
@@ -369,6 +381,7 @@ void sql::copy_to(sql& target)
 {
     sqlite3* from = require().getHandle();
     sqlite3* to = target.require().getHandle();
+    sqlite_files::forget();
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(to))),
@@ -386,13 +399,16 @@ void sql::copy_to(sql& target)
     if (rc != SQLITE_DONE)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
                         cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc,
-                        sqlite3_system_errno(to) != 0 ? sqlite3_system_errno(to) : sqlite3_system_errno(from));
+                        sqlite_files::errno_of(to, rc) != 0 ? sqlite_files::errno_of(to, rc)
+                                                            : sqlite_files::errno_of(from, rc));
 }
 
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)
 {
     close();
     const QString file = files::combine(dir, name);
+    sqlite_files::install();
+    sqlite_files::forget();
     try {
         db_ = std::make_unique<SQLite::Database>(file.toStdString(),
                                                  writable ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
@@ -437,6 +453,7 @@ SQLite::Database& sql::require() const
 std::unique_ptr<SQLite::Statement> sql::prepare(const QString& text, const QVariantList& args)
 {
     SQLite::Database& db = require();
+    sqlite_files::forget();
     try {
         auto st = std::make_unique<SQLite::Statement>(db, text.toStdString());
         if (st->getBindParameterCount() != int(args.size()))

@@ -93,9 +93,10 @@ public:
     // Opens dir/name (made when missing) and proves it: an integrity check and, with
     // write_check, a change that is rolled back; a lock of another connection is waited for up
     // to busy_ms. Anything but ok closes the connection and leaves the file as it is; why
-    // gets SQLite's message and code its extended result code (rt::cause_of_sqlite).
+    // gets SQLite's message, code its extended result code and system_errno the failing call's
+    // errno (rt::cause_of_sqlite).
     health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr,
-                        int* code = nullptr);
+                        int* code = nullptr, int* system_errno = nullptr);
     // The health a failure of that cause tells of the file.
     static health health_of(sql_error::cause why);
     // From now on every connection of this process to dir/name opens one shared database in

@@ -27,7 +27,9 @@ int page_size_of(const QByteArray& header)
 // The size a database file of `file_size` bytes and `page_size` has after SQLite rolled back the
 // journal beside it: the database's size before the transaction, from the journal's header (a
 // journal without its magic number is passed over). -1 when the header is not one SQLite writes
-// for that file: another page size or a sector size SQLite never uses.
+// for that file: another page size or a sector size SQLite never uses; unreadable_journal when the
+// disk refused its read.
+constexpr qint64 unreadable_journal = -2;
 qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
 {
     QFile file;
@@ -36,6 +38,8 @@ qint64 rolled_back_size(const QString& journal, int page_size, qint64 file_size)
     if (!rt::files::open_regular(file, journal))
         return -1;
     const QByteArray head = file.read(28);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable_journal;
     if (head.size() < 28 || !head.startsWith(journal_magic))
         return file_size;
     const auto be32 = [&head](int at) {
@@ -92,6 +96,11 @@ outcome look(const QString& picked, const QString& docs, const QString& live, co
         return outcome::empty;
     }
     const QByteArray header = file.read(100);
+    // A read the disk refused says nothing about the file.
+    if (file.error() != QFileDevice::NoError) {
+        *why = QStringLiteral("cannot read %1: %2").arg(picked, file.errorString());
+        return outcome::unreadable;
+    }
     static const QByteArray magic("SQLite format 3\0", 16);
     const int page_size = header.size() == 100 ? page_size_of(header) : 0;
     const bool page_size_ok = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
@@ -106,6 +115,10 @@ outcome look(const QString& picked, const QString& docs, const QString& live, co
         }
     // A hot journal sets the size of the copy it is rolled back on.
     const qint64 rolled = rolled_back_size(picked + QStringLiteral("-journal"), page_size_of(header), info.size());
+    if (rolled == unreadable_journal) {
+        *why = QStringLiteral("cannot read its journal");
+        return outcome::unreadable;
+    }
     if (rolled < 0) {
         *why = QStringLiteral("its journal is not one of this file");
         return outcome::not_database;
@@ -136,9 +149,14 @@ outcome roll_back_journal(const QString& copy, const QString& docs, QString* why
     }
     const QFileInfo info(copy);
     QFile file;
-    const qint64 rolled =
-        rt::files::open_regular(file, copy) ? rolled_back_size(journal, page_size_of(file.read(100)), info.size()) : -1;
+    const QByteArray header = rt::files::open_regular(file, copy) ? file.read(100) : QByteArray();
+    const bool header_read = file.isOpen() && file.error() == QFileDevice::NoError;
     file.close();
+    const qint64 rolled = header_read ? rolled_back_size(journal, page_size_of(header), info.size()) : -1;
+    if (rolled == unreadable_journal || (!header_read && info.exists())) {
+        *why = QStringLiteral("cannot read the copy or its journal");
+        return outcome::unreadable;
+    }
     if (rolled < 0) {
         *why = QStringLiteral("its journal is not one of this file");
         return outcome::not_database;

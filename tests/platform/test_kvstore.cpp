@@ -14,6 +14,7 @@
 #include "platform/kvstore.h"
 #include "platform/values.h"
 #include "support/failing_disk.h"
+#include "support/failing_system_calls.h"
 #include "support/fixtures.h"
 #include "support/unwritable_file.h"
 
@@ -498,5 +499,48 @@ TEST_F(kvstore_test, a_file_replaced_during_the_run_is_found_at_the_next_write_a
         EXPECT_TRUE(way.still_there());
         QDir(path).removeRecursively();
         rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
+    }
+}
+
+// A store the disk refuses to read (EIO) is no damaged store: it is never moved aside, and the
+// failure is told as the disk's.
+TEST_F(kvstore_test, a_store_whose_reads_the_disk_refuses_stays_where_it_is_and_names_the_disk)
+{
+    const QString d = rt::folders::documents();
+    make_store();
+    const QByteArray before = rt::files::read_bytes(d, QStringLiteral("qvsettings.txt"));
+    {
+        test::failing_system_calls reads(QStringLiteral("/qvsettings.txt"), test::failing_system_calls::fails::reads,
+                                         EIO);
+        rt::kvstore s;
+        EXPECT_FALSE(s.open(d, QStringLiteral("qvsettings.txt")));
+        EXPECT_EQ(s.open_failure(), rt::failure_cause::disk);
+        EXPECT_TRUE(s.moved_aside().isEmpty());
+        EXPECT_GT(reads.failed(), 0);
+    }
+    EXPECT_TRUE(files_aside().isEmpty());
+    EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("qvsettings.txt")), before);
+}
+
+// A store whose open for writing the system refuses is read and kept in memory, its refusal told by
+// the refused open's errno (SQLite opens it for reading in its place).
+TEST_F(kvstore_test, a_store_whose_open_for_writing_is_refused_is_kept_in_memory_for_that_cause)
+{
+    const QString d = rt::folders::documents();
+    const struct {
+        int code;
+        rt::failure_cause cause;
+    } cases[] = {{ENOSPC, rt::failure_cause::full}, {EIO, rt::failure_cause::disk},
+                 {EACCES, rt::failure_cause::read_only}};
+    make_store();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        test::failing_system_calls opens(QStringLiteral("/qvsettings.txt"),
+                                         test::failing_system_calls::fails::opens_for_writing, c.code);
+        rt::kvstore s;
+        ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+        EXPECT_TRUE(s.in_memory());
+        EXPECT_EQ(s.refusal(), c.cause);
+        EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));
     }
 }

@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "platform/failure_cause.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/languages.h"
 #include "platform/sql.h"
 #include "platform/values.h"
 #include "support/failing_disk.h"
+#include "support/failing_system_calls.h"
 #include "support/fixtures.h"
 
 using namespace qv;
@@ -252,4 +254,65 @@ TEST_F(sql_test, a_write_the_system_refuses_for_want_of_room_is_a_full_disk_what
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_BUSY, ENOSPC), rt::failure_cause::held);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_CORRUPT, EIO), rt::failure_cause::damaged);
     EXPECT_EQ(rt::cause_of_sqlite(SQLITE_IOERR_WRITE, 0), rt::failure_cause::disk);
+}
+
+// A read the disk refuses (EIO) is a failing disk, never damage: SQLite itself reports such a read
+// as a damaged file, which would be moved aside with the person's data in it.
+TEST_F(sql_test, a_read_the_disk_refuses_is_a_failing_disk_never_damage)
+{
+    for (int i = 0; i < 50; ++i)
+        db.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QString(100, QLatin1Char('a')), i, 0.5});
+    db.close();
+    const QString d = rt::folders::documents();
+    // A connection that read the file before: its statements meet the failing read as they run.
+    rt::sql open_before;
+    open_before.initialize(d, QStringLiteral("t.db"), false);
+    ASSERT_EQ(open_before.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
+    const QByteArray before = rt::files::read_bytes(d, QStringLiteral("t.db"));
+    {
+        test::failing_system_calls reads(QStringLiteral("/t.db"), test::failing_system_calls::fails::reads, EIO);
+        rt::sql again;
+        int code = 0;
+        int system_errno = 0;
+        EXPECT_EQ(again.open_checked(d, QStringLiteral("t.db"), 0, true, nullptr, &code, &system_errno),
+                  rt::sql::health::failed);
+        EXPECT_EQ(rt::cause_of_sqlite(code, system_errno), rt::failure_cause::disk) << code;
+        std::optional<rt::failure_cause> cause;
+        try {
+            open_before.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T"));
+        } catch (const rt::sql_error& e) {
+            cause = rt::cause_of(e);
+            EXPECT_NE(e.why(), rt::sql_error::cause::damaged) << e.message().toStdString();
+        }
+        EXPECT_EQ(cause, rt::failure_cause::disk);
+        EXPECT_GT(reads.failed(), 0);
+    }
+    EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("t.db")), before);
+    EXPECT_EQ(open_before.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
+}
+
+// An open for writing that the system refuses is retried by SQLite for reading only; the write that
+// then fails is told by the refused open's errno, not as a file that can only be read.
+TEST_F(sql_test, an_open_for_writing_the_system_refuses_is_told_by_its_errno)
+{
+    db.close();
+    const QString d = rt::folders::documents();
+    const struct {
+        int code;
+        rt::sql::health health;
+        rt::failure_cause cause;
+    } cases[] = {{ENOSPC, rt::sql::health::full, rt::failure_cause::full},
+                 {EIO, rt::sql::health::failed, rt::failure_cause::disk},
+                 {EACCES, rt::sql::health::unwritable, rt::failure_cause::read_only}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        test::failing_system_calls opens(QStringLiteral("/t.db"), test::failing_system_calls::fails::opens_for_writing,
+                                         c.code);
+        rt::sql again;
+        int code = 0;
+        int system_errno = 0;
+        EXPECT_EQ(again.open_checked(d, QStringLiteral("t.db"), 0, true, nullptr, &code, &system_errno), c.health);
+        EXPECT_EQ(rt::cause_of_sqlite(code, system_errno), c.cause) << code << " " << system_errno;
+        EXPECT_GT(opens.failed(), 0);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <cstring>
 
+#include "platform/sqlite_files.h"
+
 namespace qv::test {
 
 namespace {
@@ -120,6 +122,8 @@ void failing_disk::install()
     if (installed)
         return;
     installed = true;
+    // Over the program's own file layer, which must stay below it when this one goes.
+    qv::rt::sqlite_files::install();
     base = sqlite3_vfs_find(nullptr);
     shim = *base;
     shim.zName = "failing_disk";

@@ -40,26 +40,10 @@ import tempfile
 import time
 
 DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?$"
-SQLITE_WORDS = ("SQLite reports a full disk only for a write to the database or its journal; a refused open is "
-                "retried for reading only (then told as a file that can only be read), a refused sync, truncation or "
-                "shared-memory write comes as an I/O error: the causes are read from SQLite's code, not its errno "
-                "(sqlite3_system_errno)")
 # Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
-KNOWN_FAILING = [
-    ("*", "ENOSPC", r"^(?!pwrite|write)\S* " + DATABASES + r"|^pwrite\S* \S*-shm$|^fdatasync \S*/(home|units|out)$",
-     "ENOSPC told as ", SQLITE_WORDS),
-    ("onward", "ENOSPC", r"", "ENOSPC told as ", SQLITE_WORDS),
-    ("read", "EIO", r"^pread\S* \S*/home/(gamedb\.db|qvsettings\.txt)$", "",
-     "one I/O error on a read of gamedb.db or qvsettings.txt at the start is taken as damage: the file is moved aside "
-     "(.corrupt-<ticks>) and the run starts with empty players and scores, or default settings"),
-    ("read", "EIO", r"(gamedb\.db\.picked|backup\.db)$", "EIO told as damaged",
-     "a restore whose chosen backup cannot be read (EIO) tells it as damaged"),
-    ("*", "EIO", r"^open\S* " + DATABASES, "EIO told as read_only",
-     "SQLite retries a refused open for reading only, and the cause is read from its code (read-only), not its "
-     "errno (sqlite3_system_errno)"),
-]
+KNOWN_FAILING = []
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
