@@ -9,10 +9,10 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/sqlite_files.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 #include "platform/sql.h"
+#include "platform/sqlite_files.h"
 #include "platform/values.h"
 
 namespace qv::rt {

@@ -397,10 +397,10 @@ void sql::copy_to(sql& target)
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
-                        cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc,
-                        sqlite_files::errno_of(to, rc) != 0 ? sqlite_files::errno_of(to, rc)
-                                                            : sqlite_files::errno_of(from, rc));
+        throw sql_error(
+            QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))), cause_of(rc),
+            QString::fromUtf8(sqlite3_errstr(rc)), rc,
+            sqlite_files::errno_of(to, rc) != 0 ? sqlite_files::errno_of(to, rc) : sqlite_files::errno_of(from, rc));
 }
 
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)

@@ -127,6 +127,12 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
     return rc;
 }
 
+int x_delete(sqlite3_vfs*, sqlite3_filename name, int sync_dir)
+{
+    errno = 0;
+    return kept(parent->xDelete(parent, name, sync_dir));
+}
+
 int x_last_error(sqlite3_vfs*, int, char*) { return latest; }
 
 void set_up()
@@ -140,6 +146,7 @@ void set_up()
     layer.pNext = nullptr;
     layer.pAppData = nullptr;
     layer.xOpen = x_open;
+    layer.xDelete = x_delete;
     layer.xGetLastError = x_last_error;
     // The calls that are SQLite's own overrides go to the system's layer as they are.
     layer.xSetSystemCall = nullptr;
@@ -148,10 +155,10 @@ void set_up()
     if (layer.iVersion > 2)
         layer.iVersion = 2;
     for (int v = 1; v <= 3; ++v)
-        methods[v - 1] = sqlite3_io_methods{v,           x_close,   x_read,     x_write,          x_truncate,     x_sync,
-                                            x_file_size, x_lock,    x_unlock,   x_check_reserved, x_file_control, x_sector_size,
-                                            x_device,    x_shm_map, x_shm_lock, x_shm_barrier,    x_shm_unmap,    x_fetch,
-                                            x_unfetch};
+        methods[v - 1] = sqlite3_io_methods{
+            v,          x_close,       x_read,           x_write,        x_truncate,    x_sync,   x_file_size,
+            x_lock,     x_unlock,      x_check_reserved, x_file_control, x_sector_size, x_device, x_shm_map,
+            x_shm_lock, x_shm_barrier, x_shm_unmap,      x_fetch,        x_unfetch};
     // The open's own errno, before SQLite retries it for reading only.
     sqlite3_vfs* system = sqlite3_vfs_find("unix");
     if (system && system->iVersion >= 3 && system->xGetSystemCall && system->xSetSystemCall) {

@@ -530,8 +530,8 @@ TEST_F(kvstore_test, a_store_whose_open_for_writing_is_refused_is_kept_in_memory
     const struct {
         int code;
         rt::failure_cause cause;
-    } cases[] = {{ENOSPC, rt::failure_cause::full}, {EIO, rt::failure_cause::disk},
-                 {EACCES, rt::failure_cause::read_only}};
+    } cases[] = {
+        {ENOSPC, rt::failure_cause::full}, {EIO, rt::failure_cause::disk}, {EACCES, rt::failure_cause::read_only}};
     make_store();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -53,7 +53,7 @@ KNOWN_PAST_THE_WRITER = [
      "(a temporary it closes) cannot do"),
 ]
 # The web engine's own profile (its history, its storage) is written by the engine, not by the program.
-NOT_THE_PROGRAMS = re.compile(r"/home/webdata(/|$)")
+NOT_THE_PROGRAMS = re.compile(r"(^|/)home/webdata(/|$)")
 
 FOLDERS = ("home", "units", "out")
 SQLITE_MAGIC = b"SQLite format 3\x00"
@@ -390,6 +390,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
     removed = {rel_of(path, root) for s, _, _, call, path in info["calls"] if s == "w" and call.startswith("unlink")}
     for item in sorted(set(before) | set(reference) | set(after), key=repr):
         b, r, a = before.get(item), reference.get(item), after.get(item)
+        if NOT_THE_PROGRAMS.search(str(item[0])):
+            continue  # the web engine's own files, made when a run shows a web page the counting run did not
         if item[-1] == "integrity_check":
             if a is not None and a != "ok":
                 broken.append(("2 integrity_check", show(item, a)))
@@ -400,8 +402,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
-        elif item[0] in APPENDED and a is not None and appended(a, b):
-            continue
+        elif item[0] in APPENDED and a is not None and (appended(a, b) or (item[0] in removed and appended(a, None))):
+            continue  # a log the run cleared (Clear Data) starts again
         elif a is None and item[0] in removed:
             continue
         elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:

@@ -269,6 +269,13 @@ protected:
         }
         if (!rt::toast::showing())
             last_toast_.clear();
+        // A page that could not be read says why in place of its content.
+        const QString unreadable = showing(QStringLiteral("unreadabletext"))
+                                       ? plain(find(QStringLiteral("unreadabletext"))->text())
+                                       : QString();
+        if (unreadable != last_unreadable_ && !unreadable.isEmpty())
+            log.line(QStringLiteral("page"), unreadable);
+        last_unreadable_ = unreadable;
     }
     bool showing(const QString& name) const
     {
@@ -400,6 +407,7 @@ private:
     QMap<QString, oauth_provider> saved_providers_;
     QNetworkAccessManager browser_;
     QString last_toast_;
+    QString last_unreadable_;
     int steps_ = 0;
     QElapsedTimer since_start_ = [] {
         QElapsedTimer t;
