@@ -396,11 +396,12 @@ void sql::copy_to(sql& target)
             break;
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw sql_error(
-            QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))), cause_of(rc),
-            QString::fromUtf8(sqlite3_errstr(rc)), rc,
-            sqlite_files::errno_of(to, rc) != 0 ? sqlite_files::errno_of(to, rc) : sqlite_files::errno_of(from, rc));
+    if (rc == SQLITE_DONE)
+        return;
+    const int failing_errno = sqlite_files::errno_of(to, rc);
+    throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
+                    cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc,
+                    failing_errno != 0 ? failing_errno : sqlite_files::errno_of(from, rc));
 }
 
 void sql::open_untrusted(const QString& dir, const QString& name, bool writable)

@@ -177,8 +177,6 @@ void install()
     std::call_once(once, set_up);
 }
 
-int latest_errno() { return latest; }
-
 void forget() { latest = 0; }
 
 int refused_open_errno(sqlite3* db)

@@ -12,11 +12,9 @@ namespace qv::rt::sqlite_files {
 // do nothing). Called where connections open; the program calls it before its first.
 void install();
 
-// The errno of this thread's latest open, read, write, sync, truncation or shared-memory call under
-// SQLite that failed (the first refusal of an open that was retried) since forget(); 0: none.
-int latest_errno();
-// Called as a statement or an open begins: what fails in it is told by its own errno, not by an
-// earlier failure's.
+// Called as a statement or an open begins: what fails in it is told by its own errno (that of this
+// thread's latest failing open, read, write, sync, truncation, shared-memory call or delete; the
+// first refusal of an open that was retried), not by an earlier failure's.
 void forget();
 
 // For a connection asked for writing that SQLite opened for reading only in its place: the errno of
@@ -24,7 +22,8 @@ void forget();
 int refused_open_errno(sqlite3* db);
 
 // The errno that tells a failure with SQLite's result `code` on `db` (nullptr: a connection that did
-// not open) more exactly: the refused open's for a read-only connection, else the failing call's.
+// not open) more exactly: the refused open's for a read-only connection, else the failing call's
+// since forget() (0: none known).
 int errno_of(sqlite3* db, int code);
 
 }  // namespace qv::rt::sqlite_files
