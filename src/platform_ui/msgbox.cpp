@@ -188,11 +188,18 @@ int answered(const QPointer<sub_host>& owner, int code)
     return code;
 }
 
+// Whether `window` is still the application's window. It is held as a plain object: while it is
+// destroyed it is no longer a main_window, so it is compared, never cast.
+bool still_the_window(const QPointer<QObject>& window)
+{
+    return window && window.get() == static_cast<QObject*>(main_window::instance());
+}
+
 // The root of the page that shows in that window once the current event is over (the page
 // before it has left the window's pages by then); nullptr when the window went or shows none.
-QCoro::Task<view*> next_page_panel(QPointer<main_window> window)
+QCoro::Task<view*> next_page_panel(QPointer<QObject> window)
 {
-    if (!window || main_window::instance() != window)
+    if (!still_the_window(window))
         co_return nullptr;  // the window itself is going
     sub_host relay;
     post([relay = QPointer<sub_host>(&relay)] {
@@ -200,7 +207,7 @@ QCoro::Task<view*> next_page_panel(QPointer<main_window> window)
             relay->deliver_to_waiters(QStringLiteral("msgbox_nextpage"), {});
     });
     co_await wait_for(&relay, QStringLiteral("msgbox_nextpage"));
-    if (!window || main_window::instance() != window)
+    if (!still_the_window(window))
         co_return nullptr;
     co_return msgbox::default_panel();
 }
@@ -217,7 +224,7 @@ QCoro::Task<int> queued_box(QString message, QString title, QString positive, QS
                                                     unanswered, default_button));
     for (;;) {
         QPointer<page> owner_page = qobject_cast<page*>(page_of(over));
-        const QPointer<main_window> window = main_window::instance();
+        const QPointer<QObject> window = main_window::instance();
         if (co_await turn_for(over, unasked) && panel_now(over, owner_page)) {
             auto page_went = std::make_shared<bool>(false);
             QMetaObject::Connection going;

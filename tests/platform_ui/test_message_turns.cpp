@@ -2,6 +2,7 @@
 // asked for also waits for the progress display. A box that only tells outlives its page.
 #include <QApplication>
 #include <QTest>
+#include <vector>
 
 #include "platform_ui/button.h"
 #include "platform_ui/dialog_host.h"
@@ -130,14 +131,15 @@ TEST_F(message_turns_test, a_waiting_message_goes_with_the_last_page)
 TEST_F(message_turns_test, a_box_that_only_tells_moves_to_the_next_page_and_a_question_goes_with_its_page)
 {
     rt::sub_host owner;
-    QList<int> owner_told;
-    owner.def("msgbox_result", [&](int code) { owner_told << code; });
+    // std::vector: Qt's compare of two empty int lists hands memcmp null pointers.
+    std::vector<int> owner_told;
+    owner.def("msgbox_result", [&](int code) { owner_told.push_back(code); });
     const struct {
         const char* name;
         std::function<rt::handle<int>()> open;
         bool moves;
         int unanswered;
-        QList<int> owner_hears;  // once, the answer that stands
+        std::vector<int> owner_hears;  // once, the answer that stands
     } cases[] = {
         {"told",
          [&] { return rt::msgbox::show("Not kept", "", "OK", "", "", {}, &owner); },
@@ -191,7 +193,7 @@ TEST_F(message_turns_test, a_box_that_only_tells_moves_to_the_next_page_and_a_qu
             EXPECT_FALSE(box.done());
             ASSERT_EQ(boxes_on_screen(), QStringList({"Not kept"}));
             EXPECT_TRUE(next->root()->isAncestorOf(find("msgboxtext")));
-            EXPECT_TRUE(owner_told.isEmpty());
+            EXPECT_TRUE(owner_told.empty());
             save_png(QStringLiteral("message_moved_%1.png").arg(behind_another));
             press_ok();
             ASSERT_TRUE(box.done());
