@@ -9,6 +9,7 @@
 
 #include "accounts/dbuiclass.h"
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "pages/activityclass.h"
 #include "platform/files.h"
@@ -137,6 +138,16 @@ float standard_score(const QVariant& raw, const std::optional<rowmap>& norms)
         return no_score;  // a raw score or a norm that is not a number
     }
 }
+
+// The scores that could not be read for the export: Quorvel's own data, told by its cause.
+cause_words::story scores_not_read(const rt::error& e)
+{
+    const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+    cause_words::story story;
+    story.add(translated(QStringLiteral("The scores were not exported: Quorvel could not read its own data.")),
+              rt::cause_of(e), misc::shown_path(db().sql1.path()), refused ? refused->reason() : e.message());
+    return story;
+}
 }  // namespace
 
 void dbuiclass::set_save_path_chooser(save_path_chooser c) { chooser() = std::move(c); }
@@ -264,11 +275,10 @@ rt::handle<void> dbuiclass::sendscoredata(activityclass* parentpage)
 QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpage)
 {
     dbclass& d = db();
-    const QString failed = translated(QStringLiteral("The scores could not be saved."));
     QString query = QStringLiteral("SELECT NAME,SCORE1,ACCURACY,GAMEDATE, GAME, LEVEL, UNIQUEID FROM SCORES");
     QVariantList args;
     QList<QVariantList> stored;
-    bool read = true;
+    std::optional<cause_words::story> unread;
     try {
         if (d.usercount() > 1) {
             const int choice = co_await answer(rt::msgbox::ask(
@@ -292,10 +302,11 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         }
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("export: reading the scores: ") + e.message());
-        read = false;
+        unread = scores_not_read(e);
     }
-    if (!read) {
-        co_await tell(failed);
+    if (unread) {
+        unread->mark_told();
+        co_await tell(unread->text(), translated(QStringLiteral("Error")));
         co_return;
     }
     const QString message = translated(QStringLiteral("Message"));

@@ -1,6 +1,7 @@
 // The data object: fields, set-up of both databases, schema upgrade and query helpers.
 #include "data/dbclass.h"
 
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -49,6 +50,13 @@ bool same_as_shipped(const QString& docs, const QString& assets)
     } catch (const rt::error&) {
         return false;
     }
+}
+
+// Whether a failure is the file's own (tables this build cannot use, damage), not the disk's or
+// another program's.
+bool files_own_fault(rt::failure_cause cause)
+{
+    return cause == rt::failure_cause::refused || cause == rt::failure_cause::damaged;
 }
 
 // What a file that is not damaged but cannot be used is told as.
@@ -147,8 +155,7 @@ void dbclass::upgrade_in_transaction(rt::sql& db)
             QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE"),
             {t.name}));
         if (kind != QLatin1String("table"))
-            throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind),
-                                rt::sql_error::cause::refused);
+            throw rt::sql_error(QStringLiteral("%1 is a %2, not a table").arg(t.name, kind), {}, SQLITE_ERROR);
         const QSet<QString> present = columns_of(db, t.name);
         // Every column this build knows, whichever build made the file.
         for (const auto& [column, type] : t.columns) {
@@ -292,7 +299,8 @@ void dbclass::local_db_init()
     } catch (const rt::sql_error& e) {
         rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db cannot be brought up to date: ") + e.message(),
                 0xFFFF0000);
-        if (e.why() == rt::sql_error::cause::refused || e.why() == rt::sql_error::cause::damaged) {
+        const rt::failure_cause cause = rt::cause_of(e);
+        if (files_own_fault(cause)) {
             // Tables this build cannot bring to its schema (a view in a table's place, a column that
             // cannot be added) or damage the check missed: the file is kept aside as an unreadable
             // one is, a fresh one in its place.
@@ -302,7 +310,7 @@ void dbclass::local_db_init()
             // A lock held past the busy wait, a full disk, an I/O error: no damage, the file stays.
             if (rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file))
                 throw;
-            keep_in_memory_this_run(problem_of(rt::sql::health_of(e.why())), e.reason(), rt::cause_of(e));
+            keep_in_memory_this_run(problem_of(rt::sql::health_of(cause)), e.reason(), cause);
         }
         upgrade_gamedb_schema(sql1);
     }
@@ -417,8 +425,8 @@ bool dbclass::read_file_into_memory(int busy_ms)
 bool dbclass::keep_in_memory_after(const rt::sql_error& e)
 {
     const QString docs = rt::folders::documents();
-    if (e.why() == rt::sql_error::cause::refused || e.why() == rt::sql_error::cause::damaged ||
-        !sql1.is_initialized() || rt::sql::kept_in_memory(docs, gamedb_file))
+    const rt::failure_cause cause = rt::cause_of(e);
+    if (files_own_fault(cause) || !sql1.is_initialized() || rt::sql::kept_in_memory(docs, gamedb_file))
         return false;
     rt::log(log_gamedb_recovery, QStringLiteral("gamedb.db refused a write (%1)").arg(e.reason()), 0xFFFF0000);
     rt::sql::keep_in_memory(docs, gamedb_file, true);
@@ -440,14 +448,14 @@ bool dbclass::keep_in_memory_after(const rt::sql_error& e)
         sql1.initialize(docs, gamedb_file, true);
     }
     rt::log(log_gamedb_recovery, QStringLiteral("this run keeps its data in memory"), 0xFFFF8C00);
-    in_memory_for_ = rt::cause_of(e);
+    in_memory_for_ = cause;
     upgrade_gamedb_schema(sql1);
     const data_links& links = appstate::get().links;
     if (links.reopen_account_data)
         links.reopen_account_data();
     if (links.tell_kept_in_memory)
-        links.tell_kept_in_memory({problem_of(rt::sql::health_of(e.why())), rt::files::combine(docs, gamedb_file),
-                                   e.reason(), rt::cause_of(e)});
+        links.tell_kept_in_memory(
+            {problem_of(rt::sql::health_of(cause)), rt::files::combine(docs, gamedb_file), e.reason(), cause});
     return true;
 }
 
@@ -461,7 +469,7 @@ std::optional<rt::failure_cause> dbclass::kept_in_memory_for() const
 bool dbclass::held_by_another_program(const std::exception& e) const
 {
     const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-    return refused && refused->why() == rt::sql_error::cause::busy && sql1.is_initialized() &&
+    return refused && rt::cause_of(e) == rt::failure_cause::held && sql1.is_initialized() &&
            !rt::sql::kept_in_memory(rt::folders::documents(), gamedb_file);
 }
 

@@ -337,7 +337,7 @@ void stepgame::gamecompleted()
     const float a = accuracy(o.CurrentCorrect, o.CurrentIncorrect);
     const double whole = std::trunc(double(a));
     misc& m = misc::get();
-    score_saving saved = score_saving::saved;
+    score_saving saved;
     if (statusdata.Location != QLatin1String("gamecompleted")) {
         try {
             const QString acc = m.round2xp(whole, 3);

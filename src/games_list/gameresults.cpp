@@ -10,6 +10,7 @@
 #include "games_list/game_assets.h"
 #include "globals/globalvars.h"
 #include "helpers/stringhelper.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "misc/no_scores.h"
 #include "misc/pagerecords.h"
@@ -163,30 +164,18 @@ QRgb colour_setting(const QString& hex, QRgb fallback)
     }
 }
 
-// What the person is told of a score that could not be saved, in the interface language.
-QString not_saved_text(score_saving saved)
+// What the person is told of a score that could not be saved, in the interface language: its
+// cause in the words every box tells it with.
+QString not_saved_text(const score_saving& saved)
 {
-    switch (saved) {
-        case score_saving::saved:
-            return QString();
-        case score_saving::disk_full:
-            return db().translate(QStringLiteral("This score could not be saved: the disk is full."));
-        case score_saving::read_only:
-            return db().translate(QStringLiteral("This score could not be saved: its data file can only be read."));
-        case score_saving::in_use:
-            return db().translate(
-                QStringLiteral("This score could not be saved: another program is using its data file."));
-        case score_saving::refused:
-            return db().translate(
-                QStringLiteral("This score could not be saved: the tables in its data file do not accept it."));
-        case score_saving::failed:
-            break;
-    }
+    if (saved.saved)
+        return QString();
     // A start that could not open the catalogue stops there: the player data is not open either.
-    if (!db().sqlnorms.is_initialized())
+    if (saved.cause == rt::failure_cause::other && !db().sqlnorms.is_initialized())
         return db().translate(QStringLiteral(
             "This score could not be saved: the game catalogue norms.db could not be read. Install Quorvel again."));
-    return db().translate(QStringLiteral("This score could not be saved: its data file could not be written."));
+    return db().translate(QStringLiteral("This score could not be saved.")) + QLatin1Char(' ') +
+           cause_words::told(saved.cause, QString(), saved.reason);
 }
 
 // The height of the label's HTML at its width and font.
@@ -619,7 +608,7 @@ void gameresults::easytabber1_tabchanged(int index)
     const int h = activity ? activity->getheight() : 0, w = activity ? activity->getwidth() : 0;
     QString html = misc::get().ts_html(resultsinfo.topscore, h, w, true);
     // Nothing to chart after a play whose score was refused: the sentence says so.
-    if (resultsinfo.ScoreSaved != score_saving::saved && no_scores::is_page(html))
+    if (!resultsinfo.ScoreSaved.saved && no_scores::is_page(html))
         html = no_scores::html(QStringLiteral("*color"), QStringLiteral("*align*"), true);
     // Both values are fixed texts of this page, never outside input.
     const QString colour =

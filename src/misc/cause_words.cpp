@@ -18,7 +18,7 @@ struct words {
     const char* told_at;
     const char* advice;
 };
-// The reason given (`other`) follows the sentence; the advice of every cause ends with what it
+// The reason given (`refused`, `other`) follows the sentence; the advice of every cause ends with what it
 // means until then.
 constexpr words table[] = {
     {rt::failure_cause::held, "Another program is using Quorvel’s data file.", "Another program is using %1.",
@@ -33,6 +33,8 @@ constexpr words table[] = {
      "Start Quorvel again: it sets a damaged file aside and starts without it."},
     {rt::failure_cause::missing, "Quorvel’s data file was moved, replaced or deleted.",
      "%1 was moved, replaced or deleted.", "Start Quorvel again."},
+    {rt::failure_cause::refused, "The tables in Quorvel’s data file do not accept this change.",
+     "The tables in %1 do not accept this change.", "Start Quorvel again."},
     {rt::failure_cause::other, "Quorvel could not use its data file.", "Quorvel could not use %1.",
      "Start Quorvel again."},
 };
@@ -60,7 +62,8 @@ QString told(rt::failure_cause cause, const QString& place, const QString& reaso
 {
     const words& w = row(cause);
     QString text = place.isEmpty() ? translated(w.told) : translated(w.told_at).arg(place);
-    if (cause == rt::failure_cause::other && !reason.trimmed().isEmpty())
+    const bool gives_reason = cause == rt::failure_cause::refused || cause == rt::failure_cause::other;
+    if (gives_reason && !reason.trimmed().isEmpty())
         text += QLatin1Char(' ') + translated(reason_given).arg(quoted_reason(reason));
     return text;
 }

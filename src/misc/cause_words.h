@@ -12,7 +12,7 @@
 namespace qv::cause_words {
 
 // The cause in a sentence, in the interface language. `place` (a shown path, or "") names the file
-// or folder; `reason` is the failure's own words, given for `other`.
+// or folder; `reason` is the failure's own words, given for `refused` and `other`.
 QString told(rt::failure_cause cause, const QString& place = {}, const QString& reason = {});
 // What to do, and what it means until then.
 QString advice(rt::failure_cause cause);

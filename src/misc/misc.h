@@ -223,6 +223,16 @@ private:
         QString reason;
     };
     QList<not_cleared> not_cleared_;
+    // clearthedatanow's steps. Each failure is recorded once per file (a file tried again keeps its
+    // first cause) and a file a later step removed is no longer named.
+    void clear_step(const QString& what, const QString& file, const std::function<void()>& f);
+    void forget_what_the_data_started();
+    void close_databases();
+    void remove_database_files(const QString& docs);
+    // Empties and closes the stores; the folder's names (but the run's own files) as they stood before the close.
+    QStringList clear_stores(const QString& docs);
+    void remove_the_rest(const QString& docs, const QStringList& names);
+    void reopen_stores();
     misc();
     // The current page's size in points (the links' override, else the main window's).
     QSize current_page_size() const;

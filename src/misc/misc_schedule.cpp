@@ -104,61 +104,92 @@ void misc::set_schedule()
 
 bool misc::clearthedatanow()
 {
-    appstate& s = appstate::get();
     const QString docs = rt::folders::documents();
-    bool ok = true;
     not_cleared_.clear();
-    // `file`: the file the step clears, told by name when it stays ("": a step that is no file's).
-    auto step = [&](const QString& what, const QString& file, const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            ok = false;
-            not_cleared_ << not_cleared{file, rt::cause_of(e), QString::fromUtf8(e.what())};
-            logm(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            rt::log(log_id, QStringLiteral("Clearing data, %1 failed: %2").arg(what, QString::fromUtf8(e.what())),
-                    0xFFFF0000);
-        }
-    };
+    forget_what_the_data_started();
+    close_databases();
+    remove_database_files(docs);
+    const QStringList names = clear_stores(docs);
+    remove_the_rest(docs, names);
+    rt::folders::reset();  // the temporary folder is made again on its next use
+    reopen_stores();
+    return not_cleared_.isEmpty();
+}
 
+void misc::clear_step(const QString& what, const QString& file, const std::function<void()>& f)
+{
+    const auto named = [&file](const not_cleared& n) { return !file.isEmpty() && n.name == file; };
+    try {
+        f();
+        not_cleared_.removeIf(named);
+    } catch (const std::exception& e) {
+        logm(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        rt::log(log_id, QStringLiteral("Clearing data, %1 failed: %2").arg(what, QString::fromUtf8(e.what())),
+                0xFFFF0000);
+        if (std::none_of(not_cleared_.cbegin(), not_cleared_.cend(), named))
+            not_cleared_ << not_cleared{file, rt::cause_of(e), QString::fromUtf8(e.what())};
+    }
+}
+
+void misc::forget_what_the_data_started()
+{
     if (links.reset_importchecked)
         links.reset_importchecked();
     // The reminders go with the settings that made them: none shows after clearing, in this run or
     // while the application is closed.
     notificationhelper::get().disableallnotifications_ios();
-    step(QStringLiteral("sign-out"), QString(), [&] {
+    clear_step(QStringLiteral("sign-out"), QString(), [this] {
         if (links.signout)
             links.signout();
     });
+}
+
+void misc::close_databases()
+{
     // The databases are closed before their files go, the account object's connection with them.
+    appstate& s = appstate::get();
     s.db.sql1.close();
     s.db.sqlnorms.close();
     if (links.close_account_database)
         links.close_account_database();
+}
+
+void misc::remove_database_files(const QString& docs)
+{
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString name = QStringLiteral("gamedb.db") + QLatin1String(suffix);
-        step(name, name, [&] { rt::files::remove_checked(docs, name); });
+        clear_step(name, name, [&] { rt::files::remove_checked(docs, name); });
     }
-    step(QStringLiteral("settings"), QStringLiteral("qvsettings.txt"), [&] { s.globalkvs.remove_all(); });
-    step(QStringLiteral("temporary settings"), QStringLiteral("qvsettingstemp.txt"),
-         [&] { s.globalkvstemp.remove_all(); });
+}
+
+QStringList misc::clear_stores(const QString& docs)
+{
+    appstate& s = appstate::get();
+    clear_step(QStringLiteral("settings"), QStringLiteral("qvsettings.txt"), [&] { s.globalkvs.remove_all(); });
+    clear_step(QStringLiteral("temporary settings"), QStringLiteral("qvsettingstemp.txt"),
+               [&] { s.globalkvstemp.remove_all(); });
     // The run's lock, its note and its socket stay: the folder is this run's to its process's end.
     QStringList names = rt::files::list(docs);
     names.removeIf([](const QString& name) { return rt::folders::is_run_file(name); });
-    step(QStringLiteral("closing settings"), QString(), [&] { s.globalkvs.close(); });
-    step(QStringLiteral("closing temporary settings"), QString(), [&] { s.globalkvstemp.close(); });
+    clear_step(QStringLiteral("closing settings"), QString(), [&] { s.globalkvs.close(); });
+    clear_step(QStringLiteral("closing temporary settings"), QString(), [&] { s.globalkvstemp.close(); });
+    return names;
+}
 
+void misc::remove_the_rest(const QString& docs, const QStringList& names)
+{
     // Only the application's own folder: never a home or root folder.
     const QString canonical = QFileInfo(docs).canonicalFilePath();
     const bool own_folder = !canonical.isEmpty() && canonical != QDir::rootPath() &&
                             canonical != QFileInfo(QDir::homePath()).canonicalFilePath();
     if (!own_folder) {
-        ok = false;
         rt::log(log_id, QStringLiteral("Clearing data: %1 is not the application's own folder").arg(docs), 0xFFFF0000);
+        not_cleared_ << not_cleared{QString(), rt::failure_cause::other, QString()};
+        return;
     }
-    for (const QString& name : own_folder ? names : QStringList()) {
+    for (const QString& name : names) {
         logm(QStringLiteral("deleting file ") + name);
-        step(name, name, [&] {
+        clear_step(name, name, [&] {
             const QString path = rt::files::combine(docs, name);
             const QFileInfo info(path);
             if (!info.isDir() || info.isSymLink())
@@ -167,22 +198,25 @@ bool misc::clearthedatanow()
                 remove_folder(path);
         });
     }
-    rt::folders::reset();  // the temporary folder is made again on its next use
+}
 
+void misc::reopen_stores()
+{
     // A store that cannot be made again (a disk that stays full) keeps the run's values in memory; the
     // start that follows every clearing opens it again and tells why what is set now is not kept.
-    if (!s.globalkvs.open(rt::folders::documents(), QStringLiteral("qvsettings.txt"))) {
+    appstate& s = appstate::get();
+    const QString docs = rt::folders::documents();
+    if (!s.globalkvs.open(docs, QStringLiteral("qvsettings.txt"))) {
         rt::log(log_id, QStringLiteral("Clearing data: the settings kept in memory from now on: ") + s.globalkvs.path(),
                 0xFFFF0000);
         s.globalkvs.open_in_memory();
     }
-    rt::kvstore::delete_files(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"));
-    if (!s.globalkvstemp.open(rt::folders::documents(), QStringLiteral("qvsettingstemp.txt"), false))
+    rt::kvstore::delete_files(docs, QStringLiteral("qvsettingstemp.txt"));
+    if (!s.globalkvstemp.open(docs, QStringLiteral("qvsettingstemp.txt"), false))
         s.globalkvstemp.open_in_memory();
     s.db.initialize();
     s.db.copyandinitdb();
     s.db.local_db_init();
-    return ok;
 }
 
 QString misc::not_cleared_text() const

@@ -6,31 +6,24 @@
 #include <memory>
 
 #include "containers/orderedmap.h"
+#include "platform/failure_cause.h"
 #include "platform/sql.h"
 
 namespace qv {
 
 // Whether the play's score row was written, and why not: the results page tells the person.
-enum class score_saving { saved, disk_full, read_only, in_use, refused, failed };
+struct score_saving {
+    bool saved = true;
+    rt::failure_cause cause = rt::failure_cause::other;  // why not
+    QString reason;                                      // the failure's own words
+    bool operator==(const score_saving&) const = default;
+};
 
-// The reason of a failed write of the score row.
-inline score_saving score_saving_of(const rt::error& e)
+// A failed write of the score row, in the classifier's terms.
+inline score_saving score_saving_of(const std::exception& e)
 {
     const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
-    switch (refused ? refused->why() : rt::sql_error::cause::other) {
-        case rt::sql_error::cause::full:
-            return score_saving::disk_full;
-        case rt::sql_error::cause::read_only:
-            return score_saving::read_only;
-        case rt::sql_error::cause::busy:
-            return score_saving::in_use;
-        case rt::sql_error::cause::refused:
-            return score_saving::refused;
-        case rt::sql_error::cause::damaged:
-        case rt::sql_error::cause::other:
-            break;
-    }
-    return score_saving::failed;
+    return {false, rt::cause_of(e), refused ? refused->reason() : QString::fromUtf8(e.what())};
 }
 
 struct resultsdata {
@@ -46,7 +39,7 @@ struct resultsdata {
     std::shared_ptr<orderedmap> Scores;  // result labels to values; the caller's own map
     QString ExtraHtmlResults;
     QRgb basecolor = 0;
-    score_saving ScoreSaved = score_saving::saved;
+    score_saving ScoreSaved;
 
     void Initialize()
     {

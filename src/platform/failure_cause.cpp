@@ -64,6 +64,11 @@ failure_cause cause_of_sqlite(int code)
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             return failure_cause::damaged;
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
+            return failure_cause::refused;
         default:
             return failure_cause::other;
     }

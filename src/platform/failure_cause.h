@@ -15,13 +15,15 @@ enum class failure_cause {
     disk,       // the disk failed to read or write (an I/O error)
     damaged,    // the file is damaged, or no database
     missing,    // the file or its folder was moved, replaced or deleted
+    refused,    // the file's tables refused the statement (a missing table or column, a constraint, a type)
     other
 };
 
 // From an errno (ENOSPC, EROFS, EIO, ENOENT, ...).
 failure_cause cause_of_errno(int code);
 // From SQLite's result code, extended where known (SQLITE_READONLY_DBMOVED: the file in use was
-// moved or replaced; SQLITE_IOERR_*: the disk).
+// moved or replaced; SQLITE_IOERR_*: the disk; SQLITE_ERROR, CONSTRAINT, MISMATCH, SCHEMA: the
+// tables refused it; 0: none known, other).
 failure_cause cause_of_sqlite(int code);
 // The same, told more exactly by the system's errno of the failing call (sqlite3_system_errno, 0:
 // none) where SQLite's code names only a kind of I/O failure: a refused sync or open on a full disk

@@ -45,19 +45,6 @@ void kvstore::delete_files(const QString& dir, const QString& name)
 }
 
 namespace {
-// Only these mean that the file itself is bad; anything else (busy, locked, I/O,
-// permissions) may pass and must never cost the player the stored values.
-bool is_corruption(int sqlite_code)
-{
-    const int primary = sqlite_code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-bool is_busy(int sqlite_code)
-{
-    const int primary = sqlite_code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
 const char* const create_table = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB)";
 
 // Whether the file takes a write: a row written and taken out again in one committed
@@ -82,7 +69,7 @@ int refuses_writes(SQLite::Database& db, int& system_errno)
                 db.exec("ROLLBACK");
         } catch (const SQLite::Exception&) {
         }
-        if (is_busy(e.getErrorCode()))
+        if (cause_of_sqlite(e.getExtendedErrorCode()) == failure_cause::held)
             throw;  // another connection holds it: told as a store in use
         system_errno = sqlite_files::errno_of(db.getHandle(), e.getExtendedErrorCode());
         return e.getExtendedErrorCode();
@@ -118,29 +105,43 @@ stored_values read_values(SQLite::Database& db)
 }
 }  // namespace
 
+namespace {
+// The file opened for writing (made when missing), its journal set up for the store.
+std::unique_ptr<SQLite::Database> open_for_writing(const QString& file, bool synced, int busy_ms)
+{
+    auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->setBusyTimeout(busy_ms);
+    // Unsynced before the switch to WAL, which in a fresh file would flush it several times.
+    if (!synced)
+        db->exec("PRAGMA synchronous=OFF");
+    db->exec("PRAGMA journal_mode=WAL");
+    if (synced)
+        db->exec("PRAGMA synchronous=NORMAL");
+    return db;
+}
+
+// The values of a file that passed its check. A read-only file that lacks the table has none.
+stored_values read_store(SQLite::Database& db)
+{
+    const bool has_table = db.tableExists("kv");
+    if (!has_table && sqlite3_db_readonly(db.getHandle(), "main") != 1)
+        db.exec(create_table);
+    return has_table ? read_values(db) : stored_values{};
+}
+}  // namespace
+
 kvstore::open_result kvstore::try_open(const QString& file, bool synced)
 {
     sqlite_files::install();
     sqlite_files::forget();
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db->setBusyTimeout(busy_timeout_ms_);
-        // Unsynced before the switch to WAL, which in a fresh file would flush it several times.
-        if (!synced)
-            db->exec("PRAGMA synchronous=OFF");
-        db->exec("PRAGMA journal_mode=WAL");
-        if (synced)
-            db->exec("PRAGMA synchronous=NORMAL");
+        db = open_for_writing(file, synced, busy_timeout_ms_);
         if (!passes_quick_check(*db)) {
             log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
             return open_result::corrupt;
         }
-        // A read-only file that lacks the table has no values: it reads as empty.
-        const bool has_table = db->tableExists("kv");
-        if (!has_table && sqlite3_db_readonly(db->getHandle(), "main") != 1)
-            db->exec(create_table);
-        stored_values stored = has_table ? read_values(*db) : stored_values{};
+        stored_values stored = read_store(*db);
         int refused_errno = 0;
         const int refused = file == QLatin1String(":memory:") ? 0 : refuses_writes(*db, refused_errno);
         cache_ = std::move(stored.cache);
@@ -148,36 +149,50 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
             db_ = std::move(db);
             return open_result::opened;
         }
-        log(2105,
-            QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
-                .arg(file, QString::fromUtf8(sqlite3_errstr(refused))),
-            0xFFFF0000);
         db.reset();
-        keep_in_memory(stored.rows);
-        refused_by(refused, refused_errno);
+        keep_refusing_file(file, stored.rows, refused, refused_errno);
         return open_result::opened;
     } catch (const SQLite::Exception& e) {
-        log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
-            0xFFFF0000);
-        if (is_corruption(e.getErrorCode()) || is_corruption(e.getExtendedErrorCode()))
-            return open_result::corrupt;
-        if (is_busy(e.getErrorCode()))
-            return open_result::busy;
-        const int code = e.getExtendedErrorCode();
-        const int system_errno = sqlite_files::errno_of(db ? db->getHandle() : nullptr, code);
-        db.reset();
-        open_failure_ = cause_of_sqlite(code, system_errno);
-        // A full disk or an I/O error while the file is set up for writing (its journal, its
-        // shared memory) is no damage: what the file holds is read and kept in memory for the run.
-        if (file != QLatin1String(":memory:") && read_refusing_writes(file, code, system_errno))
-            return open_result::opened;
-        return open_result::failed;
+        return refused_at_open(file, e, db);
     } catch (const std::exception& e) {
         log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
             0xFFFF0000);
         open_failure_ = cause_of(e);
         return open_result::failed;
     }
+}
+
+void kvstore::keep_refusing_file(const QString& file, const QList<std::pair<QString, QByteArray>>& rows,
+                                 int sqlite_code, int system_errno)
+{
+    log(2105,
+        QStringLiteral("Key-value store %1 refuses writes (%2): its values are kept in memory this run")
+            .arg(file, QString::fromUtf8(sqlite3_errstr(sqlite_code))),
+        0xFFFF0000);
+    keep_in_memory(rows);
+    refused_by(sqlite_code, system_errno);
+}
+
+kvstore::open_result kvstore::refused_at_open(const QString& file, const SQLite::Exception& e,
+                                              std::unique_ptr<SQLite::Database>& db)
+{
+    log(2101, QStringLiteral("Key-value store %1 cannot be read: %2").arg(file, QString::fromUtf8(e.what())),
+        0xFFFF0000);
+    const int code = e.getExtendedErrorCode();
+    const int system_errno = sqlite_files::errno_of(db ? db->getHandle() : nullptr, code);
+    db.reset();
+    const failure_cause cause = cause_of_sqlite(code, system_errno);
+    // Only damage costs the stored values (the file is set aside); anything else never does.
+    if (cause == failure_cause::damaged)
+        return open_result::corrupt;
+    if (cause == failure_cause::held)
+        return open_result::busy;
+    open_failure_ = cause;
+    // A full disk or an I/O error while the file is set up for writing (its journal, its shared
+    // memory) is no damage: what the file holds is read and kept in memory for the run.
+    if (file != QLatin1String(":memory:") && read_refusing_writes(file, code, system_errno))
+        return open_result::opened;
+    return open_result::failed;
 }
 
 namespace {

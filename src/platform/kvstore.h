@@ -16,7 +16,8 @@
 
 namespace SQLite {
 class Database;
-}
+class Exception;
+}  // namespace SQLite
 
 namespace qv::rt {
 
@@ -46,8 +47,9 @@ public:
     // keeps naming the file that was meant.
     bool open_in_memory();
     bool in_memory() const { return in_memory_; }
-    // Why the store keeps its values in memory: the file refused a write, at the open or later
-    // (in_use: another program's lock outlasted the busy wait).
+    // Whether the store keeps its values in memory because the file refused a write, at the open
+    // or later: in_use (another program's lock outlasted the busy wait), full, or read_only for
+    // every other cause. Only what the start does next; the words follow refusal().
     enum class unwritable { no, read_only, full, in_use };
     unwritable refused_writes() const { return refused_writes_; }
     // The cause of that refusal in the classifier's terms (a failing disk, a file moved away, ...);
@@ -90,6 +92,11 @@ public:
 private:
     enum class open_result { opened, corrupt, busy, failed };
     open_result try_open(const QString& file, bool synced);
+    // Its steps: a file that was read but refuses writes keeps its values in memory (told by
+    // SQLite's code of the refusal); an open SQLite refused is told by its cause.
+    void keep_refusing_file(const QString& file, const QList<std::pair<QString, QByteArray>>& rows, int sqlite_code,
+                            int system_errno);
+    open_result refused_at_open(const QString& file, const SQLite::Exception& e, std::unique_ptr<SQLite::Database>& db);
     void keep_in_memory(const QList<std::pair<QString, QByteArray>>& rows);
     // Reads the values of a file that failed to open for writing (not for damage) into memory;
     // false when it cannot be read either.

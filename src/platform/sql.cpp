@@ -31,40 +31,16 @@ QHash<QString, QString>& memory_names()
     return names;
 }
 
-sql_error::cause cause_of(int code)
-{
-    switch (code & 0xff) {
-        case SQLITE_FULL:
-            return sql_error::cause::full;
-        case SQLITE_READONLY:
-            return sql_error::cause::read_only;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return sql_error::cause::busy;
-        case SQLITE_ERROR:
-        case SQLITE_CONSTRAINT:
-        case SQLITE_MISMATCH:
-        case SQLITE_SCHEMA:
-            return sql_error::cause::refused;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return sql_error::cause::damaged;
-        default:
-            return sql_error::cause::other;
-    }
-}
-
 // `handle`: the connection that failed (nullptr: none), whose last system errno is kept.
 [[noreturn]] void rethrow(const std::exception& e, const QString& context, sqlite3* handle)
 {
     if (const auto* known = dynamic_cast<const sql_error*>(&e))
-        throw sql_error(known->message() + QStringLiteral(" [") + context + QLatin1Char(']'), known->why(),
-                        known->reason(), known->code(), known->system_errno());
+        throw sql_error(known->message() + QStringLiteral(" [") + context + QLatin1Char(']'), known->reason(),
+                        known->code(), known->system_errno());
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     const QString what = QString::fromUtf8(e.what());
     const int code = se ? se->getExtendedErrorCode() : 0;
-    throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'),
-                    se ? cause_of(se->getErrorCode()) : sql_error::cause::other, what, code,
+    throw sql_error(what + QStringLiteral(" [") + context + QLatin1Char(']'), what, code,
                     se ? sqlite_files::errno_of(handle, code) : 0);
 }
 
@@ -312,10 +288,10 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
     } catch (const std::exception& e) {
         if (why)
             *why = QString::fromUtf8(e.what());
-        int extended = SQLITE_ERROR;
+        int extended = 0;  // none known: told by its words
         int failing_errno = 0;
         if (const auto* known = dynamic_cast<const sql_error*>(&e)) {
-            extended = known->code() != 0 ? known->code() : SQLITE_ERROR;
+            extended = known->code();
             failing_errno = known->system_errno();
         } else if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
             extended = se->getExtendedErrorCode();
@@ -329,31 +305,35 @@ sql::health sql::open_checked(const QString& dir, const QString& name, int busy_
         if (system_errno)
             *system_errno = failing_errno;
         close();
-        switch (cause_of_sqlite(extended, failing_errno)) {
-            case failure_cause::damaged:
-                return health::corrupt;
-            case failure_cause::held:
-                return health::busy;
-            case failure_cause::read_only:
-                return health::unwritable;
-            case failure_cause::full:
-                return health::full;
-            default:
-                return health::failed;
-        }
+        return health_of(cause_of_sqlite(extended, failing_errno));
     }
 }
 
-sql::health sql::health_of(sql_error::cause why)
+bool sql::quick_check(QString* problem)
+{
+    SQLite::Database& db = require();
+    sqlite_files::forget();
+    try {
+        return passes_quick_check(db, problem);
+    } catch (const SQLite::Exception& e) {
+        // The check's own refusal carries the failed read's code only as its result code.
+        const int code = e.getExtendedErrorCode() > 0 ? e.getExtendedErrorCode() : e.getErrorCode();
+        const QString what = QString::fromUtf8(e.what());
+        throw sql_error(what + QStringLiteral(" [PRAGMA quick_check]"), what, code,
+                        sqlite_files::errno_of(db.getHandle(), code));
+    }
+}
+
+sql::health sql::health_of(failure_cause why)
 {
     switch (why) {
-        case sql_error::cause::busy:
+        case failure_cause::held:
             return health::busy;
-        case sql_error::cause::read_only:
+        case failure_cause::read_only:
             return health::unwritable;
-        case sql_error::cause::full:
+        case failure_cause::full:
             return health::full;
-        case sql_error::cause::damaged:
+        case failure_cause::damaged:
             return health::corrupt;
         default:
             return health::failed;
@@ -385,8 +365,7 @@ void sql::copy_to(sql& target)
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(to))),
-                        cause_of(sqlite3_errcode(to)), QString::fromUtf8(sqlite3_errmsg(to)),
-                        sqlite3_extended_errcode(to));
+                        QString::fromUtf8(sqlite3_errmsg(to)), sqlite3_extended_errcode(to));
     int rc = SQLITE_OK;
     int waits = 0;
     do {
@@ -400,7 +379,7 @@ void sql::copy_to(sql& target)
         return;
     const int failing_errno = sqlite_files::errno_of(to, rc);
     throw sql_error(QStringLiteral("Cannot copy %1: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))),
-                    cause_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc,
+                    QString::fromUtf8(sqlite3_errstr(rc)), rc,
                     failing_errno != 0 ? failing_errno : sqlite_files::errno_of(from, rc));
 }
 

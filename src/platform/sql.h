@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/errors.h"
+#include "platform/failure_cause.h"
 
 struct sqlite3;
 namespace SQLite {
@@ -23,21 +24,15 @@ namespace qv::rt {
 // the file is damaged.
 bool passes_quick_check(SQLite::Database& db, QString* problem = nullptr);
 
-// A statement the database refused, a file that cannot be opened, a closed connection.
+// A statement the database refused, a file that cannot be opened, a closed connection. Why it
+// failed is rt::cause_of's to tell (failure_cause.h), from SQLite's code and the failing call's errno.
 class sql_error : public error {
 public:
-    // Why SQLite refused, from its result code: the disk or the database's limit is full, the
-    // file or connection can only be read, another connection holds the lock, the tables refused
-    // the statement (a missing table or column, a constraint, a type), the file is damaged,
-    // anything else (an I/O error).
-    enum class cause { other, full, read_only, busy, refused, damaged };
-    explicit sql_error(const QString& what, cause why = cause::other, const QString& reason = {}, int code = 0,
-                       int system_errno = 0)
-        : error(what), why_(why), reason_(reason.isEmpty() ? what : reason), code_(code), system_errno_(system_errno)
+    explicit sql_error(const QString& what, const QString& reason = {}, int code = 0, int system_errno = 0)
+        : error(what), reason_(reason.isEmpty() ? what : reason), code_(code), system_errno_(system_errno)
     {
     }
-    cause why() const { return why_; }
-    // SQLite's extended result code (0: none known); rt::cause_of tells the cause from it.
+    // SQLite's extended result code (0: none known).
     int code() const { return code_; }
     // The system's errno of the call that failed (sqlite3_system_errno; 0: none known).
     int system_errno() const { return system_errno_; }
@@ -45,7 +40,6 @@ public:
     QString reason() const { return reason_; }
 
 private:
-    cause why_;
     QString reason_;
     int code_;
     int system_errno_;
@@ -98,7 +92,7 @@ public:
     health open_checked(const QString& dir, const QString& name, int busy_ms, bool write_check, QString* why = nullptr,
                         int* code = nullptr, int* system_errno = nullptr);
     // The health a failure of that cause tells of the file.
-    static health health_of(sql_error::cause why);
+    static health health_of(failure_cause why);
     // From now on every connection of this process to dir/name opens one shared database in
     // memory instead (the file cannot be used this run and stays untouched); off: the file again.
     static void keep_in_memory(const QString& dir, const QString& name, bool on);
@@ -114,6 +108,9 @@ public:
     // trigger, a default) of this connection or of a file it attaches, and the schema cannot be
     // written as a table (defensive mode).
     void distrust_schema();
+    // SQLite's quick check of this connection's file (passes_quick_check): false with `problem` set
+    // when it is damaged; a page it could not read throws sql_error with that read's code.
+    bool quick_check(QString* problem = nullptr);
     bool is_initialized() const { return db_ != nullptr; }
     void close();
     QString path() const { return path_; }

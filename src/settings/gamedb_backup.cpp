@@ -87,7 +87,9 @@ void rename_over(const QString& from, const QString& to)
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
     if (ec)
-        throw rt::error(QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())));
+        throw rt::files::io_error(
+            QStringLiteral("cannot move %1 to %2: %3").arg(from, to, QString::fromStdString(ec.message())), to,
+            ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value() : 0);
 }
 
 QString part_of(const QString& target) { return target + QStringLiteral(".part"); }
@@ -331,9 +333,8 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
 // says nothing about the file.
 gamedb_backup::outcome failure_of(const std::exception& e)
 {
-    const auto* failed = dynamic_cast<const rt::sql_error*>(&e);
-    return failed && failed->why() == rt::sql_error::cause::damaged ? gamedb_backup::outcome::not_database
-                                                                    : gamedb_backup::outcome::failed;
+    return rt::cause_of(e) == rt::failure_cause::damaged ? gamedb_backup::outcome::not_database
+                                                         : gamedb_backup::outcome::failed;
 }
 }  // namespace
 
@@ -375,15 +376,37 @@ bool gamedb_backup::data_in_memory() { return rt::sql::kept_in_memory(rt::folder
 void gamedb_backup::write_copy(const QString& target)
 {
     if (target.isEmpty() || same_file_key(target) == same_file_key(database_path()))
-        throw rt::error(QStringLiteral("a backup cannot replace the database itself"));
+        throw refused(refused::side::own_file, QStringLiteral("a backup cannot replace the database itself"));
     // A copy of this run's memory is not the person's data; the file is another program's now.
     if (data_in_memory())
-        throw rt::error(QStringLiteral("this run keeps its data in memory"));
+        throw refused(refused::side::in_memory, QStringLiteral("this run keeps its data in memory"));
     rt::sql& db = appstate::get().db.sql1;
     if (!db.is_initialized())
-        throw rt::error(QStringLiteral("the database is not open"));
-    vacuum_into(db, target);
+        throw refused(refused::side::data, QStringLiteral("the database is not open"));
+    try {
+        vacuum_into(db, target);
+    } catch (const std::exception& e) {
+        throw refusal_of(db, e);
+    }
     rt::log(log_id, QStringLiteral("database backed up to ") + target);
+}
+
+gamedb_backup::refused gamedb_backup::refusal_of(rt::sql& db, const std::exception& e)
+{
+    const QString what = QString::fromUtf8(e.what());
+    const auto reason = [](const std::exception& x) {
+        const auto* sql = dynamic_cast<const rt::sql_error*>(&x);
+        return sql ? sql->reason() : QString::fromUtf8(x.what());
+    };
+    // The data read whole now: the copy failed at the target.
+    try {
+        QString problem;
+        if (!db.quick_check(&problem))
+            return refused(refused::side::data, what, rt::failure_cause::damaged, problem);
+    } catch (const std::exception& unread) {
+        return refused(refused::side::data, what, rt::cause_of(unread), reason(unread));
+    }
+    return refused(refused::side::target, what, rt::cause_of(e), reason(e));
 }
 
 gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
@@ -425,7 +448,8 @@ gamedb_backup::outcome gamedb_backup::check(const QString& path, QString* why)
     } catch (const rt::sql_error& e) {
         // The file's own schema refused (a table of a module this build lacks) or it is damaged;
         // a lock, a full disk or an I/O error is no verdict on the file.
-        const bool files_fault = e.why() == rt::sql_error::cause::damaged || e.why() == rt::sql_error::cause::refused;
+        const rt::failure_cause cause = rt::cause_of(e);
+        const bool files_fault = cause == rt::failure_cause::damaged || cause == rt::failure_cause::refused;
         return refuse(files_fault ? outcome::not_database : outcome::failed, e.message());
     } catch (const rt::error& e) {
         return refuse(outcome::failed, e.message());

@@ -27,12 +27,16 @@
 #include <functional>
 #include "platform/task.h"
 
+#include "platform/errors.h"
 #include "platform/failure_cause.h"
 #include "platform/lifetime.h"
 
 namespace qv {
 
 struct restore_work;
+namespace rt {
+class sql;
+}  // namespace rt
 
 class gamedb_backup {
 public:
@@ -58,8 +62,28 @@ public:
         restored_unwritable,
     };
 
-    // Writes a consistent copy of the open database to target; throws rt::error. A run that
-    // keeps its data in memory writes nothing (see data_in_memory).
+    // Why write_copy made no backup: this run keeps its data in memory (see data_in_memory), the
+    // target is the database itself, Quorvel's own data could not be read whole (its cause), or
+    // the copy could not be written at the target (the copy's cause).
+    class refused : public rt::error {
+    public:
+        enum class side { in_memory, own_file, data, target };
+        refused(side where, const QString& what, rt::failure_cause cause = rt::failure_cause::other,
+                const QString& reason = {})
+            : rt::error(what), where_(where), cause_(cause), reason_(reason)
+        {
+        }
+        side where() const { return where_; }
+        rt::failure_cause cause() const { return cause_; }
+        QString reason() const { return reason_; }
+
+    private:
+        side where_;
+        rt::failure_cause cause_;
+        QString reason_;
+    };
+    // Writes a consistent copy of the open database to target; throws refused. A run that keeps
+    // its data in memory writes nothing.
     static void write_copy(const QString& target);
     // This run keeps its data in memory (start-up could not use the file): its connection holds
     // neither the file nor what the file holds, so neither a backup nor a restore goes through it.
@@ -123,6 +147,9 @@ private:
     // Moves a prepared file over the database. The old journal files go first; one that stays
     // throws rt::files::io_error and nothing is replaced.
     static void put_in_place(const QString& prepared);
+    // A backup that failed, told by what failed: Quorvel's own data when it cannot be read whole
+    // now, else the copy at the target.
+    static refused refusal_of(rt::sql& db, const std::exception& e);
     static void take_a_stored_player();
 };
 

@@ -16,10 +16,12 @@
 #include <functional>
 #include "platform/task.h"
 
+#include "misc/cause_words.h"
 #include "pages/page_module.h"
 #include "platform/coro.h"
 #include "platform/failure_cause.h"
 #include "platform/sql.h"
+#include "settings/gamedb_backup.h"
 #include "ui/page_frame.h"
 
 class QWidget;
@@ -75,6 +77,11 @@ public:
     void btnsenddata_click();
     QCoro::Task<void> cleardata();
     void avc_complete(bool success, const QString& activity_type);
+    // What the person is told of a backup not made (write_copy's refusal; `target`: the file asked
+    // for), and of a backup or a restore refused while this run keeps its data in memory for that
+    // cause.
+    static cause_words::story backup_not_made_story(const gamedb_backup::refused& r, const QString& target);
+    static cause_words::story kept_in_memory_story(bool restore, rt::failure_cause cause);
 
     // The desktop's file dialogs, replaceable in tests: where to save a file (proposing a name),
     // which file to open. Both complete with a path, or "" when the person cancels.

@@ -1,6 +1,7 @@
 // The settings page's data buttons: backup to a file, restore from a file, the score export and
 // clearing all data.
 #include <QFile>
+#include <optional>
 
 #include "accounts/dbuiclass.h"
 #include "data/appstate.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int log_id = 16102;
 
 QString tr_text(const QString& english) { return appstate::get().db.translate(english); }
+
+// Why this run keeps its data in memory.
+rt::failure_cause kept_for() { return appstate::get().db.kept_in_memory_for().value_or(rt::failure_cause::other); }
 
 // The English text of a restore that did not happen ("%1": the data folder).
 QString restore_refusal(gamedb_backup::outcome o)
@@ -51,10 +55,6 @@ QString restore_refusal(gamedb_backup::outcome o)
             return QStringLiteral(
                 "This backup was made by a newer version of Quorvel. Update Quorvel to restore it. Nothing was "
                 "changed.");
-        case gamedb_backup::outcome::in_memory:
-            return QStringLiteral(
-                "Quorvel could not open its saved data when it started, so a backup cannot be restored now. Start "
-                "Quorvel again, then restore the backup. Nothing was changed.");
         case gamedb_backup::outcome::lost:
             return QStringLiteral(
                 "The data could not be restored, and the earlier data could not be put back. A copy "
@@ -104,10 +104,9 @@ QCoro::Task<void> settingspage::senddatabase()
         // Neither this run's memory nor a file another program holds is the person's data.
         rt::log(log_id, QStringLiteral("backup refused: this run keeps its data in memory"));
         avc_complete(false, QString());
-        co_await tell(tr_text(QStringLiteral(
-                          "Quorvel could not open its saved data when it started, so a backup cannot be made now. "
-                          "Start Quorvel again, then back up. Nothing was saved.")),
-                      tr_text(QStringLiteral("Error")));
+        const cause_words::story story = kept_in_memory_story(false, kept_for());
+        story.mark_told();
+        co_await tell(story.text(), tr_text(QStringLiteral("Error")));
         co_return;
     }
     const QString target = co_await dialogs().save_as(QStringLiteral("gamedb.db"), activitypanel).wait(life);
@@ -115,21 +114,61 @@ QCoro::Task<void> settingspage::senddatabase()
         avc_complete(false, QString());
         co_return;
     }
-    bool written = false;
+    std::optional<cause_words::story> not_made;
     try {
         gamedb_backup::write_copy(target);
-        written = true;
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("backup failed: ") + e.message(), 0xFFFF0000);
+    } catch (const gamedb_backup::refused& r) {
+        rt::log(log_id, QStringLiteral("backup failed: ") + r.message(), 0xFFFF0000);
+        not_made = backup_not_made_story(r, target);
     }
-    if (!written) {
+    if (not_made) {
         avc_complete(false, QString());
-        co_await tell(tr_text(QStringLiteral("The backup could not be saved. Please choose another place.")),
-                      tr_text(QStringLiteral("Error")));
+        not_made->mark_told();
+        co_await tell(not_made->text(), tr_text(QStringLiteral("Error")));
         co_return;
     }
     avc_complete(true, QStringLiteral("save"));
     rt::toast::show(tr_text(QStringLiteral("Backup saved as %1.")).arg(misc::shown_path(target)), true);
+}
+
+cause_words::story settingspage::kept_in_memory_story(bool restore, rt::failure_cause cause)
+{
+    cause_words::story story;
+    story.add(tr_text(restore ? QStringLiteral("Quorvel keeps your data only until it closes, so a backup cannot be "
+                                               "restored now. Restore it after Quorvel starts again. Nothing was "
+                                               "changed.")
+                              : QStringLiteral("Quorvel keeps your data only until it closes, so a backup cannot be "
+                                               "made now. Back up after Quorvel starts again. Nothing was saved.")),
+              cause, misc::shown_path(gamedb_backup::database_path()));
+    return story;
+}
+
+cause_words::story settingspage::backup_not_made_story(const gamedb_backup::refused& r, const QString& target)
+{
+    using side = gamedb_backup::refused::side;
+    cause_words::story story;
+    switch (r.where()) {
+        case side::in_memory:
+            return kept_in_memory_story(false, kept_for());
+        case side::own_file:
+            story.add_plain(tr_text(
+                QStringLiteral("The backup cannot replace Quorvel’s own data file. Please choose another place.")));
+            return story;
+        case side::data:
+            story.add(tr_text(QStringLiteral(
+                          "The backup was not made: Quorvel could not read its own data. Nothing was saved.")),
+                      r.cause(), misc::shown_path(gamedb_backup::database_path()), r.reason());
+            return story;
+        case side::target:
+            break;
+    }
+    // A file outside the data: a full or failing disk is named, without the data's advice; any other
+    // refusal there (a folder that cannot be written, or is gone) asks for another place.
+    QString text = tr_text(QStringLiteral("The backup could not be saved. Please choose another place."));
+    if (r.cause() == rt::failure_cause::full || r.cause() == rt::failure_cause::disk)
+        text += QLatin1Char(' ') + cause_words::told(r.cause(), misc::shown_path(target));
+    story.add_plain(text);
+    return story;
 }
 
 void settingspage::avc_complete(bool success, const QString& activity_type)
@@ -165,6 +204,12 @@ QCoro::Task<void> settingspage::btnrestore_click()
     shown.end();
     const bool kept_in_memory =
         result == gamedb_backup::outcome::restored_disk_full || result == gamedb_backup::outcome::restored_unwritable;
+    if (result == gamedb_backup::outcome::in_memory) {
+        const cause_words::story story = kept_in_memory_story(true, kept_for());
+        story.mark_told();
+        co_await tell(story.text(), tr_text(QStringLiteral("Error")));
+        co_return;
+    }
     if (result != gamedb_backup::outcome::restored && !kept_in_memory) {
         QString text = tr_text(restore_refusal(result));
         if (result == gamedb_backup::outcome::unwritable || result == gamedb_backup::outcome::no_room)

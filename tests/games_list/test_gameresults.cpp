@@ -2,11 +2,20 @@
 // text, the picture, the state clean-up and the pictures of the page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <functional>
 
+#include "misc/cause_words.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/sql.h"
+#include "support/untranslated.h"
 
 #include "results_fixture.h"
 
@@ -148,6 +157,7 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
 {
     rt::sql& sql1 = appstate::get().db.sql1;
     rt::sql other;  // another program's connection to the same file
+    const auto gamedb = [] { return rt::files::combine(rt::folders::documents(), QStringLiteral("gamedb.db")); };
     const struct {
         const char* name;
         std::function<void()> refuse, allow;
@@ -155,7 +165,7 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
     } cases[] = {
         {"read only", [&] { sql1.exec(QStringLiteral("PRAGMA query_only = ON")); },
          [&] { sql1.exec(QStringLiteral("PRAGMA query_only = OFF")); },
-         "This score could not be saved: its data file can only be read."},
+         "This score could not be saved. Quorvel’s data can only be read, not written."},
         {"full",
          [&] {
              // The page limit at the file's size, every page filled: the next row has no room.
@@ -168,14 +178,14 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
                              QStringLiteral("INSERT INTO SCORES (GAME, UNIQUEID, NAME) VALUES ('FILL', 'ID-FILL', ?)"),
                              {QString(size, QLatin1Char('x'))});
                  } catch (const rt::sql_error& e) {
-                     ASSERT_EQ(e.why(), rt::sql_error::cause::full) << e.message().toStdString();
+                     ASSERT_EQ(rt::cause_of(e), rt::failure_cause::full) << e.message().toStdString();
                  }
          },
          [&] {
              sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE UNIQUEID = 'ID-FILL'"));
              sql1.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
          },
-         "This score could not be saved: the disk is full."},
+         "This score could not be saved. The disk is full."},
         {"locked",
          [&] {
              sql1.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
@@ -186,17 +196,46 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
              other.exec(QStringLiteral("ROLLBACK"));
              other.close();
          },
-         "This score could not be saved: another program is using its data file."},
+         "This score could not be saved. Another program is using Quorvel’s data file."},
         {"refused otherwise",
          [&] {
              sql1.exec(QStringLiteral(
                  "CREATE TEMP TRIGGER refuse BEFORE INSERT ON SCORES BEGIN SELECT RAISE(ABORT, 'refused'); END"));
          },
          [&] { sql1.exec(QStringLiteral("DROP TRIGGER refuse")); },
-         "This score could not be saved: the tables in its data file do not accept it."},
+         "This score could not be saved. The tables in Quorvel’s data file do not accept this change. The reason "
+         "given: “refused”."},
         {"a column missing", [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES DROP COLUMN GAMENAME")); },
          [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES ADD COLUMN GAMENAME TEXT")); },
-         "This score could not be saved: the tables in its data file do not accept it."},
+         "This score could not be saved. The tables in Quorvel’s data file do not accept this change."},
+        // The file in use replaced under the run: never told as one that can only be read.
+        {"moved: a folder in its place",
+         [&] {
+             ASSERT_TRUE(QDir().rename(gamedb(), gamedb() + QStringLiteral(".away")));
+             ASSERT_TRUE(QDir().mkdir(gamedb()));
+         },
+         [&] {
+             ASSERT_TRUE(QDir().rmdir(gamedb()));
+             ASSERT_TRUE(QDir().rename(gamedb() + QStringLiteral(".away"), gamedb()));
+         },
+         "This score could not be saved. Quorvel’s data file was moved, replaced or deleted."},
+        {"moved: an older copy in its place",
+         [&] {
+             // The file the run holds stays reachable under another name, to be put back.
+             ASSERT_EQ(::link(QFile::encodeName(gamedb()).constData(),
+                              QFile::encodeName(gamedb() + QStringLiteral(".held")).constData()),
+                       0);
+             ASSERT_TRUE(QFile::copy(gamedb(), gamedb() + QStringLiteral(".older")));
+             ASSERT_EQ(std::rename(QFile::encodeName(gamedb() + QStringLiteral(".older")).constData(),
+                                   QFile::encodeName(gamedb()).constData()),
+                       0);
+         },
+         [&] {
+             ASSERT_EQ(std::rename(QFile::encodeName(gamedb() + QStringLiteral(".held")).constData(),
+                                   QFile::encodeName(gamedb()).constData()),
+                       0);
+         },
+         "This score could not be saved. Quorvel’s data file was moved, replaced or deleted."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,8 +252,9 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
         EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("10"));
         EXPECT_EQ(text_of(page().lblssval), QStringLiteral("< 40"));
         const QString html = page().lblresults->html();
-        EXPECT_TRUE(html.contains(QString::fromLatin1(c.told))) << html.toStdString();
-        EXPECT_LT(html.indexOf(QString::fromLatin1(c.told)), html.indexOf(QStringLiteral("<p>test</p>")));
+        const QString told = QString::fromUtf8(c.told).toHtmlEscaped();
+        EXPECT_TRUE(html.contains(told)) << html.toStdString();
+        EXPECT_LT(html.indexOf(told), html.indexOf(QStringLiteral("<p>test</p>")));
         // Nothing is stored, uploaded or tried again once the database would take it.
         c.allow();
         advance(60000);
@@ -243,10 +283,10 @@ TEST_F(results_test, a_score_not_saved_without_the_catalogue_names_the_catalogue
 {
     dbclass& db = appstate::get().db;
     resultsdata r = record(62);
-    r.ScoreSaved = score_saving::failed;
+    r.ScoreSaved = {false, rt::failure_cause::other, QString()};
     const QString catalogue =
         QStringLiteral("This score could not be saved: the game catalogue norms.db could not be read.");
-    const QString data_file = QStringLiteral("This score could not be saved: its data file could not be written.");
+    const QString data_file = QStringLiteral("This score could not be saved. Quorvel could not use its data file.");
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open);
         if (!open)
@@ -263,27 +303,42 @@ TEST_F(results_test, a_score_not_saved_without_the_catalogue_names_the_catalogue
     db.sqlnorms.initialize(rt::folders::documents(), QStringLiteral("norms.db"), false);
 }
 
-TEST_F(results_test, the_notice_of_a_score_not_saved_is_translated_in_every_language)
+// Every cause a score can be refused for is told in the person's language: no sentence of the
+// English notice is left in any of the other twelve.
+TEST_F(results_test, the_notice_of_a_score_not_saved_is_translated_in_every_language_for_every_cause)
 {
     dbclass& db = appstate::get().db;
-    const QString english = QStringLiteral("This score could not be saved: the disk is full.");
-    QSet<QString> seen;
-    for (int lang = 1; lang <= 13; ++lang) {
+    const rt::failure_cause causes[] = {
+        rt::failure_cause::held,    rt::failure_cause::full,    rt::failure_cause::read_only, rt::failure_cause::disk,
+        rt::failure_cause::damaged, rt::failure_cause::missing, rt::failure_cause::refused,   rt::failure_cause::other};
+    const auto notice_in = [&](int lang, rt::failure_cause cause) {
         db.langno = lang;
         db.loadlanguagemaps();
         resultsdata r = record(62);
-        r.ScoreSaved = score_saving::disk_full;
+        r.ScoreSaved = {false, cause, QStringLiteral("x")};
         open_results(r);
-        const QString told = db.translate(english);
-        EXPECT_FALSE(told.isEmpty()) << lang;
-        EXPECT_NE(told, QStringLiteral("null")) << lang;
-        EXPECT_EQ(told == english, lang == 1) << lang;
-        EXPECT_TRUE(page().lblresults->html().contains(told.toHtmlEscaped())) << lang;
-        seen << told;
+        const QString html = page().lblresults->html();
         page().activity->finish();
         settle();
+        return html;
+    };
+    for (const rt::failure_cause cause : causes) {
+        SCOPED_TRACE(int(cause));
+        const QString english = notice_in(1, cause);
+        const QString told = db.translate(QStringLiteral("This score could not be saved.")) + QLatin1Char(' ') +
+                             cause_words::told(cause, QString(), QStringLiteral("x"));
+        ASSERT_TRUE(english.contains(told.toHtmlEscaped())) << english.toStdString();
+        QSet<QString> seen;
+        for (int lang = 2; lang <= 13; ++lang) {
+            const QString html = notice_in(lang, cause);
+            const QString translated = db.translate(QStringLiteral("This score could not be saved.")) +
+                                       QLatin1Char(' ') + cause_words::told(cause, QString(), QStringLiteral("x"));
+            EXPECT_TRUE(html.contains(translated.toHtmlEscaped())) << lang;
+            EXPECT_EQ(english_left(told.toHtmlEscaped(), html), QStringList()) << lang;
+            seen << translated;
+        }
+        EXPECT_EQ(seen.size(), 12);
     }
-    EXPECT_EQ(seen.size(), 13);
     db.langno = 1;
     db.loadlanguagemaps();
 }
@@ -391,7 +446,7 @@ TEST_F(results_test, pictures_of_a_cut_score_that_could_not_be_saved_light_dark_
 {
     resize_window(360, 640);
     resultsdata r = record(-100);
-    r.ScoreSaved = score_saving::disk_full;
+    r.ScoreSaved = {false, rt::failure_cause::full, QString()};
     r.Scores->put(QStringLiteral("Longest Streak"), 7);
     open_results(r);
     advance(1500);
@@ -400,7 +455,7 @@ TEST_F(results_test, pictures_of_a_cut_score_that_could_not_be_saved_light_dark_
     settle();
 
     globalvars::get().darkmode = true;
-    r.ScoreSaved = score_saving::in_use;
+    r.ScoreSaved = {false, rt::failure_cause::held, QString()};
     open_results(r);
     advance(1500);
     save_png(QStringLiteral("results_not_saved_dark.png"));
@@ -413,7 +468,7 @@ TEST_F(results_test, pictures_of_a_cut_score_that_could_not_be_saved_light_dark_
     db.loadlanguagemaps();
     globalvars::get().righttoleft = true;
     r.Scores->put(QStringLiteral("Raw Score"), 200);
-    r.ScoreSaved = score_saving::read_only;
+    r.ScoreSaved = {false, rt::failure_cause::read_only, QString()};
     open_results(r);
     advance(1500);
     EXPECT_EQ(text_of(page().lblssval), QStringLiteral("> 160"));

@@ -86,8 +86,9 @@ protected:
 
 TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or_after_never_stops_it)
 {
-    const QString full = QStringLiteral("This score could not be saved: the disk is full.");
-    const QString failing = QStringLiteral("This score could not be saved: its data file could not be written.");
+    const QString full = QStringLiteral("This score could not be saved. The disk is full.");
+    const QString failing =
+        QStringLiteral("This score could not be saved. The disk failed to read or write Quorvel’s data.");
     const struct {
         const char* name;  // the write that fails
         std::function<void()> fail;

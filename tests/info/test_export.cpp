@@ -3,6 +3,9 @@
 // own player's age norms and comparison setting, the messages when there is nothing to export
 // or the copy cannot be saved, and the desktop's save dialog when no test answers it.
 #include <gtest/gtest.h>
+
+#include <cerrno>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <optional>
 
 #include "info_fixture.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/folders.h"
 #include "platform_ui/button.h"
@@ -21,7 +25,9 @@
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
 #include "platform_ui/toast.h"
+#include "support/failing_system_calls.h"
 #include "support/failing_writes.h"
+#include "support/untranslated.h"
 
 namespace qv::test {
 namespace {
@@ -324,6 +330,45 @@ TEST_F(score_export_test, a_copy_that_cannot_be_saved_is_told_and_a_cancelled_sa
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
                   QStringList());
     }
+}
+
+// Every read of gamedb.db fails (a failing disk): the box says that Quorvel's own data could not be
+// read and why, in the message under a short title (not the title alone, in large type), in each
+// of the thirteen languages; nothing is offered to save.
+TEST_F(score_export_test, scores_that_cannot_be_read_are_told_as_quorvels_own_data_in_every_language)
+{
+    add_score("Ann", "ID-1", "OLDGAME", "", "1", "", "2026-01-01 10:00:00");
+    const auto plain = [](QString text) { return text.remove(QChar(0x200B)); };
+    QString english;
+    for (int lang = 1; lang <= 13; ++lang) {
+        SCOPED_TRACE(lang);
+        db().langno = lang;
+        db().loadlanguagemaps();
+        cause_words::forget_told();
+        rt::handle<void> h;
+        {
+            failing_system_calls reads(QStringLiteral("/gamedb.db"), failing_system_calls::fails::reads, EIO);
+            h = start_export();
+            EXPECT_GT(reads.failed(), 0);
+        }
+        const QString told = plain(message());
+        const QString expected =
+            db().translate(QStringLiteral("The scores were not exported: Quorvel could not read its own data.")) +
+            QLatin1Char(' ') + cause_words::told(rt::failure_cause::disk, misc::shown_path(db().sql1.path())) +
+            QLatin1Char(' ') + cause_words::advice(rt::failure_cause::disk);
+        EXPECT_EQ(told, plain(expected));
+        EXPECT_EQ(title(), db().translate(QStringLiteral("Error")));
+        if (lang == 1)
+            english = told;
+        else
+            EXPECT_EQ(english_left(english, told), QStringList()) << told.toStdString();
+        click(QStringLiteral("btnpositive"));
+        advance(20);
+        EXPECT_TRUE(h.done());
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    db().langno = 1;
+    db().loadlanguagemaps();
 }
 
 TEST_F(score_export_test, without_a_test_answer_the_desktop_save_dialog_asks_where)

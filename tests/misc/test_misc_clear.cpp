@@ -84,7 +84,9 @@ TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
         int code;
         rt::failure_cause cause;
     };
-    for (const row& r : {row{"other.txt", "other.txt", EIO, rt::failure_cause::disk},
+    // gamedb.db is tried with its journals and again with the folder's other files: named once.
+    for (const row& r : {row{"gamedb.db", "gamedb.db", EIO, rt::failure_cause::disk},
+                         row{"other.txt", "other.txt", EIO, rt::failure_cause::disk},
                          row{"analytics.jsonl", "analytics.jsonl", EROFS, rt::failure_cause::read_only},
                          row{"crashmail/sub/report.txt", "crashmail", EIO, rt::failure_cause::disk}}) {
         SCOPED_TRACE(r.file);
@@ -92,7 +94,8 @@ TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
         const QString file = QString::fromUtf8(r.file);
         const QFileInfo info(rt::files::combine(docs(), file));
         QDir().mkpath(info.absolutePath());
-        rt::files::write_string(info.absolutePath(), info.fileName(), "x");
+        if (!info.exists())
+            rt::files::write_string(info.absolutePath(), info.fileName(), "x");
         kvs().put("anykey", 5);
         {
             test::failing_removals refused(file, r.code);
@@ -101,10 +104,11 @@ TEST_F(misc_test, clearing_tells_each_file_it_could_not_remove_and_why)
         EXPECT_TRUE(QFileInfo::exists(info.filePath()));
         EXPECT_FALSE(kvs().containskey("anykey"));
         const QString text = m().not_cleared_text();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(r.told) + " was not cleared")) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(r.told) + " was not cleared"), 1) << text.toStdString();
         EXPECT_TRUE(text.contains(cause_words::told(r.cause, misc::shown_path(rt::files::combine(docs(), r.told)))))
             << text.toStdString();
-        rt::files::remove_checked(info.absolutePath(), info.fileName());
+        if (file != QLatin1String("gamedb.db"))
+            rt::files::remove_checked(info.absolutePath(), info.fileName());
     }
     EXPECT_TRUE(m().clearthedatanow());
     EXPECT_TRUE(m().not_cleared_text().isEmpty());

@@ -37,7 +37,8 @@ TEST_F(misc_test, results_hand_off_takes_the_games_place)
     scores->put(QStringLiteral("Raw Score"), 12);
     gameresults::get().starting = false;
     misc::get().show_results_activity("Word Memory", &game_module, &parent_module, &game, "wordmemory2", "WORDMEMORY2",
-                                      0xFF112233, "%", "Perfect!", scores, "<b>x</b>", score_saving::read_only);
+                                      0xFF112233, "%", "Perfect!", scores, "<b>x</b>",
+                                      score_saving{false, rt::failure_cause::read_only, QString()});
 
     EXPECT_EQ(stack, QStringList({"MainMenu", "GamesList", "GameResults"}));
     EXPECT_EQ(opened, &gameresults::get());
@@ -54,7 +55,7 @@ TEST_F(misc_test, results_hand_off_takes_the_games_place)
     EXPECT_EQ(r.Header, "Perfect!");
     EXPECT_EQ(r.Scores.get(), scores.get());  // shared, not copied
     EXPECT_EQ(r.ExtraHtmlResults, "<b>x</b>");
-    EXPECT_EQ(r.ScoreSaved, score_saving::read_only);
+    EXPECT_EQ(r.ScoreSaved, (score_saving{false, rt::failure_cause::read_only, QString()}));
     const QVariant returning = appstate::get().globalkvstemp.get(QStringLiteral("returning"));
     EXPECT_EQ(returning.typeId(), QMetaType::Int);
     EXPECT_EQ(returning.toInt(), 1);

@@ -49,8 +49,14 @@ TEST(failure_cause, each_sqlite_code_is_its_cause_and_a_lock_a_full_disk_or_an_i
         {SQLITE_IOERR_NOMEM, failure_cause::other},
         {SQLITE_CORRUPT, failure_cause::damaged},
         {SQLITE_NOTADB, failure_cause::damaged},
-        {SQLITE_CONSTRAINT, failure_cause::other},
-        {SQLITE_ERROR, failure_cause::other},
+        // The tables refused the statement: the file's own, told apart from the disk's.
+        {SQLITE_CONSTRAINT, failure_cause::refused},
+        {SQLITE_CONSTRAINT_NOTNULL, failure_cause::refused},
+        {SQLITE_ERROR, failure_cause::refused},
+        {SQLITE_MISMATCH, failure_cause::refused},
+        {SQLITE_SCHEMA, failure_cause::refused},
+        {SQLITE_INTERRUPT, failure_cause::other},
+        {0, failure_cause::other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::cause_of_sqlite(c.code), c.cause) << sqlite3_errstr(c.code) << " (" << c.code << ")";
@@ -93,12 +99,14 @@ TEST(failure_cause, a_failure_is_told_by_its_errno_or_code_before_its_words)
     EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EACCES)), failure_cause::other);
     EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EIO)), failure_cause::disk);
     // SQLite's extended code: a replaced file reads as "readonly" in SQLite's words.
-    EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("attempt to write a readonly database"),
-                                         rt::sql_error::cause::read_only, {}, SQLITE_READONLY_DBMOVED)),
-              failure_cause::missing);
     EXPECT_EQ(rt::cause_of(
-                  rt::sql_error(QStringLiteral("disk I/O error"), rt::sql_error::cause::other, {}, SQLITE_IOERR_WRITE)),
+                  rt::sql_error(QStringLiteral("attempt to write a readonly database"), {}, SQLITE_READONLY_DBMOVED)),
+              failure_cause::missing);
+    EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("disk I/O error"), {}, SQLITE_IOERR_WRITE)),
               failure_cause::disk);
+    // A sync the full disk refused: SQLite names an I/O error, the system's errno the full disk.
+    EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("disk I/O error"), {}, SQLITE_IOERR_FSYNC, ENOSPC)),
+              failure_cause::full);
     // Without a code, the words.
     EXPECT_EQ(rt::cause_of(rt::sql_error(QStringLiteral("database is locked"))), failure_cause::held);
     EXPECT_EQ(rt::cause_of(rt::error(QStringLiteral("Cannot store key x: database or disk is full"))),

@@ -96,7 +96,7 @@ TEST_F(sql_test, a_connection_opened_in_a_stop_scope_waits_for_a_lock_and_gives_
         try {
             c.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T"));
         } catch (const rt::sql_error& e) {
-            return e.why() == rt::sql_error::cause::busy;
+            return rt::cause_of(e) == rt::failure_cause::held;
         }
         return false;
     };
@@ -282,7 +282,6 @@ TEST_F(sql_test, a_read_the_disk_refuses_is_a_failing_disk_never_damage)
             open_before.exec_query_single_result(QStringLiteral("SELECT count(*) FROM T"));
         } catch (const rt::sql_error& e) {
             cause = rt::cause_of(e);
-            EXPECT_NE(e.why(), rt::sql_error::cause::damaged) << e.message().toStdString();
         }
         EXPECT_EQ(cause, rt::failure_cause::disk);
         EXPECT_GT(reads.failed(), 0);

@@ -2,6 +2,7 @@
 // are not what they say.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -270,20 +271,20 @@ TEST_F(restore_outside, a_failure_reading_the_copy_is_damage_only_when_the_file_
     gamedb_backup::write_copy(outside("backup.db"));
     const QString before = stored_data();
     const struct {
-        rt::sql_error::cause cause;
+        int code;  // SQLite's
         const char* message;
     } cases[] = {
-        {rt::sql_error::cause::damaged, not_ours},
-        {rt::sql_error::cause::busy, not_restored},
-        {rt::sql_error::cause::full, not_restored},
-        {rt::sql_error::cause::other, not_restored},  // an I/O error
+        {SQLITE_CORRUPT, not_ours},
+        {SQLITE_BUSY, not_restored},
+        {SQLITE_FULL, not_restored},
+        {SQLITE_IOERR_READ, not_restored},
     };
     open_settings();
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.cause));
+        SCOPED_TRACE(c.code);
         backup_seam.on_step([&c](const QString& step) {
             if (step == QLatin1String("copied"))
-                throw rt::sql_error(QStringLiteral("while reading the copy"), c.cause);
+                throw rt::sql_error(QStringLiteral("while reading the copy"), {}, c.code);
         });
         restore_from(outside("backup.db"));
         EXPECT_EQ(message(), c.message);

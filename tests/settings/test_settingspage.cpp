@@ -1227,9 +1227,15 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
                 throw rt::error("disk failure");
         });
         restore_from(outside("backup.db"));
-        EXPECT_EQ(message(),
-                  "Quorvel could not open its saved data when it started, so a backup cannot be restored now. Start "
-                  "Quorvel again, then restore the backup. Nothing was changed.");
+        // Why the run keeps its data in memory, not when: the lock the start met.
+        EXPECT_TRUE(message()
+                        .remove(QChar(0x200B))
+                        .startsWith(("Quorvel keeps your data only until it closes, so a backup cannot be restored "
+                                     "now. Restore it after "
+                                     "Quorvel starts again. Nothing was changed. " +
+                                     cause_words::told(rt::failure_cause::held, misc::shown_path(file)))
+                                        .remove(QChar(0x200B))))
+            << message().toStdString();
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(bytes(), on_disk);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 11);
@@ -1251,9 +1257,15 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_makes_no_backup_of_it)
     save_as(outside("backup.db"));
     click(QStringLiteral("btnbackup"));
     advance(50);
-    EXPECT_EQ(message(),
-              "Quorvel could not open its saved data when it started, so a backup cannot be made now. Start Quorvel "
-              "again, then back up. Nothing was saved.");
+    EXPECT_TRUE(
+        message()
+            .remove(QChar(0x200B))
+            .startsWith(("Quorvel keeps your data only until it closes, so a backup cannot be made now. Back up after "
+                         "Quorvel starts "
+                         "again. Nothing was saved. " +
+                         cause_words::told(rt::failure_cause::held, misc::shown_path(gamedb_backup::database_path())))
+                            .remove(QChar(0x200B))))
+        << message().toStdString();
     press(QStringLiteral("btnpositive"));
     EXPECT_FALSE(QFile::exists(outside("backup.db")));
     EXPECT_THROW(gamedb_backup::write_copy(outside("backup.db")), rt::error);
@@ -1291,13 +1303,20 @@ TEST_F(settings_page, a_cancelled_dialog_or_a_declined_question_changes_nothing)
 TEST_F(settings_page, a_backup_that_cannot_be_written_says_so_and_never_replaces_the_database)
 {
     open_settings();
-    for (const QString& target :
-         {outside("missing folder/backup.db"), rt::files::combine(rt::folders::documents(), "gamedb.db")}) {
+    const struct {
+        QString target;
+        const char* told;
+    } cases[] = {
+        {outside("missing folder/backup.db"), "The backup could not be saved. Please choose another place."},
+        {rt::files::combine(rt::folders::documents(), "gamedb.db"),
+         "The backup cannot replace Quorvel’s own data file. Please choose another place."},
+    };
+    for (const auto& [target, told] : cases) {
         SCOPED_TRACE(target.toStdString());
         save_as(target);
         click(QStringLiteral("btnbackup"));
         advance(50);
-        EXPECT_EQ(message(), "The backup could not be saved. Please choose another place.");
+        EXPECT_EQ(message(), QString::fromUtf8(told));
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(scalar("SELECT NAME FROM GAMERS").toString(), "Ann");
     }

@@ -356,7 +356,7 @@ void changingdirections::win()
     const cdgameinfo& g = gamedata;
     const int answers = g.numcorrect + g.numincorrect;
     const QString accuracy = accuracy_text(g.totalscore, answers);
-    score_saving saved = score_saving::saved;
+    score_saving saved;
     try {
         appstate::get().db.save_top_score(appdata.game, QString::number(g.totalscore), accuracy, g.level,
                                           appdata.version, accuracy, QString::number(g.numcorrect),
