@@ -96,6 +96,8 @@ void starter::reset_values()
     QObject::disconnect(tell_on_first_page_);
     start_problems.clear();
     start_problems_shown_ = false;
+    pending_not_saved_.clear();
+    folders_told_.clear();
     firebaseanalytics = analytics{};
     weburl = server_config::get().weburl;
     privacyurl = server_config::get().privacyurl;
@@ -138,6 +140,8 @@ void starter::begin_start_problems()
     start_problems.clear();
     // A new start is a new run: each cause is told in full again.
     cause_words::forget_told();
+    pending_not_saved_.clear();
+    folders_told_.clear();
     // Told once in the process's life (a restart does not tell it again).
     if (single_instance::runs_unlocked() && !std::exchange(no_lock_told_, true))
         start_problems.append({start_problem::no_lock, rt::folders::documents()});
@@ -394,6 +398,16 @@ bool told_by_cause(const problem& p)
     }
 }
 
+bool is_reminders(const problem& p)
+{
+    return p.kind == problem::reminders_disk_full || p.kind == problem::reminders_not_written;
+}
+
+// A file read into this run whose changes are kept only until Quorvel closes, told by its cause.
+bool kept_for_run(const problem& p) { return p.read && !is_reminders(p) && told_by_cause(p); }
+
+QString folder_of(const problem& p) { return QFileInfo(p.file).absolutePath(); }
+
 int variant_of(const problem& p, bool folder_told)
 {
     switch (p.kind) {
@@ -411,12 +425,11 @@ int variant_of(const problem& p, bool folder_told)
 
 void starter::add_problem(cause_words::story& story, const start_problem& p, bool folder_told)
 {
-    const bool reminders =
-        p.kind == start_problem::reminders_disk_full || p.kind == start_problem::reminders_not_written;
+    const bool reminders = is_reminders(p);
     if (told_by_cause(p)) {
         // A folder that cannot be written is named once for all its files; the reminders' file is their folder.
         const rt::failure_cause cause = cause_of_problem(p);
-        const bool folder = cause == rt::failure_cause::read_only && !reminders;
+        const bool folder = (cause == rt::failure_cause::read_only && !reminders) || p.whole_folder;
         const QString place = misc::shown_path(folder ? QFileInfo(p.file).absolutePath() : p.file);
         QString what;
         if (reminders)
@@ -454,12 +467,45 @@ QString starter::problem_text(const start_problem& p, bool folder_told)
     return story.text();
 }
 
+QList<starter::start_problem> starter::one_per_folder(const QList<start_problem>& problems)
+{
+    QList<start_problem> out;
+    for (const start_problem& p : problems) {
+        const auto same = std::find_if(out.begin(), out.end(), [&p](const start_problem& q) {
+            return kept_for_run(p) && kept_for_run(q) && cause_of_problem(p) == cause_of_problem(q) &&
+                   folder_of(p) == folder_of(q);
+        });
+        if (same == out.end()) {
+            out.append(p);
+            continue;
+        }
+        // What is safe is said for both: the players and scores' words cover the settings too.
+        same->scores_kept = same->scores_kept || p.scores_kept;
+        same->whole_folder = same->whole_folder || p.file != same->file;
+        if (!same->cause)
+            same->cause = cause_of_problem(p);
+    }
+    return out;
+}
+
+bool starter::told_for_folder(const start_problem& p) const
+{
+    return kept_for_run(p) && folders_told_.contains(qMakePair(cause_of_problem(p), folder_of(p)));
+}
+
+void starter::mark_told_for_folders(const QList<start_problem>& problems)
+{
+    for (const start_problem& p : problems)
+        if (kept_for_run(p) && !told_for_folder(p))
+            folders_told_.append(qMakePair(cause_of_problem(p), folder_of(p)));
+}
+
 cause_words::story starter::start_problems_story()
 {
     cause_words::story story;
     const bool folder_told = std::any_of(start_problems.cbegin(), start_problems.cend(),
                                          [](const start_problem& p) { return p.kind == start_problem::no_lock; });
-    for (const start_problem& p : std::as_const(start_problems))
+    for (const start_problem& p : one_per_folder(start_problems))
         add_problem(story, p, folder_told);
     return story;
 }
@@ -490,6 +536,7 @@ void starter::show_start_problems()
     rt::log(log_id, QStringLiteral("Told over the first page: ") + story.text());
     rt::msgbox::show(story.text(), start_problems_title(), db.translate(QStringLiteral("OK")), QString(), QString());
     story.mark_told();
+    mark_told_for_folders(start_problems);
 }
 
 void starter::tell_refused_writes(const rt::kvstore& store)
@@ -520,13 +567,32 @@ void starter::tell_reminders_not_kept(rt::failure_cause cause, const QString& fo
 
 void starter::tell_changes_not_saved(const start_problem& p)
 {
-    // After the write that found it: the page that asked goes on first.
-    rt::post([this, p] {
+    if (told_for_folder(p)) {
+        rt::log(log_id, QStringLiteral("Told before, kept in memory from now on: ") + p.file);
+        return;
+    }
+    pending_not_saved_.append(p);
+    if (pending_not_saved_.size() > 1)
+        return;
+    // After the write that found it: the page that asked goes on first, and what the same event
+    // found is told in the same box.
+    rt::post([this] {
+        const QList<start_problem> found = std::exchange(pending_not_saved_, {});
+        if (!start_problems_shown_ && tell_on_first_page_) {
+            // The start's box is still to come: it tells these with the rest.
+            start_problems.append(found);
+            return;
+        }
         cause_words::story story;
-        add_problem(story, p, false);
+        for (const start_problem& q : one_per_folder(found))
+            if (!told_for_folder(q))
+                add_problem(story, q, false);
+        if (story.empty())
+            return;
         rt::msgbox::show(story.text(), db.translate(QStringLiteral("Your changes cannot be saved")),
                          db.translate(QStringLiteral("OK")), QString(), QString());
         story.mark_told();
+        mark_told_for_folders(found);
     });
 }
 

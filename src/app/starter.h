@@ -3,6 +3,7 @@
 // appstate), the account object, the analytics service and the remote configuration, brought
 // up in a fixed order by service_create. The account object reports here, by name, whether a
 // user is known; that decides between the main menu and the account page.
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -78,6 +79,8 @@ public:
         rt::files::place place = rt::files::place::file;  // not_a_file: what stands there
         // What stopped a file that could not be used (unset: the kind's cause); told with cause_words.
         std::optional<rt::failure_cause> cause;
+        // Several files of its folder, refused for one cause: the folder is named for them all.
+        bool whole_folder = false;
     };
     QList<start_problem> start_problems;  // found by the last service_create
     // The message that tells the person about start_problems, in the interface language ("" when none).
@@ -121,8 +124,17 @@ public:
     static QStringList split_remote_list(const QString& text);
 
 private:
-    // A refused write of the run told over the page, after the event that found it.
+    // A refused write of the run told over the page, after the event that found it; with the start's
+    // problems while their box is still to come. A folder and cause told already this run are not
+    // told again: the person knows what is kept only until Quorvel closes there.
     void tell_changes_not_saved(const start_problem& p);
+    // The files of one folder read into this run and refused for one cause, as one problem each.
+    static QList<start_problem> one_per_folder(const QList<start_problem>& problems);
+    // Whether this run has told what its changes at that problem's folder and cause come to.
+    bool told_for_folder(const start_problem& p) const;
+    void mark_told_for_folders(const QList<start_problem>& problems);
+    QList<start_problem> pending_not_saved_;                 // refused in the event now running
+    QList<QPair<rt::failure_cause, QString>> folders_told_;  // (cause, folder) told kept until Quorvel closes
     // One problem's words added to a box's story; the start problems' story, in order.
     void add_problem(cause_words::story& story, const start_problem& p, bool folder_told);
     cause_words::story start_problems_story();

@@ -1,5 +1,6 @@
 // Page states: the armed start panel, the instructions and top-scores requests, and the page's
 // pause, resume, restart, quit and back.
+#include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -38,6 +39,14 @@ rt::list place_list(const rt::list& place, int at)
 {
     const rt::list l = place.get(at).value<rt::list>();
     return l.is_initialized() ? l : rt::list::make();
+}
+
+// A place whose file could not be written, by its file, for this run: the snapshot that names it
+// is the run's own, so Resume still finds it.
+QHash<QString, rt::list>& held_places()
+{
+    static QHash<QString, rt::list> held;
+    return held;
 }
 
 bool same_stamp(const QVariant& a, const QVariant& b)
@@ -333,7 +342,12 @@ void stepgame::persist_place(qint64 stamp)
         {QVariant::fromValue<qint64>(stamp), QVariant::fromValue(trialdata), QVariant::fromValue(extralistinfo.List1),
          QVariant::fromValue(extralistinfo.List2), QVariant::fromValue(extralistinfo.List3),
          QVariant::fromValue(extralistinfo.List4), QVariant::fromValue(extrastringdatamap.value_or(rt::hashmap{}))});
-    misc::get().data_list_persist(place, snapshot_file(place_name), unkept::saved_place);
+    const QString name = snapshot_file(place_name);
+    const QString file = misc::get().player_file_name(name);
+    if (misc::get().data_list_persist(place, name, unkept::saved_place))
+        held_places().remove(file);
+    else
+        held_places().insert(file, place);
 }
 
 bool stepgame::data_restore()
@@ -406,9 +420,13 @@ bool stepgame::restore_place()
 {
     const QVariant named = appstate::get().globalkvstemp.getdefault(snapshot_key(place_name), QVariant());
     rt::list place;
-    if (!rt::is_null(named)) {
+    const QString name = snapshot_file(place_name);
+    const auto held = held_places().constFind(misc::get().player_file_name(name));
+    if (!rt::is_null(named) && held != held_places().cend() && same_stamp(held->get(0), named)) {
+        place = *held;
+    } else if (!rt::is_null(named)) {
         try {
-            place = misc::get().data_list_restore(snapshot_file(place_name));
+            place = misc::get().data_list_restore(name);
         } catch (const rt::files::read_error& e) {
             misc::get().tell_not_read(unkept::saved_place, e);
             refuse_place();
@@ -455,6 +473,7 @@ void stepgame::refuse_place()
 void stepgame::clear_extra_saved_list_data()
 {
     // The place goes whole; its key stays while its file does, so a restore never finds half.
+    held_places().remove(misc::get().player_file_name(snapshot_file(place_name)));
     if (!misc::get().data_list_clear(snapshot_file(place_name), unkept::saved_place))
         return;
     try {

@@ -228,6 +228,7 @@ void gameresults::globals()
 void gameresults::reset_run_state()
 {
     resultsinfo = resultsdata{};
+    unsaid.clear();
     settingsmap.clear();
     percentile = 0;
     lasttab = 0;
@@ -241,6 +242,7 @@ void gameresults::reset_run_state()
 void gameresults::open(const resultsdata& record)
 {
     resultsinfo = record;
+    unsaid = misc::get().take_unsaid(record.CallingActivityStringName);
     starting = true;
     if (const auto& start = misc::get().links.startactivity)
         start(this, QStringLiteral("GameResults"));
@@ -485,6 +487,7 @@ void gameresults::show_results_text(resultsdata& r, int raw, const QString& extr
     QString results = r.Header.isEmpty() ? QStringLiteral("<br>") + extrarows
                                          : QStringLiteral("<br><b>") + r.Header.toHtmlEscaped() +
                                                QStringLiteral("</b><br><br>") + extrarows;
+    results = unsaid_html(dark) + results;
     // A score that could not be saved is said first, with the reason; the results stay shown.
     const QString notsaved = not_saved_text(r.ScoreSaved);
     if (!notsaved.isEmpty())
@@ -505,6 +508,15 @@ void gameresults::show_results_text(resultsdata& r, int raw, const QString& extr
         fit_height(lblresults);
     }
     resultsinfo.ExtraHtmlResults = r.ExtraHtmlResults;
+}
+
+QString gameresults::unsaid_html(bool dark) const
+{
+    QString html;
+    for (const QString& line : unsaid)
+        html += QStringLiteral("<br><font color=\"%1\">").arg(dark ? not_saved_dark : not_saved_light) +
+                line.toHtmlEscaped() + QStringLiteral("</font>");
+    return html.isEmpty() ? html : html + QStringLiteral("<br>");
 }
 
 void gameresults::fit_content(bool dark)

@@ -72,6 +72,8 @@ public:
 
     // Run values.
     resultsdata resultsinfo;
+    // What the play could not save by itself, told here rather than in a box (misc::take_unsaid).
+    QStringList unsaid;
     rt::hashmap settingsmap;
     double percentile = 0;
     int lasttab = 0;
@@ -113,6 +115,7 @@ private:
     static QString extra_rows(const orderedmap& scores);
     void show_scores(const orderedmap& scores, int raw, float ss, bool rawonly);
     void show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark);
+    QString unsaid_html(bool dark) const;
     void fit_content(bool dark);
     void apply_looks(bool rawonly, bool dark);
 };

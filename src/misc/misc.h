@@ -7,6 +7,7 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ class misc : public rt::code_module {
     Q_OBJECT
 public:
     static misc& get();
+    // A new run: nothing is left to say on a results page.
+    void globals() override;
     misc_links links;
 
     // ---- scores ----
@@ -155,6 +158,10 @@ public:
     void tell_not_read(unkept what, const std::exception& e);
     // A game's saved place whose parts were not written together: Resume refuses it and says so.
     void tell_place_not_whole();
+    // What a game or the Training Center could not save by itself (the items a game has shown, the
+    // Training Center's choice of games) once this run has told the cause in full: no box, the
+    // results page says it. Takes those of the game `page` and those of no game, each once.
+    QStringList take_unsaid(const QString& page);
 
     // ---- reminders and clearing ----
     // Replaces every scheduled notification by the reminders that are switched on.

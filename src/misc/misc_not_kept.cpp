@@ -11,6 +11,7 @@
 #include "data/appstate.h"
 #include "misc/cause_words.h"
 #include "misc/misc.h"
+#include "pages/pagestack.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -37,8 +38,8 @@ constexpr sentences told[] = {
     {unkept::hidden_item, "You changed which items the Learning Center shows, but this change could not be saved.",
      "Quorvel could not read which items you hid in the Learning Center, so all are shown."},
     {unkept::saved_place,
-     "You left this game before its end, but the point where you stopped could not be saved, so Resume may not "
-     "find it.",
+     "You left this game before its end, and the point where you stopped could not be saved on the disk, but "
+     "Resume finds it while Quorvel stays open.",
      "Quorvel could not read this game’s saved place, so it starts again."},
     {unkept::pool,
      "You played this game, but the list of items it has shown could not be saved, so some may come again sooner.",
@@ -94,6 +95,23 @@ pending_box& read_box()
 {
     static pending_box b{"Some of your data could not be read", {}, {}, {}, {}, {}, {}};
     return b;
+}
+
+// What the program writes by itself again and again (at every game, at every opening of the
+// Training Center): once the run has told its cause in full, a box would say nothing new, and
+// it is said on the results page instead (a game's place is kept for the run by the game itself).
+bool written_by_itself(unkept what)
+{
+    return what == unkept::pool || what == unkept::thirds || what == unkept::saved_place;
+}
+struct unsaid_note {
+    unkept what;
+    QString page;  // the page showing when it was not kept
+};
+QList<unsaid_note>& unsaid()
+{
+    static QList<unsaid_note> notes;
+    return notes;
 }
 
 void tell_in(pending_box& box, const QString& line, std::optional<unkept> what, const std::exception* e)
@@ -163,7 +181,30 @@ void misc::tell_not_kept(unkept what, const std::exception& e)
         return;
     }
     rt::log(log_id, QStringLiteral("Not kept: ") + QString::fromUtf8(e.what()), 0xFFFF0000);
+    if (written_by_itself(what) && cause_words::told_before(rt::cause_of(e))) {
+        if (what != unkept::saved_place)
+            unsaid().append({what, pagestack::get().current_key()});
+        return;
+    }
     tell_in(kept_box(), what_text(what), what, &e);
+}
+
+void misc::globals() { unsaid().clear(); }
+
+QStringList misc::take_unsaid(const QString& page)
+{
+    QStringList lines;
+    for (auto it = unsaid().begin(); it != unsaid().end();) {
+        // A game's items are said after that game; what no game wrote, after any.
+        if (it->what == unkept::pool && it->page.compare(page, Qt::CaseInsensitive) != 0) {
+            ++it;
+            continue;
+        }
+        if (const QString line = what_text(it->what); !lines.contains(line))
+            lines.append(line);
+        it = unsaid().erase(it);
+    }
+    return lines;
 }
 
 void misc::tell_not_read(unkept what, const std::exception& e)

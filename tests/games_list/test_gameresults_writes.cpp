@@ -175,8 +175,8 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
             EXPECT_TRUE(box->text()
                             .remove(QChar(0x200B))
                             .startsWith(QStringLiteral(
-                                "You left this game before its end, but the point where you stopped could not be "
-                                "saved, so Resume may not find it.")))
+                                "You left this game before its end, and the point where you stopped could not be "
+                                "saved on the disk, but Resume finds it while Quorvel stays open.")))
                 << box->text().toStdString();
             click(QStringLiteral("btnpositive"));
             settle();

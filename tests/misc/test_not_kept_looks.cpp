@@ -40,8 +40,8 @@ TEST_F(not_kept_looks_test, each_unsaved_change_is_told_whole_in_every_language_
         {unkept::hidden_item, "hidden_item", "TXT15472",
          "You changed which items the Learning Center shows, but this change could not be saved."},
         {unkept::saved_place, "saved_place", "TXT15473",
-         "You left this game before its end, but the point where you stopped could not be saved, so Resume may not "
-         "find it."},
+         "You left this game before its end, and the point where you stopped could not be saved on the disk, but "
+         "Resume finds it while Quorvel stays open."},
         {unkept::pool, "pool", "TXT15474",
          "You played this game, but the list of items it has shown could not be saved, so some may come again "
          "sooner."},

@@ -8,7 +8,7 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Vous avez choisi de passer ce jeu. Voulez-vous aussi l’exclure du Centre d’entraînement à l’avenir ?',
  'Du hast dieses Spiel übersprungen. Möchtest du es künftig auch aus dem Trainingszentrum ausschließen?',
  'لقد اخترت تخطي هذه اللعبة. هل تريد أيضًا استبعادها من مركز التدريب في المستقبل؟',
- 'Вы решили пропустить эту игру. Исключить её также из Тренировочного центра в будущем?',
+ 'Вы решили пропустить эту игру. Исключить её в будущем также из раздела «Тренировочный центр»?',
  'このゲームをスキップしました。今後もトレーニングセンターから除外しますか？',
  'Bu oyunu atlamayı seçtiniz. Gelecekte Antrenman Merkezi’nden de çıkarılmasını ister misiniz?',
  'Hai scelto di saltare questo gioco. Vuoi anche escluderlo dal Centro di allenamento in futuro?',
