@@ -204,7 +204,7 @@ TEST_F(results_test, a_score_the_database_refuses_is_told_with_its_reason_and_ne
          },
          [&] { sql1.exec(QStringLiteral("DROP TRIGGER refuse")); },
          "This score could not be saved. The tables in Quorvel’s data file do not accept this change. The reason "
-         "given: “refused”."},
+         "given: \u2066refused\u2069"},
         {"a column missing", [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES DROP COLUMN GAMENAME")); },
          [&] { sql1.exec(QStringLiteral("ALTER TABLE SCORES ADD COLUMN GAMENAME TEXT")); },
          "This score could not be saved. The tables in Quorvel’s data file do not accept this change."},

@@ -1228,13 +1228,12 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_never_writes_it_over_t
         });
         restore_from(outside("backup.db"));
         // Why the run keeps its data in memory, not when: the lock the start met.
-        EXPECT_TRUE(message()
-                        .remove(QChar(0x200B))
-                        .startsWith(("Quorvel keeps your data only until it closes, so a backup cannot be restored "
-                                     "now. Restore it after "
-                                     "Quorvel starts again. Nothing was changed. " +
-                                     cause_words::told(rt::failure_cause::held, misc::shown_path(file)))
-                                        .remove(QChar(0x200B))))
+        const QString expected =
+            QStringLiteral(
+                "Quorvel keeps your data only until it closes, so a backup cannot be restored now. Restore "
+                "it after Quorvel starts again. Nothing was changed. ") +
+            cause_words::told(rt::failure_cause::held, misc::shown_path(file));
+        EXPECT_TRUE(QString(message()).remove(QChar(0x200B)).startsWith(QString(expected).remove(QChar(0x200B))))
             << message().toStdString();
         press(QStringLiteral("btnpositive"));
         EXPECT_EQ(bytes(), on_disk);
@@ -1257,14 +1256,12 @@ TEST_F(settings_page, a_run_that_keeps_its_data_in_memory_makes_no_backup_of_it)
     save_as(outside("backup.db"));
     click(QStringLiteral("btnbackup"));
     advance(50);
-    EXPECT_TRUE(
-        message()
-            .remove(QChar(0x200B))
-            .startsWith(("Quorvel keeps your data only until it closes, so a backup cannot be made now. Back up after "
-                         "Quorvel starts "
-                         "again. Nothing was saved. " +
-                         cause_words::told(rt::failure_cause::held, misc::shown_path(gamedb_backup::database_path())))
-                            .remove(QChar(0x200B))))
+    const QString expected =
+        QStringLiteral(
+            "Quorvel keeps your data only until it closes, so a backup cannot be made now. Back up after "
+            "Quorvel starts again. Nothing was saved. ") +
+        cause_words::told(rt::failure_cause::held, misc::shown_path(gamedb_backup::database_path()));
+    EXPECT_TRUE(QString(message()).remove(QChar(0x200B)).startsWith(QString(expected).remove(QChar(0x200B))))
         << message().toStdString();
     press(QStringLiteral("btnpositive"));
     EXPECT_FALSE(QFile::exists(outside("backup.db")));
