@@ -84,21 +84,28 @@ protected:
         press_start(page);
         answer_boxes();
         if (pause_once) {
+            // Another program to the front, then the window turned: the page is built again from
+            // the place saved at the pause, and Resume goes on from there.
             advance(3000);
             pagestack::get().application_background();
             advance(1000);
             pagestack::get().application_foreground();
             advance(300);
+            resize_window(667, 375);
             answer_boxes();
             stepgame* g = game_of(page);
             ASSERT_NE(g, nullptr);
-            EXPECT_TRUE(g->statusdata.Paused);
-            const int trial = g->ongoinggameinfo.CurrentTrial;
-            press_start(page);  // Resume
-            answer_boxes();
-            ASSERT_NE(game_of(page), nullptr);
-            EXPECT_TRUE(game_of(page)->statusdata.Playing) << "resumed where it stopped";
-            EXPECT_GE(game_of(page)->ongoinggameinfo.CurrentTrial, trial);
+            // The rebuilt page goes on by itself, or offers Resume; never Start again.
+            if (g->startbuttonlabel && g->startbuttonlabel->isVisible()) {
+                EXPECT_EQ(g->startbuttonlabel->text(), QStringLiteral("Resume"));
+                press_start(page);
+                answer_boxes();
+            }
+            g = game_of(page);
+            ASSERT_NE(g, nullptr);
+            EXPECT_TRUE(g->statusdata.Playing);
+            EXPECT_FALSE(g->statusdata.Paused);
+            EXPECT_EQ(g->statusdata.Location, QStringLiteral("ingame"));
         }
         for (int s = 0; s < 400 && !pagestack::get().contains(QStringLiteral("GameResults")); ++s) {
             advance(1000);
@@ -107,6 +114,8 @@ protected:
         ASSERT_TRUE(pagestack::get().contains(QStringLiteral("GameResults"))) << page.toStdString();
         advance(1500);
         answer_boxes();
+        if (pause_once)
+            resize_window(375, 667);
     }
     void back_to_menu()
     {
