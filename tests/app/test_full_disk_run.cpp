@@ -194,3 +194,40 @@ TEST_F(full_disk_run_test, ten_games_on_a_disk_that_stays_full_ask_for_no_tap)
 }
 
 }  // namespace qv::test
+
+namespace qv::test {
+
+// The start's one story and a results page that says what the game could not save, as a person
+// sees them in light, in dark and right to left (Arabic); pictures in the tests' picture folder.
+TEST_F(full_disk_run_test, the_full_disk_story_and_the_results_note_in_each_look)
+{
+    const struct {
+        const char* name;
+        int style;
+        int langno;
+    } looks[] = {
+        {"light", rt::appearance::light, 1}, {"dark", rt::appearance::dark, 1}, {"arabic", rt::appearance::light, 6}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        rt::appearance::get().force_style(l.style);
+        store_language(l.langno);
+        earlier_run();
+        fill_the_disk();
+        start_menu();
+        advance(300);
+        save_png(QStringLiteral("full_disk_start_%1.png").arg(QLatin1String(l.name)));
+        EXPECT_EQ(answer_boxes().size(), 1);
+        play(QStringLiteral("ZOZORIDOVA2"), false);
+        const QString results = gameresults::get().lblresults ? gameresults::get().lblresults->html() : QString();
+        EXPECT_TRUE(results.contains(appstate::get().db.translate(pool_sentence))) << results.toStdString();
+        save_png(QStringLiteral("full_disk_results_%1.png").arg(QLatin1String(l.name)));
+        end_run();
+        writes_.reset();
+        failing_disk::disarm();
+        failing_disk::uninstall();
+        rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
+    }
+    rt::appearance::get().force_style(rt::appearance::light);
+}
+
+}  // namespace qv::test
