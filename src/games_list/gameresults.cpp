@@ -513,9 +513,11 @@ void gameresults::show_results_text(resultsdata& r, int raw, const QString& extr
 QString gameresults::unsaid_html(bool dark) const
 {
     QString html;
+    // A right-to-left line keeps its full stop at its end.
+    const QString mark = globalvars::get().righttoleft ? QStringLiteral("\u200F") : QString();
     for (const QString& line : unsaid)
-        html += QStringLiteral("<br><font color=\"%1\">").arg(dark ? not_saved_dark : not_saved_light) +
-                line.toHtmlEscaped() + QStringLiteral("</font>");
+        html += QStringLiteral("<br><font color=\"%1\">").arg(dark ? not_saved_dark : not_saved_light) + mark +
+                line.toHtmlEscaped() + mark + QStringLiteral("</font>");
     return html.isEmpty() ? html : html + QStringLiteral("<br>");
 }
 

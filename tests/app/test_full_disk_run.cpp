@@ -84,21 +84,28 @@ protected:
         press_start(page);
         answer_boxes();
         if (pause_once) {
+            // Another program to the front, then the window turned: the page is built again from
+            // the place saved at the pause, and Resume goes on from there.
             advance(3000);
             pagestack::get().application_background();
             advance(1000);
             pagestack::get().application_foreground();
             advance(300);
+            resize_window(667, 375);
             answer_boxes();
             stepgame* g = game_of(page);
             ASSERT_NE(g, nullptr);
-            EXPECT_TRUE(g->statusdata.Paused);
-            const int trial = g->ongoinggameinfo.CurrentTrial;
-            press_start(page);  // Resume
-            answer_boxes();
-            ASSERT_NE(game_of(page), nullptr);
-            EXPECT_TRUE(game_of(page)->statusdata.Playing) << "resumed where it stopped";
-            EXPECT_GE(game_of(page)->ongoinggameinfo.CurrentTrial, trial);
+            // The rebuilt page goes on by itself, or offers Resume; never Start again.
+            if (g->startbuttonlabel && g->startbuttonlabel->isVisible()) {
+                EXPECT_EQ(g->startbuttonlabel->text(), QStringLiteral("Resume"));
+                press_start(page);
+                answer_boxes();
+            }
+            g = game_of(page);
+            ASSERT_NE(g, nullptr);
+            EXPECT_TRUE(g->statusdata.Playing);
+            EXPECT_FALSE(g->statusdata.Paused);
+            EXPECT_EQ(g->statusdata.Location, QStringLiteral("ingame"));
         }
         for (int s = 0; s < 400 && !pagestack::get().contains(QStringLiteral("GameResults")); ++s) {
             advance(1000);
@@ -107,6 +114,8 @@ protected:
         ASSERT_TRUE(pagestack::get().contains(QStringLiteral("GameResults"))) << page.toStdString();
         advance(1500);
         answer_boxes();
+        if (pause_once)
+            resize_window(375, 667);
     }
     void back_to_menu()
     {
@@ -182,6 +191,43 @@ TEST_F(full_disk_run_test, ten_games_on_a_disk_that_stays_full_ask_for_no_tap)
     EXPECT_EQ(boxes_, 0);
     // Nothing of the place reached the disk: the place was kept for the run only.
     EXPECT_TRUE(QDir(home()).entryList({QStringLiteral("*SavedPlace")}, QDir::Files).isEmpty());
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+// The start's one story and a results page that says what the game could not save, as a person
+// sees them in light, in dark and right to left (Arabic); pictures in the tests' picture folder.
+TEST_F(full_disk_run_test, the_full_disk_story_and_the_results_note_in_each_look)
+{
+    const struct {
+        const char* name;
+        int style;
+        int langno;
+    } looks[] = {
+        {"light", rt::appearance::light, 1}, {"dark", rt::appearance::dark, 1}, {"arabic", rt::appearance::light, 6}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        rt::appearance::get().force_style(l.style);
+        store_language(l.langno);
+        earlier_run();
+        fill_the_disk();
+        start_menu();
+        advance(300);
+        save_png(QStringLiteral("full_disk_start_%1.png").arg(QLatin1String(l.name)));
+        EXPECT_EQ(answer_boxes().size(), 1);
+        play(QStringLiteral("ZOZORIDOVA2"), false);
+        const QString results = gameresults::get().lblresults ? gameresults::get().lblresults->html() : QString();
+        EXPECT_TRUE(results.contains(appstate::get().db.translate(pool_sentence))) << results.toStdString();
+        save_png(QStringLiteral("full_disk_results_%1.png").arg(QLatin1String(l.name)));
+        end_run();
+        writes_.reset();
+        failing_disk::disarm();
+        failing_disk::uninstall();
+        rt::sql::keep_in_memory(home(), QStringLiteral("gamedb.db"), false);
+    }
+    rt::appearance::get().force_style(rt::appearance::light);
 }
 
 }  // namespace qv::test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "helpers/player_name.h"
 #include "menu_fixture.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "settings/settingspage.h"
 #include "support/failing_disk.h"
 #include "support/log_capture.h"
@@ -348,11 +350,14 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
             held && file == QLatin1String(gamedb_file)
                 ? QLatin1String("what you just did was not saved in it")
                 : QLatin1String("From now on Quorvel keeps your changes only until it closes.");
-        // A settings file that can only be read is told with its folder.
+        // A settings file that can only be read is told with its folder, as are both files refused
+        // for one cause.
+        const QString folder = QDir::toNativeSeparators(rt::folders::documents());
         const qsizetype naming = std::count_if(told.cbegin(), told.cend(), [&](const QString& t) {
             const bool names =
                 t.contains(QLatin1Char('/') + file) ||
-                (file == QLatin1String(settings_file) && t.contains(QLatin1String("can only be read, not written")));
+                (file == QLatin1String(settings_file) && t.contains(QLatin1String("can only be read, not written"))) ||
+                (t.contains(folder) && !t.contains(folder + QLatin1Char('/')));
             return names && t.contains(not_saved);
         });
         EXPECT_EQ(naming, expected ? 1 : 0) << file.toStdString() << ": " << told.join("\n").toStdString();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine_fixture.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -346,14 +347,52 @@ TEST_P(stepgame_place_test, is_never_resumed_and_the_person_is_told)
 
 INSTANTIATE_TEST_SUITE_P(
     faults, stepgame_place_test,
-    ::testing::Values(
-        place_case{"write_refused", "write",
-                   "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again."},
-        place_case{"rebuilt_page", "rotation",
-                   "This game’s saved place was not kept whole, so Quorvel cannot resume it; the game starts again."},
-        place_case{"unreadable", "read",
-                   "Quorvel could not read this game’s saved place, so it starts again. The disk failed to read or "
-                   "write %1. Check the disk, then start Quorvel again. Until then, what you do may not be saved."}),
+    ::testing::Values(place_case{
+        "unreadable", "read",
+        "Quorvel could not read this game’s saved place, so it starts again. The disk failed to read or "
+        "write %1. Check the disk, then start Quorvel again. Until then, what you do may not be saved."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A place whose file the disk refused is kept for the run (the snapshot naming it is the run's
+// own): Resume, and a page rebuilt over it, go on from it. The pause tells it once, while the
+// disk's cause is new to the run.
+class refused_place_test : public stepgame_state_test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(refused_place_test, is_resumed_from_the_run)
+{
+    const bool rotation = GetParam();
+    cause_words::forget_told();
+    open_game();
+    start();
+    answer(true);
+    g().extralistinfo.List1 = rt::list::of({QStringLiteral("later")});
+    {
+        qv::test::failing_writes full_disk;
+        if (rotation) {
+            resize_window(667, 375);
+        } else {
+            g().activitypause(false);
+            settle();
+        }
+        const QStringList told = told_boxes();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().startsWith(
+            QStringLiteral("You left this game before its end, and the point where you stopped could not be saved on "
+                           "the disk, but Resume finds it while Quorvel stays open.")))
+            << told.first().toStdString();
+    }
+    if (!rotation) {
+        ASSERT_EQ(state(), QStringLiteral("ingame paused"));
+        click(g().startbuttonlabel.data());
+        settle();
+    }
+    EXPECT_EQ(state(), QStringLiteral("ingame playing"));
+    EXPECT_EQ(g().extralistinfo.List1.items(), QVariantList{QStringLiteral("later")});
+    EXPECT_EQ(told_boxes().size(), 0);
+    EXPECT_FALSE(rt::files::exists(rt::folders::documents(),
+                                   misc::get().player_file_name(QStringLiteral("Test GameSavedPlace"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(at_a_pause_and_a_rebuilt_page, refused_place_test, ::testing::Bool());
 
 }  // namespace qv::test

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "misc/no_scores.h"
 #include "platform/files.h"
@@ -147,6 +148,7 @@ TEST_F(results_writes_test, a_write_that_fails_on_the_way_to_the_results_page_or
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        cause_words::forget_told();  // each case a run of its own: its causes are new
         log_capture log;
         int reported = 0;
         appstate::get().globalkvs.on_refused_writes([&] { ++reported; });

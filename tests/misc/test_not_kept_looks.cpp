@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -61,6 +62,7 @@ TEST_F(not_kept_looks_test, each_unsaved_change_is_told_whole_in_every_language_
         db.loadlanguagemaps();
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("language %1, %2").arg(lang).arg(c.name).toStdString());
+            cause_words::forget_told();  // each box as the run's first of its cause
             misc::get().tell_not_kept(c.what, full);
             settle();
             auto* text = find_as<rt::label>(QStringLiteral("msgboxtext"));
