@@ -469,7 +469,7 @@ TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that
     EXPECT_EQ(login_succeeded, 0);
     EXPECT_FALSE(kvs().containskey("ImportComplete"));
     EXPECT_EQ(kvs().getdefault("ImportAttempts", 0).toInt(), 0);
-    EXPECT_TRUE(importer().import_due());
+    EXPECT_FALSE(importer().import_due());  // this run's data in memory holds the rows and their mark
     advance(300);
     rt::view* text = find(QStringLiteral("msgboxtext"));
     ASSERT_TRUE(text && text->isVisible());
@@ -486,6 +486,7 @@ TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that
     db().sql1.close();
     db().local_db_init();
     ASSERT_FALSE(db().kept_in_memory());
+    EXPECT_TRUE(importer().import_due());
     open_account();
     importer().globals();
     start_root = push_page()->root();
