@@ -23,6 +23,7 @@
 #include "platform_ui/page.h"
 #include "platform_ui/sound_engine.h"
 #include "platform_ui/web_engine.h"
+#include "platform_ui/web_view.h"
 #include "support/earlier_edition_page.h"
 #include "support/failing_disk.h"
 #include "support/loopback_server.h"
