@@ -11,6 +11,7 @@
 #include "accounts/dbuseraccount.h"
 #include "app/single_instance.h"
 #include "app/starter.h"
+#include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "notifications/desktop_notifications.h"
@@ -281,6 +282,13 @@ void main::start_reminders(notification_delivery* delivery)
             }))
             starter::get().tell_reminders_not_kept(why, folder);
     });
+    // Settings this start could not read (kept in memory from empty) say nothing of the reminders:
+    // the units stay as the settings file last set them, until the person sets reminders this run.
+    const rt::kvstore& kvs = appstate::get().globalkvs;
+    if (kvs.in_memory() && kvs.refused_writes() == rt::kvstore::unwritable::no) {
+        rt::log(log_id, QStringLiteral("Settings not read: the reminders stay as they are"), 0xFFFF0000);
+        return;
+    }
     misc::get().set_schedule();
 }
 

@@ -118,8 +118,49 @@ const QList<dbclass::gamedb_table>& dbclass::gamedb_tables()
           col{QStringLiteral("REMOTEKEY"), integer}, col{QStringLiteral("SYNCED"), text}},
          {QStringLiteral("ACCURACY"), QStringLiteral("GAMENAME"), QStringLiteral("OS"), QStringLiteral("REACTIONTIME"),
           QStringLiteral("TOTALANSWERED"), QStringLiteral("TOTALRIGHT"), QStringLiteral("YOB")}},
+        // Files made before it have none: a backup without it is whole.
+        {QLatin1String(marks_table),
+         {col{QStringLiteral("MARK"), text}, col{QStringLiteral("VALUE"), text}},
+         {QStringLiteral("MARK"), QStringLiteral("VALUE")}},
     };
     return tables;
+}
+
+bool dbclass::has_mark(rt::sql& db, const QString& mark)
+{
+    const QVariant table = db.exec_query_single_result(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+        {QLatin1String(marks_table)});
+    if (rt::read_int_or(table, 0) == 0)
+        return false;
+    const QVariant n = db.exec_query_single_result(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
+    return rt::read_int_or(n, 0) > 0;
+}
+
+void dbclass::put_mark(rt::sql& db, const QString& mark, const QVariant& value)
+{
+    const bool own = !db.in_transaction();
+    if (own)
+        db.begin_transaction();
+    try {
+        for (const gamedb_table& t : gamedb_tables())
+            if (t.name == QLatin1String(marks_table))
+                db.exec(create_statement(t));
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
+        db.exec(QStringLiteral("INSERT INTO %1 (MARK, VALUE) VALUES (?, ?)").arg(QLatin1String(marks_table)),
+                {mark, value});
+        if (own)
+            db.commit();
+    } catch (...) {
+        try {
+            if (own && db.in_transaction())
+                db.rollback();
+        } catch (const rt::error&) {
+            // A failed COMMIT may have ended the transaction already.
+        }
+        throw;
+    }
 }
 
 void dbclass::upgrade_gamedb_schema(rt::sql& db)

@@ -109,6 +109,14 @@ public:
         QString added_type;  // the type the upgrade gives a column of added_later (empty: its own)
     };
     static const QList<gamedb_table>& gamedb_tables();
+    // Marks of steps done once for the rows beside them (MARKS: MARK, VALUE), kept in gamedb.db so
+    // that they go, come back and stay with those rows (a backup, a restore, Clear Data).
+    static constexpr const char* marks_table = "MARKS";
+    // Whether the data file holds the mark; a file without the table holds none. Throws rt::error
+    // when it cannot be read.
+    static bool has_mark(rt::sql& db, const QString& mark);
+    // Sets the mark (one row per mark), in the caller's transaction when one is open. Throws rt::error.
+    static void put_mark(rt::sql& db, const QString& mark, const QVariant& value = 1);
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
     // The ordinary (not hidden) columns of a table of the main schema, upper case.
     static QSet<QString> columns_of(rt::sql& db, const QString& table);

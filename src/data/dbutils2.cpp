@@ -88,7 +88,10 @@ template <class Map>
 bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* keycol, const QList<Map>& maps,
                 bool rethrow = false)
 {
-    db.begin_transaction();
+    // Inside a caller's transaction the list is a savepoint of it: all of it or none, and the
+    // caller's transaction goes on (or ends) as the caller decides.
+    const bool joined = db.in_transaction();
+    db.exec(joined ? QStringLiteral("SAVEPOINT write_rows") : QStringLiteral("BEGIN TRANSACTION"));
     try {
         const auto [real, cols] = table_columns(db, table);
         if (keycol && !cols.contains(keycol->toUpper()))
@@ -137,12 +140,16 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
             }
             db.exec(st.first, st.second);
         }
-        db.commit();
+        db.exec(joined ? QStringLiteral("RELEASE write_rows") : QStringLiteral("COMMIT"));
     } catch (const rt::error& e) {
         rt::log(log_insert_error, e.message(), log_red);
         try {
-            if (db.in_transaction())
+            if (joined && db.in_transaction()) {
+                db.exec(QStringLiteral("ROLLBACK TO write_rows"));
+                db.exec(QStringLiteral("RELEASE write_rows"));
+            } else if (db.in_transaction()) {
                 db.rollback();
+            }
         } catch (const rt::error& e2) {
             rt::log(log_insert_error, e2.message(), log_red);
         }

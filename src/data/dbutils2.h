@@ -32,8 +32,9 @@ public:
     // Each row's key-column value to its value-column value; a later equal key wins.
     rt::hashmap buildmapfrom2columns(const rowlist& rows, const QString& keycol, const QString& valuecol);
 
-    // Writes every map as a row in one transaction. Column names must be columns of the
-    // table; any failure rolls back the whole list and returns false.
+    // Writes every map as a row in one transaction (inside a transaction the caller has open, a
+    // savepoint of it). Column names must be columns of the table; any failure rolls back the whole
+    // list and returns false.
     bool insertlistofmaps(rt::sql& db, const QString& table, const rowlist& maps);
     bool insertlistofmaps(rt::sql& db, const QString& table, const QList<orderedmap>& maps);
     // The same, throwing the failure (after the rollback) for a caller that tells it.

@@ -147,6 +147,12 @@ bool dataimport::import_due() const
         const rt::kvstore& kvs = appstate::get().globalkvs;
         if (rt::read_bool(kvs.getdefault(complete_key, 0)))
             return false;
+        // The mark kept with the imported rows: settings lost, damaged or older than the data never
+        // bring them in twice.
+        if (dbclass::has_mark(appstate::get().db.sql1, complete_key)) {
+            rt::log(log_id, QStringLiteral("Import not due: the data file holds its rows"));
+            return false;
+        }
         const int attempts = rt::read_int_or(kvs.getdefault(attempts_key, 0), 0);
         if (attempts < max_attempts)
             return true;
@@ -468,38 +474,79 @@ rowlist dataimport::buildplayersfromscores()
     return players;
 }
 
+int dataimport::drop_stored_rows(rowlist& rows)
+{
+    rt::sql& sql = appstate::get().db.sql1;
+    QStringList columns = dbclass::columns_of(sql, QStringLiteral("SCORES")).values();
+    columns.sort();
+    QStringList where;
+    for (const QString& c : std::as_const(columns))
+        where << QLatin1Char('[') + c + QStringLiteral("] IS ?");
+    const QString query = QStringLiteral("SELECT count(*) FROM SCORES WHERE ") + where.join(QStringLiteral(" AND "));
+    // A row's values (as text) to the stored rows equal to it that no row of this list matched yet.
+    QHash<QString, qint64> stored;
+    rowlist kept;
+    for (const rowmap& row : std::as_const(rows)) {
+        touch();
+        QHash<QString, QVariant> by_column;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            by_column.insert(rt::to_text(it.key().v).toUpper(), it.value());
+        QVariantList args;
+        QString key;
+        for (const QString& c : std::as_const(columns)) {
+            const QVariant v = by_column.value(c);
+            args << v;
+            key += (rt::is_null(v) ? QStringLiteral("\x01") : rt::to_text(v)) + QChar(0x1F);
+        }
+        auto found = stored.find(key);
+        if (found == stored.end())
+            found = stored.insert(key, rt::read_long(sql.exec_query_single_result(query, args)));
+        if (*found > 0) {
+            --*found;
+            continue;
+        }
+        kept.append(row);
+    }
+    const int dropped = int(rows.size() - kept.size());
+    rows = kept;
+    return dropped;
+}
+
 bool dataimport::write_rows()
 {
     dbclass& db = appstate::get().db;
     auto& u = dbutils2::get();
     checkfixlocaluniqueid2(scoreimportlist);
-    qint64 last_before = 0;
+    const qsizetype read = scoreimportlist.size();
+    int already = 0;
+    // The scores, their players and the import's mark are written together or not at all.
     try {
-        last_before = rt::read_long(
-            dbclass::isnull2(db.sql1.exec_query_single_result(QStringLiteral("SELECT MAX(ROWID) FROM SCORES")), 0));
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Scores not written: ") + e.message(), log_red);
-        return false;
-    }
-    if (!scoreimportlist.isEmpty() && !u.insertlistofmaps(db.sql1, QStringLiteral("SCORES"), scoreimportlist)) {
-        rt::log(log_id, QStringLiteral("Scores not written"), log_red);
-        return false;
-    }
-    try {
-        const rowlist players = buildplayersfromscores();
-        if (!players.isEmpty() && !u.insertlistofmaps(db.sql1, QStringLiteral("GAMERS"), players))
-            throw rt::error(QStringLiteral("players not written"));
-    } catch (const rt::error& e) {
-        // The scores of this run go again, so a later start imports everything once.
-        rt::log(log_id, QStringLiteral("Import not written: ") + e.message(), log_red);
+        db.sql1.begin_transaction();
         try {
-            db.sql1.exec(QStringLiteral("DELETE FROM SCORES WHERE ROWID > ?"), {last_before});
-        } catch (const rt::error& e2) {
-            rt::log(log_id, QStringLiteral("Imported scores not removed: ") + e2.message(), log_red);
+            already = drop_stored_rows(scoreimportlist);
+            if (!scoreimportlist.isEmpty())
+                u.insert_rows(db.sql1, QStringLiteral("SCORES"), scoreimportlist);
+            const rowlist players = buildplayersfromscores();
+            if (!players.isEmpty())
+                u.insert_rows(db.sql1, QStringLiteral("GAMERS"), players);
+            dbclass::put_mark(db.sql1, complete_key);
+            db.sql1.commit();
+        } catch (...) {
+            try {
+                if (db.sql1.in_transaction())
+                    db.sql1.rollback();
+            } catch (const rt::error& e2) {
+                rt::log(log_id, QStringLiteral("Import not rolled back: ") + e2.message(), log_red);
+            }
+            throw;
         }
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Import not written: ") + e.message(), log_red);
         return false;
     }
     rt::log(log_id, QStringLiteral("Imported %1 scores").arg(scoreimportlist.size()));
+    if (already > 0)
+        rt::log(log_id, QStringLiteral("Scores already stored, not added again: %1 of %2").arg(already).arg(read));
     if (names_cut_ > 0)
         rt::log(log_id_records, QStringLiteral("Imported player names cut to %1 characters: %2")
                                     .arg(player_name_max_chars)
@@ -563,10 +610,17 @@ void dataimport::finish()
         tell_rows_not_written();
         return;
     }
-    for (const QString& p : std::as_const(playertexts))
-        checkadduser(p);
+    // A run that keeps its data in memory takes no account over: the settings file would name an
+    // account the data file lacks. The start that imports the rows into the file takes it over.
+    const bool in_memory = appstate::get().db.kept_in_memory();
+    if (!in_memory) {
+        for (const QString& p : std::as_const(playertexts))
+            checkadduser(p);
+    } else if (!playertexts.isEmpty()) {
+        rt::log(log_id, QStringLiteral("The earlier edition's players are left for the start that imports its rows"));
+    }
     close_views();
-    if (appstate::get().db.kept_in_memory()) {
+    if (in_memory) {
         leave_for_later();
     } else {
         mark_complete();

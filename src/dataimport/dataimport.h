@@ -3,8 +3,9 @@
 // folder is loaded into a hidden, confined web view whose web storage holds them; one fixed
 // script reads them (batches of 500 scores) and returns JSON, so no stored id or value ever
 // becomes script text. Bad records are skipped and logged; the rows are written to SCORES and
-// GAMERS together at the end, and "ImportComplete" is set only when that write reached the data
-// file (a run that keeps its data in memory leaves the import to a later start).
+// GAMERS together at the end with the mark "ImportComplete" in the data file's MARKS (one
+// transaction); the settings' "ImportComplete" is set only when that write reached the data file (a
+// run that keeps its data in memory leaves the import to a later start). Either mark ends it for good.
 // The import ends by opening the main menu or by handing over to the normal sign-in; a
 // watchdog hands over after 5000 ms without progress and cancels the running import. Every
 // start of it is counted and a failure's reason kept ("ImportAttempts", "ImportFailure"); after
@@ -50,8 +51,8 @@ public:
     int max_scores = 100000;  // scores read at most, whatever count the page reports
     int max_players = 1000;   // player records read at most
 
-    // "index.html" is in the temporary folder, "ImportComplete" is not set and fewer than
-    // max_attempts imports have been started.
+    // "index.html" is in the temporary folder, "ImportComplete" is set neither in the settings nor
+    // in the data file, and fewer than max_attempts imports have been started.
     bool import_due() const;
     // Starts the import over the start page's root panel. The handle completes with true when
     // the import ended by opening the main menu, false when it handed over to the sign-in.
@@ -94,6 +95,9 @@ private:
     QCoro::Task<script_reply> evaluate(QString tag, QString script);
     QCoro::Task<void> processscoreanduserids(QString ids);
     void processandsaveusersandscores(const QString& batch, int first, int asked);
+    // Leaves out of rows those SCORES holds already (an import whose mark was lost), as many of
+    // each as are stored, so the earlier edition's own repeats stay. Returns how many. Throws rt::error.
+    int drop_stored_rows(rowlist& rows);
     bool write_rows();
     void finish();
     // Stops the watchdog, removes the start page's views and hides the progress display.

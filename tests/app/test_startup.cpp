@@ -2,8 +2,12 @@
 // page and the main menu, the language, the import's turn, the restart and the remote values.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "accounts/login.h"
 #include "app/analytics.h"
@@ -11,12 +15,17 @@
 #include "app/main2.h"
 #include "app_fixture.h"
 #include "dataimport/dataimport.h"
+#include "platform/files.h"
 #include "platform/folders.h"
+#include "platform_ui/hud.h"
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
 #include "platform_ui/sound_engine.h"
 #include "platform_ui/web_engine.h"
+#include "platform_ui/web_view.h"
+#include "support/earlier_edition_page.h"
+#include "support/failing_disk.h"
 #include "support/loopback_server.h"
 #include "ui/labelsextra.h"
 
@@ -229,6 +238,102 @@ TEST_F(startup_import_test, without_older_data_the_import_is_marked_complete_and
     advance(5000);
     EXPECT_EQ(imports, 0);
 }
+
+// The earlier edition's import run as the program runs it, then the settings file lost between two
+// starts in each way a person meets: deleted, damaged (moved aside), unreadable (kept in memory), or
+// put back from a copy older than the import. The next start brings none of its scores in again.
+struct lost_settings_case {
+    const char* name;
+    std::function<void(const QString& home, const QByteArray& older)> lose;
+};
+void PrintTo(const lost_settings_case& c, std::ostream* os) { *os << c.name; }
+
+class startup_lost_settings_test : public startup_test, public ::testing::WithParamInterface<lost_settings_case> {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        startup_test::SetUp();
+        test::failing_disk::install();  // the stores open through it
+        import_hooks& start = main::get().import;
+        start.due = [] { return dataimport::get().import_due(); };
+        start.checktry_dataimportfromoldapp = [] {
+            rt::page* splash = main::get().page1;
+            dataimport::get().checktry_dataimportfromoldapp(splash ? splash->root() : nullptr);
+        };
+    }
+    void TearDown() override
+    {
+        test::failing_disk::disarm();
+        startup_test::TearDown();
+        test::failing_disk::uninstall();
+    }
+    // The import starts after the splash wait and runs in real time; virtual time creeps on short of
+    // its watchdog until its views go.
+    void await_import()
+    {
+        dataimport& d = dataimport::get();
+        advance(2000);
+        ASSERT_TRUE(test::wait_until(
+            [&] {
+                clock_->run_pending();
+                if (rt::clock::now() - d.timeoflastaction < dataimport::watchdog_limit - 100)
+                    clock_->advance(1);
+                return !d.wkwebview1 && !rt::hud::showing();
+            },
+            60000));
+        advance(300);
+    }
+    int scores() { return rt::read_int_or(st().db.sql1.exec_query_single_result("SELECT count(*) FROM SCORES"), -1); }
+};
+
+TEST_P(startup_lost_settings_test, the_earlier_editions_scores_are_imported_once_whatever_became_of_the_settings)
+{
+    QJsonArray stored;
+    for (int i = 0; i < 28; ++i)
+        stored.append(
+            QJsonArray{QString::number(i), QString::fromUtf8(QJsonDocument(QJsonObject{{"gameName", "MentalRot"},
+                                                                                       {"totalScore", 10 + i},
+                                                                                       {"nickname", "Ann"},
+                                                                                       {"playdate", "5/20/2019 9:30"},
+                                                                                       {"age", 1990},
+                                                                                       {"Id", 1000 + i}})
+                                                                 .toJson(QJsonDocument::Compact))});
+    rt::files::write_string(rt::folders::temporary(), QStringLiteral("index.html"),
+                            test::earlier_edition_page(QJsonArray{}, stored));
+    store("AccountSkip", 1);
+    const QByteArray older = rt::files::read_bytes(home(), QStringLiteral("qvsettings.txt"));
+    start();
+    ASSERT_TRUE(main::get().trydataimport);
+    await_import();
+    ASSERT_EQ(scores(), 28);
+    ASSERT_EQ(st().globalkvs.getdefault("ImportComplete", 0).toInt(), 1);
+    end_run();
+
+    GetParam().lose(home(), older);
+    start();
+    EXPECT_FALSE(main::get().trydataimport);
+    advance(5000);
+    EXPECT_EQ(scores(), 28);
+    EXPECT_EQ(rt::read_int_or(st().db.sql1.exec_query_single_result("SELECT count(*) FROM GAMERS"), -1), 1);
+}
+INSTANTIATE_TEST_SUITE_P(
+    startup, startup_lost_settings_test,
+    ::testing::Values(
+        lost_settings_case{"deleted", [](const QString& home,
+                                         const QByteArray&) { ASSERT_TRUE(QFile::remove(home + "/qvsettings.txt")); }},
+        lost_settings_case{"damaged",
+                           [](const QString& home, const QByteArray&) {
+                               rt::files::write_bytes(home, QStringLiteral("qvsettings.txt"), QByteArray(8192, 'x'));
+                           }},
+        lost_settings_case{"unreadable",
+                           [](const QString&, const QByteArray&) {
+                               test::failing_disk::arm_reads(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR_READ);
+                           }},
+        lost_settings_case{"older than the data", [](const QString& home, const QByteArray& older) {
+                               rt::files::write_bytes(home, QStringLiteral("qvsettings.txt"), older);
+                           }}));
 
 // The import's sign-in ends in start-up's, which keeps the player in the settings store: the
 // account's id held as USERS holds it, the nickname as valid text, and "uniqueid" the empty text

@@ -567,6 +567,34 @@ TEST_F(startup_recovery_test, a_start_that_cannot_write_the_first_reminder_units
     }
 }
 
+// Settings the start cannot read (kept in memory from empty) say nothing of the reminders: the
+// reminders the settings file set stay scheduled, never replaced by none.
+TEST_F(startup_recovery_test, settings_that_cannot_be_read_leave_the_reminders_as_they_were)
+{
+    struct recorded_delivery : notification_delivery {
+        QList<QList<notificationdata>> replaced;
+        void replace(const QList<notificationdata>& pending) override { replaced << pending; }
+    } notes;
+    store("remindert1enabled", true);
+    store("remindert1", "7:30");
+    start();
+    main::start_reminders(&notes);
+    ASSERT_FALSE(notes.replaced.isEmpty());
+    EXPECT_EQ(notes.replaced.last().size(), 1);
+    end_run();
+    notes.replaced.clear();
+
+    test::failing_disk::install();
+    test::failing_disk::arm_reads(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR_READ);
+    start();
+    ASSERT_TRUE(st().globalkvs.in_memory());
+    main::start_reminders(&notes);
+    EXPECT_TRUE(notes.replaced.isEmpty()) << notes.replaced.size();
+    test::failing_disk::disarm();
+    notificationhelper::set_delivery(nullptr);
+    notificationhelper::on_not_kept_unasked(nullptr);
+}
+
 // What writes cut short by a kill left (".<name>.<pid>-<n>.part") goes at the next start, in the data
 // folder, its own folders and the reminders' units folder: a process's that ended or runs another
 // program; a running Quorvel's stays unless this run holds the data folder's lock. Nothing else goes.

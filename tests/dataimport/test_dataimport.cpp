@@ -268,15 +268,18 @@ TEST_F(import_test, a_page_that_is_there_and_cannot_be_read_fails_the_attempt_an
     EXPECT_TRUE(importer().import_due());  // a later start tries again
 }
 
-TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_the_mark)
+TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_either_mark)
 {
     struct due_case {
         bool page;
-        QVariant mark;
+        QVariant mark;     // the settings' mark
+        bool data_marked;  // the data file's mark
         bool due;
     };
-    for (const due_case& c : {due_case{false, {}, false}, due_case{true, {}, true}, due_case{true, 0, true},
-                              due_case{true, 1, false}, due_case{false, 0, false}}) {
+    for (const due_case& c :
+         {due_case{false, {}, false, false}, due_case{true, {}, false, true}, due_case{true, 0, false, true},
+          due_case{true, 1, false, false}, due_case{false, 0, false, false}, due_case{true, {}, true, false},
+          due_case{true, 0, true, false}}) {
         QFile::remove(rt::folders::temporary() + "/index.html");
         if (c.page)
             rt::files::write_string(rt::folders::temporary(), "index.html", "<html></html>");
@@ -284,8 +287,57 @@ TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_the_mark)
             kvs().put("ImportComplete", c.mark);
         else
             kvs().remove("ImportComplete");
-        EXPECT_EQ(importer().import_due(), c.due) << c.page << " " << rt::to_text(c.mark).toStdString();
+        db().sql1.exec("DELETE FROM MARKS");
+        if (c.data_marked)
+            dbclass::put_mark(db().sql1, "ImportComplete");
+        EXPECT_EQ(importer().import_due(), c.due)
+            << c.page << " " << rt::to_text(c.mark).toStdString() << " " << c.data_marked;
     }
+}
+
+// The import's mark goes into the data file with its rows: settings that lost theirs (deleted,
+// damaged, kept in memory, put back from an older copy) never bring the rows in again, and clearing
+// all data takes the mark with the rows.
+TEST_F(import_test, the_mark_is_kept_with_the_rows_and_settings_without_it_never_import_them_twice)
+{
+    old_score other;
+    other.score = 11;
+    write_page({}, {{"S1", score_json({})}, {"S2", score_json(other)}});
+    ASSERT_TRUE(run_import().result());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MARKS WHERE MARK='ImportComplete'"), 1);
+    kvs().remove("ImportComplete");
+    EXPECT_FALSE(importer().import_due());
+    EXPECT_TRUE(logged("Import not due: the data file holds its rows"));
+
+    misc::get().clearthedatanow();
+    rt::files::write_string(rt::folders::temporary(), "index.html", "<html></html>");
+    EXPECT_FALSE(dbclass::has_mark(db().sql1, "ImportComplete"));
+    EXPECT_TRUE(importer().import_due());
+}
+
+// An import run again over rows it wrote before (a data file from before its mark, and settings that
+// lost theirs) adds none of them again; the earlier edition's own repeated records stay as many as it
+// stored, and a score it did not write before is added.
+TEST_F(import_test, scores_already_stored_are_not_added_again_and_the_earlier_editions_repeats_stay)
+{
+    old_score other;
+    other.score = 11;
+    write_page({}, {{"S1", score_json({})}, {"S2", score_json({})}, {"S3", score_json(other)}});
+    ASSERT_TRUE(run_import().result());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SCORES"), 3);
+    db().sql1.exec("DELETE FROM SCORES WHERE SCORE1='11'");
+    db().sql1.exec("DELETE FROM MARKS");
+    kvs().remove("ImportComplete");
+    ASSERT_TRUE(importer().import_due());
+
+    importer().globals();
+    start_root = push_page()->root();
+    ASSERT_TRUE(run_import().result());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE SCORE1='10'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE SCORE1='11'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME='Ann'"), 1);
+    EXPECT_TRUE(logged("Scores already stored, not added again: 2 of 3")) << log_lines.join('\n').toStdString();
+    EXPECT_FALSE(importer().import_due());
 }
 
 TEST_F(import_test, the_watchdog_cancels_a_running_import_and_a_later_start_imports_everything_once)
@@ -318,18 +370,31 @@ TEST_F(import_test, the_watchdog_cancels_a_running_import_and_a_later_start_impo
     EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
 }
 
+// The scores, their players and the mark are one write: any of them refused leaves none of them.
 TEST_F(import_test, when_the_rows_cannot_be_written_nothing_stays_and_the_import_stays_due)
 {
-    db().sql1.exec("CREATE TRIGGER no_players BEFORE INSERT ON GAMERS BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
-    rt::handle<bool> h = run_import();
-    EXPECT_FALSE(h.result());
-    EXPECT_TRUE(logged("Import not written"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 0);
-    EXPECT_EQ(login_succeeded, 0);  // players are taken over only after their scores are in
-    EXPECT_EQ(signin_started, 1);
-    EXPECT_EQ(menu_opened, 0);
-    EXPECT_TRUE(importer().import_due());
+    for (const char* table : {"SCORES", "GAMERS", "MARKS"}) {
+        SCOPED_TRACE(table);
+        db().sql1.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                      "'disk full'); END")
+                           .arg(QLatin1String(table)));
+        write_page({{"U1", player_json("ann@example.org", true, "Ann", 1980)}}, {{"S1", score_json({})}});
+        importer().globals();
+        start_root = push_page()->root();
+        signin_started = 0;
+        rt::handle<bool> h = run_import();
+        db().sql1.exec("DROP TRIGGER temp.refuse");
+        EXPECT_FALSE(h.result());
+        EXPECT_TRUE(logged("Import not written"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GAMERS WHERE NAME='Ann'"), 0);
+        EXPECT_FALSE(dbclass::has_mark(db().sql1, "ImportComplete"));
+        EXPECT_EQ(login_succeeded, 0);  // players are taken over only after their scores are in
+        EXPECT_EQ(signin_started, 1);
+        EXPECT_EQ(menu_opened, 0);
+        EXPECT_TRUE(importer().import_due());
+        kvs().remove("ImportAttempts");
+    }
 }
 
 // The settings store gone from under the import (closed) when its end is marked: the person is
@@ -399,9 +464,12 @@ TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that
     EXPECT_TRUE(h.result());
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES"), 1);  // shown this run
     EXPECT_FALSE(logged("Import complete"));
+    // Its account is taken over with the rows, later: the settings file names none the data file lacks.
+    EXPECT_FALSE(kvs().containskey("ServerAccountID"));
+    EXPECT_EQ(login_succeeded, 0);
     EXPECT_FALSE(kvs().containskey("ImportComplete"));
     EXPECT_EQ(kvs().getdefault("ImportAttempts", 0).toInt(), 0);
-    EXPECT_TRUE(importer().import_due());
+    EXPECT_FALSE(importer().import_due());  // this run's data in memory holds the rows and their mark
     advance(300);
     rt::view* text = find(QStringLiteral("msgboxtext"));
     ASSERT_TRUE(text && text->isVisible());
@@ -418,6 +486,7 @@ TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that
     db().sql1.close();
     db().local_db_init();
     ASSERT_FALSE(db().kept_in_memory());
+    EXPECT_TRUE(importer().import_due());
     open_account();
     importer().globals();
     start_root = push_page()->root();
@@ -425,9 +494,12 @@ TEST_F(import_test, an_import_into_a_run_kept_in_memory_is_left_for_a_start_that
     EXPECT_TRUE(again.result());
     EXPECT_TRUE(logged("Import complete"));
     EXPECT_EQ(kvs().get("ImportComplete").toInt(), 1);
+    EXPECT_EQ(rt::to_text(kvs().get("ServerAccountID")), "4242");
+    EXPECT_EQ(login_succeeded, 1);
     rt::sql file;
     file.initialize(docs, QStringLiteral("gamedb.db"), false);
     EXPECT_EQ(file.exec_query_single_result("SELECT COUNT(*) FROM SCORES").toInt(), 1);
+    EXPECT_EQ(file.exec_query_single_result("SELECT COUNT(*) FROM USERS WHERE EMAIL='ann@example.org'").toInt(), 1);
 }
 
 TEST_F(import_test, clearing_all_data_lets_the_stored_items_be_read_again)

@@ -837,7 +837,7 @@ TEST_F(settings_page, a_backup_of_an_older_schema_restores_with_what_the_upgrade
               "DROP TABLE OLDSCORES", "ALTER TABLE GAMERS RENAME TO OLDGAMERS",
               "CREATE TABLE GAMERS (NAME TEXT, UNIQUEID INT, TIMESPLAYED INT, SCORE1 INT, SCORE2 INT)",
               "INSERT INTO GAMERS SELECT NAME, UNIQUEID, TIMESPLAYED, SCORE1, SCORE2 FROM OLDGAMERS",
-              "DROP TABLE OLDGAMERS", "DROP TABLE IF EXISTS USERS", "PRAGMA user_version = 0"})
+              "DROP TABLE OLDGAMERS", "DROP TABLE IF EXISTS USERS", "DROP TABLE MARKS", "PRAGMA user_version = 0"})
             copy.exec(QString::fromLatin1(statement));
     }
     appstate::get().db.sql1.exec("DELETE FROM SCORES");
@@ -1042,6 +1042,25 @@ TEST_F(settings_page, a_restore_keeps_the_upload_refusals_of_the_unsent_scores_t
                   .toString(),
               "1:2:Bad query.,2:5:Bad query.,3:5:12");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE SYNCED = 'NO'").toInt(), 5);
+}
+
+// A mark of a step done once for the rows (the earlier edition's import) comes back with them, and
+// leaves with them when the backup predates it.
+TEST_F(settings_page, a_restore_brings_back_the_marks_kept_with_the_rows)
+{
+    add_scores(10);
+    rt::sql& db = appstate::get().db.sql1;
+    dbclass::put_mark(db, QStringLiteral("ImportComplete"));
+    gamedb_backup::write_copy(outside("marked.db"));
+    db.exec("DELETE FROM MARKS");
+    gamedb_backup::write_copy(outside("unmarked.db"));
+    open_settings();
+    for (const auto& [file, marked] : {std::pair{"marked.db", true}, std::pair{"unmarked.db", false}}) {
+        restore_from(outside(file));
+        choose(QStringLiteral("Ann"));
+        EXPECT_EQ(dbclass::has_mark(appstate::get().db.sql1, QStringLiteral("ImportComplete")), marked) << file;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES").toInt(), 10) << file;
+    }
 }
 
 TEST_F(settings_page, a_player_name_from_a_backup_longer_than_a_person_types_is_cut_on_whole_characters)
