@@ -495,6 +495,11 @@ void gamepanel2::show_local_scores()
             }
         }
         style_caption();
+    } catch (const norms_read_error& e) {
+        // No standard score, and why: never "unavailable for age range".
+        lblpercentile->set_text(misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, false));
+        addpnlbattery();
+        style_caption();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("gamepanel2: no score display for ") + gameappdata.topscore +
                             QStringLiteral(": ") + e.message());
