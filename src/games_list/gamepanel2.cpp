@@ -496,8 +496,9 @@ void gamepanel2::show_local_scores()
         }
         style_caption();
     } catch (const norms_read_error& e) {
-        // No standard score, and why: never "unavailable for age range".
-        lblpercentile->set_text(misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, false));
+        // Never "unavailable for age range"; the results page tells the cause (the tile has no room).
+        rt::log(log_id, QStringLiteral("gamepanel2: norms not read: ") + e.message(), 0xFFFF0000);
+        lblpercentile->set_text(misc::norms_not_read_text());
         addpnlbattery();
         style_caption();
     } catch (const rt::error& e) {

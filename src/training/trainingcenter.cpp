@@ -543,7 +543,8 @@ bool trainingcenter::fill_card()
                 ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
                                            float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
             } catch (const norms_read_error& e) {
-                norms_unread = misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, false);
+                rt::log(log_id, QStringLiteral("Training Center card: ") + e.message(), 0xFFFF0000);
+                norms_unread = misc::norms_not_read_text();
             }
             if (ss > no_score) {
                 lblscoreval->set_text(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
@@ -752,7 +753,8 @@ void trainingcenter::loadcurrentlastgametoui()
     try {
         scores = m.calc_all_scores(game, QStringLiteral("%"), rt::read_double(row.value(QStringLiteral("score1"))));
     } catch (const norms_read_error& e) {
-        norms_unread = misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, false);
+        rt::log(log_id, QStringLiteral("last game: ") + e.message(), 0xFFFF0000);
+        norms_unread = misc::norms_not_read_text();
     }
     const QString n = lang_number();
     lbllastgame->set_text(d.translate(QStringLiteral("Last Game")));

@@ -3,6 +3,7 @@
 // score-history area.
 #include <QTest>
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "games_list/gamepanel2.h"
@@ -44,10 +45,14 @@ protected:
     virtual test::start_options options() const { return {}; }
     // A tile of the game in a cell of the list's size, as the list makes it (the grid's smallest
     // item height, 125).
-    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365)
+    // `before` runs once the catalogue row is read, before the tile is made.
+    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365,
+                          const std::function<void()>& before = {})
     {
         const auto row = db().getgamedata(game);
         EXPECT_TRUE(row.has_value());
+        if (before)
+            before();
         auto value = [&](const char* c) { return rt::to_text(row->value(QString::fromLatin1(c))); };
         auto* cell = new rt::view;
         cell_page->root()->add_view(cell, 5, 70, width, 125);
@@ -178,11 +183,12 @@ TEST_F(game_tile_test, norms_that_cannot_be_read_are_told_on_the_tile_never_as_u
     resize_window(360, 640);
     set_age(1996);
     summaries("MATHFLOW", 120.0, {}, {});
-    test::failing_system_calls disk(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads, EIO);
-    gamepanel2* t = make_tile("MATHFLOW");
-    EXPECT_GT(disk.failed(), 0);
-    EXPECT_EQ(t->lblpercentile->text(), QStringLiteral("The norms for your age range could not be read. The disk "
-                                                       "failed to read or write Quorvel’s data."));
+    std::optional<test::failing_system_calls> disk;
+    gamepanel2* t = make_tile("MATHFLOW", false, "cat", 365, [&] {
+        disk.emplace(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads, EIO);
+    });
+    EXPECT_GT(disk->failed(), 0);
+    EXPECT_EQ(t->lblpercentile->text(), QStringLiteral("The norms for your age range could not be read."));
     EXPECT_NE(t->pnlbattery, nullptr);  // the score history stays a tap away
     EXPECT_EQ(t->bestpercentile.fullpanel, nullptr);
     save_png("game_tile_norms_not_read.png");

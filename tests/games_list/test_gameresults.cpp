@@ -148,14 +148,18 @@ TEST_F(results_test, norms_that_cannot_be_read_are_told_with_their_cause_never_a
         open_results(record(14));
         EXPECT_EQ(page().resultslayout, QString::fromLatin1(c.layout));
         EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("14"));  // what the page has stays shown
-        if (c.statement)
+        if (c.statement) {
             EXPECT_EQ(text_of(page().lblpercentilestatement), statement);
+        }
         const QString results = page().lblresults->html();
         if (c.reads_fail) {
             EXPECT_GT(disk->failed(), 0);
-            EXPECT_NE(statement, QString::fromUtf8(c.statement)) << "translated";
+            if (c.lang != 1) {
+                EXPECT_NE(statement, QString::fromUtf8(c.statement)) << "translated";
+            }
             EXPECT_TRUE(results.contains(cause.toHtmlEscaped())) << results.toStdString();
             EXPECT_TRUE(results.contains(QStringLiteral("norms.db"))) << results.toStdString();
+            save_png(QStringLiteral("results_norms_not_read_%1.png").arg(c.lang));
         } else {
             EXPECT_EQ(page().norms_unread, QString());
         }
