@@ -327,7 +327,21 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
                                  translated(QStringLiteral("Percent Accuracy")),
                                  without_colons(translated(QStringLiteral("Standard Score:"))),
                                  translated(QStringLiteral("Percentile"))};
-        const QList<QStringList> rows = score_rows(stored);
+        QList<QStringList> rows;
+        QString norms_unread;
+        try {
+            rows = score_rows(stored);
+        } catch (const norms_read_error& e) {
+            // Standard scores left blank would read as none: nothing is exported.
+            rt::log(log_id, QStringLiteral("export: the norms: ") + e.message());
+            norms_unread = failed + QLatin1Char(' ') + misc::norms_not_read_text() + QLatin1Char(' ') +
+                           misc::norms_not_read_cause(e, true);
+        }
+        if (!norms_unread.isEmpty()) {
+            loading.end();
+            co_await tell(norms_unread);
+            co_return;
+        }
         if (rows.isEmpty()) {
             loading.end();
             co_await tell(none, message);

@@ -30,6 +30,13 @@ class view;
 // An opaque colour from six hexadecimal digits of the catalogue ("#" optional).
 QRgb dbclass_colour(const QString& hex);
 
+// The age norms could not be read (not "there are none"): SQLite's refusal as it came, so its
+// cause is told (rt::cause_of).
+class norms_read_error : public rt::sql_error {
+public:
+    explicit norms_read_error(const rt::error& e);
+};
+
 class dbclass {
 public:
     dbclass();
@@ -219,7 +226,8 @@ public:
     template <class Record>
     Record get_game_colors(Record rec);
     QString get_game_crosswalk(const QString& name, bool localtoremote);
-    // "mean", "sd" and "n" of the player's age range (else the norms range); unset when none.
+    // "mean", "sd" and "n" of the player's age range (else the norms range); unset when there are
+    // none. Not guarded: a failed read throws norms_read_error.
     std::optional<rowmap> get_game_norms(const QString& game, const QString& level);
 
     // ---- Languages and translation ---------------------------------------------------

@@ -12,12 +12,20 @@ constexpr int log_gameseq = 2225;
 constexpr int log_gameid = 2226;
 constexpr int log_area_colour = 2227;
 constexpr int log_norms = 2228;
+rt::sql_error as_sql_error(const rt::error& e)
+{
+    if (const auto* refused = dynamic_cast<const rt::sql_error*>(&e))
+        return *refused;
+    return rt::sql_error(e.message());
+}
 rt::list games_to_exclude()
 {
     const auto& exclude = appstate::get().links.games_to_exclude;
     return exclude ? exclude() : rt::list::make();
 }
 }  // namespace
+
+norms_read_error::norms_read_error(const rt::error& e) : rt::sql_error(as_sql_error(e)) {}
 
 void dbclass::loadgames()
 {
@@ -186,8 +194,9 @@ std::optional<rowmap> dbclass::get_game_norms(const QString& game, const QString
             return row;
         return norms_row(game, level, age2);
     } catch (const rt::error& e) {
-        rt::log(log_norms, QStringLiteral("get_game_norms: ") + e.message());
-        return std::nullopt;
+        // A failed read is no "no norms": the caller tells it.
+        rt::log(log_norms, QStringLiteral("get_game_norms: ") + e.message(), 0xFFFF0000);
+        throw norms_read_error(e);
     }
 }
 

@@ -495,6 +495,12 @@ void gamepanel2::show_local_scores()
             }
         }
         style_caption();
+    } catch (const norms_read_error& e) {
+        // Never "unavailable for age range"; the results page tells the cause (the tile has no room).
+        rt::log(log_id, QStringLiteral("gamepanel2: norms not read: ") + e.message(), 0xFFFF0000);
+        lblpercentile->set_text(misc::norms_not_read_text());
+        addpnlbattery();
+        style_caption();
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("gamepanel2: no score display for ") + gameappdata.topscore +
                             QStringLiteral(": ") + e.message());

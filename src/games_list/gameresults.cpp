@@ -237,6 +237,7 @@ void gameresults::reset_run_state()
     resultstitle.clear();
     topscorestitle.clear();
     starting = false;
+    norms_unread.clear();
 }
 
 void gameresults::open(const resultsdata& record)
@@ -285,7 +286,7 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     const orderedmap& scores = *r.Scores;
 
     const int raw = rt::read_int(scores.getdefault(QStringLiteral("Raw Score"), 0));
-    const float ss = misc::get().calc_standard_score(r.topscore, r.Level, float(raw));
+    const float ss = standard_score_of(r, raw);
     const bool rawonly = ss == float(raw_only_score);
     settingsmap = db().get_game_settings(r.topscore).value_or(rt::hashmap{});
 
@@ -307,6 +308,18 @@ QCoro::Task<void> gameresults::ShowResults(resultsdata r)
     }
     cleanupstatemangertemp();
     built = true;
+}
+
+float gameresults::standard_score_of(const resultsdata& r, int raw)
+{
+    norms_unread.clear();
+    try {
+        return misc::get().calc_standard_score(r.topscore, r.Level, float(raw));
+    } catch (const norms_read_error& e) {
+        // The raw score is shown, and why there is no standard score.
+        norms_unread = misc::norms_not_read_cause(e, true);
+        return float(raw_only_score);
+    }
 }
 
 void gameresults::build_panels(bool rawonly)
@@ -399,7 +412,9 @@ void gameresults::show_scores(const orderedmap& scores, int raw, float ss, bool 
     labelsextra& lx = labelsextra::get();
     if (rawonly) {
         lblrs->set_text(d.translate(QStringLiteral("Raw Score")));
-        if (m.scores_on())
+        if (!norms_unread.isEmpty())
+            lx.autosizetextwithmax(lblpercentilestatement, misc::norms_not_read_text(), 25);
+        else if (m.scores_on())
             lx.autosizetextwithmax(lblpercentilestatement,
                                    d.translate(QStringLiteral("Standard Score Unavailable for Age Range")), 25);
         else
@@ -489,10 +504,14 @@ void gameresults::show_results_text(resultsdata& r, int raw, const QString& extr
                                                QStringLiteral("</b><br><br>") + extrarows;
     results = unsaid_html(dark) + results;
     // A score that could not be saved is said first, with the reason; the results stay shown.
-    const QString notsaved = not_saved_text(r.ScoreSaved);
-    if (!notsaved.isEmpty())
+    // Then why there is no standard score, when the norms could not be read.
+    QStringList notices;
+    for (const QString& notice : {not_saved_text(r.ScoreSaved), norms_unread})
+        if (!notice.isEmpty())
+            notices << notice.toHtmlEscaped();
+    if (!notices.isEmpty())
         results = QStringLiteral("<br><b><font color=\"%1\">").arg(dark ? not_saved_dark : not_saved_light) +
-                  notsaved.toHtmlEscaped() + QStringLiteral("</font></b>") + results;
+                  notices.join(QStringLiteral("<br>")) + QStringLiteral("</font></b>") + results;
     stringhelper& sh = stringhelper::get();
     sh.sethtml(lblresults, results);
     fit_height(lblresults);

@@ -82,6 +82,8 @@ public:
     QString resultstitle;
     QString topscorestitle;
     bool starting = false;  // set by the hand-off before the page opens
+    // Why the norms could not be read for this play (cause_words' sentence); "" when they were.
+    QString norms_unread;
 
     // Views of the current build.
     QPointer<rt::view> holderpanel, toppanel, scorepanel, bottompanel, bottombuttonspanel, dividerpanelbottom;
@@ -113,6 +115,8 @@ private:
     void build_panels(bool rawonly);
     void show_game_picture(const resultsdata& r);
     static QString extra_rows(const orderedmap& scores);
+    // The standard score, or -1000 for none; norms that could not be read give none and set norms_unread.
+    float standard_score_of(const resultsdata& r, int raw);
     void show_scores(const orderedmap& scores, int raw, float ss, bool rawonly);
     void show_results_text(resultsdata& r, int raw, const QString& extrarows, bool dark);
     QString unsaid_html(bool dark) const;

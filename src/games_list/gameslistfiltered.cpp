@@ -93,7 +93,14 @@ void gameslistfiltered::holder_added()
 
 rt::view* gameslistfiltered::flexgrid_createheader()
 {
-    const rt::list lists = calc_score_list();
+    rt::list lists;
+    try {
+        lists = calc_score_list();
+    } catch (const norms_read_error& e) {
+        // No chart: each game's tile says that its norms could not be read, and why.
+        rt::log(log_id, QStringLiteral("area composite: ") + e.message(), 0xFFFF0000);
+        return nullptr;
+    }
     if (!lists.is_initialized())
         return nullptr;
     const rt::list pct = lists.get(0).value<rt::list>(), ss = lists.get(1).value<rt::list>();
@@ -183,6 +190,8 @@ rt::list gameslistfiltered::calc_score_list()
                 const float ss = m.calc_standard_score(game, QStringLiteral("%"), float(score));
                 if (ss != no_score)
                     entries.append({100, 15, double(ss)});
+            } catch (const norms_read_error&) {
+                throw;  // no composite without them, not one without this game
             } catch (const rt::error& e) {
                 rt::log(log_id, QStringLiteral("area composite: ") + game + QStringLiteral(": ") + e.message());
             }

@@ -70,8 +70,13 @@ public:
     static constexpr float standard_score_floor = 40.0f;
     static constexpr float standard_score_ceiling = 160.0f;
     // 100 + 15 z against the player's age norms, within the bounds, or -1000 (scores off, no
-    // norms, SD 0, a failure, a result that is not finite).
+    // norms, SD 0, a norm that is no number, a result that is not finite). Norms that could not be
+    // read throw norms_read_error: the caller says so (norms_not_read_text), never "no norms".
     float calc_standard_score(const QString& game, const QString& level, float raw);
+    // That the norms could not be read, in the interface language; and why, in cause_words' words
+    // (with the norms file's path when `at_file`).
+    static QString norms_not_read_text();
+    static QString norms_not_read_cause(const std::exception& e, bool at_file);
     // The standard score cut to the bounds; -1000 (no standard score) stays.
     static float bound_standard_score(float ss);
     // The raw score nearest to raw whose standard score against the mean and SD lies within the

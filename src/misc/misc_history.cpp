@@ -116,6 +116,8 @@ QString misc::ts_html(const QString& topscore, int /*height*/, int width, bool s
                     data3 << raw;
                     data2 << rt::number_text(std::nearbyint(double(ss))) + QLatin1Char(',') + date;
                 }
+            } catch (const norms_read_error&) {
+                throw;  // the page says it could not be read, never "raw scores only"
             } catch (const rt::error& e) {
                 rt::log(log_id, QStringLiteral("ts_html: ") + e.message());
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/appstate.h"
+#include "misc/cause_words.h"
 #include "misc/misc.h"
 
 namespace qv {
@@ -21,10 +22,11 @@ float misc::calc_standard_score(const QString& game, const QString& level, float
     constexpr float none = -1000.0f;
     if (!scores_on())
         return none;
+    // Norms that could not be read are no "no norms": that failure reaches the caller.
+    const auto norms = appstate::get().db.get_game_norms(game, level);
+    if (!norms || norms->isEmpty())
+        return none;
     try {
-        const auto norms = appstate::get().db.get_game_norms(game, level);
-        if (!norms || norms->isEmpty())
-            return none;
         const float mean = rt::read_float(norms->value(QStringLiteral("mean")));
         const float sd = rt::read_float(norms->value(QStringLiteral("sd")));
         if (sd == 0.0f)
@@ -36,6 +38,18 @@ float misc::calc_standard_score(const QString& game, const QString& level, float
     } catch (const rt::error&) {
         return none;
     }
+}
+
+QString misc::norms_not_read_text()
+{
+    return appstate::get().db.translate(QStringLiteral("The norms for your age range could not be read."));
+}
+
+QString misc::norms_not_read_cause(const std::exception& e, bool at_file)
+{
+    const QString file = appstate::get().db.sqlnorms.path();
+    return cause_words::told(rt::cause_of(e), at_file && !file.isEmpty() ? shown_path(file) : QString(),
+                             QString::fromUtf8(e.what()));
 }
 
 float misc::bound_standard_score(float ss)

@@ -535,11 +535,17 @@ bool trainingcenter::fill_card()
             d.get_score_data();
         const bool played = d.bestscores.containskey(nextgame.TopScore);
         float ss = no_score;
+        QString norms_unread;
         if (played) {
             lblscore->set_text(caption(d.murbestscore));
             lblcl->set_text(caption(d.mclassification));
-            ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
-                                       float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
+            try {
+                ss = m.calc_standard_score(nextgame.TopScore, QStringLiteral("%"),
+                                           float(rt::read_double(d.bestscores.get(nextgame.TopScore))));
+            } catch (const norms_read_error& e) {
+                rt::log(log_id, QStringLiteral("Training Center card: ") + e.message(), 0xFFFF0000);
+                norms_unread = misc::norms_not_read_text();
+            }
             if (ss > no_score) {
                 lblscoreval->set_text(misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)));
                 le.autosizetextwithmax(lblclval, m.classify_standard_score(ss), 14);
@@ -564,9 +570,14 @@ bool trainingcenter::fill_card()
             // It takes its row's whole width: the value beside it is empty.
             // It starts at the card's edge, under the picture, as the name's column does: from the
             // right in the mirrored card (its caption's alignment put it in the card's middle).
-            if (!played) {
-                lblscore->set_text(d.mnotytplayed);
+            // Norms that could not be read say so in the same place.
+            if (!played || !norms_unread.isEmpty()) {
+                lblscore->set_text(played ? norms_unread : d.mnotytplayed);
                 lblscore->set_frame_exact(lblscore->frame().united(lblscoreval->frame()));
+                if (played) {
+                    lblscore->set_multiline(true);
+                    lblscore->set_shrink_to_fit(true);
+                }
                 if (globalvars::get().righttoleft)
                     lblscore->set_text_alignment(QStringLiteral("CENTER"), QStringLiteral("RIGHT"));
             }
@@ -737,8 +748,14 @@ void trainingcenter::loadcurrentlastgametoui()
     const auto gd = d.getgamedatabytopscorestring(game);
     if (!gd)
         throw rt::error(QStringLiteral("no catalogue row for ") + game);
-    const orderedmap scores =
-        m.calc_all_scores(game, QStringLiteral("%"), rt::read_double(row.value(QStringLiteral("score1"))));
+    orderedmap scores = orderedmap::make();
+    QString norms_unread;
+    try {
+        scores = m.calc_all_scores(game, QStringLiteral("%"), rt::read_double(row.value(QStringLiteral("score1"))));
+    } catch (const norms_read_error& e) {
+        rt::log(log_id, QStringLiteral("last game: ") + e.message(), 0xFFFF0000);
+        norms_unread = misc::norms_not_read_text();
+    }
     const QString n = lang_number();
     lbllastgame->set_text(d.translate(QStringLiteral("Last Game")));
     lbllastgametitle->set_text(rt::to_text(gd->value(QStringLiteral("lang") + n)));
@@ -746,11 +763,17 @@ void trainingcenter::loadcurrentlastgametoui()
     load_icon(pnllastgameicon, rt::to_text(gd->value(QStringLiteral("img"))));
     lbllastscore->set_text(d.translate(QStringLiteral("Standard Score")));
     lbllastcl->set_text(caption(d.mclassification));
-    const float ss = float(rt::read_double(scores.get(QStringLiteral("ss"))));
+    const float ss = norms_unread.isEmpty() ? float(rt::read_double(scores.get(QStringLiteral("ss")))) : no_score;
     const bool scored = ss > no_score;
-    // Without a standard score (no norms, comparison scores off) there is nothing to chart.
+    // Without a standard score (no norms, comparison scores off) there is nothing to chart; norms
+    // that could not be read say so where the classification stands.
     lbllastscoreval->set_text(scored ? misc::standard_score_text(ss, m.round2xp(std::trunc(ss), 1)) : QString());
-    lbllastclval->set_text(scored ? rt::to_text(scores.get(QStringLiteral("classification"))) : QString());
+    lbllastclval->set_text(scored ? rt::to_text(scores.get(QStringLiteral("classification"))) : norms_unread);
+    if (!norms_unread.isEmpty()) {
+        lbllastclval->set_multiline(true);
+        lbllastclval->set_shrink_to_fit(true);
+        return;
+    }
     const rowlist history = d.get_game_score_history(game);
     rt::log(log_id, QStringLiteral("Game: ") + game + QStringLiteral(", Historical Score Count: ") +
                         QString::number(history.size()));

@@ -2,6 +2,8 @@
 // hint's ten-minute throttle, the extended layout, taps (only a released touch plays) and the
 // score-history area.
 #include <QTest>
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "games_list/gamepanel2.h"
@@ -12,6 +14,7 @@
 #include "platform_ui/image_view.h"
 #include "platform_ui/label.h"
 #include "platform_ui/page.h"
+#include "support/failing_system_calls.h"
 #include "training/topscores.h"
 #include "ui/percentilebar.h"
 
@@ -42,10 +45,14 @@ protected:
     virtual test::start_options options() const { return {}; }
     // A tile of the game in a cell of the list's size, as the list makes it (the grid's smallest
     // item height, 125).
-    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365)
+    // `before` runs once the catalogue row is read, before the tile is made.
+    gamepanel2* make_tile(const QString& game, bool filtered = false, const QString& icon = "cat", int width = 365,
+                          const std::function<void()>& before = {})
     {
         const auto row = db().getgamedata(game);
         EXPECT_TRUE(row.has_value());
+        if (before)
+            before();
         auto value = [&](const char* c) { return rt::to_text(row->value(QString::fromLatin1(c))); };
         auto* cell = new rt::view;
         cell_page->root()->add_view(cell, 5, 70, width, 125);
@@ -169,6 +176,22 @@ TEST_F(game_tile_test, without_norms_the_history_area_reaches_down_to_the_cover_
     EXPECT_EQ(t->pnlbattery->top(), t->lblpercentile->top());
     EXPECT_EQ(t->pnlbattery->height(), int(t->coverpanel1->height() - t->lblpercentile->top()));
     EXPECT_EQ(t->lblclickbattery, nullptr);  // no hint there
+}
+
+TEST_F(game_tile_test, norms_that_cannot_be_read_are_told_on_the_tile_never_as_unavailable_for_the_age)
+{
+    resize_window(360, 640);
+    set_age(1996);
+    summaries("MATHFLOW", 120.0, {}, {});
+    std::optional<test::failing_system_calls> disk;
+    gamepanel2* t = make_tile("MATHFLOW", false, "cat", 365, [&] {
+        disk.emplace(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads, EIO);
+    });
+    EXPECT_GT(disk->failed(), 0);
+    EXPECT_EQ(t->lblpercentile->text(), QStringLiteral("The norms for your age range could not be read."));
+    EXPECT_NE(t->pnlbattery, nullptr);  // the score history stays a tap away
+    EXPECT_EQ(t->bestpercentile.fullpanel, nullptr);
+    save_png("game_tile_norms_not_read.png");
 }
 
 TEST_F(game_tile_test, the_extended_layout_shows_the_truncated_scores_with_their_classification)

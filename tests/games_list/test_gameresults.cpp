@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 #include "misc/cause_words.h"
 #include "platform/files.h"
@@ -18,6 +20,7 @@
 #include "support/untranslated.h"
 
 #include "results_fixture.h"
+#include "support/failing_system_calls.h"
 
 namespace qv::test {
 
@@ -119,6 +122,62 @@ TEST_F(results_test, without_norms_or_with_comparisons_off_the_page_is_raw_only_
         settle();
         EXPECT_FLOAT_EQ(appstate::get().db.lastssscore, -1000.0f);
     }
+}
+
+TEST_F(results_test, norms_that_cannot_be_read_are_told_with_their_cause_never_as_none_for_the_age)
+{
+    const struct {
+        const char* name;
+        int lang;
+        const char* age;
+        bool reads_fail;
+        const char* layout;
+        const char* statement;  // English; the catalogue's translation is shown
+        const char* cause;      // the notice's sentence in the results text; "" for none
+    } cases[] = {
+        {"read", 1, "25-30", false, "resultsnew", nullptr, ""},
+        {"no norms for the age", 1, "Skip", false, "resultsraw", "Standard Score Unavailable for Age Range", ""},
+        {"failing disk", 1, "25-30", true, "resultsraw", "The norms for your age range could not be read.",
+         "The disk failed to read or write %1."},
+        {"failing disk, Spanish", 2, "25-30", true, "resultsraw", "The norms for your age range could not be read.",
+         "The disk failed to read or write %1."},
+    };
+    dbclass& db = appstate::get().db;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.langno = c.lang;
+        db.loadlanguagemaps();
+        db.age = db.age2 = QString::fromLatin1(c.age);
+        const QString statement = c.statement ? db.translate(QString::fromUtf8(c.statement)) : QString();
+        QString cause = db.translate(QString::fromUtf8(c.cause));
+        cause = cause.left(cause.indexOf(QStringLiteral("%1")));
+        std::optional<failing_system_calls> disk;
+        if (c.reads_fail)
+            disk.emplace(QStringLiteral("/norms.db"), failing_system_calls::fails::reads, EIO);
+        open_results(record(14));
+        EXPECT_EQ(page().resultslayout, QString::fromLatin1(c.layout));
+        EXPECT_EQ(text_of(page().lblrsval), QStringLiteral("14"));  // what the page has stays shown
+        if (c.statement) {
+            EXPECT_EQ(text_of(page().lblpercentilestatement), statement);
+        }
+        const QString results = page().lblresults->html();
+        if (c.reads_fail) {
+            EXPECT_GT(disk->failed(), 0);
+            if (c.lang != 1) {
+                EXPECT_NE(statement, QString::fromUtf8(c.statement)) << "translated";
+            }
+            EXPECT_TRUE(results.contains(cause.toHtmlEscaped())) << results.toStdString();
+            EXPECT_TRUE(results.contains(QStringLiteral("norms.db"))) << results.toStdString();
+            save_png(QStringLiteral("results_norms_not_read_%1.png").arg(c.lang));
+        } else {
+            EXPECT_EQ(page().norms_unread, QString());
+        }
+        disk.reset();
+        page().activity->finish();
+        settle();
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
 }
 
 TEST_F(results_test, leaving_the_page_in_norms_mode_stores_the_shown_standard_score)

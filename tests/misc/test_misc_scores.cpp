@@ -1,6 +1,9 @@
+#include <cerrno>
 #include <cmath>
 
 #include "misc_fixture.h"
+#include "platform/failure_cause.h"
+#include "support/failing_system_calls.h"
 
 using namespace qv;
 using qv::test::misc_test;
@@ -69,6 +72,44 @@ TEST_F(misc_test, no_standard_score)
     EXPECT_EQ(all.get(QStringLiteral("percentile")).toFloat(), 0.1f);
     EXPECT_EQ(all.get(QStringLiteral("percentile")).typeId(), QMetaType::Float);
     EXPECT_EQ(all.get(QStringLiteral("classification")).toString(), str(24));
+}
+
+TEST_F(misc_test, norms_that_cannot_be_read_are_no_missing_norms)
+{
+    start_player();
+    // WORDMEMORY2 has norms for the player's range, SPEEDTRIVIA none.
+    const struct {
+        const char* game;
+        bool reads_fail;
+        bool throws;
+    } cases[] = {{"WORDMEMORY2", false, false},
+                 {"SPEEDTRIVIA", false, false},
+                 {"WORDMEMORY2", true, true},
+                 {"SPEEDTRIVIA", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + (c.reads_fail ? " failing" : ""));
+        std::optional<test::failing_system_calls> disk;
+        if (c.reads_fail)
+            disk.emplace(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads, EIO);
+        if (!c.throws) {
+            EXPECT_EQ(db().get_game_norms(c.game, "%").has_value(), QString(c.game) == "WORDMEMORY2");
+            EXPECT_NO_THROW(m().calc_standard_score(c.game, "%", 30));
+            continue;
+        }
+        EXPECT_THROW(db().get_game_norms(c.game, "%"), norms_read_error);
+        try {
+            m().calc_all_scores(c.game, "%", 30);
+            ADD_FAILURE() << "a failed read gave a standard score";
+        } catch (const norms_read_error& e) {
+            EXPECT_EQ(rt::cause_of(e), rt::failure_cause::disk) << e.message().toStdString();
+            EXPECT_EQ(misc::norms_not_read_cause(e, false), "The disk failed to read or write Quorvel’s data.");
+            EXPECT_TRUE(misc::norms_not_read_cause(e, true).contains(QStringLiteral("norms.db")))
+                << misc::norms_not_read_cause(e, true).toStdString();
+        }
+        EXPECT_GT(disk->failed(), 0);
+    }
+    // Read again once the disk answers.
+    EXPECT_EQ(m().calc_standard_score("WORDMEMORY2", "%", 30), 100.0f);
 }
 
 TEST_F(misc_test, all_three_at_once)

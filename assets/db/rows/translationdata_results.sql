@@ -136,4 +136,18 @@ INSERT INTO translationdata (STRID, LANG1, LANG2, LANG3, LANG4, LANG5, LANG6, LA
  'Non è stato possibile salvare il punteggio di questa partita, quindi non c’è ancora alcun punteggio da mostrare.',
  'Skor permainan ini tidak dapat disimpan, jadi belum ada skor untuk ditampilkan.',
  '本次游戏的分数未能保存，因此还没有可显示的分数。',
- 'Δεν ήταν δυνατή η αποθήκευση της βαθμολογίας αυτού του παιχνιδιού, οπότε δεν υπάρχει ακόμη βαθμολογία για εμφάνιση.');
+ 'Δεν ήταν δυνατή η αποθήκευση της βαθμολογίας αυτού του παιχνιδιού, οπότε δεν υπάρχει ακόμη βαθμολογία για εμφάνιση.'),
+-- No standard score because the norms could not be read (the cause's sentence follows).
+('TXT7123', 'The norms for your age range could not be read.',
+ 'No se pudieron leer las normas de tu rango de edad.',
+ 'Não foi possível ler as normas da sua faixa etária.',
+ 'Les normes de votre tranche d’âge n’ont pas pu être lues.',
+ 'Die Normwerte deiner Altersgruppe konnten nicht gelesen werden.',
+ 'تعذّرت قراءة المعايير الخاصة بفئتك العمرية.',
+ 'Не удалось прочитать нормы для вашей возрастной группы.',
+ 'あなたの年齢層の基準値を読み込めませんでした。',
+ 'Yaş grubunuzun normları okunamadı.',
+ 'Non è stato possibile leggere le norme della tua fascia d’età.',
+ 'Norma untuk rentang usia Anda tidak dapat dibaca.',
+ '无法读取您所在年龄段的常模。',
+ 'Δεν ήταν δυνατή η ανάγνωση των νορμών της ηλικιακής σας ομάδας.');
