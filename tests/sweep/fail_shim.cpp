@@ -1,7 +1,7 @@
 // Loaded into the sweep's session (LD_PRELOAD): counts every write-side call on the watched folders
 // (open for writing, write, sync, truncate, close of a file open for writing, rename, link, unlink,
 // mkdir) and every read-side call on their files (read, pread, readv, preadv), wherever in the
-// process it is made, and fails the chosen ones: the call returns -1 with errno set to the named
+// process it is made, and fails the chosen one: the call returns -1 with errno set to the named
 // error, as the system's would. Reads through a memory map (SQLite's shared memory index) cannot
 // be caught here.
 // QV_SWEEP_DIRS     the watched folders, ':' between them (absolute paths)
@@ -10,17 +10,23 @@
 //                           (a disk that fills and stays full)
 //                   read:   the chosen read-side call fails (always EIO: a failing disk)
 // QV_SWEEP_FAIL_AT  N (unset or 0: nothing fails, the calls are only counted)
-// QV_SWEEP_FAIL_SITE  in place of N: the first call whose stack begins with these frames (as the
-//                   log writes them, a space between) is the one, whichever thread gets there first
+// In place of N, the chosen call is the first, whichever thread makes it, that meets each of these
+// that is set:
+// QV_SWEEP_FAIL_STACKS  its stack is one of these (the log's stack ids, ',' between them)
+// QV_SWEEP_FAIL_FILE    its file, as file_key names it
+// QV_SWEEP_FAIL_STEP    it comes in this step of the session (qv_sweep_step)
+// QV_SWEEP_FAIL_CALLS   it is one of these calls (',' between them)
 // QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO
 // QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted,
-//                   "w<n> <site> <call> <path>" or "r<n> <site> <call> <path>" (" FAILS" after a
-//                   failing one), "site <site> <frames>" the first time a call site is met (its
-//                   stack, each frame as "module+0xoffset" or "module:symbol+0xoffset") and
-//                   "count <writes> <reads>" at the end
+//                   "w<n> <stack> <call> <path>" or "r<n> <stack> <call> <path>" (" FAILS" after a
+//                   failing one), "site <stack> <frames>" the first time a stack is met (each
+//                   frame as "module+0xoffset" or "module:symbol+0xoffset") and "count <writes>
+//                   <reads>" at the end
 // QV_SWEEP_KEEP     a folder (outside the watched ones) that takes a copy of each file renamed into a
 //                   watched folder, as it stands after the rename, named by its call's number
 //                   ("kept <n> <path>" in the log): the contents a file held during the run
+// The session calls qv_sweep_step at each step, asks qv_sweep_failed whether a call failed, and
+// makes its own reads and copies between qv_sweep_quiet(1) and qv_sweep_quiet(0) (not counted).
 // Only the process that loaded the shim first counts: programs it starts inherit LD_PRELOAD but
 // stay untouched. The shim's own work (a stack walk may open a library) is not counted.
 #include <dlfcn.h>
@@ -37,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,7 +73,12 @@ struct state {
     std::vector<std::string> dirs;
     kind mode = kind::once;
     long fail_at = 0;
-    std::string fail_site;
+    std::unordered_set<std::string> fail_stacks;
+    std::string fail_file;
+    int fail_step = -1;
+    std::unordered_set<std::string> fail_calls;
+    bool by_key = false;
+    int step = -1;
     bool failed = false;
     int error = ENOSPC;
     int log_fd = -1;
@@ -135,8 +147,29 @@ __attribute__((constructor)) void start()
     }
     if (const char* n = std::getenv("QV_SWEEP_FAIL_AT"))
         s.fail_at = std::atol(n);
-    if (const char* f = std::getenv("QV_SWEEP_FAIL_SITE"))
-        s.fail_site = f;
+    const auto split = [](const char* text, std::unordered_set<std::string>& into) {
+        std::string all = text;
+        for (size_t from = 0; from <= all.size();) {
+            const size_t to = std::min(all.find(',', from), all.size());
+            if (to > from)
+                into.insert(all.substr(from, to - from));
+            from = to + 1;
+        }
+    };
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_STACKS"); f && *f) {
+        split(f, s.fail_stacks);
+        s.by_key = true;
+    }
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_FILE"); f && *f) {
+        s.fail_file = f;
+        s.by_key = true;
+    }
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_STEP"); f && *f) {
+        s.fail_step = std::atoi(f);
+        s.by_key = true;
+    }
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_CALLS"); f && *f)
+        split(f, s.fail_calls);
     if (const char* k = std::getenv("QV_SWEEP_KIND"))
         s.mode = std::strcmp(k, "onward") == 0 ? kind::onward : std::strcmp(k, "read") == 0 ? kind::read : kind::once;
     if (const char* e = std::getenv("QV_SWEEP_ERRNO"))
@@ -233,6 +266,23 @@ std::string site(std::string& stack)
     return id;
 }
 
+bool is_removal(const char* call) { return std::strncmp(call, "unlink", 6) == 0; }
+
+// The file a call stands for: a database's journals are the database's, the writer's temporary
+// (".<name>.<pid>-<n>.part") the file it replaces, a player's id (drawn afresh in every run) "ID";
+// every removal is one: "(removal)".
+std::string file_key(const char* call, const std::string& path)
+{
+    if (is_removal(call))
+        return "(removal)";
+    static const std::regex temporary(R"(^(.*/)\.(.+)\.[0-9]+-[0-9]+\.part$)");
+    static const std::regex journal(R"(-(journal|wal|shm)$)");
+    static const std::regex id(R"([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4})");
+    std::string key = std::regex_replace(path, temporary, "$1$2");
+    key = std::regex_replace(key, journal, "");
+    return std::regex_replace(key, id, "ID");
+}
+
 // Counts a write-side (`write_side`) or read-side call on `path`; true when this one is to fail,
 // errno then set to the failure's.
 bool fails(const char* call, const std::string& path, bool write_side)
@@ -247,14 +297,14 @@ bool fails(const char* call, const std::string& path, bool write_side)
     const std::string id = site(stack);
     bool fail = false;
     if (write_side != (s.mode == kind::read)) {
-        // The chosen call: the N-th, or the first whose stack begins with the chosen site's frames.
-        const bool chosen = s.fail_at > 0
-                                ? n == s.fail_at
-                                : !s.fail_site.empty() && !s.failed &&
-                                      stack.compare(1, s.fail_site.size(), s.fail_site) == 0 &&
-                                      (stack.size() == s.fail_site.size() + 1 || stack[s.fail_site.size() + 1] == ' ');
+        // The chosen call: the N-th, or the first that meets the key.
+        const bool chosen = s.fail_at > 0 ? n == s.fail_at
+                                          : s.by_key && !s.failed && (s.fail_step < 0 || s.fail_step == s.step) &&
+                                                (s.fail_calls.empty() || s.fail_calls.count(call) > 0) &&
+                                                (s.fail_stacks.empty() || s.fail_stacks.count(id) > 0) &&
+                                                (s.fail_file.empty() || s.fail_file == file_key(call, path));
         // A full disk still lets a file go: after the chosen call, removals go through.
-        fail = chosen || (s.mode == kind::onward && s.failed && std::strncmp(call, "unlink", 6) != 0);
+        fail = chosen || (s.mode == kind::onward && s.failed && !is_removal(call));
         s.failed = s.failed || chosen;
     }
     put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path + (fail ? " FAILS" : "") +
@@ -613,4 +663,23 @@ int mkdir(const char* path, mode_t mode)
         return -1;
     return real<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }
+
+// The session's step (its number from 0): a key's call comes in its step.
+void qv_sweep_step(int index)
+{
+    state& s = st();
+    std::lock_guard<std::recursive_mutex> lock(s.guard);
+    s.step = index;
+}
+
+// Whether the chosen call failed.
+int qv_sweep_failed()
+{
+    state& s = st();
+    std::lock_guard<std::recursive_mutex> lock(s.guard);
+    return s.failed ? 1 : 0;
+}
+
+// The calling thread's calls from 1 until 0 are the session's own: neither counted nor failed.
+void qv_sweep_quiet(int on) { in_shim = on != 0; }
 }

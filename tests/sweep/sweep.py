@@ -2,32 +2,44 @@
 """The I/O sweep's driver.
 
 prepare: fills a data folder with known data (the session's prepare mode), then runs the session
-twice with the shim counting (nothing fails). The two runs must leave the same files and cells
-and meet the same call sites as often (the session is deterministic). A call site is a stack's
-library frames up to the program's OWN_FRAMES-th own frame; the sites are listed in the order
-they are first met.
+twice with the shim counting (nothing fails; the first run keeps a copy of the folders between every
+two steps). The two runs must leave the same files and cells and make the same calls from the same
+callers as often (the session is deterministic). Then it lists the runs and prints them per step.
+A call's caller is the program's code that asked for it: the first OWN_FRAMES frames of the program
+outside the file and storage layers (LAYERS: rt::files, rt::sqlite_files, SQLiteCpp, rt::sql,
+rt::kvstore), library frames aside. A call's file is the file it is for (a database's journals are
+the database's, the writer's temporary the file it replaces; every removal is one "(removal)").
+A site is a caller and a file; a run stands for all the calls of its site:
+  once    the site's first data write (write, pwrite) in the step that first meets it, else its first
+          write-side call there (every other run ENOSPC, the rest EIO)
+  read    the site's first read-side call in the step that first meets it (EIO)
+  onward  the step's first write-side call and every one after it but a removal (a disk that fills at
+          that step and stays full), one run per step
+and every step with no site of its own in a mode still fails once in it, at its first call of that
+side. A run stops between two steps once its rules can be judged (no promise of later waits and, for
+a disk that stays full, nothing is kept in memory only; the session's between_steps) and is compared
+with the counting run's copy of the folders at that point.
 writer: every write-side call of the counting run on a kept file outside SQLite comes from the
 writer (rt::files).
-slice: runs the session once for each site of the slice, in a fresh copy of the prepared folders,
-the shim failing as the kind says:
-  once    the site's first write-side call fails (every other site ENOSPC, the rest EIO)
-  onward  that call and every write-side call after it but a removal fail (a disk that fills and
-          stays full), from the first site of each place in the program's own code
-  read    the site's first read-side call on the folders' files fails with EIO
-and checks what the run left against the data before (B) and a counting run's (R), exactly, by
+slice: runs a slice of a mode's runs, each in a fresh copy of the prepared folders, and checks what
+each run left against the data before (B) and the counting run's at the same point (R), exactly, by
 file and by row key:
-  1. the session ended on its last page, with a clean exit and no "Unhandled exception";
+  1. the session ended, or stopped between two steps, on the counting run's page, with a clean exit
+     and no "Unhandled exception";
   2. every SQLite file passes integrity_check and keeps each cell it had that the session leaves
-     as it was (the same in B and R); every other file holds its earlier content (B), its new one (R), one
-     a counting run put in place on the way, or one put whole in place after the failing call;
+     as it was (the same in B and R); every other file holds its earlier content (B), its new one (R)
+     or one the counting run put in place on the way; an export is whole of its kind (a backup is a
+     database: its integrity);
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
      after the failing call in words the counting runs never show, naming no cause but the
      failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
-     ("unkept <kind>") is not stored (its files as in B, unless a later write put them whole in place);
-  4. what the pages promised ("promise <what>": signed in, an import or a deletion left for the next
-     start) is what the disk holds, or what the session's next start found ("broken <what>" when not).
+     ("unkept <kind>") is not stored (its files as in B, unless written again after the box with a
+     content the counting run put there);
+  4. what the pages promised is what the disk holds: PROMISES, judged on the folders as they stood
+     after the promise's step; SESSION_JUDGED, judged by the session's next start ("broken <what>").
 """
 import argparse
+import csv
 import functools
 import json
 import os
@@ -77,19 +89,18 @@ PROGRAMS_OWN = re.compile(r"home/(analytics\.jsonl|debugline\.txt|crashreports/|
 # A log the program adds lines to, judged by its kind: its earlier lines, then whole JSON lines (a line whose append
 # failed is missing; the times of the others follow the run's own way).
 APPENDED = ("home/analytics.jsonl",)
-# What a page's promise stands on, as the run left it: a sign-in shown is stored as the counting run's; an import told
-# as left for a later start is not marked done, or done by the session's later start as in the counting run (its
-# scores cannot be seen at the end: the session clears the data after). A promise whose subject a later step clears
-# (the deletion's mark) is judged by the session at its next start: "broken <promise>: <why>".
+# What a page's promise stands on, judged on the folders as they stood after the step that made it (the run's copy, or
+# where it stopped) against the counting run's at the same point: a sign-in shown (at a provider sign-in, a
+# registration, an e-mail sign-in) is stored as the counting run's.
 SETTINGS = "home/qvsettings.txt"
-
-
 PROMISES = {
-    "signed_in": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
+    "signed_in": lambda b, r, a: a.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")) ==
     r.get((SETTINGS, "kv", ("ServerAccountLoggedIn",), "value")),
-    "import_later": lambda b, r, a, info: a.get((SETTINGS, "kv", ("ImportComplete",), "value")) in
-    (b.get((SETTINGS, "kv", ("ImportComplete",), "value")), r.get((SETTINGS, "kv", ("ImportComplete",), "value"))),
 }
+# Promises of later, judged by the session's own next start ("broken <promise>: <why>" when it does not hold): an
+# account's deletion whose answer was lost is asked about; the earlier edition's scores left for later are imported
+# then, once.
+SESSION_JUDGED = ("deletion_later", "import_later")
 
 # A player's unique id (drawn from the system's entropy), as text, as UTF-16 in a stored value and in a file's name:
 # written "ID" unless a prepared player's, so that the runs compare exactly.
@@ -169,9 +180,10 @@ def own_run(rel, data, root):
     return data
 
 
-def snapshot(folders):
-    """{item: value}: a file (rel,) with its bytes, a database's rows and its integrity."""
-    root = os.path.dirname(folders["home"])
+def snapshot(folders, root=None):
+    """{item: value}: a file (rel,) with its bytes, a database's rows and its integrity. root: the run's folder the
+    program wrote into its files (a copy's own folder unless given)."""
+    root = root or os.path.dirname(folders["home"])
     items = {}
     for f in FOLDERS:
         base = folders[f]
@@ -202,10 +214,13 @@ def drawn(items):
     return items
 
 
-def kept_contents(log, root):
-    """{file: the contents renamed into it during a counting run} (the shim's copies)."""
+def kept_contents(log, root, until=None):
+    """{file: the contents renamed into it during a counting run} (the shim's copies), up to its copy of the folders
+    before step `until` when given."""
     kept = {}
     for line in open(log, encoding="utf-8", errors="replace"):
+        if until is not None and line.rstrip("\n") == "checkpoint %d" % until:
+            break
         if line.startswith("kept "):
             _, n, path = line.rstrip("\n").split(" ", 2)
             rel = same_ids(os.path.relpath(path, root))
@@ -238,7 +253,8 @@ def preload(shim):
     return asan.group(1) + ":" + shim if asan else shim
 
 
-def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, mode=None, keep=None):
+def env_for(folders, log, shim=None, mode=None, keep=None, checkpoints=None, fail=None):
+    """The session's environment; fail: {"kind", "errno", and "at" (an N) or the run's key}."""
     env = dict(os.environ)
     env["QT_QPA_PLATFORM"] = "offscreen"
     env["QV_SWEEP_HOME"] = folders["home"]
@@ -246,37 +262,59 @@ def env_for(folders, log, kind=None, fail_at=None, errno_name=None, shim=None, m
     env["QV_SWEEP_OUT"] = folders["out"]
     env["QV_SWEEP_LOG"] = log
     env["QV_SWEEP_DIRS"] = ":".join(folders[f] for f in FOLDERS)
-    for k in ("QV_SWEEP_PID", "QV_SWEEP_FAIL_AT", "QV_SWEEP_FAIL_SITE", "QV_SWEEP_KIND", "QV_SWEEP_ERRNO", "QV_SWEEP_KEEP", "QUORVEL_HOME"):
-        env.pop(k, None)
+    for k in [k for k in env if k.startswith("QV_SWEEP_") and k not in ("QV_SWEEP_DEBUG",) and
+              k not in ("QV_SWEEP_HOME", "QV_SWEEP_UNITS", "QV_SWEEP_OUT", "QV_SWEEP_LOG", "QV_SWEEP_DIRS")]:
+        env.pop(k)
+    env.pop("QUORVEL_HOME", None)
     if keep:
         os.makedirs(keep, exist_ok=True)
         env["QV_SWEEP_KEEP"] = keep
+    if checkpoints:
+        env["QV_SWEEP_CHECKPOINTS"] = checkpoints
     if mode:
         env["QV_SWEEP_MODE"] = mode
     if shim:
         env["LD_PRELOAD"] = preload(shim)
-    if kind:
-        env["QV_SWEEP_KIND"] = kind
-        env["QV_SWEEP_FAIL_AT"] = str(fail_at or 0)
-        env["QV_SWEEP_ERRNO"] = errno_name
+    if fail:
+        root = os.path.dirname(folders["home"])
+        env["QV_SWEEP_KIND"] = fail["kind"]
+        env["QV_SWEEP_ERRNO"] = fail["errno"]
+        if fail.get("at"):
+            env["QV_SWEEP_FAIL_AT"] = str(fail["at"])
+        else:
+            env["QV_SWEEP_FAIL_STEP"] = str(fail["step"])
+            if fail.get("file"):
+                env["QV_SWEEP_FAIL_FILE"] = fail["file"] if fail["file"] == REMOVAL else root + "/" + fail["file"]
+            if fail.get("stacks"):
+                env["QV_SWEEP_FAIL_STACKS"] = ",".join(fail["stacks"])
+            if fail.get("calls"):
+                env["QV_SWEEP_FAIL_CALLS"] = ",".join(fail["calls"])
     return env
 
 
-def run_session(exe, env, timeout=120):
+def run_session(exe, env, timeout):
     started = time.monotonic()
     try:
         p = subprocess.run([exe, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            timeout=timeout)
         out, rc = p.stdout.decode("utf-8", "replace"), p.returncode
     except subprocess.TimeoutExpired as e:
-        out, rc = (e.stdout or b"").decode("utf-8", "replace") + "\n(timed out)", -1
+        out, rc = (e.stdout or b"").decode("utf-8", "replace") + "\n(timed out after %.0f s)" % timeout, -1
     return rc, out, time.monotonic() - started
 
 
+def limit(counted):
+    """A run's time limit: ten times its counting run's own time (however loaded the machine was then), and a minute."""
+    return 60 + 10 * counted["seconds"]
+
+
 def parse_log(path, root=None):
-    """The report of one run; root (the run's folder) is written "<run>" in what was told."""
-    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [], "notes": [], "unhandled": [], "last_page": None,
-            "count": None, "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [], "sites": {}}
+    """The report of one run; root (the run's folder) is written "<run>" in what was told. Each call is (side, N,
+    stack, call, path, step)."""
+    info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [],
+            "notes": [], "unhandled": [], "last_page": None, "stop": None, "checkpoints": {}, "count": None,
+            "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [],
+            "sites": {}}
     failed = False
     try:
         lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
@@ -284,12 +322,13 @@ def parse_log(path, root=None):
         lines = []
     for line in lines:
         kind, _, rest = line.partition(" ")
+        step = len(info["steps"]) - 1
         if kind[:1] in ("w", "r") and kind[1:].isdigit():
             site, call, path_ = (rest.split(" ", 2) + ["", ""])[:3]
             fails = path_.endswith(" FAILS")
             if fails:
                 path_ = path_[: -len(" FAILS")]
-            info["calls"].append((kind[0], int(kind[1:]), site, call, path_))
+            info["calls"].append((kind[0], int(kind[1:]), site, call, path_, step))
             if fails and not failed:
                 failed = True
                 info["failing"] = "%s %s" % (call, path_)
@@ -306,11 +345,11 @@ def parse_log(path, root=None):
         elif kind in ("box", "toast", "page"):
             info["told"].append((failed, kind + ": " + (rest.replace(root, "<run>") if root else rest)))
         elif kind == "unkept":
-            info["unkept"].append((failed, rest))
+            info["unkept"].append((failed, rest, len(info["calls"])))
         elif kind == "cause":
             info["causes"].append((failed, rest))
         elif kind == "promise":
-            info["promises"].append(rest)
+            info["promises"].append((rest, step))
         elif kind == "broken":
             info["broken"].append(rest)
         elif kind == "note":
@@ -321,32 +360,120 @@ def parse_log(path, root=None):
             info["unhandled"].append(rest)
         elif kind == "last_page":
             info["last_page"] = rest
+        elif kind == "stop":
+            info["stop"] = int(rest)
+        elif kind == "checkpoint":
+            info["checkpoints"][int(rest)] = None
+        elif kind == "at_page":
+            n, _, page = rest.partition(" ")
+            info["checkpoints"][int(n)] = page
     return info
 
 
-# How many of the program's own frames (innermost first) tell call sites apart: deeper ones are the event loop's way
-# to the same code. The libraries' frames below them always count (SQLite's write, sync and truncate stay apart).
+# ---- callers, files and runs ----
+
+# How many of the program's own frames outside the layers (innermost first) name a caller: deeper ones are the event
+# loop's ways to the same code.
 OWN_FRAMES = 2
+# The file and storage layers, by the source file a frame's code is in (its function's, or a lambda's inlined into a
+# library's template), or by its function's name where the library has no lines (SQLiteCpp).
+LAYER_FILES = re.compile(r"/src/platform/(files|sqlite_files|sql|kvstore)\.(cpp|h):|/SQLiteCpp/")
+LAYER_NAMES = ("SQLite::", "qv::rt::files::", "qv::rt::sqlite_files::", "qv::rt::sql::", "qv::rt::kvstore::")
+REMOVAL = "(removal)"
+DATA_WRITES = ("write", "pwrite", "pwrite64", "writev")
 
 
-def site_of(frames, exe):
-    own = os.path.basename(exe) + "+"
-    key, taken = [], 0
+def file_key(call, path, root):
+    """The file a call is for, relative to the run's folder, as the shim's file_key names it."""
+    if call.startswith("unlink"):
+        return REMOVAL
+    path = re.sub(r"^(.*/)\.(.+)\.[0-9]+-[0-9]+\.part$", r"\1\2", path)
+    path = re.sub(r"-(journal|wal|shm)$", "", path)
+    return ID_TEXT.sub("ID", os.path.relpath(path, root))
+
+
+def frame_table(exe, offsets):
+    """{offset: (a layer's, the function's name)} for the session's own frames (one addr2line for all)."""
+    offsets = sorted(set(offsets))
+    table = {}
+    if not offsets:
+        return table
+    out = subprocess.run(["addr2line", "-a", "-f", "-C", "-i", "-e", exe] + offsets, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL).stdout.decode("utf-8", "replace").splitlines()
+    chains, at, i = {}, None, 0
+    while i < len(out):
+        if re.fullmatch(r"0x[0-9a-f]+", out[i]):
+            at = int(out[i], 16)
+            chains[at] = []
+            i += 1
+        else:
+            chains[at].append((out[i], out[i + 1] if i + 1 < len(out) else "??:0"))
+            i += 2
+    for off in offsets:
+        chain = chains.get(int(off, 16)) or [("??", "??:0")]
+        # The frame's own code: the outermost place outside the system's headers (a library template runs the
+        # lambda inlined into it).
+        home = next((loc for _, loc in reversed(chain) if not loc.startswith(("/usr/", "??"))), "??:0")
+        name = chain[-1][0] if "::" in chain[-1][0] else chain[0][0]
+        layer = bool(LAYER_FILES.search(home)) or name.startswith(LAYER_NAMES)
+        table[off] = (layer, name)
+    return table
+
+
+def own(frame, exe):
+    prefix = os.path.basename(exe) + "+"
+    return frame[len(prefix):] if frame.startswith(prefix) else None
+
+
+def caller_of(frames, exe, table):
+    """The program's code that asked for the call: the functions of its first OWN_FRAMES frames outside the layers."""
+    key = []
     for f in frames:
-        if taken == OWN_FRAMES:
-            break
-        key.append(f)
-        taken += f.startswith(own)
-    return " ".join(key)
+        off = own(f, exe)
+        if off is not None and not table.get(off, (False, ""))[0]:
+            key.append(table.get(off, (False, off))[1])
+            if len(key) == OWN_FRAMES:
+                break
+    return tuple(key)
 
 
-def first_calls(info, side, exe):
-    """{site: the first N of a call made there} for the write ("w") or read ("r") side."""
-    first = {}
-    for s, n, stack, _, _ in info["calls"]:
-        if s == side:
-            first.setdefault(site_of(info["sites"].get(stack, []), exe), n)
-    return first
+def caller_name(caller):
+    def short(name):
+        return re.sub(r"\(.*", "", name.replace("(anonymous namespace)", "{anon}"))[:90]
+    return " < ".join(short(name) for name in caller)
+
+
+def calls_by_site(info, exe, table, root):
+    """Each call as (side, step, caller, file, call, stack)."""
+    callers = {stack: caller_of(frames, exe, table) for stack, frames in info["sites"].items()}
+    return [(side, step, callers.get(stack, ()), file_key(call, path, root), call, stack)
+            for side, _, stack, call, path, step in info["calls"] if not NOT_THE_PROGRAMS.search(path)]
+
+
+def list_runs(calls, steps, table):
+    """The runs of each mode, in the order the counting run meets them."""
+    runs = {"once": [], "read": [], "onward": []}
+    stacks = {}
+    for side, _, caller, file, _, stack in calls:
+        stacks.setdefault((side, caller, file), set()).add(stack)
+    for mode, side in (("once", "w"), ("read", "r")):
+        seen, stepped = set(), set()
+        for s, step, caller, file, call, _ in calls:
+            if s != side or ((caller, file) in seen and step in stepped):
+                continue
+            seen.add((caller, file))
+            stepped.add(step)
+            group = [c for c in calls if c[:4] == (s, step, caller, file)]
+            data = sorted({c[4] for c in group if c[4] in DATA_WRITES}) if mode == "once" else []
+            runs[mode].append({"step": step, "caller": list(caller), "file": file,
+                               "stacks": sorted(stacks[(s, caller, file)]), "calls": data,
+                               "label": "%s%s at %s" % ("/".join(data) + " " if data else "", file,
+                                                        caller_name(caller))})
+    for step in sorted({c[1] for c in calls if c[0] == "w"}):
+        first = next(c for c in calls if c[0] == "w" and c[1] == step)
+        runs["onward"].append({"step": step, "file": "", "stacks": [], "calls": [],
+                               "label": "from %s %s at %s" % (first[4], first[3], caller_name(first[2]))})
+    return runs
 
 
 # ---- the four rules ----
@@ -363,31 +490,41 @@ def appended(log, earlier):
     return True
 
 
+def csv_whole(data, new):
+    """An export whole of its kind: the counting run's header, then lines of as many fields, each line ended."""
+    if not data or not data.endswith(b"\n") or not new:
+        return False
+    lines, header = data.decode("utf-8", "replace").splitlines(), new.decode("utf-8", "replace").splitlines()[0]
+    return lines[0] == header and all(len(next(csv.reader([l]))) == len(next(csv.reader([header])))
+                                      for l in lines[1:])
+
+
+# Files that may hold what the run had when it wrote them, judged whole of their kind: an export (a backup or a shared
+# data file is a database, judged by its integrity).
+WHOLE_OF_KIND = ((re.compile(r"^(out|home/tmp)/[^/]*\.csv$"), csv_whole),)
+
+
 def rel_of(path, root):
     return same_ids(os.path.relpath(path, root)) if root else path
 
 
-def check(before, reference, after, kept, info, rc, output, usual_words, root=None, errno_name=None):
-    """The rules one run broke: a list of (rule, detail)."""
+def check(before, reference, after, kept, info, rc, output, usual_words, root=None, errno_name=None,
+          page=None, promised=None):
+    """The rules one run broke: a list of (rule, detail). page: the counting run's page where this run stopped;
+    promised: [(promise, its folders' items, the counting run's)]."""
     broken = []
-    if rc != 0 or info["unhandled"] or "end" not in info["steps"] or info["last_page"] != "Main2":
-        marks = ("Failure", "last resort", "(timed out)", "corrupted", "double free", "free():", "malloc():",
+    ended = "end" in info["steps"] and info["last_page"] == "Main2" if info["stop"] is None else \
+        info["last_page"] == page
+    if rc != 0 or info["unhandled"] or not ended:
+        marks = ("Failure", "last resort", "(timed out", "corrupted", "double free", "free():", "malloc():",
                  "terminate called", "what():", "ASSERT", "Fatal", "ERROR: AddressSanitizer", "runtime error:")
         seen = [l.strip() for l in output.splitlines() if any(m in l for m in marks)]
         broken.append(("1 ended on its last page, cleanly",
-                       "exit %d, %d steps, last page %s; %s" % (rc, len(info["steps"]), info["last_page"],
-                                                                 " | ".join(info["unhandled"][:2] + seen[-4:]))))
-    # A file put whole in place after the failing call holds what the run had then (an export, a backup).
-    failed_at = len(info["calls"]) if info["failing_at"] is None else info["failing_at"]
-    # A folder's sync that fails after a rename leaves the renamed file standing (the writer's new_bytes_stand).
-    synced_folder = info["failing"] and info["failing"].startswith("fsync ") and os.path.isdir(info["failing"][6:])
-    start = failed_at + 1
-    if synced_folder:
-        start = max((i for i in range(failed_at) if info["calls"][i][0] == "w"), default=failed_at)
-    rewritten = {rel_of(path, root) for s, _, _, call, path in info["calls"][start:]
-                 if s == "w" and call.startswith("rename")}
+                       "exit %d, %d steps, last page %s%s; %s" % (rc, len(info["steps"]), info["last_page"],
+                                                                  "" if info["stop"] is None else " (%s)" % page,
+                                                                  " | ".join(info["unhandled"][:2] + seen[-4:]))))
     # A file the run removed (Clear Data) and could not make again is judged by rule 3 alone.
-    removed = {rel_of(path, root) for s, _, _, call, path in info["calls"] if s == "w" and call.startswith("unlink")}
+    removed = {rel_of(path, root) for s, _, _, call, path, _ in info["calls"] if s == "w" and call.startswith("unlink")}
     for item in sorted(set(before) | set(reference) | set(after), key=repr):
         b, r, a = before.get(item), reference.get(item), after.get(item)
         if NOT_THE_PROGRAMS.search(str(item[0])):
@@ -406,12 +543,13 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
             continue  # a log the run cleared (Clear Data) starts again
         elif a is None and item[0] in removed:
             continue
-        elif a not in (b, r) and a not in kept.get(item[0], ()) and item[0] not in rewritten:
+        elif a not in (b, r) and a not in kept.get(item[0], ()) and \
+                not any(p.search(item[0]) and whole(a, r) for p, whole in WHOLE_OF_KIND):
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
                                                                                    r is not None)))
     missing = [item for item in set(before) | set(reference)
-               if item[-1] != "integrity_check" and not PROGRAMS_OWN.match("/".join(map(str, item))) and reference.get(item) != before.get(item) and
-               after.get(item) == before.get(item)]
+               if item[-1] != "integrity_check" and not PROGRAMS_OWN.match("/".join(map(str, item))) and
+               reference.get(item) != before.get(item) and after.get(item) == before.get(item)]
     told = [t for seen, t in info["told"] if seen and t not in usual_words]
     if missing and not told:
         broken.append(("3 a change not stored was told", "not stored, not told: %s" %
@@ -420,14 +558,20 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
     wrong = sorted({c for seen, c in info["causes"] if seen and c != injected})
     if injected and wrong:
         broken.append(("3 told in its cause's words", "%s told as %s" % (errno_name, ", ".join(wrong))))
-    for kind in sorted({k for seen, k in info["unkept"] if seen}):
+    for kind in sorted({k for seen, k, _ in info["unkept"] if seen}):
+        told_at = min(at for seen, k, at in info["unkept"] if seen and k == kind)
+        # Written again after the box: with what the counting run put there.
+        again = {rel_of(path, root) for s, _, _, call, path, _ in info["calls"][told_at:]
+                 if s == "w" and call.startswith("rename")}
         stored = [item for item in after if len(item) == 1 and UNKEPT_FILES[kind].match(item[0]) and
-                  after[item] != before.get(item) and item[0] not in rewritten]
+                  after[item] != before.get(item) and
+                  not (item[0] in again and (after[item] == reference.get(item) or
+                                             after[item] in kept.get(item[0], ())))]
         if stored:
             broken.append(("3 a change told as not kept is not stored", "%s told unkept, stored: %s" %
                            (kind, "; ".join(i[0] for i in stored))))
-    for promise in sorted(set(info["promises"])):
-        if promise in PROMISES and not PROMISES[promise](before, reference, after, info):
+    for promise, a, r in promised or []:
+        if promise in PROMISES and not PROMISES[promise](before, r, a):
             broken.append(("4 a promise is backed by the disk", "%s shown, not so on disk" % promise))
     for why in info["broken"]:
         broken.append(("4 a promise is backed by the disk", why))
@@ -474,12 +618,12 @@ def past_the_writer(info, exe, databases):
     def database(path):
         return os.path.basename(path).startswith(databases)
 
-    sites = {site for s, _, site, call, path in info["calls"]
+    sites = {site for s, _, site, call, path, _ in info["calls"]
              if s == "w" and call != "mkdir" and not database(path) and not NOT_THE_PROGRAMS.search(path)}
     frames = sorted({f for site in sites for f in info["sites"].get(site, [])})
     names = symbolize(frames, exe)
     out = []
-    for s, n, site, call, path in info["calls"]:
+    for s, n, site, call, path, _ in info["calls"]:
         if site not in sites:
             continue
         sites.discard(site)
@@ -492,62 +636,80 @@ def past_the_writer(info, exe, databases):
 
 # ---- the commands ----
 
+def counting_run(args, state, template, i, checkpoints):
+    run = os.path.join(state, "count%d" % i)
+    log = os.path.join(state, "count%d.log" % i)
+    f = copy_folders(template, run)
+    env = env_for(f, log, shim=args.shim, keep=run + ".kept",
+                  checkpoints=os.path.join(state, "count%d.steps" % i) if checkpoints else None)
+    return subprocess.Popen([args.session, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT), run, log, time.monotonic()
+
+
 def prepare(args):
     state = os.path.realpath(args.state)
     if os.path.exists(state):
         shutil.rmtree(state)
     template = os.path.join(state, "template")
     folders = make_folders(template)
-    rc, out, _ = run_session(args.session, env_for(folders, os.path.join(state, "prepare.log"), mode="prepare"))
+    rc, out, _ = run_session(args.session, env_for(folders, os.path.join(state, "prepare.log"), mode="prepare"), 600)
     if rc != 0:
         print(out)
         print("the prepare run failed")
         return 1
     learn_ids(template)
-    states, infos, words = [], [], set()
-    for i in range(2):
-        run = os.path.join(state, "count%d" % i)
-        log = os.path.join(state, "count%d.log" % i)
-        f = copy_folders(template, run)
-        rc, out, secs = run_session(args.session, env_for(f, log, shim=args.shim, keep=run + ".kept"))
+    # Both counting runs at once; the first keeps a copy of the folders between every two steps.
+    started = [counting_run(args, state, template, i, i == 0) for i in range(2)]
+    states, infos, words, seconds = [], [], set(), []
+    for i, (p, run, log, t0) in enumerate(started):
+        out = p.communicate()[0].decode("utf-8", "replace")
+        secs = time.monotonic() - t0
         info = parse_log(log, run)
         print("counting run %d: %s calls (write, read), %.1f s, %d steps, notes %s" %
               (i + 1, info["count"], secs, len(info["steps"]), info["notes"]))
-        broken = check({}, {}, {}, {}, info, rc, out, set())
+        broken = check({}, {}, {}, {}, info, p.returncode, out, set())
         if broken or info["unkept"] or info["count"] is None:
             print(out[-3000:])
             print("the counting run did not end cleanly on the main menu: %s" % broken)
             return 1
-        states.append(snapshot(f))
+        states.append(snapshot(make_folders(run)))
         infos.append(info)
+        seconds.append(secs)
         words |= {t for _, t in info["told"]}
+    frames = [f for info in infos for fs in info["sites"].values() for f in fs]
+    table = frame_table(args.session, [o for o in (own(f, args.session) for f in frames) if o])
+    met = [calls_by_site(info, args.session, table, os.path.join(state, "count%d" % i))
+           for i, info in enumerate(infos)]
     diff = differences(states[0], states[1])
-    # Both runs meet the same sites as often (threads may take them in another order: a run fails a site, not an N).
-    met = [sorted((s, site_of(info["sites"].get(stack, []), args.session)) for s, _, stack, _, _ in info["calls"])
-           for info in infos]
-    if diff or met[0] != met[1]:
+    # Both runs make the same calls from the same callers in the same steps (threads may take them in another
+    # order: a run fails a site, not an N).
+    same = [sorted(c[:4] for c in m) for m in met]
+    if diff or same[0] != same[1]:
         for item in diff[:20]:
             print("  %s | %s" % (show(item, states[0].get(item)), show(item, states[1].get(item))))
-        for side, site in sorted(set(met[0]) ^ set(met[1]))[:5]:
-            print("  met in one run only: %s %s" % (side, site))
-        print("the two counting runs differ (%d items, same sites: %s): the session is not deterministic" %
-              (len(diff), met[0] == met[1]))
+        for side, step, caller, file in sorted(set(same[0]) ^ set(same[1]))[:5]:
+            print("  met in one run only: %s step %d %s at %s" % (side, step, file, caller_name(caller)))
+        print("the two counting runs differ (%d items, same calls: %s): the session is not deterministic" %
+              (len(diff), same[0] == same[1]))
         return 1
-    writes, reads = first_calls(infos[0], "w", args.session), first_calls(infos[0], "r", args.session)
-    # A disk that stays full fails every site after the one it fills at: it fills once at each place of the
-    # program's own code (library frames aside), which is where what follows can differ.
-    onward = {}
-    for site, n in sorted(writes.items(), key=lambda x: x[1]):
-        own = [f for f in site.split(" ") if f.startswith(os.path.basename(args.session) + "+")]
-        onward.setdefault(" ".join(own), site)
+    runs = list_runs(met[0], infos[0]["steps"], table)
+    pages = infos[0]["checkpoints"]
     with open(os.path.join(state, "count.json"), "w") as fh:
-        json.dump({"count": infos[0]["count"], "writes": sorted(writes, key=writes.get),
-                   "onward": sorted(onward.values(), key=writes.get), "reads": sorted(reads, key=reads.get),
-                   "first": {**writes, **reads}, "words": sorted(words)}, fh)
-    print("%d write-side calls at %d sites, %d read-side calls at %d sites; %d items compared" %
-          (infos[0]["count"][0], len(writes), infos[0]["count"][1], len(reads), len(states[0])))
-    print("runs: %d once (every other site ENOSPC, the rest EIO), %d onward, %d read: %d" %
-          (len(writes), len(onward), len(reads), len(writes) + len(onward) + len(reads)))
+        json.dump({"count": infos[0]["count"], "runs": runs, "steps": infos[0]["steps"], "pages": pages,
+                   "seconds": max(seconds), "words": sorted(words)}, fh)
+    print("%d write-side and %d read-side calls; %d items compared; the counting runs took %.0f and %.0f s" %
+          (infos[0]["count"][0], infos[0]["count"][1], len(states[0]), seconds[0], seconds[1]))
+    print("runs per step (once: every other ENOSPC, the rest EIO):")
+    print("  %5s %5s %6s  step" % ("once", "read", "onward"))
+    for i, name in enumerate(infos[0]["steps"]):
+        print("  %5d %5d %6d  %d %s" % tuple([sum(r["step"] == i for r in runs[m]) for m in ("once", "read", "onward")]
+                                             + [i, name]))
+    print("  %5d %5d %6d  runs: %d" % tuple([len(runs[m]) for m in ("once", "read", "onward")] +
+                                          [sum(len(r) for r in runs.values())]))
+    if args.verbose:
+        for mode in ("once", "read", "onward"):
+            for n, r in enumerate(runs[mode]):
+                print("  %s %d: step %d, %s" % (mode, n, r["step"], r["label"]))
     return 0
 
 
@@ -573,23 +735,76 @@ def known(kind, errno_name, failing, broken):
     return "; ".join(sorted(set(causes))) if all(causes) else None
 
 
-def one_run(args, counted, n, root, site=None):
+class references:
+    """The data before the session, and the counting run's folders at each point a run may stop (cached)."""
+
+    def __init__(self, state):
+        self.state = state
+        learn_ids(os.path.join(state, "template"))
+        self.before = snapshot(make_folders(os.path.join(state, "template")))
+        self.count0 = os.path.join(state, "count0")
+        self.log = os.path.join(state, "count0.log")
+        self.cache = {}
+
+    def at(self, boundary):
+        """(the counting run's items, the contents it put in place) before step `boundary`, or at its end (None)."""
+        if boundary not in self.cache:
+            if boundary is None:
+                folders = make_folders(self.count0)
+            else:
+                folders = make_folders(os.path.join(self.state, "count0.steps", str(boundary)))
+            self.cache[boundary] = (snapshot(folders, self.count0), kept_contents(self.log, self.count0, boundary))
+        return self.cache[boundary]
+
+
+def judge(args, counted, refs, root, rc, out, info):
+    """The rules the run in `root` broke, judged where it stopped (or ended)."""
+    copies = os.path.join(root, "checkpoints")
+
+    def copy(n):
+        return snapshot(make_folders(os.path.join(copies, str(n))), root)
+
+    stop = info["stop"]
+    after = copy(stop) if stop is not None and stop in info["checkpoints"] else snapshot(make_folders(root))
+    reference, kept = refs.at(stop)
+    promised = []
+    for promise, step in info["promises"]:
+        if promise not in PROMISES:
+            continue
+        at = step + 1
+        if at == stop or (stop is None and at >= len(counted["steps"])):
+            promised.append((promise, after, reference))
+        elif at in info["checkpoints"]:
+            promised.append((promise, copy(at), refs.at(at)[0]))
+        else:
+            promised.append((promise, after, reference))
+    errno_name = "EIO" if args.kind == "read" else args.errno
+    return check(refs.before, reference, after, kept, info, rc, out, set(counted["words"]), root, errno_name,
+                 counted["pages"].get(str(stop)), promised)
+
+
+def one_run(args, counted, refs, root, fail):
     folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
     log = os.path.join(root, "run.log")
-    if os.path.exists(log):
-        os.remove(log)
-    env = env_for(folders, log, args.kind, n, "EIO" if args.kind == "read" else args.errno, args.shim)
-    if site:
-        env["QV_SWEEP_FAIL_SITE"] = site
-    rc, out, secs = run_session(args.session, env)
+    env = env_for(folders, log, shim=args.shim, checkpoints=os.path.join(root, "checkpoints"), fail=fail)
+    for attempt in range(2):
+        if os.path.exists(log):
+            os.remove(log)
+        rc, out, secs = run_session(args.session, env, limit(counted) * (attempt + 1))
+        if "(timed out" not in out:
+            break
+        # A machine loaded past the limit: once more with twice the time, from the prepared folders.
+        folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
     info = parse_log(log, root)
-    return env, rc, out, secs, info, snapshot(folders)
+    return env, rc, out, secs, info, judge(args, counted, refs, root, rc, out, info)
 
 
-def report(args, counted, n, info, broken, cause):
-    print("N=%d %s %s: %s (step: %s)%s" % (n, args.kind, "EIO" if args.kind == "read" else args.errno,
-                                           info["failing"], info["failing_step"],
-                                           "  [known: %s]" % cause if cause else ""))
+def report(args, counted, label, info, broken, cause):
+    stop = info["stop"]
+    print("%s %s: %s (step: %s; %s)%s" % (args.kind, "EIO" if args.kind == "read" else args.errno, info["failing"],
+                                          info["failing_step"], label,
+                                          "  [known: %s]" % cause if cause else ""))
+    print("  %s" % ("ran to the end" if stop is None else "stopped before step %d" % stop))
     for rule in sorted({r for r, _ in broken}):
         details = [d for r, d in broken if r == rule]
         for detail in details[:3]:
@@ -606,58 +821,73 @@ def report(args, counted, n, info, broken, cause):
         print("    at %s" % f)
 
 
+def runs_of(counted, args):
+    runs = counted["runs"][args.kind]
+    if args.kind == "once":  # every other run ENOSPC, the rest EIO
+        runs = runs[(args.errno == "EIO")::2]
+    return runs
+
+
 def slice_(args):
     state = os.path.realpath(args.state)
     counted = json.load(open(os.path.join(state, "count.json")))
-    words = set(counted["words"])
-    template = os.path.join(state, "template")
-    learn_ids(template)
-    before = snapshot(make_folders(template))
-    reference = snapshot(make_folders(os.path.join(state, "count0")))
-    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    sites = counted[{"once": "writes", "onward": "onward", "read": "reads"}[args.kind]]
-    if args.kind == "once":  # each site fails once: every other one with ENOSPC, the rest with EIO
-        sites = sites[(args.errno == "EIO")::2]
-    sites = [sites[int(x)] for x in args.only.split(",")] if args.only else sites[args.index::args.of]
+    refs = references(state)
+    runs = runs_of(counted, args)
+    chosen = [int(x) for x in args.only.split(",")] if args.only else range(args.index, len(runs), args.of)
     work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
-    failures, known_runs, started = 0, 0, time.monotonic()
+    errno_name = "EIO" if args.kind == "read" else args.errno
+    failures, known_runs, unmet, started = 0, 0, 0, time.monotonic()
+    per_step = {}
     try:
-        for site in sites:
-            n = counted["first"][site]
-            _, rc, out, _, info, after = one_run(args, counted, None, os.path.join(work, "run"), site)
+        for n in chosen:
+            run = runs[n]
+            fail = dict(run, kind=args.kind, errno=errno_name)
+            _, rc, out, secs, info, broken = one_run(args, counted, refs, os.path.join(work, "run"), fail)
+            label = "run %d: %s" % (n, run["label"])
+            step = per_step.setdefault(run["step"], [0, 0, 0.0])
+            step[0] += 1
+            step[2] += secs
             if info["failing"] is None:
-                print("N=%d %s %s: the site was not met, nothing failed" % (n, args.kind, args.errno))
-            broken = check(before, reference, after, kept, info, rc, out, words, os.path.join(work, "run"),
-                           "EIO" if args.kind == "read" else args.errno)
+                unmet += 1
+                print("%s %s, step %d, %s: its call was not met, nothing failed" % (args.kind, errno_name,
+                                                                                    run["step"], label))
             if not broken:
                 continue
-            cause = known(args.kind, "EIO" if args.kind == "read" else args.errno, info["failing"], broken)
+            cause = known(args.kind, errno_name, info["failing"], broken)
             known_runs += bool(cause)
             failures += not cause
-            report(args, counted, n, info, broken, cause)
+            step[1] += not cause
+            report(args, counted, label, info, broken, cause)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed, %d known failing" % (len(sites) - failures - known_runs, failures, known_runs))
-    print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, args.errno, len(sites),
+    for step, (n, failed, secs) in sorted(per_step.items()):
+        print("  step %d %s: %d runs, %d failed, %.0f s" % (step, counted["steps"][step], n, failed, secs))
+    print("%d passed, %d failed, %d known failing, %d not met" % (len(chosen) - failures - known_runs, failures,
+                                                                  known_runs, unmet))
+    print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, errno_name, len(chosen),
                                                       time.monotonic() - started))
     return 1 if failures else 0
 
 
 def one(args):
-    """One N, its folders kept in --keep for a look (and the command to run it again)."""
+    """One run, by its place in its mode's list (--run) or by N (--n), its folders kept in --keep for a look (and the
+    command to run it again)."""
     state = os.path.realpath(args.state)
     counted = json.load(open(os.path.join(state, "count.json")))
-    learn_ids(os.path.join(state, "template"))
-    before = snapshot(make_folders(os.path.join(state, "template")))
-    reference = snapshot(make_folders(os.path.join(state, "count0")))
-    env, rc, out, secs, info, after = one_run(args, counted, args.n, os.path.realpath(args.keep))
+    refs = references(state)
+    errno_name = "EIO" if args.kind == "read" else args.errno
+    if args.run is not None:
+        run = runs_of(counted, args)[args.run]
+        fail, label = dict(run, kind=args.kind, errno=errno_name), "run %d: %s" % (args.run, run["label"])
+    else:
+        fail, label = {"kind": args.kind, "errno": errno_name, "at": args.n}, "N=%d" % args.n
+    root = os.path.realpath(args.keep)
+    env, rc, out, secs, info, broken = one_run(args, counted, refs, root, fail)
     print(out[-4000:] if rc else "")
-    kept = kept_contents(os.path.join(state, "count0.log"), os.path.join(state, "count0"))
-    broken = check(before, reference, after, kept, info, rc, out, set(counted["words"]), os.path.realpath(args.keep),
-                   "EIO" if args.kind == "read" else args.errno)
-    report(args, counted, args.n, info, broken, None)
-    for kind in ("steps", "notes", "told", "unkept", "causes", "promises"):
+    report(args, counted, label, info, broken, None)
+    for kind in ("steps", "notes", "told", "unkept", "causes", "promises", "broken"):
         print("  %s: %s" % (kind, info[kind]))
+    print("  %.1f s" % secs)
     print("again: " + " ".join("%s=%s" % (k, v) for k, v in env.items() if k.startswith(("QV_SWEEP", "LD_PRE"))) +
           " QT_QPA_PLATFORM=offscreen " + args.session)
     return 0
@@ -673,9 +903,11 @@ def main():
     p.add_argument("--errno", default="ENOSPC", choices=("ENOSPC", "EIO"))
     p.add_argument("--index", type=int, default=0)
     p.add_argument("--of", type=int, default=1)
-    p.add_argument("--n", type=int, default=1)
-    p.add_argument("--only", default="", help="slice: these sites only, by their place in the list (0,4,8)")
+    p.add_argument("--n", type=int, default=1, help="one: the N-th call of its side fails")
+    p.add_argument("--run", type=int, default=None, help="one: this run of the mode's list (as a slice numbers it)")
+    p.add_argument("--only", default="", help="slice: these runs only, by their place in the mode's list (0,4,8)")
     p.add_argument("--keep", default="/tmp/sweep-one")
+    p.add_argument("--verbose", action="store_true", help="prepare: list every run")
     args = p.parse_args()
     args.session = os.path.realpath(args.session)
     args.shim = os.path.realpath(args.shim)

@@ -8,7 +8,13 @@
 // a cause (cause_words'), the changes the person made,
 // "promise <what>" for what the pages show as done, the last page, each "Unhandled exception"),
 // QV_SWEEP_MODE ("prepare": fill a fresh data folder), QV_SWEEP_DEBUG (the report also holds the
-// program's log).
+// program's log), QV_SWEEP_CHECKPOINTS (a folder: copies of the three folders as they stand between
+// two steps, "checkpoint <n>" in the report: before every step in a run that fails nothing, else after
+// a step that made a promise).
+// A run whose chosen call failed stops between two steps ("stop <n>": the folders are judged as it
+// left them) once no promise of later waits for its next start and, for a disk that stays full,
+// nothing is kept in memory only.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -22,6 +28,8 @@
 #include <QNetworkReply>
 #include <QTest>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -33,12 +41,46 @@
 #include "notifications/desktop_notifications.h"
 #include "notifications/notificationhelper.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/random.h"
+#include "platform/sql.h"
 #include "platform_ui/desktop.h"
 #include "platform_ui/toast.h"
 #include "settings/settingspage.h"
+#include "support/log_capture.h"
 
 namespace qv::sweep {
+
+// The shim's hooks (none when the session runs without it): the step a call comes in, whether the
+// chosen call failed, and the session's own file work left uncounted.
+struct shim_hooks {
+    void (*step)(int) = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "qv_sweep_step"));
+    int (*failed)() = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "qv_sweep_failed"));
+    void (*quiet)(int) = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "qv_sweep_quiet"));
+};
+
+inline shim_hooks& shim()
+{
+    static shim_hooks hooks;
+    return hooks;
+}
+
+// The session's own reads and copies while it lives: neither counted nor failed.
+class quiet {
+public:
+    quiet()
+    {
+        if (shim().quiet)
+            shim().quiet(1);
+    }
+    ~quiet()
+    {
+        if (shim().quiet)
+            shim().quiet(0);
+    }
+    quiet(const quiet&) = delete;
+    quiet& operator=(const quiet&) = delete;
+};
 
 // Appends lines to the report with plain system calls (never through the calls the shim counts).
 class report {
@@ -119,6 +161,7 @@ inline bool tells_cause(const QString& text, rt::failure_cause cause)
 class box_watch : public QObject {
 public:
     explicit box_watch(report& r) : r_(r) { qApp->installEventFilter(this); }
+    QStringList seen;  // every box's text, as it showed
     ~box_watch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -127,6 +170,7 @@ public:
                 if (v->name() == QLatin1String("msgboxtext") || v->name() == QLatin1String("messagelabel")) {
                     const QString text = plain(v->text());
                     r_.line(QStringLiteral("box"), text);
+                    seen << text;
                     for (const auto& [what, name] : kinds)
                         if (const QString lead = unkept_lead(what); !lead.isEmpty() && text.contains(lead))
                             r_.line(QStringLiteral("unkept"), QLatin1String(name));
@@ -237,6 +281,9 @@ protected:
     // ---- the report ----
     void step(const char* name)
     {
+        between_steps();
+        if (shim().step)
+            shim().step(steps_);
         rt::seed_random(quint32(qHash(QByteArray(name))));
         clock_->set_wall_ticks(start_ticks + 3600000 * ++steps_);
         log.line(QStringLiteral("step"), QString::fromLatin1(name));
@@ -244,19 +291,90 @@ protected:
     }
     void changed(const QString& what) { log.line(QStringLiteral("change"), what); }
     void note(const QString& what) { log.line(QStringLiteral("note"), what); }
-    // What the pages now show as done or as to be done later ("signed_in", "deletion_later",
-    // "import_later"): the disk is to bear it out.
-    void promise(const QString& what) { log.line(QStringLiteral("promise"), what); }
-    // The end: the last page and each "Unhandled exception" the program logged.
-    void end(const QStringList& lines)
+    // What the pages now show as done ("signed_in"): the disk as the step leaves it is to bear it out.
+    void promise(const QString& what)
     {
-        step("end");
+        log.line(QStringLiteral("promise"), what);
+        promised_ = true;
+    }
+    // What the pages promise of the next start ("deletion_later", "import_later"): the session's
+    // next start judges it (judged(), or "broken <what>: <why>"), and the run goes on to it.
+    void promise_later(const QString& what)
+    {
+        log.line(QStringLiteral("promise"), what);
+        waiting_ << what;
+    }
+    void judged(const QString& what, const QString& broken_because = {})
+    {
+        if (!broken_because.isEmpty())
+            log.line(QStringLiteral("broken"), what + QStringLiteral(": ") + broken_because);
+        waiting_.removeAll(what);
+    }
+    bool promised_later(const QString& what) const { return waiting_.contains(what); }
+    // Whether the chosen call failed in this run.
+    static bool failed() { return shim().failed && shim().failed(); }
+    // Whether something of this run lives in memory only (a store, gamedb.db): later steps differ.
+    static bool kept_in_memory()
+    {
+        starter& s = starter::get();
+        return s.globalkvs.in_memory() || s.globalkvstemp.in_memory() ||
+               rt::sql::kept_in_memory(rt::folders::documents(), QStringLiteral("gamedb.db"));
+    }
+    // A copy of the three folders as they stand now ("checkpoint <n>"), when the run is to keep them.
+    void checkpoint()
+    {
+        const QString to = qEnvironmentVariable("QV_SWEEP_CHECKPOINTS");
+        if (to.isEmpty())
+            return;
+        namespace fs = std::filesystem;
+        quiet own;
+        std::error_code e;
+        const fs::path at = fs::path(to.toStdString()) / std::to_string(steps_);
+        fs::remove_all(at, e);
+        for (const char* name : {"QV_SWEEP_HOME", "QV_SWEEP_UNITS", "QV_SWEEP_OUT"}) {
+            const fs::path from = qEnvironmentVariable(name).toStdString();
+            fs::create_directories(at / from.filename(), e);
+            fs::copy(from, at / from.filename(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, e);
+        }
+        log.line(QStringLiteral("checkpoint"), QString::number(steps_));
+        log.line(QStringLiteral("at_page"), QString::number(steps_) + QLatin1Char(' ') + top_key());
+    }
+    // The last page and each "Unhandled exception" the program logged.
+    void last_words()
+    {
         log.line(QStringLiteral("last_page"), top_key());
-        for (const QString& l : lines)
+        for (const QString& l : captured_.lines)
             if (l.contains(QLatin1String("Unhandled exception")))
                 log.line(QStringLiteral("unhandled"), l);
             else if (qEnvironmentVariableIsSet("QV_SWEEP_DEBUG"))
                 log.line(QStringLiteral("applog"), l);
+    }
+    // Between two steps: a run that fails nothing keeps a copy of the folders; a run whose chosen
+    // call failed keeps one after a promise, and stops once its rules can be judged from the folders.
+    void between_steps()
+    {
+        if (steps_ == 0)
+            return;
+        if (!failed()) {
+            if (qEnvironmentVariableIsEmpty("QV_SWEEP_KIND"))
+                checkpoint();
+            return;
+        }
+        // A disk that stays full goes on while something lives in memory only: its later steps are judged
+        // there (a failure met once stops: the disk that stays full stands for its later steps).
+        if (waiting_.isEmpty() && !(qgetenv("QV_SWEEP_KIND") == "onward" && kept_in_memory())) {
+            log.line(QStringLiteral("stop"), QString::number(steps_));
+            last_words();
+            std::_Exit(0);
+        }
+        if (std::exchange(promised_, false))
+            checkpoint();
+    }
+    // The end: the last page and each "Unhandled exception" the program logged.
+    void end()
+    {
+        step("end");
+        last_words();
     }
 
     // ---- the person's moves, each tolerant of a page that went elsewhere ----
@@ -305,9 +423,30 @@ protected:
             tick(300);
         }
     }
-    // Taps the view when it shows; false (noted) when it does not, after answering any box.
+    // Answers the message boxes showing (not a dialog that asks for something), one at a time, as a
+    // person who reads them does before going on.
+    void read_boxes()
+    {
+        for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
+            rt::view* ok = nullptr;
+            for (rt::view* v : window().findChildren<rt::view*>())
+                if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
+                    !v->removed() && v->isVisible())
+                    ok = v;
+            if (!ok)
+                return;
+            click(ok);
+            tick(300);
+        }
+    }
+    // Taps the view when it shows, after reading the boxes over it (a box's own button is tapped as
+    // it shows); false (noted) when it does not, after answering any box.
     bool tap(const QString& name, qint64 ms = 300)
     {
+        static const QStringList box_buttons = {QStringLiteral("btnpositive"), QStringLiteral("btnnegative"),
+                                                QStringLiteral("btnok"), QStringLiteral("btncancel")};
+        if (!box_buttons.contains(name))
+            read_boxes();
         if (!showing(name))
             answer_boxes();
         if (!showing(name)) {
@@ -318,10 +457,45 @@ protected:
         tick(ms);
         return true;
     }
+    // Answers the boxes showing one at a time, as a person who reads each; true when one of them told
+    // a sign-in kept only until Quorvel closes (known by its title, in the language showing).
+    bool read_boxes_kept_for_now()
+    {
+        const QString kept_for_now = plain(db().translate(QStringLiteral("Signed in for this session only")));
+        bool this_run_only = false;
+        for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
+            const rt::view* title = find(QStringLiteral("dialogtitle"));
+            this_run_only = this_run_only || (title && plain(title->text()) == kept_for_now);
+            tap(QStringLiteral("btnpositive"));
+        }
+        return this_run_only;
+    }
+    // The pages show the person signed in: a promise that the next start finds it so, unless told as
+    // kept only until Quorvel closes.
+    void promise_sign_in(bool this_run_only)
+    {
+        if (!this_run_only && starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
+            promise(QStringLiteral("signed_in"));
+    }
+    // Ends a run whose chosen call failed after `judge` (which may start the program again): the
+    // folders as they stand now are the run's to judge ("checkpoint", then "stop").
+    void judge_and_stop(const std::function<void()>& judge)
+    {
+        checkpoint();
+        judge();
+        log.line(QStringLiteral("stop"), QString::number(steps_));
+        last_words();
+        std::_Exit(0);
+    }
+
     // Types into the dialog's field when one shows.
     bool type(const QString& text)
     {
         advance(20);
+        if (!input_showing()) {
+            read_boxes();
+            advance(20);
+        }
         if (!input_showing() || !QApplication::focusWidget()) {
             note(QStringLiteral("no field for %1 on %2").arg(text, top_key()));
             return false;
@@ -399,6 +573,7 @@ protected:
     }
 
     report log;
+    qv::test::log_capture captured_;  // the program's log from the session's start
     QString home_;
     QStringList opened_;  // addresses handed to the system
 
@@ -409,6 +584,8 @@ private:
     QString last_toast_;
     QString last_unreadable_;
     int steps_ = 0;
+    bool promised_ = false;  // a promise made in the step going on
+    QStringList waiting_;    // promises of later the session's next start is to judge
     QElapsedTimer since_start_ = [] {
         QElapsedTimer t;
         t.start();

@@ -12,7 +12,6 @@
 #include "platform/log.h"
 #include "platform_ui/hud.h"
 #include "settings/gamedb_backup.h"
-#include "support/log_capture.h"
 #include "sweep_common.h"
 #include "training/learning.h"
 #include "training/trainingcenter.h"
@@ -60,7 +59,6 @@ void sweep_session::prepare()
 
 void sweep_session::session()
 {
-    qv::test::log_capture lines;
     sweep::box_watch boxes(log);
 
     step("first start adds a player");
@@ -195,24 +193,14 @@ void sweep_session::session()
             if (!ended)
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
-            // A sign-in told as kept until Quorvel closes promises nothing of the next start.
-            // (Known by its title, in the language the session chose.)
-            const QString kept_for_now = db().translate(QStringLiteral("Signed in for this session only"));
-            bool this_run_only = false;
-            for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
-                const rt::view* title = find(QStringLiteral("dialogtitle"));
-                this_run_only = this_run_only || (title && title->text().remove(QChar(0x200B)) == kept_for_now);
-                tap(QStringLiteral("btnpositive"));  // one box at a time: each is read
-            }
+            const bool this_run_only = read_boxes_kept_for_now();
             changed(QStringLiteral("signed in"));
-            // The pages now show the person signed in: a promise that the next start finds it so.
-            if (!this_run_only && starter::get().globalkvs.get_bool(QStringLiteral("ServerAccountLoggedIn"), false))
-                promise(QStringLiteral("signed_in"));
+            promise_sign_in(this_run_only);
         }
     }
     back_to_menu();
 
-    end(lines.lines);
+    end();
 }
 
 }  // namespace

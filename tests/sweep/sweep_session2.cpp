@@ -35,7 +35,6 @@
 #include "platform_ui/hud.h"
 #include "platform_ui/text_field.h"
 #include "support/earlier_edition_page.h"
-#include "support/log_capture.h"
 #include "sweep_common.h"
 #include "training/schedule.h"
 
@@ -101,7 +100,7 @@ protected:
     // The remote configuration's answers handled so far (fetched, from the cache, or failed).
     int config_answers() const
     {
-        return int(std::count_if(lines_.lines.begin(), lines_.lines.end(), [](const QString& l) {
+        return int(std::count_if(captured_.lines.begin(), captured_.lines.end(), [](const QString& l) {
             return l.startsWith(QLatin1String("41048577 ")) || l.startsWith(QLatin1String("4983041 "));
         }));
     }
@@ -251,11 +250,47 @@ protected:
         }
         return asked;
     }
+    // The earlier edition's scores in the data this run shows (on file or in memory).
+    int imported_scores()
+    {
+        sweep::quiet own;
+        try {
+            return rt::read_int_or(db().sql1.exec_query_single_result(
+                                       QStringLiteral("SELECT COUNT(*) FROM SCORES WHERE GAMEDATE LIKE '%2019%'")),
+                                   -1);
+        } catch (const rt::error& e) {
+            note(QStringLiteral("the scores could not be counted: ") + e.message());
+            return -1;
+        }
+    }
+    // Whether a box shown since `from` says that a later start does what this one could not.
+    static bool told_for_next_start(const sweep::box_watch& boxes, qsizetype from)
+    {
+        return std::any_of(boxes.seen.begin() + from, boxes.seen.end(),
+                           [](const QString& t) { return t.contains(QLatin1String("next time it starts")); });
+    }
+    // The next start, which is to import what the import left for later: once, and only once.
+    void import_judged_at_next_start(const sweep::box_watch& boxes)
+    {
+        judge_and_stop([&] {
+            stop();
+            const qsizetype from = boxes.seen.size();
+            start_and_fetch();
+            await_import();
+            const int found = imported_scores();
+            const bool again_later = told_for_next_start(boxes, from);
+            answer_boxes();
+            if (found > 3)
+                judged(QStringLiteral("import_later"),
+                       QStringLiteral("the next start imported the scores again: %1 of 3 rows").arg(found));
+            else if (found == 0 && !again_later)
+                judged(QStringLiteral("import_later"), QStringLiteral("the next start imported nothing"));
+            else
+                judged(QStringLiteral("import_later"));
+        });
+    }
     void prepare();
     void session();
-
-    // The program's log from the start of the test (the report's end takes its lines).
-    qv::test::log_capture lines_;
 
 private:
     int answered_ = 0;  // configuration requests let go
@@ -288,7 +323,6 @@ void sweep_session2::prepare()
 void sweep_session2::session()
 {
     sweep::box_watch boxes(log);
-    bool deletion_promised = false;
 
     step("the start takes the data folder");
     single_instance instance;
@@ -307,9 +341,14 @@ void sweep_session2::session()
     }
 
     step("the earlier edition's import");
+    const qsizetype import_boxes = boxes.seen.size();
     await_import();
     changed(QStringLiteral("imported"));
+    if (told_for_next_start(boxes, import_boxes))
+        promise_later(QStringLiteral("import_later"));
     answer_boxes();
+    if (failed() && promised_later(QStringLiteral("import_later")))
+        import_judged_at_next_start(boxes);
 
     step("Create Account");
     if (account_page() && tap(QStringLiteral("btncreateaccount"), 500) && on("regnewact")) {
@@ -322,6 +361,7 @@ void sweep_session2::session()
                 note(QStringLiteral("the registration did not end"));
             tick(300);
             changed(QStringLiteral("account created"));
+            promise_sign_in(read_boxes_kept_for_now());
         }
     }
     back_to_menu();
@@ -337,6 +377,7 @@ void sweep_session2::session()
                     note(QStringLiteral("the sign-in did not end"));
                 tick(300);
                 changed(QStringLiteral("signed in"));
+                promise_sign_in(read_boxes_kept_for_now());
             }
         }
     }
@@ -357,7 +398,8 @@ void sweep_session2::session()
             changed(QStringLiteral("deletion asked"));
             const QString later =
                 sweep::plain(starter::get().db.translate(QString::fromUtf8(account_deletion::unanswered_text)));
-            deletion_promised = shown_box_text().contains(later);
+            if (shown_box_text().contains(later))
+                promise_later(QStringLiteral("deletion_later"));
         }
     } else {
         note(QStringLiteral("no Delete Account on ") + top_key());
@@ -373,10 +415,11 @@ void sweep_session2::session()
     config_answered();
     server->set_reply(config_script, R"({"Always_True_ios": true, "RateThreshhold": 3})");
     // The question comes only from the mark on disk: a promise made without it is broken here.
-    if (answer_deletion())
+    const bool asked = answer_deletion();
+    if (asked)
         changed(QStringLiteral("account deleted"));
-    else if (deletion_promised)
-        log.line(QStringLiteral("broken"), QStringLiteral("deletion_later: the next start asked nothing"));
+    if (promised_later(QStringLiteral("deletion_later")))
+        judged(QStringLiteral("deletion_later"), asked ? QString() : QStringLiteral("the next start asked nothing"));
     back_to_menu();
 
     step("Clear Data");
@@ -471,7 +514,7 @@ void sweep_session2::session()
     back_to_menu();
 
     config_answered();
-    end(lines_.lines);
+    end();
 }
 
 }  // namespace
