@@ -334,8 +334,8 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         } catch (const norms_read_error& e) {
             // Standard scores left blank would read as none: nothing is exported.
             rt::log(log_id, QStringLiteral("export: the norms: ") + e.message());
-            norms_unread = failed + QLatin1Char(' ') + misc::norms_not_read_text() + QLatin1Char(' ') +
-                           misc::norms_not_read_cause(e, true);
+            norms_unread = translated(QStringLiteral("The scores could not be saved.")) + QLatin1Char(' ') +
+                           misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, true);
         }
         if (!norms_unread.isEmpty()) {
             loading.end();
