@@ -844,6 +844,7 @@ QCoro::Task<dbuseraccount::stored> dbuseraccount::store_download_once(QVariantMa
 dbuseraccount::stored dbuseraccount::write_download(download_stage& stage, bool with_account, bool scores,
                                                     QString& account_player_id)
 {
+    // One step, without a turn of the event loop: the account, its scores and its players.
     rt::sql& sql = appstate::get().db.sql1;
     try {
         sql.begin_transaction();
