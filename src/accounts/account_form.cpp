@@ -140,6 +140,9 @@ QCoro::Task<void> tell_kept_for_this_run(page_module& page, bool registered)
                                                        "could not keep your sign-in: the next time Quorvel starts, "
                                                        "you will need to sign in again.")),
               why->cause, misc::shown_path(why->file));
+    if (why->changes_too)
+        story.add(db.translate(QStringLiteral("From now on Quorvel keeps your changes only until it closes.")),
+                  why->cause, misc::shown_path(why->file));
     rt::log(log_id, QStringLiteral("Told over the page: ") + story.text());
     rt::handle<int> shown =
         rt::msgbox::show(story.text(), db.translate(QStringLiteral("Signed in for this session only")),

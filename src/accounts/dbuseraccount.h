@@ -173,7 +173,15 @@ public:
     // DbUserAccount_OauthAccountCreated returns an rt::handle<bool> is waited for. True when the
     // reply signed the player in.
     QCoro::Task<bool> processloginoauthresults(QVariantMap reply);
+    // Its steps: an existing account signed in (its account and scores stored; false when they could
+    // not be), and a new one taken as the current user.
+    QCoro::Task<bool> sign_in_to_provider_account(QVariantMap reply);
+    QCoro::Task<void> take_created_provider_account(QVariantMap reply);
     void processaccountcreationresults(const QVariantMap& reply);
+    // The account the server created, as this computer keeps it: the scores marked for upload, its
+    // row, its keys and its player. What the disk refuses on the way is told once: with the account
+    // when the account itself is kept only until Quorvel closes for the same cause, else in a box of its own.
+    void keep_created_account(const QVariantMap& reply);
     void initlocaluserfromlogin(const QVariantMap& reply);
     // The reply's stored scores into SCORES (bound values) and the players rebuilt from them, as
     // one step: all of it is stored or none of it. A reply whose records do not match its
@@ -206,7 +214,8 @@ public:
     // taken once by the page that ends the flow to tell it; nullopt when it is on the files.
     struct kept_for_run {
         rt::failure_cause cause;
-        QString file;  // the file that did not take it
+        QString file;              // the file that did not take it
+        bool changes_too = false;  // the step's other changes met the same refusal: kept until Quorvel closes
     };
     std::optional<kept_for_run> take_kept_for_this_run() { return std::exchange(kept_for_this_run_, {}); }
 
@@ -266,10 +275,17 @@ private:
         std::optional<rt::sql_error> refused;
     };
     QCoro::Task<stored> store_download_once(QVariantMap reply, bool with_account);
+    // Its steps after the staging: the one transaction (the account's row when `with_account`, the
+    // staged scores when `scores`, the players), then what follows once it is stored.
+    stored write_download(download_stage& stage, bool with_account, bool scores, QString& account_player_id);
+    void after_download_stored(const download_stage& stage, const QString& account_player_id);
     QCoro::Task<bool> stage_download(const QVariantList& records, download_stage& stage);
     // The transaction's parts: they throw rt::error and leave the rollback to the caller.
     // The new players' names and ids go to `tagged`: their scores still carry the ids they came with.
     void rebuild_players(QString& account_player_id, QList<std::pair<QString, QString>>& tagged);
+    // Without scores: the account's players (createplayerfromaccount), each given an id where its row
+    // has none; `account_player_id` the current account's when it was one of them.
+    rowlist players_from_account(QString& account_player_id);
     void unify_player_ids();
     // A provider sign-in that did not become a server login: out of the provider, and what its
     // report changed put back, so the provider's next report starts a new server login.
@@ -296,6 +312,8 @@ private:
     // The settings keys a later start reads to be signed in: any the settings file lacks (it keeps
     // its changes in memory) makes the sign-in this run's only.
     void note_keys_kept(std::initializer_list<const char*> keys);
+    // A step's refused writes (gathered while it ran), each cause in each file told once.
+    void tell_refusals(const QList<dbclass::setup_problem>& refusals);
     std::optional<kept_for_run> kept_for_this_run_;
 };
 

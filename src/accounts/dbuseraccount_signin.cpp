@@ -7,10 +7,12 @@
 // next start is not signed in); a failure rolls all of them back and the person is told that the
 // sign-in did not complete. The stored keys that say signed in are written only after the commit.
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -212,6 +214,23 @@ private:
 
 namespace {
 
+// A stage for a download, with the latest play date a record can hold and the first USERS name;
+// false (logged) when it could not be made.
+bool open_stage(std::optional<download_stage>& stage)
+{
+    dbclass& db = appstate::get().db;
+    try {
+        stage.emplace(db.sql1);
+        stage->latest = db.latest_gamedate();
+        const QVariant first = db.sql1.exec_query_single_result(QStringLiteral("select name from users limit 1"));
+        stage->defaultname = rt::is_null(first) ? QString() : first.toString();
+        return true;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Download not staged: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+}
+
 // An id as the server keeps one: missing or null (a new one is given), or a text or whole number
 // of at most 128 characters without control characters; never an object, a list or a truth value.
 bool id_allowed(const QVariant& v)
@@ -337,6 +356,116 @@ QString not_completed_text()
         QStringLiteral("The sign-in did not complete: the account’s scores could not be stored on this computer. "
                        "Please try again."));
 }
+
+// Per name (upper case), the year of birth and id of its newest row not dated in the future.
+using newest_rows = QHash<QString, std::pair<QVariant, QVariant>>;
+
+// One pass over SCORES: SQLite takes the plain columns of a max() query from the row that holds it.
+newest_rows newest_row_of_each_name(dbclass& db)
+{
+    newest_rows newest;
+    rt::resultset latest = db.sql1.exec_query(
+        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL AND NOT ") +
+            dbclass::after_latest_gamedate(QStringLiteral("GAMEDATE")) + QStringLiteral(" GROUP BY UPPER(NAME)"),
+        {db.latest_gamedate()});
+    while (latest.next())
+        newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
+    return newest;
+}
+
+// A name is matched and written as the first row stores it (the SQL reads it by that row's id),
+// never as the text it reads as: stored bytes that are not UTF-8 read as other text.
+const char* const stored_name = "(SELECT NAME FROM SCORES WHERE rowid=?)";
+
+// Each name of SCORES once (letter case ignored), in the order first played: "name", "upper" and
+// "first" (the rowid of its first row).
+rowlist names_in_scores(dbclass& db)
+{
+    return dbutils2::get().executelistofmaps(
+        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) AS first FROM SCORES WHERE "
+                                "NAME IS NOT NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
+}
+
+// The player a name of SCORES makes, with its newest row's year of birth and id (a new id when it
+// has none) and "first" from `n`.
+rowmap player_of_name(dbclass& db, const rowmap& n, const std::pair<QVariant, QVariant>& newest)
+{
+    const int yob = rt::read_int_or(newest.first, -1);
+    QString id = blank_value(newest.second) ? QString() : rt::to_text(newest.second);
+    if (id.isEmpty())
+        id = stringhelper::get().guid();
+    return rowmap{{QStringLiteral("uniqueid"), id},
+                  {QStringLiteral("educ"), QString()},
+                  {QStringLiteral("age"), db.calcagerangefromyob(yob)},
+                  {QStringLiteral("yob"), yob},
+                  {QStringLiteral("name"), rt::to_text(n.value(QStringLiteral("name")))},
+                  {QStringLiteral("first"), n.value(QStringLiteral("first"))}};
+}
+
+bool has_player(dbclass& db, const rowmap& player)
+{
+    return rt::read_int(db.sql1.exec_query_single_result(
+               QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(%1)")
+                   .arg(QLatin1String(stored_name)),
+               {player.value(QStringLiteral("first"))})) > 0;
+}
+
+void update_player(dbclass& db, const rowmap& player)
+{
+    db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE UPPER(NAME)=UPPER(%1)")
+                     .arg(QLatin1String(stored_name)),
+                 {player.value(QStringLiteral("uniqueid")), QString(), player.value(QStringLiteral("age")),
+                  player.value(QStringLiteral("yob")), player.value(QStringLiteral("first"))});
+}
+
+// Players of SCORES (with "first") take their name from its row; others are written as named.
+void insert_players(dbclass& db, const rowlist& players)
+{
+    for (const rowmap& p : players) {
+        const bool from_scores = p.contains(QStringLiteral("first"));
+        db.sql1.exec(
+            QStringLiteral("INSERT INTO GAMERS (UNIQUEID, EDUC, AGE, YOB, NAME) VALUES (?, ?, ?, ?, %1)")
+                .arg(from_scores ? QLatin1String(stored_name) : QLatin1String("?")),
+            {p.value(QStringLiteral("uniqueid")), p.value(QStringLiteral("educ")), p.value(QStringLiteral("age")),
+             p.value(QStringLiteral("yob")), p.value(from_scores ? QStringLiteral("first") : QStringLiteral("name"))});
+    }
+}
+
+// A settings key written; a refusal is logged.
+void put_or_log(const QString& key, const QVariant& value)
+{
+    try {
+        appstate::get().globalkvs.put(key, value);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+    }
+}
+
+// While it lives, what the data layer would tell box by box (a write gamedb.db or the settings
+// refused) is gathered instead; end() puts the link back and hands over what it gathered.
+class refusals_gathered {
+public:
+    refusals_gathered()
+        : link_(std::exchange(appstate::get().links.tell_kept_in_memory,
+                              [this](const dbclass::setup_problem& p) { gathered_.append(p); }))
+    {
+    }
+    ~refusals_gathered() { end(); }
+    refusals_gathered(const refusals_gathered&) = delete;
+    refusals_gathered& operator=(const refusals_gathered&) = delete;
+    QList<dbclass::setup_problem> end()
+    {
+        if (!ended_)
+            appstate::get().links.tell_kept_in_memory = std::move(link_);
+        ended_ = true;
+        return std::exchange(gathered_, {});
+    }
+
+private:
+    std::function<void(const dbclass::setup_problem&)> link_;
+    QList<dbclass::setup_problem> gathered_;
+    bool ended_ = false;
+};
 
 // The progress of a download on the progress display, when one shows.
 void show_progress(qsizetype done, qsizetype total)
@@ -499,11 +628,7 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
     if (r.success && complete) {
         co_await processloginoauthresults(r.fields);
     } else {
-        try {
-            appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), false);
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
-        }
+        put_or_log(QStringLiteral("ServerAccountLoggedIn"), false);
         rt::toast::show(has_server() ? failure_text(failure_of(r.sent, r.answered))
                                      : db.translate(QString::fromLatin1(no_server_text)),
                         true);
@@ -515,50 +640,17 @@ QCoro::Task<void> dbuseraccount::remote_attemptoauthlogin(QPointer<rt::sub_host>
 QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
 {
     const QString status = text_of(reply, "status");
-    bool signs_in = status == QLatin1String("exists") || status == QLatin1String("created");
-    if (status == QLatin1String("created"))
-        mark_for_upload();
-    if (status == QLatin1String("failed"))
-        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
+    bool signs_in = false;
     if (status == QLatin1String("exists")) {
-        initlocaluserfromlogin(reply);
-        if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
-            currentuser.LocalUniqueId = stringhelper::get().guid();
-        signs_in = co_await keep_signed_in_account(reply);
-        if (signs_in)
-            rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
-        else
-            rt::toast::show(not_completed_text(), true);
+        signs_in = co_await sign_in_to_provider_account(reply);
     } else if (status == QLatin1String("created")) {
-        dbclass& db = appstate::get().db;
-        if (!currentuser.IsInitialized)
-            currentuser.Initialize();
-        currentuser.AccountId = reply_account_id(reply);
-        if (db.uniqueid.isEmpty() || currentuser.LocalUniqueId.isEmpty())
-            currentuser.LocalUniqueId = stringhelper::get().guid();
-        const QString name = guest_to_english(downloaded_name(text_of(reply, "nickname")));
-        db.playername = name;
-        currentuser.UserEmail = text_of(reply, "email");
-        currentuser.PhotoURL = text_of(reply, "photourl");
-        currentuser.UserName = name;
-        currentuser.YOB = -1;
-        QPointer<rt::sub_host> module = signinmodule;
-        const QVariant handler = rt::call_sub(module, QStringLiteral("DbUserAccount_OauthAccountCreated"));
-        if (handler.canConvert<rt::handle<bool>>()) {
-            try {
-                co_await handler.value<rt::handle<bool>>();
-            } catch (const rt::error& e) {
-                rt::log(log_id, QStringLiteral("Account creation handler: ") + e.message(), 0xFFFF0000);
-            }
-        }
+        mark_for_upload();
+        co_await take_created_provider_account(reply);
+        signs_in = true;
+    } else if (status == QLatin1String("failed")) {
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {text_of(reply, "message")});
     }
-    try {
-        appstate::get().globalkvs.put(QStringLiteral("ServerAccountLoggedIn"), signs_in);
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
-    }
-    if (signs_in)
-        note_keys_kept({"ServerAccountLoggedIn", "ServerAccountID"});
+    put_or_log(QStringLiteral("ServerAccountLoggedIn"), signs_in);
     if (!signs_in) {
         // Not a server login: nobody is signed in, and the provider may be asked again.
         rt::log(log_id, (status == QLatin1String("exists") ? QStringLiteral("Provider sign-in not stored: ")
@@ -567,17 +659,53 @@ QCoro::Task<bool> dbuseraccount::processloginoauthresults(QVariantMap reply)
         forget_provider_user();
         co_return false;
     }
+    note_keys_kept({"ServerAccountLoggedIn", "ServerAccountID"});
     if (before_provider_) {
         // The provider's report is kept now that its account is.
         before_provider_.reset();
-        try {
-            appstate::get().globalkvs.put(QStringLiteral("SignedIn"), true);
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
-        }
+        put_or_log(QStringLiteral("SignedIn"), true);
     }
     rt::call_sub_delayed(lastsigninmodule, QStringLiteral("SignedIn"));
     co_return true;
+}
+
+QCoro::Task<bool> dbuseraccount::sign_in_to_provider_account(QVariantMap reply)
+{
+    initlocaluserfromlogin(reply);
+    if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
+        currentuser.LocalUniqueId = stringhelper::get().guid();
+    const bool kept = co_await keep_signed_in_account(reply);
+    if (kept)
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
+    else
+        rt::toast::show(not_completed_text(), true);
+    co_return kept;
+}
+
+QCoro::Task<void> dbuseraccount::take_created_provider_account(QVariantMap reply)
+{
+    dbclass& db = appstate::get().db;
+    if (!currentuser.IsInitialized)
+        currentuser.Initialize();
+    currentuser.AccountId = reply_account_id(reply);
+    if (db.uniqueid.isEmpty() || currentuser.LocalUniqueId.isEmpty())
+        currentuser.LocalUniqueId = stringhelper::get().guid();
+    const QString name = guest_to_english(downloaded_name(text_of(reply, "nickname")));
+    db.playername = name;
+    currentuser.UserEmail = text_of(reply, "email");
+    currentuser.PhotoURL = text_of(reply, "photourl");
+    currentuser.UserName = name;
+    currentuser.YOB = -1;
+    // The page's own steps for a new account, waited for when it hands back a handle.
+    QPointer<rt::sub_host> module = signinmodule;
+    const QVariant handler = rt::call_sub(module, QStringLiteral("DbUserAccount_OauthAccountCreated"));
+    if (!handler.canConvert<rt::handle<bool>>())
+        co_return;
+    try {
+        co_await handler.value<rt::handle<bool>>();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Account creation handler: ") + e.message(), 0xFFFF0000);
+    }
 }
 
 // ---- Account creation --------------------------------------------------------------------
@@ -605,27 +733,7 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
     rt::log(log_id, QStringLiteral("result=") + result);
     const QString failed = QStringLiteral("DbUserAccount_AccountCreationFailed");
     if (result == QLatin1String("inserted")) {
-        dbclass& db = appstate::get().db;
-        const bool marked = mark_for_upload();
-        db.age = db.calcagerangefromyob(createaccountuser.YOB);
-        currentuser = createaccountuser;
-        currentuser.AccountId = reply_account_id(reply);
-        bool row = false;  // the account's row went where the run keeps its data
-        try {
-            db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
-            row = true;
-            note_where_kept();
-            appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
-            if (!row)
-                note_where_kept(rt::cause_of(e));
-            // A file another program holds was told once already, where the scores met its lock.
-            if (marked || !db.held_by_another_program(e))
-                db.tell_not_kept(e);
-        }
-        note_keys_kept({"ServerAccountID", "uniqueid"});
-        rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
+        keep_created_account(reply);
         rt::call_sub_delayed(accountcreationmodule, QStringLiteral("DbUserAccount_AccountCreationSucceeded"),
                              {QString()});
     } else if (result == QLatin1String("exists")) {
@@ -637,6 +745,57 @@ void dbuseraccount::processaccountcreationresults(const QVariantMap& reply)
     } else {
         // "failed" and any other word: the page's wait ends with the server's message.
         rt::call_sub_delayed(accountcreationmodule, failed, {text_of(reply, "message")});
+    }
+}
+
+void dbuseraccount::keep_created_account(const QVariantMap& reply)
+{
+    refusals_gathered refusals;
+    dbclass& db = appstate::get().db;
+    const bool marked = mark_for_upload();
+    db.age = db.calcagerangefromyob(createaccountuser.YOB);
+    currentuser = createaccountuser;
+    currentuser.AccountId = reply_account_id(reply);
+    bool row = false;  // the account's row went where the run keeps its data
+    try {
+        db.write_or_keep_in_memory([this] { local_saveuserafterlogin(); });
+        row = true;
+        note_where_kept();
+        appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), currentuser.AccountId);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Account not stored: ") + e.message(), 0xFFFF0000);
+        if (!row)
+            note_where_kept(rt::cause_of(e));
+        // A file another program holds was told once already, where the scores met its lock.
+        if (marked || !db.held_by_another_program(e))
+            db.tell_not_kept(e);
+    }
+    note_keys_kept({"ServerAccountID", "uniqueid"});
+    rt::call_sub(QStringLiteral("starter"), QStringLiteral("DbUserAccount_AccountCreationSucceeded"));
+    tell_refusals(refusals.end());
+}
+
+void dbuseraccount::tell_refusals(const QList<dbclass::setup_problem>& refusals)
+{
+    const auto same_file = [](const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); };
+    // The page that ends the flow tells the account kept until Quorvel closes, and why.
+    const bool page_tells = kept_for_this_run_ && accountcreationmodule;
+    QList<dbclass::setup_problem> told;
+    for (const dbclass::setup_problem& p : refusals) {
+        const bool held = p.kind == dbclass::setup_problem::held;
+        const auto same = [&](const dbclass::setup_problem& t) {
+            return (t.kind == dbclass::setup_problem::held) == held && t.cause == p.cause && same_file(t.file, p.file);
+        };
+        if (std::any_of(told.cbegin(), told.cend(), same))
+            continue;
+        told.append(p);
+        if (page_tells && !held && p.cause == kept_for_this_run_->cause &&
+            same_file(p.file, kept_for_this_run_->file)) {
+            kept_for_this_run_->changes_too = true;
+            continue;
+        }
+        if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+            tell(p);
     }
 }
 
@@ -667,35 +826,37 @@ QCoro::Task<dbuseraccount::stored> dbuseraccount::store_download_once(QVariantMa
     const std::optional<QVariantList> records = score_records(reply, QStringLiteral("Download"));
     if (!records)
         co_return stored{};  // nothing written
-    dbclass& db = appstate::get().db;
-    rt::sql& sql = db.sql1;
     const bool scores = text_of(reply, "scorestatus") == QLatin1String("success");
     std::optional<download_stage> stage;
-    try {
-        stage.emplace(sql);
-        stage->latest = db.latest_gamedate();
-        const QVariant first = sql.exec_query_single_result(QStringLiteral("select name from users limit 1"));
-        stage->defaultname = rt::is_null(first) ? QString() : first.toString();
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("Download not staged: ") + e.message(), 0xFFFF0000);
+    if (!open_stage(stage) || (scores && !co_await stage_download(*records, *stage)))
         co_return stored{};
-    }
-    if (scores && !co_await stage_download(*records, *stage))
-        co_return stored{};
-
-    // One step, without a turn of the event loop: the account, its scores and its players.
     QString account_player_id;
+    const stored written = write_download(*stage, with_account, scores, account_player_id);
+    if (!written.done)
+        co_return written;
+    rt::stop_point("signin-stored");
+    if (scores)
+        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(records->size() - stage->skipped));
+    after_download_stored(*stage, account_player_id);
+    co_return written;
+}
+
+dbuseraccount::stored dbuseraccount::write_download(download_stage& stage, bool with_account, bool scores,
+                                                    QString& account_player_id)
+{
+    // One step, without a turn of the event loop: the account, its scores and its players.
+    rt::sql& sql = appstate::get().db.sql1;
     try {
         sql.begin_transaction();
         try {
             if (with_account) {
-                if (db.usercount() > 0)
+                if (appstate::get().db.usercount() > 0)
                     sql.exec(QStringLiteral("update scores set synced='NO'"));
                 save_user_row(sql);
             }
             if (scores) {
                 sql.exec(QStringLiteral("update scores set synced='NO'"));
-                stage->move_to_scores();
+                stage.move_to_scores();
             }
             QList<std::pair<QString, QString>> tagged;  // unify_player_ids gives the scores their ids
             rebuild_players(account_player_id, tagged);
@@ -711,24 +872,21 @@ QCoro::Task<dbuseraccount::stored> dbuseraccount::store_download_once(QVariantMa
         stored not_stored;
         if (const auto* refused = dynamic_cast<const rt::sql_error*>(&e))
             not_stored.refused = *refused;
-        co_return not_stored;
+        return not_stored;
     }
-    rt::stop_point("signin-stored");
-    if (scores)
-        rt::log(log_id, QStringLiteral("Downloaded scores: %1").arg(records->size() - stage->skipped));
+    return stored{true, std::nullopt};
+}
+
+void dbuseraccount::after_download_stored(const download_stage& stage, const QString& account_player_id)
+{
     if (!account_player_id.isEmpty()) {
         currentuser.LocalUniqueId = account_player_id;
-        try {
-            appstate::get().globalkvs.put(QStringLiteral("uniqueid"), account_player_id);
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
-        }
+        put_or_log(QStringLiteral("uniqueid"), account_player_id);
     }
-    if (stage->unnamed) {
-        const QString newname = stage->defaultname.isEmpty() ? QString::fromLatin1(default_user) : stage->defaultname;
+    if (stage.unnamed) {
+        const QString newname = stage.defaultname.isEmpty() ? QString::fromLatin1(default_user) : stage.defaultname;
         rt::start(remote_update_nickname(QString(), newname));
     }
-    co_return stored{true, std::nullopt};
 }
 
 QCoro::Task<bool> dbuseraccount::stage_download(const QVariantList& records, download_stage& stage)
@@ -829,76 +987,46 @@ void dbuseraccount::rebuild_players(QString& account_player_id, QList<std::pair<
     dbclass& db = appstate::get().db;
     // Names are one player whatever their letter case; the oldest row's spelling is kept. The year
     // of birth and id come from the name's newest row not dated in the future; a player whose rows
-    // all are keeps what it has. One pass over SCORES each: SQLite takes the plain columns of a
-    // min() or max() query from the row that holds it.
-    QHash<QString, std::pair<QVariant, QVariant>> newest;  // upper-case name: yob, id
-    rt::resultset latest = db.sql1.exec_query(
-        QStringLiteral("SELECT UPPER(NAME), YOB, UNIQUEID, max(GAMEDATE) FROM SCORES WHERE NAME IS NOT NULL AND NOT ") +
-            dbclass::after_latest_gamedate(QStringLiteral("GAMEDATE")) + QStringLiteral(" GROUP BY UPPER(NAME)"),
-        {db.latest_gamedate()});
-    while (latest.next())
-        newest.insert(rt::to_text(latest.value(0)), {latest.value(1), latest.value(2)});
-    latest.close();
-    // A name is matched and written as the first row stores it (the SQL below reads it by that row's
-    // id), never as the text it reads as: stored bytes that are not UTF-8 read as other text.
-    const rowlist names = dbutils2::get().executelistofmaps(
-        db.sql1, QStringLiteral("SELECT NAME AS name, UPPER(NAME) AS upper, min(rowid) AS first FROM SCORES WHERE "
-                                "NAME IS NOT NULL GROUP BY UPPER(NAME) ORDER BY min(rowid)"));
-    const QString stored_name = QStringLiteral("(SELECT NAME FROM SCORES WHERE rowid=?)");
+    // all are keeps what it has.
+    const newest_rows newest = newest_row_of_each_name(db);
+    const rowlist names = names_in_scores(db);
     rowlist newplayers;
     for (const rowmap& n : names) {
-        const QString name = rt::to_text(n.value(QStringLiteral("name")));
-        const QVariant first = n.value(QStringLiteral("first"));
         const auto decided = newest.constFind(rt::to_text(n.value(QStringLiteral("upper"))));
-        const auto [yobv, idv] = decided != newest.constEnd() ? *decided : std::pair<QVariant, QVariant>();
-        const int yob = rt::read_int_or(yobv, -1);
-        QString id = blank_value(idv) ? QString() : rt::to_text(idv);
-        if (id.isEmpty())
-            id = stringhelper::get().guid();
-        rowmap player{{QStringLiteral("uniqueid"), id},
-                      {QStringLiteral("educ"), QString()},
-                      {QStringLiteral("age"), db.calcagerangefromyob(yob)},
-                      {QStringLiteral("yob"), yob},
-                      {QStringLiteral("name"), name},
-                      {QStringLiteral("first"), first}};
-        if (rt::read_int(db.sql1.exec_query_single_result(
-                QStringLiteral("SELECT COUNT(*) FROM GAMERS WHERE UPPER(NAME)=UPPER(%1)").arg(stored_name), {first})) >
-            0) {
-            if (decided == newest.constEnd())
-                continue;
-            db.sql1.exec(QStringLiteral("UPDATE GAMERS SET UNIQUEID=?, EDUC=?, AGE=?, YOB=? WHERE "
-                                        "UPPER(NAME)=UPPER(%1)")
-                             .arg(stored_name),
-                         {id, QString(), player.value(QStringLiteral("age")), yob, first});
-        } else {
+        const rowmap player =
+            player_of_name(db, n, decided != newest.constEnd() ? *decided : std::pair<QVariant, QVariant>());
+        if (!has_player(db, player)) {
             newplayers.append(player);
-            tagged.append({name, id});
+            tagged.append({rt::to_text(player.value(QStringLiteral("name"))),
+                           rt::to_text(player.value(QStringLiteral("uniqueid")))});
+        } else if (decided != newest.constEnd()) {
+            update_player(db, player);
         }
     }
-    if (names.isEmpty()) {
-        newplayers = createplayerfromaccount();
-        for (rowmap& p : newplayers)
-            if (blank_value(p.value(QStringLiteral("uniqueid")))) {
-                // A player is never made without an id: the account's row takes the new one.
-                const QString id = stringhelper::get().guid();
-                p.insert(QStringLiteral("uniqueid"), id);
-                db.sql1.exec(QStringLiteral("UPDATE USERS SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) "
-                                            "AND (UNIQUEID IS NULL OR UNIQUEID IN ('', 'null'))"),
-                             {id, p.value(QStringLiteral("name"))});
-                if (currentuser.IsInitialized && blank(currentuser.LocalUniqueId) &&
-                    guest_to_english(currentuser.UserName)
-                            .compare(rt::to_text(p.value(QStringLiteral("name"))), Qt::CaseInsensitive) == 0)
-                    account_player_id = id;
-            }
+    if (names.isEmpty())
+        newplayers = players_from_account(account_player_id);
+    insert_players(db, newplayers);
+}
+
+rowlist dbuseraccount::players_from_account(QString& account_player_id)
+{
+    dbclass& db = appstate::get().db;
+    rowlist players = createplayerfromaccount();
+    for (rowmap& p : players) {
+        if (!blank_value(p.value(QStringLiteral("uniqueid"))))
+            continue;
+        // A player is never made without an id: the account's row takes the new one.
+        const QString id = stringhelper::get().guid();
+        p.insert(QStringLiteral("uniqueid"), id);
+        db.sql1.exec(QStringLiteral("UPDATE USERS SET UNIQUEID=? WHERE UPPER(NAME)=UPPER(?) "
+                                    "AND (UNIQUEID IS NULL OR UNIQUEID IN ('', 'null'))"),
+                     {id, p.value(QStringLiteral("name"))});
+        if (currentuser.IsInitialized && blank(currentuser.LocalUniqueId) &&
+            guest_to_english(currentuser.UserName)
+                    .compare(rt::to_text(p.value(QStringLiteral("name"))), Qt::CaseInsensitive) == 0)
+            account_player_id = id;
     }
-    for (const rowmap& p : newplayers) {
-        const bool from_scores = p.contains(QStringLiteral("first"));
-        db.sql1.exec(
-            QStringLiteral("INSERT INTO GAMERS (UNIQUEID, EDUC, AGE, YOB, NAME) VALUES (?, ?, ?, ?, %1)")
-                .arg(from_scores ? stored_name : QStringLiteral("?")),
-            {p.value(QStringLiteral("uniqueid")), p.value(QStringLiteral("educ")), p.value(QStringLiteral("age")),
-             p.value(QStringLiteral("yob")), p.value(from_scores ? QStringLiteral("first") : QStringLiteral("name"))});
-    }
+    return players;
 }
 
 void dbuseraccount::updatescoresuniqueids(const QString& name, const QString& uniqueid)

@@ -2,16 +2,42 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace qv::rt::sqlite_files {
 
 namespace {
 
-thread_local int latest = 0;
+// A failing call: SQLite's result, the system's errno, and when it failed (on one clock with forget()).
+struct failure {
+    int code = SQLITE_OK;
+    int error = 0;
+    std::uint64_t stamp = 0;
+};
+
+std::atomic<std::uint64_t> clock{0};
+thread_local std::uint64_t since = 0;  // this thread's latest forget()
+thread_local failure latest;           // this thread's latest failing call, whatever its file
+thread_local failure unowned;          // ... of a call no open database owns (a failed open, a temporary file)
 // The first errno an open met inside the current xOpen (SQLite's retry for reading replaces errno).
 thread_local int first_open_errno = 0;
+
+// What one database of a connection keeps: the latest failing call on its files (the database, its
+// journal, its WAL, its shared memory) and the errno of its refused open for writing.
+struct database_record {
+    failure failed;
+    int refused_open_errno = 0;
+};
+// Keyed by the database's name as SQLite hands it to the open (one per database of a connection:
+// sqlite3_db_filename gives the same pointer back); `owner_of` takes a name of its files to that key.
+std::mutex records_lock;
+std::unordered_map<const char*, database_record> records;
+std::unordered_map<const char*, const char*> owner_of;
 
 sqlite3_vfs* parent = nullptr;
 sqlite3_vfs layer;
@@ -20,7 +46,9 @@ sqlite3_syscall_ptr system_open = nullptr;
 struct layer_file {
     sqlite3_file head;
     sqlite3_file* real;
-    int refused_open_errno;
+    const char* database;  // the key of the database whose file this is (nullptr: none)
+    bool owns;             // the database's own file: its record goes with it
+    int refused_open;      // opened for reading in place of writing: the errno of the refusal
 };
 sqlite3_io_methods methods[3];
 
@@ -34,43 +62,100 @@ int tracked_open(const char* path, int flags, int mode)
     return fd;
 }
 
-// A failing call keeps its errno. A passing one leaves it: SQLite asks again once the failed
-// statement is reset, after its rollback's calls.
-int kept(int rc)
+// The failures an errno tells more exactly. A short read is none: SQLite fills the rest with zeros
+// and goes on (a journal's or a new file's end).
+bool told_by_errno(int code)
+{
+    const int primary = code & 0xff;
+    return (primary == SQLITE_IOERR && code != SQLITE_IOERR_SHORT_READ) || primary == SQLITE_FULL ||
+           primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+}
+
+// What fails is kept with its errno for its database (nullptr: for no database). A passing call
+// leaves what was kept: SQLite asks once the failed statement is reset, after its rollback's calls.
+void keep(const char* database, int code, int error)
+{
+    if (!told_by_errno(code))
+        return;
+    const failure f{code, error, ++clock};
+    latest = f;
+    if (database) {
+        const std::lock_guard hold(records_lock);
+        if (const auto it = records.find(database); it != records.end()) {
+            it->second.failed = f;
+            return;
+        }
+    }
+    unowned = f;
+}
+
+int kept(sqlite3_file* f, int rc)
 {
     const int e = errno;
-    if (rc != SQLITE_OK)
-        latest = e;
+    if (rc == SQLITE_OK)
+        return rc;
+    // A write to a file opened for reading in place of writing fails for the refusal's reason.
+    const auto* file = reinterpret_cast<layer_file*>(f);
+    keep(file->database, rc, e == EBADF && file->refused_open != 0 ? file->refused_open : e);
     return rc;
 }
 
-int x_close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
+int x_close(sqlite3_file* f)
+{
+    auto* file = reinterpret_cast<layer_file*>(f);
+    const int rc = real(f)->pMethods->xClose(real(f));
+    if (file->owns) {
+        const std::lock_guard hold(records_lock);
+        records.erase(file->database);
+        std::erase_if(owner_of, [file](const auto& entry) { return entry.second == file->database; });
+    }
+    return rc;
+}
 int x_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
     errno = 0;
-    const int rc = kept(real(f)->pMethods->xRead(real(f), b, n, o));
+    int rc = real(f)->pMethods->xRead(real(f), b, n, o);
     // A read the disk refused is the disk's failure, not damage in the file.
-    return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
+    if (rc == SQLITE_IOERR_CORRUPTFS)
+        rc = SQLITE_IOERR_READ;
+    return kept(f, rc);
 }
 int x_write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     errno = 0;
-    return kept(real(f)->pMethods->xWrite(real(f), b, n, o));
+    return kept(f, real(f)->pMethods->xWrite(real(f), b, n, o));
 }
 int x_truncate(sqlite3_file* f, sqlite3_int64 size)
 {
     errno = 0;
-    return kept(real(f)->pMethods->xTruncate(real(f), size));
+    return kept(f, real(f)->pMethods->xTruncate(real(f), size));
 }
 int x_sync(sqlite3_file* f, int flags)
 {
     errno = 0;
-    return kept(real(f)->pMethods->xSync(real(f), flags));
+    return kept(f, real(f)->pMethods->xSync(real(f), flags));
 }
-int x_file_size(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
-int x_lock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int x_unlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int x_check_reserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int x_file_size(sqlite3_file* f, sqlite3_int64* size)
+{
+    errno = 0;
+    return kept(f, real(f)->pMethods->xFileSize(real(f), size));
+}
+int x_lock(sqlite3_file* f, int l)
+{
+    errno = 0;
+    return kept(f, real(f)->pMethods->xLock(real(f), l));
+}
+int x_unlock(sqlite3_file* f, int l)
+{
+    errno = 0;
+    return kept(f, real(f)->pMethods->xUnlock(real(f), l));
+}
+int x_check_reserved(sqlite3_file* f, int* out)
+{
+    errno = 0;
+    return kept(f, real(f)->pMethods->xCheckReservedLock(real(f), out));
+}
+// Not kept: its failures are hints SQLite does without (a size hint) or answers to questions.
 int x_file_control(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
 int x_sector_size(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int x_device(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
@@ -79,48 +164,81 @@ int x_shm_map(sqlite3_file* f, int i, int size, int extend, void volatile** p)
     auto* file = reinterpret_cast<layer_file*>(f);
     first_open_errno = 0;
     errno = 0;
-    const int rc = kept(real(f)->pMethods->xShmMap(real(f), i, size, extend, p));
+    const int rc = real(f)->pMethods->xShmMap(real(f), i, size, extend, p);
+    const int refused = first_open_errno;
+    keep(file->database, rc, refused != 0 ? refused : errno);
     // The shared memory refused for writing and opened for reading in its place: the connection's
     // writes are refused for that errno, as for its file's.
-    if (first_open_errno != 0) {
-        latest = first_open_errno;
-        if (file->refused_open_errno == 0)
-            file->refused_open_errno = first_open_errno;
+    if (refused != 0 && file->database) {
+        keep(file->database, SQLITE_CANTOPEN, refused);
+        const std::lock_guard hold(records_lock);
+        if (const auto it = records.find(file->database); it != records.end() && it->second.refused_open_errno == 0)
+            it->second.refused_open_errno = refused;
     }
     return rc;
 }
 int x_shm_lock(sqlite3_file* f, int offset, int n, int flags)
 {
-    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    errno = 0;
+    return kept(f, real(f)->pMethods->xShmLock(real(f), offset, n, flags));
 }
 void x_shm_barrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int x_shm_unmap(sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
 int x_fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
 int x_unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
 
+// A database's own file opens a record for it, under the names SQLite gives its journal and WAL.
+void open_record(const char* name)
+{
+    const std::lock_guard hold(records_lock);
+    records[name] = database_record{};
+    owner_of[name] = name;
+    if (const char* journal = sqlite3_filename_journal(name))
+        owner_of[journal] = name;
+    if (const char* wal = sqlite3_filename_wal(name))
+        owner_of[wal] = name;
+}
+
+const char* owner(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const std::lock_guard hold(records_lock);
+    const auto it = owner_of.find(name);
+    return it == owner_of.end() ? nullptr : it->second;
+}
+
 int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags)
 {
     auto* file = reinterpret_cast<layer_file*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->refused_open_errno = 0;
+    file->owns = (flags & SQLITE_OPEN_MAIN_DB) && name && *name;
+    file->database = file->owns ? name : owner(name);
+    file->refused_open = 0;
     int opened_as = 0;
     first_open_errno = 0;
     errno = 0;
     const int rc = parent->xOpen(parent, name, file->real, flags, &opened_as);
     const int after = errno;
-    const int first = first_open_errno;
+    const int refused = first_open_errno != 0 ? first_open_errno : after;
     if (out_flags)
         *out_flags = opened_as;
     if (rc != SQLITE_OK || !file->real->pMethods) {
         file->head.pMethods = nullptr;
         if (rc != SQLITE_OK)
-            latest = first != 0 ? first : after;
+            keep(file->owns ? nullptr : file->database, rc, refused);
         return rc;
     }
-    // Nothing since the refused open sets errno on the way to the open for reading.
+    if (file->owns)
+        open_record(name);
+    // Opened for reading in place of writing: nothing since the refused open sets errno on the way.
     if ((flags & SQLITE_OPEN_READWRITE) && (opened_as & SQLITE_OPEN_READONLY)) {
-        file->refused_open_errno = first != 0 ? first : after;
-        latest = file->refused_open_errno;
+        file->refused_open = refused;
+        keep(file->database, SQLITE_CANTOPEN, refused);
+        if (file->owns) {
+            const std::lock_guard hold(records_lock);
+            records[name].refused_open_errno = refused;
+        }
     }
     const int version = file->real->pMethods->iVersion;
     file->head.pMethods = &methods[version < 1 ? 0 : version > 3 ? 2 : version - 1];
@@ -130,10 +248,16 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
 int x_delete(sqlite3_vfs*, sqlite3_filename name, int sync_dir)
 {
     errno = 0;
-    return kept(parent->xDelete(parent, name, sync_dir));
+    const int rc = parent->xDelete(parent, name, sync_dir);
+    if (rc != SQLITE_OK)
+        keep(owner(name), rc, errno);
+    return rc;
 }
 
-int x_last_error(sqlite3_vfs*, int, char*) { return latest; }
+bool since_forget(const failure& f) { return f.stamp > since; }
+
+// SQLite asks as it meets a failure, on the thread that met it.
+int x_last_error(sqlite3_vfs*, int, char*) { return since_forget(latest) ? latest.error : 0; }
 
 void set_up()
 {
@@ -169,6 +293,21 @@ void set_up()
     sqlite3_vfs_register(&layer, 1);
 }
 
+// The record of each database of `db` (its main one, the attached ones).
+template <class F>
+void for_each_record(sqlite3* db, F&& f)
+{
+    const std::lock_guard hold(records_lock);
+    for (int i = 0;; ++i) {
+        const char* schema = sqlite3_db_name(db, i);
+        if (!schema)
+            return;
+        const char* name = sqlite3_db_filename(db, schema);
+        if (const auto it = name ? records.find(name) : records.end(); it != records.end())
+            f(schema, it->second);
+    }
+}
+
 }  // namespace
 
 void install()
@@ -177,30 +316,38 @@ void install()
     std::call_once(once, set_up);
 }
 
-void forget() { latest = 0; }
+void forget() { since = ++clock; }
 
 int refused_open_errno(sqlite3* db)
 {
     if (!db)
         return 0;
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f)
-        return 0;
-    for (const auto& m : methods)
-        if (f->pMethods == &m)
-            return reinterpret_cast<layer_file*>(f)->refused_open_errno;
-    return 0;
+    int refused = 0;
+    for_each_record(db, [&refused](const char* schema, const database_record& r) {
+        if (std::string_view(schema) == "main")
+            refused = r.refused_open_errno;
+    });
+    return refused;
 }
 
 int errno_of(sqlite3* db, int code)
 {
-    if (!db)
-        return latest;
-    if ((code & 0xff) == SQLITE_READONLY)
+    if (db && (code & 0xff) == SQLITE_READONLY)
         return refused_open_errno(db);
-    // The failing call's own, kept since the statement began; SQLite's (which it asks for only on some
-    // of its ways out of a failure, not at a failed commit's) when none was kept.
-    return latest != 0 ? latest : sqlite3_system_errno(db);
+    if (!told_by_errno(code))
+        return 0;
+    // The latest failure of the code's kind since forget(): a failure SQLite did without, or one of
+    // another connection, names no other.
+    const auto of_kind = [code](const failure& f) { return since_forget(f) && (f.code & 0xff) == (code & 0xff); };
+    failure found;
+    if (db)
+        for_each_record(db, [&](const char*, const database_record& r) {
+            if (of_kind(r.failed) && r.failed.stamp > found.stamp)
+                found = r.failed;
+        });
+    if (found.stamp == 0 && of_kind(unowned))
+        found = unowned;
+    return found.error;
 }
 
 }  // namespace qv::rt::sqlite_files

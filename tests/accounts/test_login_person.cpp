@@ -970,9 +970,17 @@ TEST_F(login_test, a_name_or_address_in_the_welcome_line_keeps_its_direction_to_
     }
 }
 
-// A registration the server took while the data file cannot be read (a failing disk): the account's
-// player stays this run's and the flow goes on; nothing of it escapes to the last resort.
-class login_failing_disk_test : public login_test {
+// A registration the server took while the data file refuses it (a failing disk that cannot even
+// read it, a full disk): the account's player stays this run's and the flow goes on; the person is
+// told in one box what was not kept and why, and nothing of it escapes to the last resort.
+struct refused_data_case {
+    const char* name;
+    int code;    // SQLite's result of every refused call
+    bool reads;  // reads fail too
+    rt::failure_cause cause;
+};
+
+class login_failing_disk_test : public login_test, public ::testing::WithParamInterface<refused_data_case> {
 protected:
     void SetUp() override
     {
@@ -987,8 +995,9 @@ protected:
     }
 };
 
-TEST_F(login_failing_disk_test, a_registration_on_a_disk_that_cannot_be_read_keeps_the_player_for_the_run)
+TEST_P(login_failing_disk_test, a_registration_the_data_file_refuses_keeps_the_player_for_the_run_told_in_one_box)
 {
+    const refused_data_case& c = GetParam();
     start();
     ASSERT_EQ(top_key(), "Login");
     press(QStringLiteral("btncreateaccount"));
@@ -1006,10 +1015,13 @@ TEST_F(login_failing_disk_test, a_registration_on_a_disk_that_cannot_be_read_kee
         last = qobject_cast<rt::text_field*>(field->gettextfield())->editor();
         QTest::keyClicks(last, text);
     }
-    test::failing_disk::arm_reads(QStringLiteral("/gamedb.db"), SQLITE_IOERR_READ);
+    if (c.reads)
+        test::failing_disk::arm_reads(QStringLiteral("/gamedb.db"), c.code);
+    else
+        test::failing_disk::arm(QStringLiteral("/gamedb.db"), c.code, true);
     QTest::keyClick(last, Qt::Key_Return);
-    // The refused writes are told, the sign-in kept until Quorvel closes last: the page goes once
-    // that box is answered.
+    // Every refused write (the scores' upload marks, the account's row, its player) is one story,
+    // told over the page with the sign-in kept until Quorvel closes: the page goes once it is answered.
     QStringList told;
     ASSERT_TRUE(wait_for([&] {
         if (const QString shown = message(); !shown.isEmpty()) {
@@ -1018,14 +1030,24 @@ TEST_F(login_failing_disk_test, a_registration_on_a_disk_that_cannot_be_read_kee
         }
         return top_key() != QLatin1String("regnewact");
     })) << told.join('\n').toStdString();
-    ASSERT_FALSE(told.isEmpty());
-    EXPECT_TRUE(told.last().startsWith("Your account was created, and you are signed in until Quorvel closes"))
-        << told.last().toStdString();
-    EXPECT_TRUE(told.last().contains(
-        cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + QStringLiteral("/gamedb.db")))))
-        << told.last().toStdString();
     advance(500);
+    told << message();
+    told.removeAll(QString());
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
+    const QString box = told.first();
+    EXPECT_TRUE(box.startsWith("Your account was created, and you are signed in until Quorvel closes"))
+        << box.toStdString();
+    const QString why = cause_words::told(c.cause, misc::shown_path(home() + QStringLiteral("/gamedb.db")));
+    EXPECT_EQ(box.count(why), 1) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("From now on Quorvel keeps your changes only until it closes.")))
+        << box.toStdString();
     EXPECT_GT(server->account_id(QStringLiteral("zoe@example.com")), 0);
     EXPECT_EQ(db().playername, "Zoe Q");
     EXPECT_EQ(account().currentuser.UserName, "Zoe Q");
 }
+
+INSTANTIATE_TEST_SUITE_P(refusals, login_failing_disk_test,
+                         ::testing::Values(refused_data_case{"unreadable", SQLITE_IOERR_READ, true,
+                                                             rt::failure_cause::disk},
+                                           refused_data_case{"full", SQLITE_FULL, false, rt::failure_cause::full}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -16,7 +16,8 @@ failing_system_calls::fails armed_what = failing_system_calls::fails::reads;
 int armed_code = 0;
 int failures = 0;
 sqlite3_syscall_ptr put_back_open = nullptr, put_back_pread = nullptr, put_back_pread64 = nullptr,
-                    put_back_read = nullptr;
+                    put_back_read = nullptr, put_back_pwrite = nullptr, put_back_pwrite64 = nullptr,
+                    put_back_write = nullptr;
 
 sqlite3_vfs* system_layer() { return sqlite3_vfs_find("unix"); }
 
@@ -61,6 +62,26 @@ ssize_t on_read(int fd, void* b, size_t n)
     return reinterpret_cast<ssize_t (*)(int, void*, size_t)>(put_back_read)(fd, b, n);
 }
 
+bool fails_writes(int fd) { return armed_what == failing_system_calls::fails::writes && fd_armed(fd); }
+ssize_t on_pwrite(int fd, const void* b, size_t n, off_t o)
+{
+    if (fails_writes(fd))
+        return fail();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(put_back_pwrite)(fd, b, n, o);
+}
+ssize_t on_pwrite64(int fd, const void* b, size_t n, off64_t o)
+{
+    if (fails_writes(fd))
+        return fail();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(put_back_pwrite64)(fd, b, n, o);
+}
+ssize_t on_write(int fd, const void* b, size_t n)
+{
+    if (fails_writes(fd))
+        return fail();
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(put_back_write)(fd, b, n);
+}
+
 void replace(const char* name, sqlite3_syscall_ptr& put_back, sqlite3_syscall_ptr with)
 {
     sqlite3_vfs* v = system_layer();
@@ -82,13 +103,18 @@ failing_system_calls::failing_system_calls(const QString& suffix, fails what, in
     replace("pread", put_back_pread, reinterpret_cast<sqlite3_syscall_ptr>(&on_pread));
     replace("pread64", put_back_pread64, reinterpret_cast<sqlite3_syscall_ptr>(&on_pread64));
     replace("read", put_back_read, reinterpret_cast<sqlite3_syscall_ptr>(&on_read));
+    replace("pwrite", put_back_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(&on_pwrite));
+    replace("pwrite64", put_back_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(&on_pwrite64));
+    replace("write", put_back_write, reinterpret_cast<sqlite3_syscall_ptr>(&on_write));
 }
 
 failing_system_calls::~failing_system_calls()
 {
     sqlite3_vfs* v = system_layer();
-    for (auto [name, ptr] : {std::pair{"open", put_back_open}, std::pair{"pread", put_back_pread},
-                             std::pair{"pread64", put_back_pread64}, std::pair{"read", put_back_read}})
+    for (auto [name, ptr] :
+         {std::pair{"open", put_back_open}, std::pair{"pread", put_back_pread}, std::pair{"pread64", put_back_pread64},
+          std::pair{"read", put_back_read}, std::pair{"pwrite", put_back_pwrite},
+          std::pair{"pwrite64", put_back_pwrite64}, std::pair{"write", put_back_write}})
         if (ptr)
             v->xSetSystemCall(v, name, ptr);
     armed_code = 0;
