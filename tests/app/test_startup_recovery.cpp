@@ -684,7 +684,7 @@ TEST_F(startup_test, the_start_up_message_reads_in_light_dark_and_right_to_left)
         start();
         advance(10);
         ASSERT_NE(find("msgboxtext"), nullptr) << l.png;
-        if (l.lang == 6) {
+        if (l.lang == 6 && !l.not_opened) {
             EXPECT_TRUE(find("msgboxtext")->text().contains(QStringLiteral("تعذّر على Quorvel")));
         }
         if (l.not_opened) {
