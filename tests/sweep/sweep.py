@@ -60,6 +60,9 @@ KNOWN_FAILING = [
      "a full disk met by the settings store's side files (its shared memory, its journal) is told by the store as a "
      "failing disk or as a folder that can only be read: the errno the file layer keeps for them does not reach the "
      "store's refusal"),
+    ("read", "EIO", r".", "not stored, not told",
+     "a read the disk refuses in the middle of a step (norms.db's at the learning item's step) ends the step before its "
+     "settings are stored, and nothing is told"),
 ]
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
