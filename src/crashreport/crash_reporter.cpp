@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -198,12 +200,18 @@ QByteArray gzip(const QByteArray& in)
     return out;
 }
 
-bool make_private_folder(const QString& dir)
+// 0, or the errno of the folder that could not be made.
+int make_private_folder(const QString& dir)
 {
-    if (!QDir().mkpath(dir))
-        return false;
+    if (!QDir().mkpath(dir)) {
+        const int e = ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 ? 0 : errno;
+        if (e != 0 && e != EEXIST)
+            return e;
+        if (!QFileInfo(dir).isDir())
+            return e == EEXIST ? ENOTDIR : EIO;
+    }
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return 0;
 }
 
 bool plain_address(const QString& address)
@@ -235,7 +243,7 @@ QString crash_reporter::outgoing_folder()
 bool crash_reporter::install(const QString& version)
 {
     const QString dir = reports_folder();
-    if (!make_private_folder(dir)) {
+    if (make_private_folder(dir) != 0) {
         rt::log(log_id, QStringLiteral("Crash reports folder not made: ") + dir, log_red);
         return false;
     }
@@ -294,8 +302,9 @@ crash_reporter::send_result crash_reporter::send_all()
         return r;
     }
     const QString out = outgoing_folder();
-    if (!make_private_folder(out)) {
+    if (const int e = make_private_folder(out); e != 0) {
         r.error = QStringLiteral("folder not made: ") + out;
+        r.failure = std::make_exception_ptr(rt::files::io_error(r.error, out, e));
         return r;
     }
     for (const QString& old : QDir(out).entryList(QDir::Files))
@@ -321,6 +330,7 @@ crash_reporter::send_result crash_reporter::send_all()
         }
     } catch (const rt::error& e) {
         r.error = e.message();
+        r.failure = std::current_exception();
         return r;
     }
     const QString mail = QStringLiteral("mailto:") + recipients_.join(QLatin1Char(',')) + QStringLiteral("?subject=") +

@@ -9,6 +9,7 @@
 // that the files can be attached.
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 namespace qv {
 
@@ -43,6 +44,7 @@ public:
         QStringList sent;  // the reports handed over
         bool completed = false;
         QString error;
+        std::exception_ptr failure;  // a file that could not be read or written (its error), else null
     };
     // Hands every stored report to the mail client (see the file comment). The reports stay
     // in the reports folder; the caller deletes those sent.

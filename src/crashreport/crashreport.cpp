@@ -4,7 +4,9 @@
 #include "crashreport/crash_reporter.h"
 #include "crashreport/encryptdecrypt.h"
 #include "globals/globalvars.h"
+#include "misc/misc.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -97,6 +99,16 @@ void crashreport::sendReports(crash_reporter& sender)
         sender.delete_reports(r.sent);
     } else {
         rt::log(log_id, QStringLiteral("Failed to send reports: ") + r.error, log_red);
+        // The person chose to send them: what could not be read or written is told; they stay for the next start.
+        if (r.failure) {
+            try {
+                std::rethrow_exception(r.failure);
+            } catch (const rt::files::read_error& e) {
+                misc::get().tell_not_read(unkept::crash_report, e);
+            } catch (const std::exception& e) {
+                misc::get().tell_not_kept(unkept::crash_report, e);
+            }
+        }
     }
 }
 

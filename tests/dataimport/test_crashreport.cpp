@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform_ui/appearance.h"
 #include "platform_ui/desktop.h"
+#include "platform_ui/word_breaks.h"
 #include "support/build_paths.h"
 #include "support/failing_writes.h"
 #include "support/sanitizers.h"
@@ -222,6 +223,27 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_kept_for_the_next_s
     server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
     next_start();
     EXPECT_TRUE(offered());
+}
+
+// A person who chose to send them is told when the attachment cannot be written; they stay.
+TEST_F(crash_test, an_attachment_the_full_disk_refuses_is_told_and_the_reports_stay)
+{
+    write_reports(1);
+    next_start();
+    ASSERT_TRUE(offered());
+    {
+        test::failing_writes full(rt::files::write_step::write, ENOSPC);
+        click("btnpositive");
+        settle();
+        EXPECT_GT(full.seen(), 0);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    rt::view* box = find(QStringLiteral("msgboxtext"));
+    ASSERT_NE(box, nullptr);
+    const QString told = rt::without_break_marks(box->text());
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be made ready for your mail"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("full"))) << told.toStdString();
+    EXPECT_EQ(reports().size(), 1);
 }
 
 // An attachment whose folder's sync alone fails is in place: the mail opens and the reports go.

@@ -51,6 +51,9 @@ TEST_F(not_kept_looks_test, each_unsaved_change_is_told_whole_in_every_language_
         {unkept::export_file, "export", "TXT15476", "You exported your scores, but the file could not be saved."},
         {unkept::instructions, "instructions", "TXT15477",
          "You opened the instructions, but their page could not be prepared."},
+        {unkept::crash_report, "crash_report", "TXT15478",
+         "You chose to send the crash report, but it could not be made ready for your mail. It is offered again at "
+         "the next start."},
     };
     resize_window(360, 640);
     push_page();

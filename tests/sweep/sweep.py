@@ -86,6 +86,7 @@ UNKEPT_FILES = {
     "pool": re.compile(r"home/r(?!.*(USER_EXCLUDE|conceptids|SavedPlace|third)$)"),  # named by each game
     "export_file": re.compile(r"out/exported\.csv$"),
     "instructions": re.compile(r"home/tmp/instructions\.html$"),
+    "crash_report": re.compile(r"home/crashmail/"),
 }
 # The cause a box names for the failure's errno (cause_words' words, as the session reports them).
 CAUSES = {"ENOSPC": "full", "EIO": "disk"}
@@ -321,7 +322,7 @@ def parse_log(path, root=None):
     stack, call, path, step)."""
     info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [],
             "notes": [], "unhandled": [], "last_page": None, "stop": None, "checkpoints": {}, "count": None,
-            "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "calls": [],
+            "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "failing_index": None, "calls": [],
             "sites": {}}
     failed = False
     try:
@@ -343,6 +344,7 @@ def parse_log(path, root=None):
                 info["failing_at"] = len(info["calls"]) - 1
                 info["failing_site"] = site
                 info["failing_step"] = info["steps"][-1] if info["steps"] else None
+                info["failing_index"] = len(info["steps"]) - 1
         elif kind == "site":
             site, _, frames = rest.partition(" ")
             info["sites"][site] = frames.split(" ")
@@ -517,9 +519,11 @@ def rel_of(path, root):
 
 
 def check(before, reference, after, kept, info, rc, output, usual_words, root=None, errno_name=None,
-          page=None, promised=None):
+          page=None, promised=None, on_the_way=()):
     """The rules one run broke: a list of (rule, detail). page: the counting run's page where this run stopped;
-    promised: [(promise, its folders' items, the counting run's)]."""
+    promised: [(promise, its folders' items, the counting run's)]; on_the_way: the counting run's items between
+    two steps from the failing step's start to where this run stopped (a cell the session changes and changes back
+    may hold what it held there)."""
     broken = []
     ended = "end" in info["steps"] and info["last_page"] == "Main2" if info["stop"] is None else \
         info["last_page"] == page
@@ -543,7 +547,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
         elif len(item) > 1:
             # A database's change is whole by its transaction: a cell the session leaves as it was stays so.
             if (b is not None and b == r and a != b and not PROGRAMS_OWN.match("/".join(map(str, item))) and
-                    not (a is None and item[0] in removed)):
+                    not (a is None and item[0] in removed) and not any(w.get(item) == a for w in on_the_way)):
                 broken.append(("2 rows kept", "%s, earlier %s" % (show(item, a), show(item, b))))
         elif a == b"" and ((item[0], "integrity_check") in before or (item[0], "integrity_check") in reference):
             continue  # an empty file is an empty database
@@ -557,6 +561,7 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
                                                                                    r is not None)))
     missing = [item for item in set(before) | set(reference)
                if item[-1] != "integrity_check" and not PROGRAMS_OWN.match("/".join(map(str, item))) and
+               not NOT_THE_PROGRAMS.search(str(item[0])) and
                reference.get(item) != before.get(item) and after.get(item) == before.get(item)]
     told = [t for seen, t in info["told"] if seen and t not in usual_words]
     if missing and not told:
@@ -787,8 +792,11 @@ def judge(args, counted, refs, root, rc, out, info):
         else:
             promised.append((promise, after, reference))
     errno_name = "EIO" if args.kind == "read" else args.errno
+    first = info["failing_index"]
+    last = len(counted["steps"]) - 1 if stop is None else stop
+    on_the_way = [refs.at(k)[0] for k in range(first, last + 1)] if first is not None and first > 0 else []
     return check(refs.before, reference, after, kept, info, rc, out, set(counted["words"]), root, errno_name,
-                 counted["pages"].get(str(stop)), promised)
+                 counted["pages"].get(str(stop)), promised, on_the_way)
 
 
 def one_run(args, counted, refs, root, fail):

@@ -188,7 +188,8 @@ private:
                                                                {unkept::pool, "pool"},
                                                                {unkept::thirds, "thirds"},
                                                                {unkept::export_file, "export_file"},
-                                                               {unkept::instructions, "instructions"}};
+                                                               {unkept::instructions, "instructions"},
+                                                               {unkept::crash_report, "crash_report"}};
     static constexpr std::pair<rt::failure_cause, const char*> causes[] = {
         {rt::failure_cause::held, "held"},           {rt::failure_cause::full, "full"},
         {rt::failure_cause::read_only, "read_only"}, {rt::failure_cause::disk, "disk"},
@@ -408,35 +409,31 @@ protected:
                 return plain(v->text());
         return {};
     }
+    // Answers the box showing with OK; false when none shows.
+    bool answer_box()
+    {
+        rt::view* ok = nullptr;
+        for (rt::view* v : window().findChildren<rt::view*>())
+            if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
+                !v->removed() && v->isVisible())
+                ok = v;
+        if (!ok)
+            return false;
+        click(ok);
+        tick(300);
+        return true;
+    }
     // Answers the boxes showing with OK, as a person who reads them does.
     void answer_boxes()
     {
-        for (int i = 0; i < 6; ++i) {
-            rt::view* ok = nullptr;
-            for (rt::view* v : window().findChildren<rt::view*>())
-                if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
-                    !v->removed() && v->isVisible())
-                    ok = v;
-            if (!ok)
-                return;
-            click(ok);
-            tick(300);
+        for (int i = 0; i < 6 && answer_box(); ++i) {
         }
     }
     // Answers the message boxes showing (not a dialog that asks for something), one at a time, as a
     // person who reads them does before going on.
     void read_boxes()
     {
-        for (int i = 0; i < 6 && !shown_box_text().isEmpty(); ++i) {
-            rt::view* ok = nullptr;
-            for (rt::view* v : window().findChildren<rt::view*>())
-                if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
-                    !v->removed() && v->isVisible())
-                    ok = v;
-            if (!ok)
-                return;
-            click(ok);
-            tick(300);
+        for (int i = 0; i < 6 && !shown_box_text().isEmpty() && answer_box(); ++i) {
         }
     }
     // Taps the view when it shows, after reading the boxes over it (a box's own button is tapped as

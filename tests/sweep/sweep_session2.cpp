@@ -245,7 +245,7 @@ protected:
             if ((text == pending || text == refused) && showing(QStringLiteral("btnnegative")))
                 click(QStringLiteral("btnnegative"));
             else
-                answer_boxes();
+                answer_box();  // one box at a time: the question may be the next
             tick(300);
         }
         return asked;
