@@ -9,7 +9,6 @@ namespace qv {
 
 namespace {
 constexpr int log_gameseq = 2225;
-constexpr int log_gameid = 2226;
 constexpr int log_area_colour = 2227;
 constexpr int log_norms = 2228;
 rt::sql_error as_sql_error(const rt::error& e)
@@ -104,16 +103,12 @@ int dbclass::getgameid(const QString& game)
 {
     if (game == QLatin1String("null"))
         return -1;
-    try {
-        const QVariant v = sqlnorms.exec_query_single_result(
-            QStringLiteral("select gameid from gameseq where topscore=? LIMIT 1"), {game.toUpper()});
-        bool ok = false;
-        const int id = rt::to_text(v).toInt(&ok);
-        return ok ? id : -1;
-    } catch (const rt::error& e) {
-        rt::log(log_gameid, QStringLiteral("getgameid: ") + e.message());
-        return -1;
-    }
+    // A catalogue that cannot be read throws: it is never a game without an id.
+    const QVariant v = sqlnorms.exec_query_single_result(
+        QStringLiteral("select gameid from gameseq where topscore=? LIMIT 1"), {game.toUpper()});
+    bool ok = false;
+    const int id = rt::to_text(v).toInt(&ok);
+    return ok ? id : -1;
 }
 
 QVariant dbclass::geticon(const QString& game)

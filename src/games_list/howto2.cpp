@@ -440,8 +440,12 @@ bool howto2::has_help() const
     const QString asset = game_assets::instructions_file(db.langno, instructionfile);
     if (!asset.isEmpty() && misc::get().assetsfileexists(asset))
         return true;
-    const QString text = db.getvalinstruction(QString::number(db.getgameid(instructionfile)));
-    return !text.isEmpty() && text != QLatin1String("null");
+    try {
+        const QString text = db.getvalinstruction(QString::number(db.getgameid(instructionfile)));
+        return !text.isEmpty() && text != QLatin1String("null");
+    } catch (const rt::error&) {
+        return true;  // the catalogue could not be read: Help stays, and its page tells why
+    }
 }
 
 void howto2::checkhelp()

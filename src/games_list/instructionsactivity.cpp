@@ -135,7 +135,15 @@ void instructionsactivity::show(const QString& instfile, QRgb base_color)
         wkwebview1->load_file(rt::folders::assets(), asset);
         return;
     }
-    QString body = db.getvalinstruction(QString::number(db.getgameid(instfile)));
+    QString body;
+    try {
+        body = db.getvalinstruction(QString::number(db.getgameid(instfile)));
+    } catch (const rt::error& e) {
+        // The page stays blank under the message; back goes on as ever.
+        rt::log(log_id, QStringLiteral("instructions: ") + e.message());
+        misc::get().tell_not_read(unkept::instructions_text, e);
+        return;
+    }
     if (body == QLatin1String("null")) {
         rt::log(log_id, QStringLiteral("instructions: no text for ") + instfile);
         body.clear();

@@ -16,6 +16,7 @@
 #include "platform_ui/web_view.h"
 #include "support/build_paths.h"
 #include "support/failing_reads.h"
+#include "support/failing_system_calls.h"
 
 using namespace qv;
 using qv::test::games_list_test;
@@ -152,6 +153,26 @@ TEST_F(instructions_test, an_asset_that_cannot_be_read_is_told_and_the_catalogue
                              "what you do may not be saved.")
                   .arg(misc::shown_path(QDir(rt::folders::assets()).filePath(QStringLiteral("instructions/1")))
                            .remove(QChar(0x200B))));
+}
+
+// The catalogue's text that cannot be read is told, never shown as a game without instructions.
+TEST_F(instructions_test, a_catalogue_that_cannot_be_read_is_told_and_no_page_is_made)
+{
+    start();
+    const QString made = QDir(rt::folders::temporary()).filePath(QStringLiteral("instructions.html"));
+    QFile::remove(made);
+    {
+        test::failing_system_calls failing_disk(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads,
+                                                EIO);
+        open_with(QStringLiteral("InstructionsActivity"), instructionsdata{QStringLiteral("VOVIZADEZIVE"),
+                                                                           qRgb(2, 79, 127)});
+        settle();
+        EXPECT_GT(failing_disk.failed(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_TRUE(shown_box_text().startsWith(
+        QStringLiteral("Quorvel could not read this game’s instructions, so they cannot be shown. The disk failed")))
+        << shown_box_text().toStdString();
 }
 
 TEST_F(instructions_test, another_language_without_the_asset_shows_the_catalogue_text)
