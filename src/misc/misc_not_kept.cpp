@@ -51,6 +51,7 @@ constexpr sentences told[] = {
     {unkept::instructions, "You opened the instructions, but their page could not be prepared.",
      "Quorvel could not read this game’s instructions page, so its short text is shown."},
     {unkept::instructions_text, "", "Quorvel could not read this game’s instructions, so they cannot be shown."},
+    {unkept::learning_items, "", "Quorvel could not read the Learning Center’s items, so they cannot be shown now."},
     {unkept::crash_report,
      "You chose to send the crash report, but it could not be made ready for your mail. It is offered again at the "
      "next start.",

@@ -160,6 +160,7 @@ bool learning::checkavailableandloaditems()
     } catch (const rt::error& e) {
         // The rotation keeps its position for a later opening that can read the items.
         rt::log(log_id, QStringLiteral("Learning: ") + e.message());
+        misc::get().tell_not_read(unkept::learning_items, e);
         unreadable = true;
         itemcursor.clear();
         return false;
@@ -193,6 +194,7 @@ void learning::showlearningitem(const QString& title)
                                               {title});
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Learning: ") + e.message());
+        misc::get().tell_not_read(unkept::learning_items, e);
         itemcursor.clear();
         unreadable = true;
         show_unreadable();

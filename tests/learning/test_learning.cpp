@@ -416,6 +416,13 @@ TEST_F(learning_test, items_that_cannot_be_read_are_said_so_in_words_and_the_rot
         EXPECT_TRUE(page().unreadable);
         EXPECT_EQ(page().xpswitch_cb, nullptr);
         EXPECT_TRUE(wait_for_text(sentence));
+        // Told over the page, with the cause, as every read that fails.
+        const QStringList told = told_boxes();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().startsWith(
+            db().translate(QStringLiteral("Quorvel could not read the Learning Center’s items, so they cannot be "
+                                          "shown now."))))
+            << told.first().toStdString();
         EXPECT_EQ(stored("lid").toInt(), 3);
         back();
         db().sqlnorms.exec("ALTER TABLE learning_away RENAME TO learning");
