@@ -313,7 +313,7 @@ void dbuiclass::keep_for_this_run(const rt::error& e, const std::function<void()
 void dbuiclass::ensure_row()
 {
     dbclass& d = db();
-    if (d.playername.isEmpty() || d.check_id(d.uniqueid))
+    if (d.playername.isEmpty() || has_row(d))
         return;
     try {
         const rowlist rows = dbutils2::get().executelistofmaps(
@@ -345,6 +345,21 @@ void dbuiclass::ensure_row()
 
 // ---- loading a player ----
 
+// Whether the player has its GAMERS row. A file another program holds is taken as without one (the
+// row's write then keeps the player for this run); any other failed read is thrown, and told by the
+// caller, never taken for a missing row.
+bool dbuiclass::has_row(dbclass& d)
+{
+    try {
+        return d.check_id(d.uniqueid);
+    } catch (const rt::error& e) {
+        if (!d.held_by_another_program(e))
+            throw;
+        rt::log(log_id, QStringLiteral("The player's row not read: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+}
+
 QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
 {
     dbclass& d = db();
@@ -368,7 +383,7 @@ QCoro::Task<bool> dbuiclass::run_loaddefaultuser()
         }
         if (d.age == QLatin1String("70+"))
             d.age = QStringLiteral("71+");
-        loaded = d.check_id(d.uniqueid);
+        loaded = has_row(d);
     } else {
         d.age = rt::to_text(kvs.getdefault(QStringLiteral("age"), QString()));
         d.yob = year_or_unknown(kvs.getdefault(QStringLiteral("yob"), -1));

@@ -148,6 +148,7 @@ private:
     int row_named(const QString& name) const;
     // The current player gets a GAMERS row: the row of that name, or a new one.
     void ensure_row();
+    static bool has_row(dbclass& d);
     // A write of the chosen player failed with e: where the disk refused it, the run's data moves
     // into memory and write runs again there; whatever is still not kept is told.
     void keep_for_this_run(const rt::error& e, const std::function<void()>& write);

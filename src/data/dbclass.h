@@ -289,7 +289,7 @@ public:
     bool userexists(const QString& name);
     bool useraccoutexists(const QString& email);
     int usercount();
-    bool check_id(const QString& id);  // guarded: false on failure
+    bool check_id(const QString& id);  // a GAMERS row with this id; a failed read throws
     void complete(const QVariant&) {}
 
     // ---- Scores, sync marks and score data -------------------------------------------

@@ -18,7 +18,6 @@ constexpr int log_yob_update = 417563663;
 constexpr int log_yob_flag = 417629186;
 constexpr int log_remote_yob = 2241;
 constexpr int log_nickname = 2242;
-constexpr int log_check_id = 2243;
 constexpr int log_player = 2244;
 
 // "L-H" as two whole numbers; false for any other text.
@@ -290,14 +289,9 @@ int dbclass::usercount()
 
 bool dbclass::check_id(const QString& id)
 {
-    try {
-        rt::resultset rs =
-            sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
-        return rs.next() && rt::to_text(rs.value(0)) == id;
-    } catch (const rt::error& e) {
-        rt::log(log_check_id, QStringLiteral("check_id: ") + e.message());
-        return false;
-    }
+    // A read that fails is never "no such player": the caller tells it and asks nothing.
+    rt::resultset rs = sql1.exec_query(QStringLiteral("SELECT UNIQUEID FROM GAMERS WHERE UNIQUEID=? LIMIT 1"), {id});
+    return rs.next() && rt::to_text(rs.value(0)) == id;
 }
 
 }  // namespace qv

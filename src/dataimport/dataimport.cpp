@@ -14,6 +14,8 @@
 #include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
+#include "misc/cause_words.h"
+#include "misc/misc.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -216,7 +218,14 @@ rt::handle<bool> dataimport::checktry_dataimportfromoldapp(rt::view* start_root)
         wkwebview1->set_confined(true);
         // The page is read first: one that is there and cannot be read fails this attempt, and is
         // never taken for a page with nothing stored.
-        rt::files::read_bytes(rt::folders::temporary(), page_name);
+        try {
+            rt::files::read_bytes(rt::folders::temporary(), page_name);
+        } catch (const rt::files::read_error& e) {
+            handover(false, QStringLiteral("not started: ") + e.message());
+            tell_page_not_read(&e);
+            trydataimport = false;
+            return done;
+        }
         rt::start(run());
         wkwebview1->load_file(rt::folders::temporary(), page_name);
         rt::hud::show(appstate::get().db.translate(QStringLiteral("Loading")));
@@ -253,6 +262,7 @@ QCoro::Task<void> dataimport::run()
         const QVariantList args = co_await rt::wait_for(this, QStringLiteral("wkwebview1_PageFinished"), steps_);
         if (!args.value(0).toBool()) {
             handover(false, QStringLiteral("page not loaded: ") + rt::to_text(args.value(1)));
+            tell_page_not_read(nullptr);
             co_return;
         }
         if (!importchecked)
@@ -666,6 +676,32 @@ void dataimport::not_kept(const QString& what, const rt::error& e)
         return;
     if (const auto& tell = appstate::get().links.tell_kept_in_memory)
         tell({dbclass::setup_problem::not_opened, appstate::get().globalkvs.path(), e.message(), rt::cause_of(e)});
+}
+
+void dataimport::tell_page_not_read(const rt::error* e)
+{
+    // Nothing was read; a later start reads it again while attempts are left.
+    dbclass& db = appstate::get().db;
+    int attempts = max_attempts;
+    try {
+        attempts = rt::read_int_or(appstate::get().globalkvs.getdefault(attempts_key, 0), 0);
+    } catch (const rt::error&) {
+    }
+    const QString what = db.translate(
+        attempts < max_attempts
+            ? QStringLiteral("The scores of the earlier edition could not be read, so they were not imported. Quorvel "
+                             "will try again the next time it starts.")
+            : QStringLiteral("The scores of the earlier edition could not be read, so they were not imported."));
+    cause_words::story story;
+    if (e) {
+        const auto* io = dynamic_cast<const rt::files::io_error*>(e);
+        story.add(what, rt::cause_of(*e), io ? misc::shown_path(io->path()) : QString(), e->message());
+    } else {
+        story.add_plain(what);
+    }
+    story.mark_told();
+    rt::msgbox_turns::show_unasked(story.text(), db.translate(QStringLiteral("Some of your data could not be read")),
+                                   db.translate(QStringLiteral("OK")));
 }
 
 void dataimport::tell_rows_not_written()

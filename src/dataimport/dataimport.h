@@ -103,6 +103,8 @@ private:
     // Stops the watchdog, removes the start page's views and hides the progress display.
     // The older edition's rows that the data file did not take, told to the person.
     void tell_rows_not_written();
+    // The earlier edition's page could not be read: told with its cause when there is one.
+    void tell_page_not_read(const rt::error* e);
     void close_views();
     // Hands over to the normal sign-in; mark: the import ended for good ("ImportComplete").
     void handover(bool mark, const QString& why);

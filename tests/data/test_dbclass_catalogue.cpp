@@ -86,6 +86,10 @@ TEST_F(dbclass_catalogue_test, lookups_by_key_page_and_id)
     EXPECT_EQ(db().getgameid(QStringLiteral("null")), -1);
     EXPECT_EQ(db().getgameid(QStringLiteral("mentalrotation")), 1);
     EXPECT_EQ(db().getgameid(QStringLiteral("NOPE")), -1);
+    // A catalogue that cannot be read is never a game without an id.
+    db().sqlnorms.exec(QStringLiteral("ALTER TABLE gameseq RENAME TO gameseq_away"));
+    EXPECT_THROW(db().getgameid(QStringLiteral("mentalrotation")), rt::error);
+    db().sqlnorms.exec(QStringLiteral("ALTER TABLE gameseq_away RENAME TO gameseq"));
     EXPECT_EQ(db().getgameid(QStringLiteral("O'NEIL")), -1);
     ASSERT_TRUE(db().getgamedata(QStringLiteral("wordmemory2")).has_value());
     EXPECT_EQ(db().getgamedata(QStringLiteral("wordmemory2"))->value(QStringLiteral("topscore")).toString(),

@@ -119,6 +119,10 @@ TEST_F(player_test, save_user_names_its_columns_and_keeps_apostrophes)
     EXPECT_TRUE(db().userexists(QStringLiteral("O'NEIL")));
     EXPECT_TRUE(db().check_id(rows[0].value(QStringLiteral("uniqueid")).toString()));
     EXPECT_FALSE(db().check_id(QStringLiteral("x' OR '1'='1")));
+    // A read that fails is never "no such player".
+    db().sql1.exec(QStringLiteral("ALTER TABLE GAMERS RENAME TO GAMERS_AWAY"));
+    EXPECT_THROW(db().check_id(rows[0].value(QStringLiteral("uniqueid")).toString()), rt::error);
+    db().sql1.exec(QStringLiteral("ALTER TABLE GAMERS_AWAY RENAME TO GAMERS"));
 }
 
 TEST_F(player_test, guest_and_default_user_are_stored_in_english)

@@ -266,6 +266,15 @@ TEST_F(import_test, a_page_that_is_there_and_cannot_be_read_fails_the_attempt_an
         << kvs().get("ImportFailure").toString().toStdString();
     EXPECT_EQ(signin_started, 1);
     EXPECT_TRUE(importer().import_due());  // a later start tries again
+    // Told, with the disk's failure.
+    advance(300);
+    rt::view* text = find(QStringLiteral("msgboxtext"));
+    ASSERT_TRUE(text && text->isVisible());
+    const QString told = text->text().remove(QChar(0x200B));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The scores of the earlier edition could not be read, so they were not "
+                                               "imported. Quorvel will try again the next time it starts. The disk "
+                                               "failed")))
+        << told.toStdString();
 }
 
 TEST_F(import_test, the_import_is_due_only_with_the_page_and_without_either_mark)
