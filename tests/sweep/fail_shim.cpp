@@ -16,7 +16,8 @@
 // QV_SWEEP_FAIL_FILE    its file, as file_key names it
 // QV_SWEEP_FAIL_STEP    it comes in this step of the session (qv_sweep_step)
 // QV_SWEEP_FAIL_CALLS   it is one of these calls (',' between them)
-// QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO
+// QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO. A full disk refuses no
+//                   open of a file that is there (it takes no room): the next call is chosen.
 // QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted,
 //                   "w<n> <stack> <call> <path>" or "r<n> <stack> <call> <path>" (" FAILS" after a
 //                   failing one), "site <stack> <frames>" the first time a stack is met (each
@@ -284,8 +285,9 @@ std::string file_key(const char* call, const std::string& path)
 }
 
 // Counts a write-side (`write_side`) or read-side call on `path`; true when this one is to fail,
-// errno then set to the failure's.
-bool fails(const char* call, const std::string& path, bool write_side)
+// errno then set to the failure's. `allocates`: the call may take room on the disk (a full disk
+// refuses only those; an open of a file that is there takes none), else it fails only for EIO.
+bool fails(const char* call, const std::string& path, bool write_side, bool allocates = true)
 {
     state& s = st();
     if (!s.active || in_shim || !watched(path))
@@ -303,9 +305,11 @@ bool fails(const char* call, const std::string& path, bool write_side)
                                                 (s.fail_calls.empty() || s.fail_calls.count(call) > 0) &&
                                                 (s.fail_stacks.empty() || s.fail_stacks.count(id) > 0) &&
                                                 (s.fail_file.empty() || s.fail_file == file_key(call, path));
-        // A full disk still lets a file go: after the chosen call, removals go through.
-        fail = chosen || (s.mode == kind::onward && s.failed && !is_removal(call));
-        s.failed = s.failed || chosen;
+        // A full disk still lets a file go (after the chosen call, removals go through) and opens
+        // a file that is there: the call after it is chosen in its place.
+        const bool can_fail = allocates || s.error != ENOSPC;
+        fail = can_fail && (chosen || (s.mode == kind::onward && s.failed && !is_removal(call)));
+        s.failed = s.failed || (chosen && can_fail);
     }
     put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path + (fail ? " FAILS" : "") +
             "\n");
@@ -378,6 +382,13 @@ void remember(int fd, const std::string& path, bool writing)
         s.fds.erase(fd);
 }
 
+// Only a call that would change the folder counts: a file that is not there, a folder that is.
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 mode_t mode_of(int flags, va_list& args)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, int)) : 0;
@@ -386,7 +397,7 @@ mode_t mode_of(int flags, va_list& args)
 int open_at(const char* call, int dirfd, const char* path, int flags, mode_t mode)
 {
     const std::string full = absolute(dirfd, path);
-    if (writes(flags) && fails(call, full, true))
+    if (writes(flags) && fails(call, full, true, !exists(full)))
         return -1;
     int fd;
     if (std::strcmp(call, "open") == 0)
@@ -631,13 +642,6 @@ int linkat(int fromfd, const char* from, int tofd, const char* to, int flags)
     if (fails("linkat", absolute(tofd, to), true))
         return -1;
     return real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromfd, from, tofd, to, flags);
-}
-
-// Only a call that would change the folder counts: a file that is not there, a folder that is.
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 int unlink(const char* path)
