@@ -269,6 +269,8 @@ private:
     // The download: the records staged (false when they cannot be), then the one transaction
     // (with the account's USERS row when `with_account`). True when stored.
     QCoro::Task<bool> store_download(QVariantMap reply, bool with_account);
+    // Why the latest store_download did not store (nothing: no failure of the data file).
+    std::optional<rt::sql_error> not_stored_;
     // One try of it; `refused`: the disk's refusal of the transaction, when that stopped it.
     struct stored {
         bool done = false;

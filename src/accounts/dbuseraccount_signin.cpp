@@ -22,6 +22,7 @@
 #include "data/held_text.h"
 #include "helpers/player_name.h"
 #include "helpers/stringhelper.h"
+#include "misc/cause_words.h"
 #include "platform/coro.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -349,12 +350,18 @@ QString reply_account_id(const QVariantMap& reply)
     return held_text::text(QStringLiteral("ACCOUNTID"), text_of(reply, "id"));
 }
 
-// What the person is told when the account and its scores could not be stored.
-QString not_completed_text()
+// What the person is told when the account and its scores could not be stored, with why.
+QString not_completed_text(const std::optional<rt::sql_error>& why)
 {
-    return appstate::get().db.translate(
+    const QString what = appstate::get().db.translate(
         QStringLiteral("The sign-in did not complete: the account’s scores could not be stored on this computer. "
                        "Please try again."));
+    if (!why)
+        return what;
+    cause_words::story story;
+    story.add(what, rt::cause_of(*why), QString(), why->message());
+    story.mark_told();
+    return story.text();
 }
 
 // Per name (upper case), the year of birth and id of its newest row not dated in the future.
@@ -549,7 +556,7 @@ QCoro::Task<void> dbuseraccount::processloginresults(QVariantMap reply)
     initlocaluserfromlogin(reply);
     if (!co_await keep_signed_in_account(reply)) {
         currentuser = before;
-        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {not_completed_text()});
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {not_completed_text(not_stored_)});
         co_return;
     }
     rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
@@ -678,7 +685,7 @@ QCoro::Task<bool> dbuseraccount::sign_in_to_provider_account(QVariantMap reply)
     if (kept)
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
     else
-        rt::toast::show(not_completed_text(), true);
+        rt::toast::show(not_completed_text(not_stored_), true);
     co_return kept;
 }
 
@@ -814,10 +821,12 @@ QCoro::Task<bool> dbuseraccount::processdownloadeddata(QVariantMap reply)
 QCoro::Task<bool> dbuseraccount::store_download(QVariantMap reply, bool with_account)
 {
     const stored first = co_await store_download_once(reply, with_account);
+    not_stored_ = first.refused;
     // A disk that refused the step: this run's data moves into memory (told there) and takes it.
     if (first.done || !first.refused || !appstate::get().db.keep_in_memory_after(*first.refused))
         co_return first.done;
     const stored again = co_await store_download_once(std::move(reply), with_account);
+    not_stored_ = again.refused;
     co_return again.done;
 }
 

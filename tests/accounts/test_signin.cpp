@@ -481,7 +481,12 @@ TEST_F(signin_test, a_sign_in_whose_data_cannot_be_stored_stores_nothing_and_say
             p.sign_in();
             wait([] { return false; }, 0);
             db().sql1.exec(QStringLiteral("DROP TRIGGER refuse"));
-            EXPECT_EQ(page.events, p.events);
+            // The sentence, then why (the data file's refusal in its own words).
+            ASSERT_EQ(page.events.size(), p.events.size());
+            for (qsizetype i = 0; i < p.events.size(); ++i) {
+                EXPECT_TRUE(page.events[i].startsWith(p.events[i])) << page.events[i].toStdString();
+                EXPECT_TRUE(page.events[i].contains(QStringLiteral("disk I/O error"))) << page.events[i].toStdString();
+            }
             EXPECT_EQ((state() + keys()).toStdString(), before.toStdString());
             EXPECT_TRUE(logged(QStringLiteral("Sign-in not stored: ")));
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")), 0);

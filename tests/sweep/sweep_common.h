@@ -531,6 +531,12 @@ protected:
             tick(300);
         }
         answer_boxes();
+        // The account page as the only page (a sign-in that did not complete): Skip, as a person does.
+        if (top_key() == QLatin1String("Login") && pagestack::get().count() == 1 && showing(QStringLiteral("btnskip"))) {
+            note(QStringLiteral("the account page shows: Skip"));
+            tap(QStringLiteral("btnskip"));
+            answer_boxes();
+        }
         await_page();
     }
     // From the page that asks for a player: Ann (1990, current, twelve scores) and Bob.
