@@ -52,6 +52,7 @@ constexpr sentences told[] = {
      "Quorvel could not read this game’s instructions page, so its short text is shown."},
     {unkept::instructions_text, "", "Quorvel could not read this game’s instructions, so they cannot be shown."},
     {unkept::learning_items, "", "Quorvel could not read the Learning Center’s items, so they cannot be shown now."},
+    {unkept::languages, "", "Quorvel could not read its list of languages, so the language cannot be changed now."},
     {unkept::crash_report,
      "You chose to send the crash report, but it could not be made ready for your mail. It is offered again at the "
      "next start.",

@@ -344,6 +344,7 @@ void settingspage::loadsettingsvaluestoui()
             languages << rt::to_text(name);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("languages not read: ") + e.message());
+        misc::get().tell_not_read(unkept::languages, e);
     }
     xpcombobox_language->set_items(languages);
     xpcombobox_language->set_selected_index(db.langno - 1);

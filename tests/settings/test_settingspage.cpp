@@ -113,6 +113,20 @@ TEST_F(settings_page, the_switches_store_for_the_current_player_and_a_label_tap_
     EXPECT_TRUE(page().xpswitch_comparisons->value());
 }
 
+// A list of languages that cannot be read is told, never shown as a list without languages alone.
+TEST_F(settings_page, languages_that_cannot_be_read_are_told)
+{
+    open_settings();
+    dbclass& db = appstate::get().db;
+    db.sqlnorms.exec(QStringLiteral("ALTER TABLE langs RENAME TO langs_away"));
+    page().loadsettingsvaluestoui();
+    settle();
+    db.sqlnorms.exec(QStringLiteral("ALTER TABLE langs_away RENAME TO langs"));
+    EXPECT_TRUE(shown_box_text().startsWith(
+        QStringLiteral("Quorvel could not read its list of languages, so the language cannot be changed now.")))
+        << shown_box_text().toStdString();
+}
+
 TEST_F(settings_page, the_dark_look_is_stored_at_once_and_the_restart_is_asked)
 {
     open_settings();

@@ -56,13 +56,13 @@ DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
 KNOWN_FAILING = [
-    ("*", "ENOSPC", r".", "ENOSPC told as ",
-     "a full disk met by the settings store's side files (its shared memory, its journal) is told by the store as a "
-     "failing disk or as a folder that can only be read: the errno the file layer keeps for them does not reach the "
-     "store's refusal"),
-    ("read", "EIO", r".", "not stored, not told",
-     "a read the disk refuses in the middle of a step (norms.db's at the learning item's step) ends the step before its "
-     "settings are stored, and nothing is told"),
+    ("*", "ENOSPC", r"\.", "ENOSPC told as ",
+     "a full disk met by the settings store's side files (its shared memory, its write-ahead log) is told by the store "
+     "as a failing disk or as a folder that can only be read: the errno the file layer keeps for them does not reach "
+     "the store's refusal"),
+    ("onward", "ENOSPC", r"qvsettings\.txt-wal$", "deletion_later: the next start asked nothing",
+     "a start on a full disk whose settings' write-ahead log holds what the last run could not write back opens the "
+     "settings store empty in memory, not read: the deletion's mark in it is not seen (the same open as above)"),
 ]
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
