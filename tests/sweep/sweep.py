@@ -7,7 +7,7 @@ two steps). The two runs must leave the same files and cells and make the same c
 callers as often (the session is deterministic). Then it lists the runs and prints them per step.
 A call's caller is the program's code that asked for it: the first OWN_FRAMES frames of the program
 outside the file and storage layers (LAYERS: rt::files, rt::sqlite_files, SQLiteCpp, rt::sql,
-rt::kvstore), library frames aside. A call's file is the file it is for (a database's journals are
+rt::kvstore, misc's per-player files), library frames aside. A call's file is the file it is for (a database's journals are
 the database's, the writer's temporary the file it replaces; every removal is one "(removal)").
 A site is a caller and a file; a run stands for all the calls of its site:
   once    the site's first data write (write, pwrite) in the step that first meets it, else its first
@@ -387,8 +387,10 @@ def parse_log(path, root=None):
 OWN_FRAMES = 2
 # The file and storage layers, by the source file a frame's code is in (its function's, or a lambda's inlined into a
 # library's template), or by its function's name where the library has no lines (SQLiteCpp).
-LAYER_FILES = re.compile(r"/src/platform/(files|sqlite_files|sql|kvstore)\.(cpp|h):|/SQLiteCpp/")
-LAYER_NAMES = ("SQLite::", "qv::rt::files::", "qv::rt::sqlite_files::", "qv::rt::sql::", "qv::rt::kvstore::")
+# misc's per-player files (the lists and maps each player keeps) are a layer too: their callers are the pages.
+LAYER_FILES = re.compile(r"/src/platform/(files|sqlite_files|sql|kvstore)\.(cpp|h):|/src/misc/misc_files\.cpp:|/SQLiteCpp/")
+LAYER_NAMES = ("SQLite::", "qv::rt::files::", "qv::rt::sqlite_files::", "qv::rt::sql::", "qv::rt::kvstore::",
+               "qv::misc::data_list_", "qv::misc::data_map_")
 REMOVAL = "(removal)"
 DATA_WRITES = ("write", "pwrite", "pwrite64", "writev")
 

@@ -106,12 +106,15 @@ void sweep_session::session()
     back_to_menu();
 
     step("the Training Center skips a game and excludes it");
-    if (on("Main2") && tap(QStringLiteral("pnlback1")) && on("TrainingCenter")) {
-        const QString proposed = trainingcenter::get().nextgame.TopScore;
-        if (tap(QStringLiteral("btnskip")) && showing(QStringLiteral("msgboxtext")) &&
-            tap(QStringLiteral("btnpositive")))
-            changed(QStringLiteral("excluded ") + proposed);
-    }
+    // Twice: the second exclusion reads the list the first wrote and adds to it.
+    if (on("Main2") && tap(QStringLiteral("pnlback1")))
+        for (int i = 0; i < 2 && on("TrainingCenter"); ++i) {
+            const QString proposed = trainingcenter::get().nextgame.TopScore;
+            if (tap(QStringLiteral("btnskip")) && showing(QStringLiteral("msgboxtext")) &&
+                tap(QStringLiteral("btnpositive")))
+                changed(QStringLiteral("excluded ") + proposed);
+            answer_boxes();
+        }
     back_to_menu();
 
     step("a learning item hidden");
