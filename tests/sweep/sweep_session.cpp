@@ -106,15 +106,24 @@ void sweep_session::session()
     back_to_menu();
 
     step("the Training Center skips a game and excludes it");
-    // Twice: the second exclusion reads the list the first wrote and adds to it.
-    if (on("Main2") && tap(QStringLiteral("pnlback1")))
-        for (int i = 0; i < 2 && on("TrainingCenter"); ++i) {
-            const QString proposed = trainingcenter::get().nextgame.TopScore;
-            if (tap(QStringLiteral("btnskip")) && showing(QStringLiteral("msgboxtext")) &&
-                tap(QStringLiteral("btnpositive")))
-                changed(QStringLiteral("excluded ") + proposed);
-            answer_boxes();
+    // As Ann, whose list holds an earlier exclusion: the exclusion reads it and adds to it.
+    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+        tap(QStringLiteral("btnchangeplayer"), 50)) {
+        if (choices().contains(QStringLiteral("Ann"))) {
+            choose(QStringLiteral("Ann"));
+            tick(300);
+            changed(QStringLiteral("player Ann"));
+        } else {
+            note(QStringLiteral("no Ann among ") + choices().join(QLatin1Char(',')));
         }
+    }
+    back_to_menu();
+    if (on("Main2") && tap(QStringLiteral("pnlback1")) && on("TrainingCenter")) {
+        const QString proposed = trainingcenter::get().nextgame.TopScore;
+        if (tap(QStringLiteral("btnskip")) && showing(QStringLiteral("msgboxtext")) &&
+            tap(QStringLiteral("btnpositive")))
+            changed(QStringLiteral("excluded ") + proposed);
+    }
     back_to_menu();
 
     step("a learning item hidden");
