@@ -556,7 +556,8 @@ QCoro::Task<void> dbuseraccount::processloginresults(QVariantMap reply)
     initlocaluserfromlogin(reply);
     if (!co_await keep_signed_in_account(reply)) {
         currentuser = before;
-        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"), {not_completed_text(not_stored_)});
+        rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginFailed"),
+                             {not_completed_text(not_stored_)});
         co_return;
     }
     rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));

@@ -3,8 +3,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 

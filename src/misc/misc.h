@@ -53,7 +53,19 @@ struct misc_links {
 };
 
 // What a file write that did not reach the disk leaves unkept, for the words that tell the person.
-enum class unkept { exclusion, hidden_item, saved_place, pool, thirds, export_file, instructions, instructions_text, learning_items, languages, crash_report };
+enum class unkept {
+    exclusion,
+    hidden_item,
+    saved_place,
+    pool,
+    thirds,
+    export_file,
+    instructions,
+    instructions_text,
+    learning_items,
+    languages,
+    crash_report
+};
 
 class misc : public rt::code_module {
     Q_OBJECT

@@ -271,9 +271,10 @@ TEST_F(import_test, a_page_that_is_there_and_cannot_be_read_fails_the_attempt_an
     rt::view* text = find(QStringLiteral("msgboxtext"));
     ASSERT_TRUE(text && text->isVisible());
     const QString told = text->text().remove(QChar(0x200B));
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The scores of the earlier edition could not be read, so they were not "
-                                               "imported. Quorvel will try again the next time it starts. The disk "
-                                               "failed")))
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("The scores of the earlier edition could not be read, so they were not "
+                                       "imported. Quorvel will try again the next time it starts. The disk "
+                                       "failed")))
         << told.toStdString();
 }
 

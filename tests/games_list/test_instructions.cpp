@@ -164,8 +164,8 @@ TEST_F(instructions_test, a_catalogue_that_cannot_be_read_is_told_and_no_page_is
     {
         test::failing_system_calls failing_disk(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads,
                                                 EIO);
-        open_with(QStringLiteral("InstructionsActivity"), instructionsdata{QStringLiteral("VOVIZADEZIVE"),
-                                                                           qRgb(2, 79, 127)});
+        open_with(QStringLiteral("InstructionsActivity"),
+                  instructionsdata{QStringLiteral("VOVIZADEZIVE"), qRgb(2, 79, 127)});
         settle();
         EXPECT_GT(failing_disk.failed(), 0);
     }

@@ -414,8 +414,8 @@ protected:
     {
         rt::view* ok = nullptr;
         for (rt::view* v : window().findChildren<rt::view*>())
-            if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) &&
-                !v->removed() && v->isVisible())
+            if ((v->name() == QLatin1String("btnpositive") || v->name() == QLatin1String("btnok")) && !v->removed() &&
+                v->isVisible())
                 ok = v;
         if (!ok)
             return false;
@@ -532,7 +532,8 @@ protected:
         }
         answer_boxes();
         // The account page as the only page (a sign-in that did not complete): Skip, as a person does.
-        if (top_key() == QLatin1String("Login") && pagestack::get().count() == 1 && showing(QStringLiteral("btnskip"))) {
+        if (top_key() == QLatin1String("Login") && pagestack::get().count() == 1 &&
+            showing(QStringLiteral("btnskip"))) {
             note(QStringLiteral("the account page shows: Skip"));
             tap(QStringLiteral("btnskip"));
             answer_boxes();
