@@ -125,6 +125,7 @@ TEST_F(settings_page, languages_that_cannot_be_read_are_told)
     EXPECT_TRUE(shown_box_text().startsWith(
         QStringLiteral("Quorvel could not read its list of languages, so the language cannot be changed now.")))
         << shown_box_text().toStdString();
+    save_png(QStringLiteral("settings_languages_not_read.png"));
 }
 
 TEST_F(settings_page, the_dark_look_is_stored_at_once_and_the_restart_is_asked)
