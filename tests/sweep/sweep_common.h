@@ -36,6 +36,7 @@
 
 #include "../app/menu_fixture.h"
 #include "accounts/oauth_signin.h"
+#include "accounts/scoresync.h"
 #include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "notifications/desktop_notifications.h"
@@ -282,6 +283,9 @@ protected:
     // ---- the report ----
     void step(const char* name)
     {
+        // A score upload ends in the step that sent it: its reply comes over the loopback at the machine's pace,
+        // and its marks would otherwise fall into one step or the next by load.
+        wait([] { return scoresync::get().rows_on_their_way() == 0 && scoresync::get().passes_waiting() == 0; }, 30000);
         between_steps();
         if (shim().step)
             shim().step(steps_);
