@@ -544,6 +544,21 @@ protected:
         }
         await_page();
     }
+    // Change Player on the Settings page to `name`, then back to the menu.
+    void change_player_in_settings(const QString& name)
+    {
+        if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
+            tap(QStringLiteral("btnchangeplayer"), 50)) {
+            if (choices().contains(name)) {
+                choose(name);
+                tick(300);
+                changed(QStringLiteral("player ") + name);
+            } else {
+                note(QStringLiteral("no %1 among ").arg(name) + choices().join(QLatin1Char(',')));
+            }
+        }
+        back_to_menu();
+    }
     // From the page that asks for a player: Ann (1990, current, twelve scores) and Bob.
     void add_ann_and_bob()
     {

@@ -107,17 +107,7 @@ void sweep_session::session()
 
     step("the Training Center skips a game and excludes it");
     // As Ann, whose list holds an earlier exclusion: the exclusion reads it and adds to it.
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
-        tap(QStringLiteral("btnchangeplayer"), 50)) {
-        if (choices().contains(QStringLiteral("Ann"))) {
-            choose(QStringLiteral("Ann"));
-            tick(300);
-            changed(QStringLiteral("player Ann"));
-        } else {
-            note(QStringLiteral("no Ann among ") + choices().join(QLatin1Char(',')));
-        }
-    }
-    back_to_menu();
+    change_player_in_settings(QStringLiteral("Ann"));
     if (on("Main2") && tap(QStringLiteral("pnlback1")) && on("TrainingCenter")) {
         const QString proposed = trainingcenter::get().nextgame.TopScore;
         if (tap(QStringLiteral("btnskip")) && showing(QStringLiteral("msgboxtext")) &&

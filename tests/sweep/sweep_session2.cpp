@@ -444,17 +444,7 @@ void sweep_session2::session()
     back_to_menu();
 
     step("Change Player from Settings");
-    if (on("Main2") && tap(QStringLiteral("pnlback2")) && on("SettingsPage") &&
-        tap(QStringLiteral("btnchangeplayer"), 50)) {
-        if (choices().contains(QStringLiteral("Ann"))) {
-            choose(QStringLiteral("Ann"));
-            tick(300);
-            changed(QStringLiteral("player Ann"));
-        } else {
-            note(QStringLiteral("no Ann among ") + choices().join(QLatin1Char(',')));
-        }
-    }
-    back_to_menu();
+    change_player_in_settings(QStringLiteral("Ann"));
 
     step("a game's instructions");
     if (on("Main2") && tap(QStringLiteral("pnlback3")) && on("GamesList")) {
