@@ -44,6 +44,16 @@ const QString complete_key = QStringLiteral("ImportComplete");
 const QString attempts_key = QStringLiteral("ImportAttempts");
 const QString failure_key = QStringLiteral("ImportFailure");
 
+// Whether a later start tries the import again: attempts unread count as none left (no promise).
+bool attempts_left()
+{
+    try {
+        return rt::read_int_or(appstate::get().globalkvs.getdefault(attempts_key, 0), 0) < dataimport::max_attempts;
+    } catch (const rt::error&) {
+        return false;
+    }
+}
+
 const rt::layout_bindings<dataimport> holder_views(layout_name, {{"wkwebview1", &dataimport::wkwebview1}});
 
 // Reads the older edition's web storage. Stored ids and values stay data inside the page: the
@@ -682,13 +692,8 @@ void dataimport::tell_page_not_read(const rt::error* e)
 {
     // Nothing was read; a later start reads it again while attempts are left.
     dbclass& db = appstate::get().db;
-    int attempts = max_attempts;
-    try {
-        attempts = rt::read_int_or(appstate::get().globalkvs.getdefault(attempts_key, 0), 0);
-    } catch (const rt::error&) {
-    }
     const QString what = db.translate(
-        attempts < max_attempts
+        attempts_left()
             ? QStringLiteral("The scores of the earlier edition could not be read, so they were not imported. Quorvel "
                              "will try again the next time it starts.")
             : QStringLiteral("The scores of the earlier edition could not be read, so they were not imported."));
@@ -708,19 +713,13 @@ void dataimport::tell_rows_not_written()
 {
     // Nothing of it was written; a later start imports again while attempts are left.
     dbclass& db = appstate::get().db;
-    int attempts = max_attempts;
-    try {
-        attempts = rt::read_int_or(appstate::get().globalkvs.getdefault(attempts_key, 0), 0);
-    } catch (const rt::error&) {
-    }
     const QString text =
-        attempts < max_attempts
-            ? QStringLiteral(
-                  "The scores of the earlier edition could not be written to this computer’s data file, so "
-                  "they were not imported. Quorvel will try again the next time it starts.")
-            : QStringLiteral(
-                  "The scores of the earlier edition could not be written to this computer’s data file, so "
-                  "they were not imported.");
+        attempts_left() ? QStringLiteral(
+                              "The scores of the earlier edition could not be written to this computer’s data file, so "
+                              "they were not imported. Quorvel will try again the next time it starts.")
+                        : QStringLiteral(
+                              "The scores of the earlier edition could not be written to this computer’s data file, so "
+                              "they were not imported.");
     rt::msgbox_turns::show_unasked(db.translate(text), db.translate(QStringLiteral("Your changes cannot be saved")),
                                    db.translate(QStringLiteral("OK")));
 }

@@ -509,11 +509,8 @@ protected:
         if (top_key() == QLatin1String(key))
             return true;
         answer_boxes();
-        if (top_key() == QLatin1String("Login") && QLatin1String(key) == QLatin1String("Main2") &&
-            showing(QStringLiteral("btnskip"))) {
-            note(QStringLiteral("the account page shows: Skip"));  // as on a first start
-            tap(QStringLiteral("btnskip"));
-        }
+        if (QLatin1String(key) == QLatin1String("Main2"))
+            skip_account_page();  // as on a first start
         if (top_key() == QLatin1String(key))
             return true;
         note(QStringLiteral("on %1, not %2").arg(top_key(), QLatin1String(key)));
@@ -535,14 +532,19 @@ protected:
             tick(300);
         }
         answer_boxes();
-        // The account page as the only page (a sign-in that did not complete): Skip, as a person does.
-        if (top_key() == QLatin1String("Login") && pagestack::get().count() == 1 &&
-            showing(QStringLiteral("btnskip"))) {
-            note(QStringLiteral("the account page shows: Skip"));
-            tap(QStringLiteral("btnskip"));
+        // The account page as the only page (a sign-in that did not complete).
+        if (pagestack::get().count() == 1 && skip_account_page())
             answer_boxes();
-        }
         await_page();
+    }
+    // The account page showing Skip: Skip, as a person does (noted); false when it does not show.
+    bool skip_account_page()
+    {
+        if (top_key() != QLatin1String("Login") || !showing(QStringLiteral("btnskip")))
+            return false;
+        note(QStringLiteral("the account page shows: Skip"));
+        tap(QStringLiteral("btnskip"));
+        return true;
     }
     // Change Player on the Settings page to `name`, then back to the menu.
     void change_player_in_settings(const QString& name)
