@@ -106,10 +106,11 @@ stored_values read_values(SQLite::Database& db)
 }  // namespace
 
 namespace {
-// The file opened for writing (made when missing), its journal set up for the store.
-std::unique_ptr<SQLite::Database> open_for_writing(const QString& file, bool synced, int busy_ms)
+// The file opened for writing (made when missing) into `db`, its journal set up for the store. The
+// connection is kept before its set-up, whose failures (its log, its shared memory) it names.
+void open_for_writing(std::unique_ptr<SQLite::Database>& db, const QString& file, bool synced, int busy_ms)
 {
-    auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(busy_ms);
     // Unsynced before the switch to WAL, which in a fresh file would flush it several times.
     if (!synced)
@@ -117,7 +118,6 @@ std::unique_ptr<SQLite::Database> open_for_writing(const QString& file, bool syn
     db->exec("PRAGMA journal_mode=WAL");
     if (synced)
         db->exec("PRAGMA synchronous=NORMAL");
-    return db;
 }
 
 // The values of a file that passed its check. A read-only file that lacks the table has none.
@@ -136,7 +136,7 @@ kvstore::open_result kvstore::try_open(const QString& file, bool synced)
     sqlite_files::forget();
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = open_for_writing(file, synced, busy_timeout_ms_);
+        open_for_writing(db, file, synced, busy_timeout_ms_);
         if (!passes_quick_check(*db)) {
             log(2101, QStringLiteral("Key-value store %1 failed its integrity check").arg(file), 0xFFFF0000);
             return open_result::corrupt;
@@ -196,19 +196,32 @@ kvstore::open_result kvstore::refused_at_open(const QString& file, const SQLite:
 }
 
 namespace {
-// Runs `read` on the file opened read-only: first as SQLite reads it (it sees the write-ahead
-// log), then, without a log to see, as the file stands. False when it cannot be read either way.
+// Runs `read` on the file without writing to it: first as SQLite reads it (it sees the write-ahead
+// log through its shared memory); then, when there is a log, with the log's index in this
+// connection's memory, for shared memory that cannot be set up (a full disk, a failing disk); else
+// as the file stands. False when it cannot be read any way.
 bool read_read_only(const QString& file, const std::function<void(SQLite::Database&)>& read)
 {
-    QStringList ways = {QStringLiteral("mode=ro")};
-    if (!QFileInfo(file + QStringLiteral("-wal")).isFile() || QFileInfo(file + QStringLiteral("-wal")).size() == 0)
-        ways << QStringLiteral("immutable=1");
-    for (const QString& way : ways) {
+    enum class way { shared_index, own_index, immutable };
+    const QFileInfo log_file(file + QStringLiteral("-wal"));
+    const bool has_log = log_file.isFile() && log_file.size() > 0;
+    for (const way w : {way::shared_index, has_log ? way::own_index : way::immutable}) {
         QUrl uri = QUrl::fromLocalFile(file);
-        uri.setQuery(way);
+        uri.setQuery(w == way::shared_index ? QStringLiteral("mode=ro")
+                     : w == way::immutable  ? QStringLiteral("immutable=1")
+                                            : QString());
         try {
-            SQLite::Database db(uri.toString(QUrl::FullyEncoded).toStdString(),
-                                SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+            // The log's own index needs the file's locks for this connection alone, which a
+            // descriptor opened for reading cannot take: the connection is opened for writing, made
+            // to write nothing, and never checkpoints at its close.
+            SQLite::Database db(
+                uri.toString(QUrl::FullyEncoded).toStdString(),
+                (w == way::own_index ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY) | SQLite::OPEN_URI);
+            if (w == way::own_index) {
+                sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                db.exec("PRAGMA query_only=1");
+                db.exec("PRAGMA locking_mode=EXCLUSIVE");
+            }
             read(db);
             return true;
         } catch (const SQLite::Exception&) {

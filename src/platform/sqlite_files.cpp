@@ -106,6 +106,11 @@ int x_close(sqlite3_file* f)
     const int rc = real(f)->pMethods->xClose(real(f));
     if (file->owns) {
         const std::lock_guard hold(records_lock);
+        // A database closed inside a statement (VACUUM INTO's target, a detached one) leaves its
+        // failure to the connection that is told of it.
+        if (const auto it = records.find(file->database);
+            it != records.end() && it->second.failed.stamp > unowned.stamp)
+            unowned = it->second.failed;
         records.erase(file->database);
         std::erase_if(owner_of, [file](const auto& entry) { return entry.second == file->database; });
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -348,6 +349,50 @@ TEST_F(kvstore_test, a_file_whose_log_cannot_be_made_at_the_open_is_read_and_kep
     EXPECT_TRUE(again.get_bool(QStringLiteral("DarkMode"), false));
     EXPECT_FALSE(again.containskey(QStringLiteral("new")));
     (void)path;
+}
+
+// A store whose write-ahead log holds values the last run could not write back, on a disk that
+// refuses its shared memory (full or failing): the values, the log's too, are read and kept in
+// memory for the run, the refusal told by its errno, and the files are left as they were.
+TEST_F(kvstore_test, a_store_whose_shared_memory_the_disk_refuses_is_read_with_its_log)
+{
+    const QString d = rt::folders::documents();
+    const struct {
+        int code;
+        rt::failure_cause cause;
+    } cases[] = {{ENOSPC, rt::failure_cause::full}, {EIO, rt::failure_cause::disk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString path = make_store();
+        {
+            // A value in the log alone: its connection ends without writing it back.
+            SQLite::Database last(path.toStdString(), SQLite::OPEN_READWRITE);
+            sqlite3_db_config(last.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            last.exec("INSERT OR REPLACE INTO kv SELECT 'logged', value FROM kv WHERE key = 'DarkMode'");
+        }
+        ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+        const QByteArray file = rt::files::read_bytes(d, QStringLiteral("qvsettings.txt"));
+        const QByteArray log = rt::files::read_bytes(d, QStringLiteral("qvsettings.txt-wal"));
+        {
+            test::failing_system_calls refuses(QStringLiteral("/qvsettings.txt-shm"),
+                                               test::failing_system_calls::fails::writes, c.code);
+            rt::kvstore s;
+            ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+            EXPECT_GT(refuses.failed(), 0);
+            EXPECT_TRUE(s.in_memory());
+            EXPECT_EQ(s.refusal(), c.cause);
+            EXPECT_TRUE(s.get_bool(QStringLiteral("logged"), false));
+            EXPECT_TRUE(s.moved_aside().isEmpty());
+        }
+        EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("qvsettings.txt")), file);
+        EXPECT_EQ(rt::files::read_bytes(d, QStringLiteral("qvsettings.txt-wal")), log);
+        rt::kvstore again;
+        ASSERT_TRUE(again.open(d, QStringLiteral("qvsettings.txt")));
+        EXPECT_EQ(again.refused_writes(), rt::kvstore::unwritable::no);
+        EXPECT_TRUE(again.get_bool(QStringLiteral("logged"), false));
+        again.close();
+        rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
+    }
 }
 
 // A write the file refuses later in the run (the disk fills or fails): the write is kept in memory

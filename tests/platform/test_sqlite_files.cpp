@@ -142,4 +142,21 @@ TEST_F(sqlite_files_test, a_refused_journal_is_told_by_its_errno_for_its_own_con
     }
 }
 
+// A database SQLite opens and closes inside one statement (VACUUM INTO's target) leaves its failure
+// to the connection that ran the statement.
+TEST_F(sqlite_files_test, a_target_closed_inside_its_statement_leaves_its_errno_to_the_connection)
+{
+    const connection a = open("a.db");
+    for (const int code : {ENOSPC, EIO}) {
+        SCOPED_TRACE(code);
+        QFile::remove(home() + QStringLiteral("/copy.db"));
+        rt::sqlite_files::forget();
+        test::failing_system_calls fails(QStringLiteral("/copy.db"), test::failing_system_calls::fails::writes, code);
+        const int refused = run(a, "VACUUM INTO 'copy.db'");
+        ASSERT_NE(refused, SQLITE_OK);
+        EXPECT_GT(fails.failed(), 0);
+        EXPECT_EQ(rt::sqlite_files::errno_of(a.get(), refused), code) << refused;
+    }
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ int armed_code = 0;
 int failures = 0;
 sqlite3_syscall_ptr put_back_open = nullptr, put_back_pread = nullptr, put_back_pread64 = nullptr,
                     put_back_read = nullptr, put_back_pwrite = nullptr, put_back_pwrite64 = nullptr,
-                    put_back_write = nullptr;
+                    put_back_write = nullptr, put_back_ftruncate = nullptr;
 
 sqlite3_vfs* system_layer() { return sqlite3_vfs_find("unix"); }
 
@@ -82,6 +82,14 @@ ssize_t on_write(int fd, const void* b, size_t n)
     return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(put_back_write)(fd, b, n);
 }
 
+// A file's growth on a full disk (a shared memory file's set-up) fails as its writes do.
+int on_ftruncate(int fd, off_t size)
+{
+    if (fails_writes(fd))
+        return fail();
+    return reinterpret_cast<int (*)(int, off_t)>(put_back_ftruncate)(fd, size);
+}
+
 void replace(const char* name, sqlite3_syscall_ptr& put_back, sqlite3_syscall_ptr with)
 {
     sqlite3_vfs* v = system_layer();
@@ -106,15 +114,16 @@ failing_system_calls::failing_system_calls(const QString& suffix, fails what, in
     replace("pwrite", put_back_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(&on_pwrite));
     replace("pwrite64", put_back_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(&on_pwrite64));
     replace("write", put_back_write, reinterpret_cast<sqlite3_syscall_ptr>(&on_write));
+    replace("ftruncate", put_back_ftruncate, reinterpret_cast<sqlite3_syscall_ptr>(&on_ftruncate));
 }
 
 failing_system_calls::~failing_system_calls()
 {
     sqlite3_vfs* v = system_layer();
-    for (auto [name, ptr] :
-         {std::pair{"open", put_back_open}, std::pair{"pread", put_back_pread}, std::pair{"pread64", put_back_pread64},
-          std::pair{"read", put_back_read}, std::pair{"pwrite", put_back_pwrite},
-          std::pair{"pwrite64", put_back_pwrite64}, std::pair{"write", put_back_write}})
+    for (auto [name, ptr] : {std::pair{"open", put_back_open}, std::pair{"pread", put_back_pread},
+                             std::pair{"pread64", put_back_pread64}, std::pair{"read", put_back_read},
+                             std::pair{"pwrite", put_back_pwrite}, std::pair{"pwrite64", put_back_pwrite64},
+                             std::pair{"write", put_back_write}, std::pair{"ftruncate", put_back_ftruncate}})
         if (ptr)
             v->xSetSystemCall(v, name, ptr);
     armed_code = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The system's answers under SQLite, for tests: while one of these lives, SQLite's own calls on a
 // file whose path ends with `suffix` fail as a disk would answer them (errno set): every read
-// (EIO: a failing disk), every write (ENOSPC, EDQUOT, EIO), or every open for writing (ENOSPC, EIO,
+// (EIO: a failing disk), every write or growth (ENOSPC, EDQUOT, EIO), or every open for writing (ENOSPC, EIO,
 // EACCES), an open for reading passing. Through SQLite's replaceable system calls, below the program's file layer, as
 // the system's own refusals come. Put back when it goes.
 #include <sqlite3.h>

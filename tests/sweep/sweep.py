@@ -55,15 +55,7 @@ DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?
 # Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
 # <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
 # fail its slice.
-KNOWN_FAILING = [
-    ("*", "ENOSPC", r"\.", "ENOSPC told as ",
-     "a full disk met by the settings store's side files (its shared memory, its write-ahead log) is told by the store "
-     "as a failing disk or as a folder that can only be read: the errno the file layer keeps for them does not reach "
-     "the store's refusal"),
-    ("onward", "ENOSPC", r"qvsettings\.txt-wal$", "deletion_later: the next start asked nothing",
-     "a start on a full disk whose settings' write-ahead log holds what the last run could not write back opens the "
-     "settings store empty in memory, not read: the deletion's mark in it is not seen (the same open as above)"),
-]
+KNOWN_FAILING = []
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
