@@ -217,7 +217,8 @@ namespace {
 
 // A stage for a download, with the latest play date a record can hold and the first USERS name;
 // false (logged) when it could not be made.
-bool open_stage(std::optional<download_stage>& stage)
+// False when the data file could not be read for it (`refused` then holds why).
+bool open_stage(std::optional<download_stage>& stage, std::optional<rt::sql_error>& refused)
 {
     dbclass& db = appstate::get().db;
     try {
@@ -228,6 +229,8 @@ bool open_stage(std::optional<download_stage>& stage)
         return true;
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Download not staged: ") + e.message(), 0xFFFF0000);
+        if (const auto* sql = dynamic_cast<const rt::sql_error*>(&e))
+            refused = *sql;
         return false;
     }
 }
@@ -449,7 +452,8 @@ void put_or_log(const QString& key, const QVariant& value)
 }
 
 // While it lives, what the data layer would tell box by box (a write gamedb.db or the settings
-// refused) is gathered instead; end() puts the link back and hands over what it gathered.
+// refused) is gathered instead; end() puts the link back and hands over what it gathered. Gone
+// without end() (its flow ended on the way), it tells what it gathered through the link.
 class refusals_gathered {
 public:
     refusals_gathered()
@@ -457,7 +461,15 @@ public:
                               [this](const dbclass::setup_problem& p) { gathered_.append(p); }))
     {
     }
-    ~refusals_gathered() { end(); }
+    ~refusals_gathered()
+    {
+        if (ended_)
+            return;
+        const QList<dbclass::setup_problem> left = end();
+        if (const auto& tell = appstate::get().links.tell_kept_in_memory)
+            for (const dbclass::setup_problem& p : left)
+                tell(p);
+    }
     refusals_gathered(const refusals_gathered&) = delete;
     refusals_gathered& operator=(const refusals_gathered&) = delete;
     QList<dbclass::setup_problem> end()
@@ -575,8 +587,13 @@ void dbuseraccount::initlocaluserfromlogin(const QVariantMap& reply)
 
 QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
 {
-    if (!co_await store_download(std::move(reply), true))
+    // What the data layer refuses on the way is told with the sign-in's own words, in one box.
+    refusals_gathered refusals;
+    if (!co_await store_download(std::move(reply), true)) {
+        kept_for_this_run_.reset();
+        tell_refusals(refusals.end());
         co_return false;
+    }
     note_where_kept();
     try {
         rt::kvstore& kvs = appstate::get().globalkvs;
@@ -587,6 +604,7 @@ QCoro::Task<bool> dbuseraccount::keep_signed_in_account(QVariantMap reply)
         rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
     }
     note_keys_kept({"ServerAccountID", "uniqueid"});
+    tell_refusals(refusals.end());
     co_return true;
 }
 
@@ -786,8 +804,9 @@ void dbuseraccount::keep_created_account(const QVariantMap& reply)
 void dbuseraccount::tell_refusals(const QList<dbclass::setup_problem>& refusals)
 {
     const auto same_file = [](const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); };
-    // The page that ends the flow tells the account kept until Quorvel closes, and why.
-    const bool page_tells = kept_for_this_run_ && accountcreationmodule;
+    // The page that ends the flow (the registration's, the e-mail sign-in's) tells the account kept
+    // until Quorvel closes, and why.
+    const bool page_tells = kept_for_this_run_ && (accountcreationmodule || signinmodule);
     QList<dbclass::setup_problem> told;
     for (const dbclass::setup_problem& p : refusals) {
         const bool held = p.kind == dbclass::setup_problem::held;
@@ -838,7 +857,10 @@ QCoro::Task<dbuseraccount::stored> dbuseraccount::store_download_once(QVariantMa
         co_return stored{};  // nothing written
     const bool scores = text_of(reply, "scorestatus") == QLatin1String("success");
     std::optional<download_stage> stage;
-    if (!open_stage(stage) || (scores && !co_await stage_download(*records, *stage)))
+    stored not_staged;
+    if (!open_stage(stage, not_staged.refused))
+        co_return not_staged;
+    if (scores && !co_await stage_download(*records, *stage))
         co_return stored{};
     QString account_player_id;
     const stored written = write_download(*stage, with_account, scores, account_player_id);

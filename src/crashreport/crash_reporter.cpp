@@ -299,6 +299,7 @@ crash_reporter::send_result crash_reporter::send_all()
     }
     if (recipients_.isEmpty() || !std::all_of(recipients_.cbegin(), recipients_.cend(), plain_address)) {
         r.error = QStringLiteral("no valid recipient address");
+        r.told = no_address_text;
         return r;
     }
     const QString out = outgoing_folder();
@@ -337,6 +338,7 @@ crash_reporter::send_result crash_reporter::send_all()
                          encode(subject_) + QStringLiteral("&body=") + encode(message_);
     if (!rt::desktop::open_url(mail)) {
         r.error = QStringLiteral("the mail client did not open");
+        r.told = no_mail_program_text;
         return r;
     }
     if (!rt::desktop::reveal_folder(out))

@@ -45,7 +45,15 @@ public:
         bool completed = false;
         QString error;
         std::exception_ptr failure;  // a file that could not be read or written (its error), else null
+        // What the person who chose to send them is told when nothing else is (English; translated when shown).
+        const char* told = nullptr;
     };
+    static constexpr const char* no_address_text =
+        "You chose to send the crash report, but Quorvel has no valid address to send it to. It is offered again at "
+        "the next start.";
+    static constexpr const char* no_mail_program_text =
+        "You chose to send the crash report, but no mail program could be opened for it. It is offered again at the "
+        "next start.";
     // Hands every stored report to the mail client (see the file comment). The reports stay
     // in the reports folder; the caller deletes those sent.
     send_result send_all();

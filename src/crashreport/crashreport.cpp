@@ -3,6 +3,7 @@
 #include "accounts/server_config.h"
 #include "crashreport/crash_reporter.h"
 #include "crashreport/encryptdecrypt.h"
+#include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "misc/misc.h"
 #include "platform/errors.h"
@@ -108,6 +109,10 @@ void crashreport::sendReports(crash_reporter& sender)
             } catch (const std::exception& e) {
                 misc::get().tell_not_kept(unkept::crash_report, e);
             }
+        } else if (r.told) {
+            dbclass& db = appstate::get().db;
+            rt::msgbox::show(db.translate(QString::fromLatin1(r.told)), db.translate(QStringLiteral("Error")),
+                             db.translate(QStringLiteral("OK")), QString(), QString());
         }
     }
 }

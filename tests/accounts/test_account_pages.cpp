@@ -959,9 +959,9 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
             << box().toStdString();
         EXPECT_TRUE(box().contains(cause_words::told(cause, misc::shown_path(rt::folders::documents() + file))))
             << box().toStdString();
-        // A registration's other writes the data file refused for the same cause are told in the same box.
+        // The flow's other writes the data file refused for the same cause are told in the same box.
         EXPECT_EQ(box().contains(QStringLiteral("From now on Quorvel keeps your changes only until it closes.")),
-                  registers && data_refused && !held)
+                  data_refused && !held)
             << box().toStdString();
         save_png(QStringLiteral("kept_for_this_run_%1_%2.png").arg(page, QString::fromLatin1(name_of(c))));
         close_box();
@@ -986,11 +986,10 @@ TEST_P(write_walk_accounts_test, the_account_is_kept_for_the_run_and_a_refused_w
     if (!registers) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 20);
     }
-    // Told once about each file that did not take it (a sign-in under a held file told on its page, a
-    // registration's refused data file with its account, a held one in its own box).
+    // Told once about each file that did not take it (a refused data file with its account, a held one
+    // in its own box).
     EXPECT_EQ(reported, settings_refused ? 1 : 0);
-    EXPECT_EQ(kept_in_memory.size(), data_refused && (!registers || held) ? 1 : 0)
-        << kept_in_memory.join('\n').toStdString();
+    EXPECT_EQ(kept_in_memory.size(), data_refused && held ? 1 : 0) << kept_in_memory.join('\n').toStdString();
     EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
 }
 

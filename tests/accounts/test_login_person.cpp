@@ -10,9 +10,11 @@
 
 #include "accounts/account_deletion.h"
 #include "accounts/regnewact.h"
+#include "accounts/signinact.h"
 #include "app/main2.h"
 #include "data/held_text.h"
 #include "dialogs/borderfloattextfield.h"
+#include "dialogs/floattextfield2.h"
 #include "helpers/player_name.h"
 #include "login_fixture.h"
 #include "misc/cause_words.h"
@@ -993,6 +995,22 @@ protected:
         login_test::TearDown();
         test::failing_disk::uninstall();
     }
+    // Answers every box (OK) until the page `key` goes; what they said, and what shows after.
+    QStringList told_until_gone(const char* key)
+    {
+        QStringList told;
+        EXPECT_TRUE(wait_for([&] {
+            if (const QString shown = message(); !shown.isEmpty()) {
+                told << shown;
+                press(QStringLiteral("btnpositive"));
+            }
+            return top_key() != QLatin1String(key);
+        })) << told.join('\n').toStdString();
+        advance(500);
+        told << message();
+        told.removeAll(QString());
+        return told;
+    }
 };
 
 TEST_P(login_failing_disk_test, a_registration_the_data_file_refuses_keeps_the_player_for_the_run_told_in_one_box)
@@ -1022,17 +1040,7 @@ TEST_P(login_failing_disk_test, a_registration_the_data_file_refuses_keeps_the_p
     QTest::keyClick(last, Qt::Key_Return);
     // Every refused write (the scores' upload marks, the account's row, its player) is one story,
     // told over the page with the sign-in kept until Quorvel closes: the page goes once it is answered.
-    QStringList told;
-    ASSERT_TRUE(wait_for([&] {
-        if (const QString shown = message(); !shown.isEmpty()) {
-            told << shown;
-            press(QStringLiteral("btnpositive"));
-        }
-        return top_key() != QLatin1String("regnewact");
-    })) << told.join('\n').toStdString();
-    advance(500);
-    told << message();
-    told.removeAll(QString());
+    const QStringList told = told_until_gone("regnewact");
     ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
     const QString box = told.first();
     EXPECT_TRUE(box.startsWith("Your account was created, and you are signed in until Quorvel closes"))
@@ -1044,6 +1052,53 @@ TEST_P(login_failing_disk_test, a_registration_the_data_file_refuses_keeps_the_p
     EXPECT_GT(server->account_id(QStringLiteral("zoe@example.com")), 0);
     EXPECT_EQ(db().playername, "Zoe Q");
     EXPECT_EQ(account().currentuser.UserName, "Zoe Q");
+}
+
+// The same refusals at an e-mail sign-in, told in one box with their cause. On a full disk the
+// sign-in is kept until Quorvel closes with every change of the run, and the account page goes once
+// the box is answered; a data file that cannot be read cannot take the account's scores even in
+// memory, so the sign-in does not complete and the page stays.
+TEST_P(login_failing_disk_test, an_email_sign_in_the_data_file_refuses_is_told_in_one_box)
+{
+    const refused_data_case& c = GetParam();
+    server->add_account(QStringLiteral("ann@example.com"), QStringLiteral("secret1"), QStringLiteral("Ann"), 1980);
+    start();
+    ASSERT_EQ(top_key(), "Login");
+    click(QStringLiteral("btnsigninemail"));
+    advance(500);
+    ASSERT_EQ(top_key(), "signinact");
+    signinact::get().emailxpfloattextfield->settext(QStringLiteral("ann@example.com"));
+    signinact::get().passwordxpfloattextfield->settext(QStringLiteral("secret1"));
+    settle();
+    if (c.reads)
+        test::failing_disk::arm_reads(QStringLiteral("/gamedb.db"), c.code);
+    else
+        test::failing_disk::arm(QStringLiteral("/gamedb.db"), c.code, true);
+    click(QStringLiteral("signinbutton"));
+    QStringList told;
+    if (c.reads) {
+        ASSERT_TRUE(wait_for([&] { return !message().isEmpty(); }));
+        told << message();
+        press(QStringLiteral("btnpositive"));
+        advance(500);
+        told << message();
+        told.removeAll(QString());
+        EXPECT_EQ(top_key(), "signinact");
+    } else {
+        told = told_until_gone("signinact");
+    }
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
+    const QString box = told.first();
+    EXPECT_TRUE(box.startsWith(c.reads ? "The sign-in did not complete" : "You are signed in until Quorvel closes"))
+        << box.toStdString();
+    if (c.reads)  // the reason as SQLite gave it, after the sentence
+        EXPECT_TRUE(box.contains(QStringLiteral("The reason given:"))) << box.toStdString();
+    else
+        EXPECT_EQ(box.count(cause_words::told(c.cause, misc::shown_path(home() + QStringLiteral("/gamedb.db")))), 1)
+            << box.toStdString();
+    EXPECT_EQ(box.contains(QStringLiteral("From now on Quorvel keeps your changes only until it closes.")), !c.reads)
+        << box.toStdString();
+    EXPECT_EQ(account().currentuser.UserEmail, c.reads ? "" : "ann@example.com");
 }
 
 INSTANTIATE_TEST_SUITE_P(refusals, login_failing_disk_test,

@@ -11,6 +11,7 @@
 #include "crashreport/crash_reporter.h"
 #include "crashreport/crashreport.h"
 #include "crashreport/encryptdecrypt.h"
+#include "data/appstate.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -210,17 +211,63 @@ TEST_F(crash_test, no_deletes_the_reports_and_the_prompt_does_not_come_back)
     EXPECT_FALSE(offered());
 }
 
-TEST_F(crash_test, reports_that_could_not_be_handed_over_are_kept_for_the_next_start)
+// Reports the mail cannot take (the address is not plain, no mail program opens) are told to the
+// person who chose to send them, in the person's language, and kept for the next start.
+TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_the_next_start)
 {
-    write_reports(1);
-    server_config::get().helpdeskemail = QStringLiteral("help@x?cc=other@evil.example");
-    next_start();
-    click("btnpositive");
-    settle();
-    EXPECT_TRUE(opened.isEmpty());  // an address that is not plain opens nothing
-    EXPECT_FALSE(log_lines.filter("Failed to send reports: ").isEmpty());
-    EXPECT_EQ(reports().size(), 1);
+    const struct {
+        const char* name;
+        const char* address;
+        bool opens;
+        const char* told;
+    } cases[] = {
+        {"an address that is not plain", "help@x?cc=other@evil.example", true, crash_reporter::no_address_text},
+        {"no mail program", "help@quorvel.invalid", false, crash_reporter::no_mail_program_text},
+    };
+    dbclass& db = appstate::get().db;
+    appstate::get().globalkvs.open_in_memory();  // the language's rows are read as at a start
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int lang : {1, 2}) {
+            db.langno = lang;
+            db.loadlanguagemaps();
+            write_reports(1);
+            server_config::get().helpdeskemail = QString::fromLatin1(c.address);
+            rt::desktop::set_url_opener([this, &c](const QString& url) {
+                opened << url;
+                return c.opens;
+            });
+            next_start();
+            ASSERT_TRUE(offered());
+            click("btnpositive");
+            settle();
+            if (!c.opens)
+                EXPECT_EQ(opened.size(), 1);
+            else
+                EXPECT_TRUE(opened.isEmpty());  // an address that is not plain opens nothing
+            opened.clear();
+            EXPECT_FALSE(log_lines.filter("Failed to send reports: ").isEmpty());
+            rt::view* box = find(QStringLiteral("msgboxtext"));
+            ASSERT_NE(box, nullptr);
+            const QString told = rt::without_break_marks(box->text());
+            const QString english = QString::fromLatin1(c.told);
+            EXPECT_EQ(told, rt::without_break_marks(db.translate(english))) << told.toStdString();
+            if (lang == 1)
+                EXPECT_EQ(told, english);
+            else
+                EXPECT_NE(told, english);  // a row of its own in the person's language
+            click("btnpositive");
+            settle();
+            EXPECT_EQ(reports().size(), 1);
+        }
+    }
+    db.langno = 1;
+    db.loadlanguagemaps();
     server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
+    rt::desktop::set_url_opener([this](const QString& url) {
+        opened << url;
+        return true;
+    });
     next_start();
     EXPECT_TRUE(offered());
 }

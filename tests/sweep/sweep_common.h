@@ -471,6 +471,20 @@ protected:
         }
         return this_run_only;
     }
+    // Reads the boxes of a flow that ends with its page gone, or with the page's own message, as they
+    // come however late on a loaded machine: true when one told a sign-in kept only until Quorvel closes.
+    bool read_boxes_until_gone(const char* page)
+    {
+        bool this_run_only = read_boxes_kept_for_now();
+        wait(
+            [&] {
+                this_run_only = read_boxes_kept_for_now() || this_run_only;
+                return (top_key() != QLatin1String(page) && shown_box_text().isEmpty()) ||
+                       showing(QStringLiteral("messagelabel"));
+            },
+            20000);
+        return this_run_only;
+    }
     // The pages show the person signed in: a promise that the next start finds it so, unless told as
     // kept only until Quorvel closes.
     void promise_sign_in(bool this_run_only)

@@ -195,7 +195,7 @@ void sweep_session::session()
             if (!ended)
                 note(QStringLiteral("the sign-in did not end"));
             tick(300);
-            const bool this_run_only = read_boxes_kept_for_now();
+            const bool this_run_only = read_boxes_until_gone("Login");
             changed(QStringLiteral("signed in"));
             promise_sign_in(this_run_only);
         }

@@ -360,8 +360,9 @@ void sweep_session2::session()
             if (!left("regnewact"))
                 note(QStringLiteral("the registration did not end"));
             tick(300);
+            const bool this_run_only = read_boxes_until_gone("regnewact");
             changed(QStringLiteral("account created"));
-            promise_sign_in(read_boxes_kept_for_now());
+            promise_sign_in(this_run_only);
         }
     }
     back_to_menu();
@@ -376,8 +377,9 @@ void sweep_session2::session()
                 if (!left("signinact"))
                     note(QStringLiteral("the sign-in did not end"));
                 tick(300);
+                const bool this_run_only = read_boxes_until_gone("signinact");
                 changed(QStringLiteral("signed in"));
-                promise_sign_in(read_boxes_kept_for_now());
+                promise_sign_in(this_run_only);
             }
         }
     }
