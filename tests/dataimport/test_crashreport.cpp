@@ -256,6 +256,8 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_t
                 EXPECT_EQ(told, english);
             else
                 EXPECT_NE(told, english);  // a row of its own in the person's language
+            if (!c.opens)
+                save_png(QStringLiteral("crash_report_no_mail_program_%1.png").arg(lang));
             click("btnpositive");
             settle();
             EXPECT_EQ(reports().size(), 1);
