@@ -1584,8 +1584,10 @@ TEST_F(single_instance_test, where_the_lock_does_not_reach_the_note_keeps_one_ru
         QProcess third;
         start_program(third, home(), {}, nullptr, c.start_env, false);
         ASSERT_TRUE(third.waitForStarted(process_limit_ms));
-        EXPECT_FALSE(third.waitForFinished(3000));
-        QByteArray third_out = third.readAll();
+        // It meets the quitting run (however long its own start takes) and waits for its end.
+        QByteArray third_out;
+        EXPECT_TRUE(wait_for_output(third, third_out, "Another run keeps the data folder: waiting"))
+            << third_out.toStdString();
         EXPECT_FALSE(third_out.contains("Start-up: ")) << third_out.toStdString();
         ::kill(pid_t(first.processId()), SIGCONT);
         EXPECT_TRUE(first.waitForFinished(process_limit_ms));
