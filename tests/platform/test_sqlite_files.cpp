@@ -152,7 +152,8 @@ TEST_F(sqlite_files_test, a_target_closed_inside_its_statement_leaves_its_errno_
         QFile::remove(home() + QStringLiteral("/copy.db"));
         rt::sqlite_files::forget();
         test::failing_system_calls fails(QStringLiteral("/copy.db"), test::failing_system_calls::fails::writes, code);
-        const int refused = run(a, "VACUUM INTO 'copy.db'");
+        const QByteArray vacuum = QStringLiteral("VACUUM INTO '%1/copy.db'").arg(home()).toUtf8();
+        const int refused = run(a, vacuum.constData());
         ASSERT_NE(refused, SQLITE_OK);
         EXPECT_GT(fails.failed(), 0);
         EXPECT_EQ(rt::sqlite_files::errno_of(a.get(), refused), code) << refused;
