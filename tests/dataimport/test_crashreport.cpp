@@ -55,7 +55,7 @@ protected:
         crashreport::get().globals();
         rt::desktop::set_url_opener([this](const QString& url) {
             opened << url;
-            return true;
+            return mail_opens;
         });
         rt::set_log_quiet(true);
         rt::set_log_sink([this](int id, const QString& text, QRgb) {
@@ -114,6 +114,7 @@ protected:
 
     rt::sub_host* owner = nullptr;
     QStringList opened;
+    bool mail_opens = true;  // whether a mail program opens for what the reporter hands over
     QStringList log_lines;
 
 private:
@@ -233,10 +234,7 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_t
             db.loadlanguagemaps();
             write_reports(1);
             server_config::get().helpdeskemail = QString::fromLatin1(c.address);
-            rt::desktop::set_url_opener([this, &c](const QString& url) {
-                opened << url;
-                return c.opens;
-            });
+            mail_opens = c.opens;
             next_start();
             ASSERT_TRUE(offered());
             click("btnpositive");
@@ -266,10 +264,7 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_t
     db.langno = 1;
     db.loadlanguagemaps();
     server_config::get().helpdeskemail = QStringLiteral("help@quorvel.invalid");
-    rt::desktop::set_url_opener([this](const QString& url) {
-        opened << url;
-        return true;
-    });
+    mail_opens = true;
     next_start();
     EXPECT_TRUE(offered());
 }
