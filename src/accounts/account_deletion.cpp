@@ -104,12 +104,12 @@ QCoro::Task<void> account_deletion::run(const rt::lifetime& life)
 
 QCoro::Task<bool> account_deletion::try_again_now(request_failure failure, const rt::lifetime& life)
 {
-    rt::log(log_id, QStringLiteral("The deletion's mark is not in the settings file: the next start cannot finish it"),
+    rt::log(log_id, QStringLiteral("The deletion's mark is not in the data file: the next start cannot finish it"),
             0xFFFF0000);
-    const rt::kvstore& kvs = appstate::get().globalkvs;
+    const auto [cause, file] = dbuseraccount::deletion_mark_refusal();
     cause_words::story story;
     story.add_plain(failure_message(failure, unkept_text));
-    story.add(QString(), kvs.in_memory() ? kvs.refusal() : rt::failure_cause::other, misc::shown_path(kvs.path()));
+    story.add(QString(), cause, misc::shown_path(file));
     story.add_plain(t(try_again_text));
     // Enter keeps the account as it stands.
     rt::handle<int> asked = rt::msgbox::show(story.text(), t("Delete Account"), t("Try Again"), t("Cancel"), QString(),
@@ -149,6 +149,19 @@ void account_deletion::restart_and_tell(bool cleared, bool server_said)
     pagestack::get().exitapplication();
 }
 
+QString account_deletion::kept_account(const QString& marked)
+{
+    // The account's row in gamedb.db, beside the mark; the settings' id for a device whose data file
+    // lost the row (an earlier clearing that stopped halfway).
+    rt::sql& data = appstate::get().db.sql1;
+    if (!marked.isEmpty() && data.is_initialized() &&
+        rt::read_int_or(data.exec_query_single_result(
+                            QStringLiteral("SELECT count(*) FROM USERS WHERE CAST(ACCOUNTID AS TEXT)=?"), {marked}),
+                        0) > 0)
+        return marked;
+    return rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), QString()));
+}
+
 bool account_deletion::finish_pending()
 {
     if (asking())
@@ -159,7 +172,7 @@ bool account_deletion::finish_pending()
         mark = dbuseraccount::read_deletion_mark();
         if (!mark)
             return false;
-        stored = rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), QString()));
+        stored = kept_account(mark->account);
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("The account's deletion mark not read: ") + QString::fromUtf8(e.what()),
                 0xFFFF0000);

@@ -238,19 +238,23 @@ public:
     static bool answered(const QVariantMap& result);
     // The request went out and no answer came (a time-out, a connection lost after sending).
     static bool may_have_deleted(const QVariantMap& result);
-    // The mark (store key "AccountDeletion"): the account's id, and whether the server has said
-    // "Success" (only the clearing was left). Writing it never stops the deletion: a store that
-    // refuses it is logged.
+    // The mark ("AccountDeletion" among gamedb.db's marks, with the account's row; an earlier
+    // edition's settings key of that name is read too): the account's id, and whether the server has
+    // said "Success" (only the clearing was left). Writing it never stops the deletion: a file that
+    // refuses it is logged, and deletion_mark_refusal says why.
     struct deletion_mark {
         QString account;
         bool server_deleted = false;
     };
     static constexpr const char* deletion_mark_key = "AccountDeletion";
+    // Throws rt::error when the data file cannot be read.
     static std::optional<deletion_mark> read_deletion_mark();
     static void write_deletion_mark(const deletion_mark& mark);
     static void remove_deletion_mark();
-    // Whether the settings file itself holds the mark the settings keep (what the next start reads).
+    // Whether gamedb.db itself holds the mark (what the next start reads), not this run's data in memory.
     static bool deletion_mark_on_file();
+    // Why the mark is not on file, and the file.
+    static std::pair<rt::failure_cause, QString> deletion_mark_refusal();
     // misc::clearthedatanow, a failure logged: true when every piece of the data was cleared.
     static bool clear_device();
     QCoro::Task<bool> remote_update_nickname(QString oldnickname, QString newnickname);
@@ -261,6 +265,8 @@ public:
 
 private:
     dbuseraccount();
+    // The settings key an earlier edition kept the deletion's mark in, removed (a refusal logged).
+    static void remove_settings_mark();
     // "update scores set synced='NO'" when GAMERS has a player; false when it was refused (told).
     bool mark_for_upload();
     // The account of a sign-in reply stored with its scores and players (processdownloadeddata);

@@ -10,6 +10,9 @@
 #include "helpers/stringhelper.h"
 #include "misc/misc.h"
 #include "platform/coro.h"
+#include "platform/failure_cause.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/values.h"
 #include "platform_ui/msgbox_turns.h"
@@ -214,41 +217,105 @@ bool dbuseraccount::clear_device()
     return false;
 }
 
-std::optional<dbuseraccount::deletion_mark> dbuseraccount::read_deletion_mark()
+namespace {
+// Why the last write of the deletion's mark did not reach the data file; nullopt once one did.
+std::optional<rt::failure_cause>& mark_refused()
 {
-    const QVariantMap m = appstate::get().globalkvs.get(QString::fromLatin1(deletion_mark_key)).toMap();
-    const QString account = m.value(QStringLiteral("account")).toString();
+    static std::optional<rt::failure_cause> refused;
+    return refused;
+}
+
+rt::sql& data_file() { return appstate::get().db.sql1; }
+
+std::optional<dbuseraccount::deletion_mark> mark_of(const QVariantMap& m)
+{
     if (m.isEmpty())
         return std::nullopt;
-    return deletion_mark{account, m.value(QStringLiteral("serverdeleted")).toBool()};
+    return dbuseraccount::deletion_mark{rt::to_text(m.value(QStringLiteral("account"))),
+                                        m.value(QStringLiteral("serverdeleted")).toBool()};
+}
+
+// The mark the data file holds; an unreadable file throws.
+std::optional<dbuseraccount::deletion_mark> mark_in_data_file()
+{
+    if (!data_file().is_initialized())
+        return std::nullopt;
+    const std::optional<QVariant> kept =
+        dbclass::read_mark(data_file(), QString::fromLatin1(dbuseraccount::deletion_mark_key));
+    if (!kept)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(rt::to_text(*kept).toUtf8());
+    // A value no edition wrote still names a deletion: one without an account is dropped by its reader.
+    return mark_of(doc.object().toVariantMap()).value_or(dbuseraccount::deletion_mark{});
+}
+}  // namespace
+
+std::optional<dbuseraccount::deletion_mark> dbuseraccount::read_deletion_mark()
+{
+    if (std::optional<deletion_mark> kept = mark_in_data_file())
+        return kept;
+    // An earlier edition kept it in the settings.
+    return mark_of(appstate::get().globalkvs.get(QString::fromLatin1(deletion_mark_key)).toMap());
 }
 
 void dbuseraccount::write_deletion_mark(const deletion_mark& mark)
 {
+    const QString key = QString::fromLatin1(deletion_mark_key);
+    const QJsonObject value{{QStringLiteral("account"), mark.account},
+                            {QStringLiteral("serverdeleted"), mark.server_deleted}};
     try {
-        appstate::get().globalkvs.put(QString::fromLatin1(deletion_mark_key),
-                                      QVariantMap{{QStringLiteral("account"), mark.account},
-                                                  {QStringLiteral("serverdeleted"), mark.server_deleted}});
+        dbclass::put_mark(data_file(), key, QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact)));
+        mark_refused().reset();
     } catch (const rt::error& e) {
+        mark_refused() = rt::cause_of(e);
         rt::log(log_id, QStringLiteral("DeleteAccount: the mark not kept: ") + e.message(), 0xFFFF0000);
+        return;
+    }
+    remove_settings_mark();
+}
+
+void dbuseraccount::remove_settings_mark()
+{
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    const QString key = QString::fromLatin1(deletion_mark_key);
+    try {
+        if (kvs.containskey(key))
+            kvs.remove(key);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("DeleteAccount: the earlier mark in the settings not removed: ") + e.message(),
+                0xFFFF0000);
     }
 }
 
 bool dbuseraccount::deletion_mark_on_file()
 {
-    const rt::kvstore& kvs = appstate::get().globalkvs;
-    const QString key = QString::fromLatin1(deletion_mark_key);
-    const QVariant kept = kvs.get(key);
-    return !rt::is_null(kept) && kvs.on_file(key) == kept;
+    if (appstate::get().db.kept_in_memory_for())
+        return false;
+    try {
+        return mark_in_data_file().has_value();
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("DeleteAccount: the mark not read: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+}
+
+std::pair<rt::failure_cause, QString> dbuseraccount::deletion_mark_refusal()
+{
+    const QString file = rt::files::combine(rt::folders::documents(), QStringLiteral("gamedb.db"));
+    if (const std::optional<rt::failure_cause> memory = appstate::get().db.kept_in_memory_for())
+        return {*memory, file};
+    return {mark_refused().value_or(rt::failure_cause::other), file};
 }
 
 void dbuseraccount::remove_deletion_mark()
 {
     try {
-        appstate::get().globalkvs.remove(QString::fromLatin1(deletion_mark_key));
+        if (data_file().is_initialized())
+            dbclass::remove_mark(data_file(), QString::fromLatin1(deletion_mark_key));
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("DeleteAccount: the mark not removed: ") + e.message(), 0xFFFF0000);
     }
+    remove_settings_mark();
 }
 
 QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QString newnickname)

@@ -126,16 +126,33 @@ const QList<dbclass::gamedb_table>& dbclass::gamedb_tables()
     return tables;
 }
 
-bool dbclass::has_mark(rt::sql& db, const QString& mark)
+namespace {
+bool marks_table_there(rt::sql& db)
 {
     const QVariant table = db.exec_query_single_result(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-        {QLatin1String(marks_table)});
-    if (rt::read_int_or(table, 0) == 0)
-        return false;
-    const QVariant n = db.exec_query_single_result(
-        QStringLiteral("SELECT count(*) FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
-    return rt::read_int_or(n, 0) > 0;
+        {QLatin1String(dbclass::marks_table)});
+    return rt::read_int_or(table, 0) > 0;
+}
+}  // namespace
+
+bool dbclass::has_mark(rt::sql& db, const QString& mark) { return read_mark(db, mark).has_value(); }
+
+std::optional<QVariant> dbclass::read_mark(rt::sql& db, const QString& mark)
+{
+    if (!marks_table_there(db))
+        return std::nullopt;
+    rt::resultset rs = db.exec_query(
+        QStringLiteral("SELECT VALUE FROM %1 WHERE MARK=? LIMIT 1").arg(QLatin1String(marks_table)), {mark});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.value(0);
+}
+
+void dbclass::remove_mark(rt::sql& db, const QString& mark)
+{
+    if (marks_table_there(db))
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
 }
 
 void dbclass::put_mark(rt::sql& db, const QString& mark, const QVariant& value)

@@ -122,6 +122,10 @@ public:
     // Whether the data file holds the mark; a file without the table holds none. Throws rt::error
     // when it cannot be read.
     static bool has_mark(rt::sql& db, const QString& mark);
+    // The mark's value; nullopt when the file holds none. Throws rt::error when it cannot be read.
+    static std::optional<QVariant> read_mark(rt::sql& db, const QString& mark);
+    // Removes the mark (nothing when the file holds none). Throws rt::error.
+    static void remove_mark(rt::sql& db, const QString& mark);
     // Sets the mark (one row per mark), in the caller's transaction when one is open. Throws rt::error.
     static void put_mark(rt::sql& db, const QString& mark, const QVariant& value = 1);
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS

@@ -108,8 +108,10 @@ bool misc::clearthedatanow()
     not_cleared_.clear();
     forget_what_the_data_started();
     close_databases();
-    remove_database_files(docs);
+    // gamedb.db goes after the settings: the marks it holds (an account's deletion) stay until the
+    // settings are gone, so a clearing that stops halfway is done again by the next start.
     const QStringList names = clear_stores(docs);
+    remove_database_files(docs);
     remove_the_rest(docs, names);
     rt::folders::reset();  // the temporary folder is made again on its next use
     reopen_stores();

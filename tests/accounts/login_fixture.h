@@ -131,6 +131,8 @@ protected:
                 QLatin1Char('|'));
         return out;
     }
+    // Whether an account deletion's mark is kept (gamedb.db's, or an earlier edition's in the settings).
+    static bool deletion_marked() { return dbuseraccount::read_deletion_mark().has_value(); }
     // A provider sign-in from the page's button, up to the page's signed-in refresh (a person
     // takes longer than the page's 5000 ms between two refreshes).
     void sign_in_with_provider()

@@ -80,13 +80,13 @@ TEST_F(maintenance_test, the_deletion_mark_stays_only_where_the_server_may_have_
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sign_in(QStringLiteral("ann%1@example.com").arg(&c - cases));
-        kvs().remove(QString::fromLatin1(dbuseraccount::deletion_mark_key));
+        dbuseraccount::remove_deletion_mark();
         c.arrange();
         rt::handle<QVariantMap> h = rt::start(account().delete_account());
         if (QLatin1String(c.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
             ASSERT_TRUE(wait([this] { return server->held_count() == 1; }));
             wait([] { return false; }, 300);  // the request's end of sending reaches the job
-            EXPECT_TRUE(kvs().containskey(QString::fromLatin1(dbuseraccount::deletion_mark_key)));
+            EXPECT_TRUE(dbuseraccount::deletion_mark_on_file());
             clock_->advance(http_job::default_timeout_ms + 1);
         }
         ASSERT_TRUE(wait([&] { return h.done(); }));
@@ -94,7 +94,7 @@ TEST_F(maintenance_test, the_deletion_mark_stays_only_where_the_server_may_have_
         EXPECT_FALSE(dbuseraccount::deleted(result));
         EXPECT_EQ(dbuseraccount::answered(result), c.answered);
         EXPECT_EQ(dbuseraccount::may_have_deleted(result), c.marked);
-        EXPECT_EQ(kvs().containskey(QString::fromLatin1(dbuseraccount::deletion_mark_key)), c.marked);
+        EXPECT_EQ(dbuseraccount::deletion_mark_on_file(), c.marked);
         if (c.marked) {
             EXPECT_EQ(dbuseraccount::read_deletion_mark()->account, account().currentuser.AccountId);
         }

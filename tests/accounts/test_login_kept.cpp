@@ -1,5 +1,5 @@
 // What the account page promises about a later start rests on what the files hold: a deletion's
-// mark the settings file refused, and the year of birth a start sends again.
+// mark the data file refused, and the year of birth a start sends again.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -41,8 +41,8 @@ protected:
     qsizetype deletions() const { return server->requests_to(QStringLiteral("_delete_account.php")).size(); }
 };
 
-// The settings file fails its writes and the deletion's answer does not come: the mark is in
-// memory only, so no later start can finish the deletion. The box says so, with the file's cause,
+// The data file fails its writes and the deletion's answer does not come: the mark is not on
+// file, so no later start can finish the deletion. The box says so, with the file's cause,
 // and offers to send it again now: Enter (Cancel) sends nothing more; Try Again sends it, and a
 // refusal then (the request before deleted the account) asks whether to clear the data.
 TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later_start_and_can_be_sent_again)
@@ -52,9 +52,9 @@ TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later
     start();
     sign_in_with_provider();
     open_from_settings();
-    test::failing_disk::arm(QStringLiteral("/qvsettings.txt"), SQLITE_IOERR_WRITE, true);
+    test::failing_disk::arm(QStringLiteral("/gamedb.db"), SQLITE_IOERR_WRITE, true);
     const QString unkept = QString::fromUtf8(account_deletion::unkept_text);
-    const QString cause = cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/qvsettings.txt"));
+    const QString cause = cause_words::told(rt::failure_cause::disk, misc::shown_path(home() + "/gamedb.db"));
     const struct {
         const char* name;
         fault server;
@@ -78,7 +78,6 @@ TEST_F(login_kept_test, a_deletion_whose_mark_the_disk_refused_promises_no_later
         EXPECT_TRUE(shown.endsWith(QString::fromUtf8(account_deletion::try_again_text))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("the next time Quorvel starts, unless"))) << shown.toStdString();
         EXPECT_EQ(deletions(), sent + 1);
-        EXPECT_TRUE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
         EXPECT_FALSE(dbuseraccount::deletion_mark_on_file());
         if (!c.again) {
             save_png(QStringLiteral("deletion_mark_not_kept.png"));

@@ -109,7 +109,6 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
     const QString unanswered = QStringLiteral(
         "The server did not answer. Your account may have been deleted all the same. The deletion will be finished "
         "the next time Quorvel starts, unless you choose then to keep your account.");
-    const QString mark = QString::fromLatin1(dbuseraccount::deletion_mark_key);
     const failure failures[] = {
         {"status 500", [&] { server->inject(test::loopback_server::fault::status_500); }, server_error, false, true},
         {"failed",
@@ -130,12 +129,12 @@ TEST_F(login_test, a_person_signs_in_renames_signs_out_and_deletes_the_account)
         press(QStringLiteral("btnpositive"));
         if (QLatin1String(f.name) == QLatin1String("no answer")) {  // accepted, never answered: the time-out
             ASSERT_TRUE(wait_for([&] { return server->held_count() == 1; }));
-            EXPECT_TRUE(st().globalkvs.containskey(mark));  // a quit now leaves it for the next start
-            test::wait_until([] { return false; }, 300);    // the request's end of sending reaches the job
+            EXPECT_TRUE(deletion_marked());               // a quit now leaves it for the next start
+            test::wait_until([] { return false; }, 300);  // the request's end of sending reaches the job
             advance(http_job::default_timeout_ms + 1);
         }
         ASSERT_TRUE(wait_for([&] { return message() == f.said; })) << f.name << ": " << message().toStdString();
-        EXPECT_EQ(st().globalkvs.containskey(mark), f.marked) << f.name;
+        EXPECT_EQ(deletion_marked(), f.marked) << f.name;
         const bool last = &f == std::end(failures) - 1;
         if (last)
             save_png(QStringLiteral("login_delete_unreachable.png"));
@@ -562,18 +561,21 @@ TEST_F(login_test, both_deleting_pages_tell_what_could_not_be_cleared)
         advance(300);
         EXPECT_EQ(top_key(), "Login");
         EXPECT_EQ(users(), QStringList());
-        EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
+        EXPECT_FALSE(deletion_marked());
         start_over();
     }
 }
 
-// A deletion whose request went out unanswered (the mark left in the settings) is asked about at the
+// A deletion whose request went out unanswered (the mark left in gamedb.db) is asked about at the
 // next start, over the first page, for the account it names only: kept (the mark goes, nothing is
 // sent or cleared), or deleted now; one the server had confirmed is cleared without a question. A
 // refusal is the person's to decide; a server error or no answer keeps the mark for the next start.
 TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page_at_the_next_start)
 {
     enum class server_side { keeps_it, deleted_it, fails, silent };
+    // Where the mark is: gamedb.db (with the settings file, or after the settings file is lost), or
+    // an earlier edition's settings key.
+    enum class mark_kept { data_file, data_file_settings_lost, earlier_settings };
     const QString script = QStringLiteral("_delete_account.php");
     const QString pending = QString::fromUtf8(account_deletion::pending_text);
     const QString refused = QString::fromUtf8(account_deletion::refused_text);
@@ -609,6 +611,7 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
         bool sent;
         bool cleared;
         bool marked_after;
+        mark_kept where = mark_kept::data_file;
     } cases[] = {
         {"kept", false, false, server_side::keeps_it, "btnpositive", "", nullptr, false, false, false},
         {"deleted now", false, false, server_side::keeps_it, "btnnegative", "Account deleted.", "btnpositive", true,
@@ -622,6 +625,12 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
         {"server error", false, false, server_side::fails, "btnnegative", error, "btnpositive", true, false, true},
         {"no answer", false, false, server_side::silent, "btnnegative", unanswered, "btnpositive", true, false, true},
         {"another account's mark", true, false, server_side::keeps_it, nullptr, "", nullptr, false, false, false},
+        {"the server had said so, the settings file lost", false, true, server_side::deleted_it, nullptr,
+         "Account deleted.", "btnpositive", false, true, false, mark_kept::data_file_settings_lost},
+        {"the server had said so, an earlier edition's mark", false, true, server_side::deleted_it, nullptr,
+         "Account deleted.", "btnpositive", false, true, false, mark_kept::earlier_settings},
+        {"kept, an earlier edition's mark", false, false, server_side::keeps_it, "btnpositive", "", nullptr, false,
+         false, false, mark_kept::earlier_settings},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,9 +639,14 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
         const QString id = account().currentuser.AccountId;
         ASSERT_FALSE(id.isEmpty());
         const QString marked = c.other_account ? QStringLiteral("999999") : id;
-        st().globalkvs.put(
-            QStringLiteral("AccountDeletion"),
-            QVariantMap{{QStringLiteral("account"), marked}, {QStringLiteral("serverdeleted"), c.server_said}});
+        if (c.where == mark_kept::earlier_settings)
+            st().globalkvs.put(
+                QStringLiteral("AccountDeletion"),
+                QVariantMap{{QStringLiteral("account"), marked}, {QStringLiteral("serverdeleted"), c.server_said}});
+        else
+            dbuseraccount::write_deletion_mark({marked, c.server_said});
+        if (c.where == mark_kept::data_file_settings_lost)
+            st().globalkvs.remove_all();
         if (c.server == server_side::deleted_it) {
             const rt::handle<QVariantMap> h = rt::start(account().remote_deleteaccount());
             ASSERT_TRUE(wait_for([&] { return h.done(); }));
@@ -676,7 +690,8 @@ TEST_F(login_test, a_deletion_left_unanswered_is_asked_about_over_the_first_page
         }
         EXPECT_EQ(users().isEmpty(), c.cleared);
         EXPECT_EQ(st().globalkvs.containskey(QStringLiteral("ServerAccountID")), !c.cleared);
-        EXPECT_EQ(st().globalkvs.containskey(QStringLiteral("AccountDeletion")), c.marked_after);
+        EXPECT_EQ(deletion_marked(), c.marked_after);
+        EXPECT_FALSE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
         EXPECT_EQ(top_key(), c.cleared ? "Login" : "Main2");
         if (c.server == server_side::keeps_it && !c.cleared) {
             EXPECT_GT(server->account_id(QStringLiteral("ann@example.com")), 0);
@@ -691,8 +706,7 @@ TEST_F(login_test, a_quit_during_the_start_question_asks_again_at_the_next_start
     start();
     sign_in_with_provider();
     const QString id = account().currentuser.AccountId;
-    st().globalkvs.put(QStringLiteral("AccountDeletion"),
-                       QVariantMap{{QStringLiteral("account"), id}, {QStringLiteral("serverdeleted"), false}});
+    dbuseraccount::write_deletion_mark({id, false});
     pagestack::get().exitapplication();
     settle();
     advance(300);
@@ -703,7 +717,7 @@ TEST_F(login_test, a_quit_during_the_start_question_asks_again_at_the_next_start
     advance(300);
     EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(server->requests_to(QStringLiteral("_delete_account.php")).isEmpty());
-    EXPECT_TRUE(st().globalkvs.containskey(QStringLiteral("AccountDeletion")));
+    EXPECT_TRUE(deletion_marked());
     EXPECT_FALSE(users().isEmpty());
 }
 

@@ -142,6 +142,13 @@ protected:
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     }
+    // The account deletion's mark the data file holds; empty for none.
+    static QVariantMap deletion_mark_in(rt::sql& db)
+    {
+        const std::optional<QVariant> kept =
+            dbclass::read_mark(db, QString::fromLatin1(dbuseraccount::deletion_mark_key));
+        return kept ? QJsonDocument::fromJson(kept->toString().toUtf8()).object().toVariantMap() : QVariantMap();
+    }
 };
 
 }  // namespace
@@ -520,6 +527,53 @@ TEST_F(kill_restart_test, a_store_that_refuses_writes_or_a_failing_step_still_re
     }
 }
 
+// A deletion the server had confirmed, cut off before the device was cleared, is finished at the next
+// start: from gamedb.db's mark beside the account's row when the settings file is gone, and from an
+// earlier edition's mark in the settings.
+TEST_F(kill_restart_test, a_confirmed_deletion_is_finished_at_the_next_start_wherever_its_mark_is)
+{
+    const QString id = QStringLiteral("4242");
+    for (const bool earlier_edition : {false, true}) {
+        SCOPED_TRACE(earlier_edition ? "the settings' mark" : "the data file's mark, the settings file gone");
+        const QString folder =
+            QDir(home()).filePath(earlier_edition ? QStringLiteral("confirmed-old") : QStringLiteral("confirmed"));
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 3);
+        {
+            rt::sql db;
+            db.initialize(folder, QStringLiteral("gamedb.db"), false);
+            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
+            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
+                                   "('Zoe', 'zoe@example.com', 'ID-1', ?, 1980)"),
+                    {id});
+            rt::kvstore kvs;
+            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+            kvs.put(QStringLiteral("ServerAccountID"), id);
+            if (earlier_edition) {
+                kvs.put(QStringLiteral("AccountDeletion"),
+                        QVariantMap{{QStringLiteral("account"), id}, {QStringLiteral("serverdeleted"), true}});
+            } else {
+                dbclass::put_mark(db, QString::fromLatin1(dbuseraccount::deletion_mark_key),
+                                  QStringLiteral(R"({"account":"4242","serverdeleted":true})"));
+                kvs.close();
+                rt::kvstore::delete_files(folder, QStringLiteral("qvsettings.txt"));
+            }
+        }
+        ASSERT_EQ(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qvsettings.txt"))), earlier_edition);
+
+        start_to_the_main_menu(folder, {}, "Login");
+
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 0);
+        EXPECT_TRUE(deletion_mark_in(db).isEmpty());
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+        EXPECT_FALSE(kvs.containskey(QStringLiteral("ServerAccountID")));
+        EXPECT_FALSE(kvs.containskey(QStringLiteral("AccountDeletion")));
+    }
+}
+
 // A quit while the deletion's request waits for the server leaves the mark: the next start shows its
 // first page and asks over it, sending nothing until the person chooses; whatever the server did with
 // the first request, the device keeps its data meanwhile.
@@ -572,9 +626,9 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_asked_about_at_
             ASSERT_TRUE(test::wait_until([&] { return server.account_id(email) == 0; }, 30000));
         }
         {
-            rt::kvstore kvs;
-            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-            const QVariantMap mark = kvs.get(QStringLiteral("AccountDeletion")).toMap();
+            rt::sql db;
+            db.initialize(folder, QStringLiteral("gamedb.db"), false);
+            const QVariantMap mark = deletion_mark_in(db);
             EXPECT_EQ(mark.value(QStringLiteral("account")).toString(), id);
             EXPECT_FALSE(mark.value(QStringLiteral("serverdeleted")).toBool());
         }
@@ -591,7 +645,7 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_asked_about_at_
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM USERS")).toInt(), 1);
         EXPECT_EQ(db.exec_query_single_result(QStringLiteral("SELECT COUNT(*) FROM SCORES")).toInt(), 3);
         EXPECT_EQ(kvs.get(QStringLiteral("ServerAccountID")).toString(), id);
-        EXPECT_TRUE(kvs.containskey(QStringLiteral("AccountDeletion")));
+        EXPECT_FALSE(deletion_mark_in(db).isEmpty());
     }
 }
 
