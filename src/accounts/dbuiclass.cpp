@@ -530,7 +530,7 @@ QCoro::Task<bool> dbuiclass::run_getyob()
             translated(QStringLiteral("Continue")), QString(), translated(skip), false, false,
             QStringLiteral(R"(^(19|[2-9][0-9])\d{2}$|^[\x{0660}-\x{0669}]{4}$)")));
         if (r.ButtonResponse == rt::dialog_host::positive && !r.TextResponse.isEmpty()) {
-            appstate::get().globalkvs.put(d.playername + QStringLiteral("YOBUpdateNeeded"), 1);
+            d.set_yob_update_needed(d.playername, true);
             // Arabic-Indic digits are read in every language.
             const int year = stringhelper::get().convertarabicnumberstoenglish(r.TextResponse).toInt();
             const int now = latest_year();

@@ -243,11 +243,7 @@ QCoro::Task<QString> main2::SetPlayer()
     if (db.agelist2.contains(db.age) && !db.agelist.contains(db.age) && db.yob > 0) {
         db.age = db.calcagerangefromyob(db.yob);
         db.setage2();
-        try {
-            starter::get().globalkvs.put(db.playername + QStringLiteral("YOBUpdateNeeded"), 1);
-        } catch (const rt::error& e) {  // the server is asked all the same (an absent flag reads as set)
-            rt::log(log_id, QStringLiteral("YOBUpdateNeeded: ") + e.message(), 0xFFFF0000);
-        }
+        db.set_yob_update_needed(db.playername, true);
         co_await rt::start(db.update_age()).wait(page_life());
     }
     co_return name;

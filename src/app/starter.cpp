@@ -116,6 +116,16 @@ bool starter::stored_true(const QString& key) const
     }
 }
 
+bool starter::yob_update_due(const QString& name)
+{
+    try {
+        return db.yob_update_needed(name).value_or(false);
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("Whether the year of birth is due not read: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+}
+
 // ---- start ----
 
 void starter::service_create()
@@ -717,7 +727,7 @@ void starter::signedin()
         open_first_page([] { main::get().usersignedin_startapp(); });
         // The first page reads the player's values later: the retry sends the stored player's.
         const QString name = rt::to_text(globalkvs.getdefault(QStringLiteral("playername"), QString()));
-        if (stored_true(name + QStringLiteral("YOBUpdateNeeded"))) {
+        if (yob_update_due(name)) {
             const QVariant year = globalkvs.get(QStringLiteral("yob"));
             if (rt::is_null(year)) {
                 rt::log(log_id, QStringLiteral("No stored year of birth: its update waits"));

@@ -151,6 +151,8 @@ private:
     void start_account();  // the account object, or the import first; it decides the first page
     void log_analytics_event(const QString& name);
     bool stored_true(const QString& key) const;
+    // Whether the player's year of birth has still to reach the server (false when it cannot be read).
+    bool yob_update_due(const QString& name);
     // Opens a settings store; one whose file cannot be used keeps its values in memory this run.
     void open_store(rt::kvstore& store, const QString& dir, const QString& name);
     // What a step of the start keeps: the person's data (settings, players, scores, what the run

@@ -243,6 +243,7 @@ dbclass::dbclass()
 
 void dbclass::initialize()
 {
+    yob_flags_unkept_.clear();
     sql1.close();
     sqlnorms.close();
     gameno = 0;

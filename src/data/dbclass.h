@@ -287,8 +287,16 @@ public:
     QCoro::Task<bool> update_age();
     QCoro::Task<bool> update_remote_yob();
     // The same for the player of that name with that year of birth and age range (the start's
-    // retry, before the player's values are read); "<name>YOBUpdateNeeded" says whether it is due.
+    // retry, before the player's values are read); yob_update_needed says whether it is due.
     QCoro::Task<bool> update_remote_yob(QString name, int year, QString range);
+    // Whether the player's year of birth has still to reach the server: the mark
+    // "<name>YOBUpdateNeeded" kept in gamedb.db with the player's rows (an earlier edition's
+    // settings key of that name when the file holds none; what this run set when the file did
+    // not take it). nullopt when nothing says. Throws rt::error when gamedb.db cannot be read.
+    std::optional<bool> yob_update_needed(const QString& name);
+    // Keeps it in gamedb.db (this run's data in memory when the disk refuses the file); false when
+    // it was kept for this run only (logged: the player's own write that follows tells the refusal).
+    bool set_yob_update_needed(const QString& name, bool needed);
     void updateusernickname(const QString& oldname, const QString& newname);
     bool userexists(const QString& name);
     bool useraccoutexists(const QString& email);
@@ -348,6 +356,7 @@ private:
     bool insert_score_row(bool synced);
 
     bool initialized_ = false;
+    QHash<QString, bool> yob_flags_unkept_;  // set_yob_update_needed's values gamedb.db did not take
     rt::failure_cause in_memory_for_ = rt::failure_cause::other;  // kept_in_memory_for
 };
 

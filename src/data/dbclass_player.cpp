@@ -224,13 +224,11 @@ QCoro::Task<bool> dbclass::update_remote_yob() { return update_remote_yob(player
 
 QCoro::Task<bool> dbclass::update_remote_yob(QString name, int year, QString range)
 {
-    // The key names the player whose values are sent, even if the player changes meanwhile.
-    const QString key = name + QStringLiteral("YOBUpdateNeeded");
-    bool needed = true;
+    // The flag names the player whose values are sent, even if the player changes meanwhile.
+    bool needed = true;  // an absent or unreadable flag reads as set
     try {
-        const rt::kvstore& kvs = appstate::get().globalkvs;
-        needed = kvs.get_bool(key, true);
-        rt::log(log_yob_flag, key + QStringLiteral(": ") + rt::to_text(kvs.getdefault(key, true)));
+        needed = yob_update_needed(name).value_or(true);
+        rt::log(log_yob_flag, name + QStringLiteral("YOBUpdateNeeded: ") + rt::to_text(needed));
     } catch (const rt::error& e) {
         rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
@@ -245,12 +243,46 @@ QCoro::Task<bool> dbclass::update_remote_yob(QString name, int year, QString ran
     } catch (const rt::error& e) {  // a failed request is a refusal: the flag stays set
         rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
     }
-    try {
-        appstate::get().globalkvs.put(key, accepted ? 0 : 1);
-    } catch (const rt::error& e) {
-        rt::log(log_remote_yob, QStringLiteral("update_remote_yob: ") + e.message(), 0xFFFF0000);
-    }
+    set_yob_update_needed(name, !accepted);
     co_return accepted;
+}
+
+namespace {
+QString yob_flag(const QString& name) { return name + QStringLiteral("YOBUpdateNeeded"); }
+}  // namespace
+
+std::optional<bool> dbclass::yob_update_needed(const QString& name)
+{
+    if (const auto unkept = yob_flags_unkept_.constFind(name); unkept != yob_flags_unkept_.cend())
+        return *unkept;
+    if (sql1.is_initialized())
+        if (const std::optional<QVariant> kept = read_mark(sql1, yob_flag(name)))
+            return rt::read_int_or(*kept, 1) != 0;
+    // An earlier edition kept it in the settings.
+    const QVariant old = appstate::get().globalkvs.get(yob_flag(name));
+    if (rt::is_null(old))
+        return std::nullopt;
+    return rt::read_int_or(old, 1) != 0;
+}
+
+bool dbclass::set_yob_update_needed(const QString& name, bool needed)
+{
+    try {
+        write_or_keep_in_memory([&] { put_mark(sql1, yob_flag(name), needed ? 1 : 0); });
+        yob_flags_unkept_.remove(name);
+    } catch (const rt::error& e) {
+        yob_flags_unkept_.insert(name, needed);
+        rt::log(log_remote_yob, yob_flag(name) + QStringLiteral(" kept for this run only: ") + e.message(), 0xFFFF0000);
+        return false;
+    }
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    try {
+        if (kvs.containskey(yob_flag(name)))
+            kvs.remove(yob_flag(name));
+    } catch (const rt::error& e) {  // the mark in gamedb.db is read first
+        rt::log(log_remote_yob, QStringLiteral("the earlier settings flag not removed: ") + e.message(), 0xFFFF0000);
+    }
+    return true;
 }
 
 void dbclass::updateusernickname(const QString& oldname, const QString& newname)

@@ -403,7 +403,7 @@ QCoro::Task<void> settingspage::buttonage_click()
     if (buttonage)
         buttonage->set_text(db.translate(db.age));
     if (db.yob != before)
-        appstate::get().globalkvs.put(db.playername + QStringLiteral("YOBUpdateNeeded"), 1);
+        db.set_yob_update_needed(db.playername, true);
     save_age();
 }
 

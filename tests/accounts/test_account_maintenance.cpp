@@ -197,7 +197,7 @@ TEST_F(maintenance_test, the_data_objects_age_update_reaches_the_server)
     ASSERT_TRUE(wait([&] { return h.done(); }));
     EXPECT_TRUE(h.result());
     EXPECT_EQ(server->guest(QStringLiteral("ID-1")), (QStringList{"1980", "41-50", "Ann"}));
-    EXPECT_EQ(kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt(), 0);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), false);
 }
 
 TEST_F(maintenance_test, password_reset_hands_back_the_reply_or_failed)
@@ -335,7 +335,7 @@ TEST_F(maintenance_test, without_a_server_nothing_is_sent_and_only_the_log_tells
              db().age = QStringLiteral("31-40");
              auto h = rt::start(db().update_age());
              EXPECT_TRUE(wait([&] { return h.done(); }));
-             return kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt() == 0;
+             return db().yob_update_needed(QStringLiteral("Ann")) == false;
          },
          "YOBUpdate not sent"},
         {"nickname", signed_in,

@@ -166,32 +166,44 @@ TEST_F(login_kept_test, a_sign_out_whose_settings_file_cannot_be_made_again_goes
     EXPECT_FALSE(message().contains(QStringLiteral("could not complete"))) << message().toStdString();
 }
 
-// A signed-in player born in 1975 whose year is still to be sent: the start sends the stored year
-// and range (not the values of a player not read yet), and the flag clears once the server took them.
+// A signed-in player born in 1975 whose year is still to be sent (the flag in gamedb.db, or an
+// earlier edition's in the settings): the start sends the stored year and range (not the values of
+// a player not read yet), and the flag clears once the server took them.
 TEST_F(login_kept_test, the_start_sends_the_stored_year_of_birth_and_range)
 {
-    start();
-    sign_in_with_provider();
-    const QString name = db().playername;
-    ASSERT_FALSE(name.isEmpty());
-    const QString flag = name + QStringLiteral("YOBUpdateNeeded");
-    st().globalkvs.put(QStringLiteral("yob"), 1975);
-    st().globalkvs.put(QStringLiteral("age"), db().calcagerangefromyob(1975));
-    st().globalkvs.put(flag, 1);
-    const QString range = db().calcagerangefromyob(1975);
-    ASSERT_FALSE(range.isEmpty());
-    const qsizetype sent = server->requests_to(QStringLiteral("_update_yob.php")).size();
-    pagestack::get().exitapplication();  // the next start
-    settle();
-    advance(300);
-    ASSERT_TRUE(wait_for([&] {
-        return server->requests_to(QStringLiteral("_update_yob.php")).size() > sent &&
-               st().globalkvs.get(flag).toInt() == 0;
-    }));
-    const auto request = server->requests_to(QStringLiteral("_update_yob.php")).last();
-    EXPECT_EQ(request.field(QStringLiteral("yob")), QStringLiteral("1975"));
-    EXPECT_EQ(request.field(QStringLiteral("age_range")), range);
-    EXPECT_EQ(request.field(QStringLiteral("nickname")), name);
+    for (const bool earlier_edition : {false, true}) {
+        SCOPED_TRACE(earlier_edition ? "the settings' flag" : "the data file's flag");
+        start();
+        sign_in_with_provider();
+        const QString name = db().playername;
+        ASSERT_FALSE(name.isEmpty());
+        st().globalkvs.put(QStringLiteral("playername"), name);
+        st().globalkvs.put(QStringLiteral("yob"), 1975);
+        st().globalkvs.put(QStringLiteral("age"), db().calcagerangefromyob(1975));
+        if (earlier_edition) {
+            db().sql1.exec(QStringLiteral("DELETE FROM MARKS WHERE MARK=?"),
+                           {name + QStringLiteral("YOBUpdateNeeded")});
+            st().globalkvs.put(name + QStringLiteral("YOBUpdateNeeded"), 1);
+        } else {
+            ASSERT_TRUE(db().set_yob_update_needed(name, true));
+        }
+        const QString range = db().calcagerangefromyob(1975);
+        ASSERT_FALSE(range.isEmpty());
+        const qsizetype sent = server->requests_to(QStringLiteral("_update_yob.php")).size();
+        pagestack::get().exitapplication();  // the next start
+        settle();
+        advance(300);
+        ASSERT_TRUE(wait_for([&] {
+            return server->requests_to(QStringLiteral("_update_yob.php")).size() > sent &&
+                   db().yob_update_needed(name) == false;
+        }));
+        EXPECT_FALSE(st().globalkvs.containskey(name + QStringLiteral("YOBUpdateNeeded")));
+        const auto request = server->requests_to(QStringLiteral("_update_yob.php")).last();
+        EXPECT_EQ(request.field(QStringLiteral("yob")), QStringLiteral("1975"));
+        EXPECT_EQ(request.field(QStringLiteral("age_range")), range);
+        EXPECT_EQ(request.field(QStringLiteral("nickname")), name);
+        start_over();
+    }
 }
 
 }  // namespace

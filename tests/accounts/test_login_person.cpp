@@ -476,7 +476,7 @@ TEST_F(login_test, a_background_failure_during_the_deletion_waits_for_the_deleti
 {
     start();
     sign_in_with_provider();
-    st().globalkvs.put(db().playername + QStringLiteral("YOBUpdateNeeded"), 1);
+    db().set_yob_update_needed(db().playername, true);
     server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_update_yob.php"));
     server->inject(test::loopback_server::fault::hold, 1, QStringLiteral("_delete_account.php"));
     pagestack::get().exitapplication();  // the next start sends the update

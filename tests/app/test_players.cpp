@@ -328,7 +328,7 @@ TEST_F(players_test, the_year_of_birth_is_checked_at_input)
         ASSERT_TRUE(h.done());
         EXPECT_EQ(db().yob, c.yob);
         EXPECT_EQ(db().age, c.age);
-        EXPECT_EQ(starter::get().globalkvs.getdefault("AnnYOBUpdateNeeded", 0).toInt(), 1);
+        EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), true);
     }
 
     const rt::handle<bool> skip = dialogs()->getyob();

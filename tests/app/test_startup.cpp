@@ -446,7 +446,7 @@ TEST_F(startup_test, a_stored_account_opens_the_main_menu_and_then_sends_the_yea
     EXPECT_FALSE(log.has("calling update_remote_yob from starter"));
 
     // With the flag of the current player set, the year of birth goes after the menu opens.
-    st().globalkvs.put(st().db.playername + "YOBUpdateNeeded", 1);
+    st().db.set_yob_update_needed(st().db.playername, true);
     log.lines.clear();
     st().signedin();
     EXPECT_TRUE(log.has("UserSignedIn_StartApp"));

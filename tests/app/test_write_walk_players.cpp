@@ -172,6 +172,7 @@ public:
     {
         const QStringList both = {QString::fromLatin1(settings_file), QString::fromLatin1(gamedb_file)};
         const QStringList settings_only = {QString::fromLatin1(settings_file)};
+        const QStringList data_only = {QString::fromLatin1(gamedb_file)};
         static const QList<flow> all = {
             {"first_start_adds_a_player", true,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
@@ -259,7 +260,8 @@ public:
                  t.expect_menu_names(QStringLiteral("Ann"));
                  t.expect_menu_answers();
              },
-             both},
+             // The settings hold its range and year already.
+             data_only},
             {"a_games_list_tile_opens_its_game", false,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
                  t.open_from_menu("pnlback3", "GamesList");

@@ -158,7 +158,7 @@ TEST_F(player_test, update_age_writes_tables_store_and_server)
     EXPECT_EQ(scalar(QStringLiteral("SELECT YOB FROM SCORES")).toString(), "1990");
     EXPECT_EQ(kvs().get(QStringLiteral("age")).toString(), "31-40");
     EXPECT_EQ(requests, QStringList{"1990|31-40|O'Neil"});
-    EXPECT_EQ(kvs().get(QStringLiteral("O'NeilYOBUpdateNeeded")).toInt(), 0);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("O'Neil")), false);
     EXPECT_TRUE(db().useraccoutexists(QStringLiteral("ONEIL@example.COM")));
     EXPECT_FALSE(db().useraccoutexists(QStringLiteral("' OR 1=1 --")));
 
@@ -181,7 +181,7 @@ TEST_F(player_test, update_age_without_an_id_only_writes_the_store_and_a_failed_
     EXPECT_FALSE(h.result());
     EXPECT_EQ(scalar(QStringLiteral("SELECT AGE FROM GAMERS")).toString(), "5-6");
     EXPECT_EQ(kvs().get(QStringLiteral("age")).toString(), "41-50");
-    EXPECT_EQ(kvs().get(QStringLiteral("BoYOBUpdateNeeded")).toInt(), 1);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Bo")), true);
 }
 
 TEST_F(player_test, the_flag_belongs_to_the_player_whose_values_were_sent)
@@ -193,8 +193,8 @@ TEST_F(player_test, the_flag_belongs_to_the_player_whose_values_were_sent)
     db().playername = QStringLiteral("Bo");  // another player is chosen while the server answers
     clock_->advance(1000);
     ASSERT_TRUE(h.done());
-    EXPECT_EQ(kvs().get(QStringLiteral("AnnYOBUpdateNeeded")).toInt(), 0);
-    EXPECT_FALSE(kvs().containskey(QStringLiteral("BoYOBUpdateNeeded")));
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), false);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Bo")), std::nullopt);
 }
 
 TEST_F(player_test, a_failing_server_request_completes_false_and_keeps_the_flag)
@@ -208,7 +208,36 @@ TEST_F(player_test, a_failing_server_request_completes_false_and_keeps_the_flag)
     auto h = rt::start(db().update_age());
     ASSERT_TRUE(h.done());
     EXPECT_FALSE(h.result());
-    EXPECT_EQ(kvs().get(QStringLiteral("CyYOBUpdateNeeded")).toInt(), 1);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Cy")), true);
+}
+
+// The flag is kept in gamedb.db with the player: a settings file lost, or one from before the
+// change, does not decide it; an earlier edition's settings flag is read until the file has one.
+// One the file refuses holds for this run, so the update is still sent.
+TEST_F(player_test, the_year_of_birth_flag_is_kept_with_the_player_s_data)
+{
+    kvs().put(QStringLiteral("DeeYOBUpdateNeeded"), 1);  // an earlier edition's
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Dee")), true);
+    ASSERT_TRUE(db().set_yob_update_needed(QStringLiteral("Dee"), false));
+    EXPECT_FALSE(kvs().containskey(QStringLiteral("DeeYOBUpdateNeeded")));
+    ASSERT_TRUE(db().set_yob_update_needed(QStringLiteral("Ann"), true));
+    kvs().remove_all();  // the settings file lost
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Dee")), false);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), true);
+    kvs().put(QStringLiteral("AnnYOBUpdateNeeded"), 0);  // an older settings file restored
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), true);
+
+    db().sql1.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MARKS BEGIN SELECT RAISE(ABORT, "
+                       "'refused'); END"));
+    EXPECT_FALSE(db().set_yob_update_needed(QStringLiteral("Dee"), true));
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Dee")), true);
+    db().playername = QStringLiteral("Dee");
+    server_answers(true);
+    auto h = rt::start(db().update_remote_yob());
+    ASSERT_TRUE(h.done());
+    EXPECT_TRUE(h.result());
+    EXPECT_EQ(requests.size(), 1);
 }
 
 TEST_F(player_test, renaming_goes_on_when_a_table_is_missing)
