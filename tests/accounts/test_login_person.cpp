@@ -1105,9 +1105,10 @@ TEST_P(login_failing_disk_test, an_email_sign_in_the_data_file_refuses_is_told_i
     const QString box = told.first();
     EXPECT_TRUE(box.startsWith(c.reads ? "The sign-in did not complete" : "You are signed in until Quorvel closes"))
         << box.toStdString();
-    if (c.reads)  // the reason as SQLite gave it, after the sentence
-        EXPECT_TRUE(box.contains(QStringLiteral("The reason given:"))) << box.toStdString();
-    else
+    if (c.reads) {  // the disk's words, not what SQLite made of the pages it could not read
+        EXPECT_TRUE(box.contains(QStringLiteral("The disk failed to read or write"))) << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) << box.toStdString();
+    } else
         EXPECT_EQ(box.count(cause_words::told(c.cause, misc::shown_path(home() + QStringLiteral("/gamedb.db")))), 1)
             << box.toStdString();
     EXPECT_EQ(box.contains(QStringLiteral("From now on Quorvel keeps your changes only until it closes.")), !c.reads)
