@@ -152,13 +152,17 @@ void account_deletion::restart_and_tell(bool cleared, bool server_said)
 QString account_deletion::kept_account(const QString& marked)
 {
     // The account's row in gamedb.db, beside the mark; the settings' id for a device whose data file
-    // lost the row (an earlier clearing that stopped halfway).
+    // lost the row (an earlier clearing that stopped halfway) or cannot read it now.
     rt::sql& data = appstate::get().db.sql1;
-    if (!marked.isEmpty() && data.is_initialized() &&
-        rt::read_int_or(data.exec_query_single_result(
-                            QStringLiteral("SELECT count(*) FROM USERS WHERE CAST(ACCOUNTID AS TEXT)=?"), {marked}),
-                        0) > 0)
-        return marked;
+    try {
+        if (!marked.isEmpty() && data.is_initialized() &&
+            rt::read_int_or(data.exec_query_single_result(
+                                QStringLiteral("SELECT count(*) FROM USERS WHERE CAST(ACCOUNTID AS TEXT)=?"), {marked}),
+                            0) > 0)
+            return marked;
+    } catch (const rt::error& e) {
+        rt::log(log_id, QStringLiteral("The account's row not read: ") + e.message(), 0xFFFF0000);
+    }
     return rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), QString()));
 }
 

@@ -30,8 +30,8 @@ public:
     // first page and the question shows over it. A mark of another account, or with none stored,
     // is dropped and nothing is touched (false).
     static bool finish_pending();
-    // The account this device keeps when it is the marked one (its USERS row), else the settings' id.
-    // Throws rt::error when the data file cannot be read.
+    // The account this device keeps when it is the marked one (its USERS row), else the settings' id
+    // (also when the row cannot be read). Throws rt::error when the settings cannot be read.
     static QString kept_account(const QString& marked);
 
     // What follows the reason (request_failure) on the account page: when the request went out and
