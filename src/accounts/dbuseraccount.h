@@ -265,8 +265,6 @@ public:
 
 private:
     dbuseraccount();
-    // The settings key an earlier edition kept the deletion's mark in, removed (a refusal logged).
-    static void remove_settings_mark();
     // "update scores set synced='NO'" when GAMERS has a player; false when it was refused (told).
     bool mark_for_upload();
     // The account of a sign-in reply stored with its scores and players (processdownloadeddata);

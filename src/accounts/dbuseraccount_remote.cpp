@@ -271,20 +271,7 @@ void dbuseraccount::write_deletion_mark(const deletion_mark& mark)
         rt::log(log_id, QStringLiteral("DeleteAccount: the mark not kept: ") + e.message(), 0xFFFF0000);
         return;
     }
-    remove_settings_mark();
-}
-
-void dbuseraccount::remove_settings_mark()
-{
-    rt::kvstore& kvs = appstate::get().globalkvs;
-    const QString key = QString::fromLatin1(deletion_mark_key);
-    try {
-        if (kvs.containskey(key))
-            kvs.remove(key);
-    } catch (const rt::error& e) {
-        rt::log(log_id, QStringLiteral("DeleteAccount: the earlier mark in the settings not removed: ") + e.message(),
-                0xFFFF0000);
-    }
+    dbclass::remove_earlier_setting(QString::fromLatin1(deletion_mark_key));
 }
 
 bool dbuseraccount::deletion_mark_on_file()
@@ -301,7 +288,7 @@ bool dbuseraccount::deletion_mark_on_file()
 
 std::pair<rt::failure_cause, QString> dbuseraccount::deletion_mark_refusal()
 {
-    const QString file = rt::files::combine(rt::folders::documents(), QStringLiteral("gamedb.db"));
+    const QString file = rt::files::combine(rt::folders::documents(), instance().databasefile);
     if (const std::optional<rt::failure_cause> memory = appstate::get().db.kept_in_memory_for())
         return {*memory, file};
     return {mark_refused().value_or(rt::failure_cause::other), file};
@@ -315,7 +302,7 @@ void dbuseraccount::remove_deletion_mark()
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("DeleteAccount: the mark not removed: ") + e.message(), 0xFFFF0000);
     }
-    remove_settings_mark();
+    dbclass::remove_earlier_setting(QString::fromLatin1(deletion_mark_key));
 }
 
 QCoro::Task<bool> dbuseraccount::remote_update_nickname(QString oldnickname, QString newnickname)

@@ -155,6 +155,18 @@ void dbclass::remove_mark(rt::sql& db, const QString& mark)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
 }
 
+void dbclass::remove_earlier_setting(const QString& key)
+{
+    rt::kvstore& kvs = appstate::get().globalkvs;
+    try {
+        if (kvs.containskey(key))
+            kvs.remove(key);
+    } catch (const rt::error& e) {
+        rt::log(log_gamedb_recovery, QStringLiteral("The earlier setting %1 not removed: %2").arg(key, e.message()),
+                0xFFFF0000);
+    }
+}
+
 void dbclass::put_mark(rt::sql& db, const QString& mark, const QVariant& value)
 {
     const bool own = !db.in_transaction();

@@ -126,6 +126,9 @@ public:
     static std::optional<QVariant> read_mark(rt::sql& db, const QString& mark);
     // Removes the mark (nothing when the file holds none). Throws rt::error.
     static void remove_mark(rt::sql& db, const QString& mark);
+    // Removes the settings key an earlier edition kept such a mark in, once the data file holds it
+    // (a refusal logged: the data file's mark is read first).
+    static void remove_earlier_setting(const QString& key);
     // Sets the mark (one row per mark), in the caller's transaction when one is open. Throws rt::error.
     static void put_mark(rt::sql& db, const QString& mark, const QVariant& value = 1);
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS

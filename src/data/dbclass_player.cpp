@@ -275,13 +275,7 @@ bool dbclass::set_yob_update_needed(const QString& name, bool needed)
         rt::log(log_remote_yob, yob_flag(name) + QStringLiteral(" kept for this run only: ") + e.message(), 0xFFFF0000);
         return false;
     }
-    rt::kvstore& kvs = appstate::get().globalkvs;
-    try {
-        if (kvs.containskey(yob_flag(name)))
-            kvs.remove(yob_flag(name));
-    } catch (const rt::error& e) {  // the mark in gamedb.db is read first
-        rt::log(log_remote_yob, QStringLiteral("the earlier settings flag not removed: ") + e.message(), 0xFFFF0000);
-    }
+    remove_earlier_setting(yob_flag(name));
     return true;
 }
 

@@ -53,6 +53,23 @@ protected:
                     {i, 1700000000000LL + i});
         db.close();
     }
+    // The program's folder with Ann's three scores and a signed-in account of that id: its USERS row
+    // and the settings' keys.
+    static void make_signed_in_folder(const QString& folder, const QString& email, const QString& id)
+    {
+        prepare(folder);
+        make_database(folder, QStringLiteral("gamedb.db"), 3);
+        rt::sql db;
+        db.initialize(folder, QStringLiteral("gamedb.db"), false);
+        db.exec(dbclass::create_statement(dbuseraccount::users_table()));
+        db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
+                               "('Zoe', ?, 'ID-1', ?, 1980)"),
+                {email, id});
+        rt::kvstore kvs;
+        ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
+        kvs.put(QStringLiteral("ServerAccountID"), id);
+        kvs.put(QStringLiteral("ServerAccountLoggedIn"), true);
+    }
     // The program on the folder, offscreen, with the extra environment (a null value removes the
     // variable). The tests' switch QUORVEL_TESTING=1 lets the test triggers act.
     static void start(QProcess& p, const QString& folder, const QList<std::pair<QString, QString>>& extra = {})
@@ -537,18 +554,12 @@ TEST_F(kill_restart_test, a_confirmed_deletion_is_finished_at_the_next_start_whe
         SCOPED_TRACE(earlier_edition ? "the settings' mark" : "the data file's mark, the settings file gone");
         const QString folder =
             QDir(home()).filePath(earlier_edition ? QStringLiteral("confirmed-old") : QStringLiteral("confirmed"));
-        prepare(folder);
-        make_database(folder, QStringLiteral("gamedb.db"), 3);
+        ASSERT_NO_FATAL_FAILURE(make_signed_in_folder(folder, QStringLiteral("zoe@example.com"), id));
         {
             rt::sql db;
             db.initialize(folder, QStringLiteral("gamedb.db"), false);
-            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
-            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
-                                   "('Zoe', 'zoe@example.com', 'ID-1', ?, 1980)"),
-                    {id});
             rt::kvstore kvs;
             ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-            kvs.put(QStringLiteral("ServerAccountID"), id);
             if (earlier_edition) {
                 kvs.put(QStringLiteral("AccountDeletion"),
                         QVariantMap{{QStringLiteral("account"), id}, {QStringLiteral("serverdeleted"), true}});
@@ -598,20 +609,7 @@ TEST_F(kill_restart_test, an_account_deletion_ended_by_a_quit_is_asked_about_at_
         server.add_account(email, QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
         const QString id = QString::number(server.account_id(email));
         const QString folder = QDir(home()).filePath(QString::fromLatin1(c.name));
-        prepare(folder);
-        make_database(folder, QStringLiteral("gamedb.db"), 3);
-        {
-            rt::sql db;
-            db.initialize(folder, QStringLiteral("gamedb.db"), false);
-            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
-            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
-                                   "('Zoe', ?, 'ID-1', ?, 1980)"),
-                    {email, id});
-            rt::kvstore kvs;
-            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-            kvs.put(QStringLiteral("ServerAccountID"), id);
-            kvs.put(QStringLiteral("ServerAccountLoggedIn"), true);
-        }
+        ASSERT_NO_FATAL_FAILURE(make_signed_in_folder(folder, email, id));
 
         server.inject(test::loopback_server::fault::hold, 1, script);
         QProcess first;
@@ -663,20 +661,7 @@ TEST_F(kill_restart_test, a_quit_while_the_test_trigger_tells_the_deletion_ends_
         server.add_account(email, QStringLiteral("secret1"), QStringLiteral("Zoe"), 1980);
         const QString id = QString::number(server.account_id(email));
         const QString folder = QDir(home()).filePath(QStringLiteral("told-%1").arg(run));
-        prepare(folder);
-        make_database(folder, QStringLiteral("gamedb.db"), 3);
-        {
-            rt::sql db;
-            db.initialize(folder, QStringLiteral("gamedb.db"), false);
-            db.exec(dbclass::create_statement(dbuseraccount::users_table()));
-            db.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, ACCOUNTID, YOB) VALUES "
-                                   "('Zoe', ?, 'ID-1', ?, 1980)"),
-                    {email, id});
-            rt::kvstore kvs;
-            ASSERT_TRUE(kvs.open(folder, QStringLiteral("qvsettings.txt")));
-            kvs.put(QStringLiteral("ServerAccountID"), id);
-            kvs.put(QStringLiteral("ServerAccountLoggedIn"), true);
-        }
+        ASSERT_NO_FATAL_FAILURE(make_signed_in_folder(folder, email, id));
         QProcess first;
         start(first, folder,
               {{QStringLiteral("QUORVEL_ASSETS"), assets}, {QStringLiteral("QUORVEL_TEST_DELETE_ACCOUNT"), "1"}});
