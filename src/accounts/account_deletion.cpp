@@ -149,11 +149,12 @@ void account_deletion::restart_and_tell(bool cleared, bool server_said)
     pagestack::get().exitapplication();
 }
 
-QString account_deletion::kept_account(const QString& marked)
+std::optional<QString> account_deletion::kept_account(const QString& marked)
 {
     // The account's row in gamedb.db, beside the mark; the settings' id for a device whose data file
     // lost the row (an earlier clearing that stopped halfway) or cannot read it now.
     rt::sql& data = appstate::get().db.sql1;
+    bool row_read = true;
     try {
         if (!marked.isEmpty() && data.is_initialized() &&
             rt::read_int_or(data.exec_query_single_result(
@@ -162,8 +163,14 @@ QString account_deletion::kept_account(const QString& marked)
             return marked;
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("The account's row not read: ") + e.message(), 0xFFFF0000);
+        row_read = false;
     }
-    return rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), QString()));
+    const QString stored =
+        rt::to_text(appstate::get().globalkvs.getdefault(QStringLiteral("ServerAccountID"), QString()));
+    // An unread row may still be the marked account's: only the settings naming it answer then.
+    if (!row_read && stored != marked)
+        return std::nullopt;
+    return stored;
 }
 
 bool account_deletion::finish_pending()
@@ -176,7 +183,15 @@ bool account_deletion::finish_pending()
         mark = dbuseraccount::read_deletion_mark();
         if (!mark)
             return false;
-        stored = kept_account(mark->account);
+        const std::optional<QString> kept = kept_account(mark->account);
+        if (!kept) {
+            rt::log(log_id,
+                    QStringLiteral("Which account this device keeps is not known: the deletion's mark stays "
+                                   "for a later start"),
+                    0xFFFF0000);
+            return false;
+        }
+        stored = *kept;
     } catch (const std::exception& e) {
         rt::log(log_id, QStringLiteral("The account's deletion mark not read: ") + QString::fromUtf8(e.what()),
                 0xFFFF0000);

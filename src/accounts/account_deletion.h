@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The account's deletion as a person asks for it, one flow for every page that offers it (the
 // account page, the admin page): the progress display while the server works, the device's part
 // on the server's "Success" (dbuseraccount::delete_account), the answer told, then the restart.
@@ -30,9 +31,11 @@ public:
     // first page and the question shows over it. A mark of another account, or with none stored,
     // is dropped and nothing is touched (false).
     static bool finish_pending();
-    // The account this device keeps when it is the marked one (its USERS row), else the settings' id
-    // (also when the row cannot be read). Throws rt::error when the settings cannot be read.
-    static QString kept_account(const QString& marked);
+    // The account this device keeps when it is the marked one (its USERS row), else the settings' id.
+    // When the row cannot be read, only a settings' id that is the marked one answers; otherwise
+    // which account the device keeps is not known (nullopt) and nothing is decided by it. Throws
+    // rt::error when the settings cannot be read.
+    static std::optional<QString> kept_account(const QString& marked);
 
     // What follows the reason (request_failure) on the account page: when the request went out and
     // no answer came, and when the server was not reached or had a problem.

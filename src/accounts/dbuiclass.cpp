@@ -267,6 +267,17 @@ QCoro::Task<void> dbuiclass::run_settle_age()
     d.setage2();
 }
 
+QCoro::Task<void> dbuiclass::tell_name_not_checked(QString name, QString why)
+{
+    dbclass& d = db();
+    const QString file = d.sql1.path().isEmpty() ? QStringLiteral("gamedb.db") : d.sql1.path();
+    co_await tell(d.translate(QStringLiteral("Quorvel could not read the players in %1, so it cannot tell whether the "
+                                             "name %2 is taken, and no player was added. Try again, or choose a "
+                                             "player from the list. The reason given: %3"))
+                      .arg(misc::shown_path(file), isolated_left_to_right(name), isolated_left_to_right(why)),
+                  d.translate(QStringLiteral("Your data could not be opened")));
+}
+
 void dbuiclass::tell_players_not_read(const std::exception& e, bool on_menu)
 {
     dbclass& d = db();
@@ -493,12 +504,19 @@ QCoro::Task<bool> dbuiclass::run_promptusertoenternickname()
         if (name.size() < 2)
             continue;
         bool taken = false;
+        QString unknown;  // why whether it is taken is not known
         try {
             taken = d.userexists(name);
         } catch (const rt::error& e) {
-            // The list cannot be read now (held past the wait, an I/O error): the name goes on, and
-            // saving it tells what the file refuses.
             rt::log(log_id, QStringLiteral("Whether the name is taken is not known: ") + e.message(), 0xFFFF0000);
+            const auto* refused = dynamic_cast<const rt::sql_error*>(&e);
+            unknown = refused ? refused->reason() : e.message();
+        }
+        if (!unknown.isEmpty()) {
+            // The list cannot be read now (held past the wait, an I/O error): a name not known to be
+            // free never makes a player (a later save would take the row of a player of that name).
+            co_await tell_name_not_checked(name, unknown);
+            continue;
         }
         if (taken) {
             co_await tell(

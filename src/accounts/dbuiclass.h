@@ -139,6 +139,8 @@ private:
     // The chooser's answer, else the desktop's save dialog.
     static rt::handle<QString> ask_save_path(QWidget* parent);
     // A message with OK over the page.
+    // The players could not be read to check a typed name: no player is added.
+    QCoro::Task<void> tell_name_not_checked(QString name, QString why);
     QCoro::Task<void> tell(QString message, QString title = {});
     // The dialog's result; cancelled (rt::cancelled) when the page went meanwhile.
     template <class T>

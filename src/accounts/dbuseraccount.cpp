@@ -218,24 +218,23 @@ void dbuseraccount::local_saveuserafterlogin()
     save_user_row(localuserdatabase);
 }
 
-void dbuseraccount::save_user_row(rt::sql& on)
+void dbuseraccount::save_user_row(rt::sql& on, const userrecord& user)
 {
     dbclass& db = appstate::get().db;
-    QString name = blank(currentuser.UserName) ? QString::fromLatin1(default_user) : currentuser.UserName;
+    QString name = blank(user.UserName) ? QString::fromLatin1(default_user) : user.UserName;
     if (name == db.translate(QStringLiteral("Guest")))
         name = QStringLiteral("Guest");
     const QVariant exists = on.exec_query_single_result(
-        QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UPPER(EMAIL)=UPPER(?)"), {currentuser.UserEmail});
+        QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UPPER(EMAIL)=UPPER(?)"), {user.UserEmail});
     if (rt::read_int(exists) > 0)
         return;
     // What the server or a provider sent is held to what this application writes.
-    on.exec(
-        QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
-                       "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {held_text::held(QStringLiteral("NAME"), name), held_text::held(QStringLiteral("EMAIL"), currentuser.UserEmail),
-         held_text::held(QStringLiteral("UNIQUEID"), currentuser.LocalUniqueId),
-         held_text::held(QStringLiteral("PHOTOURL"), currentuser.PhotoURL),
-         held_text::held(QStringLiteral("ACCOUNTID"), currentuser.AccountId), currentuser.YOB, rt::clock::now()});
+    on.exec(QStringLiteral("INSERT INTO USERS (NAME, EMAIL, UNIQUEID, PHOTOURL, ACCOUNTID, YOB, "
+                           "LOCAL_LASTDATAOPTIME) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {held_text::held(QStringLiteral("NAME"), name), held_text::held(QStringLiteral("EMAIL"), user.UserEmail),
+             held_text::held(QStringLiteral("UNIQUEID"), user.LocalUniqueId),
+             held_text::held(QStringLiteral("PHOTOURL"), user.PhotoURL),
+             held_text::held(QStringLiteral("ACCOUNTID"), user.AccountId), user.YOB, rt::clock::now()});
 }
 
 rowlist dbuseraccount::createplayerfromaccount()

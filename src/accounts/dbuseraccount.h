@@ -115,7 +115,8 @@ public:
     // write the disk refuses runs again on this run's data in memory; one nothing takes is told.
     void keep_provider_account();
     // The account's USERS row written on that connection (none when one of its address exists).
-    void save_user_row(rt::sql& on);
+    void save_user_row(rt::sql& on) { save_user_row(on, currentuser); }
+    void save_user_row(rt::sql& on, const userrecord& user);
     // Players made from USERS: maps with "name", "yob", "uniqueid" and "age".
     rowlist createplayerfromaccount();
     void auth_signedin(const auth_user& user);

@@ -289,24 +289,24 @@ QStringList crash_reporter::stored_reports() const
     return QDir(reports_folder()).entryList({QStringLiteral("crash-*.txt")}, QDir::Files, QDir::Name);
 }
 
-crash_reporter::send_result crash_reporter::send_all()
+QCoro::Task<crash_reporter::send_result> crash_reporter::send_all(rt::owner_ref owner)
 {
     send_result r;
     const QStringList reports = stored_reports();
     if (reports.isEmpty()) {
         r.completed = true;
-        return r;
+        co_return r;
     }
     if (recipients_.isEmpty() || !std::all_of(recipients_.cbegin(), recipients_.cend(), plain_address)) {
         r.error = QStringLiteral("no valid recipient address");
         r.told = no_address_text;
-        return r;
+        co_return r;
     }
     const QString out = outgoing_folder();
     if (const int e = make_private_folder(out); e != 0) {
         r.error = QStringLiteral("folder not made: ") + out;
         r.failure = std::make_exception_ptr(rt::files::io_error(r.error, out, e));
-        return r;
+        co_return r;
     }
     for (const QString& old : QDir(out).entryList(QDir::Files))
         QFile::remove(rt::files::combine(out, old));
@@ -332,20 +332,24 @@ crash_reporter::send_result crash_reporter::send_all()
     } catch (const rt::error& e) {
         r.error = e.message();
         r.failure = std::current_exception();
-        return r;
+        co_return r;
     }
     const QString mail = QStringLiteral("mailto:") + recipients_.join(QLatin1Char(',')) + QStringLiteral("?subject=") +
                          encode(subject_) + QStringLiteral("&body=") + encode(message_);
-    if (!rt::desktop::open_url(mail)) {
-        r.error = QStringLiteral("the mail client did not open");
+    if (!co_await rt::desktop::hand_to_mail(mail, owner).wait(owner)) {
+        // No mail program took them: the attachments go, the reports stay where the person is told.
+        for (const QString& made : QDir(out).entryList(QDir::Files))
+            QFile::remove(rt::files::combine(out, made));
+        r.error = QStringLiteral("no mail program took the reports");
         r.told = no_mail_program_text;
-        return r;
+        r.kept_in = reports_folder();
+        co_return r;
     }
     if (!rt::desktop::reveal_folder(out))
         rt::log(log_id, QStringLiteral("The attachments' folder was not shown: ") + out, log_red);
     r.sent = reports;
     r.completed = true;
-    return r;
+    co_return r;
 }
 
 void crash_reporter::delete_reports(const QStringList& names)

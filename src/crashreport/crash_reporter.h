@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <exception>
 
+#include "platform/lifetime.h"
+#include "platform/task.h"
+
 namespace qv {
 
 class crash_reporter {
@@ -47,16 +50,18 @@ public:
         std::exception_ptr failure;  // a file that could not be read or written (its error), else null
         // What the person who chose to send them is told when nothing else is (English; translated when shown).
         const char* told = nullptr;
+        QString kept_in;  // where the reports stay, for a text that names it (%1)
     };
     static constexpr const char* no_address_text =
         "You chose to send the crash report, but Quorvel has no valid address to send it to. It is offered again at "
         "the next start.";
     static constexpr const char* no_mail_program_text =
-        "You chose to send the crash report, but no mail program could be opened for it. It is offered again at the "
-        "next start.";
-    // Hands every stored report to the mail client (see the file comment). The reports stay
-    // in the reports folder; the caller deletes those sent.
-    send_result send_all();
+        "You chose to send the crash report, but no mail program took it. It stays in %1, where you can attach it to "
+        "a mail by hand, and it is offered again at the next start.";
+    // Hands every stored report to the mail client (see the file comment) and waits for the
+    // desktop's answer: only reports a mail program took are sent. The reports stay in the
+    // reports folder; the caller deletes those sent. Cancelled when the owner goes first.
+    QCoro::Task<send_result> send_all(rt::owner_ref owner);
     void delete_all();
     void delete_reports(const QStringList& names);
 

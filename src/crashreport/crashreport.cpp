@@ -76,7 +76,7 @@ QCoro::Task<bool> crashreport::SendReportsIfNeeded(QPointer<rt::sub_host> owner)
                                                         QStringLiteral("No"), QString())
                                    .wait(owner.data());
             if (result == answer_yes)
-                sendReports(reporter ? *reporter : shared);
+                co_await sendReports(reporter ? *reporter : shared, owner);
             else if (result == answer_no)
                 shared.delete_all();
             else
@@ -91,9 +91,9 @@ QCoro::Task<bool> crashreport::SendReportsIfNeeded(QPointer<rt::sub_host> owner)
     co_return true;
 }
 
-void crashreport::sendReports(crash_reporter& sender)
+QCoro::Task<void> crashreport::sendReports(crash_reporter& sender, QPointer<rt::sub_host> owner)
 {
-    const crash_reporter::send_result r = sender.send_all();
+    const crash_reporter::send_result r = co_await sender.send_all(owner.data());
     if (r.completed) {
         rt::log(log_id, QStringLiteral("Sent %1 reports").arg(r.sent.size()));
         // Handed over: the prompt does not come back for them.
@@ -111,8 +111,11 @@ void crashreport::sendReports(crash_reporter& sender)
             }
         } else if (r.told) {
             dbclass& db = appstate::get().db;
-            rt::msgbox::show(db.translate(QString::fromLatin1(r.told)), db.translate(QStringLiteral("Error")),
-                             db.translate(QStringLiteral("OK")), QString(), QString());
+            QString told = db.translate(QString::fromLatin1(r.told));
+            if (!r.kept_in.isEmpty())
+                told = told.arg(misc::shown_path(r.kept_in));
+            rt::msgbox::show(told, db.translate(QStringLiteral("Error")), db.translate(QStringLiteral("OK")), QString(),
+                             QString());
         }
     }
 }

@@ -37,7 +37,7 @@ public:
     // returns at once. Waits are bound to owner (the page); the handle completes with true.
     rt::handle<bool> sendreportsifneeded(rt::sub_host* owner);
     // Hands the stored reports to the mail client and deletes those handed over.
-    void sendReports(crash_reporter& sender);
+    QCoro::Task<void> sendReports(crash_reporter& sender, QPointer<rt::sub_host> owner);
 
 private:
     crashreport();

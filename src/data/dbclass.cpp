@@ -619,6 +619,7 @@ void dbclass::fixusername()
             continue;  // the account object has not created it yet
         sql1.exec(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET NAME=? WHERE NAME=?"), {playername, old});
     }
+    rename_player_marks(old, playername);
 }
 
 void dbclass::checkupdateblanknicknames()

@@ -131,6 +131,8 @@ public:
     static void remove_earlier_setting(const QString& key);
     // Sets the mark (one row per mark), in the caller's transaction when one is open. Throws rt::error.
     static void put_mark(rt::sql& db, const QString& mark, const QVariant& value = 1);
+    // A player's marks follow its new name (this run's unkept ones too). Throws rt::error.
+    void rename_player_marks(const QString& oldname, const QString& newname);
     static QString create_statement(const gamedb_table& table);  // CREATE TABLE IF NOT EXISTS
     // The ordinary (not hidden) columns of a table of the main schema, upper case.
     static QSet<QString> columns_of(rt::sql& db, const QString& table);

@@ -292,6 +292,53 @@ void dbclass::updateusernickname(const QString& oldname, const QString& newname)
             rt::log(log_nickname, QStringLiteral("updateusernickname: ") + e.message());
         }
     }
+    try {
+        rename_player_marks(oldname, newname);
+    } catch (const rt::error& e) {
+        rt::log(log_nickname, QStringLiteral("updateusernickname: ") + e.message());
+    }
+}
+
+void dbclass::rename_player_marks(const QString& oldname, const QString& newname)
+{
+    if (oldname == newname)
+        return;
+    if (const auto unkept = yob_flags_unkept_.constFind(oldname); unkept != yob_flags_unkept_.cend()) {
+        yob_flags_unkept_.insert(newname, *unkept);
+        yob_flags_unkept_.remove(oldname);
+    }
+    if (!sql1.is_initialized() ||
+        rt::read_int_or(sql1.exec_query_single_result(
+                            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE "
+                                           "NOCASE"),
+                            {QLatin1String(marks_table)}),
+                        0) == 0)
+        return;
+    // The new name's flag is the player's own from now on: one of an earlier player of that name goes.
+    const bool own = !sql1.in_transaction();
+    if (own)
+        sql1.begin_transaction();
+    try {
+        if (rt::read_int_or(sql1.exec_query_single_result(
+                                QStringLiteral("SELECT count(*) FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)),
+                                {yob_flag(oldname)}),
+                            0) > 0) {
+            sql1.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)),
+                      {yob_flag(newname)});
+            sql1.exec(QStringLiteral("UPDATE %1 SET MARK=? WHERE MARK=?").arg(QLatin1String(marks_table)),
+                      {yob_flag(newname), yob_flag(oldname)});
+        }
+        if (own)
+            sql1.commit();
+    } catch (...) {
+        try {
+            if (own && sql1.in_transaction())
+                sql1.rollback();
+        } catch (const rt::error&) {
+            // A failed COMMIT may have ended the transaction already.
+        }
+        throw;
+    }
 }
 
 bool dbclass::userexists(const QString& name)

@@ -532,6 +532,49 @@ int dataimport::drop_stored_rows(rowlist& rows)
     return dropped;
 }
 
+namespace {
+// A stored player object: its address, and the account when it was the signed-in one.
+struct stored_player {
+    QString email;
+    bool placeholder = false;  // the address of "no account"
+    std::optional<userrecord> account;
+};
+
+// nullopt (logged) for an object that is not a player's.
+std::optional<stored_player> read_player(const QString& json)
+{
+    try {
+        const QJsonObject o = parse_object(json);
+        // Every text is held as the application's own tables hold it, so the settings store and
+        // the database keep the same text.
+        stored_player p;
+        p.email = held_text::text(QStringLiteral("EMAIL"), rt::to_text(field_value(o.value(QStringLiteral("email")))));
+        const QJsonValue current = o.value(QStringLiteral("currentuser"));
+        const bool signed_in = current.toBool() || current.toString() == QLatin1String("true");
+        p.placeholder = p.email == server_config::get().noaccountemail;
+        if (signed_in && !p.placeholder) {
+            const QVariant age = field_value(o.value(QStringLiteral("age")));
+            if (rt::is_null(age) || !rt::is_numeric_text(age.toString()))
+                throw rt::error(QStringLiteral("the year of birth is not a number"));
+            const QVariant nick = field_value(o.value(QStringLiteral("nickname")));
+            userrecord user;
+            user.Initialize();
+            user.UserEmail = p.email;
+            user.AccountId =
+                held_text::text(QStringLiteral("ACCOUNTID"), rt::to_text(field_value(o.value(QStringLiteral("id")))));
+            user.UserName =
+                blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : held_player_name(nick.toString());
+            user.YOB = rt::read_int(age);
+            p.account = user;
+        }
+        return p;
+    } catch (const rt::error& e) {
+        rt::log(log_id_players, QStringLiteral("Player record skipped: %1").arg(e.message()), log_red);
+        return std::nullopt;
+    }
+}
+}  // namespace
+
 bool dataimport::write_rows()
 {
     dbclass& db = appstate::get().db;
@@ -549,6 +592,15 @@ bool dataimport::write_rows()
             const rowlist players = buildplayersfromscores();
             if (!players.isEmpty())
                 u.insert_rows(db.sql1, QStringLiteral("GAMERS"), players);
+            // The signed-in account's row is taken over with the rows: a start after a kill, or
+            // with its settings lost, finds the account by it.
+            for (const QString& text : std::as_const(playertexts))
+                if (const std::optional<stored_player> p = read_player(text); p && p->account) {
+                    db.sql1.exec(dbclass::create_statement(dbuseraccount::users_table()));
+                    userrecord user = *p->account;
+                    user.LocalUniqueId = dbuseraccount::instance().currentuser.LocalUniqueId;
+                    dbuseraccount::instance().save_user_row(db.sql1, user);
+                }
             dbclass::put_mark(db.sql1, complete_key);
             db.sql1.commit();
         } catch (...) {
@@ -582,37 +634,26 @@ bool dataimport::write_rows()
 bool dataimport::checkadduser(const QString& json)
 {
     touch();
+    const std::optional<stored_player> p = read_player(json);
+    if (!p)
+        return false;
+    rt::log(log_id_players, QStringLiteral("email -> ") + p->email);
     try {
-        const QJsonObject o = parse_object(json);
-        // Every text is held as the application's own tables hold it, so the settings store and
-        // the database keep the same text.
-        const QString email =
-            held_text::text(QStringLiteral("EMAIL"), rt::to_text(field_value(o.value(QStringLiteral("email")))));
-        rt::log(log_id_players, QStringLiteral("email -> ") + email);
         dbuseraccount& account = dbuseraccount::instance();
         if (!account.currentuser.IsInitialized)
             account.currentuser.Initialize();
-        const QJsonValue current = o.value(QStringLiteral("currentuser"));
-        const bool signed_in = current.toBool() || current.toString() == QLatin1String("true");
-        const QString placeholder = server_config::get().noaccountemail;
-        if (signed_in && email != placeholder) {
-            const QVariant age = field_value(o.value(QStringLiteral("age")));
-            if (rt::is_null(age) || !rt::is_numeric_text(age.toString()))
-                throw rt::error(QStringLiteral("the year of birth is not a number"));
-            const int yob = rt::read_int(age);
-            const QVariant nick = field_value(o.value(QStringLiteral("nickname")));
+        if (p->account) {
             userrecord& user = account.currentuser;
-            user.UserEmail = email;
-            user.AccountId =
-                held_text::text(QStringLiteral("ACCOUNTID"), rt::to_text(field_value(o.value(QStringLiteral("id")))));
-            user.UserName =
-                blank(nick) ? QString::fromLatin1(dbuseraccount::default_user) : held_player_name(nick.toString());
-            user.YOB = yob;
+            user.UserEmail = p->account->UserEmail;
+            user.AccountId = p->account->AccountId;
+            user.UserName = p->account->UserName;
+            user.YOB = p->account->YOB;
+            // Its USERS row came with the imported rows; a later start finds the account by it.
             account.local_saveuserafterlogin();
             appstate::get().globalkvs.put(QStringLiteral("ServerAccountID"), user.AccountId);
             if (hooks.dbuseraccount_loginsucceeded)
                 hooks.dbuseraccount_loginsucceeded();
-        } else if (email == placeholder) {
+        } else if (p->placeholder) {
             appstate::get().globalkvs.put(QStringLiteral("AccountSkip"), 1);
         }
         return true;

@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QUrl>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/modules.h"
+#include "platform/scheduler.h"
 #include "platform_ui/main_window.h"
 
 namespace qv::rt::desktop {
@@ -36,6 +38,62 @@ bool open_url(const QString& url)
     if (opener())
         return opener()(url);
     return QDesktopServices::openUrl(u);
+}
+
+// The launcher of the desktop's defaults, waited for. A launcher that hands over to a running
+// desktop (GNOME, KDE) ends at once with its answer; the generic one runs the mail program and
+// ends with it, so one still running after the settle time has started it.
+static QCoro::Task<bool> launch_mail(QString url, owner_ref owner)
+{
+    auto* relay = new sub_host;
+    auto* launcher = new QProcess(relay);
+    const auto answer = [relay](bool taken) {
+        raise_event(relay, QStringLiteral("launcher"), QStringLiteral("answer"), {taken});
+    };
+    QObject::connect(launcher, &QProcess::finished, relay,
+                     [answer, launcher, relay](int code, QProcess::ExitStatus status) {
+                         const bool taken = status == QProcess::NormalExit && code == 0;
+                         if (!taken)
+                             log(0, QStringLiteral("The mail launcher ended with status %1").arg(code));
+                         answer(taken);
+                         relay->deleteLater();
+                     });
+    QObject::connect(launcher, &QProcess::errorOccurred, relay, [answer, relay](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        log(0, QStringLiteral("No mail launcher could be started"));
+        answer(false);
+        relay->deleteLater();
+    });
+    const scheduler::task_id settled = scheduler::get().schedule(mail_settle_ms, [answer, relay = QPointer(relay)] {
+        // Still running: it waits for the mail program it started. The process is left to end on its own.
+        if (relay)
+            answer(true);
+    });
+    launcher->start(QStringLiteral("xdg-open"), {url});
+    QVariantList args;
+    try {
+        args = co_await wait_for(relay, QStringLiteral("launcher_answer"), owner);
+    } catch (const cancelled&) {
+        scheduler::get().cancel(settled);
+        throw;
+    }
+    scheduler::get().cancel(settled);
+    co_return args.value(0).toBool();
+}
+
+handle<bool> hand_to_mail(const QString& url, owner_ref owner)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || u.scheme().toLower() != QLatin1String("mailto")) {
+        log(0, QStringLiteral("Refused to hand to the mail program: %1").arg(url));
+        return start([]() -> QCoro::Task<bool> { co_return false; }());
+    }
+    if (opener()) {
+        const bool taken = opener()(url);
+        return start([](bool t) -> QCoro::Task<bool> { co_return t; }(taken));
+    }
+    return start(launch_mail(url, std::move(owner)));
 }
 
 bool reveal_folder(const QString& path)

@@ -16,6 +16,13 @@ namespace qv::rt::desktop {
 bool open_url(const QString& url);
 // Tests replace the system (nullptr restores it); the opener's answer is returned.
 void set_url_opener(std::function<bool(const QString& url)> opener);
+// Hands a mailto: address to the desktop's mail program and tells whether one took it: the
+// launcher ("xdg-open") ended with success, or still runs after mail_settle_ms (it then waits
+// for the mail program it started). false when the address is refused, no launcher starts, or
+// it ends with a failure (no mail program for the address). A test's opener answers at once.
+// The wait is cancelled when the owner goes first.
+inline constexpr qint64 mail_settle_ms = 3000;
+handle<bool> hand_to_mail(const QString& url, owner_ref owner);
 // Shows an existing folder in the desktop's file manager (through the opener above as a file
 // address); false for anything that is not a folder.
 bool reveal_folder(const QString& path);

@@ -248,6 +248,49 @@ void take_refusals(rt::sql& out, const QHash<QString, backup_table>& theirs)
              {scoresync::refusal_limit});
 }
 
+// What this device did with the server stays done over older rows: a score the live data has sent
+// is not sent again (the server takes a repeat as another score), a deletion of the account left in
+// doubt (or settled) is the live data's, and a year of birth due at the server stays due. Marks of
+// the rows themselves (the earlier edition's import) come with the backup's rows. The live data
+// must be readable here (attached as "live"), as it is for the safety copy that follows. Throws
+// rt::error.
+void keep_what_the_server_has(rt::sql& out)
+{
+    const auto live_has = [&out](const QString& table) {
+        return rt::read_int_or(out.exec_query_single_result(
+                                   QStringLiteral("SELECT count(*) FROM live.sqlite_master WHERE type='table' AND "
+                                                  "name=? COLLATE NOCASE"),
+                                   {table}),
+                               0) > 0;
+    };
+    if (live_has(QStringLiteral("SCORES"))) {
+        out.exec(
+            QStringLiteral("CREATE TEMP TABLE sent AS SELECT UNIQUEID, GAME, LEVEL, GAMEDATE, SCORE1, REMOTEKEY "
+                           "FROM live.SCORES WHERE SYNCED='YES'"));
+        out.exec(QStringLiteral("CREATE INDEX temp.sent_when ON sent (GAMEDATE)"));
+        out.exec(QStringLiteral(
+            "UPDATE main.SCORES SET SYNCED='YES' WHERE SYNCED='NO' AND EXISTS (SELECT 1 FROM temp.sent s WHERE "
+            "s.GAMEDATE IS main.SCORES.GAMEDATE AND s.UNIQUEID IS main.SCORES.UNIQUEID AND s.GAME IS "
+            "main.SCORES.GAME AND s.LEVEL IS main.SCORES.LEVEL AND s.SCORE1 IS main.SCORES.SCORE1 AND s.REMOTEKEY IS "
+            "main.SCORES.REMOTEKEY)"));
+        out.exec(QStringLiteral("DROP TABLE temp.sent"));
+    }
+    const QString marks = QLatin1String(dbclass::marks_table);
+    const QString deletion = QString::fromLatin1(dbuseraccount::deletion_mark_key);
+    out.exec(QStringLiteral("DELETE FROM main.%1 WHERE MARK=?").arg(marks), {deletion});
+    if (live_has(marks)) {
+        out.exec(
+            QStringLiteral("INSERT INTO main.%1 (MARK, VALUE) SELECT MARK, VALUE FROM live.%1 WHERE MARK=?").arg(marks),
+            {deletion});
+        const QString due = QStringLiteral(
+                                "SELECT MARK FROM live.%1 WHERE MARK LIKE '%YOBUpdateNeeded' AND "
+                                "CAST(VALUE AS INTEGER)=1")
+                                .arg(marks);
+        out.exec(QStringLiteral("DELETE FROM main.%1 WHERE MARK IN (%2)").arg(marks, due));
+        out.exec(QStringLiteral("INSERT INTO main.%1 (MARK, VALUE) SELECT MARK, 1 FROM (%2)").arg(marks, due));
+    }
+}
+
 // Makes `prepared` with this build's own schema and takes into it, in one transaction, the rows of
 // the application's tables in the backup, column by column as far as the backup has them. Nothing
 // of the backup's own schema comes along. Throws rt::error.
@@ -273,6 +316,9 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     // Goes when the settings name a player of this data (a full disk may refuse them after the rename).
     out.exec(QStringLiteral("CREATE TABLE %1 (CHOSEN INTEGER)").arg(QLatin1String(dbclass::choose_player_table)));
     out.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), {source.absoluteFilePath()});
+    // The live data, read while the interface may write it: its writes are waited for a while.
+    out.set_busy_timeout(5000);
+    out.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {rt::files::combine(j.docs, database_name)});
     out.begin_transaction();
     qint64 done = 0;
     for (const dbclass::gamedb_table& t : restored_tables()) {
@@ -288,9 +334,11 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
         done += take_rows(out, t.name, columns, found->rowid, j, done, qMax<qint64>(total, 1));
     }
     cut_long_names(out);
+    keep_what_the_server_has(out);
     take_refusals(out, theirs);
     j.go_on();
     out.commit();
+    out.exec(QStringLiteral("DETACH DATABASE live"));
     out.exec(QStringLiteral("DETACH DATABASE backup"));
     out.close();
 }

@@ -3,7 +3,9 @@
 #include <QTest>
 
 #include "account_fixture.h"
+#include "accounts/account_deletion.h"
 #include "accounts/vxappeventlog.h"
+#include "data/appstate.h"
 #include "platform_ui/label.h"
 #include "platform_ui/main_window.h"
 #include "platform_ui/nav_controller.h"
@@ -100,6 +102,44 @@ TEST_F(maintenance_test, the_deletion_mark_stays_only_where_the_server_may_have_
         }
         server->clear_reply(QStringLiteral("_delete_account.php"));
         EXPECT_TRUE(account().currentuser.IsInitialized);  // nothing cleared here
+    }
+}
+
+// A start decides about a deletion's mark only by what it could read: the mark of an account whose
+// row is not there and that the settings do not name goes; where the row could not be read, a
+// mark the settings do not name stays for a later start.
+TEST_F(maintenance_test, a_deletion_mark_is_dropped_only_when_its_account_is_known_to_be_another)
+{
+    rt::sql& data = appstate::get().db.sql1;
+    data.exec(dbclass::create_statement(dbuseraccount::users_table()));
+    const struct {
+        const char* name;
+        bool row_readable;
+        const char* settings_id;  // nullptr: none stored
+        bool stays;
+    } cases[] = {
+        {"another account's, known", true, "55", false},
+        {"no account stored, known", true, nullptr, false},
+        {"the row unreadable, the settings name another", false, "55", true},
+        {"the row unreadable, no account stored", false, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::kvstore& kvs = appstate::get().globalkvs;
+        if (c.settings_id)
+            kvs.put(QStringLiteral("ServerAccountID"), QString::fromLatin1(c.settings_id));
+        else
+            kvs.remove(QStringLiteral("ServerAccountID"));
+        dbuseraccount::write_deletion_mark({QStringLiteral("77"), false});
+        if (!c.row_readable)
+            data.exec(QStringLiteral("ALTER TABLE USERS RENAME TO USERS_AWAY"));
+        EXPECT_FALSE(account_deletion::finish_pending());
+        if (!c.row_readable)
+            data.exec(QStringLiteral("ALTER TABLE USERS_AWAY RENAME TO USERS"));
+        EXPECT_EQ(dbuseraccount::deletion_mark_on_file(), c.stays);
+        EXPECT_EQ(logged(QStringLiteral("the deletion's mark stays for a later start")), c.stays);
+        dbuseraccount::remove_deletion_mark();
+        log_lines.clear();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform_ui/text_field.h"
 #include "settings/settingspage.h"
 #include "support/log_capture.h"
+#include "support/write_conditions.h"
 
 using namespace qv;
 using qv::test::menu_test;
@@ -123,6 +124,49 @@ TEST_F(players_test, a_nickname_that_exists_in_any_case_is_refused_with_a_messag
     EXPECT_EQ(db().uniqueid, id_of("Cat"));
     EXPECT_NE(db().uniqueid, "ID-A");
     EXPECT_EQ(gamers().size(), 4);
+}
+
+// Whether a typed name is taken cannot be known while another program holds the players: no
+// player is added (a later save would take the row of a player of that name), the person is told
+// why, and the name is asked again; once the file is free the check answers.
+TEST_F(players_test, a_name_that_could_not_be_checked_adds_no_player)
+{
+    store_player("Zoe", "ID-Z");
+    start_menu();
+    add_gamer("Bo", "ID-BO", "31-40", 1990);
+    const QStringList before = gamers();
+    dbuiclass* d = dialogs();
+    const rt::handle<QString> h = d->set_name2(false);
+    advance(10);
+    choose("Add player name");
+    db().sql1.set_busy_timeout(test::held_wait_ms);
+    std::unique_ptr<SQLite::Database> holder = test::hold(db().sql1.path());
+    for (const QString name : {"Bo", "Cy"}) {
+        enter(name);
+        const QString told = message().remove(QChar(0x200B)).remove(QChar(0x2066)).remove(QChar(0x2069));
+        EXPECT_TRUE(told.startsWith("Quorvel could not read the players in")) << told.toStdString();
+        EXPECT_TRUE(told.contains("whether the name " + name + " is taken")) << told.toStdString();
+        if (name == QLatin1String("Bo"))
+            save_png("players_name_not_checked.png");
+        press("btnpositive");
+        ASSERT_TRUE(input_showing());  // the nickname is asked again
+        EXPECT_FALSE(h.done());
+    }
+    test::let_go(holder);
+    enter("Bo");
+    EXPECT_EQ(message(), "This player name is already taken. Choose it from the list or type another name.");
+    press("btnpositive");
+    enter("Cy");
+    enter("2001");
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(h.result(), "Cy");
+    EXPECT_EQ(db().yob, 2001);
+    EXPECT_NE(db().uniqueid, "ID-BO");
+    EXPECT_EQ(db().uniqueid, id_of("Cy"));
+    QStringList after = gamers();
+    for (const QString& row : before)
+        EXPECT_TRUE(after.removeOne(row)) << row.toStdString();  // Bo's row as it was
+    EXPECT_EQ(after.size(), 1);
 }
 
 TEST_F(players_test, a_new_player_never_takes_the_id_of_the_player_before)

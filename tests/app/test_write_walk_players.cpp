@@ -48,6 +48,9 @@ struct flow {
     // The action reads the players once the condition is armed: with gamedb.db held, the player
     // stays as it was and the person is told the players could not be read.
     bool reads_players = false;
+    // The action names a new player (typed last before its year): with gamedb.db held, whether the
+    // name is taken cannot be known, so the person is told and asked again.
+    const char* names_a_player = nullptr;
 };
 
 class write_walk_players_test : public qv::test::menu_test,
@@ -186,7 +189,7 @@ public:
                  t.expect_menu_names(QStringLiteral("Newbie"));
                  t.expect_menu_answers();
              },
-             both},
+             both, false, "Newbie"},
             {"first_start_plays_as_the_guest", true,
              [](write_walk_players_test& t, const std::function<void()>& fail) {
                  fail();
@@ -323,6 +326,23 @@ TEST_P(write_walk_players_test, a_refused_write_keeps_the_page_going_and_true_an
     f.act(*this, [this, c] { fail(c); });
     advance(300);
 
+    if (qv::test::info_of(c).data_held && f.names_a_player) {
+        // No player is added under a name not known to be free: told, and the name is asked again;
+        // once the other program lets go, the same name goes on.
+        // (The year typed after the name answered the box.)
+        const QString name = QString::fromLatin1(f.names_a_player);
+        EXPECT_TRUE(log.has(QStringLiteral("Whether the name is taken is not known")));
+        ASSERT_TRUE(input_showing());
+        EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+        qv::test::let_go(holder);
+        enter(name);
+        enter(QStringLiteral("1990"));
+        advance(300);
+        dismiss_boxes();
+        f.check(*this);
+        EXPECT_FALSE(log.has(QStringLiteral("Unhandled exception"))) << log.lines.join('\n').toStdString();
+        return;
+    }
     // Told once about each file that did not take what the person did, in the start's words.
     save_png(QStringLiteral("write_walk_players_%1_%2.png").arg(f.name, name_of(c)));
     answered.clear();

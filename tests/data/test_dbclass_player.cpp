@@ -211,6 +211,24 @@ TEST_F(player_test, a_failing_server_request_completes_false_and_keeps_the_flag)
     EXPECT_EQ(db().yob_update_needed(QStringLiteral("Cy")), true);
 }
 
+// A renamed player keeps its flag under the new name, whichever way the name changed (the server's
+// nickname, a name whose quotes are taken out); a flag of an earlier player of the new name goes.
+TEST_F(player_test, a_renamed_player_takes_its_year_of_birth_flag_along)
+{
+    ASSERT_TRUE(db().set_yob_update_needed(QStringLiteral("Ann"), true));
+    ASSERT_TRUE(db().set_yob_update_needed(QStringLiteral("Annie"), false));
+    db().updateusernickname(QStringLiteral("Ann"), QStringLiteral("Annie"));
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Annie")), true);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("Ann")), std::nullopt);
+
+    ASSERT_TRUE(db().set_yob_update_needed(QStringLiteral("O'Neil"), true));
+    db().playername = QStringLiteral("O'Neil");
+    db().fixusername();
+    EXPECT_EQ(db().playername, "ONeil");
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("ONeil")), true);
+    EXPECT_EQ(db().yob_update_needed(QStringLiteral("O'Neil")), std::nullopt);
+}
+
 // The flag is kept in gamedb.db with the player: a settings file lost, or one from before the
 // change, does not decide it; an earlier edition's settings flag is read until the file has one.
 // One the file refuses holds for this run, so the update is still sent.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -12,6 +13,7 @@
 #include "crashreport/crashreport.h"
 #include "crashreport/encryptdecrypt.h"
 #include "data/appstate.h"
+#include "misc/misc.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -20,6 +22,7 @@
 #include "platform_ui/word_breaks.h"
 #include "support/build_paths.h"
 #include "support/failing_writes.h"
+#include "support/fixtures.h"
 #include "support/sanitizers.h"
 #include "support/ui_fixture.h"
 
@@ -248,8 +251,15 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_t
             rt::view* box = find(QStringLiteral("msgboxtext"));
             ASSERT_NE(box, nullptr);
             const QString told = rt::without_break_marks(box->text());
-            const QString english = QString::fromLatin1(c.told);
-            EXPECT_EQ(told, rt::without_break_marks(db.translate(english))) << told.toStdString();
+            QString english = QString::fromLatin1(c.told);
+            QString translated = db.translate(english);
+            if (!c.opens) {  // where the report stays is named
+                english = english.arg(misc::shown_path(reports_dir()));
+                translated = translated.arg(misc::shown_path(reports_dir()));
+                EXPECT_TRUE(QDir(crash_reporter::outgoing_folder()).entryList(QDir::Files).isEmpty());
+            }
+            EXPECT_EQ(told, rt::without_break_marks(translated)) << told.toStdString();
+            english = rt::without_break_marks(english);
             if (lang == 1)
                 EXPECT_EQ(told, english);
             else
@@ -267,6 +277,84 @@ TEST_F(crash_test, reports_that_could_not_be_handed_over_are_told_and_kept_for_t
     mail_opens = true;
     next_start();
     EXPECT_TRUE(offered());
+}
+
+// The desktop's own launcher decides: a report is sent only when a mail program took it (the
+// launcher ended with success, or still runs with the mail program it started); a launcher that
+// ends with a failure (no mail program, exit 3) or is missing leaves the report, told.
+TEST_F(crash_test, only_a_mail_program_that_took_the_report_sends_it)
+{
+    rt::desktop::set_url_opener(nullptr);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QString running = bin.filePath("running"), go = bin.filePath("go");
+    const struct {
+        const char* name;
+        const char* script;  // the launcher's body; none: no launcher on the PATH
+        bool sent;
+    } cases[] = {
+        {"no mail program", "exit 3", false},
+        {"the launcher fails", "kill -9 $$", false},
+        {"no launcher", nullptr, false},
+        {"handed over", "exit 0", true},
+        {"still running with the mail program",
+         "touch \"$QV_RUNNING\"; while [ ! -e \"$QV_GO\" ]; do sleep 0.02; done; rm -f \"$QV_RUNNING\"", true},
+    };
+    qputenv("QV_RUNNING", running.toLocal8Bit());
+    qputenv("QV_GO", go.toLocal8Bit());
+    const auto answered = [&] {
+        settle();
+        return find(QStringLiteral("msgboxtext")) || !log_lines.filter("Sent ").isEmpty();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin.filePath("xdg-open"));
+        QFile::remove(go);
+        if (c.script) {
+            rt::files::write_string(bin.path(), "xdg-open", QStringLiteral("#!/bin/sh\n") + c.script + "\n");
+            QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Only the launcher's folder (and the shell's tools): no other xdg-open is found.
+        qputenv("PATH", bin.path().toLocal8Bit() + (c.script ? QByteArray(":/bin:/usr/bin") : QByteArray()));
+        write_reports(1);
+        log_lines.clear();
+        next_start();
+        ASSERT_TRUE(offered());
+        click("btnpositive");
+        const bool lingers = QByteArray(c.script ? c.script : "").contains("QV_GO");
+        if (lingers) {  // the launcher still runs once the settle time has passed: it started the mail program
+            ASSERT_TRUE(test::wait_until([&] { return QFileInfo::exists(running); }, 10000));
+            settle();
+            EXPECT_FALSE(answered());
+            advance(rt::desktop::mail_settle_ms);
+        }
+        EXPECT_TRUE(test::wait_until(answered, 10000));
+        if (c.sent) {
+            EXPECT_TRUE(reports().isEmpty());
+            EXPECT_TRUE(log_lines.contains("Sent 1 reports"));
+            EXPECT_EQ(QDir(crash_reporter::outgoing_folder()).entryList(QDir::Files).size(), 1);
+            EXPECT_EQ(find(QStringLiteral("msgboxtext")), nullptr);
+        } else {
+            EXPECT_EQ(reports().size(), 1);
+            EXPECT_TRUE(QDir(crash_reporter::outgoing_folder()).entryList(QDir::Files).isEmpty());
+            rt::view* box = find(QStringLiteral("msgboxtext"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(
+                rt::without_break_marks(box->text()).contains(rt::without_break_marks(misc::shown_path(reports_dir()))))
+                << box->text().toStdString();
+            click("btnpositive");
+            settle();
+            crash_reporter::shared().delete_all();
+        }
+        if (lingers) {  // the mail program closes: the launcher ends before the next case
+            rt::files::write_string(bin.path(), "go", "1");
+            EXPECT_TRUE(test::wait_until([&] { return !QFileInfo::exists(running); }, 10000));
+            test::wait_until([] { return false; }, 300);  // its end is taken in
+            settle();
+        }
+    }
+    qputenv("PATH", path);
 }
 
 // A person who chose to send them is told when the attachment cannot be written; they stay.

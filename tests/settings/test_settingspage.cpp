@@ -1048,15 +1048,55 @@ TEST_F(settings_page, a_restore_keeps_the_upload_refusals_of_the_unsent_scores_t
         db.exec("INSERT INTO UPLOADREFUSALS (SCOREID, REFUSALS, MESSAGE) VALUES (?, ?, ?)", {id, refusals, message});
     gamedb_backup::write_copy(outside("backup.db"));
     db.exec("DELETE FROM UPLOADREFUSALS");
-    db.exec("UPDATE SCORES SET SYNCED = 'YES'");
+    db.exec("UPDATE SCORES SET SYNCED = 'YES' WHERE ROWID > 2");  // the server took rows 3..5 since
     open_settings();
     restore_from(outside("backup.db"));
     choose(QStringLiteral("Ann"));
+    // What the server took stays sent, without refusals: it would take a repeat as another score.
     EXPECT_EQ(scalar("SELECT group_concat(SCOREID || ':' || REFUSALS || ':' || IFNULL(MESSAGE, 'null'), ',') FROM "
                      "(SELECT * FROM UPLOADREFUSALS ORDER BY SCOREID)")
                   .toString(),
-              "1:2:Bad query.,2:5:Bad query.,3:5:12");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SCORES WHERE SYNCED = 'NO'").toInt(), 5);
+              "1:2:Bad query.,2:5:Bad query.");
+    EXPECT_EQ(scalar("SELECT group_concat(ROWID) FROM SCORES WHERE SYNCED = 'NO'").toString(), "1,2");
+}
+
+// What the device did with the server is not undone by older data: a deletion left in doubt is
+// asked about after a restore of a backup made before it, one settled since is not asked again, a
+// year of birth due at the server stays due, and a score the server took is not sent again.
+TEST_F(settings_page, a_restore_keeps_what_the_server_has_or_may_have_done)
+{
+    add_scores(4);
+    rt::sql& db = appstate::get().db.sql1;
+    db.exec("UPDATE SCORES SET SYNCED = 'NO'");
+    const dbuseraccount::deletion_mark settled{QStringLiteral("41"), false};
+    dbuseraccount::write_deletion_mark(settled);
+    gamedb_backup::write_copy(outside("in_doubt.db"));
+    dbuseraccount::remove_deletion_mark();
+    gamedb_backup::write_copy(outside("before.db"));
+    const dbuseraccount::deletion_mark pending{QStringLiteral("42"), false};
+    open_settings();
+    for (const auto& [file, live_mark] : {std::pair{"before.db", std::optional(pending)},
+                                          std::pair{"in_doubt.db", std::optional<dbuseraccount::deletion_mark>()}}) {
+        SCOPED_TRACE(file);
+        if (live_mark)
+            dbuseraccount::write_deletion_mark(*live_mark);
+        else
+            dbuseraccount::remove_deletion_mark();
+        dbclass::put_mark(db, QStringLiteral("AnnYOBUpdateNeeded"), 1);
+        db.exec("UPDATE SCORES SET SYNCED = 'YES' WHERE ROWID IN (1, 3)");
+        restore_from(outside(file));
+        choose(QStringLiteral("Ann"));
+        rt::sql& restored = appstate::get().db.sql1;
+        const std::optional<dbuseraccount::deletion_mark> mark = dbuseraccount::read_deletion_mark();
+        EXPECT_EQ(mark.has_value(), live_mark.has_value());
+        if (mark && live_mark) {
+            EXPECT_EQ(mark->account, live_mark->account);
+        }
+        EXPECT_EQ(rt::read_int_or(dbclass::read_mark(restored, QStringLiteral("AnnYOBUpdateNeeded")).value_or(0), 0),
+                  1);
+        EXPECT_EQ(scalar("SELECT group_concat(ROWID) FROM SCORES WHERE SYNCED = 'NO'").toString(), "2,4");
+        restored.exec("UPDATE SCORES SET SYNCED = 'NO'");
+    }
 }
 
 // A mark of a step done once for the rows (the earlier edition's import) comes back with them, and
