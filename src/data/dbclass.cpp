@@ -9,6 +9,7 @@
 #include "data/appstate.h"
 #include "globals/globalvars.h"
 #include "helpers/colortext.h"
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -455,7 +456,7 @@ bool dbclass::kept_in_memory() const { return rt::sql::kept_in_memory(rt::folder
 bool dbclass::read_file_into_memory(int busy_ms)
 {
     const QString docs = rt::folders::documents();
-    if (!QFileInfo(rt::files::combine(docs, gamedb_file)).isFile())
+    if (!rt::files::may_be_file(rt::files::combine(docs, gamedb_file)))
         return false;  // none there, or no file to read (a folder, a pipe)
     const auto copy_from = [this, busy_ms](const QString& dir, const QString& name, bool writable) {
         rt::sql file;

@@ -1,5 +1,7 @@
 #include "data/dbutils2.h"
 
+#include <sqlite3.h>
+
 #include <QSet>
 #include <utility>
 #include <vector>
@@ -46,6 +48,9 @@ QString map_text(const std::optional<rowmap>& m)
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+// A refusal of the statement by the table, as SQLite's own are (SQLITE_ERROR): the tables refused it.
+rt::sql_error refused(const QString& what) { return rt::sql_error(what, {}, SQLITE_ERROR); }
+
 // The table's real name and its column names (upper case); throws when there is no such table.
 std::pair<QString, QSet<QString>> table_columns(rt::sql& db, const QString& table)
 {
@@ -53,7 +58,7 @@ std::pair<QString, QSet<QString>> table_columns(rt::sql& db, const QString& tabl
         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {table});
     const QString real = rt::is_null(name) ? QString() : name.toString();
     if (real.isEmpty() || real.contains(QLatin1Char(']')))
-        throw rt::sql_error(QStringLiteral("no such table: ") + table);
+        throw refused(QStringLiteral("no such table: ") + table);
     QSet<QString> cols;
     rt::resultset rs = db.exec_query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {real});
     while (rs.next())
@@ -64,10 +69,10 @@ std::pair<QString, QSet<QString>> table_columns(rt::sql& db, const QString& tabl
 void check_columns(const column_values& values, const QSet<QString>& cols, const QString& table)
 {
     if (values.empty())
-        throw rt::sql_error(QStringLiteral("a row without columns for table ") + table);
+        throw refused(QStringLiteral("a row without columns for table ") + table);
     for (const auto& [k, v] : values)
         if (!cols.contains(k.toUpper()))
-            throw rt::sql_error(QStringLiteral("table %1 has no column named %2").arg(table, k));
+            throw refused(QStringLiteral("table %1 has no column named %2").arg(table, k));
 }
 
 std::pair<QString, QVariantList> insert_statement(dbutils2& u, const QString& table, const column_values& values)
@@ -95,7 +100,7 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
     try {
         const auto [real, cols] = table_columns(db, table);
         if (keycol && !cols.contains(keycol->toUpper()))
-            throw rt::sql_error(QStringLiteral("table %1 has no column named %2").arg(table, *keycol));
+            throw refused(QStringLiteral("table %1 has no column named %2").arg(table, *keycol));
         for (qsizetype i = 0; i < maps.size(); ++i) {
             const column_values values = entries(maps.at(i));
             check_columns(values, cols, table);

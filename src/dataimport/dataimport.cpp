@@ -17,6 +17,7 @@
 #include "misc/cause_words.h"
 #include "misc/misc.h"
 #include "platform/errors.h"
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
@@ -153,9 +154,15 @@ void dataimport::globals()
 
 bool dataimport::import_due() const
 {
-    if (!rt::files::exists(rt::folders::temporary(), page_name))
-        return false;
     try {
+        // A page that could not be looked at is due: its read tells why it is not imported.
+        const QString page = rt::files::combine(rt::folders::temporary(), page_name);
+        try {
+            if (rt::files::what_opens_at(page) == rt::files::place::missing)
+                return false;
+        } catch (const rt::files::read_error& e) {
+            rt::log(log_id, e.message(), log_red);
+        }
         const rt::kvstore& kvs = appstate::get().globalkvs;
         if (rt::read_bool(kvs.getdefault(complete_key, 0)))
             return false;

@@ -33,6 +33,13 @@ constexpr int log_id = 14002;
 constexpr int reply_wait_ms = 10000;
 std::atomic<int> connection_count{0};
 
+// The errno of the last read of the units in place that failed (0: none).
+int& refused_read_errno()
+{
+    static int code = 0;
+    return code;
+}
+
 // A file's bytes, none when it is missing; nullopt (logged) when it is there and cannot be read.
 std::optional<QByteArray> read_file(const QString& file)
 {
@@ -40,6 +47,7 @@ std::optional<QByteArray> read_file(const QString& file)
         return rt::files::read_if_present(QString(), file).value_or(QByteArray());
     } catch (const rt::files::read_error& e) {
         rt::log(log_id, e.message(), 0xFFFF0000);
+        refused_read_errno() = e.code();
         return std::nullopt;
     }
 }
@@ -401,8 +409,11 @@ bool desktop_notifications::make_folder(const QString& folder)
 
 rt::failure_cause desktop_notifications::why_not_written(const QString& folder, qint64 bytes) const
 {
+    // A folder whose units could not even be read for want of permission (EACCES) may not be opened:
+    // it is no folder that "can only be read".
     if (failed_errno() != 0)
-        return rt::cause_of_errno(failed_errno());
+        return refused_read_errno() == EACCES ? rt::cause_of_refused_read(failed_errno())
+                                              : rt::cause_of_errno(failed_errno());
     // A step that told no errno (a test's seam): a folder without room for the units is a full disk.
     const qint64 free = s_.free_space ? s_.free_space(folder) : QStorageInfo(folder).bytesAvailable();
     return free >= 0 && free < bytes + 64 * 1024 ? rt::failure_cause::full : rt::failure_cause::other;
@@ -470,6 +481,7 @@ desktop_notifications::units_in_place desktop_notifications::read_in_place(const
                                                                            const QString& service_file)
 {
     // Units in place that cannot be read are neither taken as the new ones nor judged half written.
+    refused_read_errno() = 0;
     return {QFile::exists(timer_file) || QFile::exists(service_file), read_file(timer_file), read_file(service_file)};
 }
 

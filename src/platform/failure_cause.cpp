@@ -42,6 +42,11 @@ failure_cause cause_of_errno(int code)
     }
 }
 
+failure_cause cause_of_refused_read(int code)
+{
+    return code == EACCES ? failure_cause::no_permission : cause_of_errno(code);
+}
+
 failure_cause cause_of_sqlite(int code)
 {
     if (code == SQLITE_READONLY_DBMOVED || code == SQLITE_IOERR_DELETE_NOENT)
@@ -85,6 +90,9 @@ failure_cause cause_of_sqlite(int code, int system_errno)
         const failure_cause cause = cause_of_errno(system_errno);
         if (cause == failure_cause::full || cause == failure_cause::disk)
             return cause;
+        // An open refused even for reading: the file or its folder may not be opened by this user.
+        if (primary == SQLITE_CANTOPEN && system_errno == EACCES)
+            return failure_cause::no_permission;
     }
     return cause_of_sqlite(code);
 }
@@ -97,6 +105,9 @@ failure_cause cause_of_words(const QString& what)
         return failure_cause::full;
     if (has_any(what, {"database file has been moved", "SQLITE_READONLY_DBMOVED"}))
         return failure_cause::missing;
+    // A read refused for want of permission (a read_error's words) is no file that "can only be read".
+    if (what.contains(QLatin1String("Cannot read ")) && has_any(what, {"Permission denied"}))
+        return failure_cause::no_permission;
     if (has_any(what, {"readonly database", "Read-only file system", "Permission denied", "SQLITE_READONLY"}))
         return failure_cause::read_only;
     if (has_any(what, {"disk I/O error", "Input/output error", "SQLITE_IOERR"}))
@@ -112,11 +123,9 @@ failure_cause cause_of_words(const QString& what)
 failure_cause cause_of(const std::exception& e)
 {
     if (const auto* io = dynamic_cast<const files::io_error*>(&e)) {
-        const failure_cause cause = cause_of_errno(io->code());
-        // A file that may not be read (EACCES) is no file that "can only be read": its reason is told.
-        if (cause == failure_cause::read_only && dynamic_cast<const files::read_error*>(&e))
-            return failure_cause::other;
-        return cause;
+        // A file that may not be read (EACCES) is no file that "can only be read".
+        return dynamic_cast<const files::read_error*>(&e) ? cause_of_refused_read(io->code())
+                                                          : cause_of_errno(io->code());
     }
     if (const auto* refused = dynamic_cast<const sql_error*>(&e); refused && refused->code() != 0)
         return cause_of_sqlite(refused->code(), refused->system_errno());

@@ -8,13 +8,13 @@
 
 #include <QFile>
 
+#include "platform/files.h"
+
 namespace qv::rt::files {
 
-place what_is_at(const QString& path)
+namespace {
+place place_of(const struct stat& st)
 {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return place::missing;
     if (S_ISREG(st.st_mode))
         return place::file;
     if (S_ISDIR(st.st_mode))
@@ -26,6 +26,35 @@ place what_is_at(const QString& path)
     if (S_ISSOCK(st.st_mode))
         return place::socket;
     return place::device;
+}
+}  // namespace
+
+place what_is_at(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return place::missing;
+    return place_of(st);
+}
+
+place what_opens_at(const QString& path)
+{
+    struct stat st {};
+    const int e = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : errno;
+    if (e == ENOENT || e == ENOTDIR)
+        return place::missing;
+    if (e != 0)
+        throw read_error(path, e);
+    return place_of(st);
+}
+
+bool may_be_file(const QString& path)
+{
+    try {
+        return what_opens_at(path) == place::file;
+    } catch (const read_error&) {
+        return true;
+    }
 }
 
 bool refuses_locks(const QString& path)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/errors.h"
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
@@ -203,8 +204,13 @@ namespace {
 bool read_read_only(const QString& file, const std::function<void(SQLite::Database&)>& read)
 {
     enum class way { shared_index, own_index, immutable };
-    const QFileInfo log_file(file + QStringLiteral("-wal"));
-    const bool has_log = log_file.isFile() && log_file.size() > 0;
+    // A log that could not be looked at may hold what the last run left: it is read with its own index.
+    const QString log_file = file + QStringLiteral("-wal");
+    bool has_log = true;
+    try {
+        has_log = files::what_opens_at(log_file) == files::place::file && QFileInfo(log_file).size() > 0;
+    } catch (const files::read_error&) {
+    }
     for (const way w : {way::shared_index, has_log ? way::own_index : way::immutable}) {
         QUrl uri = QUrl::fromLocalFile(file);
         uri.setQuery(w == way::shared_index ? QStringLiteral("mode=ro")
@@ -233,7 +239,7 @@ bool read_read_only(const QString& file, const std::function<void(SQLite::Databa
 
 bool kvstore::read_refusing_writes(const QString& file, int sqlite_code, int system_errno)
 {
-    if (!QFileInfo(file).isFile())
+    if (!files::may_be_file(file))
         return false;
     bool sound = false;
     stored_values stored;
@@ -270,7 +276,7 @@ QVariant kvstore::on_file(const QString& key) const
     try {
         if (db_ && !in_memory_)
             read(*db_);
-        else if (!path_.isEmpty() && QFileInfo(path_).isFile())
+        else if (!path_.isEmpty() && files::may_be_file(path_))
             read_read_only(path_, read);
     } catch (const std::exception& e) {
         log(2107,

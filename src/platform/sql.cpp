@@ -330,6 +330,7 @@ sql::health sql::health_of(failure_cause why)
         case failure_cause::held:
             return health::busy;
         case failure_cause::read_only:
+        case failure_cause::no_permission:
             return health::unwritable;
         case failure_cause::full:
             return health::full;

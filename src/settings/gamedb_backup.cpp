@@ -9,7 +9,6 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <coroutine>
 #include <filesystem>
 #include <limits>
@@ -38,6 +37,9 @@ namespace qv {
 // after; the worker's stop (set from the UI thread) is what the two threads share.
 struct gamedb_backup::job {
     QString picked;
+    // Why the picked file's copy could not be written in the data folder (an `unwritable` end).
+    rt::failure_cause copy_refused = rt::failure_cause::other;
+    QString copy_refused_why;
     QString docs;             // the data folder
     QString safety;           // the safety copy
     rt::worker* w = nullptr;  // the worker running the restore, while it runs
@@ -343,9 +345,9 @@ void build_from(const QString& backup, const QString& prepared, gamedb_backup::j
     out.close();
 }
 
-// Copies a file, telling a file that cannot be read from a copy that cannot be written, and
-// that from a copy that found no room (a full disk, or a file-size limit of the process); the
-// progress follows the bytes copied after `offset` of `total`.
+// Copies a file, telling a file that cannot be read from a copy that cannot be written (its cause
+// kept in the job), and that from a copy that found no room (a full disk, or a file-size limit of
+// the process); the progress follows the bytes copied after `offset` of `total`.
 gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_backup::job& j, qint64 offset,
                                qint64 total)
 {
@@ -370,8 +372,12 @@ gamedb_backup::outcome copy_in(const QString& from, const QString& to, gamedb_ba
         // Only the folder's sync failed: the copy is there to be read.
         if (e.new_bytes_stand())
             return gamedb_backup::outcome::usable;
-        return e.disk_full() || e.code() == EFBIG ? gamedb_backup::outcome::no_room
-                                                  : gamedb_backup::outcome::unwritable;
+        const rt::failure_cause cause = rt::cause_of(e);
+        if (cause == rt::failure_cause::full)
+            return gamedb_backup::outcome::no_room;
+        j.copy_refused = cause;
+        j.copy_refused_why = e.message();
+        return gamedb_backup::outcome::unwritable;
     }
     return gamedb_backup::outcome::usable;
 }
@@ -827,6 +833,7 @@ QCoro::Task<gamedb_backup::outcome> gamedb_backup::restore_in_background(QString
     co_await rt::worker_run::end_of(stop_worker.run, owner);
     const int ended = stop_worker.run->result();
     const outcome prepared = ended == rt::worker_run::thrown ? outcome::failed : outcome(ended);
+    copy_refusal_ = {j->copy_refused, j->copy_refused_why};
     stop_worker.run = nullptr;  // its database is this restore's now
     if (prepared != outcome::usable)
         co_return prepared;

@@ -100,6 +100,13 @@ public:
 
     // Why the file in place took no write after the last restore that kept its data in memory.
     static rt::failure_cause refusal() { return refusal_; }
+    // Why the last restore that ended `unwritable` could not write the picked file's copy in the data
+    // folder: its cause (rt::cause_of) and the failure's words.
+    struct copy_refused {
+        rt::failure_cause cause;
+        QString why;
+    };
+    static copy_refused copy_refusal() { return copy_refusal_; }
     static QString database_path();
     static QString safety_copy_path();
     // Removes what a restore that never finished (the process killed) left in the data folder:
@@ -127,6 +134,7 @@ private:
     friend class gamedb_backup_test_seam;
     static inline seam seam_;
     static inline rt::failure_cause refusal_ = rt::failure_cause::other;
+    static inline copy_refused copy_refusal_{rt::failure_cause::other, QString()};
     static void step(const QString& name);
     // Everything before the data is replaced: the look at the file, the copy, the check, the
     // build and the safety copy. The worker's thread.

@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "platform/file_place.h"
 #include "platform/files.h"
 #include "platform/sql.h"
 
@@ -69,15 +70,19 @@ qint64 size_with_journals(const QString& path)
 {
     qint64 size = 0;
     for (const char* suffix : {"", "-wal", "-journal"})
-        if (const QFileInfo info(path + QLatin1String(suffix)); info.isFile())
-            size += info.size();
+        if (const QString file = path + QLatin1String(suffix); rt::files::what_opens_at(file) == rt::files::place::file)
+            size += QFileInfo(file).size();
     return size;
 }
 
 bool sidecar_damaged(const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        return false;
+    try {
+        if (rt::files::what_opens_at(path) == rt::files::place::missing)
+            return false;
+    } catch (const rt::files::read_error&) {
+        return true;  // one that could not be looked at cannot be read either
+    }
     QFile file;
     return !rt::files::open_regular(file, path);
 }

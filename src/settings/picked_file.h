@@ -14,10 +14,11 @@ namespace qv::picked_file {
 
 using outcome = gamedb_backup::outcome;
 
-// The bytes of a database file with the journal files SQLite reads beside it.
+// The bytes of a database file with the journal files SQLite reads beside it. Throws
+// rt::files::read_error when one of them cannot be looked at.
 qint64 size_with_journals(const QString& path);
 // A "-wal" or "-journal" beside a database is part of it: none, a readable regular file, or
-// damage (a FIFO, a folder, a file that cannot be read).
+// damage (a FIFO, a folder, a file that cannot be read or looked at).
 bool sidecar_damaged(const QString& path);
 // What the picked file's first bytes, journals and size say before anything is copied: an SQLite
 // database's header, journals that are readable files, a hot journal's header that is one of the

@@ -36,9 +36,6 @@ QString restore_refusal(gamedb_backup::outcome o)
     switch (o) {
         case gamedb_backup::outcome::unreadable:
             return QStringLiteral("The backup file could not be read. Nothing was changed.");
-        case gamedb_backup::outcome::unwritable:
-            return QStringLiteral(
-                "Quorvel cannot write in its data folder %1, so the backup was not restored. Nothing was changed.");
         case gamedb_backup::outcome::no_room:
             return QStringLiteral(
                 "The data folder %1 has too little free space to restore this backup. Nothing was changed.");
@@ -210,9 +207,20 @@ QCoro::Task<void> settingspage::btnrestore_click()
         co_await tell(story.text(), tr_text(QStringLiteral("Error")));
         co_return;
     }
+    if (result == gamedb_backup::outcome::unwritable) {
+        // The copy's failure in the data folder, told in its cause's words as the backup's is.
+        const gamedb_backup::copy_refused refused = gamedb_backup::copy_refusal();
+        cause_words::story story;
+        story.add(tr_text(QStringLiteral("The backup was not restored: Quorvel could not write its copy in its data "
+                                         "folder. Nothing was changed.")),
+                  refused.cause, misc::shown_path(rt::folders::documents()), refused.why);
+        story.mark_told();
+        co_await tell(story.text(), tr_text(QStringLiteral("Error")));
+        co_return;
+    }
     if (result != gamedb_backup::outcome::restored && !kept_in_memory) {
         QString text = tr_text(restore_refusal(result));
-        if (result == gamedb_backup::outcome::unwritable || result == gamedb_backup::outcome::no_room)
+        if (result == gamedb_backup::outcome::no_room)
             text = text.arg(misc::shown_path(rt::folders::documents()));
         co_await tell(text, tr_text(QStringLiteral("Error")));
         co_return;

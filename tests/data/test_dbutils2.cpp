@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "data/dbutils2.h"
+#include "platform/failure_cause.h"
 #include "platform/folders.h"
 #include "support/fixtures.h"
 
@@ -105,4 +107,31 @@ TEST_F(dbutils2_test, insert_or_update_updates_every_matching_row)
     EXPECT_FALSE(u.insertorupdatemaps(db, QStringLiteral("SCORES"), QStringLiteral("NOPE"),
                                       rowlist{row({{"NAME", QStringLiteral("x")}})}));
     EXPECT_EQ(u.escapefield(QStringLiteral("NAME")), "[NAME]");
+}
+
+// A row the table cannot take is refused as SQLite's own refusals are: with SQLite's code, so its
+// cause is the tables', not an unknown one; nothing is written.
+TEST_F(dbutils2_test, a_row_the_table_cannot_take_is_refused_by_the_tables)
+{
+    const struct {
+        const char* name;
+        QString table;
+        rowmap row;
+    } cases[] = {
+        {"no such table", QStringLiteral("NOTABLE"), row({{"GAME", QStringLiteral("A")}})},
+        {"no such column", QStringLiteral("SCORES"), row({{"NOSUCHCOLUMN", 1}})},
+        {"a row without columns", QStringLiteral("SCORES"), rowmap{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            u.insert_rows(db, c.table, rowlist{c.row});
+            ADD_FAILURE() << "written";
+        } catch (const rt::sql_error& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_ERROR) << e.message().toStdString();
+            EXPECT_EQ(rt::cause_of(e), rt::failure_cause::refused) << e.message().toStdString();
+        }
+        EXPECT_EQ(count(), 0);
+        EXPECT_FALSE(db.in_transaction());
+    }
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "platform/errors.h"
 #include "platform/failure_cause.h"
@@ -96,7 +97,7 @@ TEST(failure_cause, a_failure_is_told_by_its_errno_or_code_before_its_words)
     EXPECT_EQ(rt::cause_of(rt::files::write_error(QStringLiteral("/a/b"), rt::files::write_step::open, EACCES)),
               failure_cause::read_only);
     // A file that may not be read is not one that "can only be read".
-    EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EACCES)), failure_cause::other);
+    EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EACCES)), failure_cause::no_permission);
     EXPECT_EQ(rt::cause_of(rt::files::read_error(QStringLiteral("/a/b"), EIO)), failure_cause::disk);
     // SQLite's extended code: a replaced file reads as "readonly" in SQLite's words.
     EXPECT_EQ(rt::cause_of(
@@ -112,4 +113,43 @@ TEST(failure_cause, a_failure_is_told_by_its_errno_or_code_before_its_words)
     EXPECT_EQ(rt::cause_of(rt::error(QStringLiteral("Cannot store key x: database or disk is full"))),
               failure_cause::full);
     EXPECT_EQ(rt::cause_of(rt::error(QStringLiteral("a value cannot be stored"))), failure_cause::other);
+}
+
+// EACCES where a file or folder could not even be opened or read is no permission; where only a
+// write was refused (the place can be read), and EROFS, it can only be read.
+TEST(failure_cause, a_place_that_may_not_be_opened_is_no_permission_and_one_only_read_is_read_only)
+{
+    const QString at = QStringLiteral("/a/b");
+    using rt::files::write_step;
+    const struct {
+        const char* signal;
+        std::function<failure_cause()> cause_of;
+        failure_cause cause;
+    } cases[] = {
+        {"a refused read, EACCES", [] { return rt::cause_of_refused_read(EACCES); }, failure_cause::no_permission},
+        {"a refused read, EIO", [] { return rt::cause_of_refused_read(EIO); }, failure_cause::disk},
+        {"a refused read, ENOENT", [] { return rt::cause_of_refused_read(ENOENT); }, failure_cause::missing},
+        {"read_error, EACCES", [&] { return rt::cause_of(rt::files::read_error(at, EACCES)); },
+         failure_cause::no_permission},
+        {"write_error, EACCES", [&] { return rt::cause_of(rt::files::write_error(at, write_step::open, EACCES)); },
+         failure_cause::read_only},
+        {"write_error, EROFS", [&] { return rt::cause_of(rt::files::write_error(at, write_step::open, EROFS)); },
+         failure_cause::read_only},
+        {"a refused removal, EACCES",
+         [&] { return rt::cause_of(rt::files::io_error(QStringLiteral("Cannot remove /a/b"), at, EACCES)); },
+         failure_cause::read_only},
+        {"SQLite's open refused, EACCES", [] { return rt::cause_of_sqlite(SQLITE_CANTOPEN, EACCES); },
+         failure_cause::no_permission},
+        {"SQLite's open refused, ENOENT", [] { return rt::cause_of_sqlite(SQLITE_CANTOPEN, ENOENT); },
+         failure_cause::read_only},
+        {"a connection opened read-only, EACCES", [] { return rt::cause_of_sqlite(SQLITE_READONLY, EACCES); },
+         failure_cause::read_only},
+        {"a refused read's words", [&] { return rt::cause_of_words(rt::files::read_error(at, EACCES).message()); },
+         failure_cause::no_permission},
+        {"a refused write's words",
+         [&] { return rt::cause_of_words(rt::files::write_error(at, write_step::open, EACCES).message()); },
+         failure_cause::read_only},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cause_of(), c.cause) << c.signal;
 }

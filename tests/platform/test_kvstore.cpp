@@ -1,5 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/files.h"
@@ -15,6 +17,7 @@
 #include "platform/kvstore.h"
 #include "platform/values.h"
 #include "support/failing_disk.h"
+#include "support/failing_looks.h"
 #include "support/failing_system_calls.h"
 #include "support/fixtures.h"
 #include "support/unwritable_file.h"
@@ -587,5 +590,49 @@ TEST_F(kvstore_test, a_store_whose_open_for_writing_is_refused_is_kept_in_memory
         EXPECT_TRUE(s.in_memory());
         EXPECT_EQ(s.refusal(), c.cause);
         EXPECT_TRUE(s.get_bool(QStringLiteral("DarkMode"), false));
+    }
+}
+
+// A log that cannot be looked at (its stat fails: a failing disk) is no log that is not there: the
+// store that reads its file without writing (the disk refuses its shared memory), at the open and
+// when it reads a value back, reads it with the log, which holds what the last run left.
+TEST_F(kvstore_test, a_log_that_cannot_be_looked_at_is_read_not_taken_for_none)
+{
+    const QString d = rt::folders::documents();
+    const struct {
+        const char* name;
+        const char* unseen;  // the file whose looks fail
+        bool read_back;      // the value is asked of the file while the store keeps its values in memory
+    } cases[] = {
+        {"the log, at the open", "/qvsettings.txt-wal", false},
+        {"the log, read back", "/qvsettings.txt-wal", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = make_store();
+        {
+            // A value in the log alone: its connection ends without writing it back.
+            SQLite::Database last(path.toStdString(), SQLite::OPEN_READWRITE);
+            sqlite3_db_config(last.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            last.exec("INSERT OR REPLACE INTO kv SELECT 'logged', value FROM kv WHERE key = 'DarkMode'");
+        }
+        {
+            test::failing_system_calls refuses(QStringLiteral("/qvsettings.txt-shm"),
+                                               test::failing_system_calls::fails::writes, EIO);
+            std::optional<test::failing_looks> unseen;
+            if (!c.read_back)
+                unseen.emplace(QString::fromLatin1(c.unseen), EIO);
+            rt::kvstore s;
+            ASSERT_TRUE(s.open(d, QStringLiteral("qvsettings.txt")));
+            EXPECT_TRUE(s.in_memory());
+            EXPECT_EQ(s.refusal(), rt::failure_cause::disk);
+            EXPECT_TRUE(s.get_bool(QStringLiteral("logged"), false));
+            if (c.read_back) {
+                unseen.emplace(QString::fromLatin1(c.unseen), EIO);
+                EXPECT_EQ(s.on_file(QStringLiteral("logged")), QVariant(true));
+            }
+            EXPECT_GT(unseen->failed(), 0);
+        }
+        rt::kvstore::delete_files(d, QStringLiteral("qvsettings.txt"));
     }
 }

@@ -34,6 +34,7 @@
 #include "platform_ui/toast.h"
 #include "settingspage_fixture.h"
 #include "support/failing_reads.h"
+#include "support/failing_writes.h"
 #include "support/write_conditions.h"
 
 namespace qv::test {
@@ -651,8 +652,9 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
         {"empty.db", "The backup file is empty. Nothing was changed."},
         {"no scores.db", "This backup is incomplete: its players or its scores are missing. Nothing was changed."},
         {"vanishing.db", "The backup file could not be read. Nothing was changed."},
+        // Its cause follows (a folder in the file's place: the reason given).
         {"whole.db",
-         "Quorvel cannot write in its data folder %1, so the backup was not restored. Nothing was changed."},
+         "The backup was not restored: Quorvel could not write its copy in its data folder. Nothing was changed."},
     };
     open_settings();
     for (const auto& c : cases) {
@@ -673,7 +675,10 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
             QFile::remove(outside(c.file));  // gone while the person confirms
         press(QStringLiteral("btnpositive"));
         const QString expected = QString::fromUtf8(c.message);
-        EXPECT_EQ(message(), expected.contains("%1") ? expected.arg(misc::shown_path(docs)) : expected);
+        if (blocked)
+            EXPECT_TRUE(message().startsWith(expected)) << message().toStdString();
+        else
+            EXPECT_EQ(message(), expected.contains("%1") ? expected.arg(misc::shown_path(docs)) : expected);
         if (blocked) {
             QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QDir().rmdir(blocker);
@@ -683,6 +688,44 @@ TEST_F(settings_page, a_file_that_is_no_backup_of_ours_is_refused_with_a_message
         EXPECT_EQ(choices(), QStringList());  // no player choice: nothing was restored
         EXPECT_EQ(stored_data(), before);
         EXPECT_EQ(appstate::get().db.sql1.exec_query_single_result("PRAGMA integrity_check").toString(), "ok");
+    }
+}
+
+// The picked file's copy the data folder does not take is told by its cause, in the words every box
+// uses: a failing disk as the disk, a folder that takes no write as one that can only be read, a full
+// one as too little room. Nothing is restored.
+TEST_F(settings_page, a_restore_whose_copy_the_data_folder_refuses_tells_its_cause)
+{
+    add_scores(20);
+    gamedb_backup::write_copy(outside("whole.db"));
+    const QString before = stored_data();
+    const QString docs = misc::shown_path(rt::folders::documents());
+    const struct {
+        int code;
+        QString told;
+    } cases[] = {
+        {EIO, QStringLiteral("The disk failed to read or write %1.").arg(docs)},
+        {EACCES, QStringLiteral("%1 can only be read, not written.").arg(docs)},
+        {ENOSPC,
+         QStringLiteral("The data folder %1 has too little free space to restore this backup. Nothing was changed.")
+             .arg(docs)},
+    };
+    open_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        open_file(outside("whole.db"));
+        click(QStringLiteral("btnrestore"));
+        advance(50);
+        {
+            test::failing_writes refused(rt::files::write_step::write, c.code);
+            press(QStringLiteral("btnpositive"));
+            EXPECT_GT(refused.seen(), 0);
+        }
+        EXPECT_TRUE(message().contains(c.told)) << message().toStdString();
+        EXPECT_FALSE(message().contains(QStringLiteral("cannot write in its data folder")));
+        press(QStringLiteral("btnpositive"));
+        EXPECT_EQ(choices(), QStringList());
+        EXPECT_EQ(stored_data(), before);
     }
 }
 
