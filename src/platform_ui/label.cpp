@@ -115,12 +115,6 @@ void label::set_lines(int n)
     changed();
 }
 
-void label::set_centred_on_parent(bool on)
-{
-    centre_on_parent_ = on;
-    update();
-}
-
 void label::set_whole_words(bool on)
 {
     whole_words_ = on;
@@ -670,15 +664,6 @@ void label::paint_content(QPainter& p, const QRectF& r)
                              : halign_ & Qt::AlignRight ? box.right() - balanced
                                                         : box.left();
             box = QRectF(x, box.top(), balanced, box.height());
-        }
-    }
-    // Centred on the parent's middle as far as the box allows: the text's own width moves within it.
-    if (centre_on_parent_ && (halign_ & Qt::AlignHCenter) && parent_view()) {
-        const double w = wrap ? box.width() : QFontMetricsF(f).horizontalAdvance(shown);
-        if (w < box.width()) {
-            const double middle = parent_view()->width() / 2.0 - left() + r.left();
-            const double x = std::clamp(middle - w / 2.0, box.left(), box.right() - w);
-            box = QRectF(x, box.top(), w, box.height());
         }
     }
     // A fitted single line measured at this size and box needs no second measure for eliding.

@@ -68,10 +68,6 @@ public:
     // Chinese) stay on one line, as a name or title needs; running text breaks as usual (off).
     bool whole_words() const { return whole_words_; }
     void set_whole_words(bool on);
-    // A centred text is drawn centred on the parent's middle where the label holds it so, else as
-    // near to it as the label allows (a page title beside a back button, with room on the other side).
-    bool centred_on_parent() const { return centre_on_parent_; }
-    void set_centred_on_parent(bool on);
     // The text as it is laid out on lines: with whole words, the letters of a word joined.
     QString laid_out_text() const;
     // The same without the marks where a long word may break: its words whole.
@@ -155,7 +151,6 @@ private:
     double outline_radius_ = -1;
     int lines_ = 1;
     bool whole_words_ = false;
-    bool centre_on_parent_ = false;
     Qt::Alignment halign_ = Qt::AlignLeft;
     Qt::Alignment valign_ = Qt::AlignVCenter;
     bool shadow_ = false;

@@ -1,7 +1,6 @@
 #include "ui/page_frame.h"
 
 #include <QVariantMap>
-#include <algorithm>
 
 #include "platform/log.h"
 #include "platform/modules.h"
@@ -33,13 +32,6 @@ title_bar page_frame::add_title_bar(page_module& page, double width)
     bar.panel->set_name(QStringLiteral("titlepanel"));
     page.activitypanel->add_view(bar.panel, 0, 0, width, title_height);
     rt::layout::load(bar.panel, QStringLiteral("titlenav"), &page, title_views.of(bar));
-    // The title takes the room up to the far side (nothing stands there), kept off the edge as Back
-    // is off its own, and stays centred on the bar where it fits so.
-    if (bar.titlelbl && bar.btnback) {
-        const double margin = 2 * bar.btnback->left();
-        bar.titlelbl->set_width(std::max(bar.titlelbl->width(), width - margin - bar.titlelbl->left()));
-        bar.titlelbl->set_centred_on_parent(true);
-    }
     return bar;
 }
 

@@ -1,13 +1,10 @@
 // The learning exercise page: the rotation over the items not hidden (its stored position, the
 // wrap, hiding and showing again), one item by its title, the HTML it shows, its safe forms (a
 // bound title, a checked language column, a web view that never navigates) and its pictures.
-#include <QFontMetricsF>
-
 #include "learning_fixture.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform_ui/desktop.h"
-#include "platform_ui/fonts.h"
 #include "platform_ui/label.h"
 #include "platform_ui/switch_view.h"
 #include "support/failing_reads.h"
@@ -601,70 +598,3 @@ TEST_F(learning_test, hidden_items_that_cannot_be_read_leave_every_item_in_the_r
 }
 
 }  // namespace
-
-struct title_case {
-    int lang;
-    bool centred;  // the title at its size fits centred on the bar
-};
-void PrintTo(const title_case& c, std::ostream* os) { *os << c.lang; }
-
-class learning_title : public learning_test, public ::testing::WithParamInterface<title_case> {};
-
-// At 360 x 640 the title shrinks from 30 only as far as the room beside Back and the picture needs
-// (Greek and Indonesian were drawn at 16 and 18 between equal margins, the bar's far side empty):
-// its ink lies between the picture and the bar's far edge, centred on the bar where it fits so.
-TEST_P(learning_title, the_title_shrinks_only_as_far_as_the_room_beside_back_needs)
-{
-    const title_case& c = GetParam();
-    start({.lang = c.lang});
-    resize_window(360, 640);
-    open_learning();
-    ASSERT_EQ(top_key(), "Learning");
-    const title_bar& bar = page().title;
-    rt::label* t = bar.titlelbl;
-    const bool rtl = c.lang == 6;
-    const double w = bar.panel->width();
-    // The room: from the picture (and a gap as wide as its own margin to the title) to the far edge,
-    // kept off it twice as far as Back is off its own edge.
-    const double inner = rtl ? w - bar.btninfo->left() : bar.btninfo->right();
-    const double room = w - 2 * (rtl ? w - bar.btnback->right() : bar.btnback->left()) - inner - 8;
-    double expected = 30;
-    while (expected > 8) {
-        const QFontMetricsF fm(rt::fonts::make(t->font_family(), expected, t->bold(), t->italic()));
-        if (fm.horizontalAdvance(t->text()) <= room)
-            break;
-        expected -= 0.5;
-    }
-    EXPECT_EQ(t->drawn_text_size(), expected) << t->text().toStdString();
-    EXPECT_GE(t->drawn_text_size(), 18);
-    // The title's ink as drawn: white columns of the bar beside the picture.
-    const QImage shot = bar.panel->grab().toImage();
-    const double k = shot.width() / w;
-    int first = -1, last = -1;
-    for (int x = 0; x < shot.width(); ++x) {
-        if (rtl ? x / k >= bar.btninfo->left() : x / k <= bar.btninfo->right())
-            continue;
-        for (int y = int(t->top() * k); y < int(t->bottom() * k); ++y) {
-            const QColor px = shot.pixelColor(x, y);
-            if (px.red() > 200 && px.green() > 200 && px.blue() > 200) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    }
-    ASSERT_GE(first, 0);
-    const double ink_left = first / k, ink_right = (last + 1) / k;
-    EXPECT_GE(rtl ? w - ink_right : ink_left, inner) << ink_left << ".." << ink_right;
-    EXPECT_LE(rtl ? w - ink_left : ink_right, w - 4) << ink_left << ".." << ink_right;
-    if (c.centred) {
-        EXPECT_NEAR((ink_left + ink_right) / 2, w / 2, 3) << ink_left << ".." << ink_right;
-    }
-    save_png(QStringLiteral("learning_title_%1.png").arg(c.lang));
-}
-
-INSTANTIATE_TEST_SUITE_P(languages, learning_title,
-                         ::testing::Values(title_case{3, true}, title_case{5, false}, title_case{11, false},
-                                           title_case{13, false}, title_case{6, true}, title_case{1, false}),
-                         [](const auto& info) { return std::to_string(info.param.lang); });
