@@ -148,6 +148,12 @@ cause_words::story scores_not_read(const rt::error& e)
               rt::cause_of(e), misc::shown_path(db().sql1.path()), refused ? refused->reason() : e.message());
     return story;
 }
+
+// A box of the export: the message box every other refusal and message takes (one style, one size).
+rt::handle<int> box(const QString& message, const QString& title, rt::view* over)
+{
+    return rt::msgbox::show(message, title, translated(QStringLiteral("OK")), QString(), QString(), {}, nullptr, over);
+}
 }  // namespace
 
 void dbuiclass::set_save_path_chooser(save_path_chooser c) { chooser() = std::move(c); }
@@ -306,13 +312,13 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
     }
     if (unread) {
         unread->mark_told();
-        co_await tell(unread->text(), translated(QStringLiteral("Error")));
+        co_await answer(box(unread->text(), translated(QStringLiteral("Error")), callingactivity));
         co_return;
     }
     const QString message = translated(QStringLiteral("Message"));
     const QString none = translated(QStringLiteral("No scores found to export."));
     if (stored.isEmpty()) {
-        co_await tell(none, message);
+        co_await answer(box(none, message, callingactivity));
         co_return;
     }
     const QString dir = rt::folders::temporary();
@@ -339,12 +345,12 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         }
         if (!norms_unread.isEmpty()) {
             loading.end();
-            co_await tell(norms_unread);
+            co_await answer(box(norms_unread, QString(), callingactivity));
             co_return;
         }
         if (rows.isEmpty()) {
             loading.end();
-            co_await tell(none, message);
+            co_await answer(box(none, message, callingactivity));
             co_return;
         }
         try {
@@ -356,7 +362,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         }
     }
     if (!not_written.isEmpty()) {
-        co_await tell(not_written);
+        co_await answer(box(not_written, QString(), callingactivity));
         co_return;
     }
 
@@ -381,7 +387,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
     }
     avc_complete(not_saved.isEmpty(), QStringLiteral("save"));
     if (!not_saved.isEmpty()) {
-        co_await tell(not_saved);
+        co_await answer(box(not_saved, QString(), callingactivity));
         co_return;
     }
     rt::toast::show(translated(QStringLiteral("Scores saved as %1.")).arg(misc::shown_path(target)), true);

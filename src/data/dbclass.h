@@ -246,6 +246,7 @@ public:
     rt::list getlanguages();
     void set_lang_from_device();
     void update_language();
+    // The catalogue of the language (langno), and Qt's own for its dialogs and menus.
     void loadlanguagemaps();
     void checklangdatavalmap();
     QString translate(const QString& english);
@@ -347,6 +348,8 @@ public:
     static QString play_date(const QString& text);
 
 private:
+    // Qt's own texts in the language of langno (English where Qt ships no catalogue).
+    void use_qt_catalogue() const;
     QString current_gamedate() const;
     QString start_of_today() const;
     void open_norms();

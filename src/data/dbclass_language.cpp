@@ -119,6 +119,7 @@ void dbclass::loadlanguagemaps()
         local_db_init();
     if (langno == -1)
         langno = 1;
+    use_qt_catalogue();
     const QString n = QString::number(langno);
     // Straight from the rows into the two maps (read at every start).
     const QString columns = QStringLiteral(", LANG1, LANG") + n + QStringLiteral(" FROM translationdata");
@@ -136,6 +137,15 @@ void dbclass::loadlanguagemaps()
     }
     langdatastringsmap = std::move(strings);
     langdatavalmap = std::move(values);
+}
+
+void dbclass::use_qt_catalogue() const
+{
+    if (langno < 1 || langno > 13)
+        return;
+    const QString code = QLatin1String(device_codes[langno - 1]);
+    // Indonesian's device code is the old one; Qt knows the language as "id".
+    rt::languages::use_qt_catalogue(code == QLatin1String("in") ? QStringLiteral("id") : code);
 }
 
 void dbclass::checklangdatavalmap()

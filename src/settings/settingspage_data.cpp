@@ -1,5 +1,6 @@
 // The settings page's data buttons: backup to a file, restore from a file, the score export and
 // clearing all data.
+#include <QCoreApplication>
 #include <QFile>
 #include <optional>
 
@@ -76,11 +77,19 @@ cause_words::story restored_not_saved()
 }  // namespace
 
 namespace {
+// The dialogs' filter in the language in use when the dialog opens ("All Files" is Qt's own text).
+QString database_filter()
+{
+    return appstate::get().db.translate(QStringLiteral("SQLite database")) + QStringLiteral(" (*.db);;") +
+           QCoreApplication::translate("QFileDialog", "All Files (*)");
+}
+
 settingspage::file_dialogs desktop_dialogs()
 {
-    const QString filter = QStringLiteral("SQLite database (*.db);;All files (*)");
-    return {[filter](const QString& name, QWidget* parent) { return rt::desktop::ask_save_path(name, filter, parent); },
-            [filter](QWidget* parent) { return rt::desktop::pick_file(filter, parent); }};
+    return {[](const QString& name, QWidget* parent) {
+                return rt::desktop::ask_save_path(name, database_filter(), parent);
+            },
+            [](QWidget* parent) { return rt::desktop::pick_file(database_filter(), parent); }};
 }
 }  // namespace
 

@@ -86,12 +86,12 @@ protected:
     }
     QString message() const
     {
-        rt::view* m = find(QStringLiteral("messagelabel"));
+        rt::view* m = find(QStringLiteral("msgboxtext"));
         return m && m->isVisible() ? m->text() : QString();
     }
     QString title() const
     {
-        rt::view* t = find(QStringLiteral("titlelabel"));
+        rt::view* t = find(QStringLiteral("dialogtitle"));
         return t && t->isVisible() ? t->text() : QString();
     }
 

@@ -1,12 +1,19 @@
 // The Top Scores page: the placeholders it fills (a table), the title bar and Play button in
 // the game's colours, Play calling the opener back after the page began to close, Back not
-// calling it, the rebuild at a new width, the web view staying on its page, and the pictures.
+// calling it, the rebuild at a new width, the web view staying on its page, the charts' date
+// labels as drawn, and the pictures.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include "misc/misc.h"
 #include "misc/pagerecords.h"
 #include "platform_ui/depth_button.h"
 #include "platform_ui/label.h"
 #include "platform_ui/web_view.h"
 #include "progress_fixture.h"
+#include "support/web_page.h"
 #include "training/topscores.h"
 
 using namespace qv;
@@ -217,3 +224,134 @@ INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_unreadable,
                          ::testing::Values(look_case{"light", 375, 667, 1, false}, look_case{"dark", 375, 667, 1, true},
                                            look_case{"arabic", 375, 667, 6, false},
                                            look_case{"small", 360, 640, 1, false}));
+
+namespace {
+
+// Per chart: each label of its time axis as drawn (its text and its box in the canvas, from the
+// label's font and place), and the runs of columns of the axis band where the canvas has ink.
+const char* const axis_labels_script = R"(
+(function () {
+  var out = [];
+  [1, 2, 3].forEach(function (n) {
+    var canvas = document.getElementById("c" + n);
+    var chart = (typeof Chart !== "undefined" && canvas) ? Chart.getChart(canvas) : undefined;
+    if (!chart) return;
+    var ctx = chart.ctx, x = chart.scales.x, k = canvas.width / chart.width;
+    var boxes = x._computeLabelItems(chart.chartArea).map(function (item) {
+      ctx.save();
+      ctx.font = item.font.string;
+      var w = ctx.measureText(item.label).width;
+      ctx.restore();
+      var at = item.translation[0];
+      var left = item.textAlign === "left" ? at : item.textAlign === "right" ? at - w : at - w / 2;
+      return { label: String(item.label), left: left, right: left + w };
+    });
+    // Below the tick marks (and any point at the chart's foot) to the foot of the axis.
+    var ink = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    var top = Math.ceil((x.top + 5) * k), bottom = Math.floor(x.bottom * k);
+    var runs = [], run = null;
+    for (var px = 0; px < canvas.width; px++) {
+      var inked = false;
+      for (var py = top; py < bottom && !inked; py++) inked = ink[(py * canvas.width + px) * 4 + 3] > 100;
+      if (!inked) { run = null; continue; }
+      if (!run) { run = { left: px / k, right: (px + 1) / k }; runs.push(run); }
+      run.right = (px + 1) / k;
+    }
+    out.push({ chart: n, width: chart.width, boxes: boxes, ink: runs });
+  });
+  return JSON.stringify(out);
+})()
+)";
+
+struct axis_case {
+    const char* name;
+    int w, h;
+    int lang;
+    bool dark;
+    bool one_day;  // twenty plays on one day, else twenty plays over twenty days
+};
+void PrintTo(const axis_case& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class top_scores_axis : public top_scores_test, public ::testing::WithParamInterface<axis_case> {};
+
+// Twenty plays on one day (an earlier edition's import) or over twenty days: each chart's date axis
+// draws its labels apart from each other inside the chart, with no ink between them, in a form
+// that tells the plays apart (times within one day).
+TEST_P(top_scores_axis, date_labels_are_drawn_apart_in_a_form_that_fits_the_span)
+{
+    const axis_case& c = GetParam();
+    resize_window(c.w, c.h);
+    start({c.lang, c.dark});
+    for (int i = 0; i < 20; ++i) {
+        const QString date = c.one_day ? QStringLiteral("2024-01-01 %1:%2:00")
+                                             .arg(8 + i / 2, 2, 10, QLatin1Char('0'))
+                                             .arg(i % 2 * 30, 2, 10, QLatin1Char('0'))
+                                       : days_ago(20 - i);
+        add_score("MATHFLOW", raw_for("MATHFLOW", 85 + i), date);
+    }
+    open_history("MATHFLOW");
+    rt::web_view* web = page().wkwebview1;
+    ASSERT_NE(web, nullptr);
+    QJsonArray charts;
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            charts = QJsonDocument::fromJson(test::run(web, QString::fromUtf8(axis_labels_script)).toUtf8()).array();
+            return charts.size() == 3;
+        },
+        30000));
+    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$")),
+        day(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$"));
+    for (const auto chart : charts) {
+        const QJsonObject o = chart.toObject();
+        const QString all = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        SCOPED_TRACE(all.toStdString());
+        const double width = o.value("width").toDouble();
+        QJsonArray boxes = o.value("boxes").toArray();
+        ASSERT_GE(boxes.size(), 2);
+        QList<QPair<double, double>> spans;
+        QStringList labels;
+        for (const auto b : boxes) {
+            const QJsonObject box = b.toObject();
+            spans << qMakePair(box.value("left").toDouble(), box.value("right").toDouble());
+            labels << box.value("label").toString();
+            EXPECT_TRUE((c.one_day ? time : day).match(labels.last()).hasMatch()) << labels.last().toStdString();
+        }
+        EXPECT_EQ(labels.removeDuplicates(), 0);
+        std::sort(spans.begin(), spans.end());
+        for (qsizetype i = 0; i < spans.size(); ++i) {
+            EXPECT_GE(spans[i].first, 0);
+            EXPECT_LE(spans[i].second, width);
+            if (i > 0) {
+                EXPECT_GE(spans[i].first - spans[i - 1].second, 4) << "labels " << i - 1 << " and " << i;
+            }
+        }
+        // Ink only within the labels' boxes (a glyph's edge a pixel over), and each label drawn.
+        const QJsonArray ink = o.value("ink").toArray();
+        for (const auto r : ink) {
+            const double l = r.toObject().value("left").toDouble(), rr = r.toObject().value("right").toDouble();
+            EXPECT_TRUE(std::any_of(spans.begin(), spans.end(),
+                                    [&](const auto& s) { return l >= s.first - 1.5 && rr <= s.second + 1.5; }))
+                << "ink at " << l << ".." << rr;
+        }
+        for (const auto& s : spans) {
+            EXPECT_TRUE(std::any_of(ink.begin(), ink.end(),
+                                    [&](const QJsonValue& r) {
+                                        return r.toObject().value("left").toDouble() < s.second &&
+                                               r.toObject().value("right").toDouble() > s.first;
+                                    }))
+                << "no ink at " << s.first << ".." << s.second;
+        }
+    }
+    test::wait_until([] { return false; }, 500);  // the compositor shows the drawn frame
+    save_png(QStringLiteral("top_scores_axis_%1.png").arg(QString::fromLatin1(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(top_scores, top_scores_axis,
+                         ::testing::Values(axis_case{"one_day_375x667", 375, 667, 1, false, true},
+                                           axis_case{"one_day_dark_320x568", 320, 568, 1, true, true},
+                                           axis_case{"one_day_arabic_375x667", 375, 667, 6, false, true},
+                                           axis_case{"twenty_days_375x667", 375, 667, 1, false, false},
+                                           axis_case{"twenty_days_landscape_667x375", 667, 375, 1, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -89,6 +89,45 @@ TEST_F(told_in_its_words, a_backup_while_the_data_cannot_be_read_tells_the_data_
     EXPECT_TRUE(QFile::exists(outside("backup.db")));
 }
 
+// Reads of gamedb.db fail: Export Scores' refusal is the box the backup's refusal is (its title and
+// text at the same sizes) and, told first in the run, gives the same advice for the same cause.
+TEST_F(told_in_its_words, an_export_refused_for_unreadable_data_is_the_backups_box_with_its_advice)
+{
+    add_scores(5);
+    open_settings();
+    save_as(outside("backup.db"));
+    const auto drawn = [this](const char* name) {
+        auto* l = qobject_cast<rt::label*>(find(QString::fromLatin1(name)));
+        return l && l->isVisible() ? l->drawn_text_size() : -1.0;
+    };
+    struct shown {
+        double title, text;
+        QString said;
+    };
+    QList<shown> boxes;
+    for (const char* button : {"btnbackup", "btnsenddata"}) {
+        SCOPED_TRACE(button);
+        cause_words::forget_told();
+        {
+            failing_system_calls reads(QStringLiteral("/gamedb.db"), failing_system_calls::fails::reads, EIO);
+            click(QString::fromLatin1(button));
+            advance(50);
+            EXPECT_GT(reads.failed(), 0);
+        }
+        boxes << shown{drawn("dialogtitle"), drawn("msgboxtext"), plain(message())};
+        EXPECT_EQ(title(), appstate::get().db.translate(QStringLiteral("Error")));
+        save_png(QStringLiteral("refused_%1.png").arg(QString::fromLatin1(button)));
+        press(QStringLiteral("btnpositive"));
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_GT(boxes[0].text, 0);
+    EXPECT_EQ(boxes[1].title, boxes[0].title);
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    const QString advice = plain(cause_words::advice(rt::failure_cause::disk));
+    for (const shown& b : boxes)
+        EXPECT_TRUE(b.said.endsWith(advice)) << b.said.toStdString();
+}
+
 // A write refused in the middle of the run moves the data into memory; the backup and the restore
 // refused then say why (the full disk), in the session's language, never that the start failed.
 TEST_F(told_in_its_words, a_backup_and_a_restore_refused_after_a_write_the_disk_refused_say_why_in_the_language)
