@@ -524,26 +524,29 @@ def caller_name(caller):
 
 def calls_by_site(info, exe, table, root):
     """Each call as (side, step, caller, file, call, stack, whether it takes room: a full disk still opens a file that
-    is there)."""
+    is there, whether the program asked for it: a library's own thread, the web engine's reading the page the program
+    wrote, runs no frame of the program and keeps its own times)."""
     callers = {stack: caller_of(frames, exe, table) for stack, frames in info["sites"].items()}
+    asked = {stack: any(own(f, exe) is not None for f in frames) for stack, frames in info["sites"].items()}
     return [(side, step, callers.get(stack, ()), file_key(call, path, root), call, stack,
-             not (side == "w" and n in info["there"]))
+             not (side == "w" and n in info["there"]), asked.get(stack, True))
             for side, n, stack, call, path, step in info["calls"] if not NOT_THE_PROGRAMS.search(path)]
 
 
 def list_runs(calls, steps):
-    """The runs of each mode, in the order the counting run meets them. A once run that a full disk cannot fail (its
-    calls in its step all opens of a file that is there) fails with EIO ("roomless"); a disk that fills at a step
-    whose write-side calls take no room fails nothing: no onward run there."""
+    """The runs of each mode, in the order the counting run meets them, of the calls the program asked for. A once run
+    that a full disk cannot fail (its calls in its step all opens of a file that is there) fails with EIO
+    ("roomless"); a disk that fills at a step whose write-side calls take no room fails nothing: no onward run
+    there."""
     runs = {"once": [], "read": [], "onward": []}
     for mode, side in (("once", "w"), ("read", "r")):
         seen, stepped = set(), set()
-        for s, step, caller, file, *_ in calls:
-            if s != side or ((caller, file) in seen and step in stepped):
+        for s, step, caller, file, *_, asked in calls:
+            if s != side or not asked or ((caller, file) in seen and step in stepped):
                 continue
             seen.add((caller, file))
             stepped.add(step)
-            group = [c for c in calls if c[:4] == (s, step, caller, file)]
+            group = [c for c in calls if c[:4] == (s, step, caller, file) and c[7]]
             data = sorted({c[4] for c in group if c[4] in DATA_WRITES}) if mode == "once" else []
             runs[mode].append({"step": step, "caller": list(caller), "file": file, "calls": data,
                                "roomless": mode == "once" and not any(c[6] for c in group),
