@@ -12,17 +12,25 @@
 // QV_SWEEP_FAIL_AT  N (unset or 0: nothing fails, the calls are only counted)
 // In place of N, the chosen call is the first, whichever thread makes it, that meets each of these
 // that is set:
-// QV_SWEEP_FAIL_STACKS  its stack is one of these (the log's stack ids, ',' between them)
+// QV_SWEEP_FAIL_SITE    its caller is one of the file's (a file outside the watched folders): lines
+//                       "frame <offset> <class> <function>" name the program's own frames by their
+//                       offset in the executable (class L a layer's, skipped; T the test's own code,
+//                       where the caller ends; P the program's, its function a number) and lines
+//                       "caller <function> [<function>]" the callers. A call's caller is the functions
+//                       of its first two P frames, counted from the call out to the first T frame or
+//                       frame of the event loop (the test's waits beyond it vary with timing); a frame
+//                       the file does not name is a function of its own, which no caller holds.
 // QV_SWEEP_FAIL_FILE    its file, as file_key names it
 // QV_SWEEP_FAIL_STEP    it comes in this step of the session (qv_sweep_step)
 // QV_SWEEP_FAIL_CALLS   it is one of these calls (',' between them)
 // QV_SWEEP_ERRNO    the write-side failure's errno: ENOSPC (default) or EIO. A full disk refuses no
 //                   open of a file that is there (it takes no room): the next call is chosen.
 // QV_SWEEP_LOG      a file (outside the watched folders) that takes one line per call counted,
-//                   "w<n> <stack> <call> <path>" or "r<n> <stack> <call> <path>" (" FAILS" after a
-//                   failing one), "site <stack> <frames>" the first time a stack is met (each
-//                   frame as "module+0xoffset" or "module:symbol+0xoffset") and "count <writes>
-//                   <reads>" at the end
+//                   "w<n> <stack> <call> <path>" or "r<n> <stack> <call> <path>" (" THERE" after an
+//                   open of a file that is there, which a full disk does not refuse; " FAILS" after a
+//                   failing one), "site <stack> <frames>" the first time a stack is met (each frame
+//                   as "module+0xoffset", or "module:symbol+0xoffset" in a library) and "count
+//                   <writes> <reads>" at the end
 // QV_SWEEP_KEEP     a folder (outside the watched ones) that takes a copy of each file renamed into a
 //                   watched folder, as it stands after the rename, named by its call's number
 //                   ("kept <n> <path>" in the log): the contents a file held during the run
@@ -33,6 +41,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -45,9 +54,11 @@
 #include <cstring>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,12 +80,22 @@ bool same_file(int fd, const open_file& file)
     return ::fstat(fd, &now) == 0 && now.st_dev == file.dev && now.st_ino == file.ino;
 }
 
+// An own frame's class in a site's file: a layer's (skipped), the test's (the caller ends) or the
+// program's with its function's number.
+struct frame_class {
+    char what = 'P';
+    int function = -1;
+};
+
 struct state {
     bool active = false;
     std::vector<std::string> dirs;
     kind mode = kind::once;
     long fail_at = 0;
-    std::unordered_set<std::string> fail_stacks;
+    const void* exe = nullptr;  // the executable's load address: its frames are the program's own
+    std::unordered_map<unsigned long, frame_class> frames;
+    std::set<std::vector<int>> fail_callers;
+    bool by_caller = false;
     std::string fail_file;
     int fail_step = -1;
     std::unordered_set<std::string> fail_calls;
@@ -121,6 +142,45 @@ void put_log(const std::string& line)
     }
 }
 
+// Reads a site's file (QV_SWEEP_FAIL_SITE) with plain system calls.
+void read_site(const char* path)
+{
+    state& s = st();
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC));
+    if (fd < 0)
+        return;
+    std::string text;
+    char buf[65536];
+    long n = 0;
+    while ((n = ::syscall(SYS_read, fd, buf, sizeof(buf))) > 0)
+        text.append(buf, size_t(n));
+    ::syscall(SYS_close, fd);
+    for (size_t from = 0; from < text.size();) {
+        const size_t to = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, to - from);
+        from = to + 1;
+        char what = 0;
+        unsigned long offset = 0;
+        int function = -1, second = -1;
+        if (std::sscanf(line.c_str(), "frame %lx %c %d", &offset, &what, &function) == 3)
+            s.frames[offset] = frame_class{what, function};
+        else if (line == "caller")
+            s.fail_callers.insert({});  // the test's own code made the call
+        else if (const int got = std::sscanf(line.c_str(), "caller %d %d", &function, &second); got >= 1)
+            s.fail_callers.insert(got == 2 ? std::vector<int>{function, second} : std::vector<int>{function});
+    }
+}
+
+// Whether a library's function runs the event loop: the caller ends there.
+bool event_loop(const char* symbol)
+{
+    for (const char* mark : {"10QEventLoop", "16QCoreApplication13processEvents",
+                             "16QCoreApplication16sendPostedEvents", "QEventDispatcher", "g_main_context_dispatch"})
+        if (std::strstr(symbol, mark))
+            return true;
+    return false;
+}
+
 __attribute__((constructor)) void start()
 {
     state& s = st();
@@ -157,8 +217,11 @@ __attribute__((constructor)) void start()
             from = to + 1;
         }
     };
-    if (const char* f = std::getenv("QV_SWEEP_FAIL_STACKS"); f && *f) {
-        split(f, s.fail_stacks);
+    if (Dl_info exe{}; ::dladdr(reinterpret_cast<void*>(::getauxval(AT_ENTRY)), &exe))
+        s.exe = exe.dli_fbase;
+    if (const char* f = std::getenv("QV_SWEEP_FAIL_SITE"); f && *f) {
+        read_site(f);
+        s.by_caller = true;
         s.by_key = true;
     }
     if (const char* f = std::getenv("QV_SWEEP_FAIL_FILE"); f && *f) {
@@ -231,11 +294,15 @@ std::string absolute(int dirfd, const char* path)
 
 // The call's site: its stack, each frame as its module and the offset in it (the same in every
 // run, whatever the load addresses), the shim's own frames left out. Logged the first time.
-std::string site(std::string& stack)
+// `caller`: the call's caller as the site's file names it (QV_SWEEP_FAIL_SITE).
+std::string site(std::string& stack, std::vector<int>& caller)
 {
     void* frames[64];
     const int depth = ::backtrace(frames, 64);
     stack.clear();
+    caller.clear();
+    state& s = st();
+    bool ended = false;
     Dl_info self{};
     ::dladdr(reinterpret_cast<void*>(&put_log), &self);
     for (int i = 0; i < depth; ++i) {
@@ -252,7 +319,19 @@ std::string site(std::string& stack)
         char frame[512];
         const unsigned long off =
             static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_fbase));
-        if (info.dli_sname && info.dli_saddr)
+        const bool own = info.dli_fbase == s.exe;
+        if (own && !ended) {
+            const auto known = s.frames.find(off);
+            const frame_class c = known == s.frames.end() ? frame_class{} : known->second;
+            if (c.what == 'T')
+                ended = true;
+            else if (c.what == 'P')
+                caller.push_back(c.function);
+            ended = ended || caller.size() == 2;
+        } else if (!own && info.dli_sname && event_loop(info.dli_sname)) {
+            ended = true;
+        }
+        if (info.dli_sname && info.dli_saddr && !own)
             std::snprintf(frame, sizeof(frame), " %s:%s+0x%lx", base ? base + 1 : info.dli_fname, info.dli_sname,
                           static_cast<unsigned long>(static_cast<char*>(at) - static_cast<char*>(info.dli_saddr)));
         else
@@ -261,7 +340,6 @@ std::string site(std::string& stack)
     }
     char id[24];
     std::snprintf(id, sizeof(id), "%016zx", std::hash<std::string>{}(stack));
-    state& s = st();
     if (s.sites.insert(id).second)
         put_log(std::string("site ") + id + stack + "\n");
     return id;
@@ -296,14 +374,15 @@ bool fails(const char* call, const std::string& path, bool write_side, bool allo
     in_shim = true;
     const long n = write_side ? ++s.writes : ++s.reads;
     std::string stack;
-    const std::string id = site(stack);
+    std::vector<int> caller;
+    const std::string id = site(stack, caller);
     bool fail = false;
     if (write_side != (s.mode == kind::read)) {
         // The chosen call: the N-th, or the first that meets the key.
         const bool chosen = s.fail_at > 0 ? n == s.fail_at
                                           : s.by_key && !s.failed && (s.fail_step < 0 || s.fail_step == s.step) &&
                                                 (s.fail_calls.empty() || s.fail_calls.count(call) > 0) &&
-                                                (s.fail_stacks.empty() || s.fail_stacks.count(id) > 0) &&
+                                                (!s.by_caller || s.fail_callers.count(caller) > 0) &&
                                                 (s.fail_file.empty() || s.fail_file == file_key(call, path));
         // A full disk still lets a file go (after the chosen call, removals go through) and opens
         // a file that is there: the call after it is chosen in its place.
@@ -311,8 +390,8 @@ bool fails(const char* call, const std::string& path, bool write_side, bool allo
         fail = can_fail && (chosen || (s.mode == kind::onward && s.failed && !is_removal(call)));
         s.failed = s.failed || (chosen && can_fail);
     }
-    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path + (fail ? " FAILS" : "") +
-            "\n");
+    put_log((write_side ? "w" : "r") + std::to_string(n) + " " + id + " " + call + " " + path +
+            (allocates ? "" : " THERE") + (fail ? " FAILS" : "") + "\n");
     in_shim = false;
     if (fail)
         errno = s.error;

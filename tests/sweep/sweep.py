@@ -4,17 +4,21 @@
 prepare: fills a data folder with known data (the session's prepare mode), then runs the session
 twice with the shim counting (nothing fails; the first run keeps a copy of the folders between every
 two steps). The two runs must leave the same files and cells and make the same calls from the same
-callers as often (the session is deterministic). Then it lists the runs and prints them per step.
+callers as often, and list the same runs (the session is deterministic). Then it lists the runs and
+prints them per step.
 A call's caller is the program's code that asked for it: the first OWN_FRAMES frames of the program
-outside the file and storage layers (LAYERS: rt::files, rt::sqlite_files, SQLiteCpp, rt::sql,
-rt::kvstore, misc's per-player files), library frames aside. A call's file is the file it is for (a database's journals are
+outside the file and storage layers (LAYER_*: rt::files, rt::sqlite_files, SQLiteCpp, rt::sql,
+rt::kvstore, misc's per-player files, dbutils2, the Training Center's first_column), library frames
+aside, counted out to the test's own code or the event loop (beyond them are the test's waits, which
+vary with timing); the shim finds a run's caller so itself (site_file). A call's file is the file it is for (a database's journals are
 the database's, the writer's temporary the file it replaces; every removal is one "(removal)").
 A site is a caller and a file; a run stands for all the calls of its site:
   once    the site's first data write (write, pwrite) in the step that first meets it, else its first
-          write-side call there (every other run ENOSPC, the rest EIO)
+          write-side call there (every other run ENOSPC, the rest EIO; EIO where its calls there are all
+          opens of a file that is there, which a full disk does not refuse)
   read    the site's first read-side call in the step that first meets it (EIO)
   onward  the step's first write-side call and every one after it but a removal (a disk that fills at
-          that step and stays full), one run per step
+          that step and stays full), one run per step that takes room
 and every step with no site of its own in a mode still fails once in it, at its first call of that
 side. A run stops between two steps once its rules can be judged (no promise of later waits and, for
 a disk that stays full, nothing is kept in memory only; the session's between_steps) and is compared
@@ -23,13 +27,13 @@ writer: every write-side call of the counting run on a kept file outside SQLite 
 writer (rt::files).
 slice: runs a slice of a mode's runs, each in a fresh copy of the prepared folders, and checks what
 each run left against the data before (B) and the counting run's at the same point (R), exactly, by
-file and by row key:
+file and by row key (a run that meets no call of its key, twice, fails the slice):
   1. the session ended, or stopped between two steps, on the counting run's page, with a clean exit
      and no "Unhandled exception";
   2. every SQLite file passes integrity_check and keeps each cell it had that the session leaves
      as it was (the same in B and R); every other file holds its earlier content (B), its new one (R)
-     or one the counting run put in place on the way; an export is whole of its kind (a backup is a
-     database: its integrity);
+     or one the counting run put in place on the way; an export written after a failure in an earlier
+     step holds rows the counting run wrote (a backup is a database: its integrity);
   3. a change missing from what is stored (as in B where R differs) was told: a box or a toast
      after the failing call in words the counting runs never show, naming no cause but the
      failure's (ENOSPC a full disk, EIO a failing disk); and a change told as not kept
@@ -37,14 +41,18 @@ file and by row key:
      content the counting run put there);
   4. what the pages promised is what the disk holds: PROMISES, judged on the folders as they stood
      after the promise's step; SESSION_JUDGED, judged by the session's next start ("broken <what>").
+Every run of the session has a temporary folder (TMPDIR) and a process group of its own, both gone when it ends, and a
+time limit measured by the counting run (limit); the slices work beside the prepared data and remove what they made.
 """
 import argparse
+import collections
 import csv
 import functools
 import json
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -52,10 +60,19 @@ import tempfile
 import time
 
 DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?$"
-# Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call "<call>
-# <path>", words of the broken rule, cause); a run whose every broken rule matches an entry is reported but does not
-# fail its slice.
-KNOWN_FAILING = []
+# Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call and the
+# run's site "<call> <path> | <site>", words of the broken rule, cause); a run whose every broken rule matches an entry
+# is reported but does not fail its slice.
+KNOWN_FAILING = [
+    ("read", "EIO", r"/home/gamedb\.db \| .*home/gamedb\.db at qv::dbuiclass::score_rows < ",
+     "2 earlier or new content: ",
+     "Export Scores' player_of takes a failed read of another player's AGE as no age: that player's rows are exported "
+     "with standard scores and percentiles at another age range, and the export says it was saved"),
+    ("read", "EIO", r"/home/norms\.db \| .*home/norms\.db at qv::dbclass::first_gameseq_row < qv::dbclass::getgamedata$",
+     "3 a change not stored was told: ",
+     "dbclass::first_gameseq_row takes a failed read of the catalogue's gameseq row as no such game: the game's page "
+     "does not open from How To and nothing is told"),
+]
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
@@ -286,27 +303,60 @@ def env_for(folders, log, shim=None, mode=None, keep=None, checkpoints=None, fai
             env["QV_SWEEP_FAIL_STEP"] = str(fail["step"])
             if fail.get("file"):
                 env["QV_SWEEP_FAIL_FILE"] = fail["file"] if fail["file"] == REMOVAL else root + "/" + fail["file"]
-            if fail.get("stacks"):
-                env["QV_SWEEP_FAIL_STACKS"] = ",".join(fail["stacks"])
+            if fail.get("site"):
+                env["QV_SWEEP_FAIL_SITE"] = fail["site"]
             if fail.get("calls"):
                 env["QV_SWEEP_FAIL_CALLS"] = ",".join(fail["calls"])
     return env
 
 
-def run_session(exe, env, timeout):
-    started = time.monotonic()
-    try:
-        p = subprocess.run([exe, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           timeout=timeout)
-        out, rc = p.stdout.decode("utf-8", "replace"), p.returncode
-    except subprocess.TimeoutExpired as e:
-        out, rc = (e.stdout or b"").decode("utf-8", "replace") + "\n(timed out after %.0f s)" % timeout, -1
-    return rc, out, time.monotonic() - started
+class session:
+    """One run of the session: its own temporary folder (TMPDIR: the test binary's run folder, the programs it starts)
+    and its own process group, both gone when it is over, whether it ended, stopped itself or ran out of time."""
+
+    def __init__(self, exe, env, tmp):
+        self.tmp = tmp
+        shutil.rmtree(tmp, ignore_errors=True)
+        os.makedirs(tmp)
+        self.started = time.monotonic()
+        self.p = subprocess.Popen([exe, "--gtest_brief=1"], env=dict(env, TMPDIR=tmp), stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, start_new_session=True)
+
+    def finish(self, timeout):
+        """(exit status, output, seconds); a run past `timeout` is ended (-1, "(timed out ...)")."""
+        try:
+            try:
+                out, rc = self.p.communicate(timeout=timeout)[0].decode("utf-8", "replace"), self.p.returncode
+            except subprocess.TimeoutExpired:
+                self.kill()
+                out = self.p.communicate()[0].decode("utf-8", "replace") + "\n(timed out after %.0f s)" % timeout
+                rc = -1
+            return rc, out, time.monotonic() - self.started
+        finally:
+            self.kill()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def kill(self):
+        """Ends what is left of the run's process group (a program it started that outlived it)."""
+        try:
+            os.killpg(self.p.pid, 9)
+        except OSError:
+            pass
+
+
+def run_session(exe, env, timeout, tmp):
+    return session(exe, env, tmp).finish(timeout)
 
 
 def limit(counted):
     """A run's time limit: ten times its counting run's own time (however loaded the machine was then), and a minute."""
     return 60 + 10 * counted["seconds"]
+
+
+def counting_limit(fill_seconds):
+    """The counting runs' time limit (before any counting run measured the machine): the fill's own time, a start of
+    the same program on the same machine at the same load, a hundred times over, and two minutes."""
+    return 120 + 100 * fill_seconds
 
 
 def parse_log(path, root=None):
@@ -315,7 +365,7 @@ def parse_log(path, root=None):
     info = {"steps": [], "told": [], "unkept": [], "causes": [], "promises": [], "broken": [], "changes": [],
             "notes": [], "unhandled": [], "last_page": None, "stop": None, "checkpoints": {}, "count": None,
             "failing": None, "failing_at": None, "failing_site": None, "failing_step": None, "failing_index": None, "calls": [],
-            "sites": {}}
+            "sites": {}, "there": set()}
     failed = False
     try:
         lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
@@ -329,6 +379,9 @@ def parse_log(path, root=None):
             fails = path_.endswith(" FAILS")
             if fails:
                 path_ = path_[: -len(" FAILS")]
+            if path_.endswith(" THERE"):
+                path_ = path_[: -len(" THERE")]
+                info["there"].add(int(kind[1:]))
             info["calls"].append((kind[0], int(kind[1:]), site, call, path_, step))
             if fails and not failed:
                 failed = True
@@ -374,15 +427,24 @@ def parse_log(path, root=None):
 
 # ---- callers, files and runs ----
 
-# How many of the program's own frames outside the layers (innermost first) name a caller: deeper ones are the event
-# loop's ways to the same code.
+# How many of the program's own functions outside the layers (innermost first) name a caller.
 OWN_FRAMES = 2
 # The file and storage layers, by the source file a frame's code is in (its function's, or a lambda's inlined into a
 # library's template), or by its function's name where the library has no lines (SQLiteCpp).
-# misc's per-player files (the lists and maps each player keeps) are a layer too: their callers are the pages.
-LAYER_FILES = re.compile(r"/src/platform/(files|sqlite_files|sql|kvstore)\.(cpp|h):|/src/misc/misc_files\.cpp:|/SQLiteCpp/")
+# misc's per-player files (the lists and maps each player keeps), dbutils2's queries and the query helpers
+# (LAYER_FUNCTIONS) are layers too: their callers are the pages.
+LAYER_FILES = re.compile(r"/src/platform/(files|sqlite_files|sql|kvstore)\.(cpp|h):|/src/misc/misc_files\.cpp:"
+                         r"|/src/data/dbutils2\.(cpp|h):|/SQLiteCpp/")
 LAYER_NAMES = ("SQLite::", "qv::rt::files::", "qv::rt::sqlite_files::", "qv::rt::sql::", "qv::rt::kvstore::",
-               "qv::misc::data_list_", "qv::misc::data_map_")
+               "qv::misc::data_list_", "qv::misc::data_map_", "qv::dbutils2::")
+# The query helpers: a query's rows for the page that asks (the Training Center's first_column, the norms' rows).
+LAYER_FUNCTIONS = re.compile(r"^(qv::\(anonymous namespace\)::first_column\(.*/src/training/tc_funcs\.cpp:"
+                             r"|qv::dbclass::(norms_row|get_game_norms)\(.*/src/data/dbclass_catalogue\.cpp:)")
+# The test's own code (the session, its fixtures, main): a caller ends there, as it does at the event loop (the test's
+# waits beyond either vary with timing: a write that came out of one wait in one run comes out of another in the next).
+TEST_FILES = re.compile(r"(^|/)tests/[^/]+/[^/]+\.(cpp|h):")
+EVENT_LOOP = re.compile(r":\S*(10QEventLoop|16QCoreApplication13processEvents|16QCoreApplication16sendPostedEvents|"
+                        r"QEventDispatcher|g_main_context_dispatch)")
 REMOVAL = "(removal)"
 DATA_WRITES = ("write", "pwrite", "pwrite64", "writev")
 
@@ -397,7 +459,8 @@ def file_key(call, path, root):
 
 
 def frame_table(exe, offsets):
-    """{offset: (a layer's, the function's name)} for the session's own frames (one addr2line for all)."""
+    """{offset: (class, the function's name)} for the session's own frames (one addr2line for all): class "L" a layer's,
+    "T" the test's own code, "P" the program's."""
     offsets = sorted(set(offsets))
     table = {}
     if not offsets:
@@ -419,8 +482,12 @@ def frame_table(exe, offsets):
         # lambda inlined into it).
         home = next((loc for _, loc in reversed(chain) if not loc.startswith(("/usr/", "??"))), "??:0")
         name = chain[-1][0] if "::" in chain[-1][0] else chain[0][0]
-        layer = bool(LAYER_FILES.search(home)) or name.startswith(LAYER_NAMES)
-        table[off] = (layer, name)
+        if LAYER_FILES.search(home) or name.startswith(LAYER_NAMES) or LAYER_FUNCTIONS.search(name + " " + home):
+            table[off] = ("L", name)
+        elif TEST_FILES.search(home):
+            table[off] = ("T", name)
+        else:
+            table[off] = ("P", name)
     return table
 
 
@@ -430,12 +497,20 @@ def own(frame, exe):
 
 
 def caller_of(frames, exe, table):
-    """The program's code that asked for the call: the functions of its first OWN_FRAMES frames outside the layers."""
+    """The program's code that asked for the call: the functions of its first OWN_FRAMES frames outside the layers,
+    counted from the call out to the test's own code or the event loop (as the shim's site() counts them)."""
     key = []
     for f in frames:
         off = own(f, exe)
-        if off is not None and not table.get(off, (False, ""))[0]:
-            key.append(table.get(off, (False, off))[1])
+        if off is None:
+            if EVENT_LOOP.search(f):
+                break
+            continue
+        what, name = table.get(off, ("P", off))
+        if what == "T":
+            break
+        if what == "P":
+            key.append(name)
             if len(key) == OWN_FRAMES:
                 break
     return tuple(key)
@@ -444,40 +519,58 @@ def caller_of(frames, exe, table):
 def caller_name(caller):
     def short(name):
         return re.sub(r"\(.*", "", name.replace("(anonymous namespace)", "{anon}"))[:90]
-    return " < ".join(short(name) for name in caller)
+    return " < ".join(short(name) for name in caller) or "(the test's own code)"
 
 
 def calls_by_site(info, exe, table, root):
-    """Each call as (side, step, caller, file, call, stack)."""
+    """Each call as (side, step, caller, file, call, stack, whether it takes room: a full disk still opens a file that
+    is there, whether the program asked for it: a library's own thread, the web engine's reading the page the program
+    wrote, runs no frame of the program and keeps its own times)."""
     callers = {stack: caller_of(frames, exe, table) for stack, frames in info["sites"].items()}
-    return [(side, step, callers.get(stack, ()), file_key(call, path, root), call, stack)
-            for side, _, stack, call, path, step in info["calls"] if not NOT_THE_PROGRAMS.search(path)]
+    asked = {stack: any(own(f, exe) is not None for f in frames) for stack, frames in info["sites"].items()}
+    return [(side, step, callers.get(stack, ()), file_key(call, path, root), call, stack,
+             not (side == "w" and n in info["there"]), asked.get(stack, True))
+            for side, n, stack, call, path, step in info["calls"] if not NOT_THE_PROGRAMS.search(path)]
 
 
-def list_runs(calls, steps, table):
-    """The runs of each mode, in the order the counting run meets them."""
+def list_runs(calls, steps):
+    """The runs of each mode, in the order the counting run meets them, of the calls the program asked for. A once run
+    that a full disk cannot fail (its calls in its step all opens of a file that is there) fails with EIO
+    ("roomless"); a disk that fills at a step whose write-side calls take no room fails nothing: no onward run
+    there."""
     runs = {"once": [], "read": [], "onward": []}
-    stacks = {}
-    for side, _, caller, file, _, stack in calls:
-        stacks.setdefault((side, caller, file), set()).add(stack)
     for mode, side in (("once", "w"), ("read", "r")):
         seen, stepped = set(), set()
-        for s, step, caller, file, call, _ in calls:
-            if s != side or ((caller, file) in seen and step in stepped):
+        for s, step, caller, file, *_, asked in calls:
+            if s != side or not asked or ((caller, file) in seen and step in stepped):
                 continue
             seen.add((caller, file))
             stepped.add(step)
-            group = [c for c in calls if c[:4] == (s, step, caller, file)]
+            group = [c for c in calls if c[:4] == (s, step, caller, file) and c[7]]
             data = sorted({c[4] for c in group if c[4] in DATA_WRITES}) if mode == "once" else []
-            runs[mode].append({"step": step, "caller": list(caller), "file": file,
-                               "stacks": sorted(stacks[(s, caller, file)]), "calls": data,
+            runs[mode].append({"step": step, "caller": list(caller), "file": file, "calls": data,
+                               "roomless": mode == "once" and not any(c[6] for c in group),
                                "label": "%s%s at %s" % ("/".join(data) + " " if data else "", file,
                                                         caller_name(caller))})
     for step in sorted({c[1] for c in calls if c[0] == "w"}):
-        first = next(c for c in calls if c[0] == "w" and c[1] == step)
-        runs["onward"].append({"step": step, "file": "", "stacks": [], "calls": [],
-                               "label": "from %s %s at %s" % (first[4], first[3], caller_name(first[2]))})
+        first = next((c for c in calls if c[0] == "w" and c[1] == step and c[6]), None)
+        if first:
+            runs["onward"].append({"step": step, "file": "", "calls": [],
+                                   "label": "from %s %s at %s" % (first[4], first[3], caller_name(first[2]))})
     return runs
+
+
+def site_file(path, run, frames):
+    """The file that names a run's site to the shim (QV_SWEEP_FAIL_SITE): the counting runs' own frames by their class
+    and function, and the run's caller."""
+    functions = {}
+    lines = []
+    for off, (what, name) in sorted(frames.items()):
+        lines.append("frame %s %s %d" % (off[2:] if off.startswith("0x") else off, what,
+                                         functions.setdefault(name, len(functions)) if what == "P" else -1))
+    lines.append(" ".join(["caller"] + [str(functions.get(name, -2)) for name in run["caller"]]))
+    with open(path, "w") as fh:
+        fh.write("\n".join(lines) + "\n")
 
 
 # ---- the four rules ----
@@ -494,18 +587,35 @@ def appended(log, earlier):
     return True
 
 
-def csv_whole(data, new):
-    """An export whole of its kind: the counting run's header, then lines of as many fields, each line ended."""
+def csv_rows(data, new):
+    """An export made after the run's failure changed what it had, judged by its cells against the counting run's: its
+    header, then rows each of which the counting run wrote as it stands (a row the run did not have is missing), each
+    line ended."""
     if not data or not data.endswith(b"\n") or not new:
         return False
-    lines, header = data.decode("utf-8", "replace").splitlines(), new.decode("utf-8", "replace").splitlines()[0]
-    return lines[0] == header and all(len(next(csv.reader([l]))) == len(next(csv.reader([header])))
-                                      for l in lines[1:])
+    rows = list(csv.reader(data.decode("utf-8", "replace").splitlines()))
+    reference = list(csv.reader(new.decode("utf-8", "replace").splitlines()))
+    if not rows or not reference or rows[0] != reference[0]:
+        return False
+    left = collections.Counter(tuple(r) for r in reference[1:])
+    for row in rows[1:]:
+        if left[tuple(row)] <= 0:
+            return False
+        left[tuple(row)] -= 1
+    return True
 
 
-# Files that may hold what the run had when it wrote them, judged whole of their kind: an export (a backup or a shared
-# data file is a database, judged by its integrity).
-WHOLE_OF_KIND = ((re.compile(r"^(out|home/tmp)/[^/]*\.csv$"), csv_whole),)
+# Files that may hold what the run had when it wrote them, once a failure in an earlier step changed that: an export,
+# judged by its rows (a backup or a shared data file is a database, judged by its integrity). One written in the
+# failure's step, or before it, holds its earlier content or the counting run's.
+WHOLE_OF_KIND = ((re.compile(r"^(out|home/tmp)/[^/]*\.csv$"), csv_rows),)
+
+
+def written_after_failure(info, root, rel):
+    """Whether every write of the file in the run came in a step after the one its failure came in."""
+    steps = [step for s, _, _, call, path, step in info["calls"]
+             if s == "w" and root and file_key(call, path, root) == rel]
+    return info["failing_index"] is not None and bool(steps) and min(steps) > info["failing_index"]
 
 
 def rel_of(path, root):
@@ -550,7 +660,8 @@ def check(before, reference, after, kept, info, rc, output, usual_words, root=No
         elif a is None and item[0] in removed:
             continue
         elif a not in (b, r) and a not in kept.get(item[0], ()) and \
-                not any(p.search(item[0]) and whole(a, r) for p, whole in WHOLE_OF_KIND):
+                not any(p.search(item[0]) and written_after_failure(info, root, item[0]) and whole(a, r)
+                        for p, whole in WHOLE_OF_KIND):
             broken.append(("2 earlier or new content", "%s (earlier %s, new %s)" % (show(item, a), b is not None,
                                                                                    r is not None)))
     missing = [item for item in set(before) | set(reference)
@@ -595,7 +706,7 @@ def symbolize(frames, exe):
     if own:
         try:
             out = subprocess.run(["addr2line", "-a", "-f", "-C", "-i", "-e", exe] + own, stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL, timeout=600).stdout.decode().splitlines()
+                                 stderr=subprocess.DEVNULL).stdout.decode().splitlines()
             at, chain, function = None, [], True
             for line in out:  # each address, then a function and its place per inlined level
                 if re.fullmatch(r"0x[0-9a-f]+", line):
@@ -649,8 +760,13 @@ def counting_run(args, state, template, i, checkpoints):
     f = copy_folders(template, run)
     env = env_for(f, log, shim=args.shim, keep=run + ".kept",
                   checkpoints=os.path.join(state, "count%d.steps" % i) if checkpoints else None)
-    return subprocess.Popen([args.session, "--gtest_brief=1"], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT), run, log, time.monotonic()
+    return session(args.session, env, run + ".tmp"), run, log
+
+
+def run_keys(runs):
+    """What the shim fails each run by (its label aside), in any order: threads take their turns in no fixed order."""
+    return {mode: sorted(json.dumps({k: v for k, v in r.items() if k != "label"}, sort_keys=True) for r in rs)
+            for mode, rs in runs.items()}
 
 
 def prepare(args):
@@ -659,7 +775,9 @@ def prepare(args):
         shutil.rmtree(state)
     template = os.path.join(state, "template")
     folders = make_folders(template)
-    rc, out, _ = run_session(args.session, env_for(folders, os.path.join(state, "prepare.log"), mode="prepare"), 600)
+    # The fill has no counting run to measure the machine by: its limit is the one fixed, and it takes seconds.
+    rc, out, fill = run_session(args.session, env_for(folders, os.path.join(state, "prepare.log"), mode="prepare"), 600,
+                                os.path.join(state, "prepare.tmp"))
     if rc != 0:
         print(out)
         print("the prepare run failed")
@@ -668,13 +786,12 @@ def prepare(args):
     # Both counting runs at once; the first keeps a copy of the folders between every two steps.
     started = [counting_run(args, state, template, i, i == 0) for i in range(2)]
     states, infos, words, seconds = [], [], set(), []
-    for i, (p, run, log, t0) in enumerate(started):
-        out = p.communicate()[0].decode("utf-8", "replace")
-        secs = time.monotonic() - t0
+    for i, (run_, run, log) in enumerate(started):
+        rc, out, secs = run_.finish(max(0.0, counting_limit(fill) - (time.monotonic() - run_.started)))
         info = parse_log(log, run)
         print("counting run %d: %s calls (write, read), %.1f s, %d steps, notes %s" %
               (i + 1, info["count"], secs, len(info["steps"]), info["notes"]))
-        broken = check({}, {}, {}, {}, info, p.returncode, out, set())
+        broken = check({}, {}, {}, {}, info, rc, out, set())
         if broken or info["unkept"] or info["count"] is None:
             print(out[-3000:])
             print("the counting run did not end cleanly on the main menu: %s" % broken)
@@ -691,19 +808,26 @@ def prepare(args):
     # Both runs make the same calls from the same callers in the same steps (threads may take them in another
     # order: a run fails a site, not an N).
     same = [sorted(c[:4] for c in m) for m in met]
-    if diff or same[0] != same[1]:
+    # And the keys the runs are failed by: a site's caller as the shim will see it, its data writes, and whether a full
+    # disk can fail it.
+    both = [list_runs(m, info["steps"]) for m, info in zip(met, infos)]
+    keys = [run_keys(r) for r in both]
+    if diff or same[0] != same[1] or keys[0] != keys[1]:
         for item in diff[:20]:
             print("  %s | %s" % (show(item, states[0].get(item)), show(item, states[1].get(item))))
         for side, step, caller, file in sorted(set(same[0]) ^ set(same[1]))[:5]:
             print("  met in one run only: %s step %d %s at %s" % (side, step, file, caller_name(caller)))
-        print("the two counting runs differ (%d items, same calls: %s): the session is not deterministic" %
-              (len(diff), same[0] == same[1]))
+        for mode in keys[0]:
+            for a, b in [(a, b) for a, b in zip(keys[0][mode], keys[1][mode]) if a != b][:5]:
+                print("  %s runs differ: %s | %s" % (mode, a, b))
+        print("the two counting runs differ (%d items, same calls: %s, same keys: %s): the session is not "
+              "deterministic" % (len(diff), same[0] == same[1], keys[0] == keys[1]))
         return 1
-    runs = list_runs(met[0], infos[0]["steps"], table)
+    runs = both[0]
     pages = infos[0]["checkpoints"]
     with open(os.path.join(state, "count.json"), "w") as fh:
         json.dump({"count": infos[0]["count"], "runs": runs, "steps": infos[0]["steps"], "pages": pages,
-                   "seconds": max(seconds), "words": sorted(words)}, fh)
+                   "seconds": max(seconds), "words": sorted(words), "frames": table}, fh)
     print("%d write-side and %d read-side calls; %d items compared; the counting runs took %.0f and %.0f s" %
           (infos[0]["count"][0], infos[0]["count"][1], len(states[0]), seconds[0], seconds[1]))
     print("runs per step (once: every other ENOSPC, the rest EIO):")
@@ -735,9 +859,9 @@ def writer(args):
     return 1 if failed else 0
 
 
-def known(kind, errno_name, failing, broken):
+def known(kind, errno_name, failing, label, broken):
     causes = [next((c for k, e, call, words, c in KNOWN_FAILING
-                    if k in ("*", kind) and e in ("*", errno_name) and re.search(call, failing or "") and
+                    if k in ("*", kind) and e in ("*", errno_name) and re.search(call, "%s | %s" % (failing, label)) and
                     words in rule + ": " + detail), None) for rule, detail in broken]
     return "; ".join(sorted(set(causes))) if all(causes) else None
 
@@ -764,7 +888,7 @@ class references:
         return self.cache[boundary]
 
 
-def judge(args, counted, refs, root, rc, out, info):
+def judge(args, counted, refs, root, rc, out, info, errno_name):
     """The rules the run in `root` broke, judged where it stopped (or ended)."""
     copies = os.path.join(root, "checkpoints")
 
@@ -785,7 +909,6 @@ def judge(args, counted, refs, root, rc, out, info):
             promised.append((promise, copy(at), refs.at(at)[0]))
         else:
             promised.append((promise, after, reference))
-    errno_name = "EIO" if args.kind == "read" else args.errno
     first = info["failing_index"]
     last = len(counted["steps"]) - 1 if stop is None else stop
     on_the_way = [refs.at(k)[0] for k in range(first, last + 1)] if first is not None and first > 0 else []
@@ -794,24 +917,29 @@ def judge(args, counted, refs, root, rc, out, info):
 
 
 def one_run(args, counted, refs, root, fail):
-    folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
+    """One run in `root` (its folders, its report, the shim's site file and its temporary folder), tried once more when
+    it ran out of time (with twice the time: a machine loaded past the limit) or met no call of its key (the site came
+    another way this time)."""
+    template = os.path.join(os.path.realpath(args.state), "template")
     log = os.path.join(root, "run.log")
-    env = env_for(folders, log, shim=args.shim, checkpoints=os.path.join(root, "checkpoints"), fail=fail)
     for attempt in range(2):
-        if os.path.exists(log):
-            os.remove(log)
-        rc, out, secs = run_session(args.session, env, limit(counted) * (attempt + 1))
-        if "(timed out" not in out:
+        folders = copy_folders(template, root)
+        if fail.get("caller") is not None:
+            fail = dict(fail, site=os.path.join(root, "site"))
+            site_file(fail["site"], fail, counted["frames"])
+        env = env_for(folders, log, shim=args.shim, checkpoints=os.path.join(root, "checkpoints"), fail=fail)
+        timed_out = attempt > 0 and "(timed out" in out
+        rc, out, secs = run_session(args.session, env, limit(counted) * (2 if timed_out else 1),
+                                    os.path.join(root, "tmp"))
+        info = parse_log(log, root)
+        if "(timed out" not in out and (info["failing"] is not None or fail.get("at")):
             break
-        # A machine loaded past the limit: once more with twice the time, from the prepared folders.
-        folders = copy_folders(os.path.join(os.path.realpath(args.state), "template"), root)
-    info = parse_log(log, root)
-    return env, rc, out, secs, info, judge(args, counted, refs, root, rc, out, info)
+    return env, rc, out, secs, info, judge(args, counted, refs, root, rc, out, info, fail["errno"])
 
 
-def report(args, counted, label, info, broken, cause):
+def report(args, errno_name, label, info, broken, cause):
     stop = info["stop"]
-    print("%s %s: %s (step: %s; %s)%s" % (args.kind, "EIO" if args.kind == "read" else args.errno, info["failing"],
+    print("%s %s: %s (step: %s; %s)%s" % (args.kind, errno_name, info["failing"],
                                           info["failing_step"], label,
                                           "  [known: %s]" % cause if cause else ""))
     print("  %s" % ("ran to the end" if stop is None else "stopped before step %d" % stop))
@@ -838,45 +966,56 @@ def runs_of(counted, args):
     return runs
 
 
+def errno_of(run, args):
+    """The run's failure: a read fails as a failing disk does; a full disk cannot fail a run whose calls take no room."""
+    return "EIO" if args.kind == "read" or run.get("roomless") else args.errno
+
+
 def slice_(args):
     state = os.path.realpath(args.state)
     counted = json.load(open(os.path.join(state, "count.json")))
     refs = references(state)
     runs = runs_of(counted, args)
     chosen = [int(x) for x in args.only.split(",")] if args.only else range(args.index, len(runs), args.of)
-    work = tempfile.mkdtemp(prefix="sweep-%s-%s-%d-" % (args.kind, args.errno, args.index))
+    # Beside the prepared data, never in the system's temporary folder; one left by a slice that was ended goes first.
+    work = os.path.join(state, "slices", "%s-%s-%d" % (args.kind, args.errno, args.index))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     errno_name = "EIO" if args.kind == "read" else args.errno
     failures, known_runs, unmet, started = 0, 0, 0, time.monotonic()
     per_step = {}
     try:
         for n in chosen:
             run = runs[n]
-            fail = dict(run, kind=args.kind, errno=errno_name)
+            fail = dict(run, kind=args.kind, errno=errno_of(run, args))
             _, rc, out, secs, info, broken = one_run(args, counted, refs, os.path.join(work, "run"), fail)
             label = "run %d: %s" % (n, run["label"])
             step = per_step.setdefault(run["step"], [0, 0, 0.0])
             step[0] += 1
             step[2] += secs
             if info["failing"] is None:
+                # A key that meets nothing fails nothing: the site is not covered.
                 unmet += 1
-                print("%s %s, step %d, %s: its call was not met, nothing failed" % (args.kind, errno_name,
-                                                                                    run["step"], label))
+                step[1] += 1
+                print("%s %s, step %d %s, %s: its call was not met twice, nothing failed" %
+                      (args.kind, fail["errno"], run["step"], counted["steps"][run["step"]], label))
+                continue
             if not broken:
                 continue
-            cause = known(args.kind, errno_name, info["failing"], broken)
+            cause = known(args.kind, fail["errno"], info["failing"], run["label"], broken)
             known_runs += bool(cause)
             failures += not cause
             step[1] += not cause
-            report(args, counted, label, info, broken, cause)
+            report(args, fail["errno"], label, info, broken, cause)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for step, (n, failed, secs) in sorted(per_step.items()):
         print("  step %d %s: %d runs, %d failed, %.0f s" % (step, counted["steps"][step], n, failed, secs))
-    print("%d passed, %d failed, %d known failing, %d not met" % (len(chosen) - failures - known_runs, failures,
+    print("%d passed, %d failed, %d known failing, %d not met" % (len(chosen) - failures - known_runs - unmet, failures,
                                                                   known_runs, unmet))
     print("slice %d of %d, %s %s: %d runs, %.0f s" % (args.index + 1, args.of, args.kind, errno_name, len(chosen),
                                                       time.monotonic() - started))
-    return 1 if failures else 0
+    return 1 if failures or unmet else 0
 
 
 def one(args):
@@ -885,16 +1024,15 @@ def one(args):
     state = os.path.realpath(args.state)
     counted = json.load(open(os.path.join(state, "count.json")))
     refs = references(state)
-    errno_name = "EIO" if args.kind == "read" else args.errno
     if args.run is not None:
         run = runs_of(counted, args)[args.run]
-        fail, label = dict(run, kind=args.kind, errno=errno_name), "run %d: %s" % (args.run, run["label"])
+        fail, label = dict(run, kind=args.kind, errno=errno_of(run, args)), "run %d: %s" % (args.run, run["label"])
     else:
-        fail, label = {"kind": args.kind, "errno": errno_name, "at": args.n}, "N=%d" % args.n
+        fail, label = {"kind": args.kind, "errno": errno_of({}, args), "at": args.n}, "N=%d" % args.n
     root = os.path.realpath(args.keep)
     env, rc, out, secs, info, broken = one_run(args, counted, refs, root, fail)
     print(out[-4000:] if rc else "")
-    report(args, counted, label, info, broken, None)
+    report(args, fail["errno"], label, info, broken, None)
     for kind in ("steps", "notes", "told", "unkept", "causes", "promises", "broken"):
         print("  %s: %s" % (kind, info[kind]))
     print("  %.1f s" % secs)
@@ -919,6 +1057,9 @@ def main():
     p.add_argument("--keep", default="/tmp/sweep-one")
     p.add_argument("--verbose", action="store_true", help="prepare: list every run")
     args = p.parse_args()
+    # Ended from outside (a test's limit, a logout): the runs' folders and programs go as on any other end.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
     args.session = os.path.realpath(args.session)
     args.shim = os.path.realpath(args.shim)
     return {"prepare": prepare, "writer": writer, "slice": slice_, "one": one}[args.what](args)

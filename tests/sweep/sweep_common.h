@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -284,8 +285,10 @@ protected:
     void step(const char* name)
     {
         // A score upload ends in the step that sent it: its reply comes over the loopback at the machine's pace,
-        // and its marks would otherwise fall into one step or the next by load.
-        wait([] { return scoresync::get().rows_on_their_way() == 0 && scoresync::get().passes_waiting() == 0; }, 30000);
+        // and its marks would otherwise fall into one step or the next by load. No limit of its own: the run's
+        // (sweep.py's, measured by the counting run) ends one that never comes.
+        wait([] { return scoresync::get().rows_on_their_way() == 0 && scoresync::get().passes_waiting() == 0; },
+             std::numeric_limits<int>::max());
         between_steps();
         if (shim().step)
             shim().step(steps_);
