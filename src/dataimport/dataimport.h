@@ -77,7 +77,6 @@ public:
     bool checkaddscore(const QString& json);
     // Takes over the signed-in account of one stored player; false (logged) for a bad record.
     bool checkadduser(const QString& json);
-
     // Rows without an id get their player's id: one per name for the whole run (a name that
     // already has a player keeps that player's id).
     void checkfixlocaluniqueid2(rowlist& rows);
