@@ -98,12 +98,9 @@ norms_player player_of(const QString& uniqueid)
         p.age = d.age;
         p.age2 = d.age2;
     } else {
-        try {
-            p.age = cell(
-                d.sql1.exec_query_single_result(QStringLiteral("SELECT AGE FROM GAMERS WHERE UNIQUEID=?"), {uniqueid}));
-        } catch (const rt::error& e) {
-            rt::log(log_id, QStringLiteral("export: the player's age: ") + e.message());
-        }
+        // A failed read is no "no age": it reaches the export, which tells it.
+        p.age = cell(
+            d.sql1.exec_query_single_result(QStringLiteral("SELECT AGE FROM GAMERS WHERE UNIQUEID=?"), {uniqueid}));
         lent_player lent(uniqueid, p.age, QStringLiteral("Skip"));
         d.setage2();
         p.age = d.age;
@@ -342,10 +339,20 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
             rt::log(log_id, QStringLiteral("export: the norms: ") + e.message());
             norms_unread = translated(QStringLiteral("The scores could not be saved.")) + QLatin1Char(' ') +
                            misc::norms_not_read_text() + QLatin1Char(' ') + misc::norms_not_read_cause(e, true);
+        } catch (const rt::error& e) {
+            // A player's age that could not be read: that player's rows would be scored at another range.
+            rt::log(log_id, QStringLiteral("export: a player's age: ") + e.message());
+            unread = scores_not_read(e);
         }
         if (!norms_unread.isEmpty()) {
             loading.end();
             co_await answer(box(norms_unread, QString(), callingactivity));
+            co_return;
+        }
+        if (unread) {
+            loading.end();
+            unread->mark_told();
+            co_await tell(unread->text(), translated(QStringLiteral("Error")));
             co_return;
         }
         if (rows.isEmpty()) {

@@ -37,6 +37,12 @@ public:
     explicit norms_read_error(const rt::error& e);
 };
 
+// The game catalogue's row could not be read (not "no such game"), as the refusal came.
+class catalogue_read_error : public rt::sql_error {
+public:
+    explicit catalogue_read_error(const rt::error& e);
+};
+
 class dbclass {
 public:
     dbclass();
@@ -222,7 +228,9 @@ public:
     void loadgames();
     QString getwherestringforplatformgames();
     void loadcrosswalkmap();
+    // Not guarded: a failed read throws catalogue_read_error.
     std::optional<rowmap> getgamedata(const QString& acttxt);
+    // Guarded: unset on a failed read as for no row.
     std::optional<rowmap> getgamedatabytopscorestring(const QString& game);
     std::optional<rowmap> get_game_settings(const QString& game);
     int getgameid(const QString& game);

@@ -25,6 +25,7 @@ rt::list games_to_exclude()
 }  // namespace
 
 norms_read_error::norms_read_error(const rt::error& e) : rt::sql_error(as_sql_error(e)) {}
+catalogue_read_error::catalogue_read_error(const rt::error& e) : rt::sql_error(as_sql_error(e)) {}
 
 void dbclass::loadgames()
 {
@@ -82,8 +83,9 @@ std::optional<rowmap> dbclass::first_gameseq_row(const QString& column, const QS
             return std::nullopt;
         return rows.first();
     } catch (const rt::error& e) {
-        rt::log(log_gameseq, QStringLiteral("gameseq lookup: ") + e.message());
-        return std::nullopt;
+        // A failed read is no "no such game": the caller tells it.
+        rt::log(log_gameseq, QStringLiteral("gameseq lookup: ") + e.message(), 0xFFFF0000);
+        throw catalogue_read_error(e);
     }
 }
 
@@ -94,7 +96,11 @@ std::optional<rowmap> dbclass::getgamedata(const QString& acttxt)
 
 std::optional<rowmap> dbclass::getgamedatabytopscorestring(const QString& game)
 {
-    return first_gameseq_row(QStringLiteral("topscore"), game);
+    try {
+        return first_gameseq_row(QStringLiteral("topscore"), game);
+    } catch (const catalogue_read_error&) {
+        return std::nullopt;  // guarded for its callers (colours, settings, tiles): logged above
+    }
 }
 
 std::optional<rowmap> dbclass::get_game_settings(const QString& game) { return getgamedatabytopscorestring(game); }

@@ -321,6 +321,10 @@ void howto2::loadgamedata()
         if (game.isEmpty())
             rt::log(log_id, QStringLiteral("howto2: no picture name for ") + value("topscore"));
         wideimage = value("wide") == QLatin1String("TRUE");
+    } catch (const catalogue_read_error& e) {
+        // Not "no such game": Play opens nothing, and the person is told why.
+        rt::log(log_id, QStringLiteral("howto2: catalogue row not read: ") + e.message());
+        misc::get().tell_not_read(unkept::game_row, e);
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("howto2: catalogue row: ") + e.message());
     }

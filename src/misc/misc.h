@@ -64,7 +64,8 @@ enum class unkept {
     instructions_text,
     learning_items,
     languages,
-    crash_report
+    crash_report,
+    game_row
 };
 
 class misc : public rt::code_module {

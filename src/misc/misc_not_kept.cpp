@@ -57,6 +57,7 @@ constexpr sentences told[] = {
      "You chose to send the crash report, but it could not be made ready for your mail. It is offered again at the "
      "next start.",
      "Quorvel could not read the crash report, so it was not sent. It is offered again at the next start."},
+    {unkept::game_row, "", "Quorvel could not read this game’s details, so it cannot be started now."},
 };
 
 const sentences& sentences_of(unkept what)

@@ -19,6 +19,7 @@
 #include "platform_ui/label.h"
 #include "platform_ui/layout.h"
 #include "platform_ui/scroll_view.h"
+#include "support/failing_system_calls.h"
 #include "support/rounded_shape.h"
 #include "ui/panelhelper.h"
 #include "ui/sizetofit.h"
@@ -34,6 +35,10 @@ class howto_test : public games_list_test {
 protected:
     // The record a game tile makes, then the page opened on it.
     void open_game(const QString& acttxt, const QString& howto = {}, const QString& goal = {})
+    {
+        open_with(QStringLiteral("HowTo2"), record_of(acttxt, howto, goal));
+    }
+    howtodata record_of(const QString& acttxt, const QString& howto = {}, const QString& goal = {})
     {
         const auto row = db().getgamedata(acttxt);
         howtodata info;
@@ -54,7 +59,7 @@ protected:
             info.InstructionFile = acttxt;
         }
         info.SquareImage = true;
-        open_with(QStringLiteral("HowTo2"), info);
+        return info;
     }
     // A layout loaded on its own into a panel of the size (its scripts run).
     rt::view* load(const QString& name, int w, int h)
@@ -258,6 +263,29 @@ TEST_F(howto_test, without_a_catalogue_row_the_defaults_show_and_play_opens_noth
     // No instructions for it either: the help goes.
     EXPECT_FALSE(page().pnli->is_visible());
     EXPECT_FALSE(page().swiftbutton_help->is_visible());
+}
+
+// A catalogue row that cannot be read (a failing disk under norms.db) is no game without a row: the
+// person is told that the game cannot be started, and why.
+TEST_F(howto_test, a_catalogue_row_that_cannot_be_read_is_told_and_play_opens_nothing)
+{
+    start();
+    const howtodata info = record_of("VOVIZADEZIVE");
+    {
+        test::failing_system_calls failing_disk(QStringLiteral("/norms.db"), test::failing_system_calls::fails::reads,
+                                                EIO);
+        open_with(QStringLiteral("HowTo2"), info);
+        settle();
+        EXPECT_GT(failing_disk.failed(), 0);
+    }
+    EXPECT_TRUE(shown_box_text().startsWith(
+        QStringLiteral("Quorvel could not read this game’s details, so it cannot be started now. The disk failed")))
+        << shown_box_text().toStdString();
+    EXPECT_EQ(page().howtoinfo.PlayActivityName, "");
+    EXPECT_EQ(told_boxes().size(), 1);
+    click("swiftbutton_play");
+    advance(300);
+    EXPECT_EQ(stack_keys(), QStringList({"Main2", "HowTo2"}));
 }
 
 TEST_F(howto_test, play_opens_the_games_page_by_name_and_every_catalogue_game_has_its_page)

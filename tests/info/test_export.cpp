@@ -371,6 +371,39 @@ TEST_F(score_export_test, scores_that_cannot_be_read_are_told_as_quorvels_own_da
     db().loadlanguagemaps();
 }
 
+// Another player's age that cannot be read (a failing disk once the scores are read) is no "no
+// age": that player's rows are not scored at another range, nothing is offered to save, and the box
+// says that Quorvel's own data could not be read, as for the scores themselves.
+TEST_F(score_export_test, another_player_s_age_that_cannot_be_read_fails_the_export_and_is_told)
+{
+    add_gamer("Bob", "ID-2", "71+");
+    add_score("Ann", "ID-1", "MATHFLOW", "", "20", "90", "2026-01-01 10:00:00");
+    add_score("Bob", "ID-2", "MATHFLOW", "", "20", "90", "2026-01-01 10:00:00");
+    db().get_score_data();  // the percentiles' table: the age is the only read left
+    const auto plain = [](QString text) { return text.remove(QChar(0x200B)); };
+    rt::handle<void> h = start_export();
+    ASSERT_FALSE(h.done());
+    click(QStringLiteral("btncancel"));  // all players: the scores are read, the rows wait for the progress display
+    ASSERT_FALSE(h.done());
+    {
+        failing_system_calls reads(QStringLiteral("/gamedb.db"), failing_system_calls::fails::reads, EIO);
+        advance(20);
+        EXPECT_GT(reads.failed(), 0);
+    }
+    const QString expected = QStringLiteral("The scores were not exported: Quorvel could not read its own data.") +
+                             QLatin1Char(' ') +
+                             cause_words::told(rt::failure_cause::disk, misc::shown_path(db().sql1.path())) +
+                             QLatin1Char(' ') + cause_words::advice(rt::failure_cause::disk);
+    EXPECT_EQ(plain(message()), plain(expected));
+    EXPECT_EQ(title(), QStringLiteral("Error"));
+    click(QStringLiteral("btnpositive"));
+    advance(20);
+    EXPECT_TRUE(h.done());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(rt::folders::temporary() + "/quorvel_scores.csv"));
+}
+
 TEST_F(score_export_test, without_a_test_answer_the_desktop_save_dialog_asks_where)
 {
     dbuiclass::set_save_path_chooser(nullptr);

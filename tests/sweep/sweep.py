@@ -63,16 +63,7 @@ DATABASES = r"\S*(qvsettings\.txt|qvsettingstemp\.txt|\.db)(-wal|-shm|-journal)?
 # Failures found and not mended yet. Each entry: (kind or "*", errno or "*", a regex over the failing call and the
 # run's site "<call> <path> | <site>", words of the broken rule, cause); a run whose every broken rule matches an entry
 # is reported but does not fail its slice.
-KNOWN_FAILING = [
-    ("read", "EIO", r"/home/gamedb\.db \| .*home/gamedb\.db at qv::dbuiclass::score_rows < ",
-     "2 earlier or new content: ",
-     "Export Scores' player_of takes a failed read of another player's AGE as no age: that player's rows are exported "
-     "with standard scores and percentiles at another age range, and the export says it was saved"),
-    ("read", "EIO", r"/home/norms\.db \| .*home/norms\.db at qv::dbclass::first_gameseq_row < qv::dbclass::getgamedata$",
-     "3 a change not stored was told: ",
-     "dbclass::first_gameseq_row takes a failed read of the catalogue's gameseq row as no such game: the game's page "
-     "does not open from How To and nothing is told"),
-]
+KNOWN_FAILING = []
 
 # Kept files written past the writer, found and not mended yet: (a regex over "<call> <path>", cause).
 KNOWN_PAST_THE_WRITER = [
