@@ -9,7 +9,6 @@
 #include "platform/datetime.h"
 #include "platform_ui/web_view.h"
 #include "support/failing_reads.h"
-#include "support/write_conditions.h"
 
 using namespace qv;
 using qv::test::import_test;
@@ -241,18 +240,15 @@ TEST_F(import_test, a_signed_in_player_without_nickname_becomes_default_user)
 }
 
 // The signed-in account's row is written with the imported rows and their mark, in one
-// transaction: a settings file that takes no write (as a kill after the rows would leave it) still
-// leaves the account in the data file, where a later start finds it.
+// transaction: a takeover that does not follow (the process killed after the rows, the account's
+// own connection failing) still leaves the account in the data file, where a later start finds it.
 TEST_F(import_test, the_signed_in_account_is_taken_over_with_the_imported_rows)
 {
     old_score zed;
     zed.name = "Zed";
     write_page({{"U1", player_json("zed@example.org", true, "Zed", 1975)}}, {{"S1", score_json(zed)}});
-    kvs().set_busy_timeout(test::held_wait_ms);
-    std::unique_ptr<SQLite::Database> holder = test::hold(kvs().path());
+    dbuseraccount::instance().localuserdatabase.close();  // what follows the rows' commit fails
     rt::handle<bool> h = run_import();
-    test::let_go(holder);
-    kvs().set_busy_timeout(rt::kvstore::default_busy_timeout_ms);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCORES WHERE NAME='Zed'"), 1);
     EXPECT_TRUE(dbclass::has_mark(db().sql1, "ImportComplete"));
     EXPECT_EQ(rt::to_text(scalar("SELECT ACCOUNTID FROM USERS WHERE EMAIL='zed@example.org'")), "4242");
