@@ -352,7 +352,7 @@ QCoro::Task<void> dbuiclass::run_sendscoredata(QPointer<activityclass> parentpag
         if (unread) {
             loading.end();
             unread->mark_told();
-            co_await tell(unread->text(), translated(QStringLiteral("Error")));
+            co_await answer(box(unread->text(), translated(QStringLiteral("Error")), callingactivity));
             co_return;
         }
         if (rows.isEmpty()) {

@@ -390,6 +390,7 @@ TEST_F(score_export_test, another_player_s_age_that_cannot_be_read_fails_the_exp
         advance(20);
         EXPECT_GT(reads.failed(), 0);
     }
+    advance(20);  // the box shows
     const QString expected = QStringLiteral("The scores were not exported: Quorvel could not read its own data.") +
                              QLatin1Char(' ') +
                              cause_words::told(rt::failure_cause::disk, misc::shown_path(db().sql1.path())) +
