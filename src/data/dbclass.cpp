@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/sql_whole.h"
 
 namespace qv {
 
@@ -170,41 +171,20 @@ void dbclass::remove_earlier_setting(const QString& key)
 
 void dbclass::put_mark(rt::sql& db, const QString& mark, const QVariant& value)
 {
-    const bool own = !db.in_transaction();
-    if (own)
-        db.begin_transaction();
-    try {
+    rt::whole(db, [&] {
         for (const gamedb_table& t : gamedb_tables())
             if (t.name == QLatin1String(marks_table))
                 db.exec(create_statement(t));
         db.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {mark});
         db.exec(QStringLiteral("INSERT INTO %1 (MARK, VALUE) VALUES (?, ?)").arg(QLatin1String(marks_table)),
                 {mark, value});
-        if (own)
-            db.commit();
-    } catch (...) {
-        try {
-            if (own && db.in_transaction())
-                db.rollback();
-        } catch (const rt::error&) {
-            // A failed COMMIT may have ended the transaction already.
-        }
-        throw;
-    }
+    });
 }
 
 void dbclass::upgrade_gamedb_schema(rt::sql& db)
 {
     // All or nothing: a file that cannot be brought up to date stays as it was.
-    db.begin_transaction();
-    try {
-        upgrade_in_transaction(db);
-        db.commit();
-    } catch (const rt::error&) {
-        if (db.in_transaction())
-            db.rollback();
-        throw;
-    }
+    rt::whole(db, [&db] { upgrade_in_transaction(db); });
 }
 
 QSet<QString> dbclass::columns_of(rt::sql& db, const QString& table)

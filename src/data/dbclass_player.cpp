@@ -8,6 +8,7 @@
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/sql_whole.h"
 #include "platform/values.h"
 
 namespace qv {
@@ -187,22 +188,12 @@ void dbclass::save_age()
     // One transaction: the player's rows change together or not at all. Every statement binds the
     // name, so a name with an apostrophe stays as the player wrote it.
     const auto write_rows = [this] {
-        sql1.begin_transaction();
-        try {
+        rt::whole(sql1, [this] {
             sql1.exec(QStringLiteral("UPDATE GAMERS SET AGE=?, YOB=? WHERE UNIQUEID=?"), {age, yob, uniqueid});
             if (check_table(QStringLiteral("USERS")))
                 sql1.exec(QStringLiteral("UPDATE USERS SET YOB=? WHERE NAME=?"), {yob, playername});
             sql1.exec(QStringLiteral("UPDATE SCORES SET YOB=? WHERE UNIQUEID=?"), {yob, uniqueid});
-            sql1.commit();
-        } catch (...) {
-            try {
-                if (sql1.in_transaction())
-                    sql1.rollback();
-            } catch (const rt::error&) {
-                // A failed COMMIT may have ended the transaction already.
-            }
-            throw;
-        }
+        });
     };
     write_or_keep_in_memory(write_rows);
 }
@@ -315,30 +306,16 @@ void dbclass::rename_player_marks(const QString& oldname, const QString& newname
                         0) == 0)
         return;
     // The new name's flag is the player's own from now on: one of an earlier player of that name goes.
-    const bool own = !sql1.in_transaction();
-    if (own)
-        sql1.begin_transaction();
-    try {
+    rt::whole(sql1, [&] {
         if (rt::read_int_or(sql1.exec_query_single_result(
                                 QStringLiteral("SELECT count(*) FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)),
                                 {yob_flag(oldname)}),
-                            0) > 0) {
-            sql1.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)),
-                      {yob_flag(newname)});
-            sql1.exec(QStringLiteral("UPDATE %1 SET MARK=? WHERE MARK=?").arg(QLatin1String(marks_table)),
-                      {yob_flag(newname), yob_flag(oldname)});
-        }
-        if (own)
-            sql1.commit();
-    } catch (...) {
-        try {
-            if (own && sql1.in_transaction())
-                sql1.rollback();
-        } catch (const rt::error&) {
-            // A failed COMMIT may have ended the transaction already.
-        }
-        throw;
-    }
+                            0) == 0)
+            return;
+        sql1.exec(QStringLiteral("DELETE FROM %1 WHERE MARK=?").arg(QLatin1String(marks_table)), {yob_flag(newname)});
+        sql1.exec(QStringLiteral("UPDATE %1 SET MARK=? WHERE MARK=?").arg(QLatin1String(marks_table)),
+                  {yob_flag(newname), yob_flag(oldname)});
+    });
 }
 
 bool dbclass::userexists(const QString& name)

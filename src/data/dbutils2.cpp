@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/sql_whole.h"
 
 namespace qv {
 
@@ -95,69 +96,59 @@ bool write_rows(dbutils2& u, rt::sql& db, const QString& table, const QString* k
 {
     // Inside a caller's transaction the list is a savepoint of it: all of it or none, and the
     // caller's transaction goes on (or ends) as the caller decides.
-    const bool joined = db.in_transaction();
-    db.exec(joined ? QStringLiteral("SAVEPOINT write_rows") : QStringLiteral("BEGIN TRANSACTION"));
     try {
-        const auto [real, cols] = table_columns(db, table);
-        if (keycol && !cols.contains(keycol->toUpper()))
-            throw refused(QStringLiteral("table %1 has no column named %2").arg(table, *keycol));
-        for (qsizetype i = 0; i < maps.size(); ++i) {
-            const column_values values = entries(maps.at(i));
-            check_columns(values, cols, table);
-            std::pair<QString, QVariantList> st;
-            bool updating = false;
-            if (keycol) {
-                QVariant keyvalue;
-                for (const auto& [k, v] : values)
-                    if (k == *keycol)
-                        keyvalue = v;
-                const rowlist found =
-                    u.executelistofmaps(db,
-                                        QStringLiteral("SELECT ") + u.escapefield(*keycol) + QStringLiteral(" FROM ") +
-                                            u.escapefield(real) + QStringLiteral(" WHERE ") + u.escapefield(*keycol) +
-                                            QStringLiteral(" = ?"),
-                                        {keyvalue}, 1);
-                const std::optional<rowmap> first =
-                    found.isEmpty() ? std::nullopt : std::optional<rowmap>(found.first());
-                rt::log(log_value_exists, QStringLiteral("value_exists: ") + map_text(first));
-                if (first) {
-                    updating = true;
-                    QStringList sets;
-                    for (const auto& [k, v] : values) {
-                        sets << u.escapefield(k) + QStringLiteral("=?");
-                        st.second << v;
+        rt::whole(db, [&] {
+            const auto [real, cols] = table_columns(db, table);
+            if (keycol && !cols.contains(keycol->toUpper()))
+                throw refused(QStringLiteral("table %1 has no column named %2").arg(table, *keycol));
+            for (qsizetype i = 0; i < maps.size(); ++i) {
+                const column_values values = entries(maps.at(i));
+                check_columns(values, cols, table);
+                std::pair<QString, QVariantList> st;
+                bool updating = false;
+                if (keycol) {
+                    QVariant keyvalue;
+                    for (const auto& [k, v] : values)
+                        if (k == *keycol)
+                            keyvalue = v;
+                    const rowlist found = u.executelistofmaps(db,
+                                                              QStringLiteral("SELECT ") + u.escapefield(*keycol) +
+                                                                  QStringLiteral(" FROM ") + u.escapefield(real) +
+                                                                  QStringLiteral(" WHERE ") + u.escapefield(*keycol) +
+                                                                  QStringLiteral(" = ?"),
+                                                              {keyvalue}, 1);
+                    const std::optional<rowmap> first =
+                        found.isEmpty() ? std::nullopt : std::optional<rowmap>(found.first());
+                    rt::log(log_value_exists, QStringLiteral("value_exists: ") + map_text(first));
+                    if (first) {
+                        updating = true;
+                        QStringList sets;
+                        for (const auto& [k, v] : values) {
+                            sets << u.escapefield(k) + QStringLiteral("=?");
+                            st.second << v;
+                        }
+                        st.second << keyvalue;
+                        st.first = QStringLiteral("UPDATE [") + real + QStringLiteral("] SET ") +
+                                   sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [") + *keycol +
+                                   QStringLiteral("] = ?");
+                        if (i == 0)
+                            rt::log(2202, QStringLiteral("UpdateMaps (first query out of %1): %2")
+                                              .arg(maps.size())
+                                              .arg(st.first));
                     }
-                    st.second << keyvalue;
-                    st.first = QStringLiteral("UPDATE [") + real + QStringLiteral("] SET ") +
-                               sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE [") + *keycol +
-                               QStringLiteral("] = ?");
-                    if (i == 0)
-                        rt::log(
-                            2202,
-                            QStringLiteral("UpdateMaps (first query out of %1): %2").arg(maps.size()).arg(st.first));
                 }
-            }
-            if (!updating) {
-                st = insert_statement(u, real, values);
-                if (i == 0 && !keycol)
-                    rt::log(log_insert,
+                if (!updating) {
+                    st = insert_statement(u, real, values);
+                    if (i == 0 && !keycol)
+                        rt::log(
+                            log_insert,
                             QStringLiteral("InsertMaps (first query out of %1): %2").arg(maps.size()).arg(st.first));
+                }
+                db.exec(st.first, st.second);
             }
-            db.exec(st.first, st.second);
-        }
-        db.exec(joined ? QStringLiteral("RELEASE write_rows") : QStringLiteral("COMMIT"));
+        });
     } catch (const rt::error& e) {
         rt::log(log_insert_error, e.message(), log_red);
-        try {
-            if (joined && db.in_transaction()) {
-                db.exec(QStringLiteral("ROLLBACK TO write_rows"));
-                db.exec(QStringLiteral("RELEASE write_rows"));
-            } else if (db.in_transaction()) {
-                db.rollback();
-            }
-        } catch (const rt::error& e2) {
-            rt::log(log_insert_error, e2.message(), log_red);
-        }
         if (!keycol)
             rt::log(log_insert_end, QStringLiteral("DBUTILS2 End of InsertMaps"));
         if (rethrow)

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/log.h"
+#include "platform/sql_whole.h"
 #include "platform/values.h"
 #include "platform_ui/hud.h"
 #include "platform_ui/layout.h"
@@ -591,8 +592,7 @@ bool dataimport::write_rows()
     int already = 0;
     // The scores, their players and the import's mark are written together or not at all.
     try {
-        db.sql1.begin_transaction();
-        try {
+        rt::whole(db.sql1, [&] {
             already = drop_stored_rows(scoreimportlist);
             if (!scoreimportlist.isEmpty())
                 u.insert_rows(db.sql1, QStringLiteral("SCORES"), scoreimportlist);
@@ -609,16 +609,7 @@ bool dataimport::write_rows()
                     dbuseraccount::instance().save_user_row(db.sql1, user);
                 }
             dbclass::put_mark(db.sql1, complete_key);
-            db.sql1.commit();
-        } catch (...) {
-            try {
-                if (db.sql1.in_transaction())
-                    db.sql1.rollback();
-            } catch (const rt::error& e2) {
-                rt::log(log_id, QStringLiteral("Import not rolled back: ") + e2.message(), log_red);
-            }
-            throw;
-        }
+        });
     } catch (const rt::error& e) {
         rt::log(log_id, QStringLiteral("Import not written: ") + e.message(), log_red);
         return false;

@@ -1,4 +1,5 @@
 #include "platform/sql.h"
+#include "platform/sql_whole.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -476,6 +477,28 @@ QVariant sql::exec_query_single_result(const QString& query, const QVariantList&
 void sql::begin_transaction() { exec(QStringLiteral("BEGIN TRANSACTION")); }
 void sql::commit() { exec(QStringLiteral("COMMIT")); }
 void sql::rollback() { exec(QStringLiteral("ROLLBACK")); }
+
+void whole(sql& db, const std::function<void()>& fn)
+{
+    const bool joined = db.in_transaction();
+    db.exec(joined ? QStringLiteral("SAVEPOINT whole") : QStringLiteral("BEGIN TRANSACTION"));
+    try {
+        fn();
+        db.exec(joined ? QStringLiteral("RELEASE whole") : QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            if (joined && db.in_transaction()) {
+                db.exec(QStringLiteral("ROLLBACK TO whole"));
+                db.exec(QStringLiteral("RELEASE whole"));
+            } else if (!joined && db.in_transaction()) {
+                db.rollback();
+            }
+        } catch (const error&) {
+            // A failed COMMIT may have ended the transaction already.
+        }
+        throw;
+    }
+}
 
 bool sql::in_transaction() const { return db_ && sqlite3_get_autocommit(db_->getHandle()) == 0; }
 
