@@ -701,9 +701,17 @@ QCoro::Task<bool> dbuseraccount::sign_in_to_provider_account(QVariantMap reply)
     if (text_of(reply, "scorestatus") == QLatin1String("notexists"))
         currentuser.LocalUniqueId = stringhelper::get().guid();
     const bool kept = co_await keep_signed_in_account(reply);
-    if (kept)
+    if (kept) {
+        // The player the sign-in names is the current one from now on, also for a start that follows
+        // a kill before the menu's next pause.
+        try {
+            appstate::get().db.persistcurrentplayer();
+        } catch (const rt::error& e) {
+            rt::log(log_id, QStringLiteral("Store not written: ") + e.message(), 0xFFFF0000);
+        }
+        note_keys_kept({"playername"});
         rt::call_sub_delayed(signinmodule, QStringLiteral("DbUserAccount_LoginSucceeded"));
-    else
+    } else
         rt::toast::show(not_completed_text(not_stored_), true);
     co_return kept;
 }

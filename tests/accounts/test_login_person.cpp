@@ -566,6 +566,20 @@ TEST_F(login_test, both_deleting_pages_tell_what_could_not_be_cleared)
     }
 }
 
+// A provider sign-in to an account the server already holds names its player in the settings when
+// it is done, not at the menu's next pause: a start after a kill has its current player.
+TEST_F(login_test, a_provider_sign_in_to_an_account_the_server_holds_keeps_its_player_at_once)
+{
+    start();
+    sign_in_with_provider();  // the server holds the account from now on
+    start_over();
+    start();
+    sign_in_with_provider();
+    ASSERT_FALSE(st().db.playername.isEmpty());
+    EXPECT_EQ(st().globalkvs.on_file(QStringLiteral("playername")).toString(), st().db.playername);
+    start_over();
+}
+
 // A deletion whose request went out unanswered (the mark left in gamedb.db) is asked about at the
 // next start, over the first page, for the account it names only: kept (the mark goes, nothing is
 // sent or cleared), or deleted now; one the server had confirmed is cleared without a question. A
